@@ -1,0 +1,3 @@
+#include "geom/mathkit.h"
+
+float EaseValue(unsigned /*type*/, float x) { return x; }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "sys/thread/ccrossthread.h"
+
+namespace pel {
+
+// Called with a fault code and its context when a fault is reported on an
+// engine thread. Set once by the game thread object (crash report writer).
+using ThreadExceptionHandler = std::function<void(unsigned int code, void* info)>;
+void SetThreadExceptionHandler(ThreadExceptionHandler handler);
+ThreadExceptionHandler GetThreadExceptionHandler();
+
+// The name the calling engine thread was created with, or "" for threads
+// not started through CWinThread (the crash report names the thread).
+const char* GetCurrentThreadName();
+
+// Thread over std::thread. The entry runs inside a catch-all, so a C++
+// exception that escapes it ends only that thread.
+class CWinThread : public CCrossCThread {
+public:
+    CWinThread() = default;
+    ~CWinThread() override;
+
+    void Init(const char* name, ThreadEntry entry) override;
+    int Start(int value, void* data) override;
+    void Join() override;
+
+    const std::string& GetName() const { return m_name; }
+    int GetThreadId() const { return m_threadId; }
+
+private:
+    static void Run(CWinThread* self, ThreadEntry entry, int value, void* data);
+
+    std::string m_name;
+    ThreadEntry m_entry = nullptr;
+    int m_threadId = 0;
+    std::unique_ptr<std::thread> m_thread;
+};
+
+CCrossCThread* CreateThreadObject();
+void DeleteThreadObject(CCrossCThread** thread);
+
+} // namespace pel

@@ -1,0 +1,77 @@
+# Helpers shared by every area, test, benchmark and fuzz folder.
+
+# Adds every folder below ROOT that holds a CMakeLists.txt, outermost first;
+# nested area folders (rules/state, game/field, ...) are found as well.
+function(pel_add_subdirs ROOT)
+  file(GLOB_RECURSE lists RELATIVE ${ROOT} CONFIGURE_DEPENDS ${ROOT}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${ROOT}/${d})
+  endforeach()
+endfunction()
+
+# pel_add_area(<target> [EXCLUDE_DIRS <subdir>...] [DEPS <target>...] [PRIVATE_DEPS ...])
+# A static library of all sources below the calling folder, except nested
+# folders that are areas of their own (they have their own CMakeLists.txt).
+function(pel_add_area NAME)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(n IN LISTS nested)
+    get_filename_component(d ${n} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+  endforeach()
+  add_library(${NAME} STATIC ${srcs})
+  target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
+  target_link_libraries(${NAME} PUBLIC ${A_DEPS} Threads::Threads PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# pel_add_tests(<target> LIBS <lib>...): one GoogleTest program of every
+# .cpp below the calling folder, registered with CTest test by test.
+function(pel_add_tests NAME)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(n IN LISTS nested)
+    get_filename_component(d ${n} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
+  endforeach()
+  add_executable(${NAME} ${srcs})
+  target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  include(GoogleTest)
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# pel_add_benchmarks(LIBS <lib>...): one Google Benchmark program per .cpp in
+# the calling folder, named bench_<file>.
+function(pel_add_benchmarks)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(s IN LISTS srcs)
+    get_filename_component(n ${s} NAME_WE)
+    add_executable(bench_${n} ${s})
+    target_link_libraries(bench_${n} PRIVATE ${A_LIBS} pel_newdelete benchmark::benchmark)
+  endforeach()
+endfunction()
+
+# pel_add_fuzzers(LIBS <lib>...): one libFuzzer program per .cpp in the
+# calling folder, named fuzz_<file>; its seed corpus is corpus/<file>/.
+function(pel_add_fuzzers)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(s IN LISTS srcs)
+    get_filename_component(n ${s} NAME_WE)
+    add_executable(fuzz_${n} ${s})
+    target_link_libraries(fuzz_${n} PRIVATE ${A_LIBS})
+    target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+    target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
+                 "fuzz_${n}|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}")
+  endforeach()
+endfunction()
