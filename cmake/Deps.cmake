@@ -1,0 +1,20 @@
+# Imported targets for the libraries the game calls, found once for all areas.
+find_package(ZLIB REQUIRED)
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+# msgpack-c is used header-only, without Boost.
+find_package(msgpack-cxx CONFIG QUIET)
+if(NOT TARGET pel_msgpack)
+  add_library(pel_msgpack INTERFACE)
+  if(TARGET msgpack-cxx)
+    target_link_libraries(pel_msgpack INTERFACE msgpack-cxx)
+  endif()
+  target_compile_definitions(pel_msgpack INTERFACE MSGPACK_NO_BOOST)
+endif()
+
+# picojson is a single header in /usr/include.
+find_path(PICOJSON_INCLUDE_DIR picojson.h REQUIRED)
+add_library(pel_picojson INTERFACE)
+target_include_directories(pel_picojson INTERFACE ${PICOJSON_INCLUDE_DIR})
