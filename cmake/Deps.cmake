@@ -18,3 +18,8 @@ endif()
 find_path(PICOJSON_INCLUDE_DIR picojson.h REQUIRED)
 add_library(pel_picojson INTERFACE)
 target_include_directories(pel_picojson INTERFACE ${PICOJSON_INCLUDE_DIR})
+
+# Platform stand-ins: SDL2 for the window, events, pads and clipboard; FAudio
+# for sound output.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(FAudio REQUIRED CONFIG)
