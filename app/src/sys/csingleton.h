@@ -7,13 +7,15 @@ namespace pel {
 template <class T>
 class CSingleton {
 public:
-    static T* GetInstance() { return s_instance; }
+    static T* GetInstance() { return static_cast<T*>(s_instance); }
 
 protected:
-    CSingleton() { s_instance = static_cast<T*>(this); }
+    // The pointer is kept as the base: the derived object is not complete
+    // while this constructor and the destructor run.
+    CSingleton() { s_instance = this; }
     virtual ~CSingleton()
     {
-        if (s_instance == static_cast<T*>(this)) {
+        if (s_instance == this) {
             s_instance = nullptr;
         }
     }
@@ -22,7 +24,7 @@ protected:
     CSingleton& operator=(const CSingleton&) = delete;
 
 private:
-    static inline T* s_instance = nullptr;
+    static inline CSingleton* s_instance = nullptr;
 };
 
 } // namespace pel
