@@ -78,6 +78,6 @@ function(pel_add_fuzzers)
     target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
-                 "fuzz_${n}|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}")
+                 "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}")
   endforeach()
 endfunction()
