@@ -49,6 +49,8 @@ function(pel_add_tests NAME)
   add_executable(${NAME} ${srcs})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  # Tests that read files of the repository find them here.
+  target_compile_definitions(${NAME} PRIVATE PEL_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
