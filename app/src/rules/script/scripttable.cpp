@@ -1,0 +1,68 @@
+#include "rules/script/scripttable.h"
+
+#include <memory>
+#include <vector>
+
+#include "rules/script/scriptlog.h"
+
+namespace {
+
+std::vector<Script::ScriptImage>& Table()
+{
+    static std::vector<Script::ScriptImage> table;
+    return table;
+}
+
+uint32_t ReadU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
+{
+    // Players that still run a script of the old table hold its copy.
+    std::vector<Script::ScriptImage>& table = Table();
+    table.clear();
+    if (bytes == nullptr) {
+        Script::LogLine("ScriptTable: %s not found; no event scripts", kFileName);
+        return;
+    }
+    if (size < 4) {
+        Script::LogLine("ScriptTable: %s is too short (%zu bytes); no event scripts", kFileName, size);
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(ReadU32(bytes));
+    if (count <= 0) {
+        return;
+    }
+    const uint64_t listEnd = 4 + 4 * static_cast<uint64_t>(count);
+    if (listEnd > size) {
+        Script::LogLine("ScriptTable: %s lists %d scripts but holds %zu bytes; no event scripts", kFileName, count,
+                        size);
+        return;
+    }
+    auto file = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
+    table.reserve(static_cast<std::size_t>(count));
+    // Image offsets count from byte 4 x count, four bytes before the end of
+    // the list. An image past the end of the file is kept as an entry with
+    // no bytes, so the numbers of the others stay and starting it fails.
+    const uint64_t base = 4 * static_cast<uint64_t>(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint64_t start = base + ReadU32(file->data() + 4 + 4 * static_cast<std::size_t>(i));
+        table.emplace_back(file, start < size ? static_cast<std::size_t>(start) : size);
+    }
+}
+
+std::size_t ScriptTable::Count()
+{
+    return Table().size();
+}
+
+Script::ScriptImage ScriptTable::Get(uint32_t n)
+{
+    const std::vector<Script::ScriptImage>& table = Table();
+    return n < table.size() ? table[n] : Script::ScriptImage();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "escript/escript.h"
+#include "rules/script/cplayer.h"
+#include "rules/script/scriptlog.h"
+
+namespace scripttest {
+
+// Counts the diagnostic lines while it lives.
+class LogCounter {
+public:
+    LogCounter() : m_old(Script::SetLogSink(&Count)) { s_lines.clear(); }
+    ~LogCounter() { Script::SetLogSink(m_old); }
+    std::size_t Lines() const { return s_lines.size(); }
+    const std::vector<std::string>& All() const { return s_lines; }
+
+private:
+    static void Count(const char* line) { s_lines.emplace_back(line); }
+    static inline std::vector<std::string> s_lines;
+    Script::LogSink m_old;
+};
+
+// A command handler that records every call. Command c pops as many
+// arguments as Arity(c) gives (last pushed first), pushes Result(c) when
+// set, and returns Code(c).
+class RecordingPlayer : public Script::cPlayer {
+public:
+    struct Call {
+        uint32_t command;
+        std::vector<int32_t> args;
+    };
+    struct Behaviour {
+        int arity = 0;
+        bool pushes = false;
+        int32_t result = 0;
+        int32_t code = 0;
+    };
+
+    std::vector<Call> calls;
+    std::vector<std::pair<uint32_t, Behaviour>> behaviours;
+
+    void On(uint32_t command, Behaviour b) { behaviours.emplace_back(command, b); }
+
+protected:
+    int32_t CallCommand(uint32_t command) override
+    {
+        Behaviour b;
+        for (const auto& [c, known] : behaviours) {
+            if (c == command) {
+                b = known;
+            }
+        }
+        Call call{command, {}};
+        for (int i = 0; i < b.arity; ++i) {
+            call.args.push_back(PopArg());
+        }
+        calls.push_back(call);
+        if (b.pushes) {
+            Push(b.result);
+        }
+        return b.code;
+    }
+};
+
+inline Script::ScriptImage Image(const std::vector<uint8_t>& bytes)
+{
+    return Script::ScriptImage::Copy(bytes.data(), bytes.size());
+}
+
+inline Script::ScriptImage Assembled(const std::string& source)
+{
+    return Image(escript::AssembleImage(source));
+}
+
+inline std::vector<int32_t> Stack(const Script::cPlayer& p)
+{
+    std::vector<int32_t> out;
+    for (uint32_t i = 0; i < p.StackCount(); ++i) {
+        out.push_back(p.StackSlot(i));
+    }
+    return out;
+}
+
+} // namespace scripttest
