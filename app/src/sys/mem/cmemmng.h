@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sys/mem/cmemmng2.h"
+#include "sys/thread/cwinthreadsync.h"
+
+namespace pel {
+
+// A heap with its own recursive lock: every operation takes it, so it may be
+// shared between threads. The global heap is one of these; tests make their
+// own over their own buffers.
+class CMemMng {
+public:
+    explicit CMemMng(const char* lockName = "FMemMng_SyncThread");
+    ~CMemMng();
+
+    CMemMng(const CMemMng&) = delete;
+    CMemMng& operator=(const CMemMng&) = delete;
+
+    // Over the caller's region, which stays the caller's; without one, a
+    // region of that size is reserved from the operating system and given
+    // back by Shutdown. A heap already set up is dropped first.
+    bool Init(void* region, uint64_t size);
+    // The heap is absent afterwards: allocations fail, frees do nothing.
+    void Shutdown();
+    bool IsReady();
+
+    // Front placement.
+    void* Alloc(uint64_t size);
+    void* AllocWithMode(uint64_t size, bool front);
+    void* AllocAligned(uint64_t size, uint64_t alignment);
+    bool Free(void* ptr);
+    bool IsFragmented();
+    bool Contains(const void* ptr);
+
+    void Lock() { m_lock.Lock(); }
+    void Unlock() { m_lock.Unlock(); }
+    bool IsLockEnabled() const { return m_lock.IsValid(); }
+    // Standard lockable, for std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+    // The unlocked heap, for inspection while holding Lock().
+    CMemMng2& Core() { return m_core; }
+
+private:
+    void ReleaseReserved();
+
+    CPlainThreadSync m_lock;
+    CMemMng2 m_core;
+    void* m_reserved = nullptr;
+    uint64_t m_reservedSize = 0;
+};
+
+// The size of the global heap's region.
+inline constexpr uint64_t kGlobalHeapSize = 0x40000000;
+
+// The global heap. It is set up on first use (so an allocation before main
+// finds it) and never torn down at exit, since static destructors still free
+// into it. When the build does not replace operator new, these go to the C
+// library (calloc and free) so that tools watching malloc see everything.
+void* HeapAllocLocked(std::size_t size);
+void HeapFreeLocked(void* ptr);
+void* HeapAllocWithMode(std::size_t size, bool front);
+void HeapInit(void* region, std::size_t size);
+void HeapShutdown();
+void HeapLock();
+void HeapUnlock();
+bool HeapIsFragmented();
+void HeapDump(const char* path);
+bool HeapContains(const void* ptr);
+
+// The paths of the replaced operator new and delete: a request of 0 bytes
+// still gets a block of its own, and alignments above 32 are honoured.
+void* HeapAllocForNew(std::size_t size, std::size_t alignment);
+void HeapFreeForDelete(void* ptr);
+
+} // namespace pel

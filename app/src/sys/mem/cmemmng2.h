@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pel {
+
+// The header in front of every block's payload. The same shape serves the
+// list heads and the size-class heads.
+struct MemBlockHeader {
+    // Neighbours in the address-ordered list the block is on (used or free).
+    MemBlockHeader* m_prev = nullptr;
+    MemBlockHeader* m_next = nullptr;
+    // header + 64; a header that does not carry the pointer is not ours.
+    void* m_data = nullptr;
+    // Size-class links (free blocks only): the entry the block follows and
+    // the next block of the class.
+    MemBlockHeader* m_classPrev = nullptr;
+    MemBlockHeader* m_classNext = nullptr;
+    uint64_t m_size = 0;
+    uint8_t m_reserved[16] = {};
+};
+static_assert(sizeof(MemBlockHeader) == 64);
+
+// Segregated size classes of free blocks: class 0 holds 1 to 32 bytes, and
+// every power-of-two range from 2^5 to 2^32 is cut into four quarters. Within
+// a class the blocks are sorted by size, a block filed after every block of
+// equal or smaller size.
+class CMemTable2 {
+public:
+    static constexpr uint64_t kMinSize = 32;
+    static constexpr int kMinExp = 5;
+    static constexpr uint64_t kMaxSize = uint64_t(1) << 33;
+    static constexpr int kMaxExp = 33;
+    static constexpr int kRanges = kMaxExp - kMinExp + 1;
+    static constexpr int kClassCount = kRanges * 4;
+
+    // The class of a size, or -1 for sizes of 2^33 bytes and more.
+    static int ClassOf(uint64_t size);
+
+    void Init();
+    void Insert(MemBlockHeader* block);
+    void Remove(MemBlockHeader* block);
+    // From the class of the size upward, the first class holding a block of
+    // at least that size; 0 when there is none.
+    int FindClass(uint64_t size) const;
+    // The first non-empty class at or above `from`, or -1.
+    int NextNonEmpty(int from) const;
+    MemBlockHeader* First(int cls) const { return m_heads[cls].m_classNext; }
+    MemBlockHeader* Last(int cls) const { return m_heads[cls].m_prev; }
+
+    uint64_t GetBytes() const { return m_bytes; }
+    uint64_t GetCount() const { return m_count; }
+
+private:
+    // A head's m_classNext is the first block of the class; its m_prev is the
+    // last one, so a block at least as large as every other is filed at once.
+    MemBlockHeader m_heads[kClassCount];
+    uint64_t m_nonEmpty[2] = {};
+    uint64_t m_bytes = 0;
+    uint64_t m_count = 0;
+};
+
+// The bookkeeping at the start of a heap's region.
+struct MemHeapHeader {
+    MemBlockHeader* m_first = nullptr;
+    uint64_t m_total = 0;
+    uint64_t m_used = 0;
+    uint64_t m_free = 0;
+    int32_t m_blockCount = 0;
+    int32_t m_mode = 0;
+    // Circular lists with the head as sentinel; a finger is the block filed
+    // last, where the next address-ordered insertion starts walking.
+    MemBlockHeader m_usedList;
+    MemBlockHeader m_freeList;
+    MemBlockHeader* m_usedFinger = nullptr;
+    MemBlockHeader* m_freeFinger = nullptr;
+    uint8_t m_reserved[8] = {};
+};
+static_assert(sizeof(MemHeapHeader) == 192);
+
+// The heap's algorithms over one region, without a lock: 64-byte block
+// headers, payloads in multiples of the alignment, address-ordered used and
+// free lists, free blocks merged with their neighbours at once, every
+// payload zero-filled when handed out and when given back.
+class CMemMng2 {
+public:
+    static constexpr uint64_t kHeapHeaderSize = sizeof(MemHeapHeader);
+    static constexpr uint64_t kBlockHeaderSize = sizeof(MemBlockHeader);
+    static constexpr uint64_t kDefaultAlignment = 32;
+    static constexpr int32_t kModeFront = 1;
+
+    CMemMng2() = default;
+    CMemMng2(const CMemMng2&) = delete;
+    CMemMng2& operator=(const CMemMng2&) = delete;
+
+    // Lays the heap over the region (the caller keeps owning it). The start
+    // is rounded up to the alignment and the size down to a multiple of 16;
+    // false, and no heap, when too small.
+    bool Init(void* region, uint64_t size);
+    // Forgets the region; the heap is absent afterwards.
+    void Reset();
+    bool IsReady() const { return m_heap != nullptr; }
+
+    // In the placement of the mode flags; null for 0 bytes or when nothing fits.
+    void* Alloc(uint64_t size);
+    // Front (true) or back placement for this call only.
+    void* AllocWithMode(uint64_t size, bool front);
+    // In front placement, with the payload aligned to `alignment` (a power of
+    // two) for this call.
+    void* AllocAligned(uint64_t size, uint64_t alignment);
+    // False, and nothing changed, for a pointer the heap did not hand out.
+    bool Free(void* ptr);
+
+    // At least two free blocks of 1 MiB or more.
+    bool IsFragmented() const;
+    // Whether the pointer lies where a payload of this heap can start.
+    bool Contains(const void* ptr) const;
+
+    int32_t GetMode() const { return m_heap ? m_heap->m_mode : 0; }
+    void SetMode(int32_t mode) { if (m_heap) m_heap->m_mode = mode; }
+    uint64_t GetTotalSize() const { return m_heap ? m_heap->m_total : 0; }
+    uint64_t GetUsedBytes() const { return m_heap ? m_heap->m_used : 0; }
+    uint64_t GetFreeBytes() const { return m_heap ? m_heap->m_free : 0; }
+    int32_t GetBlockCount() const { return m_heap ? m_heap->m_blockCount : 0; }
+    const MemHeapHeader* GetHeader() const { return m_heap; }
+    const CMemTable2& GetTable() const { return m_table; }
+    // The header of the block whose payload starts at ptr, or null.
+    const MemBlockHeader* FindBlock(const void* ptr) const;
+
+    // Walks the region and both lists; null when consistent, else what is
+    // wrong.
+    const char* Verify() const;
+
+private:
+    void* AllocCore(uint64_t size, uint64_t alignment, bool front);
+    MemBlockHeader* MakeBlock(void* at, uint64_t payload);
+    void ListInsert(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block);
+    void ListRemove(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block);
+    static void LinkBefore(MemBlockHeader* next, MemBlockHeader* block);
+
+    MemHeapHeader* m_heap = nullptr;
+    CMemTable2 m_table;
+};
+
+} // namespace pel
