@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window/headlesswindow.h"
+#include "platform/window/sdlwindow.h"
+
+namespace pel::platform {
+
+std::unique_ptr<WindowSystem> OpenWindowSystem()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        return std::make_unique<HeadlessWindowSystem>();
+    }
+    if (auto sdl = SdlWindowSystem::TryOpen()) {
+        return sdl;
+    }
+    std::fprintf(stderr, "window: running headless\n");
+    return std::make_unique<HeadlessWindowSystem>();
+}
+
+} // namespace pel::platform

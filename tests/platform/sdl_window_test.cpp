@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/timer/ptimer.h"
+#include "platform/window/sdlwindow.h"
+
+using namespace pel::platform;
+
+namespace {
+
+// An X server of this test's own. Xvfb picks a free display number itself
+// (-displayfd) and writes it to the pipe, so parallel tests never collide.
+class OwnXServer {
+public:
+    bool Start(std::string& why)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            why = "no pipe";
+            return false;
+        }
+        m_pid = fork();
+        if (m_pid < 0) {
+            why = "cannot fork";
+            close(fds[0]);
+            close(fds[1]);
+            return false;
+        }
+        if (m_pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        // Xvfb writes the number once it accepts connections.
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
+            char buf[32];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) {
+                break;
+            }
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) {
+            number.pop_back();
+        }
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            why = "Xvfb did not start (is the xvfb package installed?)";
+            Stop();
+            return false;
+        }
+        display = ":" + number;
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+    }
+
+    ~OwnXServer() { Stop(); }
+
+    std::string display;
+
+private:
+    pid_t m_pid = -1;
+};
+
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : m_name(name)
+    {
+        const char* v = std::getenv(name);
+        m_had = v != nullptr;
+        if (v) {
+            m_value = v;
+        }
+    }
+    ~EnvGuard()
+    {
+        if (m_had) {
+            setenv(m_name, m_value.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_value;
+};
+
+void PumpFor(WindowSystem& w, int turns, std::vector<uint32_t>* seen = nullptr)
+{
+    Message m;
+    for (int i = 0; i < turns; ++i) {
+        while (w.PeekMessage(m)) {
+            if (seen) {
+                seen->push_back(m.message);
+            }
+            w.DispatchMessage(m);
+        }
+        SleepMs(5);
+    }
+}
+
+TEST(SdlWindow, OpensARealWindowUnderXvfb)
+{
+    EnvGuard displayGuard("DISPLAY");
+    EnvGuard driverGuard("SDL_VIDEODRIVER");
+    EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
+    EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
+    OwnXServer server;
+    std::string why;
+    if (!server.Start(why)) {
+        GTEST_SKIP() << "no X server for the SDL window test: " << why;
+    }
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The private X server has no desktop services beside it; SDL's bus
+    // client then finds nothing to connect to (and leaves nothing behind).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+
+    auto window = SdlWindowSystem::TryOpen();
+    if (!window) {
+        GTEST_SKIP() << "SDL could not open display " << server.display;
+    }
+    EXPECT_STREQ(window->BackendName(), "sdl");
+    int destroyed = 0;
+    int hitTests = 0;
+    window->SetWindowProc([&](Message& m) -> int64_t {
+        if (m.message == kMsgDestroy) {
+            ++destroyed;
+        }
+        if (m.message == kMsgNcHitTest) {
+            ++hitTests;
+            return kHtCaption;
+        }
+        return 0;
+    });
+
+    // The monitor rectangles come from SDL's displays.
+    WindowDesc desc;
+    desc.title = "Test window";
+    desc.x = kDefaultPos;
+    desc.y = kDefaultPos;
+    desc.width = 640;
+    desc.height = 360;
+    desc.style = kStyleCaption | kStyleSysMenu | kStyleMinimizeBox;
+    ASSERT_TRUE(window->CreateMainWindow(desc));
+    EXPECT_TRUE(window->WindowExists());
+    EXPECT_FALSE(window->IsVisible()) << "created hidden";
+    ASSERT_FALSE(window->GetMonitorRects().empty());
+    EXPECT_EQ(window->GetMonitorRects()[0], (Rect{0, 0, 1280, 1024}));
+    EXPECT_EQ(window->GetClientRect(), (Rect{0, 0, 640, 360}));
+
+    window->ShowWindow(true);
+    PumpFor(*window, 10);
+    EXPECT_TRUE(window->IsVisible());
+
+    // Borderless and moved to cover the monitor, as display mode 2 does.
+    window->SetStyle(kStylePopup);
+    window->SetWindowPos(Rect{0, 0, 1280, 1024}, kPosFrameChanged);
+    PumpFor(*window, 10);
+    EXPECT_EQ(window->GetClientRect(), (Rect{0, 0, 1280, 1024}));
+
+    // A resize reaches the queue as a size message.
+    std::vector<uint32_t> seen;
+    window->SetStyle(kStyleCaption | kStyleSysMenu | kStyleThickFrame | kStyleMinimizeBox);
+    window->SetWindowPos(window->AdjustWindowRect(Rect{100, 100, 900, 700}, window->GetStyle()), kPosNoZOrder);
+    PumpFor(*window, 10, &seen);
+    EXPECT_EQ(window->GetClientRect(), (Rect{0, 0, 800, 600}));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), kMsgSize), seen.end());
+
+    std::string text;
+    window->GetClipboardText(text); // an empty clipboard is fine; it must not fail hard
+    EXPECT_EQ(window->ShowCursor(false), -1);
+    EXPECT_EQ(window->ShowCursor(true), 0);
+    EXPECT_EQ(window->LoadCursorFile("/nonexistent.cur"), kCursorArrow);
+    window->SetClassCursor(kCursorArrow);
+    EXPECT_EQ(window->HitTest(5, 5), 1 /* draggable */);
+    EXPECT_GE(hitTests, 1);
+
+    window->DestroyWindow();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(window->WindowExists());
+    window.reset();
+}
+
+} // namespace
