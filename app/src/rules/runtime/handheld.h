@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The handheld the game rules were written for, as far as they still
+// address it: one emulated 32-bit address space, its register map, the
+// interrupt table and placeholders for the console's built-in routines.
+// Nothing here is shown or played.
+
+// Emulated addresses are offsets into the space.
+constexpr uint32_t kHandheldSpaceSize = 256u << 20;
+
+// Regions the rule layer uses; any access must lie inside one of them.
+enum class HandheldRegion : int {
+    None = 0,
+    Io,
+    Palette,
+    Video,
+    SpriteAttributes,
+    SaveMemory,
+};
+
+constexpr uint32_t kHandheldIoBase = 0x04000000;
+constexpr uint32_t kHandheldIoSize = 0x400;
+constexpr uint32_t kHandheldPaletteBase = 0x05000000;
+constexpr uint32_t kHandheldPaletteSize = 0x400;
+constexpr uint32_t kHandheldVideoBase = 0x06000000;
+constexpr uint32_t kHandheldVideoSize = 0x18000;
+constexpr uint32_t kHandheldSpriteBase = 0x07000000;
+constexpr uint32_t kHandheldSpriteSize = 0x400;
+constexpr uint32_t kHandheldSaveBase = 0x0E000000;
+constexpr uint32_t kHandheldSaveSize = 0x8000;
+
+// Register offsets from kHandheldIoBase.
+enum HandheldRegister : uint32_t {
+    kRegDisplayControl = 0x000,
+    kRegDisplayStatus = 0x004,
+    kRegBg1VerticalOffset = 0x016,
+    kRegBg2Affine = 0x020, // PA, PB, PC, PD, then the reference point
+    kRegBg3Affine = 0x030,
+    kRegMosaic = 0x04C,
+    kRegBlendControl = 0x050, // BLDCNT
+    kRegBlendAlpha = 0x052,   // BLDALPHA
+    kRegBrightness = 0x054,   // BLDY
+    kRegDmaChannel3 = 0x0D4,
+    kRegKeyInput = 0x130,
+    kRegInterruptEnable = 0x200,
+    kRegInterruptRequest = 0x202,
+    kRegWaitControl = 0x204,
+    kRegInterruptMaster = 0x208,
+};
+
+// Display status bit 3: V-blank interrupt enable.
+constexpr uint16_t kDisplayStatusVBlankIrq = 0x0008;
+// Display control bit 7: forced blank.
+constexpr uint16_t kDisplayControlForcedBlank = 0x0080;
+
+// Base of the space, made on first use and kept for the whole process.
+uint8_t* HandheldSpace();
+
+// The region that holds all of [address, address + length), or None.
+HandheldRegion HandheldRegionOf(uint32_t address, uint32_t length);
+// Host pointer to [address, address + length) when it lies inside one
+// region, else null.
+uint8_t* HandheldPointer(uint32_t address, uint32_t length);
+
+// Checked accesses: false (and nothing written, or the output zeroed) when
+// the range is outside every region or a halfword/word is misaligned.
+bool HandheldWrite(uint32_t address, const void* data, uint32_t length);
+bool HandheldRead(uint32_t address, void* out, uint32_t length);
+bool HandheldWrite16(uint32_t address, uint16_t value);
+bool HandheldWrite32(uint32_t address, uint32_t value);
+uint16_t HandheldRead16(uint32_t address);
+uint32_t HandheldRead32(uint32_t address);
+
+// The key read. The rule layer has no key source of its own, so the read
+// yields no key unless a source is set (tests, or a future input bridge).
+// Bits from 0: A, B, Select, Start, Right, Left, Up, Down, R, L.
+using HandheldKeySource = uint16_t (*)(void* user);
+void SetHandheldKeySource(HandheldKeySource source, void* user);
+uint16_t HandheldReadKeys();
+
+// Interrupt table: one handler per interrupt source, entry 0 the V-blank.
+using HandheldInterruptHandler = void (*)();
+constexpr int kHandheldInterruptCount = 14;
+// Stores the handler in the entry and returns it; an entry outside the
+// table is ignored and null is returned.
+HandheldInterruptHandler HandheldSetInterruptHandler(int entry, HandheldInterruptHandler handler);
+HandheldInterruptHandler HandheldGetInterruptHandler(int entry);
+// Writes the mask to the register at 0x202; returns 0.
+int HandheldSetInterruptMask(uint16_t mask);
+// Returns the previous state, always 0: nothing to restore.
+uint16_t HandheldDisableInterrupts(uint16_t mask);
+void HandheldRestoreInterrupts(uint16_t state);
+// Returns at once: the emulated V-blank is never raised.
+void HandheldWaitInterrupt(int flag, uint16_t mask);
+
+// Disables interrupts for a scope and restores them on leaving, when the
+// saved state says there is something to restore.
+class HandheldInterruptGuard {
+public:
+    explicit HandheldInterruptGuard(uint16_t mask = 1) : m_state(HandheldDisableInterrupts(mask)) {}
+    ~HandheldInterruptGuard()
+    {
+        if (m_state != 0) {
+            HandheldRestoreInterrupts(m_state);
+        }
+    }
+    HandheldInterruptGuard(const HandheldInterruptGuard&) = delete;
+    HandheldInterruptGuard& operator=(const HandheldInterruptGuard&) = delete;
+
+private:
+    uint16_t m_state;
+};
+
+// Formatted print to standard output.
+void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Placeholders for the console's system routines.
+void CpuSet();      // copies or fills nothing
+void HandheldNop3(); // the fast block copy: nothing, silently
+void SoftReset();
+uint32_t HandheldSquareRoot(uint32_t value);
+int32_t HandheldArcTangent2(int16_t a, int16_t b);
+int32_t HandheldArcTangent(int16_t value);
+void* HandheldNullProc(const void* source, void* destination);
+// Division by zero and the one overflowing quotient give 0.
+int32_t HandheldDivide(int32_t a, int32_t b);
+int32_t HandheldDivideSwapped(int32_t a, int32_t b);
+int32_t HandheldModulo(int32_t a, int32_t b);
+int32_t HandheldModuloSwapped(int32_t a, int32_t b);
+
+void SoftResetRom();
+void SoftResetExram();
+void RegisterRamReset();
+void SoundBiasSet();
+void SoundBiasReset();
+void BgAffineSet();
+void ObjAffineSet();
+void BitUnPack();
+void LZ77UnCompWram();
+void LZ77UnCompVram();
+void HuffUnComp();
+void RLUnCompWram();
+void RLUnCompVram();
+void Diff8bitUnFilterWram();
+void Diff8bitUnFilterVram();
+void Diff16bitUnFilter();
+void SoundDriverMode();
+void SoundDriverMain();
+void SoundDriverVSync();
+int SoundChannelClear();
+void SoundDriverVSyncOff();
+void SoundDriverVSyncOn();
+int MultiBoot();

@@ -1,0 +1,251 @@
+#pragma once
+
+// The field kinds of the save records and their msgpack converters. Every
+// record is an array of its elements in a fixed order, without keys; the
+// converters below are written once, generic over the kinds, so a record
+// only lists its elements (a `Tie()` that returns a tuple of references).
+//
+// Reader rules shared by every record: a record reads the elements present
+// and leaves the rest as they were; a fixed array takes at most its size; a
+// bytes block takes a bin or a str of at most its size; numbers must fit
+// their kind; floats also accept integers. Any other input throws
+// msgpack::type_error.
+
+#include <msgpack.hpp>
+
+#include <Eigen/Core>
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace pel::save {
+
+using Packer = msgpack::packer<msgpack::sbuffer>;
+
+// A block of exactly N bytes, written as bin.
+template <std::size_t N>
+struct Bytes {
+    std::array<uint8_t, N> data{};
+
+    static constexpr std::size_t size() { return N; }
+    uint8_t& operator[](std::size_t i) { return data[i]; }
+    const uint8_t& operator[](std::size_t i) const { return data[i]; }
+    bool operator==(const Bytes&) const = default;
+};
+
+// A value carried through unchanged: it holds the msgpack bytes of one
+// complete value (re-packed in the smallest forms when read) and writes
+// them back as they are.
+struct OpaqueValue {
+    std::string packed = std::string(1, '\xc0'); // nil
+
+    bool operator==(const OpaqueValue&) const = default;
+};
+
+template <class T>
+concept Record = requires(T& t) { t.Tie(); };
+
+template <class T>
+concept Integer = std::integral<T> && !std::same_as<T, bool> && (sizeof(T) <= 8);
+
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsBytes : std::false_type {};
+template <std::size_t N>
+struct IsBytes<Bytes<N>> : std::true_type {};
+
+template <class T>
+struct IsFloatVector : std::false_type {};
+template <int R, int C, int O>
+struct IsFloatVector<Eigen::Matrix<float, R, C, O, R, C>> : std::bool_constant<(R > 0 && C > 0)> {};
+
+[[noreturn]] inline void TypeError() { throw msgpack::type_error(); }
+
+inline constexpr char kEigenTag[] = "__eigen__";
+inline constexpr std::size_t kEigenTagLength = sizeof(kEigenTag) - 1;
+
+// ---- packing -------------------------------------------------------------
+
+template <class T>
+void PackField(Packer& pk, const T& v);
+
+inline void PackArrayHeader(Packer& pk, std::size_t count)
+{
+    if (count > std::numeric_limits<uint32_t>::max()) {
+        throw msgpack::container_size_overflow("array too large to pack");
+    }
+    pk.pack_array(static_cast<uint32_t>(count));
+}
+
+void PackOpaque(Packer& pk, const OpaqueValue& v);
+
+// The packer writes integral floats as integers; the format keeps every
+// float as float32 (0xca), so these write the bytes themselves.
+void PackFloat32(Packer& pk, float v);
+void PackFloat64(Packer& pk, double v);
+// Packs a value tree of the reader, keeping float32 and float64 as they are.
+void PackObject(Packer& pk, const msgpack::object& o);
+
+template <class T>
+void PackField(Packer& pk, const T& v)
+{
+    if constexpr (std::same_as<T, bool>) {
+        if (v) pk.pack_true(); else pk.pack_false();
+    } else if constexpr (Integer<T>) {
+        // The packer picks the smallest form; non-negative signed values
+        // take the unsigned forms.
+        if constexpr (std::is_signed_v<T>) {
+            pk.pack_int64(static_cast<int64_t>(v));
+        } else {
+            pk.pack_uint64(static_cast<uint64_t>(v));
+        }
+    } else if constexpr (std::same_as<T, float>) {
+        PackFloat32(pk, v);
+    } else if constexpr (std::same_as<T, std::string>) {
+        if (v.size() > std::numeric_limits<uint32_t>::max()) {
+            throw msgpack::str_size_overflow("text too large to pack");
+        }
+        pk.pack_str(static_cast<uint32_t>(v.size()));
+        pk.pack_str_body(v.data(), static_cast<uint32_t>(v.size()));
+    } else if constexpr (IsBytes<T>::value) {
+        pk.pack_bin(static_cast<uint32_t>(T::size()));
+        pk.pack_bin_body(reinterpret_cast<const char*>(v.data.data()), static_cast<uint32_t>(T::size()));
+    } else if constexpr (IsStdArray<T>::value || IsVector<T>::value) {
+        PackArrayHeader(pk, v.size());
+        for (const auto& e : v) PackField(pk, e);
+    } else if constexpr (IsFloatVector<T>::value) {
+        PackArrayHeader(pk, 3 + static_cast<std::size_t>(T::RowsAtCompileTime * T::ColsAtCompileTime));
+        pk.pack_str(static_cast<uint32_t>(kEigenTagLength));
+        pk.pack_str_body(kEigenTag, static_cast<uint32_t>(kEigenTagLength));
+        pk.pack_int64(T::RowsAtCompileTime);
+        pk.pack_int64(T::ColsAtCompileTime);
+        for (int c = 0; c < T::ColsAtCompileTime; ++c) {
+            for (int r = 0; r < T::RowsAtCompileTime; ++r) PackFloat32(pk, v(r, c));
+        }
+    } else if constexpr (std::same_as<T, OpaqueValue>) {
+        PackOpaque(pk, v);
+    } else if constexpr (Record<T>) {
+        auto fields = const_cast<T&>(v).Tie();
+        PackArrayHeader(pk, std::tuple_size_v<decltype(fields)>);
+        std::apply([&pk](auto&... f) { (PackField(pk, f), ...); }, fields);
+    } else {
+        static_assert(sizeof(T) == 0, "not a save field kind");
+    }
+}
+
+// ---- reading -------------------------------------------------------------
+
+template <class T>
+void ReadField(const msgpack::object& o, T& v);
+
+template <Integer T>
+T ReadInteger(const msgpack::object& o)
+{
+    if (o.type == msgpack::type::POSITIVE_INTEGER) {
+        if (o.via.u64 > static_cast<uint64_t>(std::numeric_limits<T>::max())) TypeError();
+        return static_cast<T>(o.via.u64);
+    }
+    if constexpr (std::is_signed_v<T>) {
+        if (o.type == msgpack::type::NEGATIVE_INTEGER) {
+            if (o.via.i64 < static_cast<int64_t>(std::numeric_limits<T>::min())) TypeError();
+            return static_cast<T>(o.via.i64);
+        }
+    }
+    TypeError();
+}
+
+float ReadFloat(const msgpack::object& o);
+void ReadText(const msgpack::object& o, std::string& v);
+void ReadBytes(const msgpack::object& o, uint8_t* data, std::size_t n);
+void ReadOpaque(const msgpack::object& o, OpaqueValue& v);
+// Checks the tag and the two size elements of a stored vector of `values`
+// floats and returns its value elements.
+const msgpack::object* ReadFloatVectorHeader(const msgpack::object& o, std::size_t values);
+
+inline const msgpack::object_array& ReadArray(const msgpack::object& o)
+{
+    if (o.type != msgpack::type::ARRAY) TypeError();
+    return o.via.array;
+}
+
+template <class T>
+void ReadField(const msgpack::object& o, T& v)
+{
+    if constexpr (std::same_as<T, bool>) {
+        if (o.type != msgpack::type::BOOLEAN) TypeError();
+        v = o.via.boolean;
+    } else if constexpr (Integer<T>) {
+        v = ReadInteger<T>(o);
+    } else if constexpr (std::same_as<T, float>) {
+        v = ReadFloat(o);
+    } else if constexpr (std::same_as<T, std::string>) {
+        ReadText(o, v);
+    } else if constexpr (IsBytes<T>::value) {
+        ReadBytes(o, v.data.data(), T::size());
+    } else if constexpr (IsStdArray<T>::value) {
+        const auto& a = ReadArray(o);
+        if (a.size > v.size()) TypeError();
+        for (uint32_t i = 0; i < a.size; ++i) ReadField(a.ptr[i], v[i]);
+    } else if constexpr (IsVector<T>::value) {
+        const auto& a = ReadArray(o);
+        v.resize(a.size);
+        for (uint32_t i = 0; i < a.size; ++i) ReadField(a.ptr[i], v[i]);
+    } else if constexpr (IsFloatVector<T>::value) {
+        constexpr std::size_t n = static_cast<std::size_t>(T::RowsAtCompileTime * T::ColsAtCompileTime);
+        const msgpack::object* values = ReadFloatVectorHeader(o, n);
+        T read;
+        for (std::size_t i = 0; i < n; ++i) read.data()[i] = ReadFloat(values[i]);
+        v = read;
+    } else if constexpr (std::same_as<T, OpaqueValue>) {
+        ReadOpaque(o, v);
+    } else if constexpr (Record<T>) {
+        const auto& a = ReadArray(o);
+        auto fields = v.Tie();
+        uint32_t i = 0;
+        auto element = [&a, &i](auto& f) {
+            if (i < a.size) ReadField(a.ptr[i], f);
+            ++i;
+        };
+        std::apply([&element](auto&... f) { (element(f), ...); }, fields);
+    } else {
+        static_assert(sizeof(T) == 0, "not a save field kind");
+    }
+}
+
+// Unpacks one msgpack value from the start of the bytes under the save
+// format's limits (nesting depth, element counts, block lengths); bytes
+// after the first value are ignored. Throws the library's errors.
+msgpack::object_handle UnpackPayload(const char* data, std::size_t length);
+
+inline constexpr std::size_t kMaxDepth = 32;
+inline constexpr std::size_t kMaxArrayElements = 65535;
+
+// Packs a record or any field into a fresh byte string (tests, tools).
+template <class T>
+std::string PackToBytes(const T& v)
+{
+    msgpack::sbuffer buf;
+    Packer pk(buf);
+    PackField(pk, v);
+    return std::string(buf.data(), buf.size());
+}
+
+} // namespace pel::save
