@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/resource/zipslot.h"
+#include "sys/thread/cwinthreadsync.h"
+
+namespace pel {
+
+// Where content is found. Filled once at start-up before anything is read.
+struct ResourceRoots {
+    std::string looseRoot = "../../../DATA/win_resource/disc_test/";
+    std::string discPrefix = "DISC::";
+    std::string discImagePath;            // "<executable folder>/./disc"
+    std::string developmentImagePath = "../../../DATA/win_resource/disc";
+};
+
+// The standard roots for an executable in `exeDir`; also reads the disc
+// password setting from that folder (see discpassword.h).
+void InitResourceRoots(const std::string& exeDir);
+void SetResourceRoots(const ResourceRoots& roots);
+const ResourceRoots& GetResourceRoots();
+
+// A resource name is relative and stays under the content roots: it is
+// not empty, does not start with '/' or '\\' or a drive letter, and has no
+// ".." folder step. Content decides names, so every name is checked.
+bool IsSafeResourceName(std::string_view name);
+
+// The resource lock (recursive). Created with the archive manager; steps
+// that take it skip locking while it does not exist.
+void CreateResourceLock();
+void DeleteResourceLock();
+CWinThreadSync* GetResourceLock();
+
+// prefix + name; prefix is "DISC::" when the disc image is open, else the
+// loose-file root. With `backslashes` every '/' of the result becomes '\\'.
+// An unsafe name gives "".
+void MakeResourcePath(std::string_view name, std::string& out, bool backslashes);
+// The same into one process-wide string, valid until the next call (game
+// thread only).
+const std::string& GetResourcePath(std::string_view name, bool backslashes);
+const char* GetResourcePathCStr(std::string_view name, bool backslashes);
+
+// Reads a resolved path (or a resource name, when `resolved` is false)
+// whole into a new buffer (FreeResourceBuffer); null with size 0 when it is
+// missing, empty or not under a content root.
+uint8_t* ReadResourceFile(const std::string& path, uint32_t* sizeOut, bool resolved);
+// The same into `dest`; refused (null, size 0) when the bytes do not fit
+// in `destCapacity`. Returns dest on success.
+uint8_t* ReadResourceFileInto(const std::string& path, void* dest, std::size_t destCapacity, uint32_t* sizeOut,
+                              bool resolved);
+bool ResourceFileExists(const std::string& path, bool resolved);
+// Names directly in the folder of a resolved path; see ListZipItems and
+// ListDirectory for the two stores.
+void ListResourceFiles(std::vector<std::string>& out, const std::string& directory, const char* filter);
+
+// Opens the disc image (image path, else development path) with the
+// password of the current index.
+void OpenDiscImage();
+void CloseDiscImage();
+bool IsDiscImageOpen();
+ZipArchiveSlot& GetDiscSlot();
+
+} // namespace pel
