@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "rules/state/calendar.h"
+#include "rules/state/countdown.h"
+#include "rules/state/eventrecord.h"
+#include "rules/state/farmmoney.h"
+#include "rules/state/farmstock.h"
+#include "rules/state/fishbook.h"
+#include "rules/state/foragespawns.h"
+#include "rules/state/levelledlist.h"
+#include "rules/state/minefloor.h"
+#include "rules/state/noneids.h"
+#include "rules/state/placedrecord.h"
+#include "rules/state/playerrecord.h"
+#include "rules/state/recipebook.h"
+#include "rules/state/sceneryflags.h"
+#include "rules/state/storedname.h"
+#include "rules/state/straydog.h"
+#include "rules/state/toolupgraderecord.h"
+#include "rules/state/villagertable.h"
+
+namespace FARMMAIN {
+
+struct BallPosition {
+    int32_t mapId = kMapNone;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct FrisbeeRank {
+    uint8_t holder = 0;
+    int16_t score = 0;
+};
+
+// The minigames whose best scores the record keeps, in field order.
+enum MinigameScore : int {
+    kScoreDwarfHarvest = 0,
+    kScoreDwarfBreeding = 1,
+    kScoreDwarfWatering = 2,
+};
+
+// The whole simulated game in one plain record: no base class, no virtual
+// operations, copied by value (the containers inside some sub-records are
+// copied with it). A default-built record holds the values every
+// constructor starts from.
+struct FarmMainData {
+    static constexpr int32_t kMaxScore = 99;
+    static constexpr int32_t kFreshRecordValue = 46;
+    // The all-records flag follows the twenty record unlock flags.
+    static constexpr int kRecordCount = 20;
+    static constexpr int kAllRecordsFlag = 20;
+
+    std::array<uint8_t, 4> storyFlags{};
+    uint8_t dayFlag = 0;
+    std::array<uint32_t, 3> minigameBest{};
+    std::array<int32_t, 3> minigameValue{kFreshRecordValue, kFreshRecordValue, kFreshRecordValue};
+    uint8_t jobFinished = 0;
+    // Set for maps 19 and 40 by the map manager; cleared every rollover.
+    std::array<uint8_t, 2> dailyMapMarks{};
+    int32_t weatherToday = kWeatherSunny;
+    int32_t weatherTomorrow = kWeatherSunny;
+    CalendarRecord calendar;
+    FarmStock farm;
+    FarmMoney money;
+    PlayerRecord player;
+    LevelledList dogs;
+    PlacedRecord basket;
+    BallPosition ball;
+    VillagerTable villagers;
+    EventRecord events;
+    // Sent with the link-cable trade data, which never runs here.
+    uint32_t linkId = 0;
+    int32_t linkPartnerId = 0;
+    // 69 bits in three groups of 23, from the lowest bit of the first byte.
+    std::array<uint8_t, 13> linkTradeFlags{};
+    std::array<StoredName, 3> storedNames{};
+    // Swaps walking and running of the rule layer's player object.
+    int32_t runOption = 0;
+    uint8_t fieldSwitch = 1;
+    // Let the message window show the speaker's face and name.
+    uint8_t faceSwitch = 1;
+    uint8_t nameSwitch = 1;
+    RecipeBook recipes;
+    int32_t horseRaceValue = 3;
+    int32_t medalCount = 0;
+    uint8_t medalExchangeUsed = 0;
+    uint8_t raceFlag = 0;
+    std::array<FrisbeeRank, 10> frisbeeRanking{};
+    Countdown countdown;
+    FishBook fishBook;
+    MineFloor mine;
+    ToolUpgradeRecord toolUpgrades;
+    std::array<int32_t, 3> spareInts{};
+    // While set, the field menu stays shut, tools earn no experience and
+    // stamina and fatigue hold.
+    uint8_t eventLock = 0;
+    // The next shipment is paid twice.
+    uint8_t doubleShipment = 0;
+    ForageSpawns forage;
+    SceneryFlags scenery;
+    StrayDog strayDog;
+    std::array<int32_t, 14> reservedInts{};
+    // Five bytes, then the record unlock flags and the all-records flag.
+    std::array<uint8_t, 26> recordUnlock{};
+
+    // Story flags 0..3: one-way flags of the event scripts.
+    uint8_t GetByte0() const { return storyFlags[0]; }
+    uint8_t GetByte1() const { return storyFlags[1]; }
+    uint8_t GetByte2() const { return storyFlags[2]; }
+    uint8_t GetByte3() const { return storyFlags[3]; }
+    // Stores 1 in story flag i; other indexes are ignored.
+    void SetStoryFlag(int i);
+    void SetDayFlag() { dayFlag = 1; }
+    uint8_t GetJobFinished() const { return jobFinished; }
+
+    // Best score and its record value of a minigame; 0 for other indexes.
+    uint32_t GetMinigameBest(int game) const;
+    int32_t GetMinigameValue(int game) const;
+    // The score is clamped to 99; a new best stores it with `value` and
+    // returns true.
+    bool OfferHarvestScore(uint32_t score, int32_t value) { return OfferScore(kScoreDwarfHarvest, score, value); }
+    bool OfferBreedingScore(uint32_t score, int32_t value) { return OfferScore(kScoreDwarfBreeding, score, value); }
+    bool OfferWateringScore(uint32_t score, int32_t value) { return OfferScore(kScoreDwarfWatering, score, value); }
+
+    // Unlock byte of record i (0..19, 20 the all-records flag); other
+    // indexes read 0 and change nothing.
+    uint8_t GetRecordUnlock(int i) const;
+    void SetRecordUnlock(int i, uint8_t value);
+
+    // Called by the 3-D layer; does nothing.
+    void EmptyHook() const {}
+
+private:
+    bool OfferScore(int game, uint32_t score, int32_t value);
+};
+
+} // namespace FARMMAIN

@@ -1,0 +1,34 @@
+#include "rules/state/storedname.h"
+
+namespace FARMMAIN {
+
+void StoredName::Set(std::u16string_view name)
+{
+    std::size_t length = 0;
+    while (length < name.size() && length < kMaxLength && name[length] != 0) {
+        ++length;
+    }
+    if (length == kMaxLength && length < name.size() && name[length] != 0) {
+        const char16_t last = name[length - 1];
+        if (last >= 0xD800 && last <= 0xDBFF) {
+            --length;
+        }
+    }
+    text.fill(0);
+    wide.fill(0);
+    for (std::size_t i = 0; i < length; ++i) {
+        text[i] = name[i];
+        wide[i] = name[i];
+    }
+}
+
+std::u16string StoredName::Get() const
+{
+    std::size_t length = 0;
+    while (length < kMaxLength && text[length] != 0) {
+        ++length;
+    }
+    return std::u16string(text.data(), length);
+}
+
+} // namespace FARMMAIN
