@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rules/script/scriptlog.h"
+#include "storage/arc/carcmng.h"
 
 namespace {
 
@@ -65,4 +66,11 @@ Script::ScriptImage ScriptTable::Get(uint32_t n)
 {
     const std::vector<Script::ScriptImage>& table = Table();
     return n < table.size() ? table[n] : Script::ScriptImage();
+}
+
+void ScriptTable::Load()
+{
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    const std::span<const uint8_t> file = arcs != nullptr ? arcs->FindEntry(kFileName) : std::span<const uint8_t>();
+    Load(file.data(), file.size());
 }

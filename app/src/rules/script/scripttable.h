@@ -17,6 +17,8 @@ public:
     // does an offset list that runs past the end of the file. Images are not
     // checked here, only when a script is started from one.
     static void Load(const uint8_t* bytes, std::size_t size);
+    // Loads kFileName from the loaded archives.
+    static void Load();
 
     static std::size_t Count();
 

@@ -111,6 +111,19 @@ const uint8_t* CArc::FindData(std::string_view name) const
     return entry ? m_table + EntryAt(entry).offset : nullptr;
 }
 
+std::span<const uint8_t> CArc::FindEntry(std::string_view name) const
+{
+    if (!IsLoaded() || m_table == nullptr) {
+        return {};
+    }
+    const uint8_t* entry = FindArcEntry(m_table, name);
+    if (entry == nullptr) {
+        return {};
+    }
+    const ArcEntryView view = EntryAt(entry);
+    return {m_table + view.offset, view.size};
+}
+
 bool CArc::CreateObjects(uint8_t* table, std::size_t size, bool makeObjects)
 {
     if (IsLoaded() || table == nullptr) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ public:
     // The entry's bytes, null when this archive is not loaded or does not
     // hold the name.
     const uint8_t* FindData(std::string_view name) const;
+    // The same with the entry's size; empty when there is none.
+    std::span<const uint8_t> FindEntry(std::string_view name) const;
 
     // The name of the archive at `path`: the text after the last '/' up to
     // the last '.', or to the end when no '.' follows that '/'.

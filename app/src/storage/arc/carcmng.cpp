@@ -136,6 +136,18 @@ const uint8_t* CArcMng::Find(std::string_view name)
     return nullptr;
 }
 
+std::span<const uint8_t> CArcMng::FindEntry(std::string_view name)
+{
+    Lock lock(GetArcMngLock());
+    for (const auto& r : m_arcs) {
+        const std::span<const uint8_t> entry = r->m_arc->FindEntry(name);
+        if (entry.data() != nullptr) {
+            return entry;
+        }
+    }
+    return {};
+}
+
 bool CArcMng::IsRegistered(const std::string& path)
 {
     const std::string name = CArc::NameFromPath(path);

@@ -2,6 +2,7 @@
 
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,8 @@ public:
     // archive, oldest archive first; null when none holds it.
     const uint8_t* Find(std::string_view name);
     const uint8_t* FindData(std::string_view name) { return Find(name); }
+    // The same with the entry's size (content readers bound themselves by it).
+    std::span<const uint8_t> FindEntry(std::string_view name);
     // True when an archive of that path's name is loaded, or a loader of
     // that name is queued or running.
     bool IsRegistered(const std::string& path);
