@@ -13,6 +13,7 @@
 #include "storage/script/cscriptmng.h"
 #include "storage/script/scriptformat.h"
 #include "sys/input/cperipheral.h"
+#include "sys/mem/cmemmng.h"
 #include "sys/task/ctaskmng.h"
 
 namespace pel {
@@ -401,10 +402,22 @@ int WaitTaskValue(CScript& s)
 
 int DebugTrace(CScript& s)
 {
-    s.ReadInt();
-    s.ReadString();
-    // The trace prints only while the heap is badly split; nothing here
-    // measures that, so it stays silent.
+    const int32_t mode = s.ReadInt();
+    s.ReadString(); // not printed
+    if (s.HasFault() || mode != 0 || !HeapIsFragmented()) {
+        return kScriptNext;
+    }
+    // Names the line after the trace while the heap is badly split.
+    auto& position = s.CurrentThread().position;
+    position = static_cast<uint16_t>(position + s.CurrentLength());
+    int line = 0;
+    const bool hasLine = s.GetCurrentLine(line);
+    position = static_cast<uint16_t>(position - s.CurrentLength());
+    if (hasLine && line >= 0) {
+        std::printf("%s , Line=%d\n", s.GetName().c_str(), line);
+    } else {
+        std::printf("%s\n", s.GetName().c_str());
+    }
     return kScriptNext;
 }
 
