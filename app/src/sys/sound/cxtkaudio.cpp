@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/faudiokit.h"
 #include "platform/timer/ptimer.h"
 #include "sys/thread/cwinthreadsync.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<platform::AudioEngine> MakeEngine()
     if (backend.createEngine) {
         return backend.createEngine();
     }
-    return nullptr;
+    return platform::CreateFAudioEngine();
 }
 
 } // namespace
@@ -73,7 +74,6 @@ void CXTKAudio::tagCXTKAudioLayer::Unload(CCrossSound* sound)
 {
     auto* audio = static_cast<CXTKAudio*>(sound);
     if (m_bankId > 0) {
-        bool stopped = false;
         for (Voice& voice : audio->m_voices) {
             if (voice.handle != 0 && voice.instance != nullptr && SoundIdBank(voice.soundId) == m_bankId) {
                 try {
@@ -81,12 +81,10 @@ void CXTKAudio::tagCXTKAudioLayer::Unload(CCrossSound* sound)
                 } catch (...) {
                 }
                 voice.unloadMark = true;
-                stopped = true;
             }
         }
-        if (stopped) {
-            platform::SleepMs(8);
-        }
+        // The kit frees a stopped instance at once: no pause with the lock
+        // held.
         for (Voice& voice : audio->m_voices) {
             if (voice.handle != 0 && voice.unloadMark && SoundIdBank(voice.soundId) == m_bankId) {
                 audio->ClearVoice(voice);
@@ -143,6 +141,7 @@ void CXTKAudio::ThreadBody(int /*value*/, void* data)
     while (self->RunCycle()) {
         platform::SleepMs(16);
     }
+    platform::ReleaseAudioThreadState();
 }
 
 bool CXTKAudio::RunCycle()
@@ -247,7 +246,9 @@ void CXTKAudio::ProcessRequests()
                 voice.instance->Stop(true);
             }
         }
-        platform::SleepMs(16);
+        // No pause with the lock held: the kit frees stopped instances at
+        // once, and the table is cleared in the same locked step so no
+        // request queued meanwhile is lost.
         for (Voice& voice : m_voices) {
             ClearVoice(voice);
         }

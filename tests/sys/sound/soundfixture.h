@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sys/sound/ccrosssound.h"
+#include "sys/sound/cxtkaudio.h"
+#include "sys/sound/fakekit.h"
+
+// The sound system over the fake kit, cycles run by the test.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake::CurrentKit() = &kit;
+        kit.files["se"] = fake::Bank(4, {1});
+        Logs().clear();
+        previousSink = pel::SetSoundLogSink([](const char* line) { Logs().push_back(line); });
+    }
+    void TearDown() override
+    {
+        pel::CCrossSound::Shutdown();
+        pel::SetSoundHooks({});
+        pel::SetSoundBackend({});
+        pel::SetSoundLogSink(previousSink);
+        fake::CurrentKit() = nullptr;
+    }
+
+    // Starts the sound system and runs the engine-creation cycle.
+    void Start(pel::SoundHooks hooks = {})
+    {
+        pel::SetSoundHooks(hooks);
+        pel::SoundBackend backend;
+        backend.createEngine = &fake::MakeFakeEngine;
+        backend.readBankFile = &fake::ReadFakeFile;
+        backend.manualCycles = true;
+        pel::SetSoundBackend(backend);
+        pel::CCrossSound::Initialize();
+        audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+        ASSERT_NE(audio, nullptr);
+        Cycle();
+    }
+
+    void Cycle(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) audio->RunCycle();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) pel::CCrossSound::UpdateFrame();
+    }
+
+    // Loads "se" as bank 1 and runs the cycle that loads it.
+    void LoadEffects()
+    {
+        pel::CCrossSound::LoadBank(audio, "se", 1);
+        Cycle();
+        ASSERT_TRUE(pel::CCrossSound::IsBankLoaded(audio, 1));
+    }
+
+    int UsedLayers() const
+    {
+        int n = 0;
+        for (int i = 0; i < pel::kSoundLayerCount; ++i) {
+            if (pel::GetSoundLayer(i)->m_reserved) ++n;
+        }
+        return n;
+    }
+    int UsedRequests() const
+    {
+        int n = 0;
+        for (int i = 0; i < pel::CXTKAudio::kRequestCount; ++i) {
+            if (audio->GetRequest(i).handle != 0) ++n;
+        }
+        return n;
+    }
+
+    static std::vector<std::string>& Logs()
+    {
+        static std::vector<std::string> logs;
+        return logs;
+    }
+
+    fake::Kit kit;
+    pel::CXTKAudio* audio = nullptr;
+    pel::SoundLogSink previousSink = nullptr;
+};
+
+constexpr uint32_t kLoopCue = 0x40001;   // bank 1, entry 1 loops
+constexpr uint32_t kOneShotCue = 0x40000; // bank 1, entry 0 plays once
