@@ -1,0 +1,67 @@
+#pragma once
+
+#include "storage/savefile/cwinsave.h"
+#include "sys/csingleton.h"
+
+namespace pel {
+
+// The system save ("SystemSave": options and event stamps of the play data).
+class CCrossCSystemSave : public CSingleton<CCrossCSystemSave> {
+public:
+    static constexpr const char* kFileName = "SystemSave";
+
+    CCrossCSystemSave();
+    ~CCrossCSystemSave() override;
+
+    // Hands a finished read to the play data; once per frame.
+    void OnLoaded();
+    bool Save();
+    void SaveAndWait();
+    void LoadAndWait();
+
+    CWinSave* GetSave() { return m_save; }
+
+private:
+    CWinSave* m_save = nullptr;
+};
+
+class CCrossCAutoSave {
+public:
+    virtual ~CCrossCAutoSave() = default;
+    virtual void Update() = 0;
+    virtual bool Save() = 0;
+    virtual int GetSaveStatus() = 0;
+    virtual bool Load() = 0;
+    virtual int GetLoadStatus() = 0;
+    virtual bool Delete() = 0;
+    virtual int GetDeleteStatus() = 0;
+    virtual std::int64_t GetErrorCode() = 0;
+    virtual void Sleep(int milliseconds) = 0;
+};
+
+// The automatic save ("AutoSave": the model of slot 0).
+class CWinAutoSave : public CCrossCAutoSave {
+public:
+    static constexpr const char* kFileName = "AutoSave";
+
+    void Update() override;
+    bool Save() override;
+    int GetSaveStatus() override { return m_save.GetWriteStatus(); }
+    bool Load() override;
+    int GetLoadStatus() override { return m_save.GetReadStatus(); }
+    bool Delete() override;
+    int GetDeleteStatus() override { return m_save.GetDeleteStatus(); }
+    std::int64_t GetErrorCode() override { return m_save.GetErrorCode(); }
+    void Sleep(int milliseconds) override { m_save.Sleep(milliseconds); }
+
+    CWinSave& GetSave() { return m_save; }
+
+private:
+    CWinSave m_save;
+};
+
+void CreateWinAutoSave();
+CWinAutoSave* GetWinAutoSave();
+void DestroyWinAutoSave();
+
+} // namespace pel

@@ -1,0 +1,176 @@
+#include "storage/savefile/savefolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "sys/app/appstrings.h"
+
+namespace pel {
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_override;
+SaveWriteHook g_hook;
+
+// The platform services do not give a user id yet.
+std::uint64_t SaveUserId() { return 0; }
+
+std::string DataHome()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative values are ignored, as the XDG rules ask.
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/share";
+    }
+    return {};
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+std::string GetSaveFolder()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override.empty()) {
+            std::string folder = g_override;
+            if (folder.back() != '/') folder += '/';
+            return folder;
+        }
+    }
+    std::string base = DataHome();
+    if (base.empty()) {
+        return {};
+    }
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(SaveUserId()));
+    return base + "/" + kAppShortProductName + "/" + id + "/";
+}
+
+void SetSaveFolderOverride(const std::string& folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_override = folder;
+}
+
+std::string GetSaveFilePath(const std::string& name)
+{
+    std::string folder = GetSaveFolder();
+    return folder.empty() ? std::string{} : folder + name;
+}
+
+void SetSaveWriteHook(SaveWriteHook hook)
+{
+    std::lock_guard lock(g_mutex);
+    g_hook = std::move(hook);
+}
+
+bool WriteSaveFileDurably(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    if (path.empty() || path.back() == '/') {
+        return false;
+    }
+    std::filesystem::path target(path);
+    std::string folder = target.parent_path().string();
+    std::error_code ec;
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder, ec);
+    }
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size);
+    if (ok) {
+        SaveWriteHook hook;
+        {
+            std::lock_guard lock(g_mutex);
+            hook = g_hook;
+        }
+        if (hook) ok = hook(path);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(folder.empty() ? std::string(".") : folder);
+    return true;
+}
+
+bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    if (path.empty()) {
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    try {
+        out.resize(std::size_t(st.st_size));
+    } catch (...) {
+        ok = false;
+    }
+    std::size_t got = 0;
+    while (ok && got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+        } else if (n == 0) {
+            ok = false;
+        } else {
+            got += std::size_t(n);
+        }
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
+}
+
+} // namespace pel
