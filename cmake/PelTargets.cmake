@@ -11,19 +11,29 @@ function(pel_add_subdirs ROOT)
   endforeach()
 endfunction()
 
-# pel_add_area(<target> [EXCLUDE_DIRS <subdir>...] [DEPS <target>...] [PRIVATE_DEPS ...])
-# A static library of all sources below the calling folder, except nested
-# folders that are areas of their own (they have their own CMakeLists.txt).
-function(pel_add_area NAME)
-  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+# Sets OUT to the files matching the patterns below the calling folder,
+# leaving out nested folders that have a CMakeLists.txt of their own.
+function(pel_own_sources OUT)
+  set(patterns)
+  foreach(p IN LISTS ARGN)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${p})
+  endforeach()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${patterns})
   file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(n IN LISTS nested)
     get_filename_component(d ${n} DIRECTORY)
     list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
   endforeach()
+  set(${OUT} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# pel_add_area(<target> [DEPS <target>...] [PRIVATE_DEPS ...])
+# A static library of all sources below the calling folder, except nested
+# folders that are areas of their own (they have their own CMakeLists.txt).
+function(pel_add_area NAME)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  pel_own_sources(srcs *.cpp *.c)
   if(NOT srcs)
     # An area whose code has not come yet still links.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_empty.cpp)
@@ -39,13 +49,7 @@ endfunction()
 # .cpp below the calling folder, registered with CTest test by test.
 function(pel_add_tests NAME)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(n IN LISTS nested)
-    get_filename_component(d ${n} DIRECTORY)
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${d}/")
-  endforeach()
+  pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)

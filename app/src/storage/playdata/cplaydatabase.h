@@ -2,31 +2,9 @@
 
 #include <cstddef>
 
+#include "sys/csingleton.h"
+
 namespace pel {
-
-// A singleton whose instance a derived class provides: one global instance
-// pointer, set by the constructor and cleared by the destructor.
-template <class T>
-class CDerivableSingleton {
-public:
-    static T* GetInstance() { return s_instance; }
-
-protected:
-    explicit CDerivableSingleton(T* self) : m_self(self) { s_instance = self; }
-    virtual ~CDerivableSingleton()
-    {
-        // Compared with the pointer kept at construction: the derived part
-        // is already gone here.
-        if (s_instance == m_self) s_instance = nullptr;
-    }
-
-    CDerivableSingleton(const CDerivableSingleton&) = delete;
-    CDerivableSingleton& operator=(const CDerivableSingleton&) = delete;
-
-private:
-    T* m_self;
-    static inline T* s_instance = nullptr;
-};
 
 // Bytes a pack produced: valid until the next pack.
 struct PackResult {
@@ -35,7 +13,7 @@ struct PackResult {
 };
 
 // The engine's interface of the play data.
-class CPlaydataBase : public CDerivableSingleton<CPlaydataBase> {
+class CPlaydataBase : public CSingleton<CPlaydataBase> {
 public:
     ~CPlaydataBase() override = default;
 
@@ -50,7 +28,7 @@ public:
     virtual bool UnpackSlot(int slot, const char* data, std::size_t length) = 0;
 
 protected:
-    CPlaydataBase() : CDerivableSingleton<CPlaydataBase>(this) {}
+    CPlaydataBase() = default;
 };
 
 } // namespace pel

@@ -192,8 +192,14 @@ int Return(CScript& s)
 constexpr std::size_t kMaxFormattedName = 255;
 constexpr std::size_t kMaxLoadName = 127;
 
-bool FormattedName(CScript& s, int argc, std::string& name)
+// The script name of opcodes 32-37: a plain string (argc 0) or a format
+// filled with argc values.
+bool ReadScriptName(CScript& s, int argc, std::string& name)
 {
+    if (argc == 0) {
+        name = s.ReadString();
+        return !s.HasFault();
+    }
     int args[2] = {};
     for (int i = 0; i < argc; ++i) {
         args[i] = s.ReadInt();
@@ -217,12 +223,7 @@ template <int Argc>
 int StartByName(CScript& s)
 {
     std::string name;
-    if (Argc == 0) {
-        name = s.ReadString();
-        if (s.HasFault()) {
-            return kScriptNext;
-        }
-    } else if (!FormattedName(s, Argc, name)) {
+    if (!ReadScriptName(s, Argc, name)) {
         return kScriptNext;
     }
     CScriptMng::StartScript(name);
@@ -263,12 +264,7 @@ template <int Argc>
 int StartAndWait(CScript& s)
 {
     std::string name;
-    if (Argc == 0) {
-        name = s.ReadString();
-        if (s.HasFault()) {
-            return kScriptNext;
-        }
-    } else if (!FormattedName(s, Argc, name)) {
+    if (!ReadScriptName(s, Argc, name)) {
         return kScriptNext;
     }
     return ChildWait(s, [&] { return CScriptMng::StartScript(name); });
