@@ -1,0 +1,20 @@
+#pragma once
+
+// The field object manager as the rules reach it. Until the manager itself
+// is built this is its seam: no instance exists, so callers skip it. Tests
+// register a fake derived from it.
+class CObjMng {
+public:
+    virtual ~CObjMng() = default;
+
+    // Null pointer: no field object manager.
+    static CObjMng* GetInstance();
+    static void SetInstance(CObjMng* mng);
+
+    // Gives every stashed item of `key` a grid place, five to a row, from
+    // (column, row).
+    virtual void ArrangeStashedItems(int, int, int) {}
+    // Draw switches 0..8.
+    virtual void SetFlag(int, bool) {}
+    virtual bool TestFlag(int) const { return true; }
+};
