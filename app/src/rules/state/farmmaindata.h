@@ -133,6 +133,10 @@ struct FarmMainData {
     // Called by the 3-D layer; does nothing.
     void EmptyHook() const {}
 
+    // Pays the day's shipments of the item log into the money record;
+    // true when they had a value.
+    bool PayShipment();
+
 private:
     bool OfferScore(int game, uint32_t score, int32_t value);
 };

@@ -398,6 +398,13 @@ int16_t Rucksack::FindToolSlotByMark(int32_t mark) const
     return -1;
 }
 
+void Rucksack::SetToolMark(int32_t index, int32_t mark)
+{
+    if (index >= 0 && index < GetToolSlotCount()) {
+        m_tools[static_cast<size_t>(index)].mark = mark;
+    }
+}
+
 ToolSlot Rucksack::GetToolSlotByMark(int32_t mark) const
 {
     const int16_t i = FindToolSlotByMark(mark);

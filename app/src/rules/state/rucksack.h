@@ -82,6 +82,8 @@ public:
     bool HasToolRoomFor(int32_t tool, int32_t n) const;
     int32_t CountToolOverflow(int32_t tool, int32_t n) const;
     int16_t FindToolSlotByMark(int32_t mark) const;
+    // An index outside the tool slots is ignored.
+    void SetToolMark(int32_t index, int32_t mark);
     ToolSlot GetToolSlotByMark(int32_t mark) const;
     int32_t GetEquippedToolId(int32_t equipValue = 0) const;
     ToolSlot GetEquippedToolSlot() const { return GetToolSlotByMark(0); }

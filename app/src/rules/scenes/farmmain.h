@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "rules/runtime/scene/scene.h"
+#include "rules/script/cplayerfarm.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/noneids.h"
+
+namespace FARMMAIN {
+
+// A script waiting to be run after the running one.
+struct ScriptQueueEntry {
+    int32_t script = 0;
+    int32_t param = 0;
+
+    bool operator==(const ScriptQueueEntry&) const = default;
+};
+
+// The map, hour and minute the event scripts asked the main scene to keep.
+struct RememberedMap {
+    uint8_t flag = 0;
+    int32_t mapId = kMapNone;
+    int32_t hour = 0;
+    int32_t minute = 0;
+};
+
+// The rule layer's main scene of one game: it owns the game-state record
+// and the farm script player, and is reached through GetInstance while it
+// lives. The field scene drains its script queues.
+class FarmMain : public Scene {
+public:
+    static constexpr int kScriptQueueCount = 3;
+
+    // Takes over the record; a null one is replaced by a fresh record, so
+    // the player always has one.
+    explicit FarmMain(std::unique_ptr<FarmMainData> data);
+    ~FarmMain() override;
+
+    // The main scene that lives, null when none does.
+    static FarmMain* GetInstance();
+
+    // The main game task steps the field scene itself; nothing runs this.
+    std::unique_ptr<SceneGenerator> Run() override { return nullptr; }
+
+    FarmMainData* GetFarmMainData() const { return m_data.get(); }
+    cPlayerFarm& GetPlayer() { return m_player; }
+
+    // Appends to queue 0, 1 or 2; other queue numbers are ignored.
+    void QueueScript(const ScriptQueueEntry& entry, int queue);
+    // Removes the front entry of the first queue that holds one, in queue
+    // order; false when all are empty.
+    bool TakeQueuedScript(ScriptQueueEntry& out);
+    // Queue 0..2; an empty list for other numbers.
+    const std::vector<ScriptQueueEntry>& GetScriptQueue(int queue) const;
+
+    int32_t GetNotedItem() const { return m_notedItem; }
+    void SetNotedItem(int32_t item) { m_notedItem = item; }
+    const RememberedMap& GetRememberedMap() const { return m_remembered; }
+    void SetRememberedMap(const RememberedMap& map) { m_remembered = map; }
+
+private:
+    std::unique_ptr<FarmMainData> m_data;
+    // Built after the record it is given, destroyed before it.
+    cPlayerFarm m_player;
+    std::array<std::vector<ScriptQueueEntry>, kScriptQueueCount> m_queues;
+    int32_t m_notedItem = kItemNone;
+    RememberedMap m_remembered;
+};
+
+} // namespace FARMMAIN

@@ -1,0 +1,345 @@
+#include "rules/state/barnstate.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "rules/state/animalbuilding.h"
+
+namespace FARMMAIN {
+
+using namespace animalbuilding;
+
+namespace {
+
+constexpr int32_t kFirstObject = 68;
+constexpr int32_t kFacingLeft = 2;
+constexpr int32_t kFacingRight = 3;
+
+} // namespace
+
+int BarnState::GetCapacity() const { return level >= 1 ? kSlotCount : 8; }
+
+int BarnState::GetLevelPlusOne() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount - 1)) + 1; }
+
+uint32_t BarnState::Upgrade()
+{
+    if (level == 0) {
+        level = 1;
+    }
+    return level;
+}
+
+void BarnState::AddFeedStock(uint32_t n)
+{
+    fodderStock = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{fodderStock} + n, GetFeedCap()));
+}
+
+void BarnState::TakeFeedStock(uint32_t n) { fodderStock = n >= fodderStock ? 0 : fodderStock - n; }
+
+uint32_t BarnState::GetFeedRoom() const { return fodderStock >= GetFeedCap() ? 0 : GetFeedCap() - fodderStock; }
+
+bool BarnState::HasFeedRoom(uint32_t n) const { return uint64_t{fodderStock} + n <= GetFeedCap(); }
+
+void BarnState::UpgradeFeedBin()
+{
+    if (feedBinLevel == 0) {
+        feedBinLevel = 1;
+    }
+}
+
+bool BarnState::IsFeedSlotFilled(int i) const
+{
+    return i >= 0 && i < GetCapacity() && (feederBits >> i & 1u) != 0;
+}
+
+void BarnState::FillFeedSlot(int i)
+{
+    if (i >= 0 && i < GetCapacity()) {
+        feederBits |= 1u << i;
+    }
+}
+
+bool BarnState::IsBoxFeedFilled(int i) const
+{
+    return i >= 0 && i < GetLevelPlusOne() && (boxFeedBits >> i & 1u) != 0;
+}
+
+void BarnState::FillBoxFeed(int i)
+{
+    if (i >= 0 && i < GetLevelPlusOne()) {
+        boxFeedBits |= 1u << i;
+    }
+}
+
+AnimalRecord* BarnState::GetAnimal(int i)
+{
+    return const_cast<AnimalRecord*>(static_cast<const BarnState*>(this)->GetAnimal(i));
+}
+
+const AnimalRecord* BarnState::GetAnimal(int i) const
+{
+    if (i < 0 || i >= GetCapacity() || slots[static_cast<std::size_t>(i)].present == 0) {
+        return nullptr;
+    }
+    return &slots[static_cast<std::size_t>(i)].record;
+}
+
+AnimalRecord* BarnState::GetCow(int i)
+{
+    AnimalRecord* animal = GetAnimal(i);
+    return animal && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? animal : nullptr;
+}
+
+AnimalRecord* BarnState::GetSheep(int i)
+{
+    AnimalRecord* animal = GetAnimal(i);
+    return animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 ? animal : nullptr;
+}
+
+int BarnState::CountAnimals() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        n += GetAnimal(i) && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+int BarnState::CountSheep() const { return CountOccupied() - CountAnimals(); }
+
+int BarnState::CountOccupied() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        n += GetAnimal(i) ? 1 : 0;
+    }
+    return n;
+}
+
+int BarnState::CountSheepBreed0() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        const AnimalRecord* animal = GetAnimal(i);
+        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+int BarnState::CountSheepBreed1() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        const AnimalRecord* animal = GetAnimal(i);
+        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 1 ? 1 : 0;
+    }
+    return n;
+}
+
+int BarnState::Add(const AnimalRecord& record, bool cow)
+{
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalSlot& slot = slots[static_cast<std::size_t>(i)];
+        if (slot.present != 0) {
+            continue;
+        }
+        slot.record.CopyPregnancy(record);
+        slot.record.SetKindA(record.GetKindA());
+        if (!cow) {
+            slot.record.SetKindB(record.GetKindB());
+        }
+        slot.present = 1;
+        slot.kindFlag = cow ? 1 : 0;
+        const int32_t breed = record.GetKindA();
+        if (cow) {
+            QueueTutorial(kTutorialCow);
+        } else if (breed == 0) {
+            QueueTutorial(kTutorialSheep);
+        } else if (breed == 1) {
+            QueueTutorial(kTutorialBlackSheep);
+        }
+        slot.record.SetObjectIndex(kFirstObject + i);
+        CountUp(cow ? cowsAcquired : breed == 1 ? sheepAcquiredBreed1 : sheepAcquired, kMaxCounter);
+        return i;
+    }
+    return -1;
+}
+
+int BarnState::AddCow(const AnimalRecord& cow) { return Add(cow, true); }
+
+int BarnState::AddSheep(const AnimalRecord& sheep) { return Add(sheep, false); }
+
+void BarnState::Remove(int i)
+{
+    if (GetAnimal(i)) {
+        slots[static_cast<std::size_t>(i)].present = 0;
+    }
+}
+
+void BarnState::RemoveRecording(int i)
+{
+    const AnimalRecord* animal = GetAnimal(i);
+    if (animal == nullptr) {
+        return;
+    }
+    const bool cow = slots[static_cast<std::size_t>(i)].kindFlag != 0;
+    uint32_t& oldest = cow ? oldestCowAge : oldestSheepAge;
+    if (animal->GetAge() > oldest) {
+        oldest = animal->GetAge();
+        (cow ? oldestCowName : oldestSheepName) = animal->head.name;
+    }
+    slots[static_cast<std::size_t>(i)].present = 0;
+}
+
+MapPixel BarnState::GetSlotReturnPoint(uint32_t n) const
+{
+    n %= static_cast<uint32_t>(GetCapacity());
+    const int32_t x = (n < 8 ? 216 : 456) + 40 * static_cast<int32_t>(n % 4);
+    return {x, (n & 4u) != 0 ? 144 : 104};
+}
+
+void BarnState::SetAway(uint32_t n)
+{
+    n %= static_cast<uint32_t>(GetCapacity());
+    if (GetAnimal(static_cast<int>(n))) {
+        away = 1;
+        awaySlot = n;
+    }
+}
+
+int BarnState::GetAwaySlot() const { return away != 0 ? static_cast<int>(awaySlot) : -1; }
+
+int BarnState::GetBoxSlot(int box) const
+{
+    if (box < 0 || box >= GetLevelPlusOne()) {
+        return -1;
+    }
+    const int slot = boxes[static_cast<std::size_t>(box)];
+    return slot >= 0 && slot < GetCapacity() ? slot : -1;
+}
+
+const AnimalRecord* BarnState::PregnantInBox(int box) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && animal->IsPregnant() ? animal : nullptr;
+}
+
+int BarnState::FindFreeBox() const
+{
+    int free = GetCapacity() - CountOccupied();
+    if (free <= 0) {
+        return -1;
+    }
+    int candidate = -1;
+    for (int box = 0; box < GetLevelPlusOne(); ++box) {
+        if (PregnantInBox(box) == nullptr) {
+            if (candidate < 0) {
+                candidate = box;
+            }
+            continue;
+        }
+        // The young of a waiting mother will need a place.
+        if (--free < 1) {
+            return -1;
+        }
+    }
+    return candidate;
+}
+
+void BarnState::PutInBox(int box, int slot)
+{
+    if (box < 0 || box >= GetLevelPlusOne()) {
+        return;
+    }
+    const AnimalRecord* animal = GetAnimal(slot);
+    if (animal && animal->IsPregnant()) {
+        boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
+    }
+}
+
+bool BarnState::IsBoxReady(int box) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && animal->GetPregnancyDays() > 29;
+}
+
+int BarnState::GiveBirth(int box)
+{
+    const int s = GetBoxSlot(box);
+    AnimalRecord* mother = GetAnimal(s);
+    if (mother == nullptr || mother->GetPregnancyDays() < 30) {
+        return -1;
+    }
+    boxes[static_cast<std::size_t>(box)] = -1;
+    const MapLocation place{kMapBarn, 106.0f, static_cast<float>(120 + 56 * box), kFacingLeft};
+    const int32_t breed = mother->GetKindA();
+    const auto generation = static_cast<int16_t>(mother->GetGeneration() + 1);
+    mother->EndPregnancy();
+    if (slots[static_cast<std::size_t>(s)].kindFlag != 0) {
+        AnimalRecord calf = AnimalRecord::MakeCow(place, 0, 0, breed);
+        calf.SetGeneration(generation);
+        calf.AddAffection(75);
+        CountUp(calvesBorn, kMaxCounter);
+        return AddCow(calf);
+    }
+    AnimalRecord lamb = AnimalRecord::MakeSheep(place, 0, 0, breed);
+    lamb.AddAffection(75);
+    lamb.SetGeneration(generation);
+    CountUp(breed == 1 ? lambsBornBreed1 : lambsBorn, kMaxCounter);
+    return AddSheep(lamb);
+}
+
+void BarnState::DayStep()
+{
+    int portions = std::popcount(feederBits) + std::popcount(boxFeedBits);
+    feederBits = 0;
+    for (int box = 0; box < GetLevelPlusOne(); ++box) {
+        AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+        if (animal == nullptr || !animal->IsPregnant()) {
+            continue;
+        }
+        if ((boxFeedBits >> box & 1u) != 0) {
+            --portions;
+            animal->MarkFed();
+        }
+        PlaceAt(*animal, kMapBarn, 74.0f, static_cast<float>(120 + 56 * box), kFacingRight);
+    }
+    boxFeedBits = 0;
+
+    const int awayIndex = GetAwaySlot();
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal == nullptr) {
+            continue;
+        }
+        const int32_t map = animal->GetPosition().mapId;
+        if (i == awayIndex) {
+            animal->MarkFed();
+        } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
+                   (map == kMapBarn || map == kMapFarm)) {
+            animal->MarkFed();
+            --portions;
+        }
+        if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
+            animal->CowDayStep();
+        } else {
+            animal->SheepDayStep();
+        }
+    }
+}
+
+void BarnState::RingBell(bool callIn)
+{
+    boxFeedBits = 0;
+    if (!BellCarries()) {
+        return;
+    }
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal && !animal->IsPregnant()) {
+            RingFor(*animal, kFirstObject + i, kMapBarn, callIn);
+        }
+    }
+}
+
+} // namespace FARMMAIN

@@ -1,0 +1,387 @@
+#include "rules/state/coopstate.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "rules/runtime/crand.h"
+#include "rules/state/animalbuilding.h"
+
+namespace FARMMAIN {
+
+using namespace animalbuilding;
+
+namespace {
+
+constexpr int32_t kFirstObject = 60;
+constexpr int32_t kFacingLeft = 2;
+constexpr int32_t kFacingRight = 3;
+
+} // namespace
+
+int CoopState::GetCapacity() const { return level >= 1 ? kSlotCount : 4; }
+
+int CoopState::GetBoxCount() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount)); }
+
+uint32_t CoopState::Upgrade()
+{
+    if (level == 0) {
+        level = 1;
+    }
+    return level;
+}
+
+void CoopState::AddFeedStock(uint32_t n)
+{
+    feedStock = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{feedStock} + n, GetFeedCap()));
+}
+
+void CoopState::TakeFeedStock(uint32_t n) { feedStock = n >= feedStock ? 0 : feedStock - n; }
+
+uint32_t CoopState::GetFeedRoom() const { return feedStock >= GetFeedCap() ? 0 : GetFeedCap() - feedStock; }
+
+bool CoopState::HasFeedRoom(uint32_t n) const { return uint64_t{feedStock} + n <= GetFeedCap(); }
+
+void CoopState::UpgradeFeedBin()
+{
+    if (feedBinLevel == 0) {
+        feedBinLevel = 1;
+    }
+}
+
+bool CoopState::IsFeedSlotFilled(int i) const
+{
+    return i >= 0 && i < GetCapacity() && (feederBits >> i & 1u) != 0;
+}
+
+void CoopState::FillFeedSlot(int i)
+{
+    if (i >= 0 && i < GetCapacity()) {
+        feederBits |= 1u << i;
+    }
+}
+
+bool CoopState::IsBoxFeedFilled(int i) const
+{
+    return i >= 0 && i < GetBoxCount() && (boxFeedBits >> i & 1u) != 0;
+}
+
+void CoopState::FillBoxFeed(int i)
+{
+    if (i >= 0 && i < GetBoxCount()) {
+        boxFeedBits |= 1u << i;
+    }
+}
+
+AnimalRecord* CoopState::GetAnimal(int i)
+{
+    return const_cast<AnimalRecord*>(static_cast<const CoopState*>(this)->GetAnimal(i));
+}
+
+const AnimalRecord* CoopState::GetAnimal(int i) const
+{
+    if (i < 0 || i >= GetCapacity() || slots[static_cast<std::size_t>(i)].present == 0) {
+        return nullptr;
+    }
+    return &slots[static_cast<std::size_t>(i)].record;
+}
+
+AnimalRecord* CoopState::GetHen(int i)
+{
+    AnimalRecord* animal = GetAnimal(i);
+    return animal && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? animal : nullptr;
+}
+
+AnimalRecord* CoopState::GetRabbit(int i)
+{
+    AnimalRecord* animal = GetAnimal(i);
+    return animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 ? animal : nullptr;
+}
+
+int CoopState::CountAnimals() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        n += GetAnimal(i) && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+int CoopState::CountRabbits() const { return CountOccupied() - CountAnimals(); }
+
+int CoopState::CountOccupied() const
+{
+    int n = 0;
+    for (int i = 0; i < GetCapacity(); ++i) {
+        n += GetAnimal(i) ? 1 : 0;
+    }
+    return n;
+}
+
+int CoopState::Add(const AnimalRecord& record, bool hen)
+{
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalSlot& slot = slots[static_cast<std::size_t>(i)];
+        if (slot.present != 0) {
+            continue;
+        }
+        slot.record.CopyPregnancy(record);
+        slot.record.SetKindA(record.GetKindA());
+        slot.record.SetKindB(record.GetKindB());
+        slot.present = 1;
+        slot.kindFlag = hen ? 1 : 0;
+        QueueTutorial(hen ? kTutorialHen : kTutorialRabbit);
+        slot.record.SetObjectIndex(kFirstObject + i);
+        CountUp(hen ? hensAcquired : rabbitsAcquired, kMaxCounter);
+        return i;
+    }
+    return -1;
+}
+
+int CoopState::AddHen(const AnimalRecord& hen) { return Add(hen, true); }
+
+int CoopState::AddRabbit(const AnimalRecord& rabbit) { return Add(rabbit, false); }
+
+void CoopState::Remove(int i)
+{
+    if (GetAnimal(i)) {
+        slots[static_cast<std::size_t>(i)].present = 0;
+    }
+}
+
+void CoopState::RemoveRecording(int i)
+{
+    AnimalRecord* hen = GetHen(i);
+    if (hen == nullptr) {
+        return;
+    }
+    if (hen->GetAge() > oldestAge) {
+        oldestAge = hen->GetAge();
+        oldestName = hen->head.name;
+    }
+    slots[static_cast<std::size_t>(i)].present = 0;
+}
+
+MapPixel CoopState::GetSlotReturnPoint(uint32_t n) const
+{
+    n %= static_cast<uint32_t>(GetCapacity());
+    return {static_cast<int32_t>(136 + 24 * n), 86};
+}
+
+void CoopState::SetAway(uint32_t n)
+{
+    n %= static_cast<uint32_t>(GetCapacity());
+    if (GetAnimal(static_cast<int>(n))) {
+        away = 1;
+        awaySlot = n;
+    }
+}
+
+int CoopState::GetAwaySlot() const { return away != 0 ? static_cast<int>(awaySlot) : -1; }
+
+LaidEgg* CoopState::GetLaidEgg(int i)
+{
+    if (i < 0 || i >= GetCapacity() || eggs[static_cast<std::size_t>(i)].mapId >= kMapNone) {
+        return nullptr;
+    }
+    return &eggs[static_cast<std::size_t>(i)];
+}
+
+void CoopState::ClearLaidEgg(int i)
+{
+    if (i >= 0 && i < kSlotCount) {
+        eggs[static_cast<std::size_t>(i)].mapId = kMapNone;
+    }
+}
+
+void CoopState::FillNest(int i)
+{
+    if (i == 0) {
+        nests[0].filled = 1;
+        nests[0].days = 3;
+    }
+}
+
+bool CoopState::GetNestFlag(int i) const { return i == 0 && nests[0].filled != 0; }
+
+bool CoopState::IsNestReady(int i) const { return i == 0 && nests[0].filled != 0 && nests[0].days == 0; }
+
+int CoopState::Hatch(int i)
+{
+    if (!IsNestReady(i)) {
+        return -1;
+    }
+    nests[0].filled = 0;
+    int16_t best = 0;
+    int hens = 0;
+    int breed1 = 0;
+    for (int s = 0; s < GetCapacity(); ++s) {
+        const AnimalRecord* hen = GetHen(s);
+        if (hen == nullptr) {
+            continue;
+        }
+        if (hen->IsAgeOver6()) {
+            best = std::max(best, hen->GetGeneration());
+        }
+        ++hens;
+        breed1 += hen->GetKindB() == 1 ? 1 : 0;
+    }
+    const int32_t breed = breed1 == 0 ? 0 : breed1 == hens ? 1 : RuntimeRand() % 2;
+    AnimalRecord chick = AnimalRecord::MakeHen(MapLocation{kMapCoop, 40.0f, 152.0f, kFacingRight}, 0, 0, breed);
+    chick.SetGeneration(static_cast<int16_t>(best + 1));
+    chick.AddAffection(75);
+    CountUp(chicksHatched, kMaxCounter);
+    return AddHen(chick);
+}
+
+int CoopState::GetBoxSlot(int box) const
+{
+    if (box < 0 || box >= GetBoxCount()) {
+        return -1;
+    }
+    const int slot = boxes[static_cast<std::size_t>(box)];
+    return slot >= 0 && slot < GetCapacity() ? slot : -1;
+}
+
+const AnimalRecord* CoopState::PregnantInBox(int box) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && animal->IsPregnant() ? animal : nullptr;
+}
+
+int CoopState::FindFreeBox() const
+{
+    int free = GetCapacity() - CountOccupied();
+    if (free <= 0) {
+        return -1;
+    }
+    int candidate = -1;
+    for (int box = 0; box < GetBoxCount(); ++box) {
+        if (PregnantInBox(box) == nullptr) {
+            if (candidate < 0) {
+                candidate = box;
+            }
+            continue;
+        }
+        // The young of a waiting mother will need a place.
+        if (--free < 1) {
+            return -1;
+        }
+    }
+    return candidate;
+}
+
+void CoopState::PutInBox(int box, int slot)
+{
+    if (box < 0 || box >= GetBoxCount()) {
+        return;
+    }
+    const AnimalRecord* animal = GetAnimal(slot);
+    if (animal && animal->IsPregnant()) {
+        boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
+    }
+}
+
+bool CoopState::IsBoxReady(int box) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && animal->GetRabbitPregnancyDays() > 9;
+}
+
+int CoopState::GiveBirth(int box)
+{
+    const int s = GetBoxSlot(box);
+    AnimalRecord* mother = GetAnimal(s);
+    if (mother == nullptr || mother->GetRabbitPregnancyDays() < 10) {
+        return -1;
+    }
+    boxes[static_cast<std::size_t>(box)] = -1;
+    const MapLocation place{kMapCoop, 40.0f, static_cast<float>(152 - 32 * box), kFacingLeft};
+    if (slots[static_cast<std::size_t>(s)].kindFlag != 0) {
+        return -1;
+    }
+    mother->EndPregnancy();
+    AnimalRecord young = AnimalRecord::MakeRabbit(place, 0, 0, 0);
+    young.SetGeneration(static_cast<int16_t>(mother->GetGeneration() + 1));
+    young.AddAffection(75);
+    CountUp(rabbitsBorn, kMaxCounter);
+    return AddRabbit(young);
+}
+
+void CoopState::DayStep()
+{
+    int portions = std::popcount(feederBits) + std::popcount(boxFeedBits);
+    feederBits = 0;
+    for (int box = 0; box < GetBoxCount(); ++box) {
+        const int s = GetBoxSlot(box);
+        AnimalRecord* animal = GetAnimal(s);
+        if (animal == nullptr || !animal->IsPregnant()) {
+            continue;
+        }
+        if ((boxFeedBits >> box & 1u) != 0) {
+            --portions;
+            if (slots[static_cast<std::size_t>(s)].kindFlag == 0) {
+                animal->MarkFed();
+            }
+        }
+        PlaceAt(*animal, kMapCoop, 48.0f, static_cast<float>(112 + 96 * box), kFacingRight);
+    }
+    boxFeedBits = 0;
+
+    const int awayIndex = GetAwaySlot();
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal == nullptr) {
+            continue;
+        }
+        const bool isAway = i == awayIndex;
+        if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
+            if (isAway) {
+                animal->MarkFed();
+            } else if (!animal->WasFedToday()) {
+                if (!animal->IsAgeOver6()) {
+                    animal->MarkFed();
+                } else if (portions > 0 && animal->GetPosition().mapId == kMapCoop) {
+                    animal->MarkFed();
+                    --portions;
+                }
+            }
+            animal->HenDayStep();
+            if (!isAway && animal->CanLayEgg()) {
+                LaidEgg& egg = eggs[static_cast<std::size_t>(i)];
+                egg.mapId = animal->GetPosition().mapId;
+                egg.x = animal->GetPosition().x;
+                egg.y = animal->GetPosition().y;
+                egg.grade = animal->TakeEgg();
+            }
+        } else {
+            const int32_t map = animal->GetPosition().mapId;
+            if (isAway) {
+                animal->MarkFed();
+            } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
+                       (map == kMapCoop || map == kMapFarm)) {
+                animal->MarkFed();
+                --portions;
+            }
+            animal->RabbitDayStep();
+        }
+    }
+    if (nests[0].filled != 0 && nests[0].days > 0) {
+        --nests[0].days;
+    }
+}
+
+void CoopState::RingBell(bool callIn)
+{
+    boxFeedBits = 0;
+    if (!BellCarries()) {
+        return;
+    }
+    for (int i = 0; i < GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal && !animal->IsPregnant()) {
+            RingFor(*animal, kFirstObject + i, kMapCoop, callIn);
+        }
+    }
+}
+
+} // namespace FARMMAIN
