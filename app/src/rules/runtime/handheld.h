@@ -29,6 +29,9 @@ constexpr uint32_t kHandheldVideoBase = 0x06000000;
 constexpr uint32_t kHandheldVideoSize = 0x18000;
 constexpr uint32_t kHandheldSpriteBase = 0x07000000;
 constexpr uint32_t kHandheldSpriteSize = 0x400;
+// Sprite tiles and sprite palettes within video and palette memory.
+constexpr uint32_t kHandheldSpriteTileBase = kHandheldVideoBase + 0x10000;
+constexpr uint32_t kHandheldSpritePaletteBase = kHandheldPaletteBase + 0x200;
 constexpr uint32_t kHandheldSaveBase = 0x0E000000;
 constexpr uint32_t kHandheldSaveSize = 0x8000;
 
@@ -36,9 +39,18 @@ constexpr uint32_t kHandheldSaveSize = 0x8000;
 enum HandheldRegister : uint32_t {
     kRegDisplayControl = 0x000,
     kRegDisplayStatus = 0x004,
+    kRegBg0Control = 0x008,          // BGnCNT at 0x008 + 2n
+    kRegBg0HorizontalOffset = 0x010, // BGnHOFS at 0x010 + 4n
+    kRegBg0VerticalOffset = 0x012,   // BGnVOFS at 0x012 + 4n
     kRegBg1VerticalOffset = 0x016,
     kRegBg2Affine = 0x020, // PA, PB, PC, PD, then the reference point
     kRegBg3Affine = 0x030,
+    kRegWindow0Horizontal = 0x040, // WIN0H: left edge high byte, right edge low byte
+    kRegWindow1Horizontal = 0x042,
+    kRegWindow0Vertical = 0x044,   // WIN0V: top edge high byte, bottom edge low byte
+    kRegWindow1Vertical = 0x046,
+    kRegWindowInside = 0x048,      // WININ
+    kRegWindowOutside = 0x04A,     // WINOUT
     kRegMosaic = 0x04C,
     kRegBlendControl = 0x050, // BLDCNT
     kRegBlendAlpha = 0x052,   // BLDALPHA

@@ -63,6 +63,16 @@ void DmaCopy(uint32_t source, uint32_t destination, uint32_t bytes)
     HandheldDmaNop(HandheldPointer(source, 0), HandheldPointer(destination, 0), control, Channel3());
 }
 
+void DmaCopyFrom(const void* source, uint32_t destination, uint32_t bytes)
+{
+    if (source == nullptr || destination == 0) {
+        return;
+    }
+    const auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(source) & 3);
+    const uint32_t control = DmaControlWord(low, destination, bytes);
+    HandheldDmaNop(source, HandheldPointer(destination, 0), control, Channel3());
+}
+
 void DmaFill(uint32_t value, uint32_t destination, uint32_t bytes)
 {
     if (destination == 0) {

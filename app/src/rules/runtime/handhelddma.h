@@ -34,6 +34,9 @@ uint32_t DmaFillControlWord(uint32_t destination, uint32_t bytes);
 void HandheldDmaNop(const void* source, void* destination, uint32_t control, void* channel3);
 
 void DmaCopy(uint32_t source, uint32_t destination, uint32_t bytes);
+// The same from data the space does not hold (built-in assets, pages in
+// host memory); the control word follows the data's own alignment.
+void DmaCopyFrom(const void* source, uint32_t destination, uint32_t bytes);
 void DmaFill(uint32_t value, uint32_t destination, uint32_t bytes);
 void MakeDmaCopy(DmaRequest& request, uint32_t source, uint32_t destination, uint32_t bytes);
 void MakeDmaFill(DmaRequest& request, uint32_t value, uint32_t destination, uint32_t bytes);

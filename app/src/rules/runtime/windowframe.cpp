@@ -4,7 +4,11 @@
 
 bool DmaCopyTask::Run()
 {
-    DmaCopy(source, destination, static_cast<uint32_t>(count));
+    if (sourceData != nullptr) {
+        DmaCopyFrom(sourceData, destination, static_cast<uint32_t>(count));
+    } else {
+        DmaCopy(source, destination, static_cast<uint32_t>(count));
+    }
     return false;
 }
 

@@ -5,9 +5,12 @@
 #include "rules/runtime/ctasklist.h"
 
 // A one-shot copy task: the owner fills the three fields before queuing it.
+// Data outside the emulated space (built-in assets, sprite files, pages in
+// host memory) is named by `sourceData`, which then stands for `source`.
 class DmaCopyTask : public cTask {
 public:
     uint32_t source = 0;      // emulated address
+    const uint8_t* sourceData = nullptr;
     uint32_t destination = 0; // emulated address
     int32_t count = 0;        // bytes
 

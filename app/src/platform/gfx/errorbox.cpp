@@ -1,0 +1,22 @@
+#include "platform/gfx/errorbox.h"
+
+#include <cstring>
+
+#include <SDL.h>
+
+#include "platform/window/pwindow.h"
+#include "platform/window/sdlwindow.h"
+
+namespace pel::platform {
+
+bool ShowErrorBox(WindowSystem* window, const std::string& caption, const std::string& text)
+{
+    if (!window || std::strcmp(window->BackendName(), "sdl") != 0 || !window->WindowExists()) {
+        return false;
+    }
+    // The box is owned by the window only on its own thread.
+    SDL_Window* parent = window->IsWindowThread() ? static_cast<SdlWindowSystem*>(window)->GetSdlWindow() : nullptr;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent) == 0;
+}
+
+} // namespace pel::platform
