@@ -1,14 +1,11 @@
-#include <cstdio>
-
-#include "sys/task/ctaskmng.h"
+#include "render/device/cdevice.h"
+#include "sys/app/capplication.h"
+#include "sys/app/main/cth_appmain.h"
+#include "sys/crash/crashreport.h"
 
 int main()
 {
-    // The shell, the game thread and the frame loop are not built yet: the
-    // program sets up its task manager and ends.
-    pel::CTaskMng taskMng;
-    pel::CTaskMng::UpdateAll(0.0f);
-    pel::CTaskMng::DrawAll();
-    std::puts("farmlife: engine core ready; no window or game yet");
-    return 0;
+    pel::PrepareCrashStackForThread();
+    pel::InstallAppServices();
+    return pel::GetAppWindow().Run(pel::GetDevice());
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,7 @@ protected:
     void TearDown() override
     {
         pel::SetSaveWriteHook(nullptr);
+        pel::SetSaveReadHook(nullptr);
         pel::SetSaveFolderOverride("");
         std::error_code ec;
         fs::remove_all(m_dir, ec);
@@ -318,6 +321,107 @@ TEST_F(SaveFolderTest, ProcessKilledMidSaveLeavesThePreviousSaveWhole)
     ASSERT_TRUE(save.Write("SystemSave", kPayload.data(), 3));
     EXPECT_EQ(WaitWrite(save), pel::kSaveStatusDone);
     EXPECT_FALSE(fs::exists(PathOf("SystemSave.tmp")));
+}
+
+// Holds the reads of chosen files after their data is read, each until its
+// gate opens; tells when a read has come that far.
+class ReadGates {
+public:
+    ReadGates()
+    {
+        pel::SetSaveReadHook([this](const std::string& path) {
+            std::unique_lock lock(m_mutex);
+            const std::string name = path.substr(path.rfind('/') + 1);
+            m_arrived.push_back(name);
+            m_cond.notify_all();
+            m_cond.wait_for(lock, std::chrono::seconds(10), [&] { return !m_closed.count(name); });
+        });
+    }
+    ~ReadGates()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed.clear();
+        }
+        m_cond.notify_all();
+        pel::SetSaveReadHook(nullptr);
+    }
+    void Close(const std::string& name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed.insert(name);
+    }
+    void Open(const std::string& name)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed.erase(name);
+        }
+        m_cond.notify_all();
+    }
+    bool WaitArrived(const std::string& name)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_cond.wait_for(lock, std::chrono::seconds(10), [&] {
+            return std::find(m_arrived.begin(), m_arrived.end(), name) != m_arrived.end();
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::set<std::string> m_closed;
+    std::vector<std::string> m_arrived;
+};
+
+TEST_F(SaveFolderTest, CancelledReadNeverReportsItsLateResult)
+{
+    const Bytes late = {7, 7, 7};
+    WriteFile("late", pel::MakePlainSaveBlob(late.data(), late.size()));
+    WriteFile("next", pel::MakePlainSaveBlob(kPayload.data(), kPayload.size()));
+    pel::CWinSave save;
+    EXPECT_FALSE(save.CancelRead());
+
+    ReadGates gates;
+    gates.Close("late");
+    gates.Close("next");
+    ASSERT_TRUE(save.Read("late"));
+    ASSERT_TRUE(gates.WaitArrived("late"));
+    EXPECT_TRUE(save.CancelRead());
+    EXPECT_EQ(save.GetReadStatus(), pel::kSaveStatusFailed);
+    EXPECT_EQ(save.GetErrorCode(), pel::kSaveErrorRead);
+
+    // The next read is accepted at once and waits behind the late one.
+    ASSERT_TRUE(save.Read("next"));
+    gates.Open("late");
+    ASSERT_TRUE(gates.WaitArrived("next"));
+    // The late read has finished by now; it changed nothing.
+    EXPECT_EQ(save.GetReadStatus(), pel::kSaveStatusPending);
+    EXPECT_EQ(save.GetReadLength(), 0);
+    Bytes data;
+    EXPECT_FALSE(save.TakeReadData(data));
+
+    gates.Open("next");
+    ASSERT_EQ(WaitRead(save), pel::kSaveStatusReadWaiting);
+    ASSERT_TRUE(save.TakeReadData(data));
+    EXPECT_EQ(data, kPayload);
+}
+
+TEST_F(SaveFolderTest, CancelDropsAHeldRead)
+{
+    WriteFile("held", pel::MakePlainSaveBlob(kPayload.data(), kPayload.size()));
+    pel::CWinSave save;
+    ASSERT_TRUE(save.Read("held"));
+    ASSERT_EQ(WaitRead(save), pel::kSaveStatusReadWaiting);
+    EXPECT_TRUE(save.CancelRead());
+    EXPECT_EQ(save.GetReadStatus(), pel::kSaveStatusFailed);
+    Bytes data;
+    EXPECT_FALSE(save.TakeReadData(data));
+    // A new read of the same file works as before.
+    ASSERT_TRUE(save.Read("held"));
+    ASSERT_EQ(WaitRead(save), pel::kSaveStatusReadWaiting);
+    ASSERT_TRUE(save.TakeReadData(data));
+    EXPECT_EQ(data, kPayload);
 }
 
 class FakePlaydata : public pel::CPlaydataBase {

@@ -1,8 +1,17 @@
 #include "game/field/cobjmng.h"
 
+#include <new>
+
 namespace {
 CObjMng* g_objMng = nullptr;
 }
 
 CObjMng* CObjMng::GetInstance() { return g_objMng; }
 void CObjMng::SetInstance(CObjMng* mng) { g_objMng = mng; }
+
+void CObjMng::Create()
+{
+    if (g_objMng == nullptr) {
+        g_objMng = new (std::nothrow) CObjMng;
+    }
+}

@@ -10,6 +10,9 @@ public:
     // Null pointer: no field object manager.
     static CObjMng* GetInstance();
     static void SetInstance(CObjMng* mng);
+    // Makes the manager when there is none. It lives until the process
+    // ends.
+    static void Create();
 
     // Gives every stashed item of `key` a grid place, five to a row, from
     // (column, row).
@@ -17,4 +20,6 @@ public:
     // Draw switches 0..8.
     virtual void SetFlag(int, bool) {}
     virtual bool TestFlag(int) const { return true; }
+    // Shows or hides the honey of honey tree 0..4 (others use tree 0).
+    virtual void SetHoneyVisible(int, bool) {}
 };

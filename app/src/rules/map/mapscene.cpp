@@ -2,6 +2,7 @@
 
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
+#include "rules/state/farmmaindata.h"
 
 namespace FARMMAIN::MAP {
 
@@ -100,6 +101,78 @@ void MapScene::WaitFrames(int32_t frames)
 {
     m_impl->m_counter = static_cast<uint16_t>(frames);
     m_impl->m_request = kRequestWaitFrames;
+}
+
+void MapScene::SendAnimalAway(int32_t kind, int32_t index)
+{
+    FarmMainData* data = m_impl->m_data;
+    if (data == nullptr || index < 0) {
+        return;
+    }
+    const auto n = static_cast<uint32_t>(index);
+    switch (kind) {
+    case 3:
+    case 5:
+        data->farm.coop.SetAway(n);
+        break;
+    case 4:
+        data->dogs.SetChosen(n);
+        break;
+    case 1:
+    case 2:
+        data->farm.barn.SetAway(n);
+        break;
+    default:
+        // The horse's map object goes; its record stays.
+        break;
+    }
+}
+
+void MapScene::BringAnimalBack(int32_t kind)
+{
+    FarmMainData* data = m_impl->m_data;
+    if (data == nullptr) {
+        return;
+    }
+    switch (kind) {
+    case 3:
+    case 5:
+        data->farm.coop.ClearAway();
+        break;
+    case 4:
+        data->dogs.ClearChosen();
+        break;
+    case 1:
+    case 2:
+        data->farm.barn.ClearAway();
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t MapScene::GetAwayAnimalIndex(int32_t kind) const
+{
+    const FarmMainData* data = m_impl->m_data;
+    if (data == nullptr) {
+        return -1;
+    }
+    switch (kind) {
+    case 0: {
+        cPlayerFarm* player = MainPlayer();
+        return player != nullptr && (player->GetVar(649) != 0 || player->GetVar(684) != 0) ? 0 : -1;
+    }
+    case 1:
+    case 2:
+        return data->farm.barn.GetAwaySlot();
+    case 3:
+    case 5:
+        return data->farm.coop.GetAwaySlot();
+    case 4:
+        return data->dogs.GetChosenIndex();
+    default:
+        return -1;
+    }
 }
 
 int32_t MapScene::GetRequestCode() const { return m_impl->m_request; }

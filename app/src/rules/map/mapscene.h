@@ -62,6 +62,21 @@ public:
     // `frames` have counted down to 1 (0 counts 65536 frames).
     virtual void WaitFrames(int32_t frames);
 
+    // Asks for the house background to be rebuilt from the house record.
+    // There is no map manager yet to do it, so this scene does nothing.
+    virtual void RefreshHouse() {}
+    // Closes the clock, menu and message windows; this scene holds none.
+    virtual void CloseWindows() {}
+    // Animal kinds as the scripts name them: 0 the horse, 1 cow, 2 sheep,
+    // 3 hen, 4 dog, 5 rabbit. Marks animal `index` of `kind` away from home
+    // (the horse only leaves the map); kinds above 5 are ignored.
+    virtual void SendAnimalAway(int32_t kind, int32_t index);
+    // Clears the away mark of `kind`'s building or list.
+    virtual void BringAnimalBack(int32_t kind);
+    // The animal of `kind` that is away, -1 for none. The horse (0) counts
+    // as away while event variable 649 or 684 is set.
+    virtual int32_t GetAwayAnimalIndex(int32_t kind) const;
+
     int32_t GetRequestCode() const;
     void SetRequestCode(int32_t code);
     uint16_t GetWaitCounter() const;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "rules/script/vars/scriptvars.h"
+
 namespace FARMMAIN {
 
 namespace {
@@ -12,12 +14,17 @@ FarmMain::FarmMain(std::unique_ptr<FarmMainData> data)
     : m_data(data != nullptr ? std::move(data) : std::make_unique<FarmMainData>()), m_player(m_data.get())
 {
     g_farmMain = this;
+    // The rules read the script variables of the game that lives.
+    SetScriptVarTable(&m_player);
 }
 
 FarmMain::~FarmMain()
 {
     if (g_farmMain == this) {
         g_farmMain = nullptr;
+    }
+    if (GetScriptVarTable() == &m_player) {
+        SetScriptVarTable(nullptr);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "rules/script/cplayer.h"
+#include "rules/script/eventvars.h"
+#include "rules/script/vars/scriptvars.h"
 
 namespace pel {
 class CArc;
@@ -25,7 +27,7 @@ class MapScene;
 // The script machine bound to the game: it runs the event scripts of the
 // script table against one game-state record and, while one exists, the
 // running field scene, and executes their numbered commands.
-class cPlayerFarm : public Script::cPlayer {
+class cPlayerFarm : public Script::cPlayer, public ScriptVarTable {
 public:
     // `data` is never null and not owned.
     explicit cPlayerFarm(FarmMainData* data);
@@ -62,6 +64,23 @@ public:
     bool EraseScriptArchive(const std::string& name);
     pel::CArc* FindScriptArchive(const std::string& name) const;
     std::size_t ScriptArchiveCount() const { return m_archives.size(); }
+
+    // The numbered script variables, ids 0..1026 taken unsigned; other ids
+    // read 0 and ignore writes. A write to an event-state id also keeps the
+    // record's list of ready events.
+    int32_t GetVar(uint32_t id) override;
+    void SetVar(uint32_t id, int32_t value) override;
+
+    // 1 while `id` is the event on offer, else 2 once the villager's stage
+    // of `kind` is at least `stage`, else 0.
+    int32_t GetRelationEventState(uint32_t id, int32_t villager, uint32_t stage, EventVars::StageKind kind) const;
+    // 0 withdraws the offer, 1 offers the event while the stage is below
+    // `stage`, 2 raises the stage to it; nothing without a relation record.
+    void SetRelationEventState(uint32_t id, int32_t villager, int32_t value, uint32_t stage,
+                               EventVars::StageKind kind);
+    // Stores in the villager table the date a week from today, moved past
+    // birthdays (the player's, `villager`'s) and event days.
+    void FixStoredDate(int32_t villager);
 
     // Support operations of the commands.
 
@@ -110,6 +129,15 @@ protected:
     int32_t CallCommand(uint32_t command) override;
 
 private:
+    int32_t GetSystemVar(uint32_t id) const;
+    void SetSystemVar(uint32_t id, int32_t value);
+    int32_t GetEventVar(uint32_t id) const;
+    void SetEventVar(uint32_t id, int32_t value);
+    // Stock by difference, taken wide so that no script value overflows.
+    template <typename Store> static void SetStockTo(Store& store, int32_t value);
+    void MarkAwayAnimal(int32_t kind);
+    void StepEventState(uint32_t id, int32_t before, int32_t after);
+
     FarmMainData* m_data;
     MAP::MapScene* m_mapScene = nullptr;
     int32_t m_startParam = 0;

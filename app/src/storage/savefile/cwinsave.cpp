@@ -87,7 +87,10 @@ bool CWinSave::ThreadMain()
         }
 
         m_mutex->Lock(0, 0);
-        if (outcome.has) {
+        // A read cancelled while it was worked on reports nothing: its
+        // status now belongs to whatever was asked next.
+        const bool cancelled = state == kReadPending && request->state == kRemove;
+        if (outcome.has && !cancelled) {
             if (state == kWritePending) {
                 m_writeStatus = outcome.status;
             } else {
@@ -314,6 +317,24 @@ bool CWinSave::CopyReadData(void* buffer, std::size_t capacity)
 }
 
 bool CWinSave::DiscardRead() { return ConsumeRead(nullptr, nullptr, 0, true); }
+
+bool CWinSave::CancelRead()
+{
+    Guard guard(m_mutex);
+    bool cancelled = false;
+    for (auto& request : m_requests) {
+        if (request->state == kReadPending || request->state == kReadHeld) {
+            request->state = kRemove;
+            cancelled = true;
+        }
+    }
+    if (cancelled || (m_readStatus & 0xFFFF) == kSaveStatusPending) {
+        m_readStatus = kSaveStatusFailed;
+        m_errorCode = kSaveErrorRead;
+        m_event->Unlock(0);
+    }
+    return cancelled;
+}
 
 bool CWinSave::Delete(const std::string& name)
 {

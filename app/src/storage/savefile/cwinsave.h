@@ -72,6 +72,10 @@ public:
     bool TakeReadData(std::vector<std::uint8_t>& out) override;
     bool CopyReadData(void* buffer, std::size_t capacity) override;
     bool DiscardRead() override;
+    // Gives up the read in flight, pending or held: its result, whenever
+    // it comes, is dropped and never taken. The read status becomes 2
+    // with error 10. False when no read was in flight.
+    bool CancelRead();
     bool Delete(const std::string& name) override;
     int GetDeleteStatus() override;
     std::int64_t GetErrorCode() override;

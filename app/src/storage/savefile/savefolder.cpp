@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sys/app/appstrings.h"
+#include "sys/steam/steamservices.h"
 
 namespace pel {
 
@@ -19,9 +20,11 @@ namespace {
 std::mutex g_mutex;
 std::string g_override;
 SaveWriteHook g_hook;
+SaveReadHook g_readHook;
 
-// The platform services do not give a user id yet.
-std::uint64_t SaveUserId() { return 0; }
+// The longest folder path the save files may use; a longer one is refused
+// rather than cut, which would name another folder.
+constexpr std::size_t kMaxFolderPath = 259;
 
 std::string DataHome()
 {
@@ -77,8 +80,16 @@ std::string GetSaveFolder()
         return {};
     }
     char id[17];
-    std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(SaveUserId()));
-    return base + "/" + kAppShortProductName + "/" + id + "/";
+    std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(GetSteamUserId()));
+    std::string folder = base + "/" + kAppShortProductName + "/" + id + "/";
+    if (folder.size() > kMaxFolderPath) {
+        static std::once_flag reported;
+        std::call_once(reported, [&] {
+            std::fprintf(stderr, "save folder: path longer than %zu characters; saves are off\n", kMaxFolderPath);
+        });
+        return {};
+    }
+    return folder;
 }
 
 void SetSaveFolderOverride(const std::string& folder)
@@ -97,6 +108,12 @@ void SetSaveWriteHook(SaveWriteHook hook)
 {
     std::lock_guard lock(g_mutex);
     g_hook = std::move(hook);
+}
+
+void SetSaveReadHook(SaveReadHook hook)
+{
+    std::lock_guard lock(g_mutex);
+    g_readHook = std::move(hook);
 }
 
 bool WriteSaveFileDurably(const std::string& path, const std::uint8_t* data, std::size_t size)
@@ -169,8 +186,17 @@ bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out)
         }
     }
     ::close(fd);
-    if (!ok) out.clear();
-    return ok;
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    SaveReadHook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_readHook;
+    }
+    if (hook) hook(path);
+    return true;
 }
 
 } // namespace pel

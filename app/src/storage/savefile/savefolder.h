@@ -10,7 +10,8 @@ namespace pel {
 
 // The save folder, ending in '/': the XDG data folder ($XDG_DATA_HOME, else
 // ~/.local/share), the short product name and the user id in 16 upper-case
-// hex digits. Empty when no data folder can be found. An override set with
+// hex digits. Empty when no data folder can be found or the path would be
+// longer than 259 characters. An override set with
 // SetSaveFolderOverride is used as it is instead.
 std::string GetSaveFolder();
 // Empty to clear. Used by tests and tools to keep off the real folder.
@@ -30,5 +31,10 @@ bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out);
 // synced and renamed; returning false fails the write there.
 using SaveWriteHook = std::function<bool(const std::string& path)>;
 void SetSaveWriteHook(SaveWriteHook hook);
+
+// Test hook, run after a file is read whole and before its bytes are
+// handed back (a slow disk).
+using SaveReadHook = std::function<void(const std::string& path)>;
+void SetSaveReadHook(SaveReadHook hook);
 
 } // namespace pel

@@ -1,6 +1,610 @@
 #include "sys/appsystem/cpelappsystem.h"
 
-CPelAppSystem::CPelAppSystem() = default;
-CPelAppSystem::~CPelAppSystem() = default;
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <random>
+#include <thread>
 
-void CPelAppSystem::CreateStencilView() {}
+#include "game/chara/ccharamng.h"
+#include "game/field/cobjmng.h"
+#include "game/field/ctaskmaingame.h"
+#include "game/talk/cadvbitmapfont.h"
+#include "game/talk/cmessage.h"
+#include "game/talk/cmodmng.h"
+#include "geom/mathkit.h"
+#include "render/manager/crtmanager.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/post/cshadowmap.h"
+#include "render/post/csilhouette.h"
+#include "render/texture/ctexture.h"
+#include "storage/arc/carc.h"
+#include "storage/arc/carcmng.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/playdata/playdatalinks.h"
+#include "storage/resource/resourcepath.h"
+#include "storage/savefile/cwinsave.h"
+#include "sys/appsystem/pendingservices.h"
+#include "sys/appsystem/shaderpreload.h"
+#include "sys/config/cconfigmng.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
+#include "sys/sound/ccrosssound.h"
+#include "sys/sound/gamesound.h"
+#include "sys/steam/steamservices.h"
+#include "sys/task/ctaskmng.h"
+#include "sys/thread/cthreadbase.h"
+#include "sys/thread/cwinthreadsync.h"
+#include "ui/ckeyiconmng.h"
+#include "ui/crmenudata.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Lock = pel::ScopedSyncLock<pel::CCrossCThreadSync>;
+
+constexpr int kReleasePassMs = 33;
+constexpr int kFieldMessageTaskId = 10001;
+constexpr uint64_t kFieldMessageRequest = 1436;
+
+std::mutex g_settingsMutex;
+CPelAppSystem::StartupLimits g_limits;
+CPelAppSystem::EntropySource g_entropy;
+
+struct ResidentArchive {
+    const char* name;
+    bool backslashes;
+};
+
+constexpr ResidentArchive kResidentArchives[] = {
+    {"common/common.lzs", false},
+    {"debug/debug_data.lzs", true},
+    {"resource/particle/particle_common.lzs", false},
+    {"resource/item/item_data.lzs", true},
+    {"resource/ui/ui_data.lzs", true},
+    {"resource/ui/ui_common_data.lzs", true},
+    {"resource/ui/bustup_data.lzs", true},
+    {"resource/ui/itemlist_data.lzs", true},
+    {"resource/ui/font_data.lzs", true},
+    {"resource/map/scene_data.lzs", false},
+};
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+uint32_t DrawEntropy()
+{
+    {
+        // Called in place: a copy would not keep the source's own state.
+        std::lock_guard lock(g_settingsMutex);
+        if (g_entropy) {
+            return g_entropy();
+        }
+    }
+    try {
+        static std::random_device device;
+        return device();
+    } catch (...) {
+        // No device: the clock still differs from run to run.
+        return uint32_t(Clock::now().time_since_epoch().count());
+    }
+}
+
+// The one shader folder of the process.
+const std::string& ShaderFolder()
+{
+    static const std::string folder = pel::GetResourcePath("resource/shader/", true);
+    return folder;
+}
+
+void PreloadShaders()
+{
+    const std::string& folder = ShaderFolder();
+    if (folder.empty()) {
+        return;
+    }
+    std::vector<std::string> names;
+    pel::ListResourceFiles(names, folder, "_vs.fxo");
+    const auto plans = PlanShaderPrograms(folder, names,
+                                          [](const std::string& path) { return pel::ResourceFileExists(path, true); });
+    for (const ShaderProgramPlan& plan : plans) {
+        appsystem_pending::LoadShaderProgram(plan);
+    }
+}
+
+pel::CControllerOld* Pad0()
+{
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    return peripheral ? peripheral->GetPadState(0) : nullptr;
+}
+
+// The option links of what this object owns.
+void LinkAntiAlias(bool enabled, int mode, bool flag)
+{
+    CPelAppSystem* system = CPelAppSystem::GetInstance();
+    if (pel::CSMAARender* smaa = system ? system->GetSMAARender() : nullptr) {
+        smaa->m_enabled = enabled ? 1 : 0;
+        smaa->m_mode = mode;
+        smaa->m_flag = flag ? 1 : 0;
+    }
+}
+
+void LinkDof(int on)
+{
+    CPelAppSystem* system = CPelAppSystem::GetInstance();
+    if (pel::CScreenRender* screen = system ? system->GetScreenRender() : nullptr) {
+        screen->m_shaderVariant = on != 0 ? 1 : 0;
+    }
+}
+
+void LinkShadowQuality(int quality)
+{
+    if (CShadowMap* map = CShadowMap::GetInstance()) {
+        map->SetQuality(quality);
+    }
+}
+
+bool RightButtonHeld()
+{
+    pel::CTouch* touch = pel::CTouch::GetInstance();
+    const pel::TouchPoint* point = touch ? touch->FindTouch(1) : nullptr;
+    return point != nullptr && point->held != 0;
+}
+
+bool WheelUp()
+{
+    pel::CTouch* touch = pel::CTouch::GetInstance();
+    return touch != nullptr && touch->GetWheelDelta() > 0;
+}
+
+bool WheelDown()
+{
+    pel::CTouch* touch = pel::CTouch::GetInstance();
+    return touch != nullptr && touch->GetWheelDelta() < 0;
+}
+
+} // namespace
+
+void CPelAppSystem::SetStartupLimits(const StartupLimits& limits)
+{
+    std::lock_guard lock(g_settingsMutex);
+    g_limits = limits;
+}
+
+CPelAppSystem::StartupLimits CPelAppSystem::GetStartupLimits()
+{
+    std::lock_guard lock(g_settingsMutex);
+    return g_limits;
+}
+
+void CPelAppSystem::SetEntropySource(EntropySource source)
+{
+    std::lock_guard lock(g_settingsMutex);
+    g_entropy = std::move(source);
+}
+
+CPelAppSystem::CPelAppSystem()
+{
+    m_mutex = pel::CreateSyncObject(0, "CPelAppSystem_Mutex_Sync");
+    m_stop = 0;
+    m_releaseThread = new (std::nothrow) pel::CThreadBase;
+    if (m_releaseThread != nullptr && m_mutex != nullptr) {
+        m_releaseThread->Create("CPelAppSystem::", &CPelAppSystem::ReleaseThreadMain, 128, 0x4000);
+        m_releaseThreadRunning = true;
+        if (m_releaseThread->Start(0, this) != 0) {
+            m_releaseThreadRunning = false;
+        }
+    }
+
+    OpenResidentArchives();
+    PreloadShaders();
+    WaitForMessages();
+
+    if (CRMenuData::GetInstance() == nullptr) new (std::nothrow) CRMenuData;
+    if (CKeyIconMng::GetInstance() == nullptr) new (std::nothrow) CKeyIconMng;
+    CCharaMng::Create();
+    CObjMng::Create();
+    if (CModMng::GetInstance() == nullptr) new (std::nothrow) CModMng;
+    appsystem_pending::StartChangeColorThread();
+    if (CRTManager::GetInstance() == nullptr) new (std::nothrow) CRTManager;
+
+    CreatePostRenders();
+
+    if (CShadowMap::GetInstance() == nullptr) new (std::nothrow) CShadowMap;
+    if (CShadowMap* map = CShadowMap::GetInstance()) {
+        map->SetUp(3);
+        map->m_scrollStep[0] = 0.04f;
+        map->m_scrollStep[1] = 0.0f;
+        map->m_scrollStep[2] = 0.02f;
+    }
+    if (CSilhouette::GetInstance() == nullptr) new (std::nothrow) CSilhouette;
+    if (CSilhouette* silhouette = CSilhouette::GetInstance()) {
+        silhouette->SetUp(0);
+    }
+
+    if (pel::CConfigMng::GetInstance() == nullptr) new (std::nothrow) pel::CConfigMng;
+
+    pel::SetTextureFallback(pel::FindTexture("tofu"));
+
+    SetUpSound();
+
+    if (pel::CControllerOld* pad = Pad0()) {
+        CPlaydata* playdata = GetPlaydata();
+        pad->m_rumbleSwitch = playdata == nullptr || playdata->Options().vibration == 0;
+    }
+
+    LoadSaveSlots();
+    SeedRandom();
+    RegisterPadCallbacks();
+    LinkOptions(true);
+}
+
+CPelAppSystem::~CPelAppSystem()
+{
+    if (pel::CControllerOld* pad = Pad0()) {
+        if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
+            pad->StopRumble();
+        }
+    }
+
+    delete CShadowMap::GetInstance();
+    appsystem_pending::StopChangeColorThread();
+    delete CSilhouette::GetInstance();
+
+    if (m_releaseThreadRunning) {
+        m_stop = 1;
+        while (m_stop.load() != 0) {
+            SleepMs(1);
+        }
+    }
+    delete m_releaseThread;
+    m_releaseThread = nullptr;
+    m_releaseThreadRunning = false;
+    // From here on an object is destroyed when it is queued; whatever came
+    // in after the thread's last pass (or with no thread) goes now.
+    m_released = true;
+    ReleaseQueued();
+
+    pel::DeleteSyncObject(&m_mutex);
+
+    LinkOptions(false);
+    delete m_simpleTexture;
+    delete m_preDepth;
+    delete m_colorFilter;
+    delete m_smaa;
+    delete m_ssao;
+    delete m_bloom;
+    delete m_screen;
+    delete m_blurD;
+    delete m_blurC;
+    delete m_blurB;
+    delete m_blurA;
+
+    // Nobody else owns the resident archives; each leaves the archive
+    // manager (when it still exists) as it goes.
+    for (auto it = m_arcs.rbegin(); it != m_arcs.rend(); ++it) {
+        delete *it;
+    }
+    m_arcs.clear();
+}
+
+void CPelAppSystem::QueueRelease(const void* key, void* object, void (*destroy)(void*))
+{
+    if (m_released || m_mutex == nullptr) {
+        // Nothing will run another pass: destroy it here rather than leak.
+        destroy(object);
+        return;
+    }
+    Lock lock(m_mutex);
+    auto same = [key](const Queued& q) { return q.key == key; };
+    if (std::any_of(m_releaseList.begin(), m_releaseList.end(), same) ||
+        std::any_of(m_releasing.begin(), m_releasing.end(), same)) {
+        return;
+    }
+    m_releaseList.push_back({key, object, destroy});
+}
+
+void CPelAppSystem::ReleaseQueued()
+{
+    {
+        Lock lock(m_mutex);
+        m_releasing.swap(m_releaseList);
+    }
+    // Destroyed outside the lock: a destructor may queue further objects.
+    for (const Queued& q : m_releasing) {
+        q.destroy(q.object);
+    }
+    Lock lock(m_mutex);
+    m_releasing.clear();
+}
+
+std::size_t CPelAppSystem::GetQueuedReleaseCount()
+{
+    Lock lock(m_mutex);
+    return m_releaseList.size() + m_releasing.size();
+}
+
+void CPelAppSystem::ReleaseThreadMain(int, void* data)
+{
+    auto* self = static_cast<CPelAppSystem*>(data);
+    while (self->m_stop.load() == 0) {
+        self->ReleaseQueued();
+        SleepMs(kReleasePassMs);
+    }
+    // The last pass, so that nothing queued before the stop is leaked.
+    self->ReleaseQueued();
+    self->m_stop = 0;
+}
+
+void CPelAppSystem::OpenResidentArchives()
+{
+    for (const ResidentArchive& entry : kResidentArchives) {
+        const std::string path = pel::GetResourcePath(entry.name, entry.backslashes);
+        if (pel::CArc* arc = new (std::nothrow) pel::CArc(path)) {
+            m_arcs.push_back(arc);
+        }
+    }
+}
+
+void CPelAppSystem::WaitForMessages()
+{
+    CreateMessage();
+    CMessage* message = CMessage::GetInstance();
+    if (message != nullptr) {
+        message->SetLanguage(-1);
+    }
+    CreateMessageFont();
+    if (message == nullptr) {
+        std::fprintf(stderr, "CPelAppSystem: no message store; texts are unavailable\n");
+        return;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(GetStartupLimits().messageWaitMs);
+    while (!message->IsReady()) {
+        if (Clock::now() >= deadline) {
+            std::fprintf(stderr, "CPelAppSystem: message texts not loaded in time; going on without them\n");
+            m_messagesAvailable = false;
+            return;
+        }
+        SleepMs(1);
+        if (pel::CArcMng* arcs = pel::CArcMng::GetInstance()) {
+            arcs->Update();
+        }
+    }
+    m_messagesAvailable = true;
+}
+
+void CPelAppSystem::CreatePostRenders()
+{
+    m_blurB = new (std::nothrow) pel::CBlurRender(1, 28);
+    m_blurD = new (std::nothrow) pel::CBlurRender(1, 28);
+    m_blurA = new (std::nothrow) pel::CBlurRender(3, 34);
+    m_blurC = new (std::nothrow) pel::CBlurRender(1, 28);
+    m_ssao = new (std::nothrow) pel::CSimpleSSAORender(1);
+    m_smaa = new (std::nothrow) pel::CSMAARender;
+    if (m_blurC != nullptr) {
+        m_blurC->m_spread = 1.875f;
+        m_blurC->m_falloff = 0.001f;
+    }
+    m_screen = new (std::nothrow) pel::CScreenRender(0);
+    if (m_screen != nullptr) {
+        m_screen->m_param0 = 1.0f;
+        m_screen->m_param1 = 1.0f;
+    }
+    m_colorFilter = new (std::nothrow) pel::CColorFilterRender(0);
+    m_preDepth = new (std::nothrow) pel::CPreDepthRender(0);
+    m_bloom = new (std::nothrow) pel::CBloomRender(0);
+    if (m_bloom != nullptr && m_screen != nullptr) {
+        m_bloom->SetInput(m_screen);
+    }
+    m_simpleTexture = new (std::nothrow) pel::CSimpleTextureRender;
+}
+
+void CPelAppSystem::SetUpSound()
+{
+    pel::CCrossSound* sound = pel::GetSoundSystem();
+    if (sound == nullptr) {
+        return;
+    }
+    pel::CCrossSound::LoadBank(sound, "sound/win/SE.xwb", 1);
+    if (CPlaydata* playdata = GetPlaydata()) {
+        const SystemOption& options = playdata->Options();
+        sound->SetMasterVolume(options.GetMasterVolume());
+        sound->m_volume1 = options.GetSeVolume();
+        sound->m_volume2 = options.GetBgmVolume();
+    }
+    sound->SetResetCallback(&ReplayBgm);
+}
+
+void CPelAppSystem::LoadSaveSlots()
+{
+    pel::CWinSave* save = pel::GetWinSave();
+    if (save == nullptr) {
+        return;
+    }
+    const int limitMs = GetStartupLimits().slotReadMs;
+    for (int slot = 0; slot < CPlaydata::kSlots; ++slot) {
+        const std::string name = "DPlaydata_" + std::to_string(slot);
+        if (!save->RequestRead(name)) {
+            // A read of someone else's is still held: it cannot be ours.
+            save->CancelRead();
+            if (!save->RequestRead(name)) {
+                std::fprintf(stderr, "CPelAppSystem: %s could not be requested; slot left empty\n", name.c_str());
+                continue;
+            }
+        }
+        const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            SleepMs(8);
+            const int status = save->GetReadStatus();
+            const int state = status & 0xFFFF;
+            if (state == pel::kSaveStatusFailed || state == pel::kSaveStatusDone) {
+                break;
+            }
+            if (status == pel::kSaveStatusReadWaiting) {
+                std::vector<uint8_t> bytes;
+                if (save->TakeReadData(bytes)) {
+                    pel::CPlaydataBase* playdata = pel::CPlaydataBase::GetInstance();
+                    if (playdata == nullptr ||
+                        !playdata->UnpackSlot(slot, reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
+                        save->SetReadError(pel::kSaveErrorCorrupt);
+                    }
+                }
+                continue;
+            }
+            if (Clock::now() >= deadline) {
+                std::fprintf(stderr, "CPelAppSystem: %s not read in time; slot left empty\n", name.c_str());
+                // A result that comes later must not be taken for the next slot.
+                save->CancelRead();
+                break;
+            }
+        }
+    }
+}
+
+void CPelAppSystem::SeedRandom()
+{
+    const uint32_t x = DrawEntropy();
+    const uint32_t y = DrawEntropy();
+    const uint32_t z = DrawEntropy();
+    const uint32_t w = DrawEntropy();
+    SetRandomSeed(x, y, z, w);
+    std::mt19937_64 twister(DrawEntropy());
+    const uint64_t skip = twister() % 65535u;
+    for (uint64_t i = 0; i < skip; ++i) {
+        Random();
+    }
+}
+
+void CPelAppSystem::RegisterPadCallbacks()
+{
+    pel::CControllerOld* pad = Pad0();
+    if (pad == nullptr) {
+        return;
+    }
+    for (int id = 0xF000; id <= 0xF003; ++id) {
+        pad->RemovePadCallback(id);
+    }
+    pad->AddCallback(0xF001, RightButtonHeld, pel::kPadCancel);
+    pad->AddCallback(0xF002, WheelUp, pel::kPadWheelUp);
+    pad->AddCallback(0xF003, WheelDown, pel::kPadWheelDown);
+    pad->m_keyboardHook = [](pel::PadStat_s& word) { pel::EmulatePadFromKeyboard(word); };
+}
+
+void CPelAppSystem::LinkOptions(bool link)
+{
+    pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+    links.setAntiAlias = link ? &LinkAntiAlias : nullptr;
+    links.setDof = link ? &LinkDof : nullptr;
+    links.setShadowQuality = link ? &LinkShadowQuality : nullptr;
+}
+
+void CPelAppSystem::CreateStencilView()
+{
+    if (m_screen != nullptr) {
+        m_screen->CreateStencilView();
+    }
+}
+
+const char* GetLanguageSuffix(int language)
+{
+    if (language == -1) {
+        CMessage* message = CMessage::GetInstance();
+        language = message ? message->GetLanguage() : 0;
+    }
+    switch (language) {
+    case 1: return "_us";
+    case 2: return "_fr";
+    case 3: return "_es";
+    case 4: return "_de";
+    case 9: return "_kr";
+    case 10: return "_tw";
+    case 11: return "_cn";
+    default: return "_ja";
+    }
+}
+
+std::string LocalizeTextureName(const std::string& name, int language)
+{
+    static constexpr const char kMarker[] = "_LANG";
+    const std::size_t at = name.find(kMarker);
+    if (at == std::string::npos) {
+        return name;
+    }
+    std::string out = name;
+    out.replace(at, sizeof kMarker - 1, GetLanguageSuffix(language));
+    return out;
+}
+
+pel::CTexture* FindLocalizedTexture(const std::string& name, int language)
+{
+    return pel::FindTexture(LocalizeTextureName(name, language));
+}
+
+void ShowFieldMessage(int messageId)
+{
+    CTaskMainGame* main = CTaskMainGame::GetInstance();
+    if (main == nullptr) {
+        return;
+    }
+    if (pel::CTask* task = pel::CTaskMng::FindTask(kFieldMessageTaskId)) {
+        task->SetValue(3, messageId);
+        task->SetValue(4, 0);
+    }
+    appsystem_pending::ShowMessage(main, kFieldMessageRequest, 0);
+}
+
+bool IsFieldMessageClosed()
+{
+    if (CTaskMainGame::GetInstance() == nullptr) {
+        return true;
+    }
+    pel::CTask* task = pel::CTaskMng::FindTask(kFieldMessageTaskId);
+    return task == nullptr || task->GetValue(4) != 0;
+}
+
+void SaveGameToSlot(CPelAppSystem* /*system*/, int slot)
+{
+    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
+        appsystem_pending::SaveToSlot(main, slot);
+    }
+    if (CPlaydata* playdata = GetPlaydata()) {
+        playdata->Profile().currentSlot = slot;
+    }
+}
+
+void SelectSaveSlot(int slot)
+{
+    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
+        appsystem_pending::SetCurrentSaveSlot(main, slot);
+    }
+    if (CPlaydata* playdata = GetPlaydata()) {
+        playdata->Profile().currentSlot = slot;
+        playdata->Profile().newGame = 0;
+    }
+}
+
+void ResetMainGameState(CPelAppSystem* /*system*/)
+{
+    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
+        appsystem_pending::ResetToIdle(main);
+    }
+}
+
+bool IsMoveKeyOverride(const pel::CControllerOld& keys, const uint8_t mapped[4], const uint8_t fixed[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        if (keys.IsKeyHold(fixed[i])) {
+            return true;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (mapped[i] == fixed[j]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "render/manager/changecolorworker.h"
+
+namespace pel {
+
+void WaitChangeColorIdle() {}
+
+} // namespace pel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "render/manager/crtmanager.h"
+#include "sys/csingleton.h"
+
+// The screen capture: after a present, copies the screen into the capture
+// slot's target when a capture was asked for. Nothing creates it until the
+// renderer's screen render exists; the present thread skips it meanwhile.
+class CRenderScreenShot : public pel::CSingleton<CRenderScreenShot> {
+public:
+    struct CaptureSlot {
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<CRTManager::Target> target;
+    };
+
+    CRenderScreenShot() = default;
+    ~CRenderScreenShot() override = default;
+
+    CaptureSlot& GetCaptureSlot() { return m_slot; }
+    void RequestCapture() { m_requested = true; }
+    // Present thread; returns whether a capture was taken.
+    bool Render(const std::shared_ptr<CRTManager::Target>& target);
+
+private:
+    CaptureSlot m_slot;
+    bool m_requested = false;
+};
+
+bool HasRenderScreenShot();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+#include "sys/thread/cthreadbase.h"
+
+namespace pel {
+
+// The game thread object. Constructing it records the game thread
+// "CTH_AppMain" (started by the shell) and starts the present thread;
+// destroying it stops and joins the present thread when the game thread
+// has not already done so.
+class CTH_AppMain : public CThreadBase {
+public:
+    CTH_AppMain();
+    ~CTH_AppMain() override;
+};
+
+// The game thread body: start-up, frame loop, shutdown.
+void GameThreadMain(int value, void* data);
+// The present thread body; returns once asked to stop and no frame waits.
+void PresentThreadMain();
+// Waits for the last recorded frame to be presented, then ends and joins
+// the present thread. Safe to call more than once.
+void StopPresentThread();
+
+// Observers of the game thread, for tests and diagnostics. Each may be
+// left empty; all run on the game thread.
+struct AppMainHooks {
+    // One name per start-up and shutdown step, in the order they run.
+    std::function<void(const char* step)> step;
+    // After the last start-up step, before the first frame.
+    std::function<void()> afterStartup;
+};
+AppMainHooks& GetAppMainHooks();
+
+// Fills the shell's links (CApplication::Services) with the platform
+// services, the controller and input back end, pointer and text input, the
+// game-end test and the game thread.
+void InstallAppServices();
+
+} // namespace pel

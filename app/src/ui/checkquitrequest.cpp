@@ -1,0 +1,9 @@
+#include "ui/checkquitrequest.h"
+
+#include "sys/app/capplication.h"
+
+void CheckQuitRequest()
+{
+    pel::SetQuitRequest(false);
+    pel::GetAppWindow().StopRunning();
+}

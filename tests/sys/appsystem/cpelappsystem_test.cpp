@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "appsystem_fixture.h"
+#include "game/chara/ccharamng.h"
+#include "game/field/cobjmng.h"
+#include "game/talk/cadvbitmapfont.h"
+#include "game/talk/cmessage.h"
+#include "game/talk/cmodmng.h"
+#include "geom/mathkit.h"
+#include "render/manager/crtmanager.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/post/cshadowmap.h"
+#include "render/post/csilhouette.h"
+#include "render/texture/ctexture.h"
+#include "storage/arc/carcmng.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/playdata/playdatalinks.h"
+#include "sys/appsystem/cpelappsystem.h"
+#include "sys/config/cconfigmng.h"
+#include "ui/ckeyiconmng.h"
+#include "ui/crmenudata.h"
+
+namespace {
+
+using appsystem_test::AppSystemFixture;
+
+// Records where and how often it is destroyed.
+class Tracked {
+public:
+    Tracked(std::atomic<int>& count, std::atomic<std::thread::id>& where) : m_count(count), m_where(where) {}
+    virtual ~Tracked()
+    {
+        m_where = std::this_thread::get_id();
+        ++m_count;
+    }
+
+private:
+    std::atomic<int>& m_count;
+    std::atomic<std::thread::id>& m_where;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+TEST(LocalizedTexture, LanguageEndings)
+{
+    struct Case {
+        int language;
+        const char* name;
+    };
+    const Case cases[] = {{0, "ui_ja.png"},  {1, "ui_us.png"},  {2, "ui_fr.png"},  {3, "ui_es.png"},
+                          {4, "ui_de.png"},  {5, "ui_ja.png"},  {6, "ui_ja.png"},  {7, "ui_ja.png"},
+                          {8, "ui_ja.png"},  {9, "ui_kr.png"},  {10, "ui_tw.png"}, {11, "ui_cn.png"},
+                          {12, "ui_ja.png"}, {19, "ui_ja.png"}, {-5, "ui_ja.png"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LocalizeTextureName("ui_LANG.png", c.language), c.name) << c.language;
+    }
+    EXPECT_EQ(LocalizeTextureName("ui.png", 3), "ui.png");
+    EXPECT_EQ(LocalizeTextureName("a_LANG_LANG.png", 2), "a_fr_LANG.png");
+    EXPECT_EQ(LocalizeTextureName("", 2), "");
+}
+
+TEST(LocalizedTexture, MinusOneIsTheMessageStoresLanguage)
+{
+    // No message store: the default ending.
+    EXPECT_EQ(LocalizeTextureName("ui_LANG.png", -1), "ui_ja.png");
+    CreateMessage();
+    ASSERT_NE(CMessage::GetInstance(), nullptr);
+    CMessage::GetInstance()->SetLanguage(10);
+    EXPECT_EQ(LocalizeTextureName("ui_LANG.png", -1), "ui_tw.png");
+    delete CMessage::GetInstance();
+}
+
+TEST(LocalizedTexture, FoundInTheTextureCache)
+{
+    auto* texture = new pel::CTexture(pel::CTexture::Source::File, "ui_es.png");
+    pel::RegisterTexture(texture);
+    EXPECT_EQ(FindLocalizedTexture("ui_LANG.png", 3), texture);
+    delete texture;
+}
+
+TEST_F(AppSystemFixture, ObjectQueuedTwiceIsDestroyedOnceOnTheReleaseThread)
+{
+    auto system = std::make_unique<CPelAppSystem>();
+    std::atomic<int> count{0};
+    std::atomic<std::thread::id> where{};
+    auto* object = new Tracked(count, where);
+    system->ReleaseLater(object);
+    system->ReleaseLater(object);
+    system->ReleaseLater<Tracked>(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return count.load() > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return system->GetQueuedReleaseCount() == 0; }));
+    system.reset();
+    EXPECT_EQ(count.load(), 1);
+    EXPECT_NE(where.load(), std::this_thread::get_id());
+}
+
+// Queues another object from its destructor, as a model releasing its
+// parts does.
+class Parent : public Tracked {
+public:
+    Parent(CPelAppSystem& system, Tracked* child, std::atomic<int>& count, std::atomic<std::thread::id>& where)
+        : Tracked(count, where), m_system(system), m_child(child)
+    {
+    }
+    ~Parent() override { m_system.ReleaseLater(m_child); }
+
+private:
+    CPelAppSystem& m_system;
+    Tracked* m_child;
+};
+
+TEST_F(AppSystemFixture, ObjectsStillQueuedAtShutdownAreReleased)
+{
+    std::atomic<int> count{0};
+    std::atomic<std::thread::id> where{};
+    auto system = std::make_unique<CPelAppSystem>();
+    auto* child = new Tracked(count, where);
+    system->ReleaseLater(new Parent(*system, child, count, where));
+    for (int i = 0; i < 5; ++i) {
+        system->ReleaseLater(new Tracked(count, where));
+    }
+    system.reset();
+    EXPECT_EQ(count.load(), 7);
+}
+
+class NeverReady : public CMessage {
+public:
+    bool IsReady() override { return false; }
+};
+
+TEST_F(AppSystemFixture, MessageWaitEndsAtItsLimit)
+{
+    new NeverReady;
+    CPelAppSystem system;
+    EXPECT_FALSE(system.AreMessagesAvailable());
+    // Start-up went on past the wait.
+    EXPECT_NE(CShadowMap::GetInstance(), nullptr);
+}
+
+TEST_F(AppSystemFixture, MessagesOfAMissingArchiveEndTheWait)
+{
+    pel::CreateArcMng();
+    {
+        CPelAppSystem::StartupLimits limits;
+        limits.messageWaitMs = 10000;
+        CPelAppSystem::SetStartupLimits(limits);
+        CPelAppSystem system;
+        EXPECT_TRUE(system.AreMessagesAvailable());
+        ASSERT_NE(CMessage::GetInstance(), nullptr);
+        EXPECT_EQ(CMessage::GetInstance()->GetLanguage(), 0);
+        EXPECT_EQ(system.GetResidentArchives().size(), 10u);
+        delete CMessage::GetInstance();
+    }
+    pel::DestroyArcMng();
+}
+
+TEST_F(AppSystemFixture, StartsTheServicesAndThePostChain)
+{
+    auto system = std::make_unique<CPelAppSystem>();
+    EXPECT_NE(CRMenuData::GetInstance(), nullptr);
+    EXPECT_NE(CKeyIconMng::GetInstance(), nullptr);
+    EXPECT_NE(CCharaMng::GetInstance(), nullptr);
+    EXPECT_NE(CObjMng::GetInstance(), nullptr);
+    EXPECT_NE(CModMng::GetInstance(), nullptr);
+    EXPECT_NE(CRTManager::GetInstance(), nullptr);
+    EXPECT_NE(pel::CConfigMng::GetInstance(), nullptr);
+    EXPECT_NE(GetMessageFont(), nullptr);
+
+    struct Blur {
+        pel::CBlurRender* blur;
+        int sizeClass, format;
+        float spread, falloff;
+    };
+    const Blur blurs[] = {{system->GetBlurA(), 3, 34, 4.0f, 0.01f},
+                          {system->GetBlurB(), 1, 28, 4.0f, 0.01f},
+                          {system->GetBlurC(), 1, 28, 1.875f, 0.001f},
+                          {system->GetBlurD(), 1, 28, 4.0f, 0.01f}};
+    for (const Blur& b : blurs) {
+        ASSERT_NE(b.blur, nullptr);
+        EXPECT_EQ(b.blur->GetSizeClass(), b.sizeClass);
+        EXPECT_EQ(b.blur->GetFormat(), b.format);
+        EXPECT_FLOAT_EQ(b.blur->m_spread, b.spread);
+        EXPECT_FLOAT_EQ(b.blur->m_falloff, b.falloff);
+    }
+    pel::CScreenRender* screen = system->GetScreenRender();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FLOAT_EQ(screen->m_param0, 1.0f);
+    EXPECT_FLOAT_EQ(screen->m_param1, 1.0f);
+    ASSERT_NE(system->GetBloomRender(), nullptr);
+    EXPECT_EQ(system->GetBloomRender()->GetInput(), screen);
+    EXPECT_EQ(system->GetSSAORender()->GetSizeClass(), 1);
+    EXPECT_NE(system->GetSMAARender(), nullptr);
+    EXPECT_EQ(system->GetColorFilterRender()->GetSizeClass(), 0);
+    EXPECT_EQ(system->GetPreDepthRender()->GetSizeClass(), 0);
+    ASSERT_NE(system->GetSimpleTextureRender(), nullptr);
+    EXPECT_TRUE(system->GetSimpleTextureRender()->HasSpriteRenderer());
+
+    const pel::StencilViewHandle before = screen->GetStencilView();
+    system->CreateStencilView();
+    EXPECT_NE(screen->GetStencilView(), before);
+
+    CShadowMap* shadow = CShadowMap::GetInstance();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->GetSizeClass(), 3);
+    EXPECT_FLOAT_EQ(shadow->m_scrollStep[0], 0.04f);
+    EXPECT_FLOAT_EQ(shadow->m_scrollStep[1], 0.0f);
+    EXPECT_FLOAT_EQ(shadow->m_scrollStep[2], 0.02f);
+    ASSERT_NE(CSilhouette::GetInstance(), nullptr);
+    EXPECT_EQ(CSilhouette::GetInstance()->GetSizeClass(), 0);
+
+    system.reset();
+    EXPECT_EQ(CShadowMap::GetInstance(), nullptr);
+    EXPECT_EQ(CSilhouette::GetInstance(), nullptr);
+    EXPECT_EQ(CPelAppSystem::GetInstance(), nullptr);
+}
+
+TEST_F(AppSystemFixture, OptionsReachThePostChainWhileItExists)
+{
+    CPlaydata playdata;
+    auto system = std::make_unique<CPelAppSystem>();
+    SystemOption& options = playdata.Options();
+
+    struct Case {
+        int value;
+        uint8_t enabled;
+        int mode;
+        uint8_t flag;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 0, 1}, Case{2, 1, 3, 0}}) {
+        options.SetAntiAlias(c.value);
+        EXPECT_EQ(system->GetSMAARender()->m_enabled, c.enabled) << c.value;
+        EXPECT_EQ(system->GetSMAARender()->m_mode, c.mode) << c.value;
+        EXPECT_EQ(system->GetSMAARender()->m_flag, c.flag) << c.value;
+    }
+    options.SetDof(0);
+    EXPECT_EQ(system->GetScreenRender()->m_shaderVariant, 0);
+    options.SetDof(1);
+    EXPECT_EQ(system->GetScreenRender()->m_shaderVariant, 1);
+    options.SetShadow(2);
+    EXPECT_EQ(CShadowMap::GetInstance()->GetQuality(), 2);
+
+    system.reset();
+    const pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+    EXPECT_EQ(links.setAntiAlias, nullptr);
+    EXPECT_EQ(links.setDof, nullptr);
+    EXPECT_EQ(links.setShadowQuality, nullptr);
+    options.SetDof(0); // nothing to reach, nothing breaks
+}
+
+TEST_F(AppSystemFixture, RandomSeedComesFromTheEntropySource)
+{
+    { CPelAppSystem system; }
+    RandomState got{};
+    GetRandomState(got);
+
+    // The same steps by hand: four seed words, then a skip drawn from a
+    // 64-bit Mersenne Twister seeded with the fifth value.
+    SetRandomSeed(1, 2, 3, 4);
+    std::mt19937_64 twister(5);
+    const uint64_t skip = twister() % 65535u;
+    for (uint64_t i = 0; i < skip; ++i) Random();
+    RandomState want{};
+    GetRandomState(want);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.z, want.z);
+    EXPECT_EQ(got.w, want.w);
+}
+
+TEST_F(AppSystemFixture, SlotSelectionOutsideTheFieldGameChangesTheProfile)
+{
+    CPlaydata playdata;
+    CPelAppSystem system;
+    playdata.Profile().newGame = 1;
+    SaveGameToSlot(&system, 4);
+    EXPECT_EQ(playdata.Profile().currentSlot, 4);
+    EXPECT_EQ(playdata.Profile().newGame, 1);
+    SelectSaveSlot(6);
+    EXPECT_EQ(playdata.Profile().currentSlot, 6);
+    EXPECT_EQ(playdata.Profile().newGame, 0);
+    ResetMainGameState(&system); // no main game: nothing to do
+}
+
+} // namespace
