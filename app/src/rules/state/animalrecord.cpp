@@ -60,11 +60,12 @@ std::string FaceIcon(int number)
 template <std::size_t N>
 MapPixel PointAt(const MapPixel (&points)[N], int32_t objectIndex, int32_t first)
 {
-    const int32_t i = objectIndex - first;
-    if (i < 0 || i >= static_cast<int32_t>(N)) {
+    // Wide, so a saved index near the int range cannot wrap into the table.
+    const int64_t i = int64_t{objectIndex} - first;
+    if (i < 0 || i >= static_cast<int64_t>(N)) {
         return {};
     }
-    return points[i];
+    return points[static_cast<std::size_t>(i)];
 }
 
 // Levels of the live game; 0 without one. Saved levels beyond the last
