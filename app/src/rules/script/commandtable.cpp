@@ -18,6 +18,10 @@ Table Build()
     Table t;
     const std::span<const Entry> families[] = {
         ControlCommands(),
+        GameDataCommands(),
+        PlayerCommands(),
+        TownCommands(),
+        FarmBuildingCommands(),
     };
     for (const std::span<const Entry>& family : families) {
         for (const Entry& e : family) {

@@ -24,6 +24,10 @@ struct Entry {
 
 // The families' lists.
 std::span<const Entry> ControlCommands();
+std::span<const Entry> GameDataCommands();
+std::span<const Entry> PlayerCommands();
+std::span<const Entry> TownCommands();
+std::span<const Entry> FarmBuildingCommands();
 
 // The handler of command `number`; null for numbers outside 0..516 and for
 // commands that have none yet.
