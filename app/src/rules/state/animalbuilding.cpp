@@ -1,5 +1,7 @@
 #include "rules/state/animalbuilding.h"
 
+#include <algorithm>
+
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/mapobjects.h"
 #include "rules/state/calendar.h"
@@ -12,6 +14,26 @@ void CountUp(uint32_t& counter, uint32_t max)
 {
     if (counter < max) {
         ++counter;
+    }
+}
+
+void AddStock(uint32_t& stock, uint32_t n, uint32_t cap)
+{
+    stock = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{stock} + n, cap));
+}
+
+void TakeStock(uint32_t& stock, uint32_t n) { stock = n >= stock ? 0 : stock - n; }
+
+uint32_t StockRoom(uint32_t stock, uint32_t cap) { return stock >= cap ? 0 : cap - stock; }
+
+bool StockHasRoom(uint32_t stock, uint32_t n, uint32_t cap) { return uint64_t{stock} + n <= cap; }
+
+bool TestPlaceBit(uint32_t bits, int i, int count) { return i >= 0 && i < count && (bits >> i & 1u) != 0; }
+
+void SetPlaceBit(uint32_t& bits, int i, int count)
+{
+    if (i >= 0 && i < count) {
+        bits |= 1u << i;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rules/state/animalrecord.h"
@@ -28,5 +29,43 @@ bool BellCarries();
 // its outing state changes.
 void RingFor(AnimalRecord& animal, int objectIndex, int32_t buildingMap, bool callIn);
 void PlaceAt(AnimalRecord& animal, int32_t mapId, float x, float y, int32_t direction);
+
+// A feed stock bounded by its bin's cap; taking more than there is empties it.
+void AddStock(uint32_t& stock, uint32_t n, uint32_t cap);
+void TakeStock(uint32_t& stock, uint32_t n);
+uint32_t StockRoom(uint32_t stock, uint32_t cap);
+bool StockHasRoom(uint32_t stock, uint32_t n, uint32_t cap);
+
+// One bit per place below `count`; other indexes read clear and set nothing.
+bool TestPlaceBit(uint32_t bits, int i, int count);
+void SetPlaceBit(uint32_t& bits, int i, int count);
+
+// The record of an occupied place below `capacity`, else null; with
+// `kindFlag` 0 or 1 only a place of that kind.
+template <class Slots>
+auto* PlaceRecord(Slots& slots, int i, int capacity, int kindFlag = -1)
+{
+    decltype(&slots[0].record) none = nullptr;
+    if (i < 0 || i >= capacity) {
+        return none;
+    }
+    auto& slot = slots[static_cast<std::size_t>(i)];
+    if (slot.present == 0 || (kindFlag >= 0 && (slot.kindFlag != 0) != (kindFlag != 0))) {
+        return none;
+    }
+    return &slot.record;
+}
+
+// The occupied places below `capacity`; with `kindFlag` 0 or 1 only those
+// of that kind.
+template <class Slots>
+int CountPlaces(const Slots& slots, int capacity, int kindFlag = -1)
+{
+    int n = 0;
+    for (int i = 0; i < capacity; ++i) {
+        n += PlaceRecord(slots, i, capacity, kindFlag) ? 1 : 0;
+    }
+    return n;
+}
 
 } // namespace FARMMAIN::animalbuilding

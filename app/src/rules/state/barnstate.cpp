@@ -29,16 +29,13 @@ uint32_t BarnState::Upgrade()
     return level;
 }
 
-void BarnState::AddFeedStock(uint32_t n)
-{
-    fodderStock = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{fodderStock} + n, GetFeedCap()));
-}
+void BarnState::AddFeedStock(uint32_t n) { AddStock(fodderStock, n, GetFeedCap()); }
 
-void BarnState::TakeFeedStock(uint32_t n) { fodderStock = n >= fodderStock ? 0 : fodderStock - n; }
+void BarnState::TakeFeedStock(uint32_t n) { TakeStock(fodderStock, n); }
 
-uint32_t BarnState::GetFeedRoom() const { return fodderStock >= GetFeedCap() ? 0 : GetFeedCap() - fodderStock; }
+uint32_t BarnState::GetFeedRoom() const { return StockRoom(fodderStock, GetFeedCap()); }
 
-bool BarnState::HasFeedRoom(uint32_t n) const { return uint64_t{fodderStock} + n <= GetFeedCap(); }
+bool BarnState::HasFeedRoom(uint32_t n) const { return StockHasRoom(fodderStock, n, GetFeedCap()); }
 
 void BarnState::UpgradeFeedBin()
 {
@@ -47,74 +44,27 @@ void BarnState::UpgradeFeedBin()
     }
 }
 
-bool BarnState::IsFeedSlotFilled(int i) const
-{
-    return i >= 0 && i < GetCapacity() && (feederBits >> i & 1u) != 0;
-}
+bool BarnState::IsFeedSlotFilled(int i) const { return TestPlaceBit(feederBits, i, GetCapacity()); }
 
-void BarnState::FillFeedSlot(int i)
-{
-    if (i >= 0 && i < GetCapacity()) {
-        feederBits |= 1u << i;
-    }
-}
+void BarnState::FillFeedSlot(int i) { SetPlaceBit(feederBits, i, GetCapacity()); }
 
-bool BarnState::IsBoxFeedFilled(int i) const
-{
-    return i >= 0 && i < GetLevelPlusOne() && (boxFeedBits >> i & 1u) != 0;
-}
+bool BarnState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
 
-void BarnState::FillBoxFeed(int i)
-{
-    if (i >= 0 && i < GetLevelPlusOne()) {
-        boxFeedBits |= 1u << i;
-    }
-}
+void BarnState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
 
-AnimalRecord* BarnState::GetAnimal(int i)
-{
-    return const_cast<AnimalRecord*>(static_cast<const BarnState*>(this)->GetAnimal(i));
-}
+AnimalRecord* BarnState::GetAnimal(int i) { return PlaceRecord(slots, i, GetCapacity()); }
 
-const AnimalRecord* BarnState::GetAnimal(int i) const
-{
-    if (i < 0 || i >= GetCapacity() || slots[static_cast<std::size_t>(i)].present == 0) {
-        return nullptr;
-    }
-    return &slots[static_cast<std::size_t>(i)].record;
-}
+const AnimalRecord* BarnState::GetAnimal(int i) const { return PlaceRecord(slots, i, GetCapacity()); }
 
-AnimalRecord* BarnState::GetCow(int i)
-{
-    AnimalRecord* animal = GetAnimal(i);
-    return animal && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? animal : nullptr;
-}
+AnimalRecord* BarnState::GetCow(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
-AnimalRecord* BarnState::GetSheep(int i)
-{
-    AnimalRecord* animal = GetAnimal(i);
-    return animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 ? animal : nullptr;
-}
+AnimalRecord* BarnState::GetSheep(int i) { return PlaceRecord(slots, i, GetCapacity(), 0); }
 
-int BarnState::CountAnimals() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        n += GetAnimal(i) && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? 1 : 0;
-    }
-    return n;
-}
+int BarnState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1); }
 
 int BarnState::CountSheep() const { return CountOccupied() - CountAnimals(); }
 
-int BarnState::CountOccupied() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        n += GetAnimal(i) ? 1 : 0;
-    }
-    return n;
-}
+int BarnState::CountOccupied() const { return CountPlaces(slots, GetCapacity()); }
 
 int BarnState::CountSheepBreed0() const
 {

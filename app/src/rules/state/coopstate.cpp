@@ -30,16 +30,13 @@ uint32_t CoopState::Upgrade()
     return level;
 }
 
-void CoopState::AddFeedStock(uint32_t n)
-{
-    feedStock = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{feedStock} + n, GetFeedCap()));
-}
+void CoopState::AddFeedStock(uint32_t n) { AddStock(feedStock, n, GetFeedCap()); }
 
-void CoopState::TakeFeedStock(uint32_t n) { feedStock = n >= feedStock ? 0 : feedStock - n; }
+void CoopState::TakeFeedStock(uint32_t n) { TakeStock(feedStock, n); }
 
-uint32_t CoopState::GetFeedRoom() const { return feedStock >= GetFeedCap() ? 0 : GetFeedCap() - feedStock; }
+uint32_t CoopState::GetFeedRoom() const { return StockRoom(feedStock, GetFeedCap()); }
 
-bool CoopState::HasFeedRoom(uint32_t n) const { return uint64_t{feedStock} + n <= GetFeedCap(); }
+bool CoopState::HasFeedRoom(uint32_t n) const { return StockHasRoom(feedStock, n, GetFeedCap()); }
 
 void CoopState::UpgradeFeedBin()
 {
@@ -48,74 +45,27 @@ void CoopState::UpgradeFeedBin()
     }
 }
 
-bool CoopState::IsFeedSlotFilled(int i) const
-{
-    return i >= 0 && i < GetCapacity() && (feederBits >> i & 1u) != 0;
-}
+bool CoopState::IsFeedSlotFilled(int i) const { return TestPlaceBit(feederBits, i, GetCapacity()); }
 
-void CoopState::FillFeedSlot(int i)
-{
-    if (i >= 0 && i < GetCapacity()) {
-        feederBits |= 1u << i;
-    }
-}
+void CoopState::FillFeedSlot(int i) { SetPlaceBit(feederBits, i, GetCapacity()); }
 
-bool CoopState::IsBoxFeedFilled(int i) const
-{
-    return i >= 0 && i < GetBoxCount() && (boxFeedBits >> i & 1u) != 0;
-}
+bool CoopState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetBoxCount()); }
 
-void CoopState::FillBoxFeed(int i)
-{
-    if (i >= 0 && i < GetBoxCount()) {
-        boxFeedBits |= 1u << i;
-    }
-}
+void CoopState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetBoxCount()); }
 
-AnimalRecord* CoopState::GetAnimal(int i)
-{
-    return const_cast<AnimalRecord*>(static_cast<const CoopState*>(this)->GetAnimal(i));
-}
+AnimalRecord* CoopState::GetAnimal(int i) { return PlaceRecord(slots, i, GetCapacity()); }
 
-const AnimalRecord* CoopState::GetAnimal(int i) const
-{
-    if (i < 0 || i >= GetCapacity() || slots[static_cast<std::size_t>(i)].present == 0) {
-        return nullptr;
-    }
-    return &slots[static_cast<std::size_t>(i)].record;
-}
+const AnimalRecord* CoopState::GetAnimal(int i) const { return PlaceRecord(slots, i, GetCapacity()); }
 
-AnimalRecord* CoopState::GetHen(int i)
-{
-    AnimalRecord* animal = GetAnimal(i);
-    return animal && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? animal : nullptr;
-}
+AnimalRecord* CoopState::GetHen(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
-AnimalRecord* CoopState::GetRabbit(int i)
-{
-    AnimalRecord* animal = GetAnimal(i);
-    return animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 ? animal : nullptr;
-}
+AnimalRecord* CoopState::GetRabbit(int i) { return PlaceRecord(slots, i, GetCapacity(), 0); }
 
-int CoopState::CountAnimals() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        n += GetAnimal(i) && slots[static_cast<std::size_t>(i)].kindFlag != 0 ? 1 : 0;
-    }
-    return n;
-}
+int CoopState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1); }
 
 int CoopState::CountRabbits() const { return CountOccupied() - CountAnimals(); }
 
-int CoopState::CountOccupied() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        n += GetAnimal(i) ? 1 : 0;
-    }
-    return n;
-}
+int CoopState::CountOccupied() const { return CountPlaces(slots, GetCapacity()); }
 
 int CoopState::Add(const AnimalRecord& record, bool hen)
 {
