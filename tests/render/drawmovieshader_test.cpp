@@ -4,7 +4,7 @@
 
 #include "devicefixture.h"
 #include "render/shader/cshader.h"
-#include "sys/app/drawmovieshader.h"
+#include "render/drawmovieshader.h"
 
 namespace {
 

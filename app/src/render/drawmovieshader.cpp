@@ -1,4 +1,4 @@
-#include "sys/app/drawmovieshader.h"
+#include "render/drawmovieshader.h"
 
 #include <algorithm>
 #include <iterator>
