@@ -12,6 +12,7 @@
 #include "game/scenes/hud/cgameendscene.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
+#include "render/device/ccontext.h"
 #include "render/device/cdevice.h"
 #include "render/fade/ctaskfade.h"
 #include "render/manager/changecolorworker.h"
@@ -269,12 +270,24 @@ void ClearInputForLostFocus()
     p->GetPadState(0)->ClearKeyboardState();
 }
 
+// Render functions may leave other targets bound: each pass starts on the
+// back buffer with the whole of it open to drawing.
+void BindFrameTargets()
+{
+    if (CContext* context = GetDevice()->GetContext()) {
+        BindBackBuffer(*context, false);
+        ApplyFullScissor(*context);
+    }
+}
+
 void RecordFrame()
 {
     CFrameHandoff& handoff = GetFrameHandoff();
     std::lock_guard<std::mutex> lock(handoff.Mutex());
+    BindFrameTargets();
     WaitChangeColorIdle();
     if (CRenderManager* rm = CRenderManager::GetInstance()) rm->DrawAll();
+    BindFrameTargets();
     CTaskMng::DrawAll();
     if (CTaskFade* fade = CTaskFade::GetInstance()) fade->DrawTop();
     handoff.MarkRecorded();
