@@ -1,5 +1,7 @@
 #pragma once
 
+class CObj;
+
 // The field object manager as the rules reach it. Until the manager itself
 // is built this is its seam: no instance exists, so callers skip it. Tests
 // register a fake derived from it.
@@ -22,4 +24,8 @@ public:
     virtual bool TestFlag(int) const { return true; }
     // Shows or hides the honey of honey tree 0..4 (others use tree 0).
     virtual void SetHoneyVisible(int, bool) {}
+    // Whether an object of the item is kept stashed for another map.
+    virtual bool FindByKey(int) const { return false; }
+    // The live item object of the item on the current field, or null.
+    virtual CObj* FindLiveItem(int) const { return nullptr; }
 };

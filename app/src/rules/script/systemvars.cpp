@@ -182,8 +182,7 @@ int32_t cPlayerFarm::GetSystemVar(uint32_t id) const
     case 35:
         return house.GetDisplayedItem();
     case 44:
-        // The farm's lumber stock is not kept yet.
-        return 0;
+        return AsInt(d.farm.GetStock());
     case 45:
         return AsInt(d.farm.barn.GetFeedStock());
     case 46:
@@ -291,6 +290,13 @@ void cPlayerFarm::SetSystemVar(uint32_t id, int32_t value)
         house.SetDisplayedItem(value);
         if (m_mapScene != nullptr) {
             m_mapScene->RefreshHouse();
+        }
+        break;
+    case 44:
+        if (value >= 0 && static_cast<uint32_t>(value) >= d.farm.GetStock()) {
+            d.farm.AddStock(static_cast<uint32_t>(value) - d.farm.GetStock());
+        } else {
+            d.farm.TakeStock(value < 0 ? d.farm.GetStock() : d.farm.GetStock() - static_cast<uint32_t>(value));
         }
         break;
     case 45:

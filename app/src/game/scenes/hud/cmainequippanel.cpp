@@ -1,0 +1,1 @@
+#include "game/scenes/hud/cmainequippanel.h"
