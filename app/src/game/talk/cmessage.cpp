@@ -1,5 +1,6 @@
 #include "game/talk/cmessage.h"
 
+#include <algorithm>
 #include <iterator>
 #include <new>
 
@@ -13,6 +14,176 @@ CMessage* g_message = nullptr;
 
 constexpr const char* kLanguageCodes[] = {"JA", "US", "FR", "ES", "DE", "IT", "NL", "PT", "RU", "KR",
                                           "TW", "CN", "FI", "SE", "DK", "NO", "PL", "BR", "UK", "TR"};
+
+constexpr const char16_t* kMissingText = u"...?";
+
+struct FormatArg {
+    bool isText = false;
+    int32_t number = 0;
+    std::u16string_view text;
+};
+
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool zero = false;
+    bool alt = false;
+    std::size_t width = 0;
+    bool hasPrecision = false;
+    std::size_t precision = 0;
+};
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::string Digits(uint32_t v, unsigned base, bool upper)
+{
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    do {
+        out.insert(out.begin(), set[v % base]);
+        v /= base;
+    } while (v != 0);
+    return out;
+}
+
+void Pad(std::u16string& out, std::u16string body, const Spec& spec, std::size_t signLength)
+{
+    if (body.size() < spec.width) {
+        const std::size_t fill = spec.width - body.size();
+        if (spec.left) {
+            body.append(fill, u' ');
+        } else if (spec.zero && signLength <= body.size()) {
+            body.insert(signLength, fill, u'0');
+        } else {
+            body.insert(0, fill, u' ');
+        }
+    }
+    out += body;
+}
+
+void WriteNumber(std::u16string& out, char conv, const Spec& spec, int32_t value)
+{
+    std::string sign;
+    std::string digits;
+    if (conv == 'd' || conv == 'i') {
+        const int64_t v = value;
+        digits = Digits(static_cast<uint32_t>(v < 0 ? -v : v), 10, false);
+        sign = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    } else {
+        const unsigned base = conv == 'o' ? 8 : (conv == 'x' || conv == 'X') ? 16 : 10;
+        digits = Digits(static_cast<uint32_t>(value), base, conv == 'X');
+        if (spec.alt && value != 0 && base == 16) {
+            sign = conv == 'X' ? "0X" : "0x";
+        } else if (spec.alt && base == 8) {
+            digits.insert(digits.begin(), '0');
+        }
+    }
+    if (spec.hasPrecision) {
+        if (spec.precision == 0 && value == 0) {
+            digits.clear();
+        } else if (digits.size() < spec.precision) {
+            digits.insert(0, spec.precision - digits.size(), '0');
+        }
+    }
+    Spec padding = spec;
+    padding.zero = spec.zero && !spec.hasPrecision;
+    Pad(out, Ascii(sign + digits), padding, sign.size());
+}
+
+void WriteText(std::u16string& out, const Spec& spec, std::u16string_view text)
+{
+    if (spec.hasPrecision && text.size() > spec.precision) {
+        text = text.substr(0, spec.precision);
+    }
+    Spec padding = spec;
+    padding.zero = false;
+    Pad(out, std::u16string(text), padding, 0);
+}
+
+std::size_t ReadCount(std::u16string_view p, std::size_t& i)
+{
+    std::size_t n = 0;
+    while (i < p.size() && p[i] >= u'0' && p[i] <= u'9') {
+        n = std::min<std::size_t>(n * 10 + static_cast<std::size_t>(p[i] - u'0'), CMessage::kFormatLimit);
+        ++i;
+    }
+    return n;
+}
+
+std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
+{
+    std::u16string out;
+    bool used = false;
+    std::size_t i = 0;
+    while (i < p.size() && out.size() < CMessage::kFormatLimit) {
+        if (p[i] != u'%') {
+            out += p[i++];
+            continue;
+        }
+        const std::size_t start = i++;
+        if (i < p.size() && p[i] == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        Spec spec;
+        for (; i < p.size(); ++i) {
+            const char16_t c = p[i];
+            if (c == u'-') spec.left = true;
+            else if (c == u'+') spec.plus = true;
+            else if (c == u' ') spec.space = true;
+            else if (c == u'0') spec.zero = true;
+            else if (c == u'#') spec.alt = true;
+            else break;
+        }
+        spec.width = ReadCount(p, i);
+        if (i < p.size() && p[i] == u'.') {
+            ++i;
+            spec.hasPrecision = true;
+            spec.precision = ReadCount(p, i);
+        }
+        while (i < p.size() && (p[i] == u'h' || p[i] == u'l' || p[i] == u'L' || p[i] == u'w' || p[i] == u'I')) {
+            if (p[i++] == u'I') {
+                ReadCount(p, i);
+            }
+        }
+        const char16_t conv = i < p.size() ? p[i] : u'\0';
+        const bool number = conv == u'd' || conv == u'i' || conv == u'u' || conv == u'o' || conv == u'x' ||
+                            conv == u'X';
+        const bool text = conv == u's' || conv == u'S';
+        const bool character = conv == u'c' || conv == u'C';
+        if (!number && !text && !character) {
+            out.append(p.substr(start, i - start));
+            continue;
+        }
+        ++i;
+        if (used) {
+            continue;
+        }
+        used = true;
+        if (arg.isText) {
+            if (character) {
+                WriteText(out, spec, arg.text.substr(0, std::min<std::size_t>(1, arg.text.size())));
+            } else {
+                WriteText(out, spec, arg.text);
+            }
+        } else if (number) {
+            WriteNumber(out, static_cast<char>(conv), spec, arg.number);
+        } else if (character) {
+            const char16_t c = static_cast<char16_t>(arg.number);
+            WriteText(out, spec, c != 0 ? std::u16string_view(&c, 1) : std::u16string_view());
+        } else {
+            std::u16string digits;
+            WriteNumber(digits, 'd', Spec{}, arg.number);
+            WriteText(out, spec, digits);
+        }
+    }
+    if (out.size() > CMessage::kFormatLimit) {
+        out.resize(CMessage::kFormatLimit);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -65,6 +236,37 @@ bool CMessage::IsReady()
         return true;
     }
     return m_ready;
+}
+
+int CMessage::GroupOf(uint32_t messageId)
+{
+    return static_cast<int>(std::min<uint32_t>(messageId / 1000000u, kGroupCount - 1));
+}
+
+bool CMessage::IsGroupReady(int) { return IsReady(); }
+
+std::u16string CMessage::GetText(uint32_t) { return kMissingText; }
+
+std::u16string CMessage::Format(uint32_t messageId, int32_t value) { return FormatPattern(GetText(messageId), value); }
+
+std::u16string CMessage::Format(uint32_t messageId, std::u16string_view text)
+{
+    return FormatPattern(GetText(messageId), text);
+}
+
+std::u16string CMessage::FormatPattern(std::u16string_view pattern, int32_t value)
+{
+    FormatArg arg;
+    arg.number = value;
+    return FormatWith(pattern, arg);
+}
+
+std::u16string CMessage::FormatPattern(std::u16string_view pattern, std::u16string_view text)
+{
+    FormatArg arg;
+    arg.isText = true;
+    arg.text = text;
+    return FormatWith(pattern, arg);
 }
 
 void CreateMessage()

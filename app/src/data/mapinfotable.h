@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// One map information row (72 bytes) as the map manager reads it: the
+// graphics references, the cell-kind table (6-byte cells), the per-cell
+// kind bytes, the size in 8-pixel cells and the timeless flag.
+struct MapInfoRow {
+    std::array<const void*, 6> graphics{};
+    const uint8_t* cellTable = nullptr;
+    const uint8_t* indexGrid = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint8_t flag = 0;
+};
+
+// The map information rows by map id, filled before the first frame by
+// their builder. Until then there are no rows.
+class MapInfoTable {
+public:
+    static constexpr int32_t kMapIdCount = 573;
+
+    // The row of a map id; null for an id outside 0..572 or one without a
+    // row.
+    static const MapInfoRow* GetRow(int32_t mapId);
+    // Rows by map id from 0; the storage stays the caller's. Rows past 573
+    // are never read.
+    static void Use(std::span<const MapInfoRow> rows);
+};
