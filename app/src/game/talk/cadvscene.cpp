@@ -1,0 +1,30 @@
+#include "game/talk/cadvscene.h"
+
+CAdvScene::~CAdvScene() = default;
+
+void CAdvScene::DecideChoice(int32_t cursor)
+{
+    m_choiceCursor = cursor;
+    m_choiceDecided = 1;
+}
+
+void CAdvScene::SetChoiceWindow(int32_t cursor, int32_t count)
+{
+    m_choiceCursor = cursor;
+    m_choiceCount = count;
+}
+
+void CAdvScene::SetMode(int32_t mode)
+{
+    m_mode = mode;
+    m_modeAdvanced = 0;
+}
+
+void CAdvScene::Reset()
+{
+    m_mode = 0;
+    m_modeAdvanced = 0;
+    m_choiceCursor = 0;
+    m_choiceCount = 0;
+    m_choiceDecided = 0;
+}
