@@ -4,8 +4,8 @@
 
 class CPlayer;
 
-// The registry of the 3-D characters. Only what start-up and the options
-// need is here so far: no character registers yet.
+// The registry of the 3-D characters. Only what start-up, the options and
+// the game rules need is here so far.
 class CCharaMng : public pel::CSingleton<CCharaMng> {
 public:
     CCharaMng() = default;
@@ -14,8 +14,21 @@ public:
     // Creates the manager when there is none.
     static void Create();
 
-    // The registered player character, null when none is registered.
-    CPlayer* GetPlayer() { return nullptr; }
+    // The active 3-D player, null while none is registered; not owned.
+    CPlayer* GetActivePlayer() const { return m_activePlayer; }
+    void SetActivePlayer(CPlayer* player) { m_activePlayer = player; }
+    // The registered player character; the same as the active one.
+    CPlayer* GetPlayer() { return m_activePlayer; }
     // The target cursor models of a variant; nothing to load yet.
     void LoadCursorModels(int /*variant*/) {}
+
+private:
+    CPlayer* m_activePlayer = nullptr;
 };
+
+// The active 3-D player of the registered manager; null without one.
+inline CPlayer* GetActivePlayer()
+{
+    CCharaMng* mng = CCharaMng::GetInstance();
+    return mng != nullptr ? mng->GetActivePlayer() : nullptr;
+}

@@ -1,0 +1,1 @@
+#include "game/chara/cplayer.h"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+// The 3-D player character as the game rules drive it. The character
+// itself comes with the 3-D layer; until then this is its seam: every
+// action does nothing and every query answers as an idle player that
+// carries nothing. The rules change the records themselves and only ask
+// the character to show it.
+class CPlayer {
+public:
+    // State bits the rules set and clear.
+    static constexpr int kBitToolInUse = 14;
+    static constexpr int kBitCarrying = 4;
+    static constexpr int kBitEventEnd = 9;
+    static constexpr int kBitRiding = 37;
+
+    CPlayer() = default;
+    virtual ~CPlayer() = default;
+
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    // Something is carried above the head (state bit 4).
+    virtual bool IsCarrying() const { return false; }
+    // An action is under way; most requests are ignored then.
+    virtual bool IsBusy() const { return false; }
+    // Back in the default state function: a script waiting for the
+    // player's action may go on.
+    virtual bool IsInDefaultState() const { return true; }
+
+    virtual void SetStateBit(int /*bit*/) {}
+    virtual void ClearStateBit(int /*bit*/) {}
+    // Plays the motion on the character and its attached model unless it
+    // is already playing.
+    virtual void PlayMotionSynced(int32_t /*motion*/, float /*blend*/) {}
+    // After the rucksack selection changed.
+    virtual void ChangeState() {}
+    // The action code the player object hands over while it is busy.
+    virtual void SetActionCode(int32_t /*code*/) {}
+    // Pauses the commander, goes idle and runs the held-item action.
+    virtual void StartHeldAction(int32_t /*subCode*/) {}
+    // Shows the model of a held item ("it_common_%03d_00").
+    virtual void SetHeldItemModel(int32_t /*item*/) {}
+    // Shows `item` in the hands, or nothing for 421.
+    virtual void ShowInHands(int32_t /*item*/) {}
+    // Lets go of the carried model.
+    virtual void LetGo() {}
+    // The stowing action after a piece went into the rucksack.
+    virtual void PlayStowAction() {}
+    // The eating sequence of `item`.
+    virtual void PlayEatingSequence(int32_t /*item*/) {}
+};

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/field/ctaskmaingame.h"
+#include "rules/map/boyobject.h"
+#include "rules/map/mapobjects.h"
+#include "rules/runtime/messagetext.h"
+#include "rules/state/itemtable.h"
+#include "rules/script/farm/farmfixture.h"
+
+namespace gdcmdtest {
+
+// What one script run left behind.
+struct Outcome {
+    int32_t code = 0;
+    std::vector<int32_t> stack;
+};
+
+// Runs `source` as script 0 once on the game's player.
+inline Outcome RunOnce(farmtest::FarmGame& game, const std::string& source)
+{
+    farmtest::ScopedScripts scripts({source});
+    game.Player().StartScript(0, 0);
+    Outcome out;
+    out.code = game.Player().Run();
+    out.stack = farmtest::Stack(game.Player());
+    return out;
+}
+
+// "push a\npush b\n...call n\nend".
+inline std::string Call(uint32_t command, const std::vector<int64_t>& args = {})
+{
+    std::string s;
+    for (int64_t a : args) {
+        s += "push " + std::to_string(a) + "\n";
+    }
+    return s + "call " + std::to_string(command) + "\nend";
+}
+
+// The item table while it lives; rows without an entry are blank.
+class ScopedItemTable {
+public:
+    explicit ScopedItemTable(std::vector<FARMMAIN::ItemRow> rows) : m_table(std::move(rows))
+    {
+        FARMMAIN::ItemTable::Use(&m_table);
+    }
+    ~ScopedItemTable() { FARMMAIN::ItemTable::Use(nullptr); }
+
+private:
+    FARMMAIN::ItemTable m_table;
+};
+
+// The message store answers `text` for every id while it lives.
+class FixedMessage {
+public:
+    explicit FixedMessage(std::u16string text) : m_text(std::move(text))
+    {
+        SetMessageTextSource(&FixedMessage::Answer, this);
+    }
+    ~FixedMessage() { SetMessageTextSource(nullptr, nullptr); }
+
+private:
+    static std::u16string Answer(uint32_t, void* user) { return static_cast<FixedMessage*>(user)->m_text; }
+    std::u16string m_text;
+};
+
+// The main game task, registered while it lives.
+class FakeMainGame : public CTaskMainGame {
+public:
+    FakeMainGame() { CTaskMainGame::SetInstance(this); }
+    ~FakeMainGame() override { CTaskMainGame::SetInstance(nullptr); }
+};
+
+// The player's map object with what it was asked to show.
+class FakeBoy : public FARMMAIN::MAP::BoyObjectImplement {
+public:
+    explicit FakeBoy(FARMMAIN::FarmMainData* data) : BoyObjectImplement(data) {}
+
+    bool PutDown() override
+    {
+        ++putDowns;
+        return BoyObjectImplement::PutDown();
+    }
+
+    std::vector<int32_t> animations;
+    std::vector<int32_t> sounds;
+    int putDowns = 0;
+
+protected:
+    void PlayAnimation(int32_t animation) override { animations.push_back(animation); }
+    void PlaySound(int32_t sound, int32_t /*category*/) override { sounds.push_back(sound); }
+};
+
+// A map manager whose table holds only the player object, registered while
+// it lives.
+class FakeMapManager : public FARMMAIN::MAP::MapManager {
+public:
+    explicit FakeMapManager(FARMMAIN::MAP::MapObject* player) : m_player(player) { SetInstance(this); }
+    ~FakeMapManager() override { SetInstance(nullptr); }
+
+    FARMMAIN::MAP::MapObject* GetObject(int index) override { return index == 0 ? m_player : nullptr; }
+
+private:
+    FARMMAIN::MAP::MapObject* m_player;
+};
+
+// The 3-D player with a record of the calls, active while it lives.
+class FakeTwin : public CPlayer {
+public:
+    FakeTwin()
+    {
+        CCharaMng::Create();
+        CCharaMng::GetInstance()->SetActivePlayer(this);
+    }
+    ~FakeTwin() override
+    {
+        // The manager is deleted with the twin, so no test inherits it.
+        delete CCharaMng::GetInstance();
+    }
+
+    bool IsCarrying() const override { return carrying; }
+    bool IsBusy() const override { return busy; }
+    void SetStateBit(int bit) override { stateBits.push_back(bit); }
+    void PlayMotionSynced(int32_t motion, float /*blend*/) override { motions.push_back(motion); }
+    void ChangeState() override { ++stateChanges; }
+    void StartHeldAction(int32_t subCode) override { heldActions.push_back(subCode); }
+    void SetHeldItemModel(int32_t item) override { heldModels.push_back(item); }
+    void ShowInHands(int32_t item) override { inHands.push_back(item); }
+    void PlayStowAction() override { ++stows; }
+    void PlayEatingSequence(int32_t item) override { eaten.push_back(item); }
+
+    bool carrying = false;
+    bool busy = false;
+    std::vector<int> stateBits;
+    std::vector<int32_t> motions;
+    std::vector<int32_t> heldActions;
+    std::vector<int32_t> heldModels;
+    std::vector<int32_t> inHands;
+    std::vector<int32_t> eaten;
+    int stateChanges = 0;
+    int stows = 0;
+};
+
+} // namespace gdcmdtest
