@@ -1,5 +1,7 @@
 #include "rules/map/mapscene.h"
 
+#include <array>
+
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/farmmaindata.h"
@@ -13,6 +15,19 @@ cPlayerFarm* MainPlayer()
     FarmMain* main = FarmMain::GetInstance();
     return main != nullptr ? &main->GetPlayer() : nullptr;
 }
+
+constexpr int32_t kMapFarm = 2;
+constexpr int32_t kMapCoop = 18;
+constexpr int32_t kMapDailyA = 19;
+constexpr int32_t kMapHouse = 30;
+constexpr int32_t kMapBarn = 38;
+constexpr int32_t kMapDailyB = 40;
+constexpr int32_t kFirstDogObject = 53;
+constexpr int32_t kHorseObject = 58;
+constexpr int32_t kFirstCoopObject = 60;
+constexpr int32_t kFirstBarnObject = 68;
+constexpr int32_t kHorseReturnX = 530;
+constexpr int32_t kHorseReturnY = 162;
 
 } // namespace
 
@@ -58,6 +73,7 @@ public:
     }
 
     FarmMainData* m_data;
+    std::array<char16_t, kMessageBufferSize> m_messageBuffer{};
     int32_t m_request = kRequestIdle;
     uint16_t m_counter = 0;
     // Stands for the map manager's freeze of every map object.
@@ -106,24 +122,36 @@ void MapScene::WaitFrames(int32_t frames)
 void MapScene::SendAnimalAway(int32_t kind, int32_t index)
 {
     FarmMainData* data = m_impl->m_data;
-    if (data == nullptr || index < 0) {
+    if (data == nullptr || kind < 0 || kind > 5) {
         return;
     }
+    if (kind == 0) {
+        // The horse's map object goes; its record stays.
+        DeleteObject(kHorseObject, 0);
+        return;
+    }
+    // The stores wrap a place past the capacity onto another animal; a
+    // script's index names that place or none.
     const auto n = static_cast<uint32_t>(index);
     switch (kind) {
     case 3:
     case 5:
-        data->farm.coop.SetAway(n);
+        if (data->farm.coop.GetAnimal(index) != nullptr) {
+            data->farm.coop.SetAway(n);
+            DeleteObject(kFirstCoopObject + index, 0);
+        }
         break;
     case 4:
-        data->dogs.SetChosen(n);
-        break;
-    case 1:
-    case 2:
-        data->farm.barn.SetAway(n);
+        if (data->dogs.GetEntry(index) != nullptr) {
+            data->dogs.SetChosen(n);
+            DeleteObject(kFirstDogObject + index, 0);
+        }
         break;
     default:
-        // The horse's map object goes; its record stays.
+        if (data->farm.barn.GetAnimal(index) != nullptr) {
+            data->farm.barn.SetAway(n);
+            DeleteObject(kFirstBarnObject + index, 0);
+        }
         break;
     }
 }
@@ -135,21 +163,85 @@ void MapScene::BringAnimalBack(int32_t kind)
         return;
     }
     switch (kind) {
+    case 0:
+        if (GetObjectPosition(kHorseObject, kObjectMap) == kMapNone) {
+            SpawnObject(kHorseObject);
+            PlaceObject(kHorseObject, kMapFarm, kHorseReturnX, kHorseReturnY, 0);
+        }
+        break;
     case 3:
-    case 5:
+    case 5: {
+        const int slot = data->farm.coop.GetAwaySlot();
         data->farm.coop.ClearAway();
+        if (slot >= 0) {
+            const MapPixel at = data->farm.coop.GetSlotReturnPoint(static_cast<uint32_t>(slot));
+            SpawnObject(kFirstCoopObject + slot);
+            PlaceObject(kFirstCoopObject + slot, kMapCoop, at.x, at.y, 0);
+        }
         break;
-    case 4:
+    }
+    case 4: {
+        const int entry = data->dogs.GetChosenIndex();
         data->dogs.ClearChosen();
+        if (entry >= 0) {
+            const int32_t object = kFirstDogObject + entry;
+            const bool indoors = data->weatherToday != kWeatherSunny;
+            const MapPixel at = indoors ? AnimalRecord::GetDogHome(object) : AnimalRecord::GetDogYard(object);
+            SpawnObject(object);
+            PlaceObject(object, indoors ? kMapHouse : kMapFarm, at.x, at.y, 0);
+        }
         break;
+    }
     case 1:
-    case 2:
+    case 2: {
+        const int slot = data->farm.barn.GetAwaySlot();
         data->farm.barn.ClearAway();
+        if (slot >= 0) {
+            const MapPixel at = data->farm.barn.GetSlotReturnPoint(static_cast<uint32_t>(slot));
+            SpawnObject(kFirstBarnObject + slot);
+            PlaceObject(kFirstBarnObject + slot, kMapBarn, at.x, at.y, 0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int32_t MapScene::GetObjectPosition(int32_t /*object*/, int32_t query) const
+{
+    return query == kObjectMap ? kMapNone : 0;
+}
+
+void MapScene::SetDisplayedItem(int32_t item)
+{
+    if (FarmMainData* data = m_impl->m_data) {
+        data->farm.house.SetDisplayedItem(item);
+    }
+}
+
+void MapScene::SetMapSwitch(int32_t map)
+{
+    FarmMainData* data = m_impl->m_data;
+    if (data == nullptr) {
+        return;
+    }
+    switch (map) {
+    case kMapDailyA:
+        data->dailyMapMarks[0] = 1;
+        break;
+    case kMapHouse:
+        data->farm.house.SetLevel2Mark();
+        break;
+    case kMapDailyB:
+        data->dailyMapMarks[1] = 1;
         break;
     default:
         break;
     }
 }
+
+std::span<char16_t, MapScene::kMessageBufferSize> MapScene::GetMessageBuffer() { return m_impl->m_messageBuffer; }
 
 int32_t MapScene::GetAwayAnimalIndex(int32_t kind) const
 {

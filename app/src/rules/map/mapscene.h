@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "rules/runtime/scene/scene.h"
 
@@ -69,13 +71,56 @@ public:
     virtual void CloseWindows() {}
     // Animal kinds as the scripts name them: 0 the horse, 1 cow, 2 sheep,
     // 3 hen, 4 dog, 5 rabbit. Marks animal `index` of `kind` away from home
-    // (the horse only leaves the map); kinds above 5 are ignored.
+    // and deletes its map object (the horse only leaves the map); kinds
+    // above 5 and places without an animal are ignored.
     virtual void SendAnimalAway(int32_t kind, int32_t index);
-    // Clears the away mark of `kind`'s building or list.
+    // Clears the away mark of `kind`'s building or list and puts the
+    // animal's map object back at its home; the horse comes back to the
+    // farm when its object is missing.
     virtual void BringAnimalBack(int32_t kind);
     // The animal of `kind` that is away, -1 for none. The horse (0) counts
     // as away while event variable 649 or 684 is set.
     virtual int32_t GetAwayAnimalIndex(int32_t kind) const;
+
+    // Map objects by their index in the map manager's table.
+    // Spawns the object on the current map and takes it under event
+    // control unless it already is.
+    virtual void SpawnObject(int32_t /*object*/) {}
+    // Deletes the object from the map.
+    virtual void DeleteObject(int32_t /*object*/, int32_t /*value*/) {}
+    // Puts the object at (map, x, y) facing `direction`, under event
+    // control.
+    virtual void PlaceObject(int32_t /*object*/, int32_t /*map*/, int32_t /*x*/, int32_t /*y*/,
+                             int32_t /*direction*/)
+    {
+    }
+    enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
+    // x or y in whole pixels (0 for an empty entry), facing, or map id
+    // (573 for an empty entry). This scene holds no objects.
+    virtual int32_t GetObjectPosition(int32_t object, int32_t query) const;
+
+    // The last two of the map manager's cell-map edits: feed slot i of the
+    // barn or of the coop drawn filled.
+    enum TileMapForm : int32_t { kTileMapBarnFeed = 6, kTileMapCoopFeed = 7 };
+    virtual void EditTileMap(int32_t /*form*/, int32_t /*i*/) {}
+    // Shows slot i of the coop marked (the nest for 0) and refreshes the
+    // coop's background prop i.
+    virtual void MarkCoopSlot(int32_t /*i*/) {}
+    // The house's displayed item; the house model shows it on map 30.
+    virtual void SetDisplayedItem(int32_t item);
+    // Sets the switch of map 19, 30 or 40 (other maps: nothing) and
+    // refreshes the background when it is the current map.
+    virtual void SetMapSwitch(int32_t map);
+    // Gets the player off a ridden horse and sends the horse home.
+    virtual void DismountHorse() {}
+
+    // The text buffer the field prints from: kMessageBufferSize wide
+    // characters, a terminator among them.
+    static constexpr std::size_t kMessageBufferSize = 900;
+    std::span<char16_t, kMessageBufferSize> GetMessageBuffer();
+    // Prints the zero-terminated `text` in the message window at `speed`
+    // while one is held; this scene holds none.
+    virtual void PrintMessage(const char16_t* /*text*/, int32_t /*speed*/) {}
 
     int32_t GetRequestCode() const;
     void SetRequestCode(int32_t code);
