@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/farmmaindata.h"
@@ -40,6 +42,13 @@ public:
         switch (m_request) {
         case kRequestWaitFrames:
             if (m_counter-- == 1) {
+                m_request = kRequestScript;
+            }
+            break;
+        case kRequestPlayerAction:
+            // The 3-D player shows the action; without one there is
+            // nothing to wait for.
+            if (CPlayer* player = GetActivePlayer(); player == nullptr || player->IsInDefaultState()) {
                 m_request = kRequestScript;
             }
             break;

@@ -323,6 +323,14 @@ int32_t EquipTool(cPlayerFarm& p)
     return 0;
 }
 
+// Uses up one piece of the tool the player record marks as in use.
+int32_t UseUpEquippedTool(cPlayerFarm& p)
+{
+    Rucksack& r = Sack(p);
+    r.TakeToolCount(r.FindToolSlotByMark(Player(p).equipMark), 1);
+    return 0;
+}
+
 int32_t FindEmptyToolSlot(cPlayerFarm& p)
 {
     p.Push(Sack(p).FindEmptyToolSlot());
@@ -460,6 +468,24 @@ int32_t CountCollectable(cPlayerFarm& p)
 int32_t IsCollectable(cPlayerFarm& p)
 {
     PushFlag(p, ItemTable::IsCollectable(p.PopArg()));
+    return 0;
+}
+
+int32_t IsCollected(cPlayerFarm& p)
+{
+    PushFlag(p, Data(p).collection.IsCollected(p.PopArg()));
+    return 0;
+}
+
+int32_t MarkCollected(cPlayerFarm& p)
+{
+    Data(p).collection.MarkCollected(p.PopArg());
+    return 0;
+}
+
+int32_t CountCollected(cPlayerFarm& p)
+{
+    p.Push(Data(p).collection.Count());
     return 0;
 }
 
@@ -790,6 +816,7 @@ constexpr Entry kPlayer[] = {
     {98, &EquippedTool},
     {99, &EquippedToolCount},
     {100, &EquipTool},
+    {101, &UseUpEquippedTool},
     {102, &FindItem},
     {103, &FindItem},
     {104, &FindSlotForItem},
@@ -822,6 +849,9 @@ constexpr Entry kPlayer[] = {
     {131, &KeptValue<2>},
     {132, &CountCollectable},
     {133, &IsCollectable},
+    {134, &IsCollected},
+    {135, &MarkCollected},
+    {136, &CountCollected},
     {137, &HasRoomForTool},
     {138, &HasRoomFridge},
     {139, &HasRoomShelf},

@@ -9,6 +9,7 @@
 #include "rules/state/farmmoney.h"
 #include "rules/state/farmstock.h"
 #include "rules/state/fishbook.h"
+#include "rules/state/itemtable.h"
 #include "rules/state/foragespawns.h"
 #include "rules/state/levelledlist.h"
 #include "rules/state/minefloor.h"
@@ -93,6 +94,8 @@ struct FarmMainData {
     FishBook fishBook;
     MineFloor mine;
     ToolUpgradeRecord toolUpgrades;
+    // The items the player has collected; cleared with a new game.
+    CollectionSet collection;
     std::array<int32_t, 3> spareInts{};
     // While set, the field menu stays shut, tools earn no experience and
     // stamina and fatigue hold.

@@ -639,4 +639,12 @@ RucksackSlot HeldObject::ToRucksackSlot() const
     return s;
 }
 
+int32_t Rucksack::TakeToolCount(int32_t index, int32_t n)
+{
+    if (index < 0 || index >= GetToolSlotCount()) {
+        return 0;
+    }
+    return m_tools[static_cast<std::size_t>(index)].TakeCount(n);
+}
+
 } // namespace FARMMAIN

@@ -91,6 +91,9 @@ public:
     void EquipAfterUpgradableTool();
     int32_t AddTool(int32_t tool, int32_t n, int32_t* outRest = nullptr);
     int32_t AddToolSlot(const ToolSlot& slot, int32_t n, int32_t excluded = -1, int16_t* outIndex = nullptr);
+    // The pieces left in the slot; an index outside the tool slots takes
+    // nothing and gives 0.
+    int32_t TakeToolCount(int32_t index, int32_t n);
 
 private:
     bool ValidItem(int32_t index) const { return index >= 0 && index < GetSlotCount(); }

@@ -671,3 +671,71 @@ TEST(PlayerCommandTest, MineToolUpgrades)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlayerCommandTest, UseUpTakesFromTheSlotOfTheRecordsMark)
+{
+    FarmGame game;
+    Rucksack& r = game.Data().player.rucksack;
+    r.AddTool(60, 5);
+    r.AddTool(61, 3);
+    r.SetToolMark(1, 2);
+    game.Data().player.equipMark = 2;
+    RunOnce(game, Call(101));
+    EXPECT_EQ(r.GetToolSlot(0).GetCount(), 5);
+    EXPECT_EQ(r.GetToolSlot(1).GetCount(), 2);
+
+    // No slot carries the mark: nothing is taken.
+    game.Data().player.equipMark = 7;
+    RunOnce(game, Call(101));
+    EXPECT_EQ(r.GetToolSlot(0).GetCount(), 5);
+    EXPECT_EQ(r.GetToolSlot(1).GetCount(), 2);
+}
+
+TEST(PlayerCommandTest, Collection)
+{
+    std::vector<FARMMAIN::ItemRow> rows(FARMMAIN::kItemCount);
+    rows[30].collectable = 1;
+    rows[31].collectable = 1;
+    ScopedItemTable table(rows);
+    FarmGame game;
+    const Outcome out = RunOnce(game, "push 30\ncall 134\npush 30\ncall 135\npush 30\ncall 135\npush 5\ncall 135\n"
+                                      "push 30\ncall 134\npush 5\ncall 134\npush 31\ncall 135\ncall 136\nend");
+    EXPECT_EQ(out.stack, (std::vector<int32_t>{0, 1, 0, 2}));
+}
+
+// A 3-D player that shows an action until told it is done.
+class ActingTwin : public FakeTwin {
+public:
+    bool IsInDefaultState() const override { return !acting; }
+    bool acting = true;
+};
+
+TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
+{
+    Field f;
+    f.game.Data().player.held.SetItem(ItemRecord::FromItemId(5));
+    farmtest::ScopedScripts scripts({"call 96\npush 4\nend"});
+    f.scene.StartScript(0, 0);
+    {
+        ActingTwin twin;
+        f.scene.Step();
+        ASSERT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+        f.scene.Step();
+        EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+        twin.acting = false;
+        f.scene.Step();
+        EXPECT_NE(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+    }
+
+    // With no 3-D player there is nothing to wait for.
+    f.game.Data().player.held.SetItem(ItemRecord::FromItemId(5));
+    f.scene.StartScript(0, 0);
+    f.scene.Step();
+    ASSERT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+    f.scene.Step();
+    EXPECT_NE(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+}
+
+} // namespace
