@@ -6,6 +6,7 @@
 #include "game/chara/cpets.h"
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/mapscene.h"
+#include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/farmoutinglist.h"
@@ -32,12 +33,10 @@ constexpr int32_t kListSpeed = 256;
 
 enum Kind : int32_t { kHorse = 0, kCow = 1, kSheep = 2, kHen = 3, kDog = 4, kRabbit = 5 };
 
-FarmMainData& Data(cPlayerFarm& p) { return *p.GetFarmMainData(); }
 HouseState& House(cPlayerFarm& p) { return Data(p).farm.house; }
 CoopState& Coop(cPlayerFarm& p) { return Data(p).farm.coop; }
 BarnState& Barn(cPlayerFarm& p) { return Data(p).farm.barn; }
 
-void Push(cPlayerFarm& p, bool flag) { p.Push(flag ? 1 : 0); }
 
 template <auto Read>
 int32_t PushHouse(cPlayerFarm& p)
@@ -85,13 +84,13 @@ int32_t BarnIndexed(cPlayerFarm& p)
 int32_t RecordPlaying(cPlayerFarm& p)
 {
     const RecordSlot* player = House(p).GetRecordShelf();
-    Push(p, player != nullptr && player->HasRecord());
+    PushFlag(p, player != nullptr && player->HasRecord());
     return 0;
 }
 
 int32_t RecordPlayerBuilt(cPlayerFarm& p)
 {
-    Push(p, CTaskMainGame::GetInstance() == nullptr || House(p).GetFlag(kRecordPlayerFlag) != 0);
+    PushFlag(p, CTaskMainGame::GetInstance() == nullptr || House(p).GetFlag(kRecordPlayerFlag) != 0);
     return 0;
 }
 
@@ -155,7 +154,7 @@ int32_t CountdownSecond(cPlayerFarm& p)
 
 int32_t CountdownReady(cPlayerFarm& p)
 {
-    Push(p, Data(p).countdown.IsReady());
+    PushFlag(p, Data(p).countdown.IsReady());
     return 0;
 }
 
@@ -252,7 +251,7 @@ bool FillFeed(uint32_t i, uint32_t slots, int boxes, auto& building)
 
 int32_t CoopFeedFilled(cPlayerFarm& p)
 {
-    Push(p, FeedSlotFilled(static_cast<uint32_t>(p.PopArg()), kCoopFeedSlots, Coop(p)));
+    PushFlag(p, FeedSlotFilled(static_cast<uint32_t>(p.PopArg()), kCoopFeedSlots, Coop(p)));
     return 0;
 }
 
@@ -270,7 +269,7 @@ int32_t CoopFillFeed(cPlayerFarm& p)
 
 int32_t BarnFeedFilled(cPlayerFarm& p)
 {
-    Push(p, FeedSlotFilled(static_cast<uint32_t>(p.PopArg()), kBarnFeedSlots, Barn(p)));
+    PushFlag(p, FeedSlotFilled(static_cast<uint32_t>(p.PopArg()), kBarnFeedSlots, Barn(p)));
     return 0;
 }
 
@@ -341,19 +340,19 @@ int32_t CountRabbitsAndBox(cPlayerFarm& p)
 
 int32_t BarnHoldsCow(cPlayerFarm& p)
 {
-    Push(p, Barn(p).GetCow(p.PopArg()) != nullptr);
+    PushFlag(p, Barn(p).GetCow(p.PopArg()) != nullptr);
     return 0;
 }
 
 int32_t CoopHoldsHen(cPlayerFarm& p)
 {
-    Push(p, Coop(p).GetHen(p.PopArg()) != nullptr);
+    PushFlag(p, Coop(p).GetHen(p.PopArg()) != nullptr);
     return 0;
 }
 
 int32_t FieldHasKind29(cPlayerFarm& p)
 {
-    Push(p, Data(p).farm.FieldHasKind29());
+    PushFlag(p, Data(p).farm.FieldHasKind29());
     return 0;
 }
 
@@ -375,7 +374,7 @@ AnimalRecord* PopAnimal(cPlayerFarm& p)
 
 int32_t AnimalExists(cPlayerFarm& p)
 {
-    Push(p, PopAnimal(p) != nullptr);
+    PushFlag(p, PopAnimal(p) != nullptr);
     return 0;
 }
 
@@ -417,7 +416,7 @@ int32_t IsPregnant(cPlayerFarm& p)
     const int32_t i = p.PopArg();
     const int32_t kind = p.PopArg();
     const AnimalRecord* a = p.GetAnimalRecord(kind, i);
-    Push(p, a != nullptr && (kind == kRabbit ? a->IsPregnant2() : a->IsPregnant()));
+    PushFlag(p, a != nullptr && (kind == kRabbit ? a->IsPregnant2() : a->IsPregnant()));
     return 0;
 }
 
@@ -488,14 +487,14 @@ int32_t CoopAnimalValue(cPlayerFarm& p)
 int32_t SheepBreed0(cPlayerFarm& p)
 {
     const AnimalRecord* sheep = Barn(p).GetSheep(p.PopArg());
-    Push(p, sheep != nullptr && sheep->GetKindA() == 0);
+    PushFlag(p, sheep != nullptr && sheep->GetKindA() == 0);
     return 0;
 }
 
 int32_t SheepBreed1(cPlayerFarm& p)
 {
     const AnimalRecord* sheep = Barn(p).GetSheep(p.PopArg());
-    Push(p, sheep != nullptr && sheep->GetKindA() == 1);
+    PushFlag(p, sheep != nullptr && sheep->GetKindA() == 1);
     return 0;
 }
 
@@ -512,7 +511,7 @@ template <typename Building>
 int32_t WasFed(cPlayerFarm& p, Building& building)
 {
     const AnimalRecord* a = building.GetAnimal(p.PopArg());
-    Push(p, a != nullptr && a->WasFedToday());
+    PushFlag(p, a != nullptr && a->WasFedToday());
     return 0;
 }
 
@@ -629,7 +628,7 @@ int32_t DogBreedOrNone(cPlayerFarm& p)
 int32_t DogGrown(cPlayerFarm& p)
 {
     const AnimalRecord* dog = Data(p).dogs.GetEntry(p.PopArg());
-    Push(p, dog != nullptr && dog->IsAgeAtLeast60());
+    PushFlag(p, dog != nullptr && dog->IsAgeAtLeast60());
     return 0;
 }
 

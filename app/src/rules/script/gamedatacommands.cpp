@@ -5,6 +5,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
+#include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/achievements.h"
@@ -23,9 +24,7 @@ constexpr uint32_t kAffectionForAll = 200;
 constexpr std::array<int32_t, 5> kDrawWeights{125, 43, 43, 43, 1};
 constexpr std::array<int32_t, 5> kDrawItems{305, 301, 300, 298, 295};
 
-FarmMainData& Data(cPlayerFarm& p) { return *p.GetFarmMainData(); }
 
-void PushFlag(cPlayerFarm& p, bool on) { p.Push(on ? 1 : 0); }
 
 bool HasMainGame() { return CTaskMainGame::GetInstance() != nullptr; }
 

@@ -9,6 +9,7 @@
 #include "rules/runtime/crand.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/playercommandrules.h"
@@ -31,12 +32,10 @@ constexpr uint32_t kMilestoneItemVar = 1006;
 constexpr uint32_t kFixedCallNameMessages[] = {4003590, 4001945};
 constexpr char16_t kPlayerNameCode[] = u"<playername>";
 
-FarmMainData& Data(cPlayerFarm& p) { return *p.GetFarmMainData(); }
 PlayerRecord& Player(cPlayerFarm& p) { return Data(p).player; }
 HeldObject& Hands(cPlayerFarm& p) { return Player(p).held; }
 Rucksack& Sack(cPlayerFarm& p) { return Player(p).rucksack; }
 
-void PushFlag(cPlayerFarm& p, bool on) { p.Push(on ? 1 : 0); }
 
 // The player object, while a field scene is attached and holds one.
 BoyObjectImplement* Boy(cPlayerFarm& p) { return p.GetMapScene() != nullptr ? MAP::FindBoyObject() : nullptr; }

@@ -5,6 +5,7 @@
 #include "data/reactiontable.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
+#include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/farmmaindata.h"
@@ -18,11 +19,10 @@ constexpr int32_t kChildObject = 35;
 // Script variable that holds the child's variant (its second form).
 constexpr uint32_t kChildVariantVar = 55;
 
-VillagerTable& Villagers(cPlayerFarm& p) { return p.GetFarmMainData()->villagers; }
+VillagerTable& Villagers(cPlayerFarm& p) { return Data(p).villagers; }
 
 VillagerRecord* Villager(cPlayerFarm& p) { return Villagers(p).GetVillager(p.PopArg()); }
 
-void Push(cPlayerFarm& p, bool flag) { p.Push(flag ? 1 : 0); }
 
 // Villager records.
 
@@ -92,13 +92,13 @@ int32_t IsBirthday(cPlayerFarm& p)
         return 0;
     }
     const SeasonDay birthday = d.villagers.GetBirthday(id, d.player.GetBirthday());
-    Push(p, birthday.season == d.calendar.season && birthday.day == d.calendar.day);
+    PushFlag(p, birthday.season == d.calendar.season && birthday.day == d.calendar.day);
     return 0;
 }
 
 int32_t AllFriendshipAtLeast250(cPlayerFarm& p)
 {
-    Push(p, Villagers(p).AllFriendshipAtLeast250());
+    PushFlag(p, Villagers(p).AllFriendshipAtLeast250());
     return 0;
 }
 
@@ -159,7 +159,7 @@ int32_t DwarfByte(cPlayerFarm& p)
 int32_t IsWorkedToday(cPlayerFarm& p)
 {
     const DwarfRecord* d = Dwarf(p);
-    Push(p, d != nullptr && d->IsWorkedToday());
+    PushFlag(p, d != nullptr && d->IsWorkedToday());
     return 0;
 }
 
@@ -185,7 +185,7 @@ int32_t SetJobDays(cPlayerFarm& p)
 
 int32_t HasChild(cPlayerFarm& p)
 {
-    Push(p, Villagers(p).GetChildRecord() != nullptr);
+    PushFlag(p, Villagers(p).GetChildRecord() != nullptr);
     return 0;
 }
 
@@ -197,7 +197,7 @@ int32_t SetChildKindDefault(cPlayerFarm& p)
 
 int32_t IsChildMale(cPlayerFarm& p)
 {
-    Push(p, Villagers(p).GetProfileValue(kChildId) == 1);
+    PushFlag(p, Villagers(p).GetProfileValue(kChildId) == 1);
     return 0;
 }
 
@@ -215,7 +215,7 @@ int32_t CreateChild(cPlayerFarm& p)
 
 int32_t AddTenSlot(cPlayerFarm& p)
 {
-    Push(p, Villagers(p).GetTenSlots().Add());
+    PushFlag(p, Villagers(p).GetTenSlots().Add());
     return 0;
 }
 
@@ -226,7 +226,7 @@ int32_t AllTenSlotsOpen(cPlayerFarm& p)
     for (int i = 0; i < kTenSlotCount; ++i) {
         open = open && slots.IsOpen(i);
     }
-    Push(p, open);
+    PushFlag(p, open);
     return 0;
 }
 
