@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace FARMMAIN {
 struct FarmMainData;
 }
@@ -20,4 +22,13 @@ public:
     virtual void OnResize() {}
     // Appends a tutorial id to the task's queue.
     virtual void QueueTutorial(int) {}
+
+    // The event flag byte the event scripts read.
+    virtual uint8_t GetEventFlag() const { return 0; }
+    // Map cell and facing code of the stored arrival position.
+    virtual int32_t GetArrivalCellX() const { return 0; }
+    virtual int32_t GetArrivalCellY() const { return 0; }
+    virtual int32_t GetArrivalFacing() const { return 0; }
+    // Reloads the current area after a map change.
+    virtual void LoadArea() {}
 };

@@ -37,7 +37,7 @@ class MapScene::Implement {
 public:
     explicit Implement(FarmMainData* data) : m_data(data) {}
 
-    void Update()
+    void Update(MapScene& self)
     {
         switch (m_request) {
         case kRequestWaitFrames:
@@ -53,6 +53,7 @@ public:
             }
             break;
         default:
+            self.UpdateServiceWait();
             break;
         }
         if (m_request == kRequestScript) {
@@ -109,7 +110,7 @@ std::unique_ptr<SceneGenerator> MapScene::Run() { return nullptr; }
 
 std::unique_ptr<SceneGenerator> MapScene::Step()
 {
-    m_impl->Update();
+    m_impl->Update(*this);
     return nullptr;
 }
 

@@ -122,6 +122,9 @@ public:
     // while one is held; this scene holds none.
     virtual void PrintMessage(const char16_t* /*text*/, int32_t /*speed*/) {}
 
+    // >>> presentation block (issue 36 helper edits only inside this block)
+    // <<< presentation block
+
     int32_t GetRequestCode() const;
     void SetRequestCode(int32_t code);
     uint16_t GetWaitCounter() const;
@@ -130,6 +133,11 @@ public:
     FarmMainData* GetFarmMainData() const;
 
 private:
+    // One frame of the waits on the fade, save, task and fireworks
+    // services (request codes 18, 19, 31, 33, 34); ends the wait by
+    // setting the request code back to kRequestScript.
+    void UpdateServiceWait();
+
     std::unique_ptr<Implement> m_impl;
 };
 

@@ -22,6 +22,10 @@ Table Build()
         PlayerCommands(),
         TownCommands(),
         FarmBuildingCommands(),
+        ConversationCommands(),
+        MapCommands(),
+        PresentationCommands(),
+        SceneCommands(),
     };
     for (const std::span<const Entry>& family : families) {
         for (const Entry& e : family) {

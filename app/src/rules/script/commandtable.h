@@ -28,6 +28,10 @@ std::span<const Entry> GameDataCommands();
 std::span<const Entry> PlayerCommands();
 std::span<const Entry> TownCommands();
 std::span<const Entry> FarmBuildingCommands();
+std::span<const Entry> ConversationCommands();
+std::span<const Entry> MapCommands();
+std::span<const Entry> PresentationCommands();
+std::span<const Entry> SceneCommands();
 
 // The handler of command `number`; null for numbers outside 0..516 and for
 // commands that have none yet.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "rules/state/calendar.h"
 #include "rules/state/countdown.h"
@@ -135,6 +136,22 @@ struct FarmMainData {
 
     // Called by the 3-D layer; does nothing.
     void EmptyHook() const {}
+
+    // A new game: the farm, the player and the dog named, the field laid
+    // out (eased when the play data's rules-mode option is 0).
+    static FarmMainData NewGame(std::u16string_view farmName, std::u16string_view playerName,
+                                int32_t playerValue, std::u16string_view dogName);
+    // The blank record a save slot holds before anything is saved.
+    static FarmMainData FromSave();
+    // The live record of a loaded game, from a saved one.
+    static FarmMainData CopyForPlay(const FarmMainData& saved);
+    // Assigns the fields of `saved` that CopyForPlay does not build as
+    // copies, leaving the fresh ones.
+    void CopyPlayRecord(const FarmMainData& saved);
+
+    // The day rollover: tomorrow's weather, the night of the farm, the
+    // player, the animals and the villagers, finished jobs, the ledger.
+    void AdvanceDay();
 
     // Pays the day's shipments of the item log into the money record;
     // true when they had a value.

@@ -1,0 +1,7 @@
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+void FarmMainData::AdvanceDay() {}
+
+} // namespace FARMMAIN
