@@ -4,14 +4,15 @@
 
 #include "geom/collision/ctcollide.h"
 #include "geom/mathkit.h"
+#include "geom/vectorfixture.h"
 
 namespace {
 
 using namespace pel;
+using geomtest::D;
+using geomtest::P;
 using V = CTVec3;
 
-CTVector P(float x, float y, float z) { return CTVector(x, y, z, 1.0f); }
-CTVector D(float x, float y, float z) { return CTVector(x, y, z, 0.0f); }
 
 TEST(CTCollide, BooleanTests)
 {

@@ -7,15 +7,16 @@
 
 #include "ctc/ctcwriter.h"
 #include "geom/collision/ctcollider.h"
+#include "geom/vectorfixture.h"
 
 namespace {
 
 using namespace pel;
+using geomtest::D;
+using geomtest::P;
+// Collision points come out of longer float chains.
+bool NearPoint(const CTVector& a, const CTVector& b) { return geomtest::Near(a, b, 1e-4f); }
 using Eigen::Vector3f;
-
-CTVector P(float x, float y, float z) { return CTVector(x, y, z, 1.0f); }
-CTVector D(float x, float y, float z) { return CTVector(x, y, z, 0.0f); }
-bool Near(const CTVector& a, const CTVector& b, float tol = 1e-4f) { return (a - b).head<3>().norm() <= tol; }
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 
@@ -69,7 +70,7 @@ struct Query {
     CTCollider body;
 };
 
-Query Ray(const CTVector& o, const CTVector& d) { return Query(new CTRay(o, d)); }
+Query RayQuery(const CTVector& o, const CTVector& d) { return Query(new CTRay(o, d)); }
 
 TEST(CTCollider, ResetValueBits)
 {
@@ -104,20 +105,20 @@ TEST(CTCollider, RoomFixtureQueries)
         EXPECT_EQ(mesh.GetSurfaceTable()[2], 3);
         EXPECT_EQ(mesh.GetSurfaceTable()[3], -1);
 
-        Query down = Ray(P(5, 2, 5), D(0, -1, 0));
+        Query down = RayQuery(P(5, 2, 5), D(0, -1, 0));
         auto hit = down.Cast(mesh);
         ASSERT_TRUE(hit);
-        EXPECT_TRUE(Near(*hit, P(5, 0, 5)));
+        EXPECT_TRUE(NearPoint(*hit, P(5, 0, 5)));
         const CTHitResult& r = down.body.GetHitResult();
         EXPECT_FLOAT_EQ(r.bestParameter, 2.0f);
         EXPECT_EQ(r.group, 0u);
         EXPECT_EQ(r.normal, CTVector(0, 1, 0, 0)); // the plane entry whole: d = 0
         EXPECT_EQ(r.region, 0);
 
-        Query side = Ray(P(5, 1, 5), D(1, 0, 0));
+        Query side = RayQuery(P(5, 1, 5), D(1, 0, 0));
         hit = side.Cast(mesh);
         ASSERT_TRUE(hit);
-        EXPECT_TRUE(Near(*hit, P(10, 1, 5)));
+        EXPECT_TRUE(NearPoint(*hit, P(10, 1, 5)));
         EXPECT_EQ(side.body.GetHitResult().group, 11u);
     }
 }
@@ -156,7 +157,7 @@ TEST(CTCollider, EdgeCasesOfTheFaceTests)
         const auto hit = q.Cast(mesh);
         EXPECT_EQ(hit.has_value(), r.hit) << r.name;
         if (hit && r.hit) {
-            EXPECT_TRUE(Near(*hit, r.point)) << r.name << ": " << hit->transpose();
+            EXPECT_TRUE(NearPoint(*hit, r.point)) << r.name << ": " << hit->transpose();
         }
     }
 
@@ -165,12 +166,12 @@ TEST(CTCollider, EdgeCasesOfTheFaceTests)
     ASSERT_TRUE(fall.Cast(mesh));
     const CTHitResult& r = fall.body.GetHitResult();
     EXPECT_NEAR(r.bestDistance, 1.5f, 1e-5f);
-    EXPECT_TRUE(Near(r.contactCentre, P(5, 0.5f, 5)));
+    EXPECT_TRUE(NearPoint(r.contactCentre, P(5, 0.5f, 5)));
     // A sphere over the edge takes its normal from the centre.
     Query edge(new CTSphere(P(10.3f, 0.4f, 5), 0.6f));
     ASSERT_TRUE(edge.Cast(mesh));
     EXPECT_EQ(edge.body.GetHitResult().region, 1);
-    EXPECT_TRUE(Near(edge.body.GetHitResult().normal, D(0.6f, 0.8f, 0)));
+    EXPECT_TRUE(NearPoint(edge.body.GetHitResult().normal, D(0.6f, 0.8f, 0)));
 }
 
 TEST(CTCollider, FaceFiltersGroupsAndIgnoredBody)
@@ -187,9 +188,9 @@ TEST(CTCollider, FaceFiltersGroupsAndIgnoredBody)
         {4, false, true, false}, {5, true, false, true}, {6, true, true, false},
     };
     for (const Row& r : rows) {
-        Query floor = Ray(P(5, 2, 5), D(0, -1, 0));
-        Query wall = Ray(P(5, 1, 5), D(1, 0, 0));
-        Query ceiling = Ray(P(5, 1, 5), D(0, 1, 0));
+        Query floor = RayQuery(P(5, 2, 5), D(0, -1, 0));
+        Query wall = RayQuery(P(5, 1, 5), D(1, 0, 0));
+        Query ceiling = RayQuery(P(5, 1, 5), D(0, 1, 0));
         for (Query* q : {&floor, &wall, &ceiling}) {
             q->body.SelectTestFunc(r.kind);
             q->filter = q->body.GetHitResult().filter;
@@ -200,14 +201,14 @@ TEST(CTCollider, FaceFiltersGroupsAndIgnoredBody)
     }
 
     // A filtered-out face in front does not hide an accepted one behind it.
-    Query through = Ray(P(5, 1, 5), D(0, 1, 0));
+    Query through = RayQuery(P(5, 1, 5), D(0, 1, 0));
     through.body.SelectTestFunc(2);
     through.filter = through.body.GetHitResult().filter;
     EXPECT_FALSE(through.Cast(mesh)); // only the ceiling is above
 
     // Group masks: the floor is group 0, the walls group 11, the ceiling
     // group 3; mask 0 hits only faces whose slot maps to no group.
-    Query down = Ray(P(5, 2, 5), D(0, -1, 0));
+    Query down = RayQuery(P(5, 2, 5), D(0, -1, 0));
     EXPECT_FALSE(down.Cast(mesh, 0));
     EXPECT_FALSE(down.Cast(mesh, ~1u));
     EXPECT_TRUE(down.Cast(mesh, 1u));
@@ -243,7 +244,7 @@ TEST(CTCollider, SurfaceTableFromAttrChunks)
     EXPECT_EQ(body.GetSurfaceTable()[1], 1);
     EXPECT_EQ(body.GetSurfaceTable()[31], 10);
     EXPECT_TRUE(body.GetParts().empty()); // no "MESH": no parts, no hits
-    Query down = Ray(P(5, 2, 5), D(0, -1, 0));
+    Query down = RayQuery(P(5, 2, 5), D(0, -1, 0));
     EXPECT_FALSE(down.Cast(body));
 }
 
@@ -263,10 +264,10 @@ TEST(CTCollider, TwoPartsNearestWinsInFileOrder)
         CTCollider mesh;
         ASSERT_TRUE(mesh.SetMesh(file.data(), file.size(), true));
         ASSERT_EQ(mesh.GetParts().size(), 3u);
-        Query down = Ray(P(5, 5, 5), D(0, -1, 0));
+        Query down = RayQuery(P(5, 5, 5), D(0, -1, 0));
         const auto hit = down.Cast(mesh);
         ASSERT_TRUE(hit);
-        EXPECT_TRUE(Near(*hit, P(5, 1, 5)));
+        EXPECT_TRUE(NearPoint(*hit, P(5, 1, 5)));
         EXPECT_EQ(down.body.GetHitResult().partIndex, platformFirst ? 0u : 1u);
     }
 }
@@ -291,11 +292,11 @@ TEST(CTCollider, PartMatricesAndOwner)
     expected(0, 0) = 2.0f;
     expected(1, 3) = 2.0f;
     EXPECT_EQ(mesh.GetParts()[0].partMatrix, expected);
-    Query down = Ray(P(15, 5, 5), D(0, -1, 0)); // x 15 lies on the doubled floor
+    Query down = RayQuery(P(15, 5, 5), D(0, -1, 0)); // x 15 lies on the doubled floor
     auto hit = down.Cast(mesh);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(Near(*hit, P(15, 2, 5)));
-    EXPECT_TRUE(Near(down.body.GetHitResult().normal, D(0, 1, 0)));
+    EXPECT_TRUE(NearPoint(*hit, P(15, 2, 5)));
+    EXPECT_TRUE(NearPoint(down.body.GetHitResult().normal, D(0, 1, 0)));
 
     // A pure rotation without an owner: used as it lies in the file.
     ctc::Part turned = Floor(0);
@@ -304,19 +305,19 @@ TEST(CTCollider, PartMatricesAndOwner)
     const auto turnedFile = build(turned);
     CTCollider turnedMesh;
     ASSERT_TRUE(turnedMesh.SetMesh(turnedFile.data(), turnedFile.size(), true));
-    hit = Ray(P(5, 5, 5), D(0, -1, 0)).Cast(turnedMesh);
+    hit = RayQuery(P(5, 5, 5), D(0, -1, 0)).Cast(turnedMesh);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(Near(*hit, P(5, 0, 5)));
+    EXPECT_TRUE(NearPoint(*hit, P(5, 0, 5)));
     EXPECT_FALSE(turnedMesh.GetParts()[0].placed);
 
     // With an owner matrix the part is placed by owner x part.
     CTMatrix owner = CTMatrix::Identity();
     owner(1, 3) = 10.0f;
     turnedMesh.SetOwnerMatrix(&owner);
-    Query side = Ray(P(-5, 15, 0), D(1, 0, 0)); // the floor turned upright about z
+    Query side = RayQuery(P(-5, 15, 0), D(1, 0, 0)); // the floor turned upright about z
     hit = side.Cast(turnedMesh);
     ASSERT_TRUE(hit);
-    EXPECT_TRUE(Near(*hit, P(0, 15, 0)));
+    EXPECT_TRUE(NearPoint(*hit, P(0, 15, 0)));
     // The owner moves: nothing changes until the body is marked dirty.
     owner(1, 3) = 20.0f;
     EXPECT_TRUE(side.Cast(turnedMesh));
@@ -335,7 +336,7 @@ TEST(CTCollider, ShapeBodiesAndBoxRecords)
     CTMatrix owner = CTMatrix::Identity();
     owner(0, 3) = 5.0f;
     sphereBody.SetOwnerMatrix(&owner);
-    EXPECT_TRUE(Near(static_cast<CTSphere*>(sphereBody.GetWorldShape())->centre, P(5, 0, 0)));
+    EXPECT_TRUE(NearPoint(static_cast<CTSphere*>(sphereBody.GetWorldShape())->centre, P(5, 0, 0)));
 
     CTOBB box(P(-1, -1, -1), P(1, 1, 1), CTMatrix::Identity());
     CTCollider boxBody(&box);
@@ -344,16 +345,16 @@ TEST(CTCollider, ShapeBodiesAndBoxRecords)
     boxBody.SetOwnerMatrix(&boxOwner);
     CTVector out;
     ASSERT_TRUE(sphereBody.Test(boxBody, out, kAll));
-    EXPECT_TRUE(Near(out, P(5.5f, 0, 0)));
+    EXPECT_TRUE(NearPoint(out, P(5.5f, 0, 0)));
     const CTHitResult& r = sphereBody.GetHitResult();
-    EXPECT_TRUE(Near(r.normal, D(-1, 0, 0)));
+    EXPECT_TRUE(NearPoint(r.normal, D(-1, 0, 0)));
     EXPECT_EQ(r.bestDistance, 0.0f);
     EXPECT_EQ(r.point, out);
 
     CTCapsule stick(P(6.5f, 3, 0), D(0, -4, 0), 0.5f);
     CTCollider stickBody(&stick);
     ASSERT_TRUE(stickBody.Test(boxBody, out, kAll));
-    EXPECT_TRUE(Near(out, P(6.5f, 1, 0)));
+    EXPECT_TRUE(NearPoint(out, P(6.5f, 1, 0)));
     EXPECT_NEAR(stickBody.GetHitResult().bestParameter, 0.5f, 1e-5f);
     EXPECT_NEAR(stickBody.GetHitResult().bestDistance, 2.0f, 1e-5f);
 
@@ -455,7 +456,7 @@ TEST(CTCollider, MalformedFilesGiveAnEmptyBody)
         EXPECT_FALSE(mesh.SetMesh(r.file.data(), r.file.size(), true)) << r.name;
         EXPECT_TRUE(mesh.GetParts().empty()) << r.name;
         EXPECT_EQ(mesh.GetSurfaceTable()[0], -1) << r.name;
-        EXPECT_FALSE(Ray(P(5, 2, 5), D(0, -1, 0)).Cast(mesh)) << r.name;
+        EXPECT_FALSE(RayQuery(P(5, 2, 5), D(0, -1, 0)).Cast(mesh)) << r.name;
     }
 
     // Chunks that do not fit their kind are skipped: a short "GEOM", part
@@ -475,7 +476,7 @@ TEST(CTCollider, MalformedFilesGiveAnEmptyBody)
     EXPECT_EQ(mesh.GetLightEntries().size(), 16u);
     EXPECT_EQ(mesh.GetLightEntries()[3].data[0], 3);
     EXPECT_FALSE(mesh.GetParts()[0].hasPartMatrix);
-    EXPECT_TRUE(Ray(P(5, 2, 5), D(0, -1, 0)).Cast(mesh));
+    EXPECT_TRUE(RayQuery(P(5, 2, 5), D(0, -1, 0)).Cast(mesh));
 }
 
 } // namespace

@@ -6,15 +6,16 @@
 
 #include "geom/collision/ctblocks.h"
 #include "geom/collision/ctgeom.h"
+#include "geom/vectorfixture.h"
 
 namespace {
 
 using namespace pel;
+using geomtest::D;
+using geomtest::P;
+using geomtest::Near;
 
-CTVector P(float x, float y, float z) { return CTVector(x, y, z, 1.0f); }
-CTVector D(float x, float y, float z) { return CTVector(x, y, z, 0.0f); }
 
-bool Near(const CTVector& a, const CTVector& b, float tol = 1e-5f) { return (a - b).head<3>().norm() <= tol; }
 
 const CTVector kSentinel(9, 9, 9, 9);
 

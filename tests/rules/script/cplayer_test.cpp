@@ -11,7 +11,9 @@ using scripttest::Assembled;
 using scripttest::Image;
 using scripttest::LogCounter;
 using scripttest::RecordingPlayer;
+using scripttest::Pushes;
 using scripttest::Stack;
+using scripttest::StackCase;
 
 namespace {
 
@@ -23,20 +25,6 @@ void RunToEnd(RecordingPlayer& p, const std::string& source)
     ASSERT_EQ(p.GetState(), 0);
 }
 
-struct StackCase {
-    const char* name;
-    std::string source;
-    std::vector<int32_t> stack;
-};
-
-std::string Pushes(int n)
-{
-    std::string s;
-    for (int i = 1; i <= n; ++i) {
-        s += "push " + std::to_string(i) + "\n";
-    }
-    return s;
-}
 
 TEST(ScriptPlayerTest, StackEdgeCases)
 {

@@ -86,4 +86,21 @@ inline std::vector<int32_t> Stack(const Script::cPlayer& p)
     return out;
 }
 
+// n pushes of 1..n.
+inline std::string Pushes(int n)
+{
+    std::string s;
+    for (int i = 1; i <= n; ++i) {
+        s += "push " + std::to_string(i) + "\n";
+    }
+    return s;
+}
+
+// A script and the stack it leaves.
+struct StackCase {
+    const char* name;
+    std::string source;
+    std::vector<int32_t> stack;
+};
+
 } // namespace scripttest

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "escript/escript.h"
+#include "rules/script/scriptfixture.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/scripttable.h"
@@ -55,22 +56,8 @@ struct FarmGame {
     FARMMAIN::FarmMainData& Data() { return *main->GetFarmMainData(); }
 };
 
-inline std::vector<int32_t> Stack(const Script::cPlayer& p)
-{
-    std::vector<int32_t> out;
-    for (uint32_t i = 0; i < p.StackCount(); ++i) {
-        out.push_back(p.StackSlot(i));
-    }
-    return out;
-}
+using scripttest::Stack;
 
-inline std::string Pushes(int n)
-{
-    std::string s;
-    for (int i = 1; i <= n; ++i) {
-        s += "push " + std::to_string(i) + "\n";
-    }
-    return s;
-}
+using scripttest::Pushes;
 
 } // namespace farmtest

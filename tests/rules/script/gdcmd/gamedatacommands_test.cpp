@@ -14,6 +14,7 @@
 #include "rules/state/rulesmode.h"
 
 using farmtest::FarmGame;
+using scripttest::StackCase;
 using farmtest::ScopedScripts;
 using farmtest::Stack;
 using gdcmdtest::Call;
@@ -42,12 +43,6 @@ TEST(GameDataCommandTest, FamilyIsFiledOnce)
         EXPECT_NE(Commands::Find(n), nullptr) << n;
     }
 }
-
-struct StackCase {
-    const char* name;
-    std::string source;
-    std::vector<int32_t> stack;
-};
 
 TEST(GameDataCommandTest, PlainAnswers)
 {

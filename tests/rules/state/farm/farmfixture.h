@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "geom/mathkit.h"
 #include "rules/script/vars/scriptvars.h"
 
 namespace farmstate {
@@ -23,6 +24,20 @@ public:
 
 private:
     FARMMAIN::ScopedScriptVarTable m_scoped;
+};
+
+// A seeded engine generator for the test, the old state back afterwards.
+class ScopedSeed {
+public:
+    explicit ScopedSeed(uint32_t seed)
+    {
+        ::GetRandomState(m_saved);
+        ::SetRandomSeed(seed * 2654435761u + 1u, 362436069u ^ seed, 521288629u, 88675123u + seed);
+    }
+    ~ScopedSeed() { ::SetRandomState(m_saved); }
+
+private:
+    ::RandomState m_saved{};
 };
 
 } // namespace farmstate

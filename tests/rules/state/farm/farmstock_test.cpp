@@ -20,26 +20,14 @@ using namespace FARMMAIN;
 
 namespace {
 
+using farmstate::ScopedSeed;
+
 std::unique_ptr<FarmStock> NewFarm()
 {
     auto farm = std::make_unique<FarmStock>();
     farm->Construct(u"Meadow");
     return farm;
 }
-
-// A seeded engine generator for the test, the old state back afterwards.
-class ScopedSeed {
-public:
-    explicit ScopedSeed(uint32_t seed)
-    {
-        GetRandomState(m_saved);
-        SetRandomSeed(seed * 2654435761u + 1u, 362436069u ^ seed, 521288629u, 88675123u + seed);
-    }
-    ~ScopedSeed() { SetRandomState(m_saved); }
-
-private:
-    RandomState m_saved{};
-};
 
 TEST(FarmStock, ConstructBuildsTheNewFarm)
 {

@@ -7,6 +7,7 @@
 #include "game/field/cobjmng.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "geom/mathkit.h"
+#include "rules/state/farm/farmfixture.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/mail/mailfixture.h"
 #include "rules/state/minechances.h"
@@ -16,18 +17,7 @@ using namespace FARMMAIN;
 
 namespace {
 
-class ScopedSeed {
-public:
-    explicit ScopedSeed(uint32_t seed)
-    {
-        GetRandomState(m_saved);
-        SetRandomSeed(seed * 2654435761u + 7u, 362436069u ^ seed, 521288629u, 88675123u + seed);
-    }
-    ~ScopedSeed() { SetRandomState(m_saved); }
-
-private:
-    RandomState m_saved{};
-};
+using farmstate::ScopedSeed;
 
 // The next n values of the generator, which is left as it was.
 std::vector<uint32_t> Peek(int n)
