@@ -43,6 +43,9 @@ function(pel_add_area NAME)
   add_library(${NAME} STATIC ${srcs})
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
   target_link_libraries(${NAME} PUBLIC ${A_DEPS} Threads::Threads PRIVATE ${A_PRIVATE_DEPS})
+  # Areas call each other both ways; linkers that read archives once need
+  # the cycle repeated.
+  set_target_properties(${NAME} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # pel_add_tests(<target> LIBS <lib>...): one GoogleTest program of every
@@ -51,6 +54,19 @@ function(pel_add_tests NAME)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
+  # Test files share the heavy test-framework headers: the files of one
+  # folder are compiled as one unit, which parses those headers once. A
+  # folder's files have one author, so their names are kept apart there.
+  set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(s IN LISTS srcs)
+    get_filename_component(d ${s} DIRECTORY)
+    file(RELATIVE_PATH d ${PROJECT_SOURCE_DIR} ${d})
+    string(MAKE_C_IDENTIFIER "${d}" group)
+    set_source_files_properties(${s} TARGET_DIRECTORY ${NAME} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  # gcc takes the grouped files for headers and flags their fixtures in
+  # anonymous namespaces.
+  target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   # Tests that read files of the repository find them here.

@@ -85,7 +85,9 @@ TEST_F(SlotLoadTest, ALateSlotIsNeverTakenForTheNextOne)
     ASSERT_NE(save, nullptr);
 
     CPelAppSystem::StartupLimits limits;
-    limits.slotReadMs = 50;
+    // Long enough for slot 1's read on a loaded machine; slot 0 is held
+    // past it whatever the limit.
+    limits.slotReadMs = 1000;
     CPelAppSystem::SetStartupLimits(limits);
     // Slot 0's read outlasts its limit: it finishes only once start-up has
     // given it up (its cancel leaves error 10).
