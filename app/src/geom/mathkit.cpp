@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <Eigen/Geometry>
 
@@ -11,6 +12,7 @@ namespace {
 
 // The graphics device seeds these same words before anything draws.
 RandomState g_random{123456789u, 362436069u, 521288629u, 88675123u};
+std::function<uint32_t()> g_randomSource;
 
 constexpr float kPi = 3.1415927f;
 
@@ -343,6 +345,9 @@ float KeyCurve::Evaluate(const CurveKey* keys, unsigned count, float x)
 
 uint32_t Random()
 {
+    if (g_randomSource) {
+        return g_randomSource();
+    }
     RandomState& r = g_random;
     const uint32_t s = r.x ^ (r.x << 11);
     r.x = r.y;
@@ -355,6 +360,7 @@ uint32_t Random()
 void SetRandomSeed(uint32_t x, uint32_t y, uint32_t z, uint32_t w) { g_random = {x, y, z, w}; }
 void GetRandomState(RandomState& state) { state = g_random; }
 void SetRandomState(const RandomState& state) { g_random = state; }
+void SetRandomSource(std::function<uint32_t()> source) { g_randomSource = std::move(source); }
 
 float HalfToFloat(uint16_t half)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Geometry brings cross products and, with LU, inverse() to every user.
@@ -90,6 +91,9 @@ uint32_t Random();
 void SetRandomSeed(uint32_t x, uint32_t y, uint32_t z, uint32_t w);
 void GetRandomState(RandomState& state);
 void SetRandomState(const RandomState& state);
+// Replaces the generator with `source` so a test can fix every draw; an
+// empty function restores the generator, its state untouched.
+void SetRandomSource(std::function<uint32_t()> source);
 
 float HalfToFloat(uint16_t half);
 // Truncates toward zero; no rounding.

@@ -31,8 +31,6 @@ std::string Truncated(const std::string& bytes, uint32_t count)
     return std::string(buf.data(), buf.size());
 }
 
-const std::string kFarmFixture = MsgBytes().Array(2).Raw({0xc2, 0xcd, 0x01, 0xf4});
-
 } // namespace
 
 TEST(SystemSaveModel, FreshModelLayout)
@@ -140,7 +138,7 @@ TEST(SaveModel, SlotLayoutAndRoundTrip)
     EXPECT_FALSE(model.IsUsed());
     model.m_slot = 3;
     model.m_saveCount = 500;
-    model.m_farmMain.packed = kFarmFixture;
+    model.m_farmMain.money.balance = 100;
     StashedObject o;
     o.key = -5;
     o.kind = 77;
@@ -155,14 +153,15 @@ TEST(SaveModel, SlotLayoutAndRoundTrip)
     EXPECT_TRUE(model.IsUsed());
 
     const std::string bytes = PackModel(model);
-    const std::string head = MsgBytes().Array(8).Raw({3, 0xcd, 0x01, 0xf4, 0}).Append(kFarmFixture)
+    const std::string head = MsgBytes().Array(8).Raw({3, 0xcd, 0x01, 0xf4, 0}).Append(PackToBytes(model.m_farmMain))
                                  .Array(2).Array(1).Array(5).Raw({0xfb, 77, 0}).Get();
     EXPECT_EQ(bytes.substr(0, head.size()), head);
     EXPECT_EQ(PackModel(model), bytes);
 
     CSaveModel back;
     back.Unpack(bytes.data(), bytes.size());
-    EXPECT_EQ(back.m_farmMain, model.m_farmMain);
+    EXPECT_EQ(PackToBytes(back.m_farmMain), PackToBytes(model.m_farmMain));
+    EXPECT_EQ(back.m_farmMain.money.balance, 100u);
     EXPECT_EQ(back.m_stashes, model.m_stashes);
     EXPECT_EQ(back.m_flags, model.m_flags);
     EXPECT_EQ(back.m_reserved, model.m_reserved);
@@ -185,7 +184,7 @@ TEST(SaveModel, ExtraElementsAreIgnored)
 {
     CSaveModel source;
     source.m_saveCount = 2;
-    source.m_farmMain.packed = kFarmFixture;
+    source.m_farmMain.money.balance = 100;
     std::string bytes = PackModel(source);
     bytes[0] = '\x99'; // nine elements
     bytes += '\xc0';
@@ -193,7 +192,7 @@ TEST(SaveModel, ExtraElementsAreIgnored)
     CSaveModel model;
     model.Unpack(bytes.data(), bytes.size());
     EXPECT_EQ(model.m_saveCount, 2u);
-    EXPECT_EQ(model.m_farmMain.packed, kFarmFixture);
+    EXPECT_EQ(model.m_farmMain.money.balance, 100u);
 }
 
 TEST(SaveModel, ListsTakeTheirCount)
@@ -201,14 +200,14 @@ TEST(SaveModel, ListsTakeTheirCount)
     CSaveModel model;
     model.m_stashes.dropped.resize(4);
     model.m_reserved.fill(5);
-    const std::string payload = MsgBytes().Array(8).Raw({0, 0, 0, 0xc0}).Array(2).Array(0).Array(0).Raw({0})
+    const std::string payload = MsgBytes().Array(8).Raw({0, 0, 0, 0x90}).Array(2).Array(0).Array(0).Raw({0})
                                     .Append(PackToBytes(FlagBlock{})).Array(3).Raw({1, 2, 3});
     model.Unpack(payload.data(), payload.size());
     EXPECT_TRUE(model.m_stashes.dropped.empty());
     EXPECT_EQ(model.m_reserved[2], 3u);
     EXPECT_EQ(model.m_reserved[3], 5u);
 
-    const std::string tooMany = MsgBytes().Array(8).Raw({0, 0, 0, 0xc0}).Array(2).Array(0).Array(0).Raw({0})
+    const std::string tooMany = MsgBytes().Array(8).Raw({0, 0, 0, 0x90}).Array(2).Array(0).Array(0).Raw({0})
                                     .Append(PackToBytes(FlagBlock{})).Array(101).Repeat(1, 101);
     EXPECT_THROW(model.Unpack(tooMany.data(), tooMany.size()), msgpack::type_error);
     EXPECT_EQ(model.m_reserved[3], 5u);

@@ -18,6 +18,12 @@ FarmMain::FarmMain(std::unique_ptr<FarmMainData> data)
     SetScriptVarTable(&m_player);
 }
 
+FarmMain::FarmMain(std::u16string_view farmName, std::u16string_view playerName, SeasonDay birthday,
+                   std::u16string_view dogName)
+    : FarmMain(std::make_unique<FarmMainData>(FarmMainData::NewGame(farmName, playerName, birthday, dogName)))
+{
+}
+
 FarmMain::~FarmMain()
 {
     if (g_farmMain == this) {

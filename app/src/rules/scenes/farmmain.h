@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "rules/runtime/scene/scene.h"
@@ -38,6 +39,9 @@ public:
     // Takes over the record; a null one is replaced by a fresh record, so
     // the player always has one.
     explicit FarmMain(std::unique_ptr<FarmMainData> data);
+    // A new game from the entry texts; the dog's name is not kept.
+    FarmMain(std::u16string_view farmName, std::u16string_view playerName, SeasonDay birthday,
+             std::u16string_view dogName);
     ~FarmMain() override;
 
     // The main scene that lives, null when none does.

@@ -137,10 +137,11 @@ struct FarmMainData {
     // Called by the 3-D layer; does nothing.
     void EmptyHook() const {}
 
-    // A new game: the farm, the player and the dog named, the field laid
-    // out (eased when the play data's rules-mode option is 0).
-    static FarmMainData NewGame(std::u16string_view farmName, std::u16string_view playerName,
-                                int32_t playerValue, std::u16string_view dogName);
+    // A new game: the farm and the player named, the player's birthday,
+    // the field laid out (eased when the play data's rules-mode option is
+    // 0). The dog's name is taken and not kept.
+    static FarmMainData NewGame(std::u16string_view farmName, std::u16string_view playerName, SeasonDay birthday,
+                                std::u16string_view dogName);
     // The blank record a save slot holds before anything is saved.
     static FarmMainData FromSave();
     // The live record of a loaded game, from a saved one.
@@ -159,6 +160,14 @@ struct FarmMainData {
 
 private:
     bool OfferScore(int game, uint32_t score, int32_t value);
+
+public:
+    // Carried unchanged by the save file; no rule reads them.
+    struct RaceEntry { uint8_t a = 0; uint8_t b = 0; uint8_t c = 0; int16_t d = 0; };
+    uint32_t savedValue = 0;
+    std::array<uint8_t, 12> raceBytes{};
+    std::array<RaceEntry, 4> raceEntries{};
+    std::array<uint8_t, 3> raceFlags{};
 };
 
 } // namespace FARMMAIN

@@ -126,6 +126,10 @@ private:
     void SpreadGrass();
     void Milestones();
     void StepChain();
+
+public:
+    // Carried unchanged by the save file after the eight chained counters.
+    uint16_t savedCounter = 0;
 };
 
 } // namespace FARMMAIN

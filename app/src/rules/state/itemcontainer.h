@@ -44,6 +44,9 @@ private:
 
     Kind m_kind;
     std::vector<ItemStack> m_stacks;
+
+    // The save writes and reads the stacks as they are.
+    friend struct SaveAccess;
 };
 
 // The house's 72 tool slots.

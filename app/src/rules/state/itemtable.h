@@ -109,9 +109,10 @@ private:
 
 // One item with its grade, built from a row and copied freely.
 struct ItemRecord {
-    // The none item is given food class so that no rule takes it for goods.
-    int32_t itemClass = kItemClassFood;
-    int32_t category = 4;
+    // The none item's two data values are the ones its saved form keeps
+    // (neither is the goods class).
+    int32_t itemClass = 0x3030305F;
+    int32_t category = 0x0030305F;
     int32_t itemId = kItemNone;
     uint8_t grade = 255;
     int8_t staminaBonus = 0;

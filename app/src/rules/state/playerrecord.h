@@ -228,6 +228,10 @@ struct PlayerRecord {
 
 private:
     static int32_t ClampStamina(int32_t value, int32_t maximum);
+
+public:
+    // Carried unchanged by the save file; no rule reads it.
+    uint8_t savedValue = 0;
 };
 
 } // namespace FARMMAIN

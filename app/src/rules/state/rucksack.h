@@ -105,6 +105,9 @@ private:
     std::vector<ToolSlot> m_tools;
     int16_t m_selected = -1;
     int16_t m_cursor = 0;
+
+    // The save writes and reads the lists as they are.
+    friend struct SaveAccess;
 };
 
 // What the player carries above the head.

@@ -10,7 +10,7 @@
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/csystemsavemodel.h"
-#include "storage/save/storedname.h"
+#include "rules/state/playerrecord.h"
 #include "sys/config/cconfigmng.h"
 #include "sys/thread/cwinthreadsync.h"
 
@@ -25,8 +25,8 @@ struct PlayerProfile {
     int32_t language = 0;
     int32_t unused = 0;
     int32_t currentSlot = 0;
-    StoredName playerName;
-    StoredName farmName;
+    FARMMAIN::WideName playerName;
+    FARMMAIN::WideName farmName;
     Birthday birthday;
     std::array<int32_t, 3> making{}; // character making; [1] is the body type
     uint8_t newGame = 0;
@@ -106,12 +106,14 @@ private:
     const pel::PackResult* PackModel(const pel::CMsgModelBase& model);
     int CountRecipes(bool forRecord);
 
+    // Built before the slot models, which are built while the play data is
+    // already reachable.
+    std::unique_ptr<FlagBlock> m_work;
+    std::unique_ptr<PlayerProfile> m_profile;
     CSystemSaveModel m_system;
     std::array<CSaveModel, kSlots> m_slots;
     msgpack::sbuffer m_buffer{kPackCapacity};
     pel::PackResult m_result;
-    std::unique_ptr<FlagBlock> m_work;
-    std::unique_ptr<PlayerProfile> m_profile;
     pel::CWinThreadSync m_lock{0}; // "CPlaydata_Mutex_Sync"
     SystemOption m_storedOptions;
     ConfigTarget m_configTarget{*this};

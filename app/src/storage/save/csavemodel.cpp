@@ -1,5 +1,7 @@
 #include "storage/save/csavemodel.h"
 
+#include <memory>
+
 uint8_t* FlagArrays::Array(int a)
 {
     switch (a) {
@@ -40,7 +42,8 @@ void CSaveModel::Pack(pel::save::Packer& packer) const
 void CSaveModel::Unpack(const char* data, std::size_t length)
 {
     msgpack::object_handle oh = pel::save::UnpackPayload(data, length);
-    CSaveModel work = *this;
-    pel::save::ReadField(oh.get(), work);
-    *this = work;
+    // The record is large: the copy lives on the heap.
+    auto work = std::make_unique<CSaveModel>(*this);
+    pel::save::ReadField(oh.get(), *work);
+    *this = *work;
 }

@@ -8,7 +8,9 @@
 
 #include <Eigen/Core>
 
+#include "rules/state/farmmaindata.h"
 #include "storage/save/cmsgmodelbase.h"
+#include "storage/save/farmmainlayout.h"
 #include "storage/save/msgfields.h"
 
 // One object of the field object manager's stashes.
@@ -74,7 +76,7 @@ struct StashLists {
     bool operator==(const StashLists&) const = default;
 };
 
-class CSaveModel : public pel::CMsgModelBase {
+class CSaveModel final : public pel::CMsgModelBase {
 public:
     const std::string& Name() const override;
     void Pack(pel::save::Packer& packer) const override;
@@ -93,9 +95,8 @@ public:
     uint32_t m_slot = 0;
     uint32_t m_saveCount = 0;
     uint32_t m_third = 0;
-    // The game-state record, carried as its msgpack value until the rules
-    // layer's record takes its place.
-    pel::save::OpaqueValue m_farmMain;
+    // The game-state record; a slot starts from the rules' blank record.
+    FARMMAIN::FarmMainData m_farmMain = FARMMAIN::FarmMainData::FromSave();
     StashLists m_stashes;
     int64_t m_saveTime = 0;
     FlagBlock m_flags;

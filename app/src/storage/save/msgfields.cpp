@@ -1,6 +1,7 @@
 #include "storage/save/msgfields.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pel::save {
 
@@ -132,6 +133,11 @@ const msgpack::object* ReadFloatVectorHeader(const msgpack::object& o, std::size
         TypeError();
     }
     return a.ptr + 3;
+}
+
+void LogRepairedList(const char* what, std::size_t had, std::size_t fitted)
+{
+    std::fprintf(stderr, "save: %s had %zu entries, fitted to %zu\n", what, had, fitted);
 }
 
 msgpack::object_handle UnpackPayload(const char* data, std::size_t length)

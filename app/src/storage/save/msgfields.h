@@ -54,6 +54,34 @@ struct OpaqueValue {
 template <class T>
 concept Record = requires(T& t) { t.Tie(); };
 
+// A record of another layer lists its elements from outside: a
+// specialisation with `static auto Tie(T&)` (a tuple of fields, as a
+// member Tie would give), and optionally `static void AfterRead(T&)`, a
+// repair run once the elements present were read.
+template <class T>
+struct Layout;
+
+template <class T>
+concept LaidOut = requires(T& t) { Layout<T>::Tie(t); };
+
+// A record whose saved shape differs from its memory is written through a
+// save-shaped copy: `using Shadow = S; static S ToSave(const T&);
+// static void FromSave(T&, const S&)`. Reading starts from the current
+// value's copy, so missing elements keep what the record held.
+template <class T>
+concept Shadowed = requires(T& t, const T& c) {
+    typename Layout<T>::Shadow;
+    { Layout<T>::ToSave(c) } -> std::same_as<typename Layout<T>::Shadow>;
+    Layout<T>::FromSave(t, std::declval<const typename Layout<T>::Shadow&>());
+};
+
+// A field that writes and reads itself (the views below).
+template <class T>
+concept SelfField = requires(const T& c, T& t, msgpack::packer<msgpack::sbuffer>& pk, const msgpack::object& o) {
+    c.Pack(pk);
+    t.Read(o);
+};
+
 template <class T>
 concept Integer = std::integral<T> && !std::same_as<T, bool> && (sizeof(T) <= 8);
 
@@ -142,6 +170,14 @@ void PackField(Packer& pk, const T& v)
         }
     } else if constexpr (std::same_as<T, OpaqueValue>) {
         PackOpaque(pk, v);
+    } else if constexpr (SelfField<T>) {
+        v.Pack(pk);
+    } else if constexpr (Shadowed<T>) {
+        PackField(pk, Layout<T>::ToSave(v));
+    } else if constexpr (LaidOut<T>) {
+        auto fields = Layout<T>::Tie(const_cast<T&>(v));
+        PackArrayHeader(pk, std::tuple_size_v<decltype(fields)>);
+        std::apply([&pk](auto&... f) { (PackField(pk, f), ...); }, fields);
     } else if constexpr (Record<T>) {
         auto fields = const_cast<T&>(v).Tie();
         PackArrayHeader(pk, std::tuple_size_v<decltype(fields)>);
@@ -186,6 +222,19 @@ inline const msgpack::object_array& ReadArray(const msgpack::object& o)
     return o.via.array;
 }
 
+// Reads the elements present, in order; the rest keep their values.
+template <class Tuple>
+void ReadElements(const msgpack::object& o, Tuple fields)
+{
+    const auto& a = ReadArray(o);
+    uint32_t i = 0;
+    auto element = [&a, &i](auto& f) {
+        if (i < a.size) ReadField(a.ptr[i], f);
+        ++i;
+    };
+    std::apply([&element](auto&... f) { (element(f), ...); }, fields);
+}
+
 template <class T>
 void ReadField(const msgpack::object& o, T& v)
 {
@@ -216,18 +265,178 @@ void ReadField(const msgpack::object& o, T& v)
         v = read;
     } else if constexpr (std::same_as<T, OpaqueValue>) {
         ReadOpaque(o, v);
+    } else if constexpr (SelfField<T>) {
+        v.Read(o);
+    } else if constexpr (Shadowed<T>) {
+        auto shadow = Layout<T>::ToSave(v);
+        ReadField(o, shadow);
+        Layout<T>::FromSave(v, shadow);
+    } else if constexpr (LaidOut<T>) {
+        ReadElements(o, Layout<T>::Tie(v));
+        if constexpr (requires { Layout<T>::AfterRead(v); }) Layout<T>::AfterRead(v);
     } else if constexpr (Record<T>) {
-        const auto& a = ReadArray(o);
-        auto fields = v.Tie();
-        uint32_t i = 0;
-        auto element = [&a, &i](auto& f) {
-            if (i < a.size) ReadField(a.ptr[i], f);
-            ++i;
-        };
-        std::apply([&element](auto&... f) { (element(f), ...); }, fields);
+        ReadElements(o, v.Tie());
     } else {
         static_assert(sizeof(T) == 0, "not a save field kind");
     }
+}
+
+// ---- views: fields of a record whose saved kind or shape differs --------
+
+// A group of fields written as one record: `Rec(a, b)` is [a, b]. Lvalues
+// are kept as references, views by value.
+template <class... F>
+struct Elems {
+    std::tuple<F...> fields;
+    auto Tie() const { return fields; }
+};
+
+template <class... F>
+Elems<F...> Rec(F&&... f)
+{
+    return Elems<F...>{std::tuple<F...>(std::forward<F>(f)...)};
+}
+
+// The elements of a layout's Tie: lvalues as references, views by value.
+template <class... F>
+std::tuple<F...> Fields(F&&... f)
+{
+    return std::tuple<F...>(std::forward<F>(f)...);
+}
+
+// A field kept in memory as M and saved as whatever `to` gives; a read
+// starts from `to` of the current value and stores back through `from`.
+template <class M, class To, class From>
+struct Via {
+    M* m;
+    To to;
+    From from;
+
+    void Pack(Packer& pk) const
+    {
+        const auto s = to(std::as_const(*m));
+        PackField(pk, s);
+    }
+    void Read(const msgpack::object& o)
+    {
+        auto s = to(std::as_const(*m));
+        ReadField(o, s);
+        from(*m, s);
+    }
+};
+
+template <class M, class To, class From>
+Via<M, To, From> Convert(M& m, To to, From from)
+{
+    return Via<M, To, From>{&m, to, from};
+}
+
+// An integer or byte flag of the record saved as kind S (bool for flags).
+template <class S, class M>
+auto As(M& m)
+{
+    return Convert(
+        m, [](const M& v) { return static_cast<S>(v); }, [](M& v, const S& s) { v = static_cast<M>(s); });
+}
+
+// N elements from `p`, each saved as `f(element)` gives: a fixed array.
+template <std::size_t N, class M, class F>
+struct ArrayView {
+    M* p;
+    F f;
+
+    void Pack(Packer& pk) const
+    {
+        PackArrayHeader(pk, N);
+        for (std::size_t i = 0; i < N; ++i) {
+            decltype(auto) e = f(p[i]);
+            PackField(pk, e);
+        }
+    }
+    void Read(const msgpack::object& o)
+    {
+        const auto& a = ReadArray(o);
+        if (a.size > N) TypeError();
+        for (uint32_t i = 0; i < a.size; ++i) {
+            decltype(auto) e = f(p[i]);
+            ReadField(a.ptr[i], e);
+        }
+    }
+};
+
+template <std::size_t N, class M, class F>
+ArrayView<N, M, F> ArrayOf(M* p, F f)
+{
+    return ArrayView<N, M, F>{p, f};
+}
+
+// Elements of a std::array saved as kind S each.
+template <class S, class M, std::size_t N>
+auto ArrayAs(std::array<M, N>& a)
+{
+    return ArrayOf<N>(a.data(), [](M& e) { return As<S>(e); });
+}
+
+// A list whose elements are saved as `f(element)` gives.
+template <class M, class F>
+struct ListView {
+    std::vector<M>* v;
+    F f;
+
+    void Pack(Packer& pk) const
+    {
+        PackArrayHeader(pk, v->size());
+        for (auto& e : *v) {
+            decltype(auto) s = f(e);
+            PackField(pk, s);
+        }
+    }
+    void Read(const msgpack::object& o)
+    {
+        const auto& a = ReadArray(o);
+        v->resize(a.size);
+        for (uint32_t i = 0; i < a.size; ++i) {
+            decltype(auto) e = f((*v)[i]);
+            ReadField(a.ptr[i], e);
+        }
+    }
+};
+
+template <class M, class F>
+ListView<M, F> ListOf(std::vector<M>& v, F f)
+{
+    return ListView<M, F>{&v, f};
+}
+
+// N bytes of the record written as a bytes block.
+template <std::size_t N>
+struct BytesView {
+    uint8_t* p;
+
+    void Pack(Packer& pk) const
+    {
+        pk.pack_bin(static_cast<uint32_t>(N));
+        pk.pack_bin_body(reinterpret_cast<const char*>(p), static_cast<uint32_t>(N));
+    }
+    void Read(const msgpack::object& o) { ReadBytes(o, p, N); }
+};
+
+template <std::size_t N>
+BytesView<N> BytesOf(std::array<uint8_t, N>& a)
+{
+    return BytesView<N>{a.data()};
+}
+
+void LogRepairedList(const char* what, std::size_t had, std::size_t fitted);
+
+// Fits a list to `count` entries: extra ones are dropped, missing ones
+// added as `E{}`. Logs one line naming the list when it had to change.
+template <class E>
+void FitList(std::vector<E>& list, std::size_t count, const char* what)
+{
+    if (list.size() == count) return;
+    LogRepairedList(what, list.size(), count);
+    list.resize(count);
 }
 
 // Unpacks one msgpack value from the start of the bytes under the save

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sys/csingleton.h"
+
+namespace FARMMAIN {
+struct CalendarRecord;
+}
+
+// The date panel of the field HUD: season, day, time and weather.
+class CMainSeasonPanel {
+public:
+    virtual ~CMainSeasonPanel() = default;
+
+    virtual void SetDate(const FARMMAIN::CalendarRecord& /*calendar*/, int32_t /*weather*/) {}
+};
+
+// The field HUD, reached through its global pointer, which is null while
+// there is no HUD. Until the HUD is built nothing creates one, so the day
+// rollover skips it; tests derive a fake.
+class CMainScene : public pel::CSingleton<CMainScene> {
+public:
+    CMainScene() = default;
+    ~CMainScene() override = default;
+
+    // Null while the HUD shows no date panel.
+    virtual CMainSeasonPanel* GetSeasonPanel() { return nullptr; }
+    // One frame of the HUD; 0 makes changes show at once.
+    virtual void Update(float /*frameTime*/) {}
+};
