@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/map/mapscene.h"
@@ -63,7 +65,127 @@ public:
     {
         places.push_back({object, map, x, y, direction});
         Note("place " + std::to_string(object));
+        MapScene::PlaceObject(object, map, x, y, direction);
     }
+
+    void ResetAnimalTwins() override { Note("idle animals"); }
+
+    // Objects at a position the test sets: {x, y, facing, map} by index.
+    struct Position {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t facing = 0;
+        int32_t map = 573;
+    };
+    std::vector<std::pair<int32_t, Position>> positions;
+
+    int32_t GetObjectPosition(int32_t object, int32_t query) const override
+    {
+        for (const auto& [index, at] : positions) {
+            if (index == object) {
+                const int32_t values[] = {at.x, at.y, at.facing, at.map};
+                return query >= 0 && query < 4 ? values[query] : 0;
+            }
+        }
+        return MapScene::GetObjectPosition(object, query);
+    }
+
+    void SetObjectDirection(int32_t object, int32_t direction) override
+    {
+        Note("turn " + std::to_string(object) + " " + std::to_string(direction));
+    }
+    void SetObjectMode(int32_t object, int32_t value) override
+    {
+        Note("mode " + std::to_string(object) + " " + std::to_string(value));
+    }
+    void SnapObject(int32_t object, int32_t axis) override
+    {
+        Note("snap " + std::to_string(object) + " " + std::to_string(axis));
+    }
+    void StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed) override
+    {
+        Note("walk " + std::to_string(object) + " " + std::to_string(axis) + " " + std::to_string(target) + " " +
+             std::to_string(speed));
+    }
+    void StopObjectWalk(int32_t object) override { Note("stop " + std::to_string(object)); }
+    bool IsObjectWalkDone(int32_t /*object*/) const override { return walkDone; }
+    void PlayObjectAnimation(int32_t object, int32_t animation) override
+    {
+        Note("animate " + std::to_string(object) + " " + std::to_string(animation));
+    }
+    bool IsObjectActionDone(int32_t /*object*/) const override { return actionDone; }
+    void RemoveSingleObject(int32_t object) override { Note("remove " + std::to_string(object)); }
+    void SetObjectDisplayValue(int32_t object, int32_t value) override
+    {
+        Note("display " + std::to_string(object) + " " + std::to_string(value));
+    }
+    void ShowObjectBalloon(int32_t object, int32_t balloon, bool flag) override
+    {
+        Note("balloon " + std::to_string(object) + " " + std::to_string(balloon) + " " + std::to_string(flag));
+    }
+    void HideObjectBalloon(int32_t object) override { Note("no balloon " + std::to_string(object)); }
+    void ShowObjectMarker(int32_t object, int32_t dx, int32_t dy) override
+    {
+        Note("marker " + std::to_string(object) + " " + std::to_string(dx) + " " + std::to_string(dy));
+    }
+    void SetTalkId(int32_t object, int32_t talkId) override
+    {
+        Note("talk " + std::to_string(object) + " " + std::to_string(talkId));
+    }
+    bool QueryDwarf(int32_t /*object*/) const override { return dwarfSpotFree; }
+    void StartObject108Action() override
+    {
+        Note("action 108");
+        MapScene::StartObject108Action();
+    }
+    bool IsObject108ActionDone() const override { return actionDone; }
+
+    void ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag) override
+    {
+        Note("map " + std::to_string(map) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(flag));
+        MapScene::ChangeMap(map, x, y, flag);
+    }
+    void ReplacePlayer() override
+    {
+        Note("replace player");
+        MapScene::ReplacePlayer();
+    }
+    void ScrollTowards(int32_t x, int32_t y, int32_t speed) override
+    {
+        Note("scroll " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(speed));
+    }
+    void SetScroll(int32_t x, int32_t y) override
+    {
+        Note("set scroll " + std::to_string(x) + " " + std::to_string(y));
+    }
+    bool IsScrollDone() const override { return scrollDone; }
+    void SkipClock(int32_t hour, int32_t minute) override
+    {
+        Note("clock " + std::to_string(hour) + ":" + std::to_string(minute));
+        MapScene::SkipClock(hour, minute);
+    }
+    void ResetTownsAnimations() override { Note("reset towns"); }
+    void AdvanceDay() override
+    {
+        Note("advance day");
+        MapScene::AdvanceDay();
+    }
+    FARMMAIN::MineCellPos FindMineEntry(int32_t mine, int32_t floor) override
+    {
+        Note("mine entry " + std::to_string(mine) + " " + std::to_string(floor));
+        return MapScene::FindMineEntry(mine, floor);
+    }
+    void GoToMineFloor(int32_t n) override
+    {
+        Note("mine floor " + std::to_string(n));
+        MapScene::GoToMineFloor(n);
+    }
+
+    bool walkDone = true;
+    bool actionDone = true;
+    bool scrollDone = true;
+    bool dwarfSpotFree = false;
 
     void EditTileMap(int32_t form, int32_t i) override
     {
@@ -100,6 +222,81 @@ public:
         prints.emplace_back(text);
         printSpeeds.push_back(speed);
         Note("print");
+        MapScene::PrintMessage(text, speed);
+    }
+
+    // The message window's operations, each with its texts.
+    void OpenMessageWindow() override
+    {
+        Note("open window");
+        MapScene::OpenMessageWindow();
+    }
+    void ReplaceMessageWindow() override
+    {
+        Note("replace window");
+        MapScene::ReplaceMessageWindow();
+    }
+    void CloseMessageWindow() override
+    {
+        Note("close window");
+        MapScene::CloseMessageWindow();
+    }
+    void CloseWindows() override
+    {
+        Note("close windows");
+        MapScene::CloseWindows();
+    }
+    void PrintForAnswer(std::u16string_view text) override
+    {
+        prints.emplace_back(text);
+        printSpeeds.push_back(64);
+        Note("print for answer");
+        MapScene::PrintForAnswer(text);
+    }
+    void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices) override
+    {
+        std::u16string line(question);
+        for (const std::u16string& c : choices) {
+            line += u"|" + c;
+        }
+        questions.push_back(line);
+        Note("question");
+        MapScene::AskQuestion(question, choices);
+    }
+    void OfferChoices(const std::array<std::u16string, 6>& choices) override
+    {
+        std::u16string line;
+        for (const std::u16string& c : choices) {
+            line += u"|" + c;
+        }
+        questions.push_back(line);
+        Note("choices");
+        MapScene::OfferChoices(choices);
+    }
+    void SetSpeakerName(std::u16string_view name) override
+    {
+        names.emplace_back(name);
+        MapScene::SetSpeakerName(name);
+    }
+    void HideSpeakerName() override
+    {
+        Note("hide name");
+        MapScene::HideSpeakerName();
+    }
+    bool SetSpeakerFace(uint32_t face) override
+    {
+        Note("face " + std::to_string(face));
+        return MapScene::SetSpeakerFace(face);
+    }
+    void HideSpeakerFace() override
+    {
+        Note("hide face");
+        MapScene::HideSpeakerFace();
+    }
+    void HideSpeakerPortrait() override
+    {
+        Note("hide portrait");
+        MapScene::HideSpeakerPortrait();
     }
 
     void SendAnimalAway(int32_t kind, int32_t index) override
@@ -127,6 +324,8 @@ public:
     std::vector<int32_t> displayedItems;
     std::vector<int32_t> mapSwitches;
     std::vector<std::u16string> prints;
+    std::vector<std::u16string> questions;
+    std::vector<std::u16string> names;
     std::vector<int32_t> printSpeeds;
     std::vector<Pair> sentAway;
     std::vector<int32_t> broughtBack;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+
 #include "sys/csingleton.h"
 
+class CCharaBase;
 class CPlayer;
 
 // The registry of the 3-D characters. Only what start-up, the options and
@@ -22,8 +25,15 @@ public:
     // The target cursor models of a variant; nothing to load yet.
     void LoadCursorModels(int /*variant*/) {}
 
+    // The registered character with `key` (a map object index), null when
+    // none is; not owned. A character unregisters itself before it goes.
+    CCharaBase* FindByKey(int key) const;
+    void Register(int key, CCharaBase* chara);
+    void Unregister(int key, const CCharaBase* chara);
+
 private:
     CPlayer* m_activePlayer = nullptr;
+    std::map<int, CCharaBase*> m_byKey;
 };
 
 // The active 3-D player of the registered manager; null without one.

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
+#include "game/chara/ccharabase.h"
+
 // The 3-D player character as the game rules drive it. The character
 // itself comes with the 3-D layer; until then this is its seam: every
 // action does nothing and every query answers as an idle player that
 // carries nothing. The rules change the records themselves and only ask
 // the character to show it.
-class CPlayer {
+class CPlayer : public CCharaBase {
 public:
     // State bits the rules set and clear.
     static constexpr int kBitToolInUse = 14;
@@ -16,10 +18,7 @@ public:
     static constexpr int kBitRiding = 37;
 
     CPlayer() = default;
-    virtual ~CPlayer() = default;
-
-    CPlayer(const CPlayer&) = delete;
-    CPlayer& operator=(const CPlayer&) = delete;
+    ~CPlayer() override = default;
 
     // Something is carried above the head (state bit 4).
     virtual bool IsCarrying() const { return false; }
@@ -50,4 +49,17 @@ public:
     virtual void PlayStowAction() {}
     // The eating sequence of `item`.
     virtual void PlayEatingSequence(int32_t /*item*/) {}
+
+    // Ready for a new action of its own (not busy, not in an event pose).
+    virtual bool IsReady() const { return true; }
+    // The joints of the area's main model at which the player rings bell
+    // 0 or 1; null for any other bell.
+    static const char* BellJoint(int32_t bell)
+    {
+        return bell == 0 ? "joint_farm_bell_1_1" : (bell == 1 ? "joint_farm_bell_2_1" : nullptr);
+    }
+    // Placed at the bell's joint, the bell state. Callers pass 0 or 1.
+    virtual void StartBellAction(int32_t /*bell*/) {}
+    // Clears the carrying bit and the held item, drops the carried model.
+    virtual void DropAll() {}
 };

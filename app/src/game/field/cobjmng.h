@@ -28,4 +28,10 @@ public:
     virtual bool FindByKey(int) const { return false; }
     // The live item object of the item on the current field, or null.
     virtual CObj* FindLiveItem(int) const { return nullptr; }
+    // Shows or hides the node of that name in every field-object model
+    // (the middle name is not used).
+    virtual void SetModelNodeVisible(bool, const char*, const char*) {}
+    // Field object `index` of the manager's list keeps x and z and takes
+    // `height` as its y.
+    virtual void SetObjectHeight(int, float) {}
 };

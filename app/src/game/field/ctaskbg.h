@@ -8,6 +8,8 @@ public:
 
     // Shows or hides scenery switch `index` of the current area.
     virtual void SetScenerySwitch(int, bool, int) {}
+    // Stops the event animation of the area's main model.
+    virtual void StopEventAnimation() {}
 };
 
 // The field background task as the rules reach it. Until the task itself
@@ -23,4 +25,20 @@ public:
 
     // The loaded background model, or null while none is loaded.
     virtual CBgModel* GetBgModel() { return nullptr; }
+
+    // Background animation `entry`: playing or not, speed (negative plays
+    // backwards), current frame.
+    virtual void SetBgAnimPlaying(int /*entry*/, bool /*on*/) {}
+    virtual void SetBgAnimSpeed(int /*entry*/, float /*speed*/) {}
+    virtual void SetBgAnimFrame(int /*entry*/, float /*frame*/) {}
+    // Shows or hides the node of that name in the area's main model, or in
+    // every model of the area (the middle name is not used).
+    virtual void SetNodeVisible(bool /*on*/, const char* /*node*/) {}
+    virtual void SetModelNodeVisible(bool /*on*/, const char* /*name*/, const char* /*node*/) {}
+    // The event flag byte of the background.
+    virtual void SetEventFlag(bool on) { m_eventFlag = on; }
+    bool GetEventFlag() const { return m_eventFlag; }
+
+private:
+    bool m_eventFlag = false;
 };

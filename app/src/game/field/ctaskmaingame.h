@@ -5,6 +5,10 @@
 namespace FARMMAIN {
 struct FarmMainData;
 }
+namespace pel {
+class CTask;
+}
+class CFieldCamera;
 
 // The single in-field game task as the rest of the program reaches it.
 // Until the task itself is built this is its seam: nothing registers an
@@ -31,4 +35,39 @@ public:
     virtual int32_t GetArrivalFacing() const { return 0; }
     // Reloads the current area after a map change.
     virtual void LoadArea() {}
+    // False while the task is in its area-change phase.
+    virtual bool IsAreaChangeDone() const { return true; }
+    // Moves the event phase to its closing step.
+    virtual void EndEventPhase() {}
+    // Resumes every character while the event phase runs.
+    virtual void ResumeCharactersInEvent() {}
+    // Stores the target map cell and moves the camera target there.
+    virtual void SetMapPosition(int32_t /*x*/, int32_t /*y*/) {}
+
+    // The area music: fades out the playing track and starts `soundId`;
+    // fades the area music out over `seconds`.
+    virtual void SetBgm(int32_t /*soundId*/) {}
+    virtual void FadeOutBgm(float /*seconds*/) {}
+    // The field camera; null while the task has none.
+    virtual CFieldCamera* GetFieldCamera() { return nullptr; }
+    // Set while an event hides the field's markers.
+    virtual void SetEventDisplayFlag(bool /*on*/) {}
+    virtual bool GetEventDisplayFlag() const { return false; }
+
+    // Pauses the characters, dims the field and opens the scene of task
+    // `taskId` with `param` (priority 100): once the dimming has reached
+    // 0.6, or at once with `createNow`, when the task is returned. The
+    // field brightens again and resumes when no task of the id is left.
+    virtual pel::CTask* OpenSceneWithFade(int32_t /*taskId*/, int32_t /*param*/, bool /*createNow*/,
+                                          bool /*drawQuad*/)
+    {
+        return nullptr;
+    }
+
+    // Copies the running game into play-data slot `slot` and asks for its
+    // file "DPlaydata_<slot>" to be written. The save status reads
+    // kSaveDone once the save object no longer reports the write busy.
+    static constexpr int32_t kSaveDone = 1;
+    virtual void SaveToSlot(int32_t /*slot*/) {}
+    virtual int32_t GetSaveStatus() const { return kSaveDone; }
 };

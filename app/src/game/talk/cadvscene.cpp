@@ -1,5 +1,7 @@
 #include "game/talk/cadvscene.h"
 
+#include "game/talk/cmessage.h"
+
 CAdvScene::~CAdvScene() = default;
 
 void CAdvScene::DecideChoice(int32_t cursor)
@@ -27,4 +29,14 @@ void CAdvScene::Reset()
     m_choiceCursor = 0;
     m_choiceCount = 0;
     m_choiceDecided = 0;
+    m_text.clear();
+}
+
+void CAdvScene::ShowTextWithMode(std::u16string_view text, float /*mode*/) { m_text = text; }
+
+void CAdvScene::ShowMessageScaled(int32_t messageId, float /*mode*/, bool /*cancelKeepsText*/)
+{
+    const int32_t id = messageId > kLastMessageId ? kMissingMessageId : messageId;
+    CMessage* store = CMessage::GetInstance();
+    m_text = store != nullptr ? store->GetText(static_cast<uint32_t>(id)) : std::u16string();
 }

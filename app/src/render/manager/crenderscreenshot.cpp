@@ -1,10 +1,18 @@
 #include "render/manager/crenderscreenshot.h"
 
+#include <new>
+
 bool CRenderScreenShot::Render(const std::shared_ptr<CRTManager::Target>& target)
 {
-    if (!m_requested || !target) return false;
-    m_requested = false;
+    if (!target || !m_requested.exchange(false)) return false;
     return true;
 }
 
 bool HasRenderScreenShot() { return CRenderScreenShot::GetInstance() != nullptr; }
+
+void CreateRenderScreenShot()
+{
+    if (CRenderScreenShot::GetInstance() == nullptr) {
+        new (std::nothrow) CRenderScreenShot;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "render/manager/crtmanager.h"
@@ -20,13 +21,18 @@ public:
     ~CRenderScreenShot() override = default;
 
     CaptureSlot& GetCaptureSlot() { return m_slot; }
-    void RequestCapture() { m_requested = true; }
+    // Game thread; the present thread takes the request.
+    void RequestCapture() { m_requested.store(true); }
+    bool IsCaptureRequested() const { return m_requested.load(); }
     // Present thread; returns whether a capture was taken.
     bool Render(const std::shared_ptr<CRTManager::Target>& target);
 
 private:
     CaptureSlot m_slot;
-    bool m_requested = false;
+    std::atomic<bool> m_requested{false};
 };
 
 bool HasRenderScreenShot();
+// Creates the screen capture when there is none; it lives until the
+// program ends.
+void CreateRenderScreenShot();

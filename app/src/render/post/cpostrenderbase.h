@@ -102,13 +102,32 @@ public:
 
 class CColorFilterRender : public CPostRenderBase {
 public:
+    static constexpr int32_t kFilterCount = 14;
+    static constexpr int32_t kBrightness = 9;
+    static constexpr int32_t kEmboss = 10;
+    static constexpr int32_t kContrast = 11;
+
     explicit CColorFilterRender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
     int32_t GetSizeClass() const { return m_sizeClass; }
 
+    // Selects filter `type` and fills its 4 x 4 matrix: types 9, 10 and 11
+    // are computed from the brightness, emboss and contrast values, every
+    // other type 0..13 comes from the filter table. Types outside 0..13
+    // change nothing.
+    void SetFilter(int32_t type);
+    const float* GetMatrix() const { return m_matrix; }
+    // Entry `type` (0..13) of the filter table; entry 0 stays the identity.
+    // Until the static tables fill them every entry is the identity.
+    static void SetFilterTableEntry(int32_t type, const float (&matrix)[16]);
+
     int32_t m_filterType = 0;
+    float m_brightness = 0.0f;
+    float m_emboss = 0.0f;
+    float m_contrast = 0.0f;
 
 private:
     int32_t m_sizeClass;
+    float m_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 // The colour target of the depth pre-pass.

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "rules/runtime/scene/scene.h"
+#include "rules/state/minefloor.h"
 
 namespace FARMMAIN {
 
@@ -67,8 +71,9 @@ public:
     // Asks for the house background to be rebuilt from the house record.
     // There is no map manager yet to do it, so this scene does nothing.
     virtual void RefreshHouse() {}
-    // Closes the clock, menu and message windows; this scene holds none.
-    virtual void CloseWindows() {}
+    // Destroys the clock, menu and message windows (this scene holds only
+    // the message window).
+    virtual void CloseWindows();
     // Animal kinds as the scripts name them: 0 the horse, 1 cow, 2 sheep,
     // 3 hen, 4 dog, 5 rabbit. Marks animal `index` of `kind` away from home
     // and deletes its map object (the horse only leaves the map); kinds
@@ -82,22 +87,104 @@ public:
     // as away while event variable 649 or 684 is set.
     virtual int32_t GetAwayAnimalIndex(int32_t kind) const;
 
-    // Map objects by their index in the map manager's table.
+    // Map objects by their index in the map manager's table; only
+    // 0..kObjectTableSize - 1 are entries, any other index is empty.
+    static constexpr int32_t kObjectTableSize = 116;
+    static bool IsObjectIndex(int32_t object) { return object >= 0 && object < kObjectTableSize; }
     // Spawns the object on the current map and takes it under event
     // control unless it already is.
     virtual void SpawnObject(int32_t /*object*/) {}
     // Deletes the object from the map.
     virtual void DeleteObject(int32_t /*object*/, int32_t /*value*/) {}
     // Puts the object at (map, x, y) facing `direction`, under event
-    // control.
-    virtual void PlaceObject(int32_t /*object*/, int32_t /*map*/, int32_t /*x*/, int32_t /*y*/,
-                             int32_t /*direction*/)
-    {
-    }
+    // control. The player (object 0) put on a mine floor records the floor
+    // as reached.
+    virtual void PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, int32_t direction);
+    // PlaceObject on the current map; then the dogs, the coop animals and
+    // the horse show their idle motion again.
+    void PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction);
+    virtual void ResetAnimalTwins() {}
     enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
     // x or y in whole pixels (0 for an empty entry), facing, or map id
     // (573 for an empty entry). This scene holds no objects.
     virtual int32_t GetObjectPosition(int32_t object, int32_t query) const;
+    // The character turns (its sprite animation restarts for the new
+    // direction).
+    virtual void SetObjectDirection(int32_t /*object*/, int32_t /*direction*/) {}
+    // The low byte goes into the object's mode byte.
+    virtual void SetObjectMode(int32_t /*object*/, int32_t /*value*/) {}
+    // Scripted walks along one axis (kObjectX or kObjectY).
+    // The 16.16 position on the axis is cut to its whole pixel.
+    virtual void SnapObject(int32_t /*object*/, int32_t /*axis*/) {}
+    // Walks to whole pixel `target` at `speed` (16.16 pixels a frame).
+    virtual void StartObjectWalk(int32_t /*object*/, int32_t /*axis*/, int32_t /*target*/, int32_t /*speed*/) {}
+    virtual void StopObjectWalk(int32_t /*object*/) {}
+    virtual bool IsObjectWalkDone(int32_t /*object*/) const { return true; }
+    // Lets the script resume once `object` has no scripted walk left
+    // (kRequestObjectWalk) or its 3-D twin reports its action motion done
+    // (kRequestActionMotion).
+    void WaitObject(int32_t object, int32_t request);
+    // A rule-layer animation id, shown as a motion of the 3-D twin.
+    virtual void PlayObjectAnimation(int32_t /*object*/, int32_t /*animation*/) {}
+    virtual bool IsObjectActionDone(int32_t /*object*/) const { return true; }
+    // The object leaves the map (to map 573); 98 takes 99 along.
+    void RemoveObject(int32_t object);
+    virtual void RemoveSingleObject(int32_t /*object*/) {}
+    // A display parameter of the character's sprite.
+    virtual void SetObjectDisplayValue(int32_t /*object*/, int32_t /*value*/) {}
+    // The emotion balloon over a character, mirrored to the conversation
+    // scene when the twin is registered.
+    virtual void ShowObjectBalloon(int32_t /*object*/, int32_t /*balloon*/, bool /*flag*/) {}
+    virtual void HideObjectBalloon(int32_t /*object*/) {}
+    // The object's marker at its pixel plus (dx, dy), unless the event
+    // display flag or the object's own suppress flag is set.
+    virtual void ShowObjectMarker(int32_t /*object*/, int32_t /*dx*/, int32_t /*dy*/) {}
+    struct Tint {
+        float r;
+        float g;
+        float b;
+        float a;
+        bool operator==(const Tint&) const = default;
+    };
+    // The particle tint of a marker type.
+    static Tint GetMarkerTint(int32_t type);
+    // The townsperson's talk-id override; 0 clears it.
+    virtual void SetTalkId(int32_t /*object*/, int32_t /*talkId*/) {}
+    // For a dwarf (46..52): whether its spot on the map is free.
+    virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
+    // Object 108's background action; the field scene waits for it.
+    virtual void StartObject108Action();
+    virtual bool IsObject108ActionDone() const { return true; }
+
+    // The map the field shows: the player record's map until a map change.
+    virtual int32_t GetCurrentMapId() const;
+    // Moves the player (and a ridden horse) to (map, x, y) and has the main
+    // game task reload the area; the townspeople choose their schedules
+    // anew. `flag` is passed to the map manager.
+    virtual void ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag);
+    // The player back at the location the player record stores.
+    virtual void ReplacePlayer();
+    // The background scroll; `speed` in 16.16 pixels.
+    virtual void ScrollTowards(int32_t /*x*/, int32_t /*y*/, int32_t /*speed*/) {}
+    virtual void SetScroll(int32_t /*x*/, int32_t /*y*/) {}
+    virtual bool IsScrollDone() const { return true; }
+    // The main game task's field camera has no move left (true without the
+    // task or its camera).
+    static bool IsFieldCameraAtRest();
+    // Runs the clock forward minute by minute, carrying into the day and
+    // season, until it shows hour:minute (0..23, 0..59; other times are
+    // refused); then every townsperson chooses its schedule anew.
+    virtual void SkipClock(int32_t hour, int32_t minute);
+    // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
+    virtual void ResetTownsAnimations() {}
+    // The day rollover of the record, then the field of the new day.
+    virtual void AdvanceDay();
+    // The entry cell of floor `floor` of mine 0 or 1, worked out on a copy
+    // of the mine record, so the record keeps its floor.
+    virtual MineCellPos FindMineEntry(int32_t mine, int32_t floor);
+    // On a mine floor: 1 goes to the next floor, any other n to floor n of
+    // the same mine; floors outside 0..255 and other maps do nothing.
+    virtual void GoToMineFloor(int32_t n);
 
     // The last two of the map manager's cell-map edits: feed slot i of the
     // barn or of the coop drawn filled.
@@ -118,11 +205,127 @@ public:
     // characters, a terminator among them.
     static constexpr std::size_t kMessageBufferSize = 900;
     std::span<char16_t, kMessageBufferSize> GetMessageBuffer();
-    // Prints the zero-terminated `text` in the message window at `speed`
-    // while one is held; this scene holds none.
-    virtual void PrintMessage(const char16_t* /*text*/, int32_t /*speed*/) {}
+
+    // The rule layer's message window. The conversation scene shows every
+    // text; the window keeps the rule layer's view of the conversation.
+    // Every operation below acts only while a window is held, except the
+    // first two, which make one.
+    // Makes a window when none is held and, unless it is open, opens it and
+    // waits for the conversation scene (kRequestOpenMessage).
+    virtual void OpenMessageWindow();
+    // A new closed window in place of the held one.
+    virtual void ReplaceMessageWindow();
+    // Closes the window, hides its name, face and portrait and waits for the
+    // conversation scene, then destroys the window (kRequestCloseMessage).
+    virtual void CloseMessageWindow();
+    // Prints the zero-terminated `text` at `speed` (kRequestPrintMessage).
+    virtual void PrintMessage(const char16_t* text, int32_t speed);
+    // Prints at speed 64 and waits for decide or cancel
+    // (kRequestPrintForAnswer; 4 or 5 is pushed).
+    virtual void PrintForAnswer(std::u16string_view text);
+    // A question with two to four choices, or two to six choices; empty
+    // texts are no choice. The chosen index is pushed (kRequestChoice).
+    virtual void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices);
+    virtual void OfferChoices(const std::array<std::u16string, 6>& choices);
+    // The speaker's name while the record's name switch is on.
+    virtual void SetSpeakerName(std::u16string_view name);
+    virtual void HideSpeakerName();
+    // The speaker's face while the record's face switch is on; false when
+    // it was not set.
+    virtual bool SetSpeakerFace(uint32_t face);
+    virtual void HideSpeakerFace();
+    virtual void HideSpeakerPortrait();
+    bool HasMessageWindow() const;
+    // MessageWindow::kClosed while none is held.
+    int32_t GetMessageWindowState() const;
 
     // >>> presentation block (issue 36 helper edits only inside this block)
+    // Sound. Music: the main game task plays area music `song` + 2 (`kind`
+    // 0..2 picks one of the rule layer's song calls, which are empty).
+    // Effects: ids above 100 play as the 3-D layer's sound effect
+    // GetSeSoundId(id), category 1, not looped; ids up to 100 play nothing.
+    virtual void PlayBgm(int32_t kind, int32_t song);
+    virtual void PlaySe(int32_t kind, int32_t id);
+    static constexpr int32_t kNoSeSound = -1;
+    static int32_t GetSeSoundId(int32_t id);
+
+    // A screen fade of `type` 0..4 (0 black, 1 white, 2 black with mosaic,
+    // 3 white with mosaic, 4 mosaic alone) at speed kind 0..2: the rule
+    // layer's fade at 4370, 2185 or 1092 a frame with the 3-D circle wipe
+    // of the type over 8, 16 or 30 frames. A fade out waits with
+    // kRequestFadeOut, a fade in (after the background's time of day when
+    // `refresh` is set) with kRequestFadeIn until the rule layer's fade has
+    // ended. Other types or speeds do nothing.
+    virtual void Fade(int32_t type, int32_t speed, bool out, bool refresh);
+    // The background's time of day again; there is no map manager yet to
+    // do it.
+    virtual void RefreshTimeOfDay() {}
+    // After a fade: the display is filled while off, black or white.
+    bool IsDisplayOff() const;
+    bool IsFillBlack() const;
+    // A register of the rule layer's display that the fade writes (offsets
+    // as the handheld's register map); 0 before the first fade.
+    uint16_t GetFadeRegister(uint32_t offset) const;
+
+    // The map's background through the map manager's background ids (0 or
+    // 1 the farm, 41..43 the house by its stage; none while there is no
+    // map manager, kNoBackground).
+    static constexpr int32_t kNoBackground = -1;
+    virtual int32_t GetBackgroundId() const { return kNoBackground; }
+    // The farm's (animation 0) or the house's (animation 3) door animation
+    // forwards at speed 1 or backwards at speed -3; other backgrounds
+    // nothing.
+    virtual void PlayDoorAnimation(bool forwards);
+    // Map 2: background animation 1, maps 18 and 38: animation 0, from
+    // frame 0 and playing; other maps nothing.
+    virtual void RestartBgAnimation();
+    // The first six cell-map edits (EditTileMap): the four patches of the
+    // house backgrounds 42 and 43, and the patches at column 33, row 20 or
+    // 23. The 3-D layer shows no change.
+    enum TileMapPatch : int32_t {
+        kTileMapPatchA = 0,
+        kTileMapPatchB = 1,
+        kTileMapPatchC = 2,
+        kTileMapPatchD = 3,
+        kTileMapRow20 = 4,
+        kTileMapRow23 = 5,
+    };
+    // Scenery switch n set or cleared, then the map's tile display again.
+    virtual void SetScenerySwitch(int32_t n, bool on);
+    // The rule-layer animation on the map manager's event sprite; the
+    // second form deletes the sprite and stops the house's or the
+    // area's event animation.
+    virtual void PlayEventSprite(int32_t /*animation*/) {}
+    virtual void DeleteEventSprite();
+    // A 3-D field object of `kind` recorded and placed at the map point,
+    // turned by `angle` degrees; and forgotten again.
+    virtual void PlaceFieldObject(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*value*/,
+                                  int32_t /*angle*/)
+    {
+    }
+    virtual void RemoveFieldObject(int32_t /*kind*/) {}
+
+    // Hands the field to the rule layer's gift-wrapping selection, which
+    // never runs here (kRequestSubScene resumes on the next frame).
+    virtual void OpenWrappingSelect();
+    // Saves the running game into slot 0, the automatic save, and waits
+    // for the save (kRequestSave).
+    virtual void SaveGame();
+    // Waits until no task of `id` lives (kRequestTaskEnd), or until the
+    // task of `id` exists and reports finished (kRequestTaskResult).
+    virtual void WaitTaskEnd(int32_t id);
+    virtual void WaitTaskResult(int32_t id);
+    // Waits until there is no fireworks manager or no rocket is running
+    // (kRequestFireworks).
+    virtual void WaitFireworks();
+
+private:
+    struct ServiceWaits;
+    static void DestroyServiceWaits(ServiceWaits* waits);
+    ServiceWaits& Waits();
+    std::unique_ptr<ServiceWaits, void (*)(ServiceWaits*)> m_waits{nullptr, &DestroyServiceWaits};
+
+public:
     // <<< presentation block
 
     int32_t GetRequestCode() const;
@@ -131,6 +334,8 @@ public:
     // Every map object is under event control while a script runs.
     bool IsMapFrozen() const;
     FarmMainData* GetFarmMainData() const;
+    // The object a kRequestObjectWalk or kRequestActionMotion wait is on.
+    int32_t GetWaitObject() const;
 
 private:
     // One frame of the waits on the fade, save, task and fireworks

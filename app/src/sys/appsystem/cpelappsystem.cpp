@@ -133,9 +133,8 @@ void LinkAntiAlias(bool enabled, int mode, bool flag)
 
 void LinkDof(int on)
 {
-    CPelAppSystem* system = CPelAppSystem::GetInstance();
-    if (pel::CScreenRender* screen = system ? system->GetScreenRender() : nullptr) {
-        screen->m_shaderVariant = on != 0 ? 1 : 0;
+    if (CPelAppSystem* system = CPelAppSystem::GetInstance()) {
+        system->SetDofSwitch(on != 0);
     }
 }
 
@@ -499,6 +498,15 @@ void CPelAppSystem::LinkOptions(bool link)
     links.setDof = link ? &LinkDof : nullptr;
     links.setShadowQuality = link ? &LinkShadowQuality : nullptr;
 }
+
+void CPelAppSystem::SetDofSwitch(bool on)
+{
+    if (m_screen != nullptr) {
+        m_screen->m_shaderVariant = on ? 1 : 0;
+    }
+}
+
+bool CPelAppSystem::GetDofSwitch() const { return m_screen != nullptr && m_screen->m_shaderVariant != 0; }
 
 void CPelAppSystem::CreateStencilView()
 {

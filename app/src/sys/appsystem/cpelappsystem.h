@@ -87,6 +87,15 @@ public:
     pel::CPreDepthRender* GetPreDepthRender() const { return m_preDepth; }
     pel::CSimpleTextureRender* GetSimpleTextureRender() const { return m_simpleTexture; }
 
+    // The depth-of-field switch of the post renders (the screen render's
+    // blurred-scene variant).
+    void SetDofSwitch(bool on);
+    bool GetDofSwitch() const;
+    // The texture an event shows; not owned (the texture cache keeps it).
+    void SetEventTexture(pel::CTexture* texture) { m_eventTexture = texture; }
+    void ClearEventTexture() { m_eventTexture = nullptr; }
+    pel::CTexture* GetEventTexture() const { return m_eventTexture; }
+
 private:
     struct Queued {
         const void* key;
@@ -131,6 +140,7 @@ private:
     pel::CSimpleTextureRender* m_simpleTexture = nullptr;
 
     bool m_messagesAvailable = false;
+    pel::CTexture* m_eventTexture = nullptr;
 };
 
 // The language ending of a localised file name: "_us", "_fr", "_es",

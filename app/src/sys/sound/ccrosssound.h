@@ -109,6 +109,9 @@ public:
     virtual uint32_t Play(uint32_t /*soundId*/, int /*category*/, uint8_t /*flags*/) { return kNoSoundHandle; }
     virtual uint32_t PlayBgm(int /*bankId*/) { return kNoSoundHandle; }
     virtual void StopAllNow() {}
+    // Raises the stop-all request; the audio thread stops every voice on
+    // its next cycle.
+    virtual void RequestShutdown() { StopAllNow(); }
     virtual void StopAll() {}
     virtual void StopById(uint32_t /*soundId*/, float /*seconds*/) {}
     virtual void StopByBank(int /*bankId*/, float /*seconds*/) {}

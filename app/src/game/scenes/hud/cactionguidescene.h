@@ -1,0 +1,19 @@
+#pragma once
+
+#include "sys/csingleton.h"
+
+// The action guide of the field HUD, reached through its global pointer,
+// which is null while there is no HUD. Until the HUD is built nothing
+// creates one; tests derive a fake.
+class CActionGuideScene : public pel::CSingleton<CActionGuideScene> {
+public:
+    CActionGuideScene() = default;
+    ~CActionGuideScene() override = default;
+
+    // Clears the guide's shown flag.
+    virtual void Clear() { m_shown = false; }
+    bool IsShown() const { return m_shown; }
+
+protected:
+    bool m_shown = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sys/csingleton.h"
+
+// The town map view (task 2600), reached through its global pointer,
+// which is null while the view is not open. Until the view is built
+// nothing creates one; tests derive a fake.
+class CTaskAllMapScene : public pel::CSingleton<CTaskAllMapScene> {
+public:
+    CTaskAllMapScene() = default;
+    ~CTaskAllMapScene() override = default;
+
+    // The area the player chose, as a map id.
+    virtual int32_t GetChosenMapId() const { return 0; }
+};

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/scenes/mapview/ctaskallmapscene.h"
+#include "game/scenes/minigame/minigamedraws.h"
+#include "game/scenes/shop/openshop.h"
+#include "game/scenes/storage/recipesetscene.h"
+#include "game/scenes/title/nameinput.h"
+#include "game/scenes/title/tutorial.h"
+#include "rules/script/pres/presfixture.h"
+#include "storage/playdata/cplaydata.h"
+
+namespace {
+
+using prestest::Call;
+using prestest::FakeMainGame;
+using prestest::Field;
+using prestest::RunOnce;
+using prestest::ScopedTasks;
+using Open = FakeMainGame::Open;
+
+constexpr int32_t Notebook(uint32_t id, uint32_t page) { return static_cast<int32_t>(id << 16 | page); }
+
+TEST(PresScreens, NotebookParameters)
+{
+    struct Case {
+        int32_t command;
+        std::vector<int64_t> args;
+        int32_t param;
+    };
+    const Case cases[] = {
+        {183, {302}, Notebook(0xFFFF, 4)}, {183, {-1}, Notebook(0xFFFF, 3)}, {183, {-2}, Notebook(0xFFFF, 4)},
+        {183, {0}, Notebook(0, 3)},        {183, {301}, Notebook(301, 3)},   {184, {}, 0},
+        {185, {}, 1},                      {186, {}, 5},                     {187, {76}, Notebook(0xFFFF, 2)},
+        {187, {77}, Notebook(77, 2)},      {187, {-3}, Notebook(0xFFFF, 2)}, {188, {76}, Notebook(0xFFFF, 6)},
+        {188, {90}, Notebook(90, 6)},
+    };
+    for (const Case& c : cases) {
+        FakeMainGame game;
+        farmtest::FarmGame g;
+        EXPECT_EQ(RunOnce(g, Call(c.command, c.args) + "end").code, 1);
+        EXPECT_EQ(game.opens, (std::vector<Open>{{3001, c.param, false, true}})) << c.command << " " << c.args[0];
+    }
+}
+
+TEST(PresScreens, FadedScreensOpenUnlessTheirTaskRuns)
+{
+    struct Case {
+        int32_t command;
+        Open open;
+    };
+    const Case cases[] = {
+        {189, {3002, 0, false, true}}, {194, {2500, 0, false, true}}, {387, {2502, 0, false, true}},
+        {388, {2503, 0, false, true}}, {202, {3130, 0, true, true}},  {446, {3131, 0, true, true}},
+        {193, {1000, 0, false, true}},
+    };
+    for (const Case& c : cases) {
+        ScopedTasks tasks;
+        FakeMainGame game;
+        farmtest::FarmGame g;
+        RunOnce(g, Call(c.command) + "end");
+        pel::CTaskMng::CreateTask(c.open.task, 100);
+        RunOnce(g, Call(c.command) + "end");
+        EXPECT_EQ(game.opens, std::vector<Open>{c.open}) << c.command;
+    }
+    // Without the main game task nothing opens, and nothing breaks.
+    farmtest::FarmGame g;
+    EXPECT_EQ(RunOnce(g, Call(189) + Call(193) + "end").code, 1);
+}
+
+TEST(PresScreens, ShopKindsMapToTheirTasks)
+{
+    const int32_t tasks[] = {2001, 2001, 2001, 2009, 2010, 2002, 2005, 2003, 2008,
+                             2004, 2000, 2011, 2006, 2007, 2000, 2011, 2004, 2006};
+    for (int32_t kind = 0; kind < 18; ++kind) {
+        FakeMainGame game;
+        farmtest::FarmGame g;
+        RunOnce(g, Call(385, {kind, 40 + kind}) + "end");
+        EXPECT_EQ(game.opens, (std::vector<Open>{{tasks[kind], kind, false, true}})) << kind;
+        EXPECT_EQ(GetShopStartRequest().tab, 40 + kind);
+        EXPECT_FALSE(GetShopStartRequest().flag);
+    }
+    // Kinds outside 0..17 open nothing and store nothing.
+    for (int32_t kind : {18, -1, 1000}) {
+        FakeMainGame game;
+        farmtest::FarmGame g;
+        RunOnce(g, Call(385, {kind, 99}) + "end");
+        EXPECT_TRUE(game.opens.empty()) << kind;
+        EXPECT_NE(GetShopStartRequest().tab, 99);
+    }
+}
+
+TEST(PresScreens, BoxKindsOutsideZeroToThreeDoNothing)
+{
+    FakeMainGame game;
+    farmtest::FarmGame g;
+    RunOnce(g, Call(390, {0}) + Call(390, {3}) + Call(390, {4}) + Call(390, {-1}) + "end");
+    RunOnce(g, Call(390, {1}) + "end");
+    EXPECT_EQ(game.opens, (std::vector<Open>{{1002, 0, false, true}, {1005, 0, false, true}, {1003, 0, false, true}}));
+}
+
+TEST(PresScreens, NameInputRecipeNoticeAndMapChoice)
+{
+    FakeMainGame game;
+    farmtest::FarmGame g;
+    ClearRecipeSetRequests();
+    RunOnce(g, Call(197, {3, 7}) + Call(401, {255, 30}) + Call(401, {4, 255}) + "end");
+    EXPECT_EQ(game.opens, (std::vector<Open>{{2505, 0, false, true}}));
+    EXPECT_EQ(GetNameInputRequest().kind, 3);
+    EXPECT_EQ(GetNameInputRequest().value, 7);
+    EXPECT_EQ(GetRecipeSetRequests(), (std::vector<std::pair<int32_t, int32_t>>{{-1, 30}, {4, -1}}));
+    ClearRecipeSetRequests();
+
+    EXPECT_EQ(RunOnce(g, Call(477) + "end").stack, std::vector<int32_t>{0});
+    class View : public CTaskAllMapScene {
+    public:
+        int32_t GetChosenMapId() const override { return 26; }
+    } view;
+    EXPECT_EQ(RunOnce(g, Call(477) + "end").stack, std::vector<int32_t>{26});
+}
+
+TEST(PresScreens, TutorialsAndTheirMarks)
+{
+    FakeMainGame game;
+    auto playdata = std::make_unique<CPlaydata>();
+    farmtest::FarmGame g;
+    EXPECT_EQ(RunOnce(g, Call(367, {4}) + "end").stack, std::vector<int32_t>{0});
+    RunOnce(g, Call(204, {4}) + "end");
+    RunOnce(g, Call(204, {4}) + "end");
+    EXPECT_EQ(RunOnce(g, Call(367, {4}) + "end").stack, std::vector<int32_t>{1});
+    RunOnce(g, Call(203, {4}) + Call(203, {35}) + Call(204, {-1}) + "end");
+    RunOnce(g, Call(366, {9}) + Call(366, {35}) + "end");
+    EXPECT_EQ(RunOnce(g, Call(367, {9}) + Call(367, {35}) + "end").stack, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(game.opens, (std::vector<Open>{{3003, 4, false, true}, {3003, 4, false, true}}));
+}
+
+TEST(PresMinigames, CreatedWithTheirParameters)
+{
+    ScopedTasks tasks;
+    {
+        Field field(Call(246, {7}) + Call(246, {8}) + Call(249) + Call(249) + Call(247, {1}) + Call(248, {2}) +
+                    "end");
+        field.RunToEnd();
+    }
+    EXPECT_EQ(tasks.Created(), (std::vector<ScopedTasks::Made>{{4005, 7}, {4005, 8}, {4006, -1}, {4004, 1}, {4003, 2}}));
+}
+
+TEST(PresMinigames, DwarfGamesNeedAFieldScene)
+{
+    ScopedTasks tasks;
+    farmtest::FarmGame g;
+    RunOnce(g, Call(246, {7}) + Call(247, {7}) + Call(248, {7}) + "end");
+    EXPECT_TRUE(tasks.Created().empty());
+}
+
+TEST(PresMinigames, LauncherKinds)
+{
+    struct Case {
+        std::string source;
+        ScopedTasks::Made made;
+    };
+    const Case cases[] = {
+        {Call(253, {-5}), {4007, 4}}, {Call(253, {3}), {4001, 3}}, {Call(252), {4007, 11}},
+        {Call(254), {4007, 10}},      {Call(250, {6}), {4002, 6}}, {Call(201, {2}), {4007, 2}},
+    };
+    for (const Case& c : cases) {
+        ScopedTasks tasks;
+        farmtest::FarmGame g;
+        RunOnce(g, c.source + "end");
+        RunOnce(g, c.source + "end");
+        EXPECT_EQ(tasks.Created(), std::vector<ScopedTasks::Made>{c.made}) << c.source;
+    }
+    farmtest::FarmGame g;
+    EXPECT_EQ(RunOnce(g, Call(201, {2}) + "end").stack, std::vector<int32_t>{0});
+}
+
+class FakeDraws : public CMinigameDraws {
+public:
+    FakeDraws() { SetInstance(this); }
+    ~FakeDraws() override { SetInstance(nullptr); }
+    void MakeHorseRaceField(FARMMAIN::FarmMainData&, bool flag, int32_t year) override { races.push_back({flag, year}); }
+    void MakeFrisbeeRivals(FARMMAIN::FarmMainData&, int32_t level) override { rivals.push_back(level); }
+    std::vector<std::pair<bool, int32_t>> races;
+    std::vector<int32_t> rivals;
+};
+
+TEST(PresMinigames, RaceFieldAndFrisbeeRivals)
+{
+    FakeDraws draws;
+    farmtest::FarmGame g;
+    g.Data().calendar.yearHigh = 29;
+    EXPECT_EQ(RunOnce(g, Call(251, {2}) + Call(255) + "end").code, 0);
+    EXPECT_EQ(draws.races, (std::vector<std::pair<bool, int32_t>>{{true, 200}}));
+    EXPECT_TRUE(draws.rivals.empty());
+}
+
+TEST(PresTasks, ByIdValuesAndResults)
+{
+    ScopedTasks tasks;
+    farmtest::FarmGame g;
+    RunOnce(g, Call(392, {700}) + "end");
+    prestest::HelperTask* task = ScopedTasks::Find(700);
+    ASSERT_NE(task, nullptr);
+    task->SetResult(0, 11);
+    task->SetResult(3, 14);
+    const auto out = RunOnce(g, Call(395, {700, 1, 2, 3, 4}) + Call(409, {700, 21}) + Call(412, {700, 24}) +
+                                    Call(413, {700}) + Call(416, {700}) + Call(414, {701}) + Call(396, {700}) +
+                                    Call(399, {700}) + Call(397, {701}) + "end");
+    EXPECT_EQ(task->args, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(out.stack, (std::vector<int32_t>{21, 24, 0xFFFF, 11, 14, 0}));
+    RunOnce(g, Call(393, {700}) + "end");
+    EXPECT_FALSE(pel::CTaskMng::ExistsTask(700));
+}
+
+TEST(PresTasks, WaitForTheTaskToEnd)
+{
+    ScopedTasks tasks;
+    pel::CTaskMng::CreateTask(800, 100);
+    Field field(Call(394, {800}) + "end");
+    for (int i = 0; i < 4; ++i) {
+        field.scene.Step();
+    }
+    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestTaskEnd);
+    pel::CTaskMng::KillTaskById(800);
+    EXPECT_EQ(field.RunToEnd(), 0);
+}
+
+TEST(PresTasks, WaitForAResultKeepsWaitingWhileNoTaskExists)
+{
+    ScopedTasks tasks;
+    Field field(Call(400, {801}) + "push 5\nend");
+    for (int i = 0; i < 5; ++i) {
+        field.scene.Step();
+    }
+    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestTaskResult);
+    pel::CTaskMng::CreateTask(801, 100);
+    for (int i = 0; i < 3; ++i) {
+        field.scene.Step();
+    }
+    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestTaskResult);
+    ScopedTasks::Find(801)->Finish();
+    EXPECT_EQ(field.RunToEnd(), 0);
+}
+
+TEST(PresTasks, WaitsNeedAFieldScene)
+{
+    farmtest::FarmGame g;
+    EXPECT_EQ(RunOnce(g, Call(394, {1}) + Call(400, {1}) + "end").code, 1);
+}
+
+TEST(PresSave, SavesIntoSlotZeroAndWaitsForStatusOne)
+{
+    FakeMainGame game;
+    game.saveStatus = 0;
+    Field field(Call(391) + "end");
+    for (int i = 0; i < 3; ++i) {
+        field.scene.Step();
+    }
+    EXPECT_EQ(game.saves, std::vector<int32_t>{0});
+    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestSave);
+    game.saveStatus = 1;
+    EXPECT_EQ(field.RunToEnd(), 0);
+
+    // Without the main game task the wait ends on the next frame.
+    FakeMainGame* none = nullptr;
+    CTaskMainGame::SetInstance(none);
+    Field alone(Call(391) + "end");
+    EXPECT_EQ(alone.RunToEnd(), 1);
+    CTaskMainGame::SetInstance(&game);
+}
+
+TEST(PresScene, WrappingSelectResumesOnTheNextFrame)
+{
+    Field field(Call(181) + "end");
+    field.scene.Step();
+    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestSubScene);
+    EXPECT_EQ(field.RunToEnd(), 0);
+}
+
+TEST(PresScene, SellableItemModes)
+{
+    farmtest::FarmGame g;
+    FARMMAIN::Rucksack& r = g.Data().player.rucksack;
+    // An empty rucksack ends the first pass at once, and no slot qualifies.
+    EXPECT_EQ(RunOnce(g, Call(389, {0}) + "end").stack, std::vector<int32_t>{0});
+    r.AddItem(12, 1, false);
+    EXPECT_EQ(RunOnce(g, Call(389, {0}) + Call(389, {1}) + "end").stack, (std::vector<int32_t>{1, 0}));
+}
+
+} // namespace
