@@ -86,6 +86,16 @@ inline std::vector<int32_t> Stack(const Script::cPlayer& p)
     return out;
 }
 
+// "push a\npush b\n...call n\n".
+inline std::string CallLine(uint32_t command, const std::vector<int64_t>& args = {})
+{
+    std::string s;
+    for (int64_t a : args) {
+        s += "push " + std::to_string(a) + "\n";
+    }
+    return s + "call " + std::to_string(command) + "\n";
+}
+
 // n pushes of 1..n.
 inline std::string Pushes(int n)
 {

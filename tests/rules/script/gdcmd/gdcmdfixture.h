@@ -35,11 +35,7 @@ inline Outcome RunOnce(farmtest::FarmGame& game, const std::string& source)
 // "push a\npush b\n...call n\nend".
 inline std::string Call(uint32_t command, const std::vector<int64_t>& args = {})
 {
-    std::string s;
-    for (int64_t a : args) {
-        s += "push " + std::to_string(a) + "\n";
-    }
-    return s + "call " + std::to_string(command) + "\nend";
+    return scripttest::CallLine(command, args) + "end";
 }
 
 // The item table while it lives; rows without an entry are blank.

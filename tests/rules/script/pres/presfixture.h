@@ -161,14 +161,7 @@ private:
 };
 
 // "push a\npush b\n...call n\n".
-inline std::string Call(uint32_t command, const std::vector<int64_t>& args = {})
-{
-    std::string s;
-    for (int64_t a : args) {
-        s += "push " + std::to_string(a) + "\n";
-    }
-    return s + "call " + std::to_string(command) + "\n";
-}
+inline std::string Call(uint32_t command, const std::vector<int64_t>& args = {}) { return scripttest::CallLine(command, args); }
 
 // Runs `source` as script 0 on the game's player without a field scene,
 // one run a frame, until it ends: the first run's result and the stack the
