@@ -9,13 +9,15 @@ namespace {
 
 constexpr size_t kHead = 8;
 
-// Payload holds `head` bytes plus `count` items of `itemSize` bytes; 64-bit
-// arithmetic, so no count in a file can wrap it.
-bool Fits(Bytes payload, size_t head, uint64_t count, uint64_t itemSize)
+// The `count` items of `itemSize` bytes after `head` bytes, when the payload
+// holds them; 64-bit arithmetic, so no count in a file can wrap it.
+bool Items(Bytes payload, size_t head, uint64_t count, uint64_t itemSize, Bytes& out)
 {
     if (payload.size() < head) return false;
     const uint64_t rest = payload.size() - head;
-    return itemSize == 0 || count <= rest / itemSize;
+    if (itemSize != 0 && count > rest / itemSize) return false;
+    out = payload.subspan(head, size_t(count * itemSize));
+    return true;
 }
 
 void ReadFloats(const uint8_t* p, float* out, size_t n)
@@ -131,8 +133,7 @@ std::optional<VertexStream> ReadVertexStream(Bytes payload)
     r.count = ReadU32(payload.data());
     r.stride = ReadU16(payload.data() + 4);
     r.format = ReadU16(payload.data() + 6);
-    if (!Fits(payload, 8, r.count, r.stride)) return std::nullopt;
-    r.data = payload.subspan(8, size_t(r.count) * r.stride);
+    if (!Items(payload, 8, r.count, r.stride, r.data)) return std::nullopt;
     return r;
 }
 
@@ -144,8 +145,7 @@ std::optional<IndexRecord> ReadIndices(Bytes payload)
     r.wide = ReadU16(payload.data() + 2) != 0;
     r.count = ReadU32(payload.data() + 4);
     const size_t width = r.wide ? 4 : 2;
-    if (!Fits(payload, 8, r.count, width)) return std::nullopt;
-    r.indices = payload.subspan(8, size_t(r.count) * width);
+    if (!Items(payload, 8, r.count, width, r.indices)) return std::nullopt;
     return r;
 }
 
@@ -162,8 +162,7 @@ std::optional<PaletteRecord> ReadPalette(Bytes payload)
     if (payload.size() < 2) return std::nullopt;
     PaletteRecord r;
     r.count = ReadU16(payload.data());
-    if (r.count > PaletteRecord::kMaxEntries || !Fits(payload, 2, r.count, 2)) return std::nullopt;
-    r.entries = payload.subspan(2, size_t(r.count) * 2);
+    if (r.count > PaletteRecord::kMaxEntries || !Items(payload, 2, r.count, 2, r.entries)) return std::nullopt;
     return r;
 }
 
@@ -172,8 +171,7 @@ std::optional<UniformValueRecord> ReadUniformValue(Bytes payload)
     if (payload.size() < 4) return std::nullopt;
     UniformValueRecord r;
     r.count = ReadU32(payload.data());
-    if (!Fits(payload, 4, r.count, 4)) return std::nullopt;
-    r.words = payload.subspan(4, size_t(r.count) * 4);
+    if (!Items(payload, 4, r.count, 4, r.words)) return std::nullopt;
     return r;
 }
 
@@ -242,8 +240,7 @@ std::optional<ChannelRecord> ReadChannel(Bytes payload)
     r.target = ReadU16(p + 8);
     r.uniform = ReadU16(p + 10);
     if (r.keyCount == 0 || r.wordsPerKey == 0) return std::nullopt;
-    if (!Fits(payload, 12, r.keyCount, uint64_t(r.wordsPerKey) * 4)) return std::nullopt;
-    r.keys = payload.subspan(12, size_t(r.keyCount) * r.wordsPerKey * 4);
+    if (!Items(payload, 12, r.keyCount, uint64_t(r.wordsPerKey) * 4, r.keys)) return std::nullopt;
     return r;
 }
 
@@ -252,8 +249,7 @@ std::optional<LegacyIndexRecord> ReadLegacyIndices(Bytes payload)
     if (payload.size() < 4) return std::nullopt;
     LegacyIndexRecord r;
     r.count = ReadU16(payload.data() + 2);
-    if (!Fits(payload, 4, r.count, 2)) return std::nullopt;
-    r.indices = payload.subspan(4, size_t(r.count) * 2);
+    if (!Items(payload, 4, r.count, 2, r.indices)) return std::nullopt;
     return r;
 }
 
@@ -270,8 +266,7 @@ std::optional<LegacyArrayRecord> ReadLegacyArray(Bytes payload)
     r.storedStride = (r.flags & LegacyArrayRecord::kFinal)
                          ? r.finalStride
                          : 12 + (normals ? 8 : 0) + (tex ? 4 : 0) + (colour ? 4 : 0);
-    if (!Fits(payload, 4, r.count, r.storedStride)) return std::nullopt;
-    r.data = payload.subspan(4, size_t(r.count) * r.storedStride);
+    if (!Items(payload, 4, r.count, r.storedStride, r.data)) return std::nullopt;
     return r;
 }
 

@@ -79,6 +79,7 @@ public:
             ++*this;
             return was;
         }
+        // Meant for the test against end(): finished or not.
         bool operator==(const Iterator& other) const { return m_done == other.m_done; }
 
     private:
