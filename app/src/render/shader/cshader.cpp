@@ -20,14 +20,7 @@ std::vector<CShader*>& Registry()
 
 } // namespace
 
-uint64_t ShaderNameKey(const std::string& name)
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : name) {
-        h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    }
-    return h;
-}
+uint64_t ShaderNameKey(const std::string& name) { return HashFnv1a64(name); }
 
 CShader::CShader()
 {
