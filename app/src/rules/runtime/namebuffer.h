@@ -38,3 +38,21 @@ struct NameBuffer21 {
     void SyncText();
     std::u16string Get() const;
 };
+
+// At most 899 characters and a terminator (5400 bytes).
+struct NameBuffer900 {
+    static constexpr std::size_t kSize = 900;
+    static constexpr std::size_t kMaxLength = kSize - 1;
+
+    std::array<char16_t, kSize> text{};
+    std::array<uint32_t, kSize> wide{};
+
+    void SyncWide();
+    void SyncText();
+    std::u16string Get() const;
+};
+
+// Takes the widened side back first, so an edit made there alone is kept;
+// then appends as much of `source` (up to its first 0) as still fits and
+// widens all 900 again. A full buffer stays as it is.
+NameBuffer900& AppendToNameBuffer900(NameBuffer900& buffer, std::u16string_view source);
