@@ -1,6 +1,7 @@
 #include "render/texture/ddsreader.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "render/texture/pixelformat.h"
 
