@@ -23,3 +23,12 @@ target_include_directories(pel_picojson INTERFACE ${PICOJSON_INCLUDE_DIR})
 # for sound output.
 find_package(SDL2 REQUIRED CONFIG)
 find_package(FAudio REQUIRED CONFIG)
+
+# Image decoders: LodePNG (PNG) and stb_image (JPEG; stb_image_write makes
+# test fixtures). Debian builds both as shared libraries.
+find_path(LODEPNG_INCLUDE_DIR lodepng.h REQUIRED)
+find_library(LODEPNG_LIBRARY lodepng REQUIRED)
+add_library(pel_lodepng INTERFACE)
+target_include_directories(pel_lodepng INTERFACE ${LODEPNG_INCLUDE_DIR})
+target_link_libraries(pel_lodepng INTERFACE ${LODEPNG_LIBRARY})
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

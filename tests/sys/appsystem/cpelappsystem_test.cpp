@@ -84,8 +84,8 @@ TEST(LocalizedTexture, MinusOneIsTheMessageStoresLanguage)
 
 TEST(LocalizedTexture, FoundInTheTextureCache)
 {
-    auto* texture = new pel::CTexture(pel::CTexture::Source::File, "ui_es.png");
-    pel::RegisterTexture(texture);
+    auto* texture = new pel::CTexture();
+    pel::RegisterTextureName(texture, "ui_es.png");
     EXPECT_EQ(FindLocalizedTexture("ui_LANG.png", 3), texture);
     delete texture;
 }

@@ -158,16 +158,16 @@ void CArc::CreateEntryObject(const uint8_t* table, uint32_t index)
         // The name is a file path chosen by content: it must stay under the
         // content roots.
         if (IsSafeResourceName(name)) {
-            made = CreateTextureFromFile(name);
+            made = LoadTextureFile(name);
         } else {
             LogArcProblem(name, "texture name refused");
         }
         break;
     case 4:
-        made = CreateTextureFromPng(m_table + e.offset, e.size, name.c_str());
+        made = LoadPngTexture(m_table + e.offset, e.size, name.c_str());
         break;
     case 30:
-        made = CreateTextureFromDds(m_table + e.offset, e.size, name.c_str());
+        made = LoadDdsTexture(m_table + e.offset, e.size, name.c_str());
         break;
     case kArcTypeNested: {
         const uint8_t* nested = table + e.offset;

@@ -43,8 +43,8 @@ TEST_F(AppSystemFixture, PresColourFilterDepthOfFieldAndEventTexture)
     RunOnce(g, Call(462, {1}) + "end");
     EXPECT_FALSE(system->GetDofSwitch());
 
-    pel::CTexture texture(pel::CTexture::Source::None, "event_tex");
-    pel::RegisterTexture(&texture);
+    pel::CTexture texture;
+    pel::RegisterTextureName(&texture, "event_tex");
     RunOnce(g, ".string \"event_tex\"\n" + Call(454, {0}) + "end");
     EXPECT_EQ(system->GetEventTexture(), &texture);
     RunOnce(g, Call(455) + "end");
