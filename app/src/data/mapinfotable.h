@@ -6,7 +6,9 @@
 
 // One map information row (72 bytes) as the map manager reads it: the
 // graphics references, the cell-kind table (6-byte cells), the per-cell
-// kind bytes, the size in 8-pixel cells and the timeless flag.
+// kind bytes, the size in 8-pixel cells and the timeless flag. The count
+// of cell kinds sits in the row's padding; a kind byte at or past it reads
+// as a solid cell.
 struct MapInfoRow {
     std::array<const void*, 6> graphics{};
     const uint8_t* cellTable = nullptr;
@@ -14,6 +16,7 @@ struct MapInfoRow {
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t flag = 0;
+    uint16_t cellKindCount = 0;
 };
 
 // The map information rows by map id, filled before the first frame by

@@ -98,6 +98,29 @@ TEST(Calendar, DisplaySeasonBeforeSixOnTheFirstDay)
     }
 }
 
+TEST(Calendar, EffectiveDateBeforeSixIsThePreviousDay)
+{
+    struct Case {
+        CalendarRecord now;
+        CalendarRecord effective;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Date(2, 0, kSpring, 0, 5, 0), Date(1, 0, kWinter, 29, 5, 0), "spring day 0: last winter day, year back"},
+        {Date(0, 1, kSpring, 0, 0, 30), Date(6, 0, kWinter, 29, 0, 30), "the year back crosses the high part"},
+        {Date(2, 1, kSummer, 0, 5, 0), Date(2, 1, kSpring, 29, 5, 0), "summer day 0: spring, year kept"},
+        {Date(2, 0, kAutumn, 12, 3, 7), Date(2, 0, kAutumn, 11, 3, 7), "inside a season: one day back"},
+        {Date(2, 0, kSpring, 0, 6, 0), Date(2, 0, kSpring, 0, 6, 0), "06:00 changes nothing"},
+        {Date(0, 0, kSpring, 0, 1, 0), Date(0, 0, kWinter, 29, 1, 0), "year 0 has none before it"},
+        {Date(6, 29, kSpring, 0, 1, 0), Date(3, 28, kWinter, 29, 1, 0), "past the cap: the year before it"},
+        {Date(-1, 0, kSpring, 0, 1, 0), Date(3, 28, kWinter, 29, 1, 0), "a negative year too"},
+    };
+    for (const Case& c : cases) {
+        ExpectDate(c.now.GetEffectiveDate(), c.effective, c.what);
+        EXPECT_EQ(c.now.GetDisplaySeason(), c.effective.season) << c.what;
+    }
+}
+
 TEST(Calendar, WeekdayOfTheFirstDaysOfYearOne)
 {
     // Day 0 of year 1 is a Sunday; the new game's first day (day 1) a Monday.

@@ -36,12 +36,31 @@ int32_t CalendarRecord::GetYear() const
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(year, INT32_MIN), kYearCap));
 }
 
-int32_t CalendarRecord::GetDisplaySeason() const
+int32_t CalendarRecord::GetDisplaySeason() const { return GetEffectiveDate().season; }
+
+CalendarRecord CalendarRecord::GetEffectiveDate() const
 {
-    if (day == 0 && hour < 6) {
-        return season <= kSpring ? kWinter : season - 1;
+    CalendarRecord out = *this;
+    if (hour >= 6) {
+        return out;
     }
-    return season;
+    if (day > 0) {
+        --out.day;
+        return out;
+    }
+    out.day = kDaysPerSeason - 1;
+    if (season > kSpring) {
+        out.season = season - 1;
+        return out;
+    }
+    out.season = kWinter;
+    // Stored parts outside their ranges give the last year; year 0 has no
+    // year before it and stays.
+    const int64_t year = int64_t{7} * yearHigh + yearLow;
+    const int64_t before = (year < 0 || year >= kYearCap) ? kYearCap - 1 : std::max<int64_t>(year - 1, 0);
+    out.yearLow = static_cast<int32_t>(before % 7);
+    out.yearHigh = static_cast<int32_t>(std::min<int64_t>(before / 7, kYearHighMax));
+    return out;
 }
 
 int32_t CalendarRecord::GetWeekday() const

@@ -52,9 +52,12 @@ struct CalendarRecord {
 
     // min(7 x high + low, 200), the year every reader shows and compares.
     int32_t GetYear() const;
-    // The season to show: before 06:00 on a season's first day, still the
-    // previous season (spring gives winter).
+    // The season to show: that of the effective date.
     int32_t GetDisplaySeason() const;
+    // The date in which a time before 06:00 still counts as the previous
+    // day; day 0 goes back to day 29 of the previous season, and from
+    // spring to winter the year goes back too. Hour and minute are kept.
+    CalendarRecord GetEffectiveDate() const;
     // 0 Sunday .. 6 Saturday. Only the low year part counts: seven years of
     // 120 days are a whole number of weeks.
     int32_t GetWeekday() const;

@@ -43,6 +43,8 @@ struct FieldTile {
     uint8_t InitialHitPoints() const;
     bool IsLargeObstacle() const;
     bool HasShownObject() const;
+    // Whether the tile's cells stop walking: the same tiles that show an object.
+    bool IsBlocking() const { return HasShownObject(); }
     // The model of a large obstacle's block; 0 for anything else.
     int32_t GetLargeObstacleModelId() const;
     // The grade the harvest item would carry (255 for ungraded items).

@@ -1,6 +1,7 @@
 #include "rules/state/foragespawns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -33,7 +34,20 @@ float ReadFloat(const uint8_t* p)
     return f;
 }
 
-int16_t ToShort(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+// Truncated toward zero; positions far outside any map are pinned.
+int16_t ToShort(float v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= static_cast<float>(INT16_MAX)) {
+        return INT16_MAX;
+    }
+    if (v <= static_cast<float>(INT16_MIN)) {
+        return INT16_MIN;
+    }
+    return static_cast<int16_t>(v);
+}
 
 uint32_t Below(uint32_t n) { return static_cast<uint32_t>((uint64_t{Random()} * n) >> 32); }
 
@@ -126,7 +140,7 @@ void ForageSpawns::SpawnArea(int32_t row, int32_t season, const FarmStock& farm)
         ForageEntry e;
         e.kind = kind;
         e.mapGroup = GetCurrentMapGroup();
-        const MapPos pos = WorldToMapPos(WorldPos{p.position[0], p.position[1], p.position[2]});
+        const MapPosition pos = WorldToMapPos(WorldPos{p.position[0], p.position[1], p.position[2]});
         e.x = ToShort(pos.x);
         e.y = ToShort(pos.y);
         e.sizeClass = SizeClassOf(kind);

@@ -46,25 +46,14 @@ struct SpawnPointBytes {
     }
 };
 
-// A current map registered while it lives: every map id is in `group`.
-class FakeFieldMap : public CFieldMapInfo {
+// A loaded stage while it lives; none after.
+class FakeFieldMap {
 public:
-    FakeFieldMap(int32_t mapId, int32_t group, float ox, float oz) : m_map(mapId), m_group(group), m_ox(ox), m_oz(oz)
-    {
-        CFieldMapInfo::SetInstance(this);
-    }
-    ~FakeFieldMap() override { CFieldMapInfo::SetInstance(nullptr); }
+    explicit FakeFieldMap(int32_t stageId) { SetCurrentStage(stageId, stageId); }
+    ~FakeFieldMap() { ClearCurrentStage(); }
 
-    int32_t GetMapGroup(int32_t) const override { return m_group; }
-    int32_t GetCurrentMapId() const override { return m_map; }
-    float GetOriginX() const override { return m_ox; }
-    float GetOriginZ() const override { return m_oz; }
-
-private:
-    int32_t m_map;
-    int32_t m_group;
-    float m_ox;
-    float m_oz;
+    FakeFieldMap(const FakeFieldMap&) = delete;
+    FakeFieldMap& operator=(const FakeFieldMap&) = delete;
 };
 
 } // namespace farmstate

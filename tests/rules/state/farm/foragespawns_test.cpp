@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "rules/state/farm/farmfixture.h"
@@ -68,10 +69,10 @@ TEST(ForageSpawns, ShortRecordsAreRefused)
 
 TEST(ForageSpawns, AnAreaRollsOnceADay)
 {
-    FakeFieldMap map(40, 3, 100.0f, 200.0f);
+    FakeFieldMap map(12);
     ForageGame g;
     SpawnPointBytes p = OneKind(1, 50);
-    p.position = {110.0f, 0.0f, 220.0f};
+    p.position = {-310.0f, 0.0f, -140.0f};
     for (int i = 0; i < 20; ++i) {
         g.Add(p);
     }
@@ -298,20 +299,28 @@ TEST(ForageSpawns, DailyBlockResets)
     EXPECT_EQ(forage.dailyValue, 9);
 }
 
-TEST(FieldMap, WorldToMapAndGroupsWithoutAndWithAMap)
+TEST(FieldMap, SpawnsBeforeAnyStageAndAtPinnedPositions)
 {
-    EXPECT_EQ(GetCurrentMapGroup(), -1);
-    EXPECT_EQ(WorldToMapPos({10.0f, 0.0f, 20.0f}).mapId, 573);
-    EXPECT_EQ(WorldToMapPos({10.0f, 0.0f, 20.0f}).x, 16);
-    EXPECT_EQ(WorldToMapPos({10.0f, 0.0f, 20.0f}).y, 32);
-    FakeFieldMap map(12, 4, -50.0f, 5.0f);
-    EXPECT_EQ(GetCurrentMapGroup(), 4);
-    EXPECT_EQ(GetMapGroup(99), 4);
-    const MapPos p = WorldToMapPos({0.0f, 7.0f, 30.0f});
-    EXPECT_EQ(p.mapId, 12);
-    EXPECT_EQ(p.x, 80);
-    EXPECT_EQ(p.y, 40);
-    EXPECT_EQ(WorldToMapPos({1e30f, 0.0f, 0.0f}).x, INT32_MAX);
+    EXPECT_EQ(GetCurrentMapGroup(), 2);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x, z;
+        int16_t mapX, mapY;
+    };
+    for (const Case c : {Case{10.0f, 20.0f, 16, 32}, Case{-10.0f, -0.5f, -16, 0}, Case{1e30f, -1e30f, INT16_MAX, INT16_MIN},
+                         Case{nan, inf, 0, INT16_MAX}, Case{-inf, nan, INT16_MIN, 0}}) {
+        ForageGame g;
+        SpawnPointBytes p = OneKind(1);
+        p.position = {c.x, 0.0f, c.z};
+        g.Add(p);
+        g.forage.SpawnArea(0, kSpring, *g.farm);
+        ASSERT_EQ(g.forage.areaLists[0].size(), 1u) << c.x << " " << c.z;
+        const ForageEntry& e = g.forage.areaLists[0][0];
+        EXPECT_EQ(e.mapGroup, 2);
+        EXPECT_EQ(e.x, c.mapX) << c.x;
+        EXPECT_EQ(e.y, c.mapY) << c.z;
+    }
 }
 
 } // namespace
