@@ -67,6 +67,20 @@ TEST_F(LoadScriptTest, MissingOrUnreadableFileIsSkipped)
     EXPECT_EQ(CScriptMng::GetScriptCount(), 0u);
 }
 
+TEST_F(LoadScriptTest, ChildEndingAfterItsParentSignalsNothing)
+{
+    // The parent waits for a child that never ends, then its second thread
+    // ends the whole script first.
+    PutScript("kid.lzs", ".threads @a\n.locals 2\n.flags 0\n@a: wait 0\n jmp @a\n");
+    Start(".threads @a @b\n.locals 2\n.flags 0\n@a: load 1, \"kid.lzs\", 0\n end\n@b: wait 0\n end\n");
+    Frame();
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 2u);
+    Frame();
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 1u);
+    scripts.reset(); // deletes the child; its signal target is gone
+    SUCCEED();
+}
+
 TEST_F(LoadScriptTest, ScriptsStartedByNameWithoutAFileDoNotPileUp)
 {
     // One start of a missing script each frame, and one waited for.

@@ -163,7 +163,7 @@ bool CConfigMng::Save(const std::string& path)
     // Members come out in key order, without spaces or a final newline.
     const std::string text = picojson::value(obj).serialize(false);
 
-    return !WriteFileDurably(path, text);
+    return !WriteFileDurably(path, text.data(), text.size());
 }
 
 } // namespace pel

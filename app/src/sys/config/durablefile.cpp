@@ -8,14 +8,15 @@
 
 namespace pel {
 
-bool WriteFileDurably(const std::string& path, const std::string& bytes)
+bool WriteFileDurably(const std::string& path, const void* data, std::size_t size,
+                      const std::function<bool()>& beforeSync)
 {
     if (path.empty() || path.back() == '/') return false;
     const std::string temp = path + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = size;
     bool ok = true;
     while (ok && left > 0) {
         const ssize_t n = ::write(fd, p, left);
@@ -26,6 +27,7 @@ bool WriteFileDurably(const std::string& path, const std::string& bytes)
             left -= static_cast<std::size_t>(n);
         }
     }
+    if (ok && beforeSync) ok = beforeSync();
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;

@@ -70,7 +70,7 @@ bool WriteStatsFile(const std::string& path, const std::string& bytes)
     std::error_code ec;
     const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    return WriteFileDurably(path, bytes);
+    return WriteFileDurably(path, bytes.data(), bytes.size());
 }
 
 } // namespace
