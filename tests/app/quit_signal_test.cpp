@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
             ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+            // Under the leak checker: SDL keeps a small block per thread it
+            // did not start and never frees it; that is SDL's, not ours.
+            const std::string lsan = std::string(std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "") +
+                                     ":suppressions=" + (home / "lsan.supp").string();
+            ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
             if (display.empty()) {
                 ::setenv("SDL_VIDEODRIVER", "dummy", 1);
             } else {
@@ -117,6 +123,7 @@ protected:
         char pattern[] = "/tmp/pel_quitsignal_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_home = pattern;
+        std::ofstream(m_home / "lsan.supp") << "leak:libSDL2\n";
     }
     void TearDown() override
     {

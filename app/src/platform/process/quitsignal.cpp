@@ -3,8 +3,6 @@
 #include <atomic>
 #include <csignal>
 
-#include <SDL.h>
-
 namespace pel::platform {
 
 namespace {
@@ -22,9 +20,9 @@ extern "C" void OnQuitSignal(int)
 void InstallQuitSignals()
 {
     static const bool installed = [] {
-        // SDL would put its own handler in and queue its quit event where
-        // no one reads it when the window is not SDL's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL puts its own handler in only where none is set, so it leaves
+        // these alone; its quit event would wait where no one reads it
+        // when the window is not SDL's.
         struct sigaction sa{};
         sa.sa_handler = &OnQuitSignal;
         sigemptyset(&sa.sa_mask);
