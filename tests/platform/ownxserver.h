@@ -1,11 +1,13 @@
 #pragma once
 
-// An X server of a test's own, for tests that need a real display.
+// An X server of a test's own, for tests that need a real display, and the
+// environment guard they set their display variables under.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -82,6 +84,32 @@ public:
 private:
     std::string m_screen;
     pid_t m_pid = -1;
+};
+
+// Puts a variable back as it was when the guard goes.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : m_name(name)
+    {
+        const char* v = std::getenv(name);
+        m_had = v != nullptr;
+        if (v) {
+            m_value = v;
+        }
+    }
+    ~EnvGuard()
+    {
+        if (m_had) {
+            setenv(m_name, m_value.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_value;
 };
 
 } // namespace testsupport

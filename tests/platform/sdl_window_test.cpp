@@ -12,31 +12,6 @@ using namespace pel::platform;
 
 namespace {
 
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : m_name(name)
-    {
-        const char* v = std::getenv(name);
-        m_had = v != nullptr;
-        if (v) {
-            m_value = v;
-        }
-    }
-    ~EnvGuard()
-    {
-        if (m_had) {
-            setenv(m_name, m_value.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_value;
-};
-
 void PumpFor(WindowSystem& w, int turns, std::vector<uint32_t>* seen = nullptr)
 {
     Message m;
@@ -53,10 +28,10 @@ void PumpFor(WindowSystem& w, int turns, std::vector<uint32_t>* seen = nullptr)
 
 TEST(SdlWindow, OpensARealWindowUnderXvfb)
 {
-    EnvGuard displayGuard("DISPLAY");
-    EnvGuard driverGuard("SDL_VIDEODRIVER");
-    EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
-    EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
+    testsupport::EnvGuard displayGuard("DISPLAY");
+    testsupport::EnvGuard driverGuard("SDL_VIDEODRIVER");
+    testsupport::EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
+    testsupport::EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
     testsupport::OwnXServer server;
     std::string why;
     if (!server.Start(why)) {

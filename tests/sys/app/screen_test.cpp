@@ -17,27 +17,6 @@ using namespace pel::platform;
 
 namespace {
 
-class ScreenEnv {
-public:
-    explicit ScreenEnv(const char* name) : m_name(name)
-    {
-        if (const char* v = std::getenv(name)) {
-            m_had = true;
-            m_value = v;
-        }
-    }
-    ~ScreenEnv()
-    {
-        if (m_had) ::setenv(m_name, m_value.c_str(), 1);
-        else ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_value;
-};
-
 // Pumps until the window's outer rectangle is `want`, or a bound passes.
 Rect PumpUntil(CApplication& app, const Rect& want)
 {
@@ -52,7 +31,7 @@ Rect PumpUntil(CApplication& app, const Rect& want)
 
 TEST(ScreenUnderX, OfferedSizesAndBorderlessWindowsFitTheScreen)
 {
-    ScreenEnv display("DISPLAY"), driver("SDL_VIDEODRIVER"), session("DBUS_SESSION_BUS_ADDRESS"),
+    testsupport::EnvGuard display("DISPLAY"), driver("SDL_VIDEODRIVER"), session("DBUS_SESSION_BUS_ADDRESS"),
         system("DBUS_SYSTEM_BUS_ADDRESS");
     testsupport::OwnXServer server("1280x800");
     std::string why;
