@@ -1,113 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "platform/ownxserver.h"
 #include "platform/timer/ptimer.h"
 #include "platform/window/sdlwindow.h"
 
 using namespace pel::platform;
 
 namespace {
-
-// An X server of this test's own. Xvfb picks a free display number itself
-// (-displayfd) and writes it to the pipe, so parallel tests never collide.
-class OwnXServer {
-public:
-    bool Start(std::string& why)
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            why = "no pipe";
-            return false;
-        }
-        m_pid = fork();
-        if (m_pid < 0) {
-            why = "cannot fork";
-            close(fds[0]);
-            close(fds[1]);
-            return false;
-        }
-        if (m_pid == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        // Xvfb writes the number once it accepts connections.
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
-            char buf[32];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) {
-                break;
-            }
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) {
-            number.pop_back();
-        }
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-            why = "Xvfb did not start (is the xvfb package installed?)";
-            Stop();
-            return false;
-        }
-        display = ":" + number;
-        return true;
-    }
-
-    void Stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = -1;
-        }
-    }
-
-    ~OwnXServer() { Stop(); }
-
-    std::string display;
-
-private:
-    pid_t m_pid = -1;
-};
-
-class EnvGuard {
-public:
-    explicit EnvGuard(const char* name) : m_name(name)
-    {
-        const char* v = std::getenv(name);
-        m_had = v != nullptr;
-        if (v) {
-            m_value = v;
-        }
-    }
-    ~EnvGuard()
-    {
-        if (m_had) {
-            setenv(m_name, m_value.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_value;
-};
 
 void PumpFor(WindowSystem& w, int turns, std::vector<uint32_t>* seen = nullptr)
 {
@@ -125,11 +28,11 @@ void PumpFor(WindowSystem& w, int turns, std::vector<uint32_t>* seen = nullptr)
 
 TEST(SdlWindow, OpensARealWindowUnderXvfb)
 {
-    EnvGuard displayGuard("DISPLAY");
-    EnvGuard driverGuard("SDL_VIDEODRIVER");
-    EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
-    EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
-    OwnXServer server;
+    testsupport::EnvGuard displayGuard("DISPLAY");
+    testsupport::EnvGuard driverGuard("SDL_VIDEODRIVER");
+    testsupport::EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
+    testsupport::EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
+    testsupport::OwnXServer server;
     std::string why;
     if (!server.Start(why)) {
         GTEST_SKIP() << "no X server for the SDL window test: " << why;
@@ -172,6 +75,10 @@ TEST(SdlWindow, OpensARealWindowUnderXvfb)
     EXPECT_FALSE(window->IsVisible()) << "created hidden";
     ASSERT_FALSE(window->GetMonitorRects().empty());
     EXPECT_EQ(window->GetMonitorRects()[0], (Rect{0, 0, 1280, 1024}));
+    // The display's own modes: the virtual screen has just its one size.
+    ASSERT_FALSE(window->GetDisplayModes().empty());
+    EXPECT_EQ(window->GetDisplayModes()[0].width, 1280);
+    EXPECT_EQ(window->GetDisplayModes()[0].height, 1024);
     EXPECT_EQ(window->GetClientRect(), (Rect{0, 0, 640, 360}));
 
     window->ShowWindow(true);

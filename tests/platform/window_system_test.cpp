@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <thread>
 #include <vector>
 
+#include "platform/process/quitsignal.h"
 #include "platform/timer/ptimer.h"
 #include "platform/window/headlesswindow.h"
 
@@ -213,6 +215,25 @@ TEST(WindowSystem, FramesAndMonitors)
     window.SetWindowPos(Rect{5000, 0, 5100, 100}, kPosNoSize);
     EXPECT_EQ(window.GetNearestMonitorRect(), (Rect{1920, 0, 3200, 1024})) << "the nearest when on none";
     EXPECT_EQ(window.GetClientRect(), (Rect{0, 0, 1280, 720})) << "no size change";
+    EXPECT_TRUE(window.GetDisplayModes().empty()) << "the device's own list stands";
+}
+
+TEST(WindowSystem, QuitSignalsArriveAsACloseRequest)
+{
+    HeadlessWindowSystem window;
+    WindowDesc desc;
+    desc.width = 640;
+    desc.height = 480;
+    ASSERT_TRUE(window.CreateMainWindow(desc));
+    InstallQuitSignals();
+    for (int sig : {SIGTERM, SIGINT}) {
+        std::raise(sig);
+        std::vector<uint32_t> order;
+        Message m;
+        while (window.PeekMessage(m)) order.push_back(m.message);
+        EXPECT_EQ(order, (std::vector<uint32_t>{kMsgClose})) << sig;
+    }
+    EXPECT_FALSE(TakeQuitSignal());
 }
 
 TEST(PlatformTimer, MonotonicAndPositiveFrequency)

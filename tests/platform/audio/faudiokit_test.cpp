@@ -174,6 +174,54 @@ TEST(FAudioKit, LoopedEntryPlaysUntilStoppedAndAdpcmPlays)
     EXPECT_GT(m.peakRight, 0.3f);
 }
 
+// One format word of a written bank replaced: codec, channels, rate, block
+// align and the 16-bit flag as the entry record packs them.
+void PatchFormat(std::vector<uint8_t>& bank, uint32_t index, uint32_t codec, uint32_t channels, uint32_t rate,
+                 uint32_t align, bool sixteen)
+{
+    auto u32 = [&](std::size_t at) {
+        return uint32_t(bank[at]) | uint32_t(bank[at + 1]) << 8 | uint32_t(bank[at + 2]) << 16 |
+               uint32_t(bank[at + 3]) << 24;
+    };
+    const uint32_t table = u32(12 + 8);
+    const uint32_t elementSize = u32(u32(12) + 72);
+    const uint32_t word = codec | channels << 2 | rate << 5 | align << 23 | (sixteen ? 1u << 31 : 0u);
+    const std::size_t at = table + std::size_t(index) * elementSize + 4;
+    for (int b = 0; b < 4; ++b) bank[at + b] = static_cast<uint8_t>(word >> (8 * b));
+}
+
+TEST(FAudioKit, EntriesItCannotPlayAreRefusedAndTheRestPlays)
+{
+    DiskOutput disk;
+    KitLogs().clear();
+    SetAudioKitLogSink([](const char* line) { KitLogs().push_back(line); });
+    {
+        std::unique_ptr<AudioEngine> engine = CreateFAudioEngine();
+        ASSERT_NE(engine, nullptr);
+        std::vector<xwb::WriteEntry> entries(6, xwb::PcmEntry(xwb::Tone(kRate / 20, kRate, 440.0f, 0.5f), 1, kRate));
+        std::vector<uint8_t> bytes = xwb::WriteBank("odd", entries);
+        PatchFormat(bytes, 1, 0, 1, kRate, 0, true);       // PCM, block align 0
+        PatchFormat(bytes, 2, 0, 2, kRate, 1, true);       // 16-bit stereo PCM, block align 1
+        PatchFormat(bytes, 3, 2, 3, kRate, 14, false);     // MS-ADPCM with 3 channels
+        PatchFormat(bytes, 4, 0, 1, 999, 2, true);         // a rate below the mixer's range
+        PatchFormat(bytes, 5, 0, 2, kRate / 2, 2, false);  // 8-bit stereo, well formed
+        std::unique_ptr<WaveBank> bank = engine->CreateWaveBank("odd", bytes.data(), bytes.size());
+        ASSERT_NE(bank, nullptr);
+        ASSERT_EQ(KitLogs().size(), 1u);
+        EXPECT_NE(KitLogs()[0].find("4 entries"), std::string::npos) << KitLogs()[0];
+        for (uint32_t refused : {1u, 2u, 3u, 4u}) EXPECT_EQ(bank->CreateInstance(refused, 0), nullptr) << refused;
+        for (uint32_t plays : {0u, 5u}) {
+            std::unique_ptr<SoundEffectInstance> inst = bank->CreateInstance(plays, 0);
+            ASSERT_NE(inst, nullptr) << plays;
+            inst->Play(false);
+            EXPECT_TRUE(WaitStopped(*inst)) << plays;
+        }
+        Pause(100);
+    }
+    SetAudioKitLogSink(nullptr);
+    EXPECT_GT(MeasureStereo(disk.Read()).peakLeft, 0.3f);
+}
+
 TEST(FAudioKit, MissingDriverGivesNoEngine)
 {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

@@ -494,6 +494,59 @@ TEST_F(SaveFolderTest, SystemSaveRoundTripsThroughThePlaydata)
     }
 }
 
+TEST_F(SaveFolderTest, SystemSaveIsReplacedOnlyAfterALoadThatSettled)
+{
+    FakePlaydata playdata;
+    const Bytes good = [] {
+        Bytes b = pel::MakePlainSaveBlob(reinterpret_cast<const std::uint8_t*>("old"), 3);
+        pel::ScrambleSaveBlob(b);
+        return b;
+    }();
+    Bytes flipped = good;
+    flipped[13] ^= 0x40;
+    const Bytes truncated(good.begin(), good.begin() + 7);
+    enum File { kNone, kGood, kFlipped, kTruncated, kRefused, kUnreadable };
+    struct Case {
+        const char* name;
+        File file;
+        bool load;
+        bool mayOverwrite;
+        bool keptBad;
+    };
+    const Case cases[] = {
+        {"no load ran", kGood, false, false, false},
+        {"no file", kNone, true, true, false},
+        {"valid file", kGood, true, true, false},
+        {"bad checksum", kFlipped, true, true, true},
+        {"bad size", kTruncated, true, true, true},
+        {"payload refused", kRefused, true, true, true},
+        {"cannot be read", kUnreadable, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(PathOf("SystemSave"), ec);
+        WriteFile("SystemSave.bad", {9, 9});
+        playdata.accept = c.file != kRefused;
+        const Bytes* bytes = c.file == kFlipped ? &flipped : c.file == kTruncated ? &truncated : &good;
+        if (c.file == kUnreadable) {
+            fs::create_directory(PathOf("SystemSave"));
+        } else if (c.file != kNone) {
+            WriteFile("SystemSave", *bytes);
+        }
+        pel::CCrossCSystemSave system;
+        if (c.load) system.LoadAndWait();
+        EXPECT_EQ(system.MayOverwrite(), c.mayOverwrite);
+        if (c.keptBad) {
+            EXPECT_EQ(ReadFile("SystemSave.bad"), *bytes) << "an older copy is replaced";
+        } else {
+            EXPECT_EQ(ReadFile("SystemSave.bad"), (Bytes{9, 9}));
+        }
+        if (c.file != kNone && c.file != kUnreadable) EXPECT_EQ(ReadFile("SystemSave"), *bytes);
+    }
+    fs::remove_all(PathOf("SystemSave"));
+}
+
 TEST_F(SaveFolderTest, AutoSaveUsesSlotZero)
 {
     FakePlaydata playdata;

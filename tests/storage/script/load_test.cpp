@@ -67,4 +67,32 @@ TEST_F(LoadScriptTest, MissingOrUnreadableFileIsSkipped)
     EXPECT_EQ(CScriptMng::GetScriptCount(), 0u);
 }
 
+TEST_F(LoadScriptTest, ChildEndingAfterItsParentSignalsNothing)
+{
+    // The parent waits for a child that never ends, then its second thread
+    // ends the whole script first.
+    PutScript("kid.lzs", ".threads @a\n.locals 2\n.flags 0\n@a: wait 0\n jmp @a\n");
+    Start(".threads @a @b\n.locals 2\n.flags 0\n@a: load 1, \"kid.lzs\", 0\n end\n@b: wait 0\n end\n");
+    Frame();
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 2u);
+    Frame();
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 1u);
+    scripts.reset(); // deletes the child; its signal target is gone
+    SUCCEED();
+}
+
+TEST_F(LoadScriptTest, ScriptsStartedByNameWithoutAFileDoNotPileUp)
+{
+    // One start of a missing script each frame, and one waited for.
+    Start(".threads @a\n.locals 2\n.flags 0\n@a: start \"script/none.lzs\"\n wait 0\n jmp @a\n");
+    Start(".threads @a\n.locals 2\n.flags 0\n@a: startwait \"script/gone.lzs\"\n set G2, 5\n end\n", "waiter");
+    ScriptGlobalVars[2] = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        Frame();
+        EXPECT_EQ(CScriptMng::GetScriptCount(), frame == 0 ? 2u : 1u) << frame; // the waiter ends in frame 1
+    }
+    EXPECT_EQ(CScriptMng::FindScript("script/none.lzs"), nullptr);
+    EXPECT_EQ(ScriptGlobalVars[2], 5) << "the waiter resumes once its child is removed";
+}
+
 } // namespace

@@ -163,15 +163,19 @@ TEST_F(OpcodeTest, PadWordsAndStick)
 
 TEST_F(OpcodeTest, FormattedStartNamesAndFind)
 {
-    // Scripts started by name find no image: they stay, doing nothing.
+    // Scripts started by name find no image: they are listed until the end
+    // of the update that finds them, so a search in the same frame sees them.
     Start(std::string(kHeader) + "startf 3, \"s%02d\"\n startf2 1, 2, \"m%d_%d\"\n start \"Plain.script\"\n"
-                                 "jscript \"S03\", @found\n end\n @found: set G0, 1\n end\n");
+                                 "jscript \"S03\", @a\n end\n"
+                                 "@a: jscript \"m2_1\", @b\n end\n" // the second value fills the first placeholder
+                                 "@b: jscript \"plain.SCRIPT\", @c\n end\n"
+                                 "@c: jscript \"nothing\", @d\n set G0, 1\n end\n"
+                                 "@d: end\n");
+    ScriptGlobalVars[0] = 0;
     Frame();
-    EXPECT_EQ(CScriptMng::GetScriptCount(), 3u);
     EXPECT_EQ(ScriptGlobalVars[0], 1);
-    EXPECT_NE(CScriptMng::FindScript("m2_1"), nullptr) << "the second value fills the first placeholder";
-    EXPECT_NE(CScriptMng::FindScript("plain.SCRIPT"), nullptr);
-    EXPECT_EQ(CScriptMng::FindScript("nothing"), nullptr);
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 0u);
+    EXPECT_EQ(CScriptMng::FindScript("s03"), nullptr);
 }
 
 TEST(ScriptFormat, OnlyIntegerConversionsAreFilled)
@@ -227,20 +231,7 @@ TEST_F(OpcodeTest, BadHeadersBindNothing)
         EXPECT_FALSE(s->HasImage());
     }
     Frame();
-    EXPECT_EQ(CScriptMng::GetScriptCount(), 3u) << "scripts without an image do nothing and stay";
-}
-
-TEST_F(OpcodeTest, ChildEndingAfterItsParentSignalsNothing)
-{
-    // The parent waits for a child started by name (which never runs), then
-    // its second thread ends the whole script first.
-    Start(".threads @a @b\n.locals 2\n.flags 0\n@a: startwait \"kid\"\n end\n@b: wait 0\n end\n");
-    Frame();
-    EXPECT_EQ(CScriptMng::GetScriptCount(), 2u);
-    Frame();
-    EXPECT_EQ(CScriptMng::GetScriptCount(), 1u);
-    scripts.reset(); // deletes the child; its signal target is gone
-    SUCCEED();
+    EXPECT_EQ(CScriptMng::GetScriptCount(), 0u) << "scripts without an image are removed in the update";
 }
 
 TEST_F(OpcodeTest, ThreadsRunInOrderAndEndSeparately)

@@ -4,7 +4,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "sys/config/cconfigmng.h"
@@ -177,6 +181,33 @@ TEST_F(ConfigTest, SaveIsCompactAndStable)
     EXPECT_TRUE(config.Save(::testing::TempDir() + "no/such/folder/SystemConfig.cfg"));
     SetConfigTarget(nullptr);
     EXPECT_TRUE(config.Save(path));
+}
+
+TEST_F(ConfigTest, WriteKilledMidwayLeavesTheOldFile)
+{
+    const std::string old = "{\"Language\":0,\"Resolution\":2}";
+    Write(old);
+    CConfigMng config;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The kernel kills the writer once the file passes 8 bytes.
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        config.Save(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(ReadBack(), old);
+
+    // The next whole write replaces it.
+    EXPECT_FALSE(config.Save(path));
+    EXPECT_NE(ReadBack().find("\"Vsync\""), std::string::npos);
+    std::remove((path + ".tmp").c_str());
 }
 
 TEST(ConfigPath, BesideTheExecutable)

@@ -367,22 +367,36 @@ TEST(Heap, RegionsAreKeptInsideTheCallersBuffer)
 {
     Buffer buffer(kMiB + 64);
     CMemMng2 heap;
-    // An odd size is rounded down and an odd start rounded up.
+    // An odd size is rounded down to whole units and an odd start rounded up.
     ASSERT_TRUE(heap.Init(buffer.data + 8, kMiB + 8));
-    EXPECT_EQ(heap.GetTotalSize(), kMiB - 16);
+    EXPECT_EQ(heap.GetTotalSize(), kMiB - 32);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(heap.GetHeader()), buffer.data + 32);
-    // The payload of the only block is not a whole number of units; the
-    // largest request that fits takes it whole.
-    EXPECT_EQ(heap.Alloc(heap.GetFreeBytes()), nullptr);
-    void* p = heap.Alloc(heap.GetFreeBytes() & ~uint64_t(31));
+    EXPECT_EQ(heap.Alloc(heap.GetFreeBytes() + 1), nullptr);
+    void* p = heap.Alloc(heap.GetFreeBytes());
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(heap.FindBlock(p)->m_size, kMiB - 16 - 256);
+    EXPECT_EQ(heap.FindBlock(p)->m_size, kMiB - 32 - 256);
     EXPECT_LE(static_cast<uint8_t*>(p) + heap.FindBlock(p)->m_size, buffer.data + 8 + kMiB + 8);
     EXPECT_EQ(heap.Verify(), nullptr);
 
     EXPECT_FALSE(heap.Init(buffer.data, 256));
     EXPECT_FALSE(heap.IsReady());
     EXPECT_FALSE(heap.Init(nullptr, kMiB));
+}
+
+TEST(Heap, RegionWithAnOddSixteenBytesFreesItsBackPlacedBlocks)
+{
+    Buffer buffer(kMiB + 64);
+    CMemMng2 heap;
+    ASSERT_TRUE(heap.Init(buffer.data, kMiB + 16));
+    EXPECT_EQ(heap.GetTotalSize(), kMiB);
+    for (uint64_t size : {32, 100, 4096}) {
+        void* p = heap.AllocWithMode(size, false);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 32, 0u) << size;
+        EXPECT_TRUE(heap.Free(p)) << size;
+        EXPECT_EQ(heap.Verify(), nullptr);
+    }
+    EXPECT_EQ(heap.GetBlockCount(), 1);
 }
 
 TEST(Heap, LockedHeapStaysConsistentUnderFourThreads)
@@ -447,7 +461,8 @@ TEST(Heap, LockedHeapReservesItsOwnRegionWhenGivenNone)
 {
     CMemMng heap;
     ASSERT_TRUE(heap.Init(nullptr, 64 * kMiB + 5));
-    EXPECT_EQ(heap.Core().GetTotalSize(), 64 * kMiB + 16);
+    // The reservation is rounded up to 16 bytes, the heap down to whole units.
+    EXPECT_EQ(heap.Core().GetTotalSize(), 64 * kMiB);
     void* p = heap.Alloc(1000);
     EXPECT_TRUE(heap.Contains(p));
     EXPECT_TRUE(heap.Free(p));

@@ -16,6 +16,9 @@ namespace pel::platform {
 
 namespace {
 
+// The reader's three channel bits allow up to 7.
+constexpr uint16_t kMaxPcmChannels = 7;
+
 AudioKitLogSink g_sink = nullptr;
 
 void KitLog(const std::string& line)
@@ -65,7 +68,25 @@ struct Core {
     ~Core() { Close(); }
 };
 
-bool Decodable(XwbCodec codec) { return codec == XwbCodec::Pcm || codec == XwbCodec::Adpcm; }
+// Whether FAudio can play the entry as its format word describes it: the
+// mixer trusts these fields, so a PCM block of the wrong size or an ADPCM
+// entry with more channels than its decoder knows reads out of bounds.
+bool Playable(const XwbEntry& entry)
+{
+    if (entry.sampleRate < FAUDIO_MIN_SAMPLE_RATE || entry.sampleRate > FAUDIO_MAX_SAMPLE_RATE) {
+        return false;
+    }
+    switch (entry.codec) {
+    case XwbCodec::Pcm:
+        return entry.channels >= 1 && entry.channels <= kMaxPcmChannels &&
+               (entry.bitsPerSample == 8 || entry.bitsPerSample == 16) &&
+               entry.blockAlign == entry.channels * (entry.bitsPerSample / 8);
+    case XwbCodec::Adpcm:
+        return entry.channels >= 1 && entry.channels <= 2;
+    default:
+        return false;
+    }
+}
 
 class FAudioInstance : public SoundEffectInstance {
 public:
@@ -187,7 +208,7 @@ public:
             return nullptr;
         }
         const XwbEntry& entry = m_bank->entries[index];
-        if (!Decodable(entry.codec)) {
+        if (!Playable(entry)) {
             return nullptr;
         }
         // Room for the ADPCM extension and its seven coefficient pairs.
@@ -268,11 +289,11 @@ public:
         }
         int refused = 0;
         for (const XwbEntry& entry : bank->entries) {
-            refused += Decodable(entry.codec) ? 0 : 1;
+            refused += Playable(entry) ? 0 : 1;
         }
         if (refused > 0) {
             KitLog(std::string("wave bank ") + (name ? name : "?") + ": " + std::to_string(refused) +
-                   " entries in xWMA or XMA cannot play here and stay silent");
+                   " entries in xWMA or XMA or with a format out of range cannot play here and stay silent");
         }
         return std::make_unique<FAudioWaveBank>(m_core, std::move(bank));
     }

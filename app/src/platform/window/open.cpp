@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/process/quitsignal.h"
 #include "platform/window/headlesswindow.h"
 #include "platform/window/sdlwindow.h"
 
@@ -9,6 +10,7 @@ namespace pel::platform {
 
 std::unique_ptr<WindowSystem> OpenWindowSystem()
 {
+    InstallQuitSignals();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::strcmp(driver, "dummy") == 0) {
         return std::make_unique<HeadlessWindowSystem>();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/process/quitsignal.h"
+
 namespace pel::platform {
 
 WindowSystem::WindowSystem() = default;
@@ -54,6 +56,9 @@ bool WindowSystem::PeekMessage(Message& out)
 {
     RunPendingCalls();
     PollNative();
+    if (TakeQuitSignal()) {
+        QueueEvent(MakeMessage(kMsgClose));
+    }
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         if (!m_posted.empty()) {
@@ -328,6 +333,12 @@ std::vector<Rect> WindowSystem::GetMonitorRects() const
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     return m_state.monitors;
+}
+
+std::vector<DisplayModeInfo> WindowSystem::GetDisplayModes() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_state.displayModes;
 }
 
 namespace {

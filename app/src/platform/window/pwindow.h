@@ -146,6 +146,14 @@ struct WindowDesc {
 
 inline constexpr int32_t kDefaultPos = INT32_MIN;
 
+// One mode of a display; refreshHz 0 when the display does not say.
+struct DisplayModeInfo {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t refreshHz = 0;
+    bool operator==(const DisplayModeInfo&) const = default;
+};
+
 // Cursor handles: 0 is the system arrow.
 using CursorHandle = int32_t;
 inline constexpr CursorHandle kCursorArrow = 0;
@@ -172,8 +180,9 @@ public:
     // becomes the window thread.
     bool CreateMainWindow(const WindowDesc& desc);
     // Runs the calls handed over by other threads, then takes one message:
-    // posted messages first, then window events, then kMsgQuit once the
-    // queue is empty after PostQuitMessage. False when there is none.
+    // posted messages first, then window events (a quit signal arrives as
+    // kMsgClose), then kMsgQuit once the queue is empty after
+    // PostQuitMessage. False when there is none.
     bool PeekMessage(Message& out);
     int64_t DispatchMessage(Message& msg);
     void PostQuitMessage(int exitCode);
@@ -213,6 +222,10 @@ public:
     std::vector<Rect> GetMonitorRects() const;
     // The monitor the window overlaps most, else the nearest one.
     Rect GetNearestMonitorRect() const;
+    // The modes of the display the window is on, as that display lists
+    // them. Empty when the back end has no display of its own (headless),
+    // so the graphics device's fixed list stands.
+    std::vector<DisplayModeInfo> GetDisplayModes() const;
     void SetFullscreen(bool exclusive, int32_t width, int32_t height);
     bool IsFullscreen() const;
 
@@ -243,6 +256,7 @@ protected:
         Rect frame;         // border widths of the current style (left, top, right, bottom)
         uint32_t style = 0;
         std::vector<Rect> monitors;
+        std::vector<DisplayModeInfo> displayModes;
         int32_t cursorX = 0;
         int32_t cursorY = 0;
         int cursorCount = 0;
@@ -315,7 +329,7 @@ private:
 
 // The window system for this run: the headless one under
 // SDL_VIDEODRIVER=dummy or when no display can be opened, else SDL's.
-// Call on the thread that will pump it.
+// Call on the thread that will pump it. Installs the quit signals.
 std::unique_ptr<WindowSystem> OpenWindowSystem();
 
 } // namespace pel::platform

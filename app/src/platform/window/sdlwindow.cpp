@@ -21,7 +21,8 @@ bool IsFramed(uint32_t style) { return !(style & kStylePopup) && (style & (kStyl
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::TryOpen()
 {
-    // Signals keep their default meaning; closing goes through the window.
+    // SDL leaves the signals alone; the quit signals reach the window
+    // through InstallQuitSignals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -230,7 +231,21 @@ void SdlWindowSystem::RefreshMonitors()
             monitors.push_back(Rect{r.x, r.y, r.x + r.w, r.y + r.h});
         }
     }
-    WriteState([&](State& s) { s.monitors = std::move(monitors); });
+    // The modes of the window's own display, so the offered resolutions
+    // and the full-screen snap only name sizes this display can show.
+    std::vector<DisplayModeInfo> modes;
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : -1;
+    const int count = display >= 0 ? SDL_GetNumDisplayModes(display) : 0;
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            modes.push_back(DisplayModeInfo{mode.w, mode.h, mode.refresh_rate});
+        }
+    }
+    WriteState([&](State& s) {
+        s.monitors = std::move(monitors);
+        s.displayModes = std::move(modes);
+    });
 }
 
 void SdlWindowSystem::RefreshState()
@@ -293,6 +308,9 @@ void SdlWindowSystem::Translate(const SDL_Event& e)
             break;
         }
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            RefreshMonitors();
+            break;
         case SDL_WINDOWEVENT_MOVED:
             QueueEvent(MakeMessage(kMsgMove));
             break;

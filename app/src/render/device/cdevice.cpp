@@ -124,8 +124,19 @@ bool CDevice::Init(platform::WindowSystem* window, int width, int height, int ma
     }
 
     m_modes.clear();
+    // The window's display knows its own modes; without one, the output's.
+    std::vector<platform::DisplayModeInfo> own;
+    if (window) own = window->GetDisplayModes();
+    for (const platform::DisplayModeInfo& m : own) {
+        DisplayModeDesc d;
+        d.width = static_cast<uint32_t>(m.width);
+        d.height = static_cast<uint32_t>(m.height);
+        d.refreshNumerator = m.refreshHz > 0 ? static_cast<uint32_t>(m.refreshHz) : 60;
+        d.format = static_cast<uint32_t>(colourFormat);
+        m_modes.push_back(d);
+    }
     std::vector<gfx::ModeDesc> modes;
-    if (gfx::Succeeded(m_device->GetOutputModes(static_cast<gfx::Format>(colourFormat), &modes))) {
+    if (m_modes.empty() && gfx::Succeeded(m_device->GetOutputModes(static_cast<gfx::Format>(colourFormat), &modes))) {
         for (const gfx::ModeDesc& m : modes) {
             m_modes.push_back(FromGfx(m));
         }

@@ -1,9 +1,16 @@
 #include "storage/savefile/csystemsave.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "storage/playdata/cplaydatabase.h"
+#include "storage/savefile/savefolder.h"
 
 namespace pel {
 
@@ -27,6 +34,28 @@ void DeliverRead(CWinSave& save, Unpack unpack)
     if (playdata == nullptr || !unpack(*playdata, reinterpret_cast<const char*>(data.data()), data.size())) {
         save.SetReadError(kSaveErrorCorrupt);
     }
+}
+
+bool NoFileAt(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// A copy of a bad file beside it, replacing an older copy; true once the
+// copy is there.
+bool KeepBadCopy(const std::string& path)
+{
+    std::error_code ec;
+    const std::string bad = path + ".bad";
+    std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::fprintf(stderr, "system save: not a valid save, and it cannot be kept as %s (%s); it is left as it is\n",
+                     bad.c_str(), ec.message().c_str());
+        return false;
+    }
+    std::fprintf(stderr, "system save: not a valid save; kept as %s, defaults are used\n", bad.c_str());
+    return true;
 }
 
 } // namespace
@@ -63,10 +92,22 @@ void CCrossCSystemSave::SaveAndWait()
 void CCrossCSystemSave::LoadAndWait()
 {
     if (m_save == nullptr) return;
-    m_save->RequestRead(kFileName);
+    m_mayOverwrite = false;
+    if (!m_save->RequestRead(kFileName)) return;
     while (IsSaveBusy(m_save->GetReadStatus())) {
         OnLoaded();
         m_save->Sleep(10);
+    }
+    const std::string path = GetSaveFilePath(kFileName);
+    if (path.empty()) return;
+    const int status = m_save->GetReadStatus();
+    const std::int64_t error = m_save->GetErrorCode();
+    if (status == kSaveStatusDone) {
+        m_mayOverwrite = true;
+    } else if (status == kSaveStatusReadCorrupt || (status == kSaveStatusFailed && error == kSaveErrorCorrupt)) {
+        m_mayOverwrite = KeepBadCopy(path);
+    } else if (status == kSaveStatusFailed && error == kSaveErrorRead) {
+        m_mayOverwrite = NoFileAt(path);
     }
 }
 

@@ -17,12 +17,19 @@ public:
     void OnLoaded();
     bool Save();
     void SaveAndWait();
+    // Reads the file and hands it to the play data. A file that is not a
+    // valid save is first copied to "SystemSave.bad".
     void LoadAndWait();
+    // Whether saving may replace the file: only after a load that ended
+    // done, found no file, or kept a bad file's copy. A file that exists
+    // but could not be read is never replaced by defaults it never gave.
+    bool MayOverwrite() const { return m_mayOverwrite; }
 
     CWinSave* GetSave() { return m_save; }
 
 private:
     CWinSave* m_save = nullptr;
+    bool m_mayOverwrite = false;
 };
 
 class CCrossCAutoSave {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sys/app/appstrings.h"
+#include "sys/config/durablefile.h"
 #include "sys/steam/steamservices.h"
 
 namespace pel {
@@ -38,29 +39,6 @@ std::string DataHome()
         return std::string(home) + "/.local/share";
     }
     return {};
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -127,29 +105,12 @@ bool WriteSaveFileDurably(const std::string& path, const std::uint8_t* data, std
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
     }
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
+    SaveWriteHook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_hook;
     }
-    bool ok = WriteAll(fd, data, size);
-    if (ok) {
-        SaveWriteHook hook;
-        {
-            std::lock_guard lock(g_mutex);
-            hook = g_hook;
-        }
-        if (hook) ok = hook(path);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(folder.empty() ? std::string(".") : folder);
-    return true;
+    return WriteFileDurably(path, data, size, [&] { return !hook || hook(path); });
 }
 
 bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out)

@@ -1,6 +1,7 @@
 #include "storage/script/cscriptmng.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <list>
 
@@ -115,7 +116,12 @@ void CScriptMng::Update()
     // Scripts started during the walk are appended and run in it too.
     for (auto it = g_scripts.begin(); it != g_scripts.end(); ++it) {
         std::shared_ptr<Record> rec = *it;
-        if (rec->script && rec->script->Run() == -1) {
+        if (rec->script && !rec->script->HasImage()) {
+            // Nothing can ever run: a script started by name whose file was
+            // missing or bad would otherwise stay listed for good.
+            std::fprintf(stderr, "CScriptMng: script %s has no image; removed\n", rec->script->GetName().c_str());
+            rec->finished = true;
+        } else if (rec->script && rec->script->Run() == -1) {
             rec->finished = true;
         }
     }

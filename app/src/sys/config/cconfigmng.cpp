@@ -1,5 +1,7 @@
 #include "sys/config/cconfigmng.h"
 
+#include "sys/config/durablefile.h"
+
 #include <picojson.h>
 
 #include <cerrno>
@@ -161,12 +163,7 @@ bool CConfigMng::Save(const std::string& path)
     // Members come out in key order, without spaces or a final newline.
     const std::string text = picojson::value(obj).serialize(false);
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return true;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    // A short write or a failed close is no saved file either.
-    return !(ok && closed);
+    return !WriteFileDurably(path, text.data(), text.size());
 }
 
 } // namespace pel

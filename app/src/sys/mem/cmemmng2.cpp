@@ -140,7 +140,9 @@ bool CMemMng2::Init(void* region, uint64_t size)
         return false;
     }
     // Rounded down, not up: the heap must stay inside the caller's buffer.
-    size = (size - skipped) & ~uint64_t(15);
+    // Whole units of the alignment, so a block cut from the back of the
+    // first one still has an aligned payload.
+    size = (size - skipped) & ~uint64_t(kDefaultAlignment - 1);
     if (size < kHeapHeaderSize + kBlockHeaderSize + CMemTable2::kMinSize) {
         return false;
     }
@@ -487,9 +489,7 @@ const char* CMemMng2::Verify() const
         if (b->m_data != reinterpret_cast<const uint8_t*>(b) + kBlockHeaderSize) {
             return "block header without its data pointer";
         }
-        // Sizes are whole units of the alignment, except that the last block
-        // keeps the odd 16 bytes of a region size.
-        if (end - at <= kBlockHeaderSize || b->m_size == 0 || b->m_size % 16 != 0 ||
+        if (end - at <= kBlockHeaderSize || b->m_size == 0 || b->m_size % kDefaultAlignment != 0 ||
             b->m_size > end - at - kBlockHeaderSize) {
             return "block size out of range";
         }

@@ -1,5 +1,7 @@
 #include "sys/steam/steamclient.h"
 
+#include "sys/config/durablefile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +12,6 @@
 #include <mutex>
 #include <set>
 #include <sstream>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pel::steamclient {
 
@@ -66,31 +65,12 @@ std::string ReadFileLimited(const std::string& path)
     return bytes;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes)
+bool WriteStatsFile(const std::string& path, const std::string& bytes)
 {
     std::error_code ec;
-    std::filesystem::path target(path);
+    const std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            ok = false;
-        } else {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return WriteFileDurably(path, bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -266,7 +246,7 @@ bool StoreStats()
     }
     if (!s.statsFile.empty()) {
         std::vector<std::string> names(s.achieved.begin(), s.achieved.end());
-        if (!WriteFileReplacing(s.statsFile, FormatStatsFile(names))) {
+        if (!WriteStatsFile(s.statsFile, FormatStatsFile(names))) {
             std::fprintf(stderr, "achievements: cannot write %s\n", s.statsFile.c_str());
             return false;
         }

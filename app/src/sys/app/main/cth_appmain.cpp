@@ -384,7 +384,7 @@ void ShutDown()
     Step("achievements deleted");
     // 6.
     if (CPlaydata* pd = GetPlaydata()) pd->Options().StoreDisplayMode();
-    if (CCrossCSystemSave* ss = CCrossCSystemSave::GetInstance()) ss->SaveAndWait();
+    if (CCrossCSystemSave* ss = CCrossCSystemSave::GetInstance(); ss && ss->MayOverwrite()) ss->SaveAndWait();
     Step("system save written");
     // 7.
     DeleteSingleton<CCrossCSystemSave>();
