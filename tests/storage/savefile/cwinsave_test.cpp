@@ -542,7 +542,9 @@ TEST_F(SaveFolderTest, SystemSaveIsReplacedOnlyAfterALoadThatSettled)
         } else {
             EXPECT_EQ(ReadFile("SystemSave.bad"), (Bytes{9, 9}));
         }
-        if (c.file != kNone && c.file != kUnreadable) EXPECT_EQ(ReadFile("SystemSave"), *bytes);
+        if (c.file != kNone && c.file != kUnreadable) {
+            EXPECT_EQ(ReadFile("SystemSave"), *bytes);
+        }
     }
     fs::remove_all(PathOf("SystemSave"));
 }
