@@ -185,7 +185,7 @@ int32_t ItemContainer::AddItemWithGrade(int32_t id, int32_t n, uint8_t grade, in
         }
         ItemStack& s = m_stacks[static_cast<size_t>(index)];
         if (!s.IsEmpty()) {
-            if (s.count + n < 1000) {
+            if (n < ItemStack::kLimit + 1 - s.count) { // n may be any script value
                 s.count = static_cast<uint16_t>(s.count + n);
                 return 0;
             }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "itemfixture.h"
 #include "rules/state/itemcontainer.h"
 #include "rules/state/placedrecord.h"
@@ -98,6 +100,8 @@ TEST_F(ContainerTest, FullContainerReportsNoRoom)
     EXPECT_EQ(full.AddItemWithGrade(23, 10, 255), 10);
     EXPECT_EQ(full.GetStack(3).GetCount(), 1500);
     EXPECT_EQ(full.GetStack(3).GetRoom(), 0);
+    ItemContainer wide(ItemContainer::Kind::Refrigerator, 1);
+    EXPECT_EQ(wide.AddItemWithGrade(23, INT32_MAX, 255), INT32_MAX - 72 * 999);
     ItemStack over = full.GetStack(3);
     EXPECT_EQ(over.AddCount(10), 10);
     EXPECT_EQ(over.GetCount(), 1500);
