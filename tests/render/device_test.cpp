@@ -279,6 +279,18 @@ TEST_F(DeviceTest, ContextOperationsBindWhatTheyRecord)
     SetRenderTargets(*ctx, 2, targets, device->GetDefaultDepth());
     EXPECT_EQ(ctx->m_targetCount, 2u);
     EXPECT_EQ(ctx->m_depthView, device->GetDefaultDepth()->m_depthView);
+    // Targets of different sizes are refused; the record keeps the device's binding.
+    CTexture* small = new CTexture();
+    ASSERT_EQ(small->CreateTarget(64, 64, 28, "CtxSmall"), gfx::kOk);
+    SetRenderTargets(*ctx, 1, &small, device->GetDefaultDepth());
+    gfx::Ref<gfx::RenderTargetView> bound[2];
+    gfx::Ref<gfx::DepthStencilView> boundDepth;
+    c->GetRenderTargets(2, bound, &boundDepth);
+    EXPECT_EQ(ctx->m_targetCount, 2u);
+    EXPECT_EQ(ctx->m_targetViews[0], bound[0]);
+    EXPECT_EQ(ctx->m_targetViews[0], t->m_targetView);
+    EXPECT_EQ(ctx->m_targetViews[1], bound[1]);
+    EXPECT_EQ(ctx->m_depthView, boundDepth);
     BindBackBuffer(*ctx, true);
     EXPECT_EQ(ctx->m_targetCount, 1u);
     EXPECT_EQ(ctx->m_depthView, device->GetDefaultDepth()->m_depthView);
@@ -305,7 +317,8 @@ TEST_F(DeviceTest, ContextOperationsBindWhatTheyRecord)
     EXPECT_EQ(p.renderTargets, std::vector<uint64_t>{device->GetBackBufferView()->GetId()});
     EXPECT_EQ(p.depthStencil, device->GetDefaultDepth()->m_readOnlyDepthView->GetId());
     EXPECT_EQ(p.topology, gfx::Topology::TriangleStrip);
-    EXPECT_EQ(Log().ErrorCount(), 2u); // the nine targets and the nine rectangles
+    EXPECT_EQ(Log().ErrorCount(), 3u); // the nine targets, the mixed sizes and the nine rectangles
+    delete small;
     delete t;
 }
 

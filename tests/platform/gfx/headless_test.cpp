@@ -186,6 +186,18 @@ TEST_F(HeadlessTest, BindingATargetUnbindsItAsAShaderInput)
     Ref<RenderTargetView> rtv = Rtv(t);
     ctx->SetRenderTargets(1, &rtv, nullptr);
     EXPECT_TRUE(Contains(hd->GetLog().Warnings(), "PS slot 3); unbound"));
+    {
+        // The warning sits in the call record, just before the call it notes.
+        const auto records = hd->GetLog().Records();
+        ASSERT_GE(records.size(), 2u);
+        const auto& warning = records[records.size() - 2];
+        EXPECT_TRUE(warning.warning);
+        EXPECT_EQ(warning.call, "SetRenderTargets");
+        EXPECT_NE(warning.detail.find("PS slot 3); unbound"), std::string::npos);
+        EXPECT_EQ(records.back().sequence, warning.sequence + 1);
+        EXPECT_FALSE(records.back().warning);
+        EXPECT_EQ(hd->GetLog().Count("SetRenderTargets"), 1u);
+    }
     // While it is a target it cannot be bound as an input either.
     ctx->SetShaderResources(ShaderStage::Vertex, 0, 1, &srv);
     EXPECT_TRUE(Contains(hd->GetLog().Warnings(), "is bound as an output; slot 0 is set to null"));
@@ -333,6 +345,98 @@ TEST_F(HeadlessTest, UpdateSubresourceWritesRowsAndRefusesABoxOutside)
     EXPECT_TRUE(Contains(hd->GetLog().Errors(), "the box lies outside the texture"));
 }
 
+TEST_F(HeadlessTest, BlockCompressedUpdatesTakeWholeBlocksOnly)
+{
+    TextureDesc d;
+    d.width = 8;
+    d.height = 6;
+    d.format = Format::BC1_Unorm;
+    d.bindFlags = kBindShaderResource;
+    Ref<Texture2D> t;
+    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &t), kOk);
+    std::vector<uint8_t> src(64, 0x5A);
+    struct Row {
+        Box box;
+        bool taken;
+    };
+    const Row rows[] = {
+        {{1, 4, 0, 8, 6, 1}, false}, // a left edge inside a block: past the image before
+        {{0, 2, 0, 4, 4, 1}, false}, {{0, 0, 0, 3, 4, 1}, false}, {{0, 0, 0, 4, 5, 1}, false},
+        {{4, 4, 0, 8, 6, 1}, true}, // the bottom ends at the mip's edge
+        {{0, 0, 0, 8, 4, 1}, true},
+    };
+    for (const Row& r : rows) {
+        const uint64_t before = hd->GetLog().Count("UpdateSubresource");
+        ctx->UpdateSubresource(t, 0, &r.box, src.data(), 16, 0);
+        EXPECT_EQ(hd->GetLog().Count("UpdateSubresource") - before, r.taken ? 1u : 0u) << r.box.left << "," << r.box.top;
+    }
+    EXPECT_TRUE(Contains(hd->GetLog().Errors(), "the box is not on block boundaries"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(headless::ReadSubresource(t, 0, &bytes, nullptr));
+    ASSERT_EQ(bytes.size(), 32u);
+    EXPECT_EQ(bytes[24], 0x5A); // block (1, 1)
+    EXPECT_EQ(bytes[16], 0);    // block (0, 1) never written
+}
+
+TEST_F(HeadlessTest, FormatsMeetByFamilyNotByWidth)
+{
+    TextureDesc sd;
+    sd.width = 4;
+    sd.height = 4;
+    sd.format = Format::R32_Float;
+    sd.bindFlags = kBindShaderResource;
+    Ref<Texture2D> floats, staging;
+    ASSERT_EQ(device->CreateTexture2D(sd, nullptr, &floats), kOk);
+    sd.format = Format::R8G8B8A8_Unorm;
+    sd.usage = Usage::Staging;
+    sd.bindFlags = 0;
+    sd.cpuAccess = kCpuAccessRead;
+    ASSERT_EQ(device->CreateTexture2D(sd, nullptr, &staging), kOk);
+    ctx->CopyResource(staging, floats);
+    EXPECT_EQ(hd->GetLog().Count("CopyResource"), 0u);
+
+    TextureDesc dd;
+    dd.width = 4;
+    dd.height = 4;
+    dd.format = Format::R8G8B8A8_Typeless;
+    dd.bindFlags = kBindDepthStencil;
+    Ref<Texture2D> t;
+    EXPECT_EQ(device->CreateTexture2D(dd, nullptr, &t), kInvalidArg);
+    dd.format = Format::R24G8_Typeless;
+    EXPECT_EQ(device->CreateTexture2D(dd, nullptr, &t), kOk);
+
+    dd.format = Format::R8G8B8A8_Typeless;
+    dd.bindFlags = kBindRenderTarget | kBindShaderResource;
+    Ref<Texture2D> typeless;
+    ASSERT_EQ(device->CreateTexture2D(dd, nullptr, &typeless), kOk);
+    DepthViewDesc dv;
+    dv.format = Format::D32_Float;
+    Ref<DepthStencilView> dsv;
+    EXPECT_EQ(device->CreateDepthStencilView(t, &dv, &dsv), kInvalidArg); // another family of the same width
+    dv.format = Format::D24_Unorm_S8_Uint;
+    EXPECT_EQ(device->CreateDepthStencilView(t, &dv, &dsv), kOk);
+    TargetViewDesc tv;
+    tv.format = Format::R8G8B8A8_Unorm_Srgb;
+    Ref<RenderTargetView> rtv;
+    EXPECT_EQ(device->CreateRenderTargetView(typeless, &tv, &rtv), kOk);
+    tv.format = Format::R16G16_Float;
+    EXPECT_EQ(device->CreateRenderTargetView(typeless, &tv, &rtv), kInvalidArg);
+    // Views of another format only on typeless textures.
+    Ref<Texture2D> plain = Target(4, 4);
+    EXPECT_EQ(device->CreateRenderTargetView(plain, &tv, &rtv), kInvalidArg);
+    tv.format = Format::R8G8B8A8_Unorm_Srgb;
+    EXPECT_EQ(device->CreateRenderTargetView(plain, &tv, &rtv), kInvalidArg);
+    ShaderViewDesc sv;
+    sv.format = Format::R24_Unorm_X8_Typeless;
+    sv.mipLevels = 1;
+    dd.format = Format::R24G8_Typeless;
+    dd.bindFlags = kBindDepthStencil | kBindShaderResource;
+    Ref<Texture2D> depthTex;
+    ASSERT_EQ(device->CreateTexture2D(dd, nullptr, &depthTex), kOk);
+    Ref<ShaderResourceView> srv;
+    EXPECT_EQ(device->CreateShaderResourceView(depthTex, &sv, &srv), kOk);
+}
+
 TEST_F(HeadlessTest, ResizeBuffersWaitsForTheBackBufferToBeReleased)
 {
     SwapChainDesc sc;
@@ -389,6 +493,13 @@ TEST(GfxFormats, PitchesAndCompatibility)
     }
     EXPECT_TRUE(FormatsCopyCompatible(Format::R24G8_Typeless, Format::D24_Unorm_S8_Uint));
     EXPECT_FALSE(FormatsCopyCompatible(Format::R8G8B8A8_Unorm, Format::R16_Float));
+    EXPECT_FALSE(FormatsCopyCompatible(Format::R8G8B8A8_Unorm, Format::R32_Float));
+    EXPECT_FALSE(FormatsCopyCompatible(Format::BC1_Unorm, Format::BC4_Unorm));
+    EXPECT_TRUE(FormatsCopyCompatible(Format::B8G8R8A8_Unorm, Format::B8G8R8A8_Unorm_Srgb));
+    EXPECT_EQ(FormatFamily(Format::R10G10B10A2_Unorm), Format::R10G10B10A2_Unorm);
+    EXPECT_EQ(FormatFamily(static_cast<Format>(12345)), Format::Unknown);
+    EXPECT_TRUE(DepthBindable(Format::R32_Typeless));
+    EXPECT_FALSE(DepthBindable(Format::R16G16_Typeless));
     EXPECT_TRUE(GetFormatInfo(Format::D24_Unorm_S8_Uint).depth);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "rules/state/recipebook.h"
 #include "rules/state/recipetable.h"
 #include "rules/state/storedname.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/playdata/playdatalinks.h"
 
 using namespace FARMMAIN;
 
@@ -149,6 +152,58 @@ TEST(FarmMainData, CopiesByValue)
     a = b;
     EXPECT_EQ(a.storedNames[1].Get(), u"Shiro");
     EXPECT_EQ(a.countdown.GetFirstId(), 4);
+}
+
+TEST(FarmMainData, LevelledListEntriesFollowTheRecordsHouse)
+{
+    FarmMainData data;
+    data.dogs.entries[0].present = 1;
+    data.dogs.entries[2].present = 1;
+    data.dogs.entries[4].present = 1;
+    data.farm.house.level = 0;
+    EXPECT_TRUE(data.HasLevelledListEntry(0));
+    EXPECT_FALSE(data.HasLevelledListEntry(2)); // present, but beyond 2 x 0 + 1
+    EXPECT_EQ(data.GetAnimalListEntry(0), &data.dogs.entries[0].dog);
+    data.farm.house.level = 1;
+    EXPECT_FALSE(data.HasLevelledListEntry(1));
+    EXPECT_TRUE(data.HasLevelledListEntry(2));
+    EXPECT_FALSE(data.HasLevelledListEntry(4));
+    data.farm.house.level = 9; // from a bad save: still five entries
+    EXPECT_TRUE(data.HasLevelledListEntry(4));
+    EXPECT_FALSE(data.HasLevelledListEntry(5));
+    EXPECT_FALSE(data.HasLevelledListEntry(-1));
+    EXPECT_EQ(data.GetAnimalListEntry(-2147483647 - 1), nullptr);
+}
+
+TEST(FarmMainData, TheFarmMeetingPointMovesOnceTheCoopIsBuilt)
+{
+    FarmMainData data;
+    EXPECT_EQ(data.GetFarmMeetingPoint().x, 120);
+    EXPECT_EQ(data.GetFarmMeetingPoint().y, 186);
+    data.farm.coop.level = 1;
+    EXPECT_EQ(data.GetFarmMeetingPoint().x, 120);
+    EXPECT_EQ(data.GetFarmMeetingPoint().y, 176);
+}
+
+TEST(FarmMainData, LearnedRecipeRowsSkipTheUnrecordedAndKindOneRows)
+{
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(0), -1); // no play data
+    pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+    const pel::PlaydataLinks saved = links;
+    links.recipeRowCount = [] { return 110; };
+    links.recipeSecondValue = [](int row) { return row == 3 ? 1 : 0; };
+    links.recipeFirstValue = [](int row) { return row + 1; }; // the bit is the row's first value
+    auto playdata = std::make_unique<CPlaydata>();
+    for (int bit : {1, 4, 6, 105, 109}) { // rows 0, 3 (kind 1), 5, 104 (unrecorded), 108
+        playdata->SetFlag(6, bit, true);
+    }
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(0), 0);
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(1), 5);
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(2), 108);
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(3), -1);
+    EXPECT_EQ(FarmMainData::GetLearnedRecipeRow(-1), -1);
+    playdata.reset();
+    links = saved;
 }
 
 TEST(RecipeBook, BuiltInTableWritesThe108Ids)

@@ -153,14 +153,60 @@ uint32_t RowCount(Format format, uint32_t height)
     return GetFormatInfo(format).blockCompressed ? (height + 3) / 4 : height;
 }
 
+Format FormatFamily(Format format)
+{
+    // Each family is a run of the enumeration after its typeless member;
+    // B8G8R8A8_Unorm alone sits before its typeless member.
+    struct Run {
+        uint32_t first, last;
+    };
+    static constexpr Run kRuns[] = {{1, 3},   {9, 11},  {15, 16}, {19, 22}, {27, 30}, {33, 35}, {39, 42},
+                                    {44, 47}, {48, 49}, {53, 57}, {60, 62}, {70, 72}, {73, 75}, {76, 78},
+                                    {79, 81}, {82, 84}, {90, 91}, {94, 96}, {97, 99}};
+    if (GetFormatInfo(format).bitsPerPixel == 0) {
+        return Format::Unknown;
+    }
+    if (format == Format::B8G8R8A8_Unorm) {
+        return Format::B8G8R8A8_Typeless;
+    }
+    const auto v = static_cast<uint32_t>(format);
+    for (const Run& r : kRuns) {
+        if (v >= r.first && v <= r.last) {
+            return static_cast<Format>(r.first);
+        }
+    }
+    return format;
+}
+
 bool FormatsCopyCompatible(Format a, Format b)
 {
-    if (a == b) {
+    const Format fa = FormatFamily(a);
+    return fa != Format::Unknown && fa == FormatFamily(b);
+}
+
+bool ViewFormatFits(Format view, Format resource)
+{
+    if (GetFormatInfo(view).bitsPerPixel == 0) {
+        return false;
+    }
+    return view == resource || (GetFormatInfo(resource).typeless && FormatFamily(view) == resource);
+}
+
+bool DepthBindable(Format format)
+{
+    const FormatInfo info = GetFormatInfo(format);
+    if (info.depth) {
         return true;
     }
-    const FormatInfo ia = GetFormatInfo(a);
-    const FormatInfo ib = GetFormatInfo(b);
-    return ia.bitsPerPixel != 0 && ia.bitsPerPixel == ib.bitsPerPixel && ia.blockCompressed == ib.blockCompressed;
+    if (!info.typeless) {
+        return false;
+    }
+    for (Format d : {Format::D32_Float_S8X24_Uint, Format::D32_Float, Format::D24_Unorm_S8_Uint, Format::D16_Unorm}) {
+        if (FormatFamily(d) == format) {
+            return true;
+        }
+    }
+    return false;
 }
 
 HResult CreateDevice(DriverType type, Ref<Device>* out)

@@ -217,6 +217,8 @@ public:
 
     virtual void SetRenderTargets(uint32_t count, const Ref<RenderTargetView>* views,
                                   const Ref<DepthStencilView>& depth) = 0;
+    // The bound targets: `count` views (null past the bound ones) and the depth view.
+    virtual void GetRenderTargets(uint32_t count, Ref<RenderTargetView>* views, Ref<DepthStencilView>* depth) const = 0;
     virtual void SetBlendState(const Ref<BlendState>& state, const float factor[4], uint32_t sampleMask) = 0;
     virtual void SetDepthStencilState(const Ref<DepthStencilState>& state, uint32_t stencilRef) = 0;
 

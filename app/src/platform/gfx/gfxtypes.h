@@ -121,8 +121,17 @@ FormatInfo GetFormatInfo(Format format);
 // number of such rows; 0 for an unknown format.
 uint32_t RowPitch(Format format, uint32_t width);
 uint32_t RowCount(Format format, uint32_t height);
-// Whether two formats share their bit layout (copies between them are legal).
+// The typeless format of a format's family (the format itself when it has
+// none); Unknown for a format the layer does not know.
+Format FormatFamily(Format format);
+// Whether copies between the two are legal: one family.
 bool FormatsCopyCompatible(Format a, Format b);
+// Whether a view of `view` may be made of a resource in `resource`: the same
+// format, or a member of the family of a typeless resource.
+bool ViewFormatFits(Format view, Format resource);
+// Whether a texture of this format may be bound as a depth target: depth
+// formats and the typeless families holding one.
+bool DepthBindable(Format format);
 
 enum class Usage : uint32_t { Default = 0, Immutable = 1, Dynamic = 2, Staging = 3 };
 

@@ -435,6 +435,14 @@ public:
         m_log.Add(call, std::to_string(count) + " targets, depth " + std::to_string(IdOf(depth)));
     }
 
+    void GetRenderTargets(uint32_t count, Ref<RenderTargetView>* views, Ref<DepthStencilView>* depth) const override
+    {
+        for (uint32_t i = 0; views && i < count; ++i) {
+            views[i] = i < kMaxRenderTargets ? m_state.targets[i] : nullptr;
+        }
+        if (depth) *depth = m_state.depth;
+    }
+
     void SetBlendState(const Ref<BlendState>& state, const float factor[4], uint32_t sampleMask) override
     {
         m_state.blend = state;
@@ -626,6 +634,13 @@ public:
         }
         const FormatInfo info = GetFormatInfo(d.format);
         const uint32_t block = info.blockCompressed ? 4 : 1;
+        if (block > 1) {
+            // Whole blocks only; the last may end at the mip's edge.
+            auto edge = [block](uint32_t v, uint32_t end) { return v % block == 0 || v == end; };
+            if (x0 % block || y0 % block || !edge(x1, t->Width(destSub)) || !edge(y1, t->Height(destSub))) {
+                return Refuse(call, "the box is not on block boundaries");
+            }
+        }
         const uint32_t rowBytes = RowPitch(d.format, x1 - x0);
         const uint32_t rows = (y1 - y0 + block - 1) / block;
         if (rowPitch < rowBytes && rows > 1) {
@@ -633,6 +648,10 @@ public:
         }
         const uint32_t pitch = t->Pitch(destSub);
         const uint32_t xOff = RowPitch(d.format, x0);
+        const std::size_t imageRows = pitch ? t->images[destSub].size() / pitch : 0;
+        if (static_cast<uint64_t>(xOff) + rowBytes > pitch || y0 / block + static_cast<uint64_t>(rows) > imageRows) {
+            return Refuse(call, "the box's rows lie outside the image");
+        }
         const uint8_t* src = static_cast<const uint8_t*>(data);
         for (uint32_t r = 0; r < rows; ++r) {
             std::memcpy(t->images[destSub].data() + static_cast<std::size_t>(y0 / block + r) * pitch + xOff,
@@ -953,7 +972,7 @@ public:
             why = "sample count " + std::to_string(desc.sample.count);
         } else if ((desc.bindFlags & kBindDepthStencil) && (desc.bindFlags & kBindRenderTarget)) {
             why = "a texture cannot be both a render and a depth target";
-        } else if ((desc.bindFlags & kBindDepthStencil) && !info.depth && !info.typeless) {
+        } else if ((desc.bindFlags & kBindDepthStencil) && !DepthBindable(desc.format)) {
             why = "depth binding with a colour format";
         } else if ((desc.bindFlags & (kBindRenderTarget | kBindDepthStencil)) && info.blockCompressed) {
             why = "a block-compressed target";
@@ -1050,7 +1069,7 @@ public:
                                                              : ViewDimension::Texture2D;
                 d.mipLevels = t->GetDesc().mipLevels;
             }
-            if (!FormatsCopyCompatible(d.format, t->GetDesc().format) || GetFormatInfo(d.format).depth)
+            if (!ViewFormatFits(d.format, t->GetDesc().format) || GetFormatInfo(d.format).depth)
                 return Fail(call, kInvalidArg, "view format " + std::to_string(uint32_t(d.format)));
         } else if (auto* b = dynamic_cast<HBuffer*>(r.get())) {
             if (!(b->GetDesc().bindFlags & kBindShaderResource))
@@ -1086,7 +1105,7 @@ public:
             d.format = t->GetDesc().format;
             d.dimension = t->GetDesc().sample.count > 1 ? ViewDimension::Texture2DMS : ViewDimension::Texture2D;
         }
-        if (d.mipSlice >= t->GetDesc().mipLevels || !FormatsCopyCompatible(d.format, t->GetDesc().format) ||
+        if (d.mipSlice >= t->GetDesc().mipLevels || !ViewFormatFits(d.format, t->GetDesc().format) ||
             Typeless(d.format))
             return Fail(call, kInvalidArg, "view format or mip");
         *out = std::make_shared<RenderTargetView>(r, d);
@@ -1110,7 +1129,7 @@ public:
             d.format = t->GetDesc().format;
             d.dimension = t->GetDesc().sample.count > 1 ? ViewDimension::Texture2DMS : ViewDimension::Texture2D;
         }
-        if (!GetFormatInfo(d.format).depth || !FormatsCopyCompatible(d.format, t->GetDesc().format) ||
+        if (!GetFormatInfo(d.format).depth || !ViewFormatFits(d.format, t->GetDesc().format) ||
             d.mipSlice >= t->GetDesc().mipLevels)
             return Fail(call, kInvalidArg, "view format " + std::to_string(uint32_t(d.format)));
         *out = std::make_shared<DepthStencilView>(r, d);
@@ -1477,6 +1496,11 @@ void Log::Warn(const std::string& call, std::string what)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_warnings.push_back(call + ": " + what);
     while (m_warnings.size() > m_capacity) m_warnings.pop_front();
+    Record r;
+    r.call = call;
+    r.detail = std::move(what);
+    r.warning = true;
+    Push(std::move(r));
 }
 
 std::vector<Record> Log::Records() const

@@ -67,6 +67,7 @@ struct Record {
     std::string call;   // "ClearRenderTargetView", "DrawIndexed", ...
     std::string detail; // arguments, or why the call was refused
     bool refused = false;
+    bool warning = false; // a note on the call that follows it
     std::shared_ptr<const DrawCall> draw;
 };
 

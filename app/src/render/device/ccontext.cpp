@@ -1,5 +1,7 @@
 #include "render/device/ccontext.h"
 
+#include <algorithm>
+
 #include "render/device/cbuffer.h"
 #include "render/device/cdevice.h"
 #include "render/device/renderstate.h"
@@ -100,7 +102,15 @@ void SetRenderTargets(CContext& context, uint32_t count, CTexture* const* textur
         views[i] = textures[i] ? textures[i]->m_targetView : nullptr;
     }
     gfx::Ref<gfx::DepthStencilView> dsv = depth ? depth->m_depthView : nullptr;
-    context.GetContext()->SetRenderTargets(count, views, dsv);
+    gfx::Context* device = context.GetContext();
+    device->SetRenderTargets(count, views, dsv);
+    // A refused bind leaves the device as it was, and so the record.
+    gfx::Ref<gfx::RenderTargetView> bound[gfx::kMaxRenderTargets];
+    gfx::Ref<gfx::DepthStencilView> boundDepth;
+    device->GetRenderTargets(gfx::kMaxRenderTargets, bound, &boundDepth);
+    if (boundDepth != dsv || !std::equal(bound, bound + gfx::kMaxRenderTargets, views)) {
+        return;
+    }
     for (uint32_t i = 0; i < gfx::kMaxRenderTargets; ++i) {
         context.m_targetViews[i] = views[i];
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,7 +103,7 @@ public:
     // The size the output target was last asked for.
     int GetTargetWidth() const { return m_targetWidth; }
     int GetTargetHeight() const { return m_targetHeight; }
-    uint64_t GetPresentCount() const { return m_presents; }
+    uint64_t GetPresentCount() const { return m_presents.load(); }
 
     // Public fields the drawing code reads.
     Eigen::Matrix4f m_screenMatrix = Eigen::Matrix4f::Identity();
@@ -152,7 +153,7 @@ private:
     CDepthState m_defaultDepthState;
     int m_targetWidth = 0;
     int m_targetHeight = 0;
-    uint64_t m_presents = 0;
+    std::atomic<uint64_t> m_presents{0}; // written by the present thread
 };
 
 // The device singleton, created on first use.

@@ -239,7 +239,7 @@ public:
     // MessageWindow::kClosed while none is held.
     int32_t GetMessageWindowState() const;
 
-    // >>> presentation block (issue 36 helper edits only inside this block)
+    // Presentation: sound, fades, pictures and the screen.
     // Sound. Music: the main game task plays area music `song` + 2 (`kind`
     // 0..2 picks one of the rule layer's song calls, which are empty).
     // Effects: ids above 100 play as the 3-D layer's sound effect
@@ -326,8 +326,6 @@ private:
     std::unique_ptr<ServiceWaits, void (*)(ServiceWaits*)> m_waits{nullptr, &DestroyServiceWaits};
 
 public:
-    // <<< presentation block
-
     int32_t GetRequestCode() const;
     void SetRequestCode(int32_t code);
     uint16_t GetWaitCounter() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <string>
 
 #include "rules/runtime/messagetext.h"
@@ -26,6 +27,23 @@ uint32_t CommonDigitId(int digit)
 uint32_t Magnitude(int32_t value)
 {
     return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
+// The ten digit texts, converted once for the program, but only from an
+// installed message source: until then the digits are empty and not kept.
+std::array<std::string, 10> CachedDigits()
+{
+    static std::mutex mutex;
+    static bool built = false;
+    static std::array<std::string, 10> digits;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!built && HasMessageTextSource()) {
+        for (int d = 0; d < 10; ++d) {
+            digits[static_cast<std::size_t>(d)] = pel::WideToCp932(GetMessageText(MultiByteDigitMessageId(d)));
+        }
+        built = true;
+    }
+    return digits;
 }
 
 } // namespace
@@ -84,15 +102,7 @@ void NumberToFullWidthDigits(int32_t value, char* destination, size_t capacity, 
     if (destination == nullptr || capacity == 0) {
         return;
     }
-    // Converted once for the program; thread-safe through the static's
-    // one-time initialisation.
-    static const std::array<std::string, 10> kDigits = [] {
-        std::array<std::string, 10> digits;
-        for (int d = 0; d < 10; ++d) {
-            digits[d] = pel::WideToCp932(GetMessageText(MultiByteDigitMessageId(d)));
-        }
-        return digits;
-    }();
+    const std::array<std::string, 10> kDigits = CachedDigits();
     static const std::string kMinus = pel::WideToCp932(std::u16string(1, kFullWidthMinus));
 
     const uint32_t m = Magnitude(value);

@@ -63,11 +63,12 @@ void SpriteList::AddCells(SpriteList& list, const uint8_t* cells, uint32_t count
             }
         } else {
             const int base = (placement.affineIndex & 0x1F) * 4;
-            int32_t m[4];
+            // Products of two parameters pass the int range: taken in 64 bits.
+            int64_t m[4];
             for (int k = 0; k < 4; ++k) {
                 m[k] = static_cast<int16_t>(list.entries[base + k].affineParam) * 272 / 256;
             }
-            const int32_t det = (m[0] * m[3] - m[1] * m[2]) / 256;
+            const int64_t det = (m[0] * m[3] - m[1] * m[2]) / 256;
             const int cx = x + sz.width / 2;
             const int cy = y + sz.height / 2;
             int nx = cx;
@@ -75,8 +76,8 @@ void SpriteList::AddCells(SpriteList& list, const uint8_t* cells, uint32_t count
             // The inverse through the adjugate; a determinant of +-1.0 divides
             // exactly, a singular matrix leaves the cell where it is.
             if (det != 0) {
-                nx = (m[3] * cx - m[1] * cy) / det;
-                ny = (m[0] * cy - m[2] * cx) / det;
+                nx = static_cast<int>((m[3] * cx - m[1] * cy) / det);
+                ny = static_cast<int>((m[0] * cy - m[2] * cx) / det);
             }
             x += nx - cx;
             y += ny - cy;

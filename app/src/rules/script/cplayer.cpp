@@ -66,6 +66,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         LogLine("Script: refused an image without the RIFF \"SCR \" header");
         return false;
     }
+    m_spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_spent} + kStartCost, m_runBudget - 1));
     // From here on a refusal leaves no script behind: the machine is idle.
     ClearScript();
     const uint32_t formSize = ReadU32(bytes + 4);
@@ -169,7 +170,7 @@ int32_t cPlayer::Run()
     if (m_state != 1) {
         return m_state;
     }
-    for (uint32_t done = 0; done < m_runBudget; ++done) {
+    for (m_spent = 0; m_spent < m_runBudget; ++m_spent) {
         const int32_t result = Step();
         if (result == kGoOn) {
             // A command may have replaced the script by one that was refused.

@@ -15,8 +15,9 @@ namespace Script {
 // Script images are content and are checked as they are used: an
 // instruction that reads outside its code, names a local outside 0..99 or a
 // switch table the image lacks ends the script (Step gives kBadOperand) with
-// one log line. Run executes at most RunBudget() instructions per call, so a
-// script that loops without waiting is ended (one log line) instead of
+// one log line. Run executes at most RunBudget() instructions per call (each
+// script start counting as kStartCost of them), so a script that loops or
+// restarts itself without waiting is ended (one log line) instead of
 // hanging the frame.
 class cPlayer {
 public:
@@ -25,6 +26,10 @@ public:
     // Far above any real script's work between two waits (a few thousand
     // instructions at most), and still only milliseconds of a frame.
     static constexpr uint32_t kRunBudget = 1000000;
+    // What one script start costs of the budget: a load costs far more than
+    // an instruction, so a script that keeps restarting itself is stopped
+    // within the frame as well.
+    static constexpr uint32_t kStartCost = 1000;
 
     // Results of Step besides a command's own return value.
     static constexpr int32_t kGoOn = 0;
@@ -123,6 +128,7 @@ private:
     int32_t m_locals[kLocalCount] = {};
     int32_t m_base = 0;
     uint32_t m_runBudget = kRunBudget;
+    uint32_t m_spent = 0; // of the budget, in the current Run
 };
 
 } // namespace Script

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "game/scenes/hud/cmainscene.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/farmmaindata.h"
 
@@ -89,6 +90,7 @@ int32_t DeliverTool(FarmMainData& d, int32_t tool)
             if (slot >= 0) {
                 r.SetToolMark(old, 1);
                 r.SetToolMark(slot, 0);
+                RefreshHudItems();
             }
         }
         return 1;

@@ -4,6 +4,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
@@ -273,6 +274,7 @@ int32_t SelectSlot(cPlayerFarm& p)
     if (twin != nullptr && Sack(p).SetCursor(index)) {
         Sack(p).SelectRememberedSlot();
         twin->ChangeState();
+        RefreshHudItems();
     }
     return 0;
 }
@@ -327,6 +329,7 @@ int32_t UseUpEquippedTool(cPlayerFarm& p)
 {
     Rucksack& r = Sack(p);
     r.TakeToolCount(r.FindToolSlotByMark(Player(p).equipMark), 1);
+    RefreshHudItems();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "game/scenes/hud/cmainscene.h"
 #include "geom/mathkit.h"
@@ -26,7 +27,8 @@ Tomorrow TomorrowOf(const CalendarRecord& c)
     if (c.day == kLastDay) {
         return {c.season >= kWinter || c.season < kSpring ? kSpring : c.season + 1, 1};
     }
-    return {c.season, c.day + 2};
+    // A saved day may be anything; no festival lies that far.
+    return {c.season, c.day > INT32_MAX - 2 ? INT32_MAX : c.day + 2};
 }
 
 // The candidates whose second courtship stage keeps one day fine.

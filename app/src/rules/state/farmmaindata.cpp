@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "storage/playdata/cplaydata.h"
+
 namespace FARMMAIN {
 
 namespace {
@@ -14,6 +16,27 @@ bool IsGame(int game) { return game >= 0 && game < 3; }
 bool IsRecordIndex(int i) { return i >= 0 && i <= FarmMainData::kAllRecordsFlag; }
 
 } // namespace
+
+const AnimalRecord* FarmMainData::GetAnimalListEntry(int i) const
+{
+    const int level = std::min<int>(farm.house.GetLevel(), 2);
+    if (i < 0 || i >= 2 * level + 1 || i >= LevelledList::kEntryCount) {
+        return nullptr;
+    }
+    const DogEntry& entry = dogs.entries[static_cast<std::size_t>(i)];
+    return entry.present != 0 ? &entry.dog : nullptr;
+}
+
+AnimalRecord* FarmMainData::GetAnimalListEntry(int i)
+{
+    return const_cast<AnimalRecord*>(static_cast<const FarmMainData*>(this)->GetAnimalListEntry(i));
+}
+
+int32_t FarmMainData::GetLearnedRecipeRow(int n)
+{
+    CPlaydata* playdata = GetPlaydata();
+    return playdata != nullptr ? playdata->FindLearnedRecipeRow(n) : -1;
+}
 
 void FarmMainData::SetStoryFlag(int i)
 {

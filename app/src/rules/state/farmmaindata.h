@@ -137,6 +137,21 @@ struct FarmMainData {
     // Called by the 3-D layer; does nothing.
     void EmptyHook() const {}
 
+    // Dog entry i of the levelled list: present and below 2 x this record's
+    // house level + 1 (null otherwise).
+    bool HasLevelledListEntry(int i) const { return GetAnimalListEntry(i) != nullptr; }
+    const AnimalRecord* GetAnimalListEntry(int i) const;
+    AnimalRecord* GetAnimalListEntry(int i);
+    // The cooking-table row of the n-th (from 0) learned recipe the record
+    // counts; -1 when there are fewer.
+    static int32_t GetLearnedRecipeRow(int n);
+    // Where villagers and dwarfs meet the player on the farm.
+    struct MapPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    MapPoint GetFarmMeetingPoint() const { return {120, farm.coop.GetLevel() != 0 ? 176 : 186}; }
+
     // A new game: the farm and the player named, the player's birthday,
     // the field laid out (eased when the play data's rules-mode option is
     // 0). The dog's name is taken and not kept.

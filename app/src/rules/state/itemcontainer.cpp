@@ -123,7 +123,7 @@ int64_t ItemContainer::CountFreeSpace(int32_t id) const
     for (const ItemStack& s : m_stacks) {
         if (s.IsEmpty()) {
             room += ItemStack::kLimit;
-        } else if (s.item.itemId == id) {
+        } else if (s.item.itemId == id && s.count < ItemStack::kLimit) {
             room += ItemStack::kLimit - s.count;
         }
     }
@@ -160,7 +160,8 @@ int32_t ItemContainer::AddItem(int32_t id, int32_t n)
             const int32_t put = std::min<int32_t>(n, ItemStack::kLimit);
             s = ItemStack::Make(ItemRecord::FromItemId(id), put);
             n -= put;
-        } else if (s.item.itemId == id) {
+        } else if (s.item.itemId == id && s.count < ItemStack::kLimit) {
+            // A saved stack may already hold more than the limit: it takes nothing.
             const int32_t put = std::min<int32_t>(ItemStack::kLimit - s.count, n);
             s.count = static_cast<uint16_t>(s.count + put);
             n -= put;
@@ -184,7 +185,7 @@ int32_t ItemContainer::AddItemWithGrade(int32_t id, int32_t n, uint8_t grade, in
         }
         ItemStack& s = m_stacks[static_cast<size_t>(index)];
         if (!s.IsEmpty()) {
-            if (s.count + n < 1000) {
+            if (n < ItemStack::kLimit + 1 - s.count) { // n may be any script value
                 s.count = static_cast<uint16_t>(s.count + n);
                 return 0;
             }

@@ -294,12 +294,12 @@ ItemStack ItemStack::Make(const ItemRecord& record, int32_t n)
 
 int32_t ItemStack::AddCount(int32_t n)
 {
-    if (count == 0) {
+    if (count == 0 || count >= kLimit || n <= 0) {
         return n;
     }
-    const int32_t total = count + n;
-    count = static_cast<uint16_t>(std::min<int32_t>(total, kLimit));
-    return total > kLimit ? total - kLimit : 0;
+    const int32_t put = std::min<int32_t>(n, kLimit - count);
+    count = static_cast<uint16_t>(count + put);
+    return n - put;
 }
 
 int32_t ItemStack::TakeCount(int32_t n)

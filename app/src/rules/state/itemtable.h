@@ -154,7 +154,7 @@ struct ItemStack {
     ItemRecord GetItemRecord() const { return count != 0 ? item : ItemRecord::MakeEmpty(); }
     bool IsEmpty() const { return count == 0; }
     uint16_t GetCount() const { return count; }
-    int32_t GetRoom() const { return kLimit - count; }
+    int32_t GetRoom() const { return count < kLimit ? kLimit - count : 0; }
     int32_t AddCount(int32_t n);
     int32_t TakeCount(int32_t n);
     void SetGradeIfAllowed(uint8_t g) { item.SetVariantIfAllowed(g); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 
 #include "rules/script/vars/scriptvars.h"
@@ -10,27 +11,29 @@
 
 namespace FARMMAIN {
 
+// The fields may come from a save: the sums are widened (by the calendar's
+// own readers) and every result stays in range.
 ScheduleDate DecodeForSchedule(const CalendarRecord& calendar)
 {
     ScheduleDate date;
     int32_t season = calendar.season;
-    int32_t dayIndex = calendar.day;
-    date.weekday = (((120 * calendar.yearLow + 30 * season + dayIndex + 720) % 7) + 7) % 7;
-    date.year = std::min(7 * calendar.yearHigh + calendar.yearLow, kYearCap);
+    int64_t dayIndex = calendar.day;
+    date.weekday = calendar.GetWeekday();
+    date.year = calendar.GetYear();
     if (calendar.hour < 6) {
         if (dayIndex == 0) {
             dayIndex = kDaysPerSeason - 1;
-            season = season == kSpring ? kWinter : season - 1;
+            season = season <= kSpring ? kWinter : season - 1;
         } else {
             --dayIndex;
         }
-        if (season == kWinter && dayIndex == kDaysPerSeason - 1) {
+        if (season == kWinter && dayIndex == kDaysPerSeason - 1 && date.year > INT32_MIN) {
             --date.year;
         }
         date.weekday = date.weekday == 0 ? 6 : date.weekday - 1;
     }
     date.season = season;
-    date.day = dayIndex + 1;
+    date.day = static_cast<int32_t>(std::min<int64_t>(dayIndex + 1, INT32_MAX));
     return date;
 }
 
@@ -39,11 +42,11 @@ namespace Calendar {
 namespace {
 
 template <std::size_t N>
-bool InSortedDays(const std::array<uint8_t, N>& days, int32_t dayOfYear)
+bool InSortedDays(const std::array<uint8_t, N>& days, int64_t dayOfYear)
 {
     const auto it = std::lower_bound(days.begin(), days.end(), dayOfYear,
-                                     [](uint8_t d, int32_t v) { return int32_t{d} < v; });
-    return it != days.end() && int32_t{*it} == dayOfYear;
+                                     [](uint8_t d, int64_t v) { return int64_t{d} < v; });
+    return it != days.end() && int64_t{*it} == dayOfYear;
 }
 
 } // namespace
@@ -51,14 +54,14 @@ bool InSortedDays(const std::array<uint8_t, N>& days, int32_t dayOfYear)
 bool IsScheduleHoliday(int32_t season, int32_t day)
 {
     static constexpr std::array<uint8_t, 14> kHolidays{0, 17, 21, 30, 36, 49, 53, 62, 68, 72, 77, 80, 113, 119};
-    return InSortedDays(kHolidays, 30 * season + day - 1);
+    return InSortedDays(kHolidays, int64_t{30} * season + day - 1);
 }
 
 bool IsEventDay(SeasonDay date)
 {
     static constexpr std::array<uint8_t, 27> kEventDays{0,  13, 16, 17, 20, 21, 29, 30, 35,  36,  48,  49,  53, 61,
                                                         62, 67, 68, 72, 76, 77, 79, 80, 89, 103, 113, 114, 119};
-    return InSortedDays(kEventDays, 30 * date.season + date.day);
+    return InSortedDays(kEventDays, int64_t{30} * date.season + date.day);
 }
 
 } // namespace Calendar

@@ -9,6 +9,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/rulesmode.h"
+#include "rules/state/villagerschedule.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN {
@@ -252,6 +253,13 @@ void BuildingJob::CheckAtWork()
 {
     const int32_t map = location.mapId;
     atWork = (map == 2 || map == 7 || map == 18 || map == 30 || map == 38) ? 1 : 0;
+    // Until his day plans come from data the carpenter has no stops and is
+    // kept off the maps; a day his plan gives a job variant counts as at
+    // work, so a job still runs on its day count.
+    const VillagerSchedule* plan = Villagers::GetSchedule(kCarpenterId);
+    if (plan && plan->variants == nullptr && scheduleVariant >= kFirstJobVariant && scheduleVariant <= kLastJobVariant) {
+        atWork = 1;
+    }
 }
 
 bool TenSlots::IsOpen(int i) const
@@ -495,7 +503,7 @@ const VillagerRecord* VillagerTable::GetVillager(int32_t id) const
     case kChildIdB: return GetChildRecord();
     case 37: return &rec37;
     case 38: return &rec38;
-    default: return GetDwarfByIndex(id - kFirstDwarfId);
+    default: return IsDwarfId(id) ? GetDwarfByIndex(id - kFirstDwarfId) : nullptr;
     }
 }
 

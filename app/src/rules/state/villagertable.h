@@ -19,6 +19,7 @@ constexpr int32_t kChildId = 35;
 constexpr int32_t kChildIdB = 36;
 constexpr int32_t kFirstDwarfId = 46;
 constexpr int32_t kDwarfCount = 7;
+constexpr bool IsDwarfId(int32_t id) { return id >= kFirstDwarfId && id < kFirstDwarfId + kDwarfCount; }
 constexpr int32_t kCandidateCount = 16;
 constexpr uint16_t kNoHeldAnimation = 0xFFFF;
 // The message id of the text that names nobody (also the child's name row).
@@ -147,6 +148,11 @@ struct SmithOrder : VillagerRecord {
 
 // The carpenter's building job (villager 27).
 struct BuildingJob : VillagerRecord {
+    static constexpr int32_t kCarpenterId = 27;
+    // The variants of his plan that send him to a building site.
+    static constexpr uint32_t kFirstJobVariant = 6;
+    static constexpr uint32_t kLastJobVariant = 29;
+
     int32_t job = 0;
     int32_t daysLeft = 0;
     uint8_t orderedToday = 0;
@@ -393,7 +399,11 @@ struct VillagerTable {
     const RelationRecord* GetRelationRecord(int32_t id) const;
     RelationRecord* GetRelationRecordB(int32_t id) { return GetRelationRecord(id); }
     // The dwarfs by the characters '.' to '4'.
-    DwarfRecord* GetGroupRecord(int32_t character) { return GetDwarfByIndex(character - kFirstDwarfId); }
+    // The id is bounded before the subtraction: script values reach here.
+    DwarfRecord* GetGroupRecord(int32_t character)
+    {
+        return IsDwarfId(character) ? GetDwarfByIndex(character - kFirstDwarfId) : nullptr;
+    }
     DwarfRecord* GetGroupRecordB(int32_t character) { return GetGroupRecord(character); }
     DwarfRecord* GetDwarfByIndex(int32_t index);
     const DwarfRecord* GetDwarfByIndex(int32_t index) const;

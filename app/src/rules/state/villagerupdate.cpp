@@ -91,7 +91,7 @@ void VillagerTable::DailyUpdate(const CalendarRecord& calendar, const PlayerReco
     candidate(rec21);
     daily(rec22);
     // 6
-    const int32_t year = 7 * calendar.yearHigh + calendar.yearLow;
+    const int32_t year = calendar.GetYear();
     if (year > 1 && GetScriptVar(500) == 2 && GetScriptVar(1026) == 0) {
         rec23.ClearDailyFlags();
     } else {

@@ -180,6 +180,20 @@ int CPlaydata::CountRecipes(bool forRecord)
     return count;
 }
 
+int CPlaydata::FindLearnedRecipeRow(int n)
+{
+    const pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+    if (n < 0 || !links.recipeRowCount || !links.recipeFirstValue) return -1;
+    const int rows = links.recipeRowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (!IsRecordedRecipeRow(r)) continue;
+        if (links.recipeSecondValue && links.recipeSecondValue(r) == 1) continue;
+        if (!TestFlag(6, links.recipeFirstValue(r))) continue;
+        if (n-- == 0) return r;
+    }
+    return -1;
+}
+
 int CPlaydata::CountLearnedRecipes() { return CountRecipes(false); }
 int CPlaydata::CountLearnedRecipesForRecord() { return CountRecipes(true); }
 

@@ -63,6 +63,9 @@ public:
     void StampEvent(int event);
     int CountLearnedRecipes();
     int CountLearnedRecipesForRecord();
+    // The n-th (from 0) row of those the record counts whose first value's
+    // bit is set; -1 when there are fewer.
+    int FindLearnedRecipeRow(int n);
     bool SpendMoney(int amount);
     void EarnMoney(int amount);
     void ResetForNewGame();

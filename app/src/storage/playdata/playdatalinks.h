@@ -50,9 +50,10 @@ struct PlaydataLinks {
     bool (*spendMoney)(int amount) = nullptr;
     void (*earnMoney)(int amount) = nullptr;
 
-    // Recipe rows of the cooking table: their count and each row's second value.
+    // Recipe rows of the cooking table: their count and each row's values.
     int (*recipeRowCount)() = nullptr;
     int (*recipeSecondValue)(int row) = nullptr;
+    int (*recipeFirstValue)(int row) = nullptr;
 };
 
 // The one set of links, filled in at start-up on the game thread.

@@ -232,6 +232,25 @@ TEST(SpriteListCells, AffineCellsAreAlwaysAppended)
     EXPECT_EQ(list.entries[0].affineMode, 3);
 }
 
+TEST(SpriteListCells, ExtremeAffineParametersAreTakenWide)
+{
+    // m0 m3 - m1 m2 of these passes the int range.
+    SpriteList list;
+    InitSpriteList(list, 0, 0);
+    list.entries[0].affineParam = 32767;
+    list.entries[1].affineParam = -32768;
+    list.entries[2].affineParam = 32767;
+    list.entries[3].affineParam = 32767;
+    SpriteEntry cell;
+    cell.attr0 = 100;
+    SpriteList::Placement p{};
+    p.affineMode = 3;
+    SpriteList::AddCells(list, reinterpret_cast<const uint8_t*>(&cell), 1, p);
+    ASSERT_EQ(list.nextSprite, 1);
+    // The centre (4, 104) maps to (0, 0); the double-size box adds -4.
+    EXPECT_EQ(list.entries[0].attr0, 0xF8);
+}
+
 TEST(SlotPools, ShareOneInstanceAndHandOutNothing)
 {
     EXPECT_EQ(PaletteSlotPool::AddRefExisting(), nullptr);

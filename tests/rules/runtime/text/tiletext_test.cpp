@@ -232,6 +232,17 @@ TEST_F(NumberText, DigitTextKeepsWithinCapacity)
     EXPECT_EQ(out[0], u'x');
 }
 
+TEST_F(NumberText, DigitsAreKeptOnlyFromAnInstalledSource)
+{
+    SetMessageTextSource(nullptr, nullptr);
+    char out[8];
+    NumberToFullWidthDigits(7, out, sizeof out, 0);
+    EXPECT_EQ(std::string(out), ""); // no text to show yet
+    SetMessageTextSource(&FullWidthDigits, nullptr);
+    NumberToFullWidthDigits(7, out, sizeof out, 0);
+    EXPECT_EQ(std::string(out), std::string("\x82\x56"));
+}
+
 TEST_F(NumberText, FullWidthDigits)
 {
     char out[32];

@@ -172,3 +172,21 @@ TEST(ControlCommandTest, ChainToAScriptOutsideTheTableGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlCommandTest, AScriptThatRestartsItselfSpendsTheSameBudget)
+{
+    FarmGame game;
+    RecordingMapScene scene(&game.Data());
+    ScopedScripts scripts({"push 0\ncall 74\nend"});
+    scripttest::LogCounter log;
+    ASSERT_TRUE(game.Player().StartScript(0, 0));
+    EXPECT_EQ(game.Player().Run(), 0);
+    const std::size_t most = Script::cPlayer::kRunBudget / Script::cPlayer::kStartCost;
+    EXPECT_GE(scene.starts.size(), most / 2);
+    EXPECT_LE(scene.starts.size(), most);
+    EXPECT_EQ(log.Lines(), 1u);
+}
+
+} // namespace

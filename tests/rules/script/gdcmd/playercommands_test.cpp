@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/hud/cmainscene.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/messagetext.h"
@@ -736,6 +737,55 @@ TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
     ASSERT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
     f.scene.Step();
     EXPECT_NE(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
+}
+
+} // namespace
+
+namespace {
+
+class CountingHud : public CMainScene {
+public:
+    void RefreshItems() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST(PlayerCommandTest, TheHudRefreshesItsItemsAfterToolAndSlotChanges)
+{
+    FarmGame game;
+    Rucksack& r = game.Data().player.rucksack;
+    r.AddTool(60, 5);
+    game.Data().player.equipMark = 0;
+    RunOnce(game, Call(101)); // no HUD: nothing to refresh
+    CountingHud hud;
+    RunOnce(game, Call(101));
+    EXPECT_EQ(hud.refreshes, 1);
+
+    // 509 refreshes only when the slot was selected on an active twin.
+    r.AddItem(5, 1, false);
+    r.AddItem(6, 1, false);
+    RunOnce(game, Call(509, {1}));
+    EXPECT_EQ(hud.refreshes, 1);
+    {
+        FakeTwin twin;
+        RunOnce(game, Call(509, {1}));
+        EXPECT_EQ(hud.refreshes, 2);
+    }
+
+    // 278: a delivered tool taken into the empty hand, which is slot 1
+    // while the tool goes to slot 0.
+    FarmGame fresh;
+    fresh.Data().player.rucksack = Rucksack{};
+    fresh.Data().player.rucksack.SetToolMark(0, 1);
+    fresh.Data().player.rucksack.SetToolMark(1, 0);
+    fresh.Data().farm.house.toolBox = ToolBox{};
+    fresh.Data().villagers.GetSmithOrder().Place(1, 0);
+    EXPECT_EQ(RunOnce(fresh, Call(278)).stack, std::vector<int32_t>{1});
+    EXPECT_EQ(hud.refreshes, 3);
+    EXPECT_EQ(fresh.Data().player.rucksack.GetToolSlotByMark(0).GetId(), 1);
+    // With a tool in hand the delivery leaves the HUD alone.
+    fresh.Data().villagers.GetSmithOrder().Place(2, 0);
+    EXPECT_EQ(RunOnce(fresh, Call(278)).stack, std::vector<int32_t>{1});
+    EXPECT_EQ(hud.refreshes, 3);
 }
 
 } // namespace

@@ -219,3 +219,34 @@ TEST(TownCommandTest, TieIsDecidedByBit8OfRand)
 }
 
 } // namespace
+
+namespace {
+
+// Villager ids come from scripts: the extremes are refused before any
+// arithmetic on them (the sanitizer build checks the arithmetic).
+TEST(TownCommandTest, VillagerIdsAtTheExtremesAreRefused)
+{
+    const uint32_t commands[] = {152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 167, 168,
+                                 238, 239, 240, 241, 242, 243, 244};
+    const int64_t ids[] = {INT32_MIN, INT32_MIN + 1, -1, 45, 53, INT32_MAX};
+    for (uint32_t command : commands) {
+        for (int64_t id : ids) {
+            SCOPED_TRACE(std::to_string(command) + " " + std::to_string(id));
+            FarmGame game;
+            const FARMMAIN::VillagerTable before = game.Data().villagers;
+            RunScript(game, scripttest::CallLine(command, {id, 5}) + scripttest::CallLine(command, {5, id, id}) +
+                                "end");
+            for (int32_t dwarf = 0; dwarf < FARMMAIN::kDwarfCount; ++dwarf) {
+                EXPECT_EQ(game.Data().villagers.GetDwarfByIndex(dwarf)->skills, before.GetDwarfByIndex(dwarf)->skills);
+            }
+        }
+    }
+    FARMMAIN::VillagerTable table;
+    EXPECT_EQ(table.GetVillager(INT32_MIN), nullptr);
+    EXPECT_EQ(table.GetGroupRecord(INT32_MIN), nullptr);
+    EXPECT_EQ(table.GetGroupRecord(INT32_MAX), nullptr);
+    EXPECT_NE(table.GetGroupRecord(46), nullptr);
+    EXPECT_EQ(table.GetGroupRecord(53), nullptr);
+}
+
+} // namespace

@@ -175,6 +175,11 @@ TEST_F(NewGameTest, TheEasedStartHasMoneyAndATilledCorner)
                 EXPECT_EQ(t.kind, 0u);
             }
         }
+        // Column 7 and row 3 would keep pieces of large obstacles, but the
+        // corner holds none: nothing is left on them.
+        for (int r = 0; r <= 3; ++r) {
+            EXPECT_NE(d.farm.TileAt(7, r).stage, FARMMAIN::kStageObject) << "7," << r;
+        }
         for (int c = 0; c <= 7; ++c) {
             EXPECT_NE(d.farm.TileAt(c, 3).stage, FARMMAIN::kStageObject);
         }
@@ -265,8 +270,15 @@ FarmMainData ChangedRecord()
     s.countdown.SetFirstId(4);
     s.countdown.Begin();
     s.fishBook.entries[1].count = 1;
-    s.mine.Clear();
-    s.toolUpgrades.Clear();
+    s.mine.layout = FARMMAIN::MineFloor::kMiddle;
+    s.mine.found10 = 3;
+    s.toolUpgrades.done[2] = 1;
+    s.toolUpgrades.count[4] = 6;
+    s.collection.words[1] = 0x100;
+    s.savedValue = 0x1234;
+    s.raceBytes[5] = 7;
+    s.raceEntries[1] = {1, 2, 3, -4};
+    s.raceFlags[2] = 1;
     s.spareInts = {1, 2, 3};
     s.eventLock = 1;
     s.doubleShipment = 1;
@@ -323,6 +335,15 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
     EXPECT_EQ(live.scenery.bits, 0x15u);
     EXPECT_EQ(live.reservedInts[13], 0x40);
     EXPECT_EQ(live.recordUnlock[7], 1);
+    EXPECT_EQ(live.mine.layout, FARMMAIN::MineFloor::kMiddle);
+    EXPECT_EQ(live.mine.found10, 3);
+    EXPECT_EQ(live.toolUpgrades.done, saved.toolUpgrades.done);
+    EXPECT_EQ(live.toolUpgrades.count[4], 6);
+    EXPECT_EQ(live.collection.words, saved.collection.words);
+    EXPECT_EQ(live.savedValue, 0x1234u);
+    EXPECT_EQ(live.raceBytes, saved.raceBytes);
+    EXPECT_EQ(live.raceEntries[1].d, -4);
+    EXPECT_EQ(live.raceFlags, saved.raceFlags);
 
     // Fresh.
     EXPECT_EQ(live.linkId, 4242u);

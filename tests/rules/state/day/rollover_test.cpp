@@ -10,6 +10,7 @@
 #include "rules/state/mail/mailfixture.h"
 #include "rules/state/player/randomscript.h"
 #include "rules/state/rulesmode.h"
+#include "rules/state/villagerschedule.h"
 
 using FARMMAIN::FarmMainData;
 
@@ -333,6 +334,33 @@ TEST_F(RolloverTest, ARecordFromABadSaveRollsOverWithoutHarm)
     D().calendar.day = 400;
     Roll(255);
     EXPECT_EQ(D().calendar.day, 400);
+}
+
+TEST_F(RolloverTest, ExtremeCalendarValuesRollOverWithoutOverflow)
+{
+    struct Row {
+        int32_t yearHigh, yearLow, season, day;
+        uint8_t hour;
+    };
+    const Row rows[] = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 6}, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 6},
+        {INT32_MAX, INT32_MIN, INT32_MIN, 0, 3},         {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, 0},
+        {INT32_MAX, 0, FARMMAIN::kWinter, 0, 5},         {INT32_MIN, 0, FARMMAIN::kSpring, 0, 2},
+    };
+    for (const Row& r : rows) {
+        m_data = std::make_unique<FarmMainData>();
+        D().calendar.yearHigh = r.yearHigh;
+        D().calendar.yearLow = r.yearLow;
+        D().calendar.season = r.season;
+        D().calendar.day = r.day;
+        D().calendar.hour = r.hour;
+        const FARMMAIN::ScheduleDate date = FARMMAIN::DecodeForSchedule(D().calendar);
+        EXPECT_LE(date.year, FARMMAIN::kYearCap);
+        EXPECT_GE(date.weekday, 0);
+        EXPECT_LE(date.weekday, 6);
+        Roll(255);
+        D().villagers.DailyUpdate(D().calendar, D().player, D().farm);
+    }
 }
 
 class FakePanel : public CMainSeasonPanel {

@@ -126,8 +126,8 @@ struct HarvestResults {
     bool paid = false;
 };
 
-// The scenario over one record, which the live-game fake names while the
-// scenario lives. Build the fakes first.
+// The scenario over one record, with no live game registered (no main
+// game task runs). Build the fakes first.
 class RolloverScenario {
 public:
     static constexpr int kTileColumn = 5;
@@ -136,8 +136,7 @@ public:
 
     RolloverScenario()
         : m_data(std::make_unique<FARMMAIN::FarmMainData>(
-              FARMMAIN::FarmMainData::NewGame(u"Hill Farm", u"Robin", FARMMAIN::SeasonDay{0, 0}, u"Pochi"))),
-          m_live(std::make_unique<FARMMAIN::ScopedLiveGame>(m_data.get()))
+              FARMMAIN::FarmMainData::NewGame(u"Hill Farm", u"Robin", FARMMAIN::SeasonDay{0, 0}, u"Pochi")))
     {
     }
 
@@ -193,16 +192,11 @@ public:
         return c.season == FARMMAIN::kSpring && c.day == 0 && c.GetYear() == 2;
     }
 
-    // Ends the live-game fake and hands the record over.
-    std::unique_ptr<FARMMAIN::FarmMainData> TakeRecord()
-    {
-        m_live.reset();
-        return std::move(m_data);
-    }
+    // Hands the record over.
+    std::unique_ptr<FARMMAIN::FarmMainData> TakeRecord() { return std::move(m_data); }
 
 private:
     std::unique_ptr<FARMMAIN::FarmMainData> m_data;
-    std::unique_ptr<FARMMAIN::ScopedLiveGame> m_live;
 };
 
 // The whole scenario, S0 to spring day 0 of year 2, under its own fakes:

@@ -51,7 +51,8 @@ TEST(RolloverScenarioTest, ANewGameLivesToItsSecondYear)
     daytest::RolloverScenario s;
     FarmMainData& d = s.Data();
 
-    // S0
+    // S0, with no live game.
+    EXPECT_EQ(FARMMAIN::GetLiveFarmMainData(), nullptr);
     s.Start();
     EXPECT_EQ(d.calendar.GetYear(), 1);
     EXPECT_EQ(d.calendar.season, FARMMAIN::kSpring);
@@ -185,6 +186,31 @@ TEST(RolloverScenarioTest, TheWholeRunEndsOnTheFirstDayOfTheSecondYear)
     EXPECT_EQ(record->calendar.day, 0);
     EXPECT_EQ(record->money.GetBalance(), 366u);
     EXPECT_EQ(FARMMAIN::GetLiveFarmMainData(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RolloverScenarioTest, AnOrderedCoopIsBuiltOnItsDayCount)
+{
+    daytest::RolloverFakes fakes;
+    daytest::RolloverScenario s;
+    FarmMainData& d = s.Data();
+    s.Start();
+    FARMMAIN::BuildingJob& job = d.villagers.GetBuildingJob();
+    job.Order(2, 3);
+    int mornings = 0;
+    while (job.Get() != 0 && mornings < 20) {
+        s.Morning();
+        ++mornings;
+    }
+    EXPECT_EQ(job.Get(), 0);
+    EXPECT_EQ(d.farm.coop.GetLevel(), 1u);
+    // The order day, three working days, then the morning it is done
+    // (holidays and storms keep him home and add days).
+    EXPECT_GE(mornings, 4);
+    EXPECT_LE(mornings, 10);
 }
 
 } // namespace

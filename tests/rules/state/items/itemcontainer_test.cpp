@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "itemfixture.h"
 #include "rules/state/itemcontainer.h"
 #include "rules/state/placedrecord.h"
@@ -88,6 +90,21 @@ TEST_F(ContainerTest, FullContainerReportsNoRoom)
     ItemContainer one(ItemContainer::Kind::Refrigerator, 1);
     one.AddItem(23, 500);
     EXPECT_EQ(one.CountFreeSpace(23), 71 * 999 + 499);
+
+    // A saved stack above the limit takes nothing, and keeps what it has.
+    ItemContainer full(ItemContainer::Kind::Refrigerator);
+    EXPECT_EQ(full.AddItem(23, 72 * 999), 0);
+    full.MutableStack(3)->count = 1500;
+    EXPECT_EQ(full.CountFreeSpace(23), 0);
+    EXPECT_EQ(full.AddItem(23, 10), 10);
+    EXPECT_EQ(full.AddItemWithGrade(23, 10, 255), 10);
+    EXPECT_EQ(full.GetStack(3).GetCount(), 1500);
+    EXPECT_EQ(full.GetStack(3).GetRoom(), 0);
+    ItemContainer wide(ItemContainer::Kind::Refrigerator, 1);
+    EXPECT_EQ(wide.AddItemWithGrade(23, INT32_MAX, 255), INT32_MAX - 72 * 999);
+    ItemStack over = full.GetStack(3);
+    EXPECT_EQ(over.AddCount(10), 10);
+    EXPECT_EQ(over.GetCount(), 1500);
 
     ToolBox tools;
     EXPECT_EQ(tools.AddTool(50, 72 * 999), 0);

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/gfx/headless.h"
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
@@ -47,6 +48,8 @@ struct Record {
     std::mutex presentMutex;
     std::vector<uint64_t> presented;
     bool presentSawOlderFrame = false;
+    uint64_t devicePresents = 0; // the device's counter and the swap chain's, at the last present
+    uint64_t chainPresents = 0;
     platform::HeadlessWindowSystem* headless = nullptr;
 };
 Record* g_record = nullptr;
@@ -162,6 +165,9 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
         if (!r.presented.empty() && serial <= r.presented.back()) r.presentSawOlderFrame = true;
         if (serial != GetFrameHandoff().GetRecordedSerial()) r.presentSawOlderFrame = true;
         r.presented.push_back(serial);
+        if (!HasDevice()) return;
+        r.devicePresents = GetDevice()->GetPresentCount();
+        if (auto* hd = gfx::headless::AsHeadless(GetDevice()->GetGfxDevice())) r.chainPresents = hd->GetPresentCount();
     });
 
     auto window = std::make_unique<platform::HeadlessWindowSystem>();
@@ -201,6 +207,9 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     // Each present shows the latest recorded frame, and none twice.
     EXPECT_FALSE(record.presentSawOlderFrame);
     EXPECT_GE(record.presented.size(), std::size_t(kKillFrame));
+    // Each of them reached the device and its swap chain.
+    EXPECT_EQ(record.devicePresents, record.presented.size());
+    EXPECT_EQ(record.chainPresents, record.presented.size());
 
     // Killed in frame k, destroyed at the start of frame k+1 (before its
     // updates ran), after the frame recorded before the kill was presented.

@@ -28,4 +28,15 @@ public:
     virtual CMainSeasonPanel* GetSeasonPanel() { return nullptr; }
     // One frame of the HUD; 0 makes changes show at once.
     virtual void Update(float /*frameTime*/) {}
+    // Rebuilds the item bar, its cursor and the equipment panel from the
+    // rucksack after a script changed them.
+    virtual void RefreshItems() {}
 };
+
+// RefreshItems on the HUD when there is one.
+inline void RefreshHudItems()
+{
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        hud->RefreshItems();
+    }
+}
