@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devicefixture.h"
+#include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
 #include "render/texture/ctexture.h"
 
@@ -161,6 +162,22 @@ TEST_F(PoolTest, AHolderOutlivingThePoolHoldsNothing)
     h.reset();
     RenderTargetHolder none(0, 28);
     EXPECT_EQ(GetRenderTargetTexture(none), nullptr);
+}
+
+TEST_F(PoolTest, TheScreenCaptureHoldsAScreenColourTarget)
+{
+    CRenderScreenShot shot;
+    RenderTargetHolder& slot = shot.GetCaptureSlot().target;
+    EXPECT_EQ(slot.sizeClass, 0);
+    EXPECT_EQ(slot.format, 28);
+    pel::CTexture* t = GetRenderTargetTexture(slot);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_width, 1280u);
+    EXPECT_EQ(t->m_format, 28u);
+    EXPECT_FALSE(shot.Render(t));
+    shot.RequestCapture();
+    EXPECT_TRUE(shot.Render(t));
+    EXPECT_FALSE(shot.IsCaptureRequested());
 }
 
 } // namespace
