@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -141,10 +142,7 @@ TEST_F(FrameRecordTest, EachDrawStepStartsOnTheFrameBinds)
         EXPECT_FLOAT_EQ(v.height, 405.0f);
         ASSERT_EQ(d.pipeline.scissors.size(), 1u);
         const gfx::ScissorRect& r = d.pipeline.scissors[0];
-        EXPECT_EQ(r.left, 0);
-        EXPECT_EQ(r.top, 0);
-        EXPECT_EQ(r.right, 1280);
-        EXPECT_EQ(r.bottom, 720);
+        EXPECT_EQ((std::array<int32_t, 4>{r.left, r.top, r.right, r.bottom}), (std::array<int32_t, 4>{0, 0, 1280, 720}));
         EXPECT_EQ(d.pipeline.renderTargets, (std::vector<uint64_t>{device->GetBackBufferView()->GetId()}));
         EXPECT_EQ(d.pipeline.depthStencil, depthView);
         for (const gfx::headless::StageSnapshot& s : d.pipeline.stages) EXPECT_EQ(s.constantBuffers, constants);
