@@ -255,6 +255,30 @@ void StartUp()
     Step("stamp");
 }
 
+} // namespace
+
+void HandleResize(CApplication& app, const Rect& client)
+{
+    if (IDisplayDevice* device = app.GetDevice()) {
+        // The present thread uses the context and the pool's capture target.
+        std::lock_guard<std::mutex> lock(GetFrameHandoff().Mutex());
+        ResizeStep("device");
+        device->ResizeBuffers(client.right - client.left, client.bottom - client.top, false);
+        ResizeStep("screen targets");
+        if (CRTManager* rt = CRTManager::GetInstance()) rt->RecreateScreenTargets();
+    }
+    ResizeStep("stencil view");
+    if (CPelAppSystem* sys = CPelAppSystem::GetInstance()) sys->CreateStencilView();
+    ResizeStep("main game");
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->OnResize();
+    if (platform::WindowSystem* w = app.GetWindowSystem(); w && app.IsWindowAlive() && !w->IsVisible()) {
+        w->ShowWindow(true);
+    }
+    platform::SleepMs(8);
+}
+
+namespace {
+
 void ClearInputForLostFocus()
 {
     CPeripheral* p = CPeripheral::GetInstance();
@@ -277,6 +301,26 @@ void BindFrameTargets(CDevice& device)
         context->SetConstants(CDevice::kSharedConstantCount, device.GetSharedConstants());
     }
 }
+
+} // namespace
+
+void RecordFrame()
+{
+    if (!DeviceReady()) return;
+    CFrameHandoff& handoff = GetFrameHandoff();
+    std::lock_guard<std::mutex> lock(handoff.Mutex());
+    CDevice& device = *GetDevice();
+    device.BeginFrame();
+    BindFrameTargets(device);
+    WaitChangeColorIdle();
+    if (CRenderManager* rm = CRenderManager::GetInstance()) rm->DrawAll();
+    BindFrameTargets(device);
+    CTaskMng::DrawAll();
+    if (CTaskFade* fade = CTaskFade::GetInstance()) fade->DrawTop();
+    handoff.MarkRecorded();
+}
+
+namespace {
 
 void FrameLoop()
 {
@@ -394,41 +438,6 @@ void ShutDown()
 }
 
 } // namespace
-
-void HandleResize(CApplication& app, const Rect& client)
-{
-    if (IDisplayDevice* device = app.GetDevice()) {
-        // The present thread uses the context and the pool's capture target.
-        std::lock_guard<std::mutex> lock(GetFrameHandoff().Mutex());
-        ResizeStep("device");
-        device->ResizeBuffers(client.right - client.left, client.bottom - client.top, false);
-        ResizeStep("screen targets");
-        if (CRTManager* rt = CRTManager::GetInstance()) rt->RecreateScreenTargets();
-    }
-    ResizeStep("stencil view");
-    if (CPelAppSystem* sys = CPelAppSystem::GetInstance()) sys->CreateStencilView();
-    ResizeStep("main game");
-    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->OnResize();
-    if (platform::WindowSystem* w = app.GetWindowSystem(); w && app.IsWindowAlive() && !w->IsVisible()) {
-        w->ShowWindow(true);
-    }
-    platform::SleepMs(8);
-}
-
-void RecordFrame()
-{
-    CFrameHandoff& handoff = GetFrameHandoff();
-    std::lock_guard<std::mutex> lock(handoff.Mutex());
-    CDevice& device = *GetDevice();
-    device.BeginFrame();
-    BindFrameTargets(device);
-    WaitChangeColorIdle();
-    if (CRenderManager* rm = CRenderManager::GetInstance()) rm->DrawAll();
-    BindFrameTargets(device);
-    CTaskMng::DrawAll();
-    if (CTaskFade* fade = CTaskFade::GetInstance()) fade->DrawTop();
-    handoff.MarkRecorded();
-}
 
 AppMainHooks& GetAppMainHooks()
 {

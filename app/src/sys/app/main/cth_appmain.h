@@ -36,7 +36,7 @@ void HandleResize(CApplication& app, const platform::Rect& client);
 // Frame step 11, under the frame hand-off lock: the render passes and the
 // task draw, each after the frame binds (back buffer with its depth, the
 // letterbox viewport, the full scissor, the shared constants), then the
-// fade on top; marks the frame ready. Only while the device is ready.
+// fade on top; marks the frame ready. Nothing while the device is not ready.
 void RecordFrame();
 
 // Observers of the game thread, for tests and diagnostics. Each may be
