@@ -48,13 +48,6 @@ float4 ps_main(PsIn input) : SV_TARGET
 }
 )";
 
-namespace {
-
-// The block: the matrix, the crop and the colour.
-constexpr uint32_t kUniformBytes = 64 + 16 + 16;
-
-} // namespace
-
 void FillMovieQuadVertices(float (&v)[MovieQuadRenderer::kVertexCount * 5])
 {
     std::fill(std::begin(v), std::end(v), 0.0f);
@@ -89,7 +82,6 @@ void CreateMovieQuadResources(MovieQuadRenderer& r)
             {"TEXCOORD", 0, gfx::Format::R32G32_Float, 0, gfx::kAppendAligned, gfx::InputClass::PerVertex, 0},
         };
         auto* program = new CShader(kDrawMovieShaderSource, "vs_main", nullptr, "ps_main", kElements, 2);
-        program->AddUniformBuffer(kUniformBytes, 0);
         program->SetName(MovieQuadRenderer::kProgramName);
         r.shader = program;
     }

@@ -34,12 +34,17 @@ constexpr FormatRow kFormats[] = {
     {Format::R32G32B32A32_Typeless, Typeless(128)},
     {Format::R32G32B32A32_Float, Plain(128)},
     {Format::R32G32B32A32_Uint, Plain(128)},
+    {Format::R32G32B32A32_Sint, Plain(128)},
     {Format::R32G32B32_Float, Plain(96)},
+    {Format::R32G32B32_Uint, Plain(96)},
+    {Format::R32G32B32_Sint, Plain(96)},
     {Format::R16G16B16A16_Typeless, Typeless(64)},
     {Format::R16G16B16A16_Float, Plain(64)},
     {Format::R16G16B16A16_Unorm, Plain(64)},
     {Format::R32G32_Typeless, Typeless(64)},
     {Format::R32G32_Float, Plain(64)},
+    {Format::R32G32_Uint, Plain(64)},
+    {Format::R32G32_Sint, Plain(64)},
     {Format::R32G8X24_Typeless, Typeless(64)},
     {Format::D32_Float_S8X24_Uint, FormatInfo{64, false, true, true, false}},
     {Format::R32_Float_X8X24_Typeless, Plain(64)},
@@ -50,6 +55,7 @@ constexpr FormatRow kFormats[] = {
     {Format::R8G8B8A8_Unorm, Plain(32)},
     {Format::R8G8B8A8_Unorm_Srgb, Plain(32)},
     {Format::R8G8B8A8_Uint, Plain(32)},
+    {Format::R8G8B8A8_Sint, Plain(32)},
     {Format::R16G16_Typeless, Typeless(32)},
     {Format::R16G16_Float, Plain(32)},
     {Format::R16G16_Unorm, Plain(32)},
@@ -57,6 +63,7 @@ constexpr FormatRow kFormats[] = {
     {Format::D32_Float, FormatInfo{32, false, true, false, false}},
     {Format::R32_Float, Plain(32)},
     {Format::R32_Uint, Plain(32)},
+    {Format::R32_Sint, Plain(32)},
     {Format::R24G8_Typeless, Typeless(32)},
     {Format::D24_Unorm_S8_Uint, FormatInfo{32, false, true, true, false}},
     {Format::R24_Unorm_X8_Typeless, Plain(32)},
@@ -167,11 +174,5 @@ HResult CreateDevice(DriverType type, Ref<Device>* out)
 }
 
 void SetDeviceFactory(DeviceFactory factory) { g_factory.store(factory); }
-
-HResult CompileShader(const std::string& source, const std::string& sourceName, const std::string& entry,
-                      const std::string& target, std::vector<uint8_t>* bytecode, std::string* errors)
-{
-    return headless::CompileShaderText(source, sourceName, entry, target, bytecode, errors);
-}
 
 } // namespace pel::gfx

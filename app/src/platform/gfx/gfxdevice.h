@@ -250,8 +250,8 @@ using DeviceFactory = HResult (*)(DriverType type, Ref<Device>* out);
 HResult CreateDevice(DriverType type, Ref<Device>* out);
 void SetDeviceFactory(DeviceFactory factory); // null restores the default
 
-// Compiles shader source text for a target ("vs_4_0", "ps_5_0", ...).
-// On failure `errors` holds the compiler's messages.
+// Compiles source text for a target ("vs_5_0", ...) into a compiled-object
+// container (shadercontainer.h); on failure `errors` holds the messages.
 HResult CompileShader(const std::string& source, const std::string& sourceName, const std::string& entry,
                       const std::string& target, std::vector<uint8_t>* bytecode, std::string* errors);
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 
+#include "platform/gfx/shadercontainer.h"
 #include "platform/window/pwindow.h"
 
 namespace pel::gfx::headless {
@@ -1198,12 +1199,11 @@ public:
         out->reset();
         if (!bytecode || size < 5) return Fail("CreateShader", kInvalidArg, "no bytecode");
         const auto* b = static_cast<const uint8_t*>(bytecode);
-        if (std::memcmp(b, "PELS", 4) == 0) {
-            if (b[4] != static_cast<uint8_t>(stage))
-                return Fail("CreateShader", kInvalidArg, "bytecode of another stage");
-        } else if (std::memcmp(b, "DXBC", 4) != 0) {
+        std::vector<ContainerChunk> chunks;
+        ShaderStage named;
+        if (Failed(ReadShaderContainer(b, size, &chunks)) || !ShaderObjectStage(chunks, &named))
             return Fail("CreateShader", kInvalidArg, "not shader bytecode");
-        }
+        if (named != stage) return Fail("CreateShader", kInvalidArg, "bytecode of another stage");
         *out = std::make_shared<Shader>(stage, std::vector<uint8_t>(b, b + size));
         m_log.Add("CreateShader", std::to_string((*out)->GetId()));
         return kOk;
@@ -1564,60 +1564,6 @@ bool ReadSubresource(const Ref<Resource>& resource, uint32_t sub, std::vector<ui
         return true;
     }
     return false;
-}
-
-namespace {
-
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Whether `entry` appears as a function name: the identifier followed by
-// optional blanks and an opening parenthesis.
-bool DefinesFunction(const std::string& source, const std::string& entry)
-{
-    if (entry.empty()) return false;
-    for (std::size_t pos = source.find(entry); pos != std::string::npos; pos = source.find(entry, pos + 1)) {
-        if (pos > 0 && IsIdentChar(source[pos - 1])) continue;
-        std::size_t end = pos + entry.size();
-        if (end < source.size() && IsIdentChar(source[end])) continue;
-        while (end < source.size() && std::isspace(static_cast<unsigned char>(source[end]))) ++end;
-        if (end < source.size() && source[end] == '(') return true;
-    }
-    return false;
-}
-
-} // namespace
-
-HResult CompileShaderText(const std::string& source, const std::string& sourceName, const std::string& entry,
-                          const std::string& target, std::vector<uint8_t>* bytecode, std::string* errors)
-{
-    if (bytecode) bytecode->clear();
-    if (errors) errors->clear();
-    static const char* const kTargets[] = {"vs_4_0", "vs_4_1", "vs_5_0", "ps_4_0", "ps_4_1",
-                                           "ps_5_0", "gs_4_0", "gs_4_1", "gs_5_0"};
-    bool known = false;
-    for (const char* t : kTargets) known = known || target == t;
-    if (!bytecode || !known) {
-        if (errors) *errors = sourceName + ": error X3501: invalid target '" + target + "'";
-        return kInvalidArg;
-    }
-    if (!DefinesFunction(source, entry)) {
-        if (errors) *errors = sourceName + "(0,0): error X3501: '" + entry + "': entrypoint not found";
-        return kFail;
-    }
-    const uint8_t stage = target[0] == 'v' ? 0 : target[0] == 'p' ? 1 : 2;
-    const std::string head = "PELS";
-    bytecode->assign(head.begin(), head.end());
-    bytecode->push_back(stage);
-    bytecode->insert(bytecode->end(), target.begin(), target.end());
-    bytecode->push_back(0);
-    bytecode->insert(bytecode->end(), entry.begin(), entry.end());
-    bytecode->push_back(0);
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : source) {
-        h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    }
-    for (int i = 0; i < 8; ++i) bytecode->push_back(static_cast<uint8_t>(h >> (8 * i)));
-    return kOk;
 }
 
 } // namespace pel::gfx::headless

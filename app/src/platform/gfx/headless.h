@@ -120,9 +120,4 @@ HeadlessDevice* AsHeadless(Device* device);
 bool ReadSubresource(const Ref<Resource>& resource, uint32_t sub, std::vector<uint8_t>* bytes,
                      uint32_t* rowPitch);
 
-// The back end's compiler: checks the target and that the entry point is
-// defined, and gives a bytecode blob that names its stage.
-HResult CompileShaderText(const std::string& source, const std::string& sourceName, const std::string& entry,
-                          const std::string& target, std::vector<uint8_t>* bytecode, std::string* errors);
-
 } // namespace pel::gfx::headless

@@ -51,6 +51,18 @@ public:
         (void)index;
         return nullptr;
     }
+
+    // Whole-pixel scroll of the map.
+    virtual int32_t GetScrollX() const { return 0; }
+    virtual int32_t GetScrollY() const { return 0; }
+    // The palette slot of a sprite kind on the current map, and the
+    // operation that takes one back.
+    virtual uint8_t GetSpritePaletteSlot(int32_t kind) const
+    {
+        (void)kind;
+        return 0;
+    }
+    virtual void ReleaseSpritePaletteSlot(uint8_t slot) { (void)slot; }
 };
 
 // The object at `index` of the registered manager's table; null without a

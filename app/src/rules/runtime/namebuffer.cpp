@@ -1,24 +1,8 @@
 #include "rules/runtime/namebuffer.h"
 
-namespace {
-
-template <std::size_t N>
-std::u16string UpToTerminator(const std::array<char16_t, N>& text)
-{
-    std::size_t length = 0;
-    while (length < N && text[length] != 0) {
-        ++length;
-    }
-    return std::u16string(text.data(), length);
-}
-
-} // namespace
-
 void NameBuffer32::Assign(std::u16string_view source)
 {
-    for (std::size_t i = 0; i < kSize; ++i) {
-        text[i] = static_cast<char16_t>(wide[i]);
-    }
+    SyncText();
     std::size_t length = 0;
     while (length < kMaxLength && length < source.size() && source[length] != 0) {
         text[length] = source[length];
@@ -28,33 +12,16 @@ void NameBuffer32::Assign(std::u16string_view source)
     SyncWide();
 }
 
-void NameBuffer32::SyncWide()
+NameBuffer900& AppendToNameBuffer900(NameBuffer900& buffer, std::u16string_view source)
 {
-    for (std::size_t i = 0; i < kSize; ++i) {
-        wide[i] = text[i];
+    buffer.SyncText();
+    std::size_t length = buffer.Length();
+    if (length < NameBuffer900::kMaxLength) {
+        for (std::size_t i = 0; i < source.size() && source[i] != 0 && length < NameBuffer900::kMaxLength; ++i) {
+            buffer.text[length++] = source[i];
+        }
+        buffer.text[length] = 0;
     }
-}
-
-std::u16string NameBuffer32::Get() const
-{
-    return UpToTerminator(text);
-}
-
-void NameBuffer21::SyncWide()
-{
-    for (std::size_t i = 0; i < kSize; ++i) {
-        wide[i] = text[i];
-    }
-}
-
-void NameBuffer21::SyncText()
-{
-    for (std::size_t i = 0; i < kSize; ++i) {
-        text[i] = static_cast<char16_t>(wide[i]);
-    }
-}
-
-std::u16string NameBuffer21::Get() const
-{
-    return UpToTerminator(text);
+    buffer.SyncWide();
+    return buffer;
 }

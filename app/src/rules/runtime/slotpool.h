@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The sprite palette and tile slot pools: one shared, reference-counted
@@ -94,3 +95,68 @@ struct TileSlotRing {
     static void Acquire(TileSlotRing* ring, int sizeClass, TileSlotHandle& handle);
     static void Destroy(TileSlotRing* ring);
 };
+
+// One reference on a pool with a handle on one of its slots. Going, it
+// frees the slot and then drops the reference; the last reference frees the
+// pool. The handle record inside stays a plain value that rings and callers
+// may copy; only the holder releases.
+template <class Pool, class Handle>
+class PoolSlotOwner {
+public:
+    // Holds no reference.
+    PoolSlotOwner() = default;
+    ~PoolSlotOwner() { Release(); }
+
+    // A reference on the pool (created when there is none) and no slot.
+    static PoolSlotOwner Reference()
+    {
+        PoolSlotOwner owner;
+        owner.m_pool = Pool::AddRef();
+        owner.m_handle.pool = owner.m_pool;
+        return owner;
+    }
+    // A reference and a new slot; the arguments go to the pool's Alloc.
+    template <class... Args>
+    static PoolSlotOwner Take(Args... args)
+    {
+        PoolSlotOwner owner = Reference();
+        owner.m_handle = owner.m_pool->Alloc(args...);
+        return owner;
+    }
+
+    PoolSlotOwner(PoolSlotOwner&& other) noexcept
+        : m_pool(std::exchange(other.m_pool, nullptr)), m_handle(std::exchange(other.m_handle, Handle{}))
+    {
+    }
+    PoolSlotOwner& operator=(PoolSlotOwner&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            m_pool = std::exchange(other.m_pool, nullptr);
+            m_handle = std::exchange(other.m_handle, Handle{});
+        }
+        return *this;
+    }
+    PoolSlotOwner(const PoolSlotOwner&) = delete;
+    PoolSlotOwner& operator=(const PoolSlotOwner&) = delete;
+
+    Pool* GetPool() const { return m_pool; }
+    Handle& GetHandle() { return m_handle; }
+    const Handle& GetHandle() const { return m_handle; }
+
+private:
+    void Release()
+    {
+        if (m_pool != nullptr) {
+            m_pool->Free(m_handle);
+            Pool::Release(m_pool);
+            m_pool = nullptr;
+        }
+    }
+
+    Pool* m_pool = nullptr;
+    Handle m_handle;
+};
+
+using OwnedPaletteSlot = PoolSlotOwner<PaletteSlotPool, PaletteSlotHandle>;
+using OwnedTileSlot = PoolSlotOwner<TileSlotPool, TileSlotHandle>;

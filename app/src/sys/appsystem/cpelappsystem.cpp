@@ -92,16 +92,9 @@ uint32_t DrawEntropy()
     }
 }
 
-// The one shader folder of the process.
-const std::string& ShaderFolder()
-{
-    static const std::string folder = pel::GetResourcePath("resource/shader/", true);
-    return folder;
-}
-
 void PreloadShaders()
 {
-    const std::string& folder = ShaderFolder();
+    const std::string folder = pel::GetResourcePath("resource/shader/", true);
     if (folder.empty()) {
         return;
     }

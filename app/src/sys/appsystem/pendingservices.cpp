@@ -1,10 +1,26 @@
 #include "sys/appsystem/pendingservices.h"
 
+#include "render/device/cdevice.h"
+#include "render/shader/cshader.h"
+#include "sys/appsystem/shaderpreload.h"
+
 namespace appsystem_pending {
 
 void StartChangeColorThread() {}
 void StopChangeColorThread() {}
-void LoadShaderProgram(const ShaderProgramPlan&) {}
+
+void LoadShaderProgram(const ShaderProgramPlan& plan)
+{
+    // Programs are deleted with the device; without one none is made.
+    if (!pel::GetGfxDevice()) {
+        return;
+    }
+    auto* program = new pel::CShader();
+    for (const ShaderStageLoad& load : plan.loads) {
+        pel::LoadShaderProgram(*program, load.path, load.stageMask);
+    }
+}
+
 void SaveToSlot(CTaskMainGame*, int) {}
 void SetCurrentSaveSlot(CTaskMainGame*, int) {}
 void ResetToIdle(CTaskMainGame*) {}

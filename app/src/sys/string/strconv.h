@@ -33,4 +33,9 @@ std::u16string& ReplaceAll(std::u16string& text, std::u16string_view find, std::
 uint32_t HashFnv1(const void* data, std::size_t length);
 inline uint32_t HashFnv1(std::string_view text) { return HashFnv1(text.data(), text.size()); }
 
+// FNV-1a in 64 bits (XOR, then multiply): the name key of shaders, nodes,
+// materials and animations.
+uint64_t HashFnv1a64(const void* data, std::size_t length);
+inline uint64_t HashFnv1a64(std::string_view text) { return HashFnv1a64(text.data(), text.size()); }
+
 } // namespace pel

@@ -1,0 +1,169 @@
+#include "render/model/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/camera/camera.h"
+#include "sys/string/strconv.h"
+
+namespace pel::geom {
+
+namespace {
+
+constexpr float kPivotThreshold = 1e-5f;
+
+// Calls `visit` on each descendant of `node` in pre-order until it answers
+// true; an explicit stack, so a deep tree from a file cannot exhaust the
+// call stack.
+template <typename Visit>
+Transform* WalkPreOrder(Transform* node, Visit visit)
+{
+    std::vector<Transform*> stack(node->GetChildren().rbegin(), node->GetChildren().rend());
+    while (!stack.empty()) {
+        Transform* n = stack.back();
+        stack.pop_back();
+        if (visit(n)) return n;
+        stack.insert(stack.end(), n->GetChildren().rbegin(), n->GetChildren().rend());
+    }
+    return nullptr;
+}
+
+const Eigen::Matrix4f* BillboardOf(const Camera& camera, int mode)
+{
+    switch (mode) {
+    case Transform::kModeBillboard: return &camera.m_fullBillboard;
+    case Transform::kModeUpright: return &camera.m_uprightBillboard;
+    case Transform::kModePitch: return &camera.m_pitchBillboard;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+Transform::Transform() { SetName("n/a"); }
+
+Transform::~Transform()
+{
+    if (m_parent) RemoveChildNode(m_parent, this);
+    for (Transform* child : m_children) child->m_parent = nullptr;
+}
+
+void Transform::SetName(std::string_view name)
+{
+    m_name.assign(name);
+    m_nameHash = HashFnv1a64(m_name);
+}
+
+void Transform::ResetLocal()
+{
+    m_rotation = Eigen::Vector4f(0.0f, 0.0f, 0.0f, 1.0f);
+    m_translation.setZero();
+    m_scale.setOnes();
+    m_pivot.setZero();
+    m_local.setIdentity();
+    m_world.setIdentity();
+}
+
+void Transform::UpdateLocalMatrix()
+{
+    const float x = m_rotation.x(), y = m_rotation.y(), z = m_rotation.z(), w = m_rotation.w();
+    Eigen::Matrix3f b;
+    b << 1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w),
+        2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w),
+        2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y);
+    b.col(0) *= m_scale.x();
+    b.col(1) *= m_scale.y();
+    b.col(2) *= m_scale.z();
+    m_local.setIdentity();
+    m_local.topLeftCorner<3, 3>() = b;
+    Eigen::Vector3f t = m_translation;
+    if (m_pivot.cwiseAbs().maxCoeff() > kPivotThreshold) t += m_pivot - b * m_pivot;
+    m_local.block<3, 1>(0, 3) = t;
+}
+
+void Transform::UpdateWorldMatrixFromParent()
+{
+    if (!m_updateEnabled) return;
+    UpdateLocalMatrix();
+    m_world = m_parent ? Eigen::Matrix4f(m_parent->m_world * m_local) : m_local;
+}
+
+void Transform::UpdateWorldMatrix(const Camera* camera, int mode)
+{
+    if (!m_updateEnabled) return;
+    UpdateLocalMatrix();
+    if (mode < kModePlain || mode > kModePitch) return;
+    if (!camera) mode = kModePlain;
+    const Eigen::Matrix4f q = m_parent ? Eigen::Matrix4f(m_parent->m_world * m_local) : m_local;
+    if (mode == kModePlain) {
+        m_world = q;
+        return;
+    }
+    m_world = *BillboardOf(*camera, mode) * q;
+    // Without a parent the upright and pitch forms keep the bare translation.
+    if (!m_parent && mode != kModeBillboard) {
+        m_world.block<3, 1>(0, 3) = m_translation;
+    } else {
+        m_world.block<3, 1>(0, 3) = q.block<3, 1>(0, 3);
+    }
+}
+
+void Transform::UpdateTree(const Camera* camera, int mode, bool updateSelf)
+{
+    if (updateSelf) UpdateWorldMatrix(camera, mode);
+    for (Transform* child : m_children) child->UpdateTree(camera, mode, true);
+}
+
+void Transform::UpdateTreeFromParent(bool updateSelf)
+{
+    if (updateSelf) UpdateWorldMatrixFromParent();
+    for (Transform* child : m_children) child->UpdateTreeFromParent(true);
+}
+
+void AddChildNode(Transform* parent, Transform* child)
+{
+    if (!parent || !child) return;
+    for (Transform* n = parent; n; n = n->m_parent) {
+        if (n == child) return;
+    }
+    if (child->m_parent) RemoveChildNode(child->m_parent, child);
+    parent->m_children.push_back(child);
+    child->m_parent = parent;
+}
+
+void RemoveChildNode(Transform* parent, Transform* child)
+{
+    if (!parent) return;
+    auto it = std::find(parent->m_children.begin(), parent->m_children.end(), child);
+    if (it == parent->m_children.end()) return;
+    child->m_parent = nullptr;
+    parent->m_children.erase(it);
+}
+
+Transform* GetRootNode(Transform* node)
+{
+    if (!node) return nullptr;
+    while (node->GetParent()) node = node->GetParent();
+    return node;
+}
+
+Transform* FindNodeByName(Transform* node, std::string_view name)
+{
+    if (!node) return nullptr;
+    const uint64_t hash = HashFnv1a64(name);
+    return WalkPreOrder(node, [&](Transform* n) { return n->GetNameHash() == hash && n->GetName() == name; });
+}
+
+Transform* FindNodeFromRoot(Transform* node, std::string_view name)
+{
+    return FindNodeByName(GetRootNode(node), name);
+}
+
+Transform* GetNodeByIndex(Transform* node, int64_t index)
+{
+    if (!node || index < 0) return nullptr;
+    int64_t seen = 0;
+    return WalkPreOrder(GetRootNode(node), [&](Transform*) { return seen++ == index; });
+}
+
+} // namespace pel::geom

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <Eigen/Core>
+
+// Scene nodes: a named point in a tree with rotation, translation, scale and
+// pivot, from which it derives a local and a world matrix. Nodes never own
+// each other; whoever creates a node destroys it, and a dying node takes
+// itself out of the tree so that no neighbour keeps a pointer to it.
+
+namespace pel::geom {
+
+class Camera;
+
+class Transform {
+public:
+    // World matrix modes: plain, then the camera's full, upright and pitch
+    // billboard rotations.
+    enum Mode : int { kModePlain = 0, kModeBillboard = 1, kModeUpright = 2, kModePitch = 3 };
+
+    Transform();
+    virtual ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    virtual bool IsPlainTransform() const { return true; }
+    // Modes 1-3 without a camera count as mode 0.
+    virtual void UpdateWorldMatrix(const Camera* camera, int mode);
+    virtual void UpdateWorldMatrixFromParent();
+    // Children are visited even when this node's update is disabled.
+    virtual void UpdateTree(const Camera* camera, int mode, bool updateSelf);
+    virtual void UpdateTreeFromParent(bool updateSelf);
+
+    // T(translation) · T(pivot) · R · S · T(−pivot); a pivot within 1e-5 on
+    // every axis adds no term.
+    void UpdateLocalMatrix();
+    // Pose back to the defaults; local and world matrix identity.
+    void ResetLocal();
+
+    void SetName(std::string_view name);
+    const std::string& GetName() const { return m_name; }
+    uint64_t GetNameHash() const { return m_nameHash; }
+    Transform* GetParent() const { return m_parent; }
+    const std::vector<Transform*>& GetChildren() const { return m_children; }
+
+    Eigen::Vector4f m_rotation{0.0f, 0.0f, 0.0f, 1.0f}; // quaternion x, y, z, w, used as stored
+    Eigen::Vector3f m_translation = Eigen::Vector3f::Zero();
+    Eigen::Vector3f m_scale = Eigen::Vector3f::Ones();
+    Eigen::Vector3f m_pivot = Eigen::Vector3f::Zero();
+    Eigen::Matrix4f m_local = Eigen::Matrix4f::Identity();
+    Eigen::Matrix4f m_world = Eigen::Matrix4f::Identity();
+    bool m_updateEnabled = true;
+
+private:
+    friend void AddChildNode(Transform* parent, Transform* child);
+    friend void RemoveChildNode(Transform* parent, Transform* child);
+
+    std::string m_name;
+    Transform* m_parent = nullptr;
+    uint64_t m_nameHash = 0;
+    std::vector<Transform*> m_children;
+};
+
+// Appends `child` to `parent`'s children, detaching it from a previous
+// parent first. A null node, the parent itself or one of its ancestors is
+// refused: the tree would become a loop.
+void AddChildNode(Transform* parent, Transform* child);
+// Takes the first occurrence of `child` out of the list; nothing when it is
+// not a child.
+void RemoveChildNode(Transform* parent, Transform* child);
+Transform* GetRootNode(Transform* node);
+// The first descendant (the node itself excluded) in pre-order whose name
+// hash and name match; null when none.
+Transform* FindNodeByName(Transform* node, std::string_view name);
+Transform* FindNodeFromRoot(Transform* node, std::string_view name);
+// The descendant of the root with that pre-order number (the root's first
+// child is 0); null when the index is out of range.
+Transform* GetNodeByIndex(Transform* node, int64_t index);
+
+} // namespace pel::geom
