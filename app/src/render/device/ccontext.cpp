@@ -59,6 +59,20 @@ void CContext::ResolveTexture(CTexture* dest, CTexture* source)
     m_context->ResolveSubresource(dest->m_texture, 0, source->m_texture, 0, static_cast<gfx::Format>(dest->m_format));
 }
 
+void CContext::SetConstants(uint32_t count, CBuffer* const* buffers)
+{
+    if (count > gfx::kMaxConstantBuffers || (count && !buffers)) {
+        return;
+    }
+    gfx::Ref<gfx::Buffer> refs[gfx::kMaxConstantBuffers];
+    for (uint32_t i = 0; i < count; ++i) {
+        refs[i] = buffers[i] ? buffers[i]->m_buffer : nullptr;
+    }
+    for (gfx::ShaderStage stage : {gfx::ShaderStage::Vertex, gfx::ShaderStage::Geometry, gfx::ShaderStage::Pixel}) {
+        m_context->SetConstantBuffers(stage, 0, count, refs);
+    }
+}
+
 void CContext::BindVertexBuffer(uint32_t slot, CBuffer* buffer, uint32_t offset)
 {
     static const gfx::Ref<gfx::Buffer> kNone;

@@ -29,6 +29,9 @@ public:
     // Subresource 0 of `source` into subresource 0 of `dest`, in the
     // destination's format.
     void ResolveTexture(CTexture* dest, CTexture* source);
+    // Binds `count` constant buffers at registers 0 to count - 1 of the
+    // vertex, geometry and pixel stages (at most 14; more bind nothing).
+    void SetConstants(uint32_t count, CBuffer* const* buffers);
     // One vertex buffer at a slot with its stride and an offset.
     void BindVertexBuffer(uint32_t slot, CBuffer* buffer, uint32_t offset);
 

@@ -8,6 +8,7 @@
 #include "geom/mathkit.h"
 #include "platform/gfx/errorbox.h"
 #include "platform/window/pwindow.h"
+#include "render/device/cbuffer.h"
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 #include "sys/mem/cmemmng.h"
@@ -50,6 +51,10 @@ CDevice::~CDevice()
     ReleaseDepthStates();
     m_defaultDepthState.Release();
     m_defaultRasterizer.Release();
+    for (CBuffer*& b : m_sharedConstants) {
+        delete b;
+        b = nullptr;
+    }
     m_context.reset();
     m_modes.clear();
     // Last: the context above lives in the device.
@@ -100,6 +105,15 @@ bool CDevice::Init(platform::WindowSystem* window, int width, int height, int ma
         return false;
     }
     m_context = std::make_unique<CContext>(m_device->GetImmediateContext());
+    {
+        const std::vector<uint8_t> zeros(kSharedConstantBytes, 0);
+        for (CBuffer*& b : m_sharedConstants) {
+            if (!b) {
+                b = new (std::nothrow) CBuffer(CBuffer::kConstant, gfx::Usage::Default, kSharedConstantBytes, 0,
+                                               zeros.data());
+            }
+        }
+    }
 
     if (options & 1) {
         m_sampleCount = 1;

@@ -16,6 +16,7 @@
 
 namespace pel {
 
+class CBuffer;
 class CTexture;
 
 // One display mode of the output.
@@ -61,6 +62,12 @@ public:
     void Release() override;
 
     void BeginFrame() {}
+    // The shared constant buffers, zero-filled and the largest a constant
+    // buffer can be, made once by Init. Each frame binds them at registers
+    // 0-2 of every stage so that a register no pass wrote reads zeros.
+    static constexpr uint32_t kSharedConstantCount = 3;
+    static constexpr uint32_t kSharedConstantBytes = 65536;
+    CBuffer* const* GetSharedConstants() const { return m_sharedConstants; }
     // Present thread.
     void Present();
     // The back buffers for W x H; with force off an unchanged size does
@@ -149,6 +156,7 @@ private:
     CTexture* m_defaultDepth = nullptr;
     CTexture* m_depthPreResolve = nullptr;
     CTexture* m_depthResolve = nullptr;
+    CBuffer* m_sharedConstants[kSharedConstantCount] = {}; // owned
     CRasterizerState m_defaultRasterizer;
     CDepthState m_defaultDepthState;
     int m_targetWidth = 0;

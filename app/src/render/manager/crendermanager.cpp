@@ -1,7 +1,15 @@
 #include "render/manager/crendermanager.h"
 
+#include <utility>
+
+bool CRenderManager::SetRenderFunc(RenderFunction function, uint32_t key)
+{
+    return m_passes.try_emplace(key, std::move(function)).second;
+}
+
 void CRenderManager::DrawAll()
 {
+    // An empty callback is skipped rather than ending the game thread.
     for (auto& [key, function] : m_passes) {
         if (function) function();
     }

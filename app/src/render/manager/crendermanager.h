@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
 #include "sys/csingleton.h"
 
-// The ordered render passes: each registered function runs once a frame,
-// in ascending order key, from the game thread's draw.
+// The ordered frame passes: each callback is registered under an order key
+// (a stage in the upper 16 bits, the owner in the lower 16) and runs once a
+// frame, in ascending unsigned key order, from the game thread's draw.
 class CRenderManager : public pel::CSingleton<CRenderManager> {
 public:
     using RenderFunction = std::function<void()>;
@@ -14,15 +16,16 @@ public:
     CRenderManager() = default;
     ~CRenderManager() override { m_passes.clear(); }
 
-    // A second function under the same key replaces the first.
-    void Register(int orderKey, RenderFunction function) { m_passes[orderKey] = std::move(function); }
-    void Unregister(int orderKey) { m_passes.erase(orderKey); }
+    // False, keeping the callback already there, when the key is taken.
+    bool SetRenderFunc(RenderFunction function, uint32_t key);
+    // True when the key held a callback.
+    bool RemoveRenderFunc(uint32_t key) { return m_passes.erase(key) != 0; }
     std::size_t GetPassCount() const { return m_passes.size(); }
 
     void DrawAll();
 
 private:
-    std::map<int, RenderFunction> m_passes;
+    std::map<uint32_t, RenderFunction> m_passes;
 };
 
 // Creates the manager when none exists; returns it.

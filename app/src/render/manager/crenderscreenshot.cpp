@@ -2,7 +2,7 @@
 
 #include <new>
 
-bool CRenderScreenShot::Render(const std::shared_ptr<CRTManager::Target>& target)
+bool CRenderScreenShot::Render(pel::CTexture* target)
 {
     if (!target || !m_requested.exchange(false)) return false;
     return true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 
 #include "render/manager/crtmanager.h"
 #include "sys/csingleton.h"
@@ -11,10 +10,10 @@
 // renderer's screen render exists; the present thread skips it meanwhile.
 class CRenderScreenShot : public pel::CSingleton<CRenderScreenShot> {
 public:
+    // Until the screen pass hands over its own holder, the capture takes a
+    // screen-sized colour target of the pool and keeps it.
     struct CaptureSlot {
-        int width = 0;
-        int height = 0;
-        std::shared_ptr<CRTManager::Target> target;
+        RenderTargetHolder target{0, 28};
     };
 
     CRenderScreenShot() = default;
@@ -25,7 +24,7 @@ public:
     void RequestCapture() { m_requested.store(true); }
     bool IsCaptureRequested() const { return m_requested.load(); }
     // Present thread; returns whether a capture was taken.
-    bool Render(const std::shared_ptr<CRTManager::Target>& target);
+    bool Render(pel::CTexture* target);
 
 private:
     CaptureSlot m_slot;

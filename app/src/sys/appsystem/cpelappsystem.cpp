@@ -273,6 +273,8 @@ CPelAppSystem::~CPelAppSystem()
     delete m_blurC;
     delete m_blurB;
     delete m_blurA;
+    // The pool goes with the post renders that draw into it.
+    delete CRTManager::GetInstance();
 
     // Nobody else owns the resident archives; each leaves the archive
     // manager (when it still exists) as it goes.

@@ -20,6 +20,7 @@
 #include "sys/app/capplication.h"
 #include "sys/app/cframehandoff.h"
 #include "sys/app/main/cth_appmain.h"
+#include "sys/appsystem/ccrosserrorutility.h"
 #include "sys/task/ctaskmng.h"
 
 // SDL keeps a small per-thread block for threads it did not start (the game
@@ -51,6 +52,7 @@ struct Record {
     uint64_t devicePresents = 0; // the device's counter and the swap chain's, at the last present
     uint64_t chainPresents = 0;
     platform::HeadlessWindowSystem* headless = nullptr;
+    CCrossErrorUtility* errorUtility = nullptr;
 };
 Record* g_record = nullptr;
 
@@ -156,6 +158,7 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     AppMainHooks& hooks = GetAppMainHooks();
     hooks.step = [](const char* s) { g_record->steps.emplace_back(s); };
     hooks.afterStartup = [] {
+        g_record->errorUtility = CCrossErrorUtility::GetInstance();
         CTaskMng::CreateTask(kCounterId, 1000);
         CTaskMng::CreateTask(kVictimId, 10);
     };
@@ -176,6 +179,7 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     app.UseWindowSystem(std::move(window));
     InstallAppServices();
 
+    CCrossErrorUtility* const errorUtilityBefore = CCrossErrorUtility::GetInstance();
     const int exitCode = app.Run(GetDevice());
 
     hooks = AppMainHooks{};
@@ -188,6 +192,13 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     EXPECT_EQ(exitCode, 0);
 
     EXPECT_EQ(record.steps, ExpectedSteps());
+    // Made at start-up unless it existed, and kept past the shutdown.
+    ASSERT_NE(record.errorUtility, nullptr);
+    if (errorUtilityBefore) {
+        EXPECT_EQ(record.errorUtility, errorUtilityBefore);
+    }
+    EXPECT_EQ(CCrossErrorUtility::GetInstance(), record.errorUtility);
+    EXPECT_EQ(record.errorUtility->Show(), 0);
 
     // The close was asked twice and ended the run once, in the frame it
     // was seen or the next one.

@@ -35,6 +35,7 @@
 #include "sys/app/capplication.h"
 #include "sys/app/cframehandoff.h"
 #include "sys/app/cframetimer.h"
+#include "sys/appsystem/ccrosserrorutility.h"
 #include "sys/appsystem/cpelappsystem.h"
 #include "sys/config/cconfigmng.h"
 #include "sys/crash/crashreport.h"
@@ -63,6 +64,12 @@ void Step(const char* name)
 {
     const AppMainHooks& hooks = GetAppMainHooks();
     if (hooks.step) hooks.step(name);
+}
+
+void ResizeStep(const char* name)
+{
+    const AppMainHooks& hooks = GetAppMainHooks();
+    if (hooks.resizeStep) hooks.resizeStep(name);
 }
 
 template <class T>
@@ -161,7 +168,8 @@ void StartUp()
     // 6. Text conversions follow the user's locale.
     std::setlocale(LC_CTYPE, "");
     Step("locale");
-    // 7. The error utility comes with the application system's issue.
+    // 7. It lives until the process ends.
+    CreateSingleton<CCrossErrorUtility>();
     Step("error utility");
     // 8.
     CreateSingleton<CTouch>();
@@ -247,19 +255,29 @@ void StartUp()
     Step("stamp");
 }
 
-void OnResized(CApplication& app, const Rect& client)
+} // namespace
+
+void HandleResize(CApplication& app, const Rect& client)
 {
     if (IDisplayDevice* device = app.GetDevice()) {
+        // The present thread uses the context and the pool's capture target.
+        std::lock_guard<std::mutex> lock(GetFrameHandoff().Mutex());
+        ResizeStep("device");
         device->ResizeBuffers(client.right - client.left, client.bottom - client.top, false);
+        ResizeStep("screen targets");
+        if (CRTManager* rt = CRTManager::GetInstance()) rt->RecreateScreenTargets();
     }
-    if (CRTManager* rt = CRTManager::GetInstance()) rt->CollectUnused();
+    ResizeStep("stencil view");
     if (CPelAppSystem* sys = CPelAppSystem::GetInstance()) sys->CreateStencilView();
+    ResizeStep("main game");
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->OnResize();
     if (platform::WindowSystem* w = app.GetWindowSystem(); w && app.IsWindowAlive() && !w->IsVisible()) {
         w->ShowWindow(true);
     }
     platform::SleepMs(8);
 }
+
+namespace {
 
 void ClearInputForLostFocus()
 {
@@ -270,28 +288,39 @@ void ClearInputForLostFocus()
     p->GetPadState(0)->ClearKeyboardState();
 }
 
-// Render functions may leave other targets bound: each pass starts on the
-// back buffer with the whole of it open to drawing.
-void BindFrameTargets()
+// Render functions may leave other targets bound: the passes and the task
+// draw each start on the back buffer, in the letterbox, with the whole
+// buffer open to drawing and the shared constants in place.
+void BindFrameTargets(CDevice& device)
 {
-    if (CContext* context = GetDevice()->GetContext()) {
+    if (CContext* context = device.GetContext()) {
         BindBackBuffer(*context, false);
+        context->SetViewport(device.m_letterboxX, device.m_letterboxY, device.m_letterboxWidth,
+                             device.m_letterboxHeight);
         ApplyFullScissor(*context);
+        context->SetConstants(CDevice::kSharedConstantCount, device.GetSharedConstants());
     }
 }
 
+} // namespace
+
 void RecordFrame()
 {
+    if (!DeviceReady()) return;
     CFrameHandoff& handoff = GetFrameHandoff();
     std::lock_guard<std::mutex> lock(handoff.Mutex());
-    BindFrameTargets();
+    CDevice& device = *GetDevice();
+    device.BeginFrame();
+    BindFrameTargets(device);
     WaitChangeColorIdle();
     if (CRenderManager* rm = CRenderManager::GetInstance()) rm->DrawAll();
-    BindFrameTargets();
+    BindFrameTargets(device);
     CTaskMng::DrawAll();
     if (CTaskFade* fade = CTaskFade::GetInstance()) fade->DrawTop();
     handoff.MarkRecorded();
 }
+
+namespace {
 
 void FrameLoop()
 {
@@ -308,7 +337,7 @@ void FrameLoop()
         int resized = 0;
         Rect client;
         const uint32_t sizing = app.TakeWindowEvents(moved, resized, client);
-        if (resized) OnResized(app, client);
+        if (resized) HandleResize(app, client);
         if (moved || resized) {
             Rect saved;
             if (app.GetWindowRectForSave(saved) && saved.HasArea()) {
@@ -426,13 +455,8 @@ void PresentThreadMain()
         if (HasDevice()) {
             GetDevice()->Present();
             if (HasRenderScreenShot()) {
-                CRenderScreenShot::CaptureSlot& slot = CRenderScreenShot::GetInstance()->GetCaptureSlot();
-                if (!slot.target) {
-                    if (CRTManager* rt = CRTManager::GetInstance()) {
-                        slot.target = rt->GetRenderTarget(slot.width, slot.height);
-                    }
-                }
-                CRenderScreenShot::GetInstance()->Render(slot.target);
+                CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
+                shot->Render(GetRenderTargetTexture(shot->GetCaptureSlot().target));
             }
         }
         CFrameTimer& timer = GetFrameTimer();
