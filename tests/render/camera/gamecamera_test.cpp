@@ -138,6 +138,11 @@ TEST(FieldCameraMoves, LiftRaisesTheTargetNotTheEye)
     lifted.MoveLift(2.0f, 4.0f);
     lifted.UpdateFrame();
     EXPECT_FLOAT_EQ(lifted.m_liftMove.current, 12.0f + (2.0f - 12.0f) * EaseOutQuad(0.25f));
+    const float before = lifted.GetLift();
+    lifted.SetLiftNow(4.0f);
+    EXPECT_EQ(lifted.GetLift(), 4.0f);
+    EXPECT_EQ(lifted.m_liftMove.start, before);
+    EXPECT_TRUE(lifted.IsTransitionDone());
 }
 
 TEST(FieldCameraArea, ClampsXAndZToTheModeBox)
@@ -161,6 +166,15 @@ TEST(FieldCameraArea, ClampsXAndZToTheModeBox)
     Settle(cam);
     EXPECT_FLOAT_EQ(cam.m_target.x(), -50.0f);
     EXPECT_FLOAT_EQ(cam.m_target.z(), 25.0f);
+
+    // Mode 4 uses area 1.
+    cam.SetAreaBoundsFromAabb(pel::geom::Aabb({-10, 0, -10}, {10, 0, 10}), 1);
+    cam.m_cameraMode = 4;
+    cam.RefreshAreaIndex();
+    EXPECT_EQ(cam.m_areaIndex, 1);
+    Settle(cam);
+    EXPECT_FLOAT_EQ(cam.m_target.x(), -10.0f);
+    EXPECT_FLOAT_EQ(cam.m_target.z(), 10.0f);
 }
 
 // One ground mesh at y = 3 registered as the world's hit body.

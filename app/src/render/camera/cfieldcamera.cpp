@@ -51,7 +51,8 @@ void StepTransition(CFieldCamera::Transition& t)
     t.current = t.current + (t.target - t.current) * t.progress;
 }
 
-void StartMove(CFieldCamera::Transition& t, float& value, float target, float frames)
+template <class T>
+void StartMove(T& t, float& value, float target, float frames)
 {
     t.target = target;
     if (InstantMove(frames)) {
@@ -65,7 +66,8 @@ void StartMove(CFieldCamera::Transition& t, float& value, float target, float fr
     t.step = 1.0f / frames;
 }
 
-void SetNow(CFieldCamera::Transition& t, float& value, float v)
+template <class T>
+void SetNow(T& t, float& value, float v)
 {
     value = t.target = t.current = v;
     t.progress = 1.0f;
@@ -92,9 +94,7 @@ void CFieldCamera::SetAngleNow(float pitch) { SetNow(m_pitchMove, m_pitch, pitch
 void CFieldCamera::SetLiftNow(float lift)
 {
     m_liftMove.start = m_lift;
-    m_lift = m_liftMove.target = m_liftMove.current = lift;
-    m_liftMove.progress = 1.0f;
-    m_liftMove.step = 0.0f;
+    SetNow(m_liftMove, m_lift, lift);
 }
 
 void CFieldCamera::MoveDistance(float value, float frames) { StartMove(m_distanceMove, m_distance, value, frames); }
@@ -103,18 +103,8 @@ void CFieldCamera::MoveAngle(float pitch, float frames) { StartMove(m_pitchMove,
 
 void CFieldCamera::MoveLift(float value, float frames)
 {
-    EasedTransition& t = m_liftMove;
-    t.start = m_lift;
-    t.target = value;
-    if (InstantMove(frames)) {
-        m_lift = t.current = value;
-        t.progress = 1.0f;
-        t.step = 0.0f;
-        return;
-    }
-    t.current = m_lift;
-    t.progress = 0.0f;
-    t.step = 1.0f / frames;
+    m_liftMove.start = m_lift;
+    StartMove(m_liftMove, m_lift, value, frames);
 }
 
 bool CFieldCamera::IsTransitionDone() const
