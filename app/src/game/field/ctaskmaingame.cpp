@@ -1,8 +1,17 @@
 #include "game/field/ctaskmaingame.h"
 
+#include "storage/script/scriptglobals.h"
+
 namespace {
 CTaskMainGame* g_mainGame = nullptr;
 }
 
 CTaskMainGame* CTaskMainGame::GetInstance() { return g_mainGame; }
 void CTaskMainGame::SetInstance(CTaskMainGame* task) { g_mainGame = task; }
+
+bool IsCameraModeArea()
+{
+    const int32_t area = pel::ScriptGlobalVars[4098 - 4096];
+    return (area >= 0 && area <= 15) || (area >= 71 && area <= 77) || (area >= 80 && area <= 86) ||
+           (area >= 89 && area <= 92);
+}

@@ -4,6 +4,9 @@
 
 namespace FARMMAIN {
 struct FarmMainData;
+namespace MAP {
+class MapScene;
+}
 }
 namespace pel {
 class CTask;
@@ -50,6 +53,8 @@ public:
     virtual void FadeOutBgm(float /*seconds*/) {}
     // The field camera; null while the task has none.
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
+    // The field scene of the game rules; null while there is none.
+    virtual FARMMAIN::MAP::MapScene* GetMapScene() { return nullptr; }
     // Set while an event hides the field's markers.
     virtual void SetEventDisplayFlag(bool /*on*/) {}
     virtual bool GetEventDisplayFlag() const { return false; }
@@ -71,3 +76,7 @@ public:
     virtual void SaveToSlot(int32_t /*slot*/) {}
     virtual int32_t GetSaveStatus() const { return kSaveDone; }
 };
+
+// Whether the player may change the camera mode in the current 3-D area
+// (script global variable 4098): not in the minigames' area 99.
+bool IsCameraModeArea();

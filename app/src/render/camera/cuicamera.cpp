@@ -23,8 +23,9 @@ void BackBufferSize(float& w, float& h)
     h = float(GetDevice()->m_height);
 }
 
-// Clip x, y in −1..1 to texture u, v in 0..1 with v downwards.
-Eigen::Matrix4f TextureBias()
+} // namespace
+
+Eigen::Matrix4f MakeTextureBiasMatrix()
 {
     Eigen::Matrix4f b = Eigen::Matrix4f::Zero();
     b(0, 0) = 0.5f;
@@ -35,8 +36,6 @@ Eigen::Matrix4f TextureBias()
     b(1, 3) = 0.5f;
     return b;
 }
-
-} // namespace
 
 CUICamera::CUICamera()
 {
@@ -108,7 +107,7 @@ void CUICamera::UpdateAll()
     BuildView();
     GetYawToTarget();
     BuildViewProjection();
-    m_screenTexture = TextureBias() * m_viewProjection;
+    m_screenTexture = MakeTextureBiasMatrix() * m_viewProjection;
 }
 
 void CUICamera::BuildProjection()

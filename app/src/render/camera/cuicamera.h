@@ -68,6 +68,9 @@ private:
     void ToScreen(Eigen::Vector4f& out, const Eigen::Vector4f& clip) const;
 };
 
+// Clip x, y in −1..1 to texture u, v in 0..1 with v downwards.
+Eigen::Matrix4f MakeTextureBiasMatrix();
+
 // Read by drawing, culling, billboards, effects and hit tests; the default
 // camera is current when nothing else is.
 extern CUICamera* currentUICamera;

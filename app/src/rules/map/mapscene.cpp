@@ -1,3 +1,4 @@
+#include "render/camera/field/cfieldcamera.h"
 #include "rules/map/mapscene.h"
 
 #include <array>
@@ -5,7 +6,6 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
-#include "game/field/cfieldcamera.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/talk/cadvscene.h"
 #include "rules/runtime/keyrecord.h"
@@ -411,7 +411,7 @@ bool MapScene::IsFieldCameraAtRest()
 {
     CTaskMainGame* task = CTaskMainGame::GetInstance();
     const CFieldCamera* camera = task != nullptr ? task->GetFieldCamera() : nullptr;
-    return camera == nullptr || camera->IsAtRest();
+    return camera == nullptr || camera->IsTransitionDone();
 }
 
 int32_t MapScene::GetCurrentMapId() const { return m_impl->m_currentMap; }

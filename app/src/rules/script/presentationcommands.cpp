@@ -8,13 +8,13 @@
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
-#include "game/field/cfieldcamera.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/cobjmng.h"
 #include "game/field/cobjstarmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cactionguidescene.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "render/manager/crenderscreenshot.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/texture/ctexture.h"
@@ -119,13 +119,13 @@ int32_t Fade(cPlayerFarm& p)
 
 // The field camera.
 
-template <void (CFieldCamera::*Move)(float, int32_t)>
+template <void (CFieldCamera::*Move)(float, float)>
 int32_t MoveCamera(cPlayerFarm& p)
 {
     const int32_t frames = p.PopArg();
     const int32_t value = p.PopArg();
     if (CFieldCamera* camera = Camera()) {
-        (camera->*Move)(static_cast<float>(value), frames);
+        (camera->*Move)(static_cast<float>(value), static_cast<float>(frames));
     }
     return 0;
 }
@@ -135,7 +135,7 @@ int32_t MoveCameraAngle(cPlayerFarm& p)
     const int32_t frames = p.PopArg();
     const int32_t degrees = p.PopArg();
     if (CFieldCamera* camera = Camera()) {
-        camera->MoveAngle(static_cast<float>(degrees) * kDegreesToRadians, frames);
+        camera->MoveAngle(static_cast<float>(degrees) * kDegreesToRadians, static_cast<float>(frames));
     }
     return 0;
 }
@@ -160,7 +160,7 @@ int32_t QueryCamera(cPlayerFarm& p)
 int32_t QueryCameraAngle(cPlayerFarm& p)
 {
     const CFieldCamera* camera = Camera();
-    p.Push(camera != nullptr ? Truncate(camera->GetAngle() * kRadiansToDegrees) : 0);
+    p.Push(camera != nullptr ? Truncate(camera->GetPitch() * kRadiansToDegrees) : 0);
     return 0;
 }
 
@@ -563,11 +563,11 @@ constexpr Entry kEntries[] = {
     {417, MoveCamera<&CFieldCamera::MoveDistance>},
     {418, MoveCamera<&CFieldCamera::MoveHeight>},
     {419, MoveCameraAngle},
-    {423, MoveCamera<&CFieldCamera::MoveFourth>},
+    {423, MoveCamera<&CFieldCamera::MoveLift>},
     {420, QueryCamera<&CFieldCamera::GetDistance>},
     {421, QueryCamera<&CFieldCamera::GetHeight>},
     {422, QueryCameraAngle},
-    {424, QueryCamera<&CFieldCamera::GetFourth>},
+    {424, QueryCamera<&CFieldCamera::GetLift>},
     {205, DoorAnimation<true>},
     {206, DoorAnimation<false>},
     {207, EditTiles<MapScene::kTileMapPatchA>},

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/field/cfieldcamera.h"
 #include "game/field/ctaskmaingame.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/script/conv/recordingadvscene.h"

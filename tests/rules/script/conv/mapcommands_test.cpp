@@ -163,6 +163,7 @@ TEST_F(MapCommandTest, ObjectWaits)
 TEST_F(MapCommandTest, ScrollWaitAlsoWaitsForTheCamera)
 {
     FakeMainGame task;
+    task.camera.UpdateFrame();
     task.camera.MoveDistance(5.0f, 3);
     Start("call 27\npush 1\nend");
     Frames(1);
@@ -170,7 +171,7 @@ TEST_F(MapCommandTest, ScrollWaitAlsoWaitsForTheCamera)
     Frames(2);
     EXPECT_TRUE(Stack().empty());
     for (int i = 0; i < 3; ++i) {
-        task.camera.Step();
+        task.camera.UpdateFrame();
     }
     Frames(2);
     EXPECT_EQ(Stack(), ::Stack{1});

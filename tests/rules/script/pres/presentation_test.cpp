@@ -166,19 +166,26 @@ TEST(PresCamera, MovesAndQueriesTheMainGameCamera)
     farmtest::FarmGame g;
     const auto out = RunOnce(g, Call(417, {120, 0}) + Call(418, {35, 0}) + Call(419, {90, 0}) + Call(423, {-7, 0}) +
                                     Call(420) + Call(421) + Call(424) + "end");
-    EXPECT_FLOAT_EQ(game.camera.GetAngle(), 90.0f * 0.017453292f);
+    EXPECT_FLOAT_EQ(game.camera.GetPitch(), 90.0f * 0.017453292f);
     EXPECT_EQ(out.stack, (std::vector<int32_t>{120, 35, -7}));
+    EXPECT_FLOAT_EQ(game.camera.GetLift(), -7.0f);
 
-    // A move over frames reaches its value on the last frame.
-    RunOnce(g, Call(417, {220, 4}) + "end");
-    game.camera.Step();
-    EXPECT_FLOAT_EQ(game.camera.GetDistance(), 145.0f);
-    EXPECT_FALSE(game.camera.IsAtRest());
+    // A move over frames ends on its last update; the queries read the
+    // smoothed values, which trail it.
+    RunOnce(g, Call(417, {220, 4}) + Call(423, {5, 4}) + "end");
+    game.camera.UpdateFrame();
+    EXPECT_FLOAT_EQ(game.camera.m_distanceMove.current, 145.0f);
+    EXPECT_FLOAT_EQ(game.camera.GetDistance(), 125.0f);
+    EXPECT_FALSE(game.camera.IsTransitionDone());
     for (int i = 0; i < 3; ++i) {
-        game.camera.Step();
+        game.camera.UpdateFrame();
     }
-    EXPECT_FLOAT_EQ(game.camera.GetDistance(), 220.0f);
-    EXPECT_TRUE(game.camera.IsAtRest());
+    EXPECT_FLOAT_EQ(game.camera.m_distanceMove.current, 220.0f);
+    EXPECT_FLOAT_EQ(game.camera.m_liftMove.current, 5.0f);
+    EXPECT_TRUE(game.camera.IsTransitionDone());
+    const auto read = RunOnce(g, Call(420) + Call(424) + "end");
+    EXPECT_EQ(read.stack, (std::vector<int32_t>{static_cast<int32_t>(game.camera.GetDistance()),
+                                                static_cast<int32_t>(game.camera.GetLift())}));
 }
 
 TEST(PresCamera, QueriesPushZeroWithoutTheMainGameTask)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/field/cfieldcamera.h"
 #include "game/field/ctaskmaingame.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "rules/map/mapscene.h"
 #include "rules/script/farm/farmfixture.h"
 #include "storage/script/cscripthelpertask.h"
