@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,16 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With --benchmark_repetitions the median stands for the runs.
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+            if (run.error_occurred) {
+                continue;
+            }
+            if (run.run_type == Run::RT_Iteration && m_medians.count(run.run_name.str()) == 0) {
+                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_medians.insert(run.run_name.str());
+                m_times[run.run_name.str()] = {run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -49,6 +57,7 @@ public:
 private:
     std::vector<RatioPair> m_pairs;
     std::map<std::string, std::pair<double, const char*>> m_times;
+    std::set<std::string> m_medians;
 };
 
 inline int RunWithRatios(int argc, char** argv, std::vector<RatioPair> pairs)
