@@ -597,7 +597,15 @@ bool CMemMng2::Free(void* ptr)
         heap.m_freeFinger = block;
         prev = block->m_prev;
     } else {
-        prev = m_index.Below(Addr(block));
+        // Frees often land just after the block filed last; the index
+        // answers the rest.
+        MemBlockHeader* finger = heap.m_freeFinger;
+        if (finger != nullptr && Addr(finger) < Addr(block) &&
+            (finger->m_next == &heap.m_freeList || Addr(finger->m_next) > Addr(block))) {
+            prev = finger;
+        } else {
+            prev = m_index.Below(Addr(block));
+        }
     }
     const bool prevFree = prev != nullptr && prev != &heap.m_freeList && Addr(prev->m_data) + prev->m_size == Addr(block);
     // The index learns only the outcome: a block merged into its free
