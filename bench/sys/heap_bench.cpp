@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "benchratio.h"
 #include "sys/mem/cmemmng.h"
 
 namespace {
@@ -183,48 +183,15 @@ void BM_Malloc(benchmark::State& state)
 }
 BENCHMARK(BM_Malloc)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        for (size_t mix = 0; mix < std::size(kMixes); ++mix) {
-            const std::string arg = "/" + std::to_string(mix);
-            const auto heap = m_times.find("BM_Heap" + arg);
-            const auto malloc = m_times.find("BM_Malloc" + arg);
-            if (heap == m_times.end() || malloc == m_times.end() || malloc->second <= 0) {
-                continue;
-            }
-            std::printf("%zu operations, %s: heap %.1f ms, malloc %.1f ms, ratio heap/malloc %.2f\n",
-                        Trace(mix).size(), kMixes[mix].name, heap->second, malloc->second,
-                        heap->second / malloc->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    std::vector<pel_bench::RatioPair> pairs;
+    for (size_t mix = 0; mix < std::size(kMixes); ++mix) {
+        const std::string arg = "/" + std::to_string(mix);
+        pairs.push_back({"BM_Heap" + arg, "BM_Malloc" + arg,
+                         std::to_string(Trace(mix).size()) + " operations, " + kMixes[mix].name});
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return pel_bench::RunWithRatios(argc, argv, std::move(pairs));
 }
