@@ -85,6 +85,7 @@ function(pel_add_benchmarks)
     get_filename_component(n ${s} NAME_WE)
     add_executable(bench_${n} ${s})
     target_link_libraries(bench_${n} PRIVATE ${A_LIBS} pel_newdelete benchmark::benchmark)
+    target_include_directories(bench_${n} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   endforeach()
 endfunction()
 

@@ -7,6 +7,7 @@
 
 #include <Eigen/LU>
 
+#include "benchratio.h"
 #include "geom/mathkit.h"
 #include "geom/primitive/primitive.h"
 
@@ -102,4 +103,7 @@ BENCHMARK(BM_CapsuleResolveBatch);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return pel_bench::RunWithRatios(argc, argv, {{"BM_InvertMatrix44", "BM_EigenInverse", "4x4 inverse"}});
+}

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "benchratio.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
@@ -120,4 +121,7 @@ BENCHMARK(BM_HashMapFind);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return pel_bench::RunWithRatios(argc, argv, {{"BM_ArcMngFind", "BM_HashMapFind", "Find over 10,000 entries"}});
+}

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "benchratio.h"
 #include "storage/lzs/lzs.h"
 
 namespace {
@@ -66,4 +67,7 @@ BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return pel_bench::RunWithRatios(argc, argv, {{"BM_LzsDecode", "BM_ZlibInflate", "decode of the same 4 MiB"}});
+}

@@ -3,18 +3,18 @@
 // freed partly last-in-first-out (temporaries) and partly at random (objects
 // that outlive their makers). The heap runs as operator new uses it: locked,
 // front placement, zero-filled. The program prints both times and their
-// ratio, for that trace and for the same trace with only LIFO and only
-// random frees.
+// ratio, for that trace, for the same trace with only LIFO and only random
+// frees, and for a churn of many small objects freed in random order.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "benchratio.h"
 #include "sys/mem/cmemmng.h"
 
 namespace {
@@ -54,9 +54,15 @@ uint32_t GameLikeSize(Rng& rng)
     return 8193 + rng.Below(57344); // up to 64 KiB: decoded blocks
 }
 
+uint32_t SmallSize(Rng& rng)
+{
+    return 16 + rng.Below(241); // 16-256: object churn
+}
+
 // A few million operations around a working set of some thousand blocks;
 // randomPercent of the frees take any live block, the others the newest.
-std::vector<Op> MakeTrace(uint32_t seed, size_t operations, uint32_t workingSet, uint32_t randomPercent)
+std::vector<Op> MakeTrace(uint32_t seed, size_t operations, uint32_t workingSet, uint32_t randomPercent,
+                          uint32_t (*sizeOf)(Rng&))
 {
     Rng rng{seed};
     std::vector<Op> trace;
@@ -75,7 +81,7 @@ std::vector<Op> MakeTrace(uint32_t seed, size_t operations, uint32_t workingSet,
             } else {
                 slot = slots++;
             }
-            trace.push_back({slot, GameLikeSize(rng)});
+            trace.push_back({slot, sizeOf(rng)});
             live.push_back(slot);
         } else {
             size_t k = live.size() - 1;
@@ -96,22 +102,29 @@ std::vector<Op> MakeTrace(uint32_t seed, size_t operations, uint32_t workingSet,
 }
 
 // The trace of record frees half LIFO, half at random; the two pure forms
-// show which pattern costs the heap its time.
-constexpr uint32_t kMixes[] = {50, 0, 100};
+// show which pattern costs the heap its time; the last is object churn.
+struct Mix {
+    const char* name;
+    uint32_t randomPercent;
+    uint32_t workingSet;
+    uint32_t (*sizeOf)(Rng&);
+};
+constexpr Mix kMixes[] = {
+    {"50% of frees random", 50, 2000, GameLikeSize},
+    {"0% of frees random", 0, 2000, GameLikeSize},
+    {"100% of frees random", 100, 2000, GameLikeSize},
+    {"small objects, 100% of frees random", 100, 20000, SmallSize},
+};
 
-const std::vector<Op>& Trace(uint32_t randomPercent)
+const std::vector<Op>& Trace(size_t mix)
 {
     static const std::vector<Op> traces[] = {
-        MakeTrace(20240601u, 3000000, 2000, kMixes[0]),
-        MakeTrace(20240601u, 3000000, 2000, kMixes[1]),
-        MakeTrace(20240601u, 3000000, 2000, kMixes[2]),
+        MakeTrace(20240601u, 3000000, kMixes[0].workingSet, kMixes[0].randomPercent, kMixes[0].sizeOf),
+        MakeTrace(20240601u, 3000000, kMixes[1].workingSet, kMixes[1].randomPercent, kMixes[1].sizeOf),
+        MakeTrace(20240601u, 3000000, kMixes[2].workingSet, kMixes[2].randomPercent, kMixes[2].sizeOf),
+        MakeTrace(20240601u, 3000000, kMixes[3].workingSet, kMixes[3].randomPercent, kMixes[3].sizeOf),
     };
-    for (size_t i = 0; i < std::size(kMixes); ++i) {
-        if (kMixes[i] == randomPercent) {
-            return traces[i];
-        }
-    }
-    return traces[0];
+    return traces[mix < std::size(traces) ? mix : 0];
 }
 
 size_t SlotCount(const std::vector<Op>& trace)
@@ -126,7 +139,7 @@ size_t SlotCount(const std::vector<Op>& trace)
 template <class Alloc, class Free>
 void Replay(benchmark::State& state, Alloc alloc, Free free)
 {
-    const std::vector<Op>& trace = Trace(static_cast<uint32_t>(state.range(0)));
+    const std::vector<Op>& trace = Trace(static_cast<size_t>(state.range(0)));
     std::vector<void*> slots(SlotCount(trace), nullptr);
     for (auto _ : state) {
         for (const Op& op : trace) {
@@ -162,55 +175,23 @@ void BM_Heap(benchmark::State& state)
     Replay(state, [](uint32_t size) { return heap.Alloc(size); }, [](void* p) { heap.Free(p); });
     heap.Shutdown();
 }
-BENCHMARK(BM_Heap)->Arg(kMixes[0])->Arg(kMixes[1])->Arg(kMixes[2])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heap)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_Malloc(benchmark::State& state)
 {
     Replay(state, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
 }
-BENCHMARK(BM_Malloc)->Arg(kMixes[0])->Arg(kMixes[1])->Arg(kMixes[2])->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        for (uint32_t mix : kMixes) {
-            const std::string arg = "/" + std::to_string(mix);
-            const auto heap = m_times.find("BM_Heap" + arg);
-            const auto malloc = m_times.find("BM_Malloc" + arg);
-            if (heap == m_times.end() || malloc == m_times.end() || malloc->second <= 0) {
-                continue;
-            }
-            std::printf("%zu operations, %u%% of frees random: heap %.1f ms, malloc %.1f ms, ratio heap/malloc %.2f\n",
-                        Trace(mix).size(), mix, heap->second, malloc->second, heap->second / malloc->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+BENCHMARK(BM_Malloc)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    std::vector<pel_bench::RatioPair> pairs;
+    for (size_t mix = 0; mix < std::size(kMixes); ++mix) {
+        const std::string arg = "/" + std::to_string(mix);
+        pairs.push_back({"BM_Heap" + arg, "BM_Malloc" + arg,
+                         std::to_string(Trace(mix).size()) + " operations, " + kMixes[mix].name});
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return pel_bench::RunWithRatios(argc, argv, std::move(pairs));
 }

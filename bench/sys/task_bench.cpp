@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "benchratio.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
@@ -67,4 +68,8 @@ BENCHMARK(BM_PlainVirtualLoop);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return pel_bench::RunWithRatios(argc, argv,
+                                    {{"BM_TaskMngUpdateDraw", "BM_PlainVirtualLoop", "UpdateAll + DrawAll, 1,000 tasks"}});
+}

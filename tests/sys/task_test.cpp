@@ -185,6 +185,29 @@ TEST_F(TaskMngTest, SweepInsideUpdateLeavesTheWalkIntact)
     EXPECT_EQ(CTaskMng::GetTaskCount(), 2u);
 }
 
+TEST_F(TaskMngTest, WalkGoesOnThroughRecordsRemovedBehindTheVisitedOne)
+{
+    Make(1, 100);
+    LogTask* b = Make(2, 90);
+    Make(3, 80);
+    Make(4, 70);
+    Make(5, 60);
+    b->onUpdate = [](LogTask* self) {
+        CTaskMng::KillTask(self);
+        CTaskMng::KillTaskById(3);
+        CTaskMng::KillTaskById(4);
+        CTaskMng::Sweep();
+        // A walk inside the visit passes over the same ground.
+        EXPECT_NE(CTaskMng::FindTask(5), nullptr);
+        EXPECT_EQ(CTaskMng::FindTask(3), nullptr);
+    };
+    // 3 and 4 stay reachable from 2's kept link until the walk leaves 2;
+    // then the chain goes, its far end first.
+    EXPECT_EQ(Frame(), (Log{"U1", "U2", "X4", "X3", "X2", "U5", "D1", "D5"}));
+    EXPECT_EQ(CTaskMng::GetTaskCount(), 2u);
+    EXPECT_EQ(Frame(), (Log{"U1", "U5", "D1", "D5"}));
+}
+
 TEST_F(TaskMngTest, LinkedTaskIsKilledWhenItsOwnerIsDestroyed)
 {
     LogTask* owner = Make(1, 100);

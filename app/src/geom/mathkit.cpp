@@ -30,52 +30,29 @@ float Pow5(float v) { return v * v * v * v * v; }
 
 bool InvertMatrix44(const Eigen::Matrix4f& src, Eigen::Matrix4f& out)
 {
-    // Adjugate by 3x3 minors, built in a temporary so `out` may alias `src`.
+    // The determinant by Laplace expansion over the 2x2 minors of the first
+    // and last two columns decides; the adjugate over the determinant is
+    // then Eigen's fixed-size inverse, the same method in vector registers.
     const float* m = src.data();
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-
-    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    using Eigen::Array4f;
+    // Minors of column pairs 01 02 03 12 and of their complements 23 13 12 03.
+    const Array4f top = Array4f(m[0], m[0], m[0], m[1]) * Array4f(m[5], m[6], m[7], m[6]) -
+                        Array4f(m[4], m[4], m[4], m[5]) * Array4f(m[1], m[2], m[3], m[2]);
+    const Array4f bottom = Array4f(m[10], m[9], m[9], m[8]) * Array4f(m[15], m[15], m[14], m[15]) -
+                           Array4f(m[14], m[13], m[13], m[12]) * Array4f(m[11], m[11], m[10], m[11]);
+    // The pairs 13 and 23 with their complements 02 and 01.
+    const Array4f rest = Array4f(m[1], m[2], m[8], m[8]) * Array4f(m[7], m[7], m[14], m[13]) -
+                         Array4f(m[5], m[6], m[12], m[12]) * Array4f(m[3], m[3], m[10], m[9]);
+    const Array4f terms = top * bottom * Array4f(1.0f, -1.0f, 1.0f, 1.0f);
+    const float det = terms.sum() - rest[0] * rest[2] + rest[1] * rest[3];
     const float rdet = 1.0f / det;
     if (det == 0.0f || !std::isfinite(rdet) || !std::isfinite(det)) {
         out.setIdentity();
         return false;
     }
-    float* o = out.data();
-    for (int i = 0; i < 16; ++i) {
-        o[i] = inv[i] / det;
-    }
+    // Through a temporary, so `out` may alias `src`.
+    const Eigen::Matrix4f inverse = src.inverse();
+    out = inverse;
     return true;
 }
 

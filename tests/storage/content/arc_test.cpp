@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -456,6 +458,78 @@ TEST_F(ArcTest, LoadersDestroyedWhileQueuedOrRunning)
     }
     pel::DestroyArcMng();
     EXPECT_EQ(pel::CArcMng::GetInstance(), nullptr);
+}
+
+// A random archive over a small pool of names, so names repeat within an
+// archive, across archives and across nesting levels; every entry's bytes
+// are its own serial number.
+ArcBuilder RandomArc(std::mt19937& rng, uint32_t& serial, int depth)
+{
+    ArcBuilder arc;
+    const int entries = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < entries; ++i) {
+        const std::string name = "n" + std::to_string(rng() % 24);
+        if (depth < 2 && rng() % 6 == 0) {
+            arc.AddNested(name, RandomArc(rng, serial, depth + 1));
+        } else {
+            const uint32_t id = serial++;
+            arc.AddData(name, 0, std::vector<uint8_t>{uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16), 0x5A});
+        }
+    }
+    return arc;
+}
+
+TEST_F(ArcTest, IndexedFindAgreesWithTheLinearWalk)
+{
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        uint32_t serial = 1;
+        std::vector<std::vector<uint8_t>> blocks;
+        std::vector<std::unique_ptr<pel::CArc>> arcs;
+        const int count = 1 + static_cast<int>(rng() % 5);
+        for (int a = 0; a < count; ++a) {
+            blocks.push_back(RandomArc(rng, serial, 0).Build());
+            // Now and then an archive with a bad table: it holds names but
+            // never loads, so it takes no part.
+            std::vector<uint8_t> written = blocks.back();
+            const bool bad = rng() % 5 == 0;
+            if (bad) {
+                Put32(written, 4, 0xFFFFFF00u);
+                blocks.back().clear();
+            }
+            arcs.push_back(
+                std::make_unique<pel::CArc>(Put("p" + std::to_string(seed) + "_" + std::to_string(a) + ".arc", written)));
+            ASSERT_EQ(arcs.back()->IsLoaded(), !bad);
+        }
+        // Unloading one takes it out as well.
+        if (count > 1 && rng() % 2 == 0) {
+            const std::size_t gone = rng() % arcs.size();
+            arcs[gone].reset();
+            blocks[gone].clear();
+        }
+        for (int n = 0; n < 26; ++n) {
+            const std::string name = "n" + std::to_string(n);
+            std::span<const uint8_t> expected;
+            for (const auto& block : blocks) {
+                const uint8_t* entry = block.empty() ? nullptr : pel::FindArcEntry(block.data(), name);
+                if (entry != nullptr) {
+                    const pel::ArcEntryView e = pel::EntryAt(entry);
+                    expected = {block.data() + e.offset, e.size};
+                    break;
+                }
+            }
+            const std::span<const uint8_t> found = Mng().FindEntry(name);
+            SCOPED_TRACE(name);
+            ASSERT_EQ(found.data() == nullptr, expected.data() == nullptr);
+            if (expected.data() != nullptr) {
+                // Data entries are told apart by their serial numbers.
+                ASSERT_EQ(found.size(), expected.size());
+                EXPECT_EQ(std::memcmp(found.data(), expected.data(), std::min<std::size_t>(expected.size(), 4)), 0);
+                EXPECT_EQ(Mng().Find(name), found.data());
+            }
+        }
+    }
 }
 
 } // namespace

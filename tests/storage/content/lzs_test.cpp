@@ -18,6 +18,100 @@ std::vector<uint8_t> Decode(const std::vector<uint8_t>& block, int32_t* result =
     return out;
 }
 
+// The decoder in its plainest form, a byte at a time through the ring.
+int32_t RingDecode(const std::vector<uint8_t>& block, std::vector<uint8_t>& out)
+{
+    const uint32_t total = pel::GetLzsRawSize(block.data(), block.size());
+    out.assign(total, 0);
+    std::vector<uint8_t> ring(4096, 0);
+    uint32_t r = 4096 - 18;
+    uint32_t n = 0;
+    std::size_t at = 4;
+    uint32_t flags = 0;
+    while (n < total) {
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            if (at == block.size()) {
+                return -1;
+            }
+            flags = block[at++] | 0xFF00u;
+        }
+        if (flags & 1) {
+            if (at == block.size()) {
+                return -1;
+            }
+            out[n++] = ring[r] = block[at++];
+            r = (r + 1) & 4095;
+        } else {
+            if (block.size() - at < 2) {
+                return -1;
+            }
+            const uint32_t p = block[at] | ((block[at + 1] & 0xF0) << 4);
+            const uint32_t m = (block[at + 1] & 0x0F) + 3;
+            at += 2;
+            for (uint32_t k = 0; k < m && n < total; ++k) {
+                out[n++] = ring[r] = ring[(p + k) & 4095];
+                r = (r + 1) & 4095;
+            }
+        }
+    }
+    return static_cast<int32_t>(total);
+}
+
+TEST(Lzs, AgreesWithTheByteAtATimeRingDecoder)
+{
+    // Random streams: runs of literals, references near and far (into the
+    // zeros before the start, overlapping their own output, across the
+    // ring's end), streams cut short, sizes ending mid-item.
+    std::mt19937 rng(2077);
+    int decoded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const uint32_t total = 1 + rng() % (round % 3 == 0 ? 9000 : 300);
+        std::vector<uint8_t> block{uint8_t(total), uint8_t(total >> 8), uint8_t(total >> 16), 0};
+        const uint32_t literalOdds = rng() % 4;
+        uint32_t produced = 0;
+        while (produced < total + 20) {
+            uint8_t flag = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                flag |= (rng() % 4 < literalOdds ? 1 : 0) << bit;
+            }
+            if (rng() % 5 == 0) {
+                flag = 0xFF;
+            }
+            block.push_back(flag);
+            for (int bit = 0; bit < 8; ++bit) {
+                if (flag & (1 << bit)) {
+                    block.push_back(static_cast<uint8_t>(rng() % 3 == 0 ? rng() : 'a' + rng() % 3));
+                    ++produced;
+                } else {
+                    const uint32_t back = rng() % 3 == 0 ? 1 + rng() % 4096 : 1 + rng() % 24;
+                    const uint32_t p = (4096 - 18 + produced - back) & 4095;
+                    const uint32_t m = rng() % 16;
+                    block.push_back(static_cast<uint8_t>(p));
+                    block.push_back(static_cast<uint8_t>(((p >> 4) & 0xF0) | m));
+                    produced += m + 3;
+                }
+            }
+        }
+        if (rng() % 4 == 0) {
+            block.resize(4 + rng() % (block.size() - 4));
+        }
+        std::vector<uint8_t> expected;
+        const int32_t want = RingDecode(block, expected);
+        if (pel::GetLzsRawSize(block.data(), block.size()) != total) {
+            continue;
+        }
+        int32_t got = 0;
+        const std::vector<uint8_t> out = Decode(block, &got);
+        ASSERT_EQ(got, want) << round;
+        if (want > 0) {
+            ASSERT_EQ(out, expected) << round;
+            ++decoded;
+        }
+    }
+    EXPECT_GT(decoded, 1500);
+}
+
 TEST(Lzs, OverlappingReferenceRepeatsItsOwnOutput)
 {
     const std::vector<uint8_t> block{0x05, 0, 0, 0, 0x03, 0x61, 0x62, 0xEE, 0xF0};

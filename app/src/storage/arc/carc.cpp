@@ -104,19 +104,20 @@ CTexture* CArc::GetObject(int index) const
 
 const uint8_t* CArc::FindData(std::string_view name) const
 {
-    if (!IsLoaded() || m_table == nullptr) {
-        return nullptr;
-    }
-    const uint8_t* entry = FindArcEntry(m_table, name);
-    return entry ? m_table + EntryAt(entry).offset : nullptr;
+    return FindEntry(name).data();
 }
 
 std::span<const uint8_t> CArc::FindEntry(std::string_view name) const
 {
+    return FindEntry(name, ArcNameIndex::Hash(name));
+}
+
+std::span<const uint8_t> CArc::FindEntry(std::string_view name, uint64_t hash) const
+{
     if (!IsLoaded() || m_table == nullptr) {
         return {};
     }
-    const uint8_t* entry = FindArcEntry(m_table, name);
+    const uint8_t* entry = m_index.Find(name, hash);
     if (entry == nullptr) {
         return {};
     }
@@ -132,6 +133,7 @@ bool CArc::CreateObjects(uint8_t* table, std::size_t size, bool makeObjects)
     if (!ValidateArcBlock(table, size)) {
         return false;
     }
+    m_index.Build(table);
     const int n = CountArcObjects(table);
     if (makeObjects && n > 0) {
         ScopedSyncLock<CWinThreadSync> lock(GetResourceLock());
@@ -193,6 +195,7 @@ void CArc::ReleaseObjects()
     m_objects.clear();
     m_cursor = 0;
     m_loaded.store(false, std::memory_order_release);
+    m_index.Clear();
 }
 
 const uint8_t* FindArcBlob(const char* /*name*/)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/texture/ctexture.h"
+#include "storage/arc/arcindex.h"
 
 namespace pel {
 
@@ -45,6 +46,8 @@ public:
     const uint8_t* FindData(std::string_view name) const;
     // The same with the entry's size; empty when there is none.
     std::span<const uint8_t> FindEntry(std::string_view name) const;
+    // FindEntry for a name whose ArcNameIndex::Hash is known.
+    std::span<const uint8_t> FindEntry(std::string_view name, uint64_t hash) const;
 
     // The name of the archive at `path`: the text after the last '/' up to
     // the last '.', or to the end when no '.' follows that '/'.
@@ -64,6 +67,7 @@ protected:
     bool m_ownsBlock = false;
     std::atomic<bool> m_loaded{false};
     std::vector<std::unique_ptr<CTexture>> m_objects;
+    ArcNameIndex m_index;
     std::string m_name;
     int m_cursor = 0;
 

@@ -46,6 +46,7 @@ CArcMng::~CArcMng()
     m_loaders.clear();
     delete g_managerLock.exchange(nullptr);
     m_arcs.clear();
+    m_searchOrder.clear();
     m_loaders.clear();
 }
 
@@ -53,12 +54,14 @@ void CArcMng::AddArc(CArc* arc)
 {
     Lock lock(GetArcMngLock());
     m_arcs.push_back(std::make_shared<CManagedArc>(arc));
+    m_searchOrder.push_back(arc);
 }
 
 void CArcMng::RemoveArc(CArc* arc)
 {
     Lock lock(GetArcMngLock());
     m_arcs.remove_if([arc](const std::shared_ptr<CManagedArc>& r) { return r->m_arc == arc; });
+    std::erase(m_searchOrder, arc);
 }
 
 void CArcMng::AddLoader(CArcLoader* loader)
@@ -127,20 +130,15 @@ void CArcMng::Update()
 
 const uint8_t* CArcMng::Find(std::string_view name)
 {
-    Lock lock(GetArcMngLock());
-    for (const auto& r : m_arcs) {
-        if (const uint8_t* data = r->m_arc->FindData(name)) {
-            return data;
-        }
-    }
-    return nullptr;
+    return FindEntry(name).data();
 }
 
 std::span<const uint8_t> CArcMng::FindEntry(std::string_view name)
 {
+    const uint64_t hash = ArcNameIndex::Hash(name);
     Lock lock(GetArcMngLock());
-    for (const auto& r : m_arcs) {
-        const std::span<const uint8_t> entry = r->m_arc->FindEntry(name);
+    for (const CArc* arc : m_searchOrder) {
+        const std::span<const uint8_t> entry = arc->FindEntry(name, hash);
         if (entry.data() != nullptr) {
             return entry;
         }

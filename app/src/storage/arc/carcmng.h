@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sys/csingleton.h"
 #include "sys/thread/cwinthreadsync.h"
@@ -68,6 +69,8 @@ public:
 private:
     std::list<std::shared_ptr<CManagedArcLoader>> m_loaders;
     std::list<std::shared_ptr<CManagedArc>> m_arcs;
+    // m_arcs' archives in the same order, for the look-ups.
+    std::vector<CArc*> m_searchOrder;
 };
 
 // Start-up and shutdown of the manager and the resource lock.

@@ -2,8 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <new>
 
 namespace pel {
 
@@ -55,52 +53,62 @@ int32_t LzsDecode(const void* block, std::size_t blockSize, void* dest)
         return -1;
     }
     const uint32_t total = header;
-    std::unique_ptr<uint8_t[]> ring(new (std::nothrow) uint8_t[kRingSize]());
-    if (!ring) {
-        return -1;
-    }
+    // The ring always holds the last 4096 bytes produced, so a reference is
+    // read from the output itself, `d` bytes back; ring slots never written
+    // lie before the output's start and read as zero.
     auto* out = static_cast<uint8_t*>(dest);
     const uint8_t* src = in + 4;
     const uint8_t* const end = in + blockSize;
-    uint32_t r = kFirstWrite;
     uint32_t n = 0;
-    uint32_t flags = 0;
     for (;;) {
-        flags >>= 1;
-        if ((flags & 0x100) == 0) {
-            if (src == end) {
-                return -1;
-            }
-            flags = *src++ | 0xFF00u;
+        if (src == end) {
+            return -1;
         }
-        if (flags & 1) {
-            if (src == end) {
-                return -1;
-            }
-            const uint8_t c = *src++;
-            out[n++] = c;
+        const uint32_t flagByte = *src++;
+        if (flagByte == 0xFF && end - src >= 8 && total - n >= 8) {
+            std::memcpy(out + n, src, 8);
+            src += 8;
+            n += 8;
             if (n >= total) {
                 break;
             }
-            ring[r] = c;
-            r = (r + 1) & kRingMask;
-        } else {
-            if (end - src < 2) {
-                return -1;
-            }
-            const uint32_t b0 = src[0];
-            const uint32_t b1 = src[1];
-            src += 2;
-            const uint32_t p = b0 | ((b1 & 0xF0) << 4);
-            const uint32_t m = (b1 & 0x0F) + 3;
-            for (uint32_t k = 0; k < m && n < total; ++k) {
-                const uint8_t c = ring[(p + k) & kRingMask];
-                out[n++] = c;
-                ring[r] = c;
-                r = (r + 1) & kRingMask;
+            continue;
+        }
+        for (uint32_t flags = flagByte | 0x100u; flags != 1; flags >>= 1) {
+            if (flags & 1) {
+                if (src == end) {
+                    return -1;
+                }
+                out[n++] = *src++;
+            } else {
+                if (end - src < 2) {
+                    return -1;
+                }
+                const uint32_t b0 = src[0];
+                const uint32_t b1 = src[1];
+                src += 2;
+                const uint32_t p = b0 | ((b1 & 0xF0) << 4);
+                const uint32_t m = (b1 & 0x0F) + 3;
+                const uint32_t r = (kFirstWrite + n) & kRingMask;
+                const uint32_t d = ((r - p - 1) & kRingMask) + 1;
+                if (d >= 8 && d <= n && total - n >= 24) {
+                    // Whole 8-byte steps, each reading only bytes already
+                    // produced; the bytes past the match are rewritten later.
+                    uint8_t* to = out + n;
+                    std::memcpy(to, to - d, 8);
+                    std::memcpy(to + 8, to + 8 - d, 8);
+                    std::memcpy(to + 16, to + 16 - d, 8);
+                    n += m;
+                } else {
+                    // The source overlaps the bytes being produced, or
+                    // starts before the output, or the end is near.
+                    for (uint32_t k = 0; k < m && n < total; ++k, ++n) {
+                        out[n] = n >= d ? out[n - d] : 0;
+                    }
+                }
             }
             if (n >= total) {
-                break;
+                return static_cast<int32_t>(total);
             }
         }
     }

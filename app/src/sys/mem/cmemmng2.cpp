@@ -49,14 +49,23 @@ void CMemTable2::Insert(MemBlockHeader* block)
     }
     MemBlockHeader* head = &m_heads[cls];
     MemBlockHeader* after = head;
-    if (head->m_prev == nullptr || head->m_prev->m_size <= block->m_size) {
-        // Not smaller than any block of the class: it goes last.
-        if (head->m_prev != nullptr) {
-            after = head->m_prev;
-        }
-    } else {
-        while (after->m_classNext != nullptr && after->m_classNext->m_size <= block->m_size) {
-            after = after->m_classNext;
+    if (head->m_prev != nullptr) {
+        // The place after the last block of equal or smaller size, met
+        // walking in from both ends; a head has size 0, below every block.
+        const uint64_t size = block->m_size;
+        MemBlockHeader* lo = head;
+        MemBlockHeader* hi = head->m_prev;
+        for (;;) {
+            if (hi->m_size <= size) {
+                after = hi;
+                break;
+            }
+            hi = hi->m_classPrev;
+            if (lo->m_classNext == nullptr || lo->m_classNext->m_size > size) {
+                after = lo;
+                break;
+            }
+            lo = lo->m_classNext;
         }
     }
     block->m_classPrev = after;
@@ -124,6 +133,155 @@ int CMemTable2::FindClass(uint64_t size) const
     return 0;
 }
 
+// ---- CMemAddrIndex --------------------------------------------------------
+
+void CMemAddrIndex::Init(uintptr_t base)
+{
+    m_base = base;
+    m_root = nullptr;
+}
+
+void CMemAddrIndex::SetChildOf(MemBlockHeader* parent, MemBlockHeader* old, MemBlockHeader* to)
+{
+    if (parent == nullptr) {
+        m_root = to;
+    } else if (parent->m_treeLeft == Off(old)) {
+        parent->m_treeLeft = Off(to);
+    } else {
+        parent->m_treeRight = Off(to);
+    }
+}
+
+void CMemAddrIndex::RotateUp(MemBlockHeader* x)
+{
+    MemBlockHeader* p = At(x->m_treeParent);
+    MemBlockHeader* g = At(p->m_treeParent);
+    if (p->m_treeLeft == Off(x)) {
+        p->m_treeLeft = x->m_treeRight;
+        x->m_treeRight = Off(p);
+    } else {
+        p->m_treeRight = x->m_treeLeft;
+        x->m_treeLeft = Off(p);
+    }
+    if (MemBlockHeader* c = At(p->m_treeLeft)) {
+        c->m_treeParent = Off(p);
+    }
+    if (MemBlockHeader* c = At(p->m_treeRight)) {
+        c->m_treeParent = Off(p);
+    }
+    p->m_treeParent = Off(x);
+    x->m_treeParent = Off(g);
+    SetChildOf(g, p, x);
+}
+
+void CMemAddrIndex::Insert(MemBlockHeader* block)
+{
+    // The priority is a mix of the address: the same trace builds the same
+    // tree on every run.
+    uint64_t h = Addr(block) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    block->m_treePriority = static_cast<uint32_t>(h >> 32) | 1u;
+    block->m_treeLeft = block->m_treeRight = 0;
+    MemBlockHeader* parent = nullptr;
+    for (MemBlockHeader* at = m_root; at != nullptr;) {
+        parent = at;
+        at = At(Addr(block) < Addr(at) ? at->m_treeLeft : at->m_treeRight);
+    }
+    block->m_treeParent = Off(parent);
+    if (parent == nullptr) {
+        m_root = block;
+    } else if (Addr(block) < Addr(parent)) {
+        parent->m_treeLeft = Off(block);
+    } else {
+        parent->m_treeRight = Off(block);
+    }
+    while (block->m_treeParent != 0 && At(block->m_treeParent)->m_treePriority < block->m_treePriority) {
+        RotateUp(block);
+    }
+}
+
+void CMemAddrIndex::Remove(MemBlockHeader* block)
+{
+    // Sink the block to a leaf under its higher-priority child, then cut it.
+    for (;;) {
+        MemBlockHeader* l = At(block->m_treeLeft);
+        MemBlockHeader* r = At(block->m_treeRight);
+        if (l == nullptr && r == nullptr) {
+            break;
+        }
+        RotateUp(r == nullptr || (l != nullptr && l->m_treePriority > r->m_treePriority) ? l : r);
+    }
+    SetChildOf(At(block->m_treeParent), block, nullptr);
+    block->m_treeParent = block->m_treePriority = 0;
+}
+
+void CMemAddrIndex::Replace(MemBlockHeader* from, MemBlockHeader* to)
+{
+    to->m_treeLeft = from->m_treeLeft;
+    to->m_treeRight = from->m_treeRight;
+    to->m_treeParent = from->m_treeParent;
+    to->m_treePriority = from->m_treePriority;
+    SetChildOf(At(from->m_treeParent), from, to);
+    if (MemBlockHeader* c = At(to->m_treeLeft)) {
+        c->m_treeParent = Off(to);
+    }
+    if (MemBlockHeader* c = At(to->m_treeRight)) {
+        c->m_treeParent = Off(to);
+    }
+    from->m_treeLeft = from->m_treeRight = from->m_treeParent = from->m_treePriority = 0;
+}
+
+MemBlockHeader* CMemAddrIndex::Below(uintptr_t addr) const
+{
+    MemBlockHeader* best = nullptr;
+    for (MemBlockHeader* at = m_root; at != nullptr;) {
+        if (Addr(at) < addr) {
+            best = at;
+            at = At(at->m_treeRight);
+        } else {
+            at = At(at->m_treeLeft);
+        }
+    }
+    return best;
+}
+
+const char* CMemAddrIndex::Verify(const MemBlockHeader* listHead) const
+{
+    if (m_root != nullptr && m_root->m_treeParent != 0) {
+        return "address index root has a parent";
+    }
+    // In order by the parent links, beside the list.
+    const MemBlockHeader* at = m_root;
+    while (at != nullptr && at->m_treeLeft != 0) {
+        at = At(at->m_treeLeft);
+    }
+    for (const MemBlockHeader* b = listHead->m_next; b != listHead; b = b->m_next) {
+        if (at != b) {
+            return "address index differs from the free list";
+        }
+        const uint32_t children[] = {at->m_treeLeft, at->m_treeRight};
+        for (const uint32_t child : children) {
+            if (child != 0 && (At(child)->m_treeParent != Off(at) || At(child)->m_treePriority > at->m_treePriority)) {
+                return "address index links broken";
+            }
+        }
+        if (at->m_treeRight != 0) {
+            at = At(at->m_treeRight);
+            while (at->m_treeLeft != 0) {
+                at = At(at->m_treeLeft);
+            }
+        } else {
+            const MemBlockHeader* child = at;
+            at = At(at->m_treeParent);
+            while (at != nullptr && at->m_treeRight == Off(child)) {
+                child = at;
+                at = At(at->m_treeParent);
+            }
+        }
+    }
+    return at == nullptr ? nullptr : "address index holds a block off the free list";
+}
+
 // ---- CMemMng2 -------------------------------------------------------------
 
 bool CMemMng2::Init(void* region, uint64_t size)
@@ -162,8 +320,9 @@ bool CMemMng2::Init(void* region, uint64_t size)
     heap->m_freeList.m_prev = heap->m_freeList.m_next = &heap->m_freeList;
     m_heap = heap;
 
+    m_index.Init(start);
     MemBlockHeader* first = MakeBlock(heap->m_first, size - kHeapHeaderSize - kBlockHeaderSize);
-    ListInsert(heap->m_freeList, heap->m_freeFinger, first);
+    FreeListInsert(first);
     heap->m_free -= kBlockHeaderSize;
     heap->m_blockCount = 1;
 
@@ -176,6 +335,7 @@ void CMemMng2::Reset()
 {
     m_heap = nullptr;
     m_table.Init();
+    m_index.Init(0);
 }
 
 MemBlockHeader* CMemMng2::MakeBlock(void* at, uint64_t payload)
@@ -186,32 +346,19 @@ MemBlockHeader* CMemMng2::MakeBlock(void* at, uint64_t payload)
     return block;
 }
 
-void CMemMng2::ListInsert(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block)
+void CMemMng2::FreeListInsert(MemBlockHeader* block)
 {
-    // Walk from the finger toward the block's address; the head bounds both
-    // directions.
-    MemBlockHeader* after;
-    if (finger == nullptr) {
+    MemBlockHeader& head = m_heap->m_freeList;
+    MemBlockHeader* after = m_index.Below(Addr(block));
+    if (after == nullptr) {
         after = &head;
-        while (after->m_next != &head && Addr(after->m_next) < Addr(block)) {
-            after = after->m_next;
-        }
-    } else if (Addr(block) < Addr(finger)) {
-        after = finger->m_prev;
-        while (after != &head && Addr(after) > Addr(block)) {
-            after = after->m_prev;
-        }
-    } else {
-        after = finger;
-        while (after->m_next != &head && Addr(after->m_next) < Addr(block)) {
-            after = after->m_next;
-        }
     }
     block->m_prev = after;
     block->m_next = after->m_next;
     after->m_next->m_prev = block;
     after->m_next = block;
-    finger = block;
+    m_heap->m_freeFinger = block;
+    m_index.Insert(block);
 }
 
 void CMemMng2::LinkBefore(MemBlockHeader* next, MemBlockHeader* block)
@@ -288,7 +435,34 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     // header that brings the payload onto the alignment.
     MemBlockHeader* chosen = nullptr;
     uint64_t pad = 0;
-    for (int cls = m_table.NextNonEmpty(startClass); cls >= 0 && chosen == nullptr;
+    if (alignment == kDefaultAlignment) {
+        // Every payload is on the default alignment, so the fitting blocks of
+        // a class are its tail: the largest tells whether the class serves,
+        // and the first fit is met walking in from both ends.
+        for (int cls = m_table.NextNonEmpty(startClass); cls >= 0 && chosen == nullptr;
+             cls = m_table.NextNonEmpty(cls + 1)) {
+            MemBlockHeader* hi = m_table.Last(cls);
+            if (hi->m_size < size) {
+                continue;
+            }
+            if (!front) {
+                chosen = hi;
+                break;
+            }
+            for (MemBlockHeader* lo = m_table.First(cls);; lo = lo->m_classNext, hi = hi->m_classPrev) {
+                if (lo->m_size >= size) {
+                    chosen = lo;
+                    break;
+                }
+                // A class head has size 0, below every request.
+                if (hi->m_classPrev->m_size < size) {
+                    chosen = hi;
+                    break;
+                }
+            }
+        }
+    }
+    for (int cls = m_table.NextNonEmpty(startClass); alignment != kDefaultAlignment && cls >= 0 && chosen == nullptr;
          cls = m_table.NextNonEmpty(cls + 1)) {
         bool alignedSeen = false;
         for (MemBlockHeader* b = m_table.First(cls); b != nullptr; b = b->m_classNext) {
@@ -355,8 +529,9 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
                 rest->m_next->m_prev = rest;
                 chosen->m_prev = chosen->m_next = nullptr;
                 heap.m_freeFinger = rest;
+                m_index.Replace(chosen, rest);
             } else {
-                ListInsert(heap.m_freeList, heap.m_freeFinger, rest);
+                FreeListInsert(rest);
             }
             m_table.Insert(rest);
         } else {
@@ -364,7 +539,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
             result = MakeBlock(Bytes(chosen->m_data) + remaining, size);
             chosen->m_size = remaining;
             if (!onFreeList) {
-                ListInsert(heap.m_freeList, heap.m_freeFinger, chosen);
+                FreeListInsert(chosen);
             }
             m_table.Insert(chosen);
         }
@@ -372,6 +547,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
         heap.m_free -= kBlockHeaderSize;
     } else if (onFreeList) {
         ListRemove(heap.m_freeList, heap.m_freeFinger, chosen);
+        m_index.Remove(chosen);
     }
 
     // Where the walk from the finger would have filed it.
@@ -416,26 +592,55 @@ bool CMemMng2::Free(void* ptr)
     // spares the walk; free blocks are the ones filed in a size class.
     const uintptr_t behind = Addr(block->m_data) + block->m_size;
     auto* neighbour = reinterpret_cast<MemBlockHeader*>(behind);
-    if (behind < Addr(m_heap) + heap.m_total && neighbour->m_classPrev != nullptr) {
+    const bool nextFree = behind < Addr(m_heap) + heap.m_total && neighbour->m_classPrev != nullptr;
+    MemBlockHeader* prev = nullptr;
+    if (nextFree) {
         LinkBefore(neighbour, block);
         heap.m_freeFinger = block;
+        prev = block->m_prev;
     } else {
-        ListInsert(heap.m_freeList, heap.m_freeFinger, block);
+        // Frees often land just after the block filed last; the index
+        // answers the rest.
+        MemBlockHeader* finger = heap.m_freeFinger;
+        if (finger != nullptr && Addr(finger) < Addr(block) &&
+            (finger->m_next == &heap.m_freeList || Addr(finger->m_next) > Addr(block))) {
+            prev = finger;
+        } else {
+            prev = m_index.Below(Addr(block));
+        }
+    }
+    const bool prevFree = prev != nullptr && prev != &heap.m_freeList && Addr(prev->m_data) + prev->m_size == Addr(block);
+    // The index learns only the outcome: a block merged into its free
+    // neighbour in front is never filed, one that swallows its neighbour
+    // behind takes that one's place.
+    if (!nextFree) {
+        MemBlockHeader* after = prev != nullptr ? prev : &heap.m_freeList;
+        block->m_prev = after;
+        block->m_next = after->m_next;
+        after->m_next->m_prev = block;
+        after->m_next = block;
+        heap.m_freeFinger = block;
+    }
+    if (nextFree && prevFree) {
+        m_index.Remove(neighbour);
+    } else if (nextFree) {
+        m_index.Replace(neighbour, block);
+    } else if (!prevFree) {
+        m_index.Insert(block);
     }
     std::memset(block->m_data, 0, block->m_size);
     heap.m_free += block->m_size;
     heap.m_used -= block->m_size;
 
-    MemBlockHeader* next = block->m_next;
-    if (next != &heap.m_freeList && Addr(next) == Addr(block->m_data) + block->m_size) {
+    if (nextFree) {
+        MemBlockHeader* next = block->m_next;
         m_table.Remove(next);
         block->m_size += next->m_size + kBlockHeaderSize;
         ListRemove(heap.m_freeList, heap.m_freeFinger, next);
         heap.m_free += kBlockHeaderSize;
         --heap.m_blockCount;
     }
-    MemBlockHeader* prev = block->m_prev;
-    if (prev != &heap.m_freeList && Addr(prev->m_data) + prev->m_size == Addr(block)) {
+    if (prevFree) {
         m_table.Remove(prev);
         prev->m_size += block->m_size + kBlockHeaderSize;
         ListRemove(heap.m_freeList, heap.m_freeFinger, block);
@@ -581,7 +786,7 @@ const char* CMemMng2::Verify() const
     if (!onList(usedHead, heap.m_usedFinger) || !onList(freeHead, heap.m_freeFinger)) {
         return "finger off its list";
     }
-    return nullptr;
+    return m_index.Verify(freeHead);
 }
 
 } // namespace pel

@@ -18,7 +18,12 @@ struct MemBlockHeader {
     MemBlockHeader* m_classPrev = nullptr;
     MemBlockHeader* m_classNext = nullptr;
     uint64_t m_size = 0;
-    uint8_t m_reserved[16] = {};
+    // Address index links (free blocks only): offsets from the heap's start
+    // in units of 32 bytes, 0 for none, and the node's priority.
+    uint32_t m_treeLeft = 0;
+    uint32_t m_treeRight = 0;
+    uint32_t m_treeParent = 0;
+    uint32_t m_treePriority = 0;
 };
 static_assert(sizeof(MemBlockHeader) == 64);
 
@@ -59,6 +64,37 @@ private:
     uint64_t m_nonEmpty[2] = {};
     uint64_t m_bytes = 0;
     uint64_t m_count = 0;
+};
+
+// The free blocks by address, as a treap threaded through their headers, so
+// a block's place on the address-ordered free list is found without walking
+// it.
+class CMemAddrIndex {
+public:
+    void Init(uintptr_t base);
+    void Insert(MemBlockHeader* block);
+    void Remove(MemBlockHeader* block);
+    // `to` takes `from`'s place; no indexed block may lie between the two.
+    void Replace(MemBlockHeader* from, MemBlockHeader* to);
+    // The indexed block with the highest address below `addr`, or null.
+    MemBlockHeader* Below(uintptr_t addr) const;
+    // Null when the tree holds exactly the blocks of the list, in its order.
+    const char* Verify(const MemBlockHeader* listHead) const;
+
+private:
+    MemBlockHeader* At(uint32_t off) const
+    {
+        return off == 0 ? nullptr : reinterpret_cast<MemBlockHeader*>(m_base + (uintptr_t(off) << 5));
+    }
+    uint32_t Off(const MemBlockHeader* b) const
+    {
+        return b == nullptr ? 0 : static_cast<uint32_t>((reinterpret_cast<uintptr_t>(b) - m_base) >> 5);
+    }
+    void SetChildOf(MemBlockHeader* parent, MemBlockHeader* old, MemBlockHeader* to);
+    void RotateUp(MemBlockHeader* x);
+
+    uintptr_t m_base = 0;
+    MemBlockHeader* m_root = nullptr;
 };
 
 // The bookkeeping at the start of a heap's region.
@@ -135,12 +171,13 @@ public:
 private:
     void* AllocCore(uint64_t size, uint64_t alignment, bool front);
     MemBlockHeader* MakeBlock(void* at, uint64_t payload);
-    void ListInsert(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block);
+    void FreeListInsert(MemBlockHeader* block);
     void ListRemove(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block);
     static void LinkBefore(MemBlockHeader* next, MemBlockHeader* block);
 
     MemHeapHeader* m_heap = nullptr;
     CMemTable2 m_table;
+    CMemAddrIndex m_index;
 };
 
 } // namespace pel

@@ -26,26 +26,45 @@ TaskList g_list;
 
 // The record a walk visits after `rec`: its successor while it is linked,
 // else the first linked record along the links it kept when removed.
-RecordRef NextOf(const RecordRef& rec)
+Record* NextOf(const Record* rec)
 {
-    RecordRef next = rec->next;
+    Record* next = rec->next.get();
     if (!rec->linked) {
         while (next && !next->linked) {
-            next = next->next;
+            next = next->next.get();
         }
     }
     return next;
 }
 
-// Visits every record in list order, holding a reference to the one it is
-// on, so the visited record survives kills and sweeps made by the visit.
+// A walk leaves the record; the last to leave a removed one releases it
+// (and with it the records it kept linked, unless others hold them).
+void Unpin(Record* rec)
+{
+    if (--rec->walkers == 0 && rec->parked) {
+        RecordRef drop = std::move(rec->parked);
+    }
+}
+
+// Visits every record in list order, pinning the one it is on, so the
+// visited record survives kills and sweeps made by the visit. The next
+// record is pinned before the current one is left: the current one may be
+// all that keeps it.
 template <class F>
 void Walk(F&& f)
 {
-    for (RecordRef rec = g_list.head; rec; rec = NextOf(rec)) {
-        if (f(*rec)) {
-            return;
+    Record* rec = g_list.head.get();
+    if (rec != nullptr) {
+        ++rec->walkers;
+    }
+    while (rec != nullptr) {
+        const bool stop = f(*rec);
+        Record* next = stop ? nullptr : NextOf(rec);
+        if (next != nullptr) {
+            ++next->walkers;
         }
+        Unpin(rec);
+        rec = next;
     }
 }
 
@@ -67,8 +86,11 @@ void Unlink(Record* rec, RecordRef& owner)
     rec->prev = nullptr;
     rec->linked = false;
     --g_list.count;
-    // Dropping `self` destroys the record and its task unless a walk still
-    // holds it.
+    if (rec->walkers > 0) {
+        rec->parked = std::move(self);
+    }
+    // Dropping `self` destroys the record and its task unless a walk stands
+    // on it or the caller holds it.
 }
 
 RecordRef& OwnerOf(Record* rec)

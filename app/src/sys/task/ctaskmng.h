@@ -18,7 +18,7 @@ public:
     using FactoryWithParam = CTask* (*)(int id, int param);
     using TaskVisitor = void (*)(CTask* task, void* user);
 
-    // A managed record; the list and each walk visiting it hold a reference.
+    // A managed record, held by the list (and by itself while parked).
     struct CManagedTask {
         std::unique_ptr<CTask> task;
         int32_t priority = 0;
@@ -28,6 +28,10 @@ public:
         std::shared_ptr<CManagedTask> next;
         CManagedTask* prev = nullptr;
         bool linked = false;
+        // Walks standing on the record; a record removed while one does
+        // holds itself in `parked` until the last of them leaves it.
+        int32_t walkers = 0;
+        std::shared_ptr<CManagedTask> parked;
     };
 
     CTaskMng();

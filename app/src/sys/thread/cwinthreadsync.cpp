@@ -21,8 +21,10 @@ int ThreadSyncCore::Lock()
     }
     if (m_kind == 0) {
         m_mutex.lock();
-        m_owner = std::this_thread::get_id();
-        ++m_lockCount;
+        // Only the holder of m_mutex writes these, and a thread can read its
+        // own id back only while it holds it, so no ordering is needed.
+        m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        m_lockCount.store(m_lockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     } else {
         std::unique_lock lock(m_eventMutex);
         m_cond.wait(lock, [this] { return m_signalled; });
@@ -37,9 +39,11 @@ int ThreadSyncCore::Unlock()
         return 0;
     }
     if (m_kind == 0) {
-        if (m_lockCount.load() > 0 && m_owner.load() == std::this_thread::get_id()) {
-            if (--m_lockCount == 0) {
-                m_owner = std::thread::id{};
+        const int count = m_lockCount.load(std::memory_order_relaxed);
+        if (count > 0 && m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+            m_lockCount.store(count - 1, std::memory_order_relaxed);
+            if (count == 1) {
+                m_owner.store(std::thread::id{}, std::memory_order_relaxed);
             }
             m_mutex.unlock();
         }
