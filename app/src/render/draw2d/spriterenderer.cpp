@@ -133,7 +133,6 @@ void SetupSpriteRenderer(SpriteRenderer& r)
     FillSpriteQuadVertices(vertices);
     CreateSpriteResources(r, vertices, "DrawSpriteShader", kDrawSpritePixelStage);
     r.depthState = GetDepthState(0);
-    r.blendIndex = 1;
 }
 
 SpriteRenderer* InitSpriteRenderer(SpriteRenderer* r)
