@@ -13,7 +13,7 @@ using rendertest::DeviceTest;
 
 TEST(MovieQuad, TheTableHoldsThreeQuadsInStripOrder)
 {
-    float v[MovieQuadRenderer::kVertexCount * 5];
+    float v[SpriteRenderer::kFloatCount];
     FillMovieQuadVertices(v);
     // x, y, z, u, v of the first vertex and the last of each quad.
     const float expected[][5] = {
@@ -31,19 +31,19 @@ TEST(MovieQuad, TheTableHoldsThreeQuadsInStripOrder)
         EXPECT_EQ(v[(q * 4 + 1) * 5 + 4], 0.0f);
     }
     for (int i = 12 * 5; i < 24 * 5; ++i) EXPECT_EQ(v[i], 0.0f);
-    EXPECT_NE(std::strstr(kDrawMovieShaderSource, "clip(texel.a - 0.01)"), nullptr);
+    EXPECT_NE(std::strstr(kDrawMovieShaderPixelStage, "clip(texel.a - 0.01)"), nullptr);
 }
 
 TEST_F(DeviceTest, TheQuadRendererMakesItsResourcesAndSharesItsProgram)
 {
-    MovieQuadRenderer a;
+    SpriteRenderer a;
     ASSERT_EQ(CreateSpriteRenderer(&a), &a);
     ASSERT_NE(a.quadBuffer, nullptr);
     EXPECT_EQ(a.quadBuffer->m_desc.byteWidth, 480u);
     EXPECT_EQ(a.quadBuffer->m_desc.structureStride, 20u);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(gfx::headless::ReadSubresource(a.quadBuffer->m_buffer, 0, &bytes, nullptr));
-    float v[MovieQuadRenderer::kVertexCount * 5];
+    float v[SpriteRenderer::kFloatCount];
     FillMovieQuadVertices(v);
     EXPECT_EQ(std::memcmp(bytes.data(), v, 480), 0);
 
@@ -71,7 +71,7 @@ TEST_F(DeviceTest, TheQuadRendererMakesItsResourcesAndSharesItsProgram)
     EXPECT_EQ(a.depthState, GetDepthState(0));
 
     const std::size_t programs = ShaderCount();
-    MovieQuadRenderer b;
+    SpriteRenderer b;
     CreateSpriteRenderer(&b);
     EXPECT_EQ(b.shader, a.shader);
     EXPECT_EQ(ShaderCount(), programs);

@@ -242,14 +242,14 @@ TEST_F(ShaderFileTest, LoadingNamesTheProgramAndReportsTheVertexStage)
 
 TEST_F(ShaderFileTest, ASourceFileCompilesAndNamesTheProgram)
 {
-    const std::string path = Write("outline.hlsl", Blob(kDrawMovieShaderSource, kDrawMovieShaderSource +
-                                                                                 std::strlen(kDrawMovieShaderSource)));
+    const std::string text = std::string(kSpriteProgramHead) + kDrawMovieShaderPixelStage;
+    const std::string path = Write("outline.hlsl", Blob(text.data(), text.data() + text.size()));
     CShader s(path.c_str(), "vs_main", nullptr, "ps_main", nullptr, 0, true);
     EXPECT_EQ(s.m_result, gfx::kOk);
     EXPECT_EQ(s.GetName(), "outline");
     EXPECT_EQ(FindShader("outline"), &s);
     ASSERT_TRUE(s.m_layout);
-    EXPECT_EQ(s.m_layout->GetElements()[0].format, gfx::Format::R32G32B32A32_Float);
+    EXPECT_EQ(s.m_layout->GetElements()[0].format, gfx::Format::R32G32B32_Float);
 
     CShader missing((m_dir + "/none.hlsl").c_str(), "vs_main", nullptr, nullptr, nullptr, 0, true);
     EXPECT_TRUE(gfx::Failed(missing.m_result));
@@ -271,7 +271,7 @@ TEST_F(DeviceTest, TheFirstProgramOfANameIsFoundUntilDeleted)
 
 TEST_F(DeviceTest, TheMovieProgramReflectsItsBlock)
 {
-    MovieQuadRenderer r;
+    SpriteRenderer r;
     CreateSpriteRenderer(&r);
     ASSERT_NE(r.shader, nullptr);
     const CShader& s = *r.shader;
@@ -291,7 +291,7 @@ TEST_F(DeviceTest, TheMovieProgramReflectsItsBlock)
 
 TEST_F(DeviceTest, ASourceWithoutItsEntryLogsTheCompileError)
 {
-    std::string source = kDrawMovieShaderSource;
+    std::string source = std::string(kSpriteProgramHead) + kDrawMovieShaderPixelStage;
     source.replace(source.find("ps_main"), 7, "ps_mein");
     auto* s = new CShader(source.c_str(), "vs_main", nullptr, "ps_main", nullptr, 0);
     EXPECT_TRUE(gfx::Failed(s->m_result));
