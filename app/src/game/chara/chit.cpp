@@ -18,3 +18,5 @@ void CHit::ReleaseLock()
 }
 
 pel::CWinThreadSync* CHit::GetLock() { return g_hitLock; }
+
+CHit* CHit::SweepAll(unsigned, pel::CTCollider&, int, unsigned) { return nullptr; }
