@@ -355,5 +355,21 @@ TEST(BgManagerCurrent, GoesWithItsManager)
     EXPECT_EQ(BgManager::GetCurrent(), nullptr);
 }
 
+
+TEST(BgManagerHouse, TheMiddleHouseShowsItsKitchenAndRecordPlayer)
+{
+    BgFixture f;
+    for (const bool kitchen : {false, true}) {
+        FarmMainData data;
+        data.farm.house.level = 1;
+        data.farm.house.kitchen = kitchen ? 1 : 0;
+        BgManager_Main bg(&data);
+        bg.LoadMap({30, 0.0f, 0.0f}, 0, 0, false);
+        ASSERT_EQ(bg.GetLoadedStageId(), 42);
+        EXPECT_EQ(bg.CellAt(0, 1).solid, kitchen ? 1 : 0);
+        EXPECT_EQ(bg.CellAt(16, 17).solid, 1);
+    }
+}
+
 } // namespace
 } // namespace FARMMAIN::MAP

@@ -48,6 +48,14 @@ enum class BgBlock : uint8_t {
     kRefrigerator,
     kHouseB,
     kShelf,
+    // The house's own stage blocks.
+    kRecordPlayerNone,
+    kRecordPlayerEmpty,
+    kRecordPlayerWithRecord,
+    kKitchen,
+    kLargeHouse,
+    kHouseRefrigerator,
+    kHouseShelf,
     kCount,
 };
 

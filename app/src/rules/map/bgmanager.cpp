@@ -19,6 +19,8 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtile.h"
 #include "rules/state/foragespawns.h"
+#include "rules/state/housestate.h"
+#include "rules/state/recordslot.h"
 #include "rules/state/schedulestate.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/script/scriptglobals.h"
@@ -865,6 +867,28 @@ void BgManager_Main::PlaceMapObjects()
             PutBlockIf(barn.GetFlagB(), BgBlock::kBarnMakerB, 10, 6);
             PutBlockIf(barn.GetFlagC(), BgBlock::kBarnMakerC, 13, 6);
         }
+        break;
+    }
+    case 41:
+    case 42:
+    case 43: {
+        const HouseState& house = d.farm.house;
+        const RecordSlot* records = house.GetRecordShelf();
+        const BgBlock player = records == nullptr  ? BgBlock::kRecordPlayerNone
+                               : records->HasRecord() ? BgBlock::kRecordPlayerWithRecord
+                                                      : BgBlock::kRecordPlayerEmpty;
+        if (stage == 41) {
+            PutCellBlock(BlockOf(player), 1, 17);
+            break;
+        }
+        const bool large = stage == 43;
+        if (large) {
+            PutCellBlock(BlockOf(BgBlock::kLargeHouse), 4, 1);
+        }
+        PutBlockIf(house.HasKitchen(), BgBlock::kKitchen, large ? 8 : 0, 1);
+        PutBlockIf(house.GetRefrigerator() != nullptr, BgBlock::kHouseRefrigerator, large ? 18 : 10, 3);
+        PutBlockIf(house.GetShelf() != nullptr, BgBlock::kHouseShelf, large ? 22 : 14, 2);
+        PutCellBlock(BlockOf(player), large ? 24 : 16, 17);
         break;
     }
     case 56:
