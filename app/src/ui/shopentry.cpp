@@ -7,3 +7,5 @@ bool (*g_source)() = nullptr;
 bool ShopEntryCondition13() { return g_source != nullptr && g_source(); }
 
 void SetShopEntryCondition13Source(bool (*source)()) { g_source = source; }
+
+bool IsItem86OnOffer() { return false; }

@@ -6,3 +6,6 @@ bool ShopEntryCondition13();
 
 // Replaces the answer (null: back to the built-in one).
 void SetShopEntryCondition13Source(bool (*source)());
+
+// Whether the shop offers item 86. Until the shop list decides it, no.
+bool IsItem86OnOffer();

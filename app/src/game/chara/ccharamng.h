@@ -24,6 +24,8 @@ public:
     CPlayer* GetPlayer() { return m_activePlayer; }
     // The target cursor models of a variant; nothing to load yet.
     void LoadCursorModels(int /*variant*/) {}
+    // Drops what the characters keep of the map being left.
+    virtual void ResetForMapChange() {}
 
     // The registered character with `key` (a map object index), null when
     // none is; not owned. A character unregisters itself before it goes.

@@ -63,3 +63,4 @@ void CHit::ReleaseLock()
 }
 
 pel::CWinThreadSync* CHit::GetLock() { return g_hitLock; }
+

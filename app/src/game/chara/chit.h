@@ -5,8 +5,9 @@
 #include "geom/collision/ctcollider.h"
 
 namespace pel {
+class CTCollider;
 class CWinThreadSync;
-}
+} // namespace pel
 
 // A registered collision body of the world, and the global hit lists with
 // their lock (made at start-up, deleted at shutdown).

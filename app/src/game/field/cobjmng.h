@@ -1,6 +1,13 @@
 #pragma once
 
+class CAppModel;
+class CBgModel;
 class CObj;
+struct WorldPos;
+
+namespace FARMMAIN::MAP {
+struct CollisionMapView;
+}
 
 // The field object manager as the rules reach it. Until the manager itself
 // is built this is its seam: no instance exists, so callers skip it. Tests
@@ -34,4 +41,26 @@ public:
     // Field object `index` of the manager's list keeps x and z and takes
     // `height` as its y.
     virtual void SetObjectHeight(int, float) {}
+
+    // Map changes: the live objects and dropped items of a map kept under
+    // its id, and made again on its next load.
+    virtual void StashObjects(int /*mapId*/) {}
+    virtual void StashDropItems(int /*mapId*/) {}
+    virtual void RestoreObjects(int /*mapId*/) {}
+    virtual void RestoreDropItems(int /*mapId*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*) {}
+    virtual void ReleaseListModels() {}
+    virtual void ReleaseTreeModels() {}
+    virtual void ReleasePotModels() {}
+    virtual void ReleaseHoneyModels() {}
+    virtual void ReleaseAllCellModels() {}
+    virtual void ReleaseCellModel(int /*i*/, int /*j*/) {}
+    virtual void ReleaseFixedModels() {}
+    virtual void ReleaseMoleModels() {}
+    virtual void HideDecorationModels() {}
+    // A decoration model of the kind at the position; a placed object's
+    // model of the kind for the season. Null when none is made.
+    virtual CAppModel* BuildPotModels(int /*kind*/, const WorldPos&, int /*flags*/) { return nullptr; }
+    virtual CAppModel* BuildCellModels(int /*kind*/, int /*season*/, const WorldPos&) { return nullptr; }
+    // Asks for the field's cell models to be made again.
+    virtual void SetRebuildFlag() {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+class CHit;
+
 // A location's background model as the rules reach it: it shows the
 // location's state, such as its scenery switches.
 class CBgModel {
@@ -35,6 +37,11 @@ public:
     // every model of the area (the middle name is not used).
     virtual void SetNodeVisible(bool /*on*/, const char* /*node*/) {}
     virtual void SetModelNodeVisible(bool /*on*/, const char* /*name*/, const char* /*node*/) {}
+    // Shows the given area of the stage.
+    virtual void SwitchArea(int /*area*/) {}
+    // A collision mesh of the archives as a registered hit; null when the
+    // file is not there.
+    virtual CHit* LoadCollisionMesh(const char* /*file*/, int /*flags*/) { return nullptr; }
     // The event flag byte of the background.
     virtual void SetEventFlag(bool on) { m_eventFlag = on; }
     bool GetEventFlag() const { return m_eventFlag; }

@@ -82,7 +82,7 @@ void HoneyTreeSlot::AddHitPoints(int32_t n)
 void HoneyTreeSlot::Fell()
 {
     if (MAP::BgManager* bg = MAP::BgManager::GetCurrent()) {
-        bg->StampCells(MAP::BgManager::FelledTreeStamp(), x / 8 - 1, y / 8 - 1);
+        bg->PutCellBlock(MAP::BgManager::FelledTreeStamp(), x / 8 - 1, y / 8 - 1);
     }
     kind = 0;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "rules/state/mail/mailfixture.h"
 #include "geom/mathkit.h"
 #include "rules/state/player/randomscript.h"
+#include "data/mapinfotable.h"
 #include "rules/map/bgmanager.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/calendar.h"
@@ -466,28 +469,43 @@ TEST(HoneyTree, HitPointsStayWithinZeroToEight)
     EXPECT_FALSE(t.HasHoney());
 }
 
-class RecordingBg : public MAP::BgManager {
-public:
-    RecordingBg() { MAP::BgManager::SetCurrent(this); }
-    ~RecordingBg() override { MAP::BgManager::SetCurrent(nullptr); }
-    void StampCells(const MAP::CellStamp& stamp, int32_t x, int32_t y) override
+// A 20 x 20 farm grid without cell tables and a 2 x 2 felled-tree block
+// of one solid kind.
+struct FelledTreeFixture {
+    std::array<MapInfoRow, 1> rows{};
+    std::array<uint8_t, 6> kindTable{1, 0, 0x34, 0x12, 0, 0};
+    std::array<uint8_t, 4> kinds{};
+    MAP::BgManager bg;
+
+    FelledTreeFixture()
     {
-        calls.emplace_back(x, y);
-        stamped = &stamp;
+        rows[0].width = 20;
+        rows[0].height = 20;
+        MapInfoTable::Use(rows);
+        MAP::BgContent content;
+        content.blocks[static_cast<std::size_t>(MAP::BgBlock::kFelledTree)] = {2, 2, kindTable.data(), 1, kinds.data()};
+        MAP::BgContent::Use(content);
+        bg.LoadMap({2, 0.0f, 0.0f}, 0, 0, false);
+        MAP::BgManager::SetCurrent(&bg);
     }
-    std::vector<std::pair<int32_t, int32_t>> calls;
-    const MAP::CellStamp* stamped = nullptr;
+    ~FelledTreeFixture()
+    {
+        MAP::BgManager::SetCurrent(nullptr);
+        MAP::BgContent::Use({});
+        MapInfoTable::Use({});
+    }
 };
 
-TEST(HoneyTree, FellStampsTheTreeCellAndEmptiesTheSlot)
+TEST(HoneyTree, FellWritesTheTreeBlockAndEmptiesTheSlot)
 {
     HoneyTreeSlot t{2, 0, 80, 48, 0};
     {
-        RecordingBg bg;
+        FelledTreeFixture f;
         t.Fell();
-        ASSERT_EQ(bg.calls.size(), 1u);
-        EXPECT_EQ(bg.calls[0], std::make_pair(9, 5));
-        EXPECT_EQ(bg.stamped, &MAP::BgManager::FelledTreeStamp());
+        for (const auto& [x, y, solid] : {std::tuple{9, 5, 1}, {10, 6, 1}, {8, 5, 0}, {11, 6, 0}, {9, 7, 0}}) {
+            EXPECT_EQ(f.bg.CellAt(x, y).solid, solid) << x << "," << y;
+        }
+        EXPECT_EQ(f.bg.CellAt(9, 5).tile, 0x1234);
     }
     EXPECT_EQ(t.GetKind(), 0);
     HoneyTreeSlot u{1, 0, 16, 16, 0};

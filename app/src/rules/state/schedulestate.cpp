@@ -1,0 +1,7 @@
+#include "rules/state/schedulestate.h"
+
+namespace FARMMAIN {
+
+int32_t ScheduleState::GetMarketState(const FarmMainData&) { return 0; }
+
+} // namespace FARMMAIN
