@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +122,58 @@ inline pel::zemw::Chunk SamplerChunk(const std::string& name, const std::string&
     return pel::zemw::Chunk("SAMP", {},
                             {pel::zemw::String("NAME", name), pel::zemw::String("TXFM", texture),
                              pel::zemw::Sampler(u, v)});
+}
+
+// Three vertices: position, then the texture coordinates when `uv` is given
+// (after a normal with kNormal in the format), padded to the stride.
+inline pel::zemw::Chunk Triangle(uint16_t format = 1, uint16_t stride = 12,
+                                 const std::vector<std::array<float, 2>>& uv = {})
+{
+    pel::zemw::Record r;
+    for (size_t v = 0; v < 3; ++v) {
+        pel::zemw::Record one;
+        one.Floats({float(v), float(v % 2), 0.0f});
+        if (format & pel::zem::VertexStream::kNormal) one.Floats({0, 0, 1});
+        if (v < uv.size()) one.Floats({uv[v][0], uv[v][1]});
+        pel::zemw::Bytes b = one.bytes();
+        b.resize(stride, 0);
+        r.Raw(b);
+    }
+    return pel::zemw::VertexStream(3, stride, format, r.bytes());
+}
+
+inline pel::zemw::Chunk Mesh(uint32_t node, uint32_t material, uint16_t format = 1)
+{
+    return pel::zemw::Chunk("MESH", {},
+                            {pel::zemw::String("NAME", "mesh"), pel::zemw::MeshPlacement(node, material),
+                             Triangle(format), pel::zemw::Indices16(3, {0, 1, 2})});
+}
+
+inline pel::zemw::Chunk Material(const std::string& name, const std::string& shader,
+                                 std::vector<pel::zemw::Chunk> more = {})
+{
+    pel::zemw::Chunk m("MATR", {}, {pel::zemw::String("NAME", name), pel::zemw::String("SNAM", shader)});
+    for (pel::zemw::Chunk& c : more) m.Add(std::move(c));
+    return m;
+}
+
+// "root" with "arm" under it, then the given chunks, in one "MODL".
+inline pel::zemw::Bytes ModelImage(std::vector<pel::zemw::Chunk> chunks, uint32_t rootFlags = 1)
+{
+    pel::zemw::NodeDesc arm;
+    arm.name = "arm";
+    arm.translation = {0, 1, 0};
+    arm.inverseBind = std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1};
+    pel::zemw::NodeDesc root;
+    root.name = "root";
+    root.flags = rootFlags;
+    root.translation = {2, 0, 0};
+    root.children.push_back(arm);
+    pel::zemw::Chunk modl("MODL");
+    modl.Add(pel::zemw::Box("AABB", {-1, -2, -3}, {1, 2, 3}));
+    for (pel::zemw::Chunk& n : pel::zemw::Nodes({root})) modl.Add(std::move(n));
+    for (pel::zemw::Chunk& c : chunks) modl.Add(std::move(c));
+    return pel::zemw::Image({pel::zemw::Version(3, 1.5f), modl});
 }
 
 } // namespace modeltest
