@@ -42,10 +42,7 @@ CMeshDraw::CMeshDraw(const zem::Chunk& mesh, CModel* model) : CMeshDraw()
             m_primitiveType = zem::ReadU16(c.payload.data());
             m_indexList = std::make_unique<IndexList>(c.payload.data(), c.payload.size());
         } else if (c.tag == zem::kTagAabb) {
-            if (const std::optional<geom::Aabb> box = zem::ReadBox(c.payload)) {
-                min = box->min;
-                max = box->max;
-            }
+            ReadBoxChunk(c);
         } else if (c.tag == zem::kTagMesp) {
             const std::optional<zem::MeshPlacement> p = zem::ReadMeshPlacement(c.payload);
             if (!p || !model) continue;
@@ -86,10 +83,7 @@ void CMeshDraw::ReadLegacyPart(const zem::Chunk& part)
                     m_primitiveType = 3;
                     m_indexList = IndexList::IndexListFromData(head, sizeof head, r->indices.data(), r->indices.size());
                 } else if (m.tag == zem::kTagBbox) {
-                    if (const std::optional<geom::Aabb> box = zem::ReadBox(m.payload)) {
-                        min = box->min;
-                        max = box->max;
-                    }
+                    ReadBoxChunk(m);
                 }
             }
         } else if (c.tag == zem::kTagAray) {
@@ -130,6 +124,14 @@ void CMeshDraw::ReadLegacyPart(const zem::Chunk& part)
     }
 }
 
+void CMeshDraw::ReadBoxChunk(const zem::Chunk& chunk)
+{
+    if (const std::optional<geom::Aabb> box = zem::ReadBox(chunk.payload)) {
+        min = box->min;
+        max = box->max;
+    }
+}
+
 CMeshDraw::~CMeshDraw()
 {
     m_drawOverride = nullptr;
@@ -148,6 +150,10 @@ void CMeshDraw::SetVertexBuffer(uint32_t count, uint16_t stride, uint16_t format
     vb->Create(head, data);
     m_vertexBuffer = std::move(vb);
 }
+
+CBuffer* CMeshDraw::IndexBuffer() const { return m_indexList ? m_indexList->m_buffer.get() : nullptr; }
+
+uint32_t CMeshDraw::IndexCount() const { return m_indexList ? m_indexList->m_count : 0; }
 
 uint16_t CMeshDraw::GetVertexFormat() const { return m_vertexBuffer ? m_vertexBuffer->m_attributes : 0; }
 
@@ -183,14 +189,18 @@ void CMeshDraw::DrawWithCamera(CContext& context, const geom::Camera& camera)
     const bool skinned = GetVertexFormat() & zem::VertexStream::kSkinning;
     CShader* shader = DrawableShader(skinned ? 1 : 0);
     if (!shader) return;
+    Prepare(context, camera, shader, skinned);
+    context.DrawIndexed(m_primitiveType, IndexBuffer(), IndexCount(), 0, 0);
+}
+
+void CMeshDraw::Prepare(CContext& context, const geom::Camera& camera, CShader* shader, bool skinned)
+{
     shader->Bind(context);
     UploadFixedUniforms(context, camera, shader, skinned);
     m_material->UpdateUniformsFor(context, shader);
     m_material->BindTextures(context);
     m_material->ApplyStates(context);
     BindMeshVertexStream(m_vertexBuffer.get(), context, 0, 0);
-    context.DrawIndexed(m_primitiveType, m_indexList ? m_indexList->m_buffer.get() : nullptr,
-                        m_indexList ? m_indexList->m_count : 0, 0, 0);
 }
 
 void CMeshDraw::Draw(CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view)
@@ -206,23 +216,16 @@ void CMeshDraw::DrawInstanced(CContext& context, const geom::Camera& camera, CBu
 {
     CShader* shader = DrawableShader(2);
     if (!shader) return;
-    shader->Bind(context);
-    UploadFixedUniforms(context, camera, shader, false);
-    m_material->UpdateUniformsFor(context, shader);
-    m_material->BindTextures(context);
-    m_material->ApplyStates(context);
-    BindMeshVertexStream(m_vertexBuffer.get(), context, 0, 0);
+    Prepare(context, camera, shader, false);
     if (instanceBuffer) instanceBuffer->Bind(context, 8, 1, nullptr);
-    context.DrawIndexedInstanced(m_primitiveType, m_indexList ? m_indexList->m_buffer.get() : nullptr,
-                                 instanceCount, m_indexList ? m_indexList->m_count : 0, 0, 0);
+    context.DrawIndexedInstanced(m_primitiveType, IndexBuffer(), instanceCount, IndexCount(), 0, 0);
 }
 
 void CMeshDraw::BindVertexBuffer(CContext& context)
 {
     if (!m_vertexBuffer) return;
     BindMeshVertexStream(m_vertexBuffer.get(), context, 0, 0);
-    context.DrawIndexed(m_primitiveType, m_indexList ? m_indexList->m_buffer.get() : nullptr,
-                        m_indexList ? m_indexList->m_count : 0, 0, 0);
+    context.DrawIndexed(m_primitiveType, IndexBuffer(), IndexCount(), 0, 0);
 }
 
 void CMeshDraw::DrawIndexed(CContext& context, CBuffer* instanceBuffer, uint32_t instanceCount)
@@ -230,8 +233,7 @@ void CMeshDraw::DrawIndexed(CContext& context, CBuffer* instanceBuffer, uint32_t
     if (!m_vertexBuffer) return;
     BindMeshVertexStream(m_vertexBuffer.get(), context, 0, 0);
     if (instanceBuffer) instanceBuffer->Bind(context, 8, 1, nullptr);
-    context.DrawIndexedInstanced(m_primitiveType, m_indexList ? m_indexList->m_buffer.get() : nullptr,
-                                 instanceCount, m_indexList ? m_indexList->m_count : 0, 0, 0);
+    context.DrawIndexedInstanced(m_primitiveType, IndexBuffer(), instanceCount, IndexCount(), 0, 0);
 }
 
 void CMeshDraw::UploadFixedUniforms(CContext& context, const geom::Camera& camera, CShader* shader, bool skinned)

@@ -82,6 +82,11 @@ private:
     CMeshDraw();
     // The checks every draw makes, then the variant's program, or null.
     CShader* DrawableShader(int variant) const;
+    // Program, uniforms, textures, states and the vertex stream of a draw.
+    void Prepare(CContext& context, const geom::Camera& camera, CShader* shader, bool skinned);
+    CBuffer* IndexBuffer() const;
+    uint32_t IndexCount() const;
+    void ReadBoxChunk(const zem::Chunk& chunk);
     void SetVertexBuffer(uint32_t count, uint16_t stride, uint16_t format, const void* data);
     void ReadLegacyPart(const zem::Chunk& part);
 };
