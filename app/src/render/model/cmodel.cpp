@@ -1,0 +1,220 @@
+#include "render/model/cmodel.h"
+
+#include <algorithm>
+
+#include "render/camera/camera.h"
+#include "sys/string/strconv.h"
+
+namespace pel {
+
+namespace {
+
+void ZeroBox(geom::Aabb& box)
+{
+    box.min.setZero();
+    box.max.setZero();
+}
+
+} // namespace
+
+CModel::CModel() : m_name("no name")
+{
+    m_root.SetName("_root_");
+    ZeroBox(m_bounds);
+}
+
+CModel::CModel(zem::Bytes image)
+{
+    m_root.SetName("_root_");
+    ZeroBox(m_bounds);
+    LoadZem(image);
+}
+
+CModel::~CModel()
+{
+    m_shaderFlags.clear();
+    m_paletteNodes.clear();
+    m_palette.clear();
+    m_animations.clear();
+    m_materials.clear();
+    m_meshes.clear();
+    m_nodes.clear();
+}
+
+bool CModel::LoadZem(zem::Bytes bytes)
+{
+    m_version = {};
+    const zem::Image image = zem::OpenImage(bytes);
+    if (image.kind == zem::ImageKind::Zem2) {
+        bool read = false;
+        for (const zem::Chunk& c : image.top) {
+            if (c.tag == zem::kTagVer) {
+                m_version = c.payload;
+            } else if (c.tag == zem::kTagModl) {
+                if (!ReadModelChunk(c)) break;
+                read = true;
+            } else if (c.tag == zem::kTagAni3) {
+                // Animations are read by their own reader, still to come.
+            }
+        }
+        UpdateTransformsFromParent(true);
+        UpdateSkinMatrices();
+        return read;
+    }
+    if (image.kind == zem::ImageKind::Legacy) {
+        std::unique_ptr<CBone> bone = CBone::CBoneUnderRoot(&m_root);
+        CBone* node = bone.get();
+        m_nodes.push_back(std::move(bone));
+        m_meshes.push_back(CMeshDraw::CMeshDrawFromParts(image.legacyModel, node));
+    }
+    return false;
+}
+
+bool CModel::ReadModelChunk(const zem::Chunk& modl)
+{
+    if (modl.tag != zem::kTagModl) return false;
+    ZeroBox(m_bounds);
+    for (const zem::Chunk& c : zem::Children(modl)) {
+        if (c.tag == zem::kTagAabb) {
+            if (const std::optional<geom::Aabb> box = zem::ReadBox(c.payload)) {
+                m_bounds.min = box->min;
+                m_bounds.max = box->max;
+            }
+        } else if (c.tag == zem::kTagNode) {
+            m_nodes.push_back(CBone::CBoneFromNode(c, &m_root));
+        } else if (c.tag == zem::kTagMesh) {
+            m_meshes.push_back(std::make_unique<CMeshDraw>(c, this));
+        } else if (c.tag == zem::kTagMatr) {
+            m_materials.push_back(std::make_unique<CMaterial>(c));
+        } else if (c.tag == zem::kTagDbpl) {
+            ReadPaletteChunk(c);
+        }
+    }
+    RebuildShaderFlags();
+    return true;
+}
+
+void CModel::ReadPaletteChunk(const zem::Chunk& dbpl)
+{
+    std::optional<zem::PaletteRecord> r = zem::ReadPalette(dbpl.payload);
+    if (!r && dbpl.payload.size() >= 2 + 2 * kPaletteSize && zem::ReadU16(dbpl.payload.data()) > kPaletteSize) {
+        // Longer than the palette: only the entries that fit count.
+        r = zem::PaletteRecord{uint16_t(kPaletteSize), dbpl.payload.subspan(2, 2 * kPaletteSize)};
+    }
+    if (!r) return;
+    m_paletteNodes.clear();
+    for (size_t i = 0; i < r->count; ++i) m_paletteNodes.push_back(r->Entry(i));
+    m_palette.resize(kPaletteSize, Eigen::Matrix4f::Zero());
+}
+
+void CModel::UpdateSkinMatrices()
+{
+    const size_t n = std::min(m_paletteNodes.size(), m_palette.size());
+    for (size_t i = 0; i < n; ++i) {
+        const CBone* b = GetNode(m_paletteNodes[i]);
+        m_palette[i] = b ? Eigen::Matrix4f(b->m_world * b->m_inverseBind) : Eigen::Matrix4f::Identity();
+    }
+}
+
+CBone* CModel::FindNode(std::string_view name)
+{
+    // Every node below the root is a bone of this model or one hung on it.
+    return dynamic_cast<CBone*>(geom::FindNodeByName(&m_root, name));
+}
+
+CBone* CModel::GetNode(size_t index) const { return index < m_nodes.size() ? m_nodes[index].get() : nullptr; }
+
+int64_t CModel::GetNodeIndex(const CBone* node) const
+{
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        if (m_nodes[i].get() == node) return int64_t(i);
+    }
+    return -1;
+}
+
+CMaterial* CModel::FindMaterial(std::string_view name) const
+{
+    const uint64_t hash = HashFnv1a64(name);
+    for (const std::unique_ptr<CMaterial>& m : m_materials) {
+        if (m->GetNameHash() == hash && m->GetName() == name) return m.get();
+    }
+    return nullptr;
+}
+
+CMaterial* CModel::GetMaterial(size_t index) const
+{
+    return index < m_materials.size() ? m_materials[index].get() : nullptr;
+}
+
+CMeshDraw* CModel::GetMesh(size_t index) const { return index < m_meshes.size() ? m_meshes[index].get() : nullptr; }
+
+CAnimation* CModel::GetAnimation(size_t index) const
+{
+    return index < m_animations.size() ? m_animations[index].get() : nullptr;
+}
+
+CAnimation* CModel::FindAnimation(std::string_view name) const
+{
+    const uint64_t hash = HashFnv1a64(name);
+    for (const std::unique_ptr<CAnimation>& a : m_animations) {
+        if (a->GetNameHash() == hash && a->GetName() == name) return a.get();
+    }
+    return nullptr;
+}
+
+bool CModel::SetShaderFlag(CShader* shader, bool value)
+{
+    auto it = m_shaderFlags.find(shader);
+    if (it == m_shaderFlags.end()) return false;
+    const bool was = it->second;
+    it->second = value;
+    return was;
+}
+
+void CModel::ClearShaderFlags()
+{
+    for (auto& [shader, flag] : m_shaderFlags) flag = false;
+}
+
+void CModel::RebuildShaderFlags()
+{
+    m_shaderFlags.clear();
+    for (const std::unique_ptr<CMaterial>& m : m_materials) {
+        for (CShader* s : m->m_variants) {
+            if (s) m_shaderFlags.emplace(s, false);
+        }
+    }
+}
+
+std::optional<zem::VersionRecord> CModel::GetVersion() const
+{
+    if (m_version.empty()) return std::nullopt;
+    return zem::ReadVersion(m_version);
+}
+
+void CModel::Draw(CContext& context, const geom::Camera& camera)
+{
+    ClearShaderFlags();
+    for (const std::unique_ptr<CMeshDraw>& m : m_meshes) m->DrawWithCamera(context, camera);
+}
+
+void CModel::DrawWithMatrices(CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view)
+{
+    ClearShaderFlags();
+    for (const std::unique_ptr<CMeshDraw>& m : m_meshes) m->Draw(context, viewProjection, view);
+}
+
+void CModel::DrawInstanced(CContext& context, const geom::Camera& camera, CBuffer* instanceBuffer,
+                           uint32_t instanceCount)
+{
+    for (const std::unique_ptr<CMeshDraw>& m : m_meshes) m->DrawInstanced(context, camera, instanceBuffer, instanceCount);
+}
+
+void CModel::UpdateTransforms(const geom::Camera* camera, bool updateRoot)
+{
+    m_root.UpdateTree(camera, 0, updateRoot);
+}
+
+void CModel::UpdateTransformsFromParent(bool updateRoot) { m_root.UpdateTreeFromParent(updateRoot); }
+
+} // namespace pel
