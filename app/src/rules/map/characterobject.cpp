@@ -24,22 +24,6 @@ constexpr int32_t kFarmMap = 2;
 constexpr int32_t kHeldItemPoseAnimation = 242;
 constexpr int32_t kEndHeldItemPoseAnimation = 2646;
 
-// Event locations come from scripts and saves: a pixel that does not fit
-// clamps instead of overflowing the conversion.
-int32_t TruncatePixel(float value)
-{
-    if (!(value == value)) {
-        return 0;
-    }
-    if (value <= -2147483648.0f) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    if (value >= 2147483647.0f) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    return static_cast<int32_t>(value);
-}
-
 // The whole-pixel part of a 16.16 coordinate kept, the fraction cleared.
 int32_t SnapToPixel(int32_t fixed) { return static_cast<int32_t>(static_cast<uint32_t>(fixed) & 0xFFFF0000u); }
 
@@ -198,29 +182,19 @@ CharacterObject::CharacterObject(MapManager* manager, const MapLocation& locatio
 // of the twin through the owner.
 CharacterObject::~CharacterObject() { ReleaseDisplay(); }
 
-MapRect CharacterObject::GetRectSmall() const
+MapRect CharacterObject::RectAround(int32_t left, int32_t top, int32_t right, int32_t bottom) const
 {
     const int32_t x = GetPixelX();
     const int32_t y = GetPixelY();
-    return {static_cast<int16_t>(x - 6), static_cast<int16_t>(y - 6), static_cast<int16_t>(x + 7),
-            static_cast<int16_t>(y + 7)};
+    return {static_cast<int16_t>(x - left), static_cast<int16_t>(y - top), static_cast<int16_t>(x + right),
+            static_cast<int16_t>(y + bottom)};
 }
 
-MapRect CharacterObject::GetRectMedium() const
-{
-    const int32_t x = GetPixelX();
-    const int32_t y = GetPixelY();
-    return {static_cast<int16_t>(x - 7), static_cast<int16_t>(y - 7), static_cast<int16_t>(x + 8),
-            static_cast<int16_t>(y + 8)};
-}
+MapRect CharacterObject::GetRectSmall() const { return RectAround(6, 6, 7, 7); }
 
-MapRect CharacterObject::GetRectLarge() const
-{
-    const int32_t x = GetPixelX();
-    const int32_t y = GetPixelY();
-    return {static_cast<int16_t>(x - 9), static_cast<int16_t>(y - 9), static_cast<int16_t>(x + 10),
-            static_cast<int16_t>(y + 10)};
-}
+MapRect CharacterObject::GetRectMedium() const { return RectAround(7, 7, 8, 8); }
+
+MapRect CharacterObject::GetRectLarge() const { return RectAround(9, 9, 10, 10); }
 
 CharacterObject::DisplayObject* CharacterObject::GetCharacterDisplay() const
 {
@@ -331,8 +305,8 @@ void CharacterObject::SetLocation(const MapLocation& location)
 {
     m_direction = location.direction;
     SetSpriteAnimation(static_cast<uint32_t>(m_animationBase + m_direction));
-    const int32_t x = TruncatePixel(location.x);
-    const int32_t y = TruncatePixel(location.y);
+    const int32_t x = TruncateToInt32(location.x);
+    const int32_t y = TruncateToInt32(location.y);
     SetPosition(location.mapId, x, y);
     if (IsTwinRegistered() && CTaskBG::GetInstance() != nullptr) {
         const int32_t stage = GetMapAreaKind(location.mapId);

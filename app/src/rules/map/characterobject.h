@@ -141,6 +141,9 @@ public:
     static int32_t ActionRequestFor(int32_t animation);
 
 protected:
+    // The rectangle reaching the given pixels left, up, right and down of
+    // the whole-pixel position.
+    MapRect RectAround(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
     DisplayObject* GetCharacterDisplay() const;
     void StepAnimationCountdown();
 

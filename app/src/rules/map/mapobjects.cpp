@@ -8,18 +8,20 @@ namespace {
 
 MapManager* g_mapManager = nullptr;
 
-// Positions come from saves and slots: out-of-range or NaN pixels clamp
-// instead of overflowing the conversion.
-int32_t ToFixed(float pixels)
-{
-    const double fixed = static_cast<double>(pixels) * 65536.0;
-    if (!(fixed > -2147483648.0)) {
-        return fixed != fixed ? 0 : INT32_MIN;
-    }
-    return fixed < 2147483647.0 ? static_cast<int32_t>(fixed) : INT32_MAX;
-}
+int32_t ToFixed(float pixels) { return TruncateToInt32(static_cast<double>(pixels) * 65536.0); }
 
 } // namespace
+
+int32_t TruncateToInt32(double value)
+{
+    if (value != value) {
+        return 0;
+    }
+    if (value <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return value < 2147483647.0 ? static_cast<int32_t>(value) : INT32_MAX;
+}
 
 MapManager* MapManager::GetInstance() { return g_mapManager; }
 

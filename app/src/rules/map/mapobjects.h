@@ -31,6 +31,10 @@ struct MapObjectContext {
     bool minutePassed = false;
 };
 
+// Toward zero; positions come from saves and scripts, so values outside
+// int32 clamp and NaN gives 0 instead of overflowing the conversion.
+int32_t TruncateToInt32(double value);
+
 // One object of the map manager's table. It stands on a map at a position
 // kept in 16.16 fixed-point map pixels, and owns a display object exactly
 // while that map is the one the manager shows.

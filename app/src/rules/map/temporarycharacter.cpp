@@ -30,13 +30,7 @@ TemporaryCharacterObject::~TemporaryCharacterObject()
     m_slot->animationBase = GetAnimationBase();
 }
 
-MapRect TemporaryCharacterObject::GetRectSmall() const
-{
-    const int32_t x = GetPixelX();
-    const int32_t y = GetPixelY();
-    return {static_cast<int16_t>(x - 7), static_cast<int16_t>(y - 10), static_cast<int16_t>(x + 7),
-            static_cast<int16_t>(y + 4)};
-}
+MapRect TemporaryCharacterObject::GetRectSmall() const { return RectAround(7, 10, 7, 4); }
 
 CharacterObject::DisplayObject* TemporaryCharacterObject::CreateDisplayObject() { return new TemporaryDisplay(this); }
 
