@@ -46,7 +46,7 @@ class CharaRegistry : public ::testing::Test {
 protected:
     CharaRegistry()
     {
-        mng.SetFactory([this](int32_t, int32_t type) {
+        mng.SetFactory([](int32_t, int32_t type) {
             return type == 0 ? nullptr : std::make_unique<CCharaBase>();
         });
     }
