@@ -119,7 +119,7 @@ CharacterObject::DisplayObject::DisplayObject(CharacterObject* owner, int32_t sp
                                               int32_t drawMode, int32_t keptA, int32_t keptB)
     : MapObject::DisplayObject(owner),
       m_body(owner->GetManager() != nullptr ? owner->GetManager()->GetSpriteFile0() : nullptr,
-             static_cast<uint32_t>(owner->GetAnimationBase() + owner->GetDirection()), owner->GetManager(),
+             owner->CurrentAnimation(), owner->GetManager(),
              spriteLayer, kind, repeat),
       m_balloonAnimator(owner->GetManager() != nullptr ? owner->GetManager()->GetSpriteFile4() : nullptr, 0,
                         owner->GetManager(), kBalloonLayer, kBalloonKind, false),
@@ -175,7 +175,7 @@ CharacterObject::CharacterObject(MapManager* manager, const MapLocation& locatio
       m_kind(kind),
       m_animationBase(animationBase)
 {
-    SetSpriteAnimation(static_cast<uint32_t>(m_animationBase + m_direction));
+    SetSpriteAnimation(CurrentAnimation());
 }
 
 // The display goes while the character is whole: its destruction lets go
@@ -304,7 +304,7 @@ void CharacterObject::GetLocation(MapLocation& out) const
 void CharacterObject::SetLocation(const MapLocation& location)
 {
     m_direction = location.direction;
-    SetSpriteAnimation(static_cast<uint32_t>(m_animationBase + m_direction));
+    SetSpriteAnimation(CurrentAnimation());
     const int32_t x = TruncateToInt32(location.x);
     const int32_t y = TruncateToInt32(location.y);
     SetPosition(location.mapId, x, y);
@@ -328,13 +328,13 @@ void CharacterObject::SetLocation(const MapLocation& location)
 void CharacterObject::SetDirection(int32_t direction)
 {
     m_direction = direction;
-    SetSpriteAnimation(static_cast<uint32_t>(m_animationBase + m_direction));
+    SetSpriteAnimation(CurrentAnimation());
 }
 
 void CharacterObject::SetAnimationBase(uint16_t base)
 {
     m_animationBase = base;
-    SetSpriteAnimation(static_cast<uint32_t>(m_animationBase + m_direction));
+    SetSpriteAnimation(CurrentAnimation());
 }
 
 void CharacterObject::SetSpriteAnimation(uint32_t animation)

@@ -99,6 +99,9 @@ public:
     int32_t GetDirection() const { return m_direction; }
     void SetAnimationBase(uint16_t base);
     uint16_t GetAnimationBase() const { return m_animationBase; }
+    // Base + direction; a direction from a script may be anything, so the
+    // sum wraps instead of overflowing.
+    uint32_t CurrentAnimation() const { return uint32_t{m_animationBase} + static_cast<uint32_t>(m_direction); }
     void SetSpriteAnimation(uint32_t animation);
     uint16_t GetAnimationCountdown() const { return m_animationCountdown; }
     uint16_t GetAnimationLength() const { return m_animationLength; }
