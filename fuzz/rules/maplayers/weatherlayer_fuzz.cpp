@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "mapfakes/quietmapmanager.h"
 #include "rules/map/aobanimator.h"
 #include "rules/map/weatherlayer.h"
 #include "rules/runtime/crand.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class CountingManager : public FARMMAIN::MAP::MapManager {
+class CountingManager : public mapfakes::QuietMapManager {
 public:
     int32_t GetScrollX() const override { return scroll; }
     int32_t GetScrollY() const override { return -scroll; }

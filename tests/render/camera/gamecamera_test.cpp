@@ -51,10 +51,9 @@ public:
     bool IsIdle() const override { return idle; }
     void Place(const Eigen::Vector3f& p, float groundY)
     {
-        m_position = p;
+        SetPosition({p.x(), p.y(), p.z(), 1.0f});
         m_groundY = groundY;
     }
-    void Pause() { m_paused = true; }
     bool idle = true;
 };
 

@@ -54,6 +54,20 @@ TEST(FarmMainTest, StartsWithNothingNotedOrRemembered)
     EXPECT_EQ(main.GetRememberedMap().minute, 40);
 }
 
+TEST(FarmMainTest, TemporaryCharacterSlotsStartEmpty)
+{
+    FarmMain main(std::make_unique<FarmMainData>());
+    for (int i = 0; i < FarmMain::kTemporaryCharacterCount; ++i) {
+        const FARMMAIN::TemporaryCharacterSlot* slot = main.GetTemporaryCharacterSlot(i);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->mapId, FARMMAIN::kMapNone);
+        EXPECT_EQ(slot->x, 0.0f);
+        EXPECT_EQ(slot->talkId, 0);
+    }
+    EXPECT_EQ(main.GetTemporaryCharacterSlot(4), nullptr);
+    EXPECT_EQ(main.GetTemporaryCharacterSlot(-1), nullptr);
+}
+
 TEST(FarmMainTest, ScriptQueuesDrainInQueueOrder)
 {
     FarmMain main(std::make_unique<FarmMainData>());

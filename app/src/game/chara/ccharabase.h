@@ -2,14 +2,24 @@
 
 #include <cstdint>
 
-#include <Eigen/Core>
+// A world position of a character; w is 1 for a point.
+struct CharaVector {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 1.0f;
+};
 
-// A 3-D character as the game rules and the cameras reach it: its face,
-// where it stands and whether it is paused. The characters themselves come
-// with the 3-D layer; until then every operation does nothing and the
-// character stands idle.
+// A 3-D character as the game rules reach it: where it stands and faces,
+// its registry key, the flags the rules read, and the requests they send.
+// The characters themselves come with the 3-D layer; until then every
+// operation only keeps what it is given.
 class CCharaBase {
 public:
+    // The action requests the rules can send, numbered in order.
+    static constexpr int32_t kFirstActionRequest = 1;
+    static constexpr int32_t kLastActionRequest = 52;
+
     CCharaBase() = default;
     virtual ~CCharaBase() = default;
 
@@ -21,21 +31,82 @@ public:
     virtual void ResetExpression() { SetExpression(0); }
     // Expression n of the second material set.
     virtual void SetExpressionVariant(int32_t /*n*/) {}
-    // Clears the paused flags.
+    // Sets and clears the paused flag.
+    virtual void Pause() { m_paused = true; }
     virtual void Resume() { m_paused = false; }
+
+    // One frame of orientation, animation and transform; 0 after the rules
+    // steered the character.
+    virtual void Update(float /*dt*/) {}
+    virtual void SetPosition(const CharaVector& position) { m_position = position; }
+    // There at once with the yaw; the ground settles it.
+    virtual void PlaceAt(const CharaVector& position, float yaw)
+    {
+        m_position = position;
+        m_yaw = yaw;
+    }
+    virtual void PlaceOnGround(const CharaVector& position) { m_position = position; }
+    // Targets of the character's own movement.
+    virtual void MoveTo(const CharaVector& /*position*/, float /*yaw*/) {}
+    virtual void SetTargetPosition(const CharaVector& /*position*/) {}
+    virtual void SetTargetYaw(float /*yaw*/, bool /*atOnce*/) {}
+    virtual void ReleaseTargetYaw() {}
+    virtual void StopMoving() {}
+    // Requests kFirstActionRequest..kLastActionRequest; the base does
+    // nothing for any.
+    virtual void RequestAction(int32_t /*request*/) {}
+    virtual bool IsActionMotionDone() const { return false; }
+    // The held-item pose of the player and its end.
+    virtual void BeginHeldItemPose() {}
+    virtual void EndHeldItemPose() {}
+
+    const CharaVector& GetPosition() const { return m_position; }
+    float GetYaw() const { return m_yaw; }
+    void SetYaw(float yaw) { m_yaw = yaw; }
+    // The registry id; 0 before the registry gives one.
+    int32_t GetCharaKey() const { return m_key; }
+    void SetCharaKey(int32_t key) { m_key = key; }
+    // The map object the character shows, by the index the rules give.
+    int32_t GetMapObjectIndex() const { return m_mapObjectIndex; }
+    void SetMapObjectIndex(int32_t index) { m_mapObjectIndex = index; }
+    int32_t GetCharaCode() const { return m_code; }
+    int32_t GetCharaType() const { return m_type; }
+    void SetCharaCode(int32_t code, int32_t type)
+    {
+        m_code = code;
+        m_type = type;
+    }
+    bool GetTalkFlag() const { return m_talk; }
+    void SetTalkFlag(bool on) { m_talk = on; }
     bool IsPaused() const { return m_paused; }
 
     // The state the character is in.
     virtual bool IsIdle() const { return true; }
     virtual bool IsWalking() const { return false; }
     virtual bool IsRunning() const { return false; }
-
-    const Eigen::Vector3f& GetPosition() const { return m_position; }
     // The y of the ground point its own ground probe last found.
     float GetGroundY() const { return m_groundY; }
+    // Drawn and stepped only while shown.
+    bool IsShown() const { return m_shown; }
+    void SetShown(bool on) { m_shown = on; }
 
 protected:
-    Eigen::Vector3f m_position = Eigen::Vector3f::Zero();
+    CharaVector m_position;
     float m_groundY = 0.0f;
+    float m_yaw = 0.0f;
+    int32_t m_key = 0;
+    int32_t m_mapObjectIndex = -1;
+    int32_t m_code = 0;
+    int32_t m_type = 0;
+    bool m_talk = false;
     bool m_paused = false;
+    bool m_shown = false;
 };
+
+// The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.
+float DirectionAngle(int32_t direction);
+// The direction bit of a yaw: 2 within 45 degrees of 0, 8 (positive) or 4
+// (negative) within 135, else 1.
+int32_t AngleToDirectionBits(float yaw);
+// The direction code of a direction bit: 1 for 1, 2 for 4, 3 for 8, else 0.
+int32_t DirectionCode(int32_t bits);

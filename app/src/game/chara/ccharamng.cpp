@@ -1,6 +1,9 @@
 #include "game/chara/ccharamng.h"
 
+#include <algorithm>
 #include <new>
+
+CCharaMng::~CCharaMng() = default;
 
 void CCharaMng::Create()
 {
@@ -9,23 +12,77 @@ void CCharaMng::Create()
     }
 }
 
+CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
+                                  float yaw)
+{
+    if (!m_factory || (type == kTypePlayer && CountOfType(kTypePlayer) > 0)) {
+        return nullptr;
+    }
+    std::unique_ptr<CCharaBase> chara = m_factory(code, type);
+    if (chara == nullptr) {
+        return nullptr;
+    }
+    chara->SetCharaCode(code, type);
+    chara->SetCharaKey(m_nextKey++);
+    chara->SetPosition(position);
+    chara->SetYaw(yaw);
+    m_charas.push_back(chara.get());
+    m_owned.push_back(std::move(chara));
+    return m_charas.back();
+}
+
+void CCharaMng::DeleteChara(CCharaBase* chara)
+{
+    std::erase(m_charas, chara);
+    std::erase_if(m_owned, [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
+}
+
+bool CCharaMng::Contains(const CCharaBase* chara) const
+{
+    return chara != nullptr && std::find(m_charas.begin(), m_charas.end(), chara) != m_charas.end();
+}
+
+CCharaBase* CCharaMng::FindByCharaId(int32_t key) const
+{
+    const auto it = std::find_if(m_charas.begin(), m_charas.end(),
+                                 [key](const CCharaBase* c) { return c->GetCharaKey() == key; });
+    return it != m_charas.end() ? *it : nullptr;
+}
+
+CCharaBase* CCharaMng::FindByCode(int32_t code) const
+{
+    const auto it = std::find_if(m_charas.begin(), m_charas.end(),
+                                 [code](const CCharaBase* c) { return c->GetCharaCode() == code; });
+    return it != m_charas.end() ? *it : nullptr;
+}
+
+int32_t CCharaMng::CountOfType(int32_t type) const
+{
+    return static_cast<int32_t>(
+        std::count_if(m_charas.begin(), m_charas.end(), [type](const CCharaBase* c) { return c->GetCharaType() == type; }));
+}
+
 CCharaBase* CCharaMng::FindByKey(int key) const
 {
-    const auto it = m_byKey.find(key);
-    return it != m_byKey.end() ? it->second : nullptr;
+    const auto it = std::find_if(m_charas.begin(), m_charas.end(),
+                                 [key](const CCharaBase* c) { return c->GetMapObjectIndex() == key; });
+    return it != m_charas.end() ? *it : nullptr;
 }
 
 void CCharaMng::Register(int key, CCharaBase* chara)
 {
-    if (chara != nullptr) {
-        m_byKey[key] = chara;
+    if (chara == nullptr) {
+        return;
+    }
+    chara->SetMapObjectIndex(key);
+    if (!Contains(chara)) {
+        m_charas.push_back(chara);
     }
 }
 
 void CCharaMng::Unregister(int key, const CCharaBase* chara)
 {
-    const auto it = m_byKey.find(key);
-    if (it != m_byKey.end() && it->second == chara) {
-        m_byKey.erase(it);
+    if (chara != nullptr && chara->GetMapObjectIndex() == key) {
+        std::erase(m_charas, chara);
     }
 }

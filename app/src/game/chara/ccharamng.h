@@ -1,18 +1,26 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "game/chara/ccharabase.h"
 #include "sys/csingleton.h"
 
-class CCharaBase;
 class CPlayer;
 
 // The registry of the 3-D characters. Only what start-up, the options and
 // the game rules need is here so far.
 class CCharaMng : public pel::CSingleton<CCharaMng> {
 public:
+    // Builds a character of a code and type; null when it cannot.
+    using Factory = std::function<std::unique_ptr<CCharaBase>(int32_t code, int32_t type)>;
+
+    static constexpr int32_t kTypePlayer = 1;
+
     CCharaMng() = default;
-    ~CCharaMng() override = default;
+    ~CCharaMng() override;
 
     // Creates the manager when there is none.
     static void Create();
@@ -27,15 +35,34 @@ public:
     // Drops what the characters keep of the map being left.
     virtual void ResetForMapChange() {}
 
-    // The registered character with `key` (a map object index), null when
-    // none is; not owned. A character unregisters itself before it goes.
+    // The character factory. Without one nothing spawns.
+    void SetFactory(Factory factory) { m_factory = std::move(factory); }
+    // A new character from the factory with the next key, placed and
+    // registered; the registry owns it. Null when the factory gives none,
+    // or for a second player.
+    CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw);
+    // Unregisters a character and deletes it when the registry owns it.
+    void DeleteChara(CCharaBase* chara);
+
+    // Whether the pointer names a registered character; false for null.
+    bool Contains(const CCharaBase* chara) const;
+    CCharaBase* FindByCharaId(int32_t key) const;
+    CCharaBase* FindByCode(int32_t code) const;
+    int32_t CountOfType(int32_t type) const;
+
+    // The registered character with `key` as its map object index, null
+    // when none is; not owned. A character registered from outside
+    // unregisters itself before it goes.
     CCharaBase* FindByKey(int key) const;
     void Register(int key, CCharaBase* chara);
     void Unregister(int key, const CCharaBase* chara);
 
 private:
     CPlayer* m_activePlayer = nullptr;
-    std::map<int, CCharaBase*> m_byKey;
+    Factory m_factory;
+    int32_t m_nextKey = 1;
+    std::vector<CCharaBase*> m_charas;
+    std::vector<std::unique_ptr<CCharaBase>> m_owned;
 };
 
 // The active 3-D player of the registered manager; null without one.

@@ -7,6 +7,8 @@
 
 #include "sys/csingleton.h"
 
+class CCharaBase;
+
 // The conversation scene: it shows the texts, choices, names and portraits
 // of the event scripts and is what the player answers. Only the rule
 // layer's side of it exists so far: the choice window's cursor, option
@@ -123,6 +125,11 @@ public:
     virtual void SetPicture(int32_t /*picture*/) {}
     // Plates outside 0..9 are ignored.
     virtual void SetNamePlate(int32_t /*plate*/, std::u16string_view /*text*/) {}
+
+    // The mood icon over a character (icon types 0..15) and its removal;
+    // nothing while there is no icon scene.
+    virtual void ShowMoodIcon(CCharaBase* /*chara*/, int32_t /*icon*/, int32_t /*kind*/, int32_t /*extra*/) {}
+    virtual void HideCharaMoodIcon(CCharaBase* /*chara*/) {}
 
 private:
     int32_t m_mode = 0;

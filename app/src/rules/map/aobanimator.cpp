@@ -42,4 +42,10 @@ AOBAnimator::AOBAnimator(const ObjClasses::cObjFileAbstract* file, uint32_t anim
     SpriteAnim::Init(cursor, file, animation, kStartRate);
 }
 
+void AOBAnimator::Restart(uint32_t animation, int16_t rate)
+{
+    m_animation = animation;
+    SpriteAnim::Init(cursor, cursor.file, animation, rate);
+}
+
 } // namespace FARMMAIN::MAP

@@ -53,6 +53,8 @@ public:
 
     const ObjClasses::cObjFileAbstract* GetFile() const { return cursor.file; }
     uint32_t GetAnimation() const { return m_animation; }
+    // Another animation of the same file, started again at `rate`.
+    void Restart(uint32_t animation, int16_t rate = kStartRate);
 
     SpriteAnim cursor;
     uint8_t running = 1;

@@ -56,7 +56,11 @@ int32_t ConditionOf(const PlayerRecord& p)
 
 } // namespace
 
-int32_t BoyObject::GetMapId() const { return m_data->player.location.mapId; }
+BoyObject::BoyObject(FarmMainData* data)
+    : MapObject(nullptr, MapPosition{data->player.location.mapId, data->player.location.x, data->player.location.y}),
+      m_data(data)
+{
+}
 
 void BoyObject::AddStaminaFatigue(int32_t stamina, int32_t fatigue)
 {

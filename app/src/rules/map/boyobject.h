@@ -30,11 +30,12 @@ public:
         kNoticeFatigue100 = 42,
     };
 
-    // `data` is the record the field plays on; not owned, never null.
-    explicit BoyObject(FarmMainData* data) : m_data(data) {}
+    // `data` is the record the field plays on; not owned, never null. The
+    // object stands where the player record places the player.
+    explicit BoyObject(FarmMainData* data);
 
-    // The map the player record places the player on.
-    int32_t GetMapId() const override;
+    // The player's display comes with the player's own object.
+    DisplayObject* CreateDisplayObject() override { return nullptr; }
 
     // Stamina and fatigue change and the condition notice follows them;
     // nothing while the event lock is set. Deltas beyond 16 bits are

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "rules/map/mapobjects.h"
 #include "rules/runtime/scene/scene.h"
 #include "rules/state/minefloor.h"
 
@@ -89,7 +90,7 @@ public:
 
     // Map objects by their index in the map manager's table; only
     // 0..kObjectTableSize - 1 are entries, any other index is empty.
-    static constexpr int32_t kObjectTableSize = 116;
+    static constexpr int32_t kObjectTableSize = MapManager::kObjectCount;
     static bool IsObjectIndex(int32_t object) { return object >= 0 && object < kObjectTableSize; }
     // Spawns the object on the current map and takes it under event
     // control unless it already is.

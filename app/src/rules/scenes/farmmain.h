@@ -32,9 +32,21 @@ struct RememberedMap {
 // The rule layer's main scene of one game: it owns the game-state record
 // and the farm script player, and is reached through GetInstance while it
 // lives. The field scene drains its script queues.
+// Where a temporary character of an event stands while its map object is
+// gone; map kMapNone is an empty slot.
+struct TemporaryCharacterSlot {
+    int32_t mapId = kMapNone;
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t direction = 0;
+    uint16_t animationBase = 0;
+    uint16_t talkId = 0;
+};
+
 class FarmMain : public Scene {
 public:
     static constexpr int kScriptQueueCount = 3;
+    static constexpr int kTemporaryCharacterCount = 4;
 
     // Takes over the record; a null one is replaced by a fresh record, so
     // the player always has one.
@@ -65,6 +77,11 @@ public:
     void SetNotedItem(int32_t item) { m_notedItem = item; }
     const RememberedMap& GetRememberedMap() const { return m_remembered; }
     void SetRememberedMap(const RememberedMap& map) { m_remembered = map; }
+    // Slot 0..3; null for other numbers.
+    TemporaryCharacterSlot* GetTemporaryCharacterSlot(int slot)
+    {
+        return slot >= 0 && slot < kTemporaryCharacterCount ? &m_temporaryCharacters[slot] : nullptr;
+    }
 
 private:
     std::unique_ptr<FarmMainData> m_data;
@@ -73,6 +90,7 @@ private:
     std::array<std::vector<ScriptQueueEntry>, kScriptQueueCount> m_queues;
     int32_t m_notedItem = kItemNone;
     RememberedMap m_remembered;
+    std::array<TemporaryCharacterSlot, kTemporaryCharacterCount> m_temporaryCharacters{};
 };
 
 } // namespace FARMMAIN

@@ -5,14 +5,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "rules/map/mapobjects.h"
+#include "mapfakes/quietmapmanager.h"
 #include "rules/runtime/crand.h"
 
 namespace layertest {
 
 // A map manager that answers kind + 100 for a kind's palette slot and
 // records what it is asked and handed back.
-class RecordingManager : public FARMMAIN::MAP::MapManager {
+class RecordingManager : public mapfakes::QuietMapManager {
 public:
     int32_t GetScrollX() const override { return scrollX; }
     int32_t GetScrollY() const override { return scrollY; }

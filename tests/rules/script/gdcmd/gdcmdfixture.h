@@ -8,6 +8,7 @@
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/boyobject.h"
+#include "mapfakes/quietmapmanager.h"
 #include "rules/map/mapobjects.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/state/itemtable.h"
@@ -94,7 +95,7 @@ protected:
 
 // A map manager whose table holds only the player object, registered while
 // it lives.
-class FakeMapManager : public FARMMAIN::MAP::MapManager {
+class FakeMapManager : public mapfakes::QuietMapManager {
 public:
     explicit FakeMapManager(FARMMAIN::MAP::MapObject* player) : m_player(player) { SetInstance(this); }
     ~FakeMapManager() override { SetInstance(nullptr); }

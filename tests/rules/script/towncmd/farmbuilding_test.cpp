@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/chara/cpets.h"
+#include "mapfakes/quietmapmanager.h"
 #include "rules/map/mapobjects.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/messagetext.h"
@@ -277,7 +278,7 @@ TEST(FarmBuildingCommandTest, PrizeWinnersAndOutingCounts)
 }
 
 // Every animal object of the table stands on `map`.
-class StandingObjects : public MAP::MapManager {
+class StandingObjects : public mapfakes::QuietMapManager {
 public:
     explicit StandingObjects(int32_t map) : m_object(map) { SetInstance(this); }
     ~StandingObjects() override { SetInstance(nullptr); }
@@ -286,11 +287,8 @@ public:
 private:
     class Animal : public MAP::AnimalBaseObject {
     public:
-        explicit Animal(int32_t map) : m_map(map) {}
-        int32_t GetMapId() const override { return m_map; }
-
-    private:
-        int32_t m_map;
+        explicit Animal(int32_t map) : AnimalBaseObject(nullptr, MapPosition{map, 0.0f, 0.0f}) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
     };
     Animal m_object;
 };

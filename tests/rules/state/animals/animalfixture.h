@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/field/ctaskmaingame.h"
+#include "mapfakes/quietmapmanager.h"
 #include "rules/map/mapobjects.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/animalrecord.h"
@@ -61,17 +62,16 @@ struct BellCall {
 
 class FakeAnimalObject : public FARMMAIN::MAP::AnimalBaseObject {
 public:
-    explicit FakeAnimalObject(int32_t map) : mapId(map) {}
-    int32_t GetMapId() const override { return mapId; }
+    explicit FakeAnimalObject(int32_t map) : AnimalBaseObject(nullptr, MapPosition{map, 0.0f, 0.0f}) {}
+    DisplayObject* CreateDisplayObject() override { return nullptr; }
     void React(const FARMMAIN::MAP::BellEvent& event, bool callIn) override
     {
         calls.push_back({event.mapId, event.x, event.y, callIn});
     }
-    int32_t mapId;
     std::vector<BellCall> calls;
 };
 
-class FakeMapManager : public FARMMAIN::MAP::MapManager {
+class FakeMapManager : public mapfakes::QuietMapManager {
 public:
     FARMMAIN::MAP::MapObject* GetObject(int index) override
     {

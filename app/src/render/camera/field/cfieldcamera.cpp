@@ -249,7 +249,8 @@ void CFieldCamera::UpdateFrame()
     UpdateDirection();
 
     if (m_followed != nullptr) {
-        const Eigen::Vector3f& position = m_followed->GetPosition();
+        const CharaVector& at = m_followed->GetPosition();
+        const Eigen::Vector3f position(at.x, at.y, at.z);
         m_target += (position - m_target) * kSmoothing;
         // Jumps and falls do not move the camera vertically.
         const bool grounded = m_followed->IsIdle() || m_followed->IsWalking() || m_followed->IsRunning();

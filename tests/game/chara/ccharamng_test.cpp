@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "game/chara/ccharabase.h"
+#include "game/chara/ccharamng.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+TEST(CharaDirection, AnglesBitsAndCodes)
+{
+    EXPECT_EQ(DirectionAngle(0), 0.0f);
+    EXPECT_EQ(DirectionAngle(1), kPi);
+    EXPECT_EQ(DirectionAngle(2), -kPi / 2);
+    EXPECT_EQ(DirectionAngle(3), kPi / 2);
+    EXPECT_EQ(DirectionAngle(4), 0.0f);
+    EXPECT_EQ(DirectionAngle(-1), 0.0f);
+
+    struct Row {
+        float yaw;
+        int32_t bits;
+    };
+    for (const Row& r : std::vector<Row>{{0.0f, 2},
+                                         {0.7f, 2},
+                                         {kPi / 2, 8},
+                                         {-kPi / 2, 4},
+                                         {kPi, 1},
+                                         {-kPi, 1},
+                                         {2 * kPi + 0.1f, 2},
+                                         {2.3f, 8},
+                                         {2.5f, 1}}) {
+        EXPECT_EQ(AngleToDirectionBits(r.yaw), r.bits) << r.yaw;
+    }
+    for (int32_t code = 0; code < 4; ++code) {
+        EXPECT_EQ(DirectionCode(AngleToDirectionBits(DirectionAngle(code))), code);
+    }
+    EXPECT_EQ(DirectionCode(2), 0);
+    EXPECT_EQ(DirectionCode(3), 0);
+}
+
+class CharaRegistry : public ::testing::Test {
+protected:
+    CharaRegistry()
+    {
+        mng.SetFactory([](int32_t, int32_t type) {
+            return type == 0 ? nullptr : std::make_unique<CCharaBase>();
+        });
+    }
+    CCharaMng mng;
+};
+
+TEST_F(CharaRegistry, NothingSpawnsWithoutAFactory)
+{
+    CCharaMng bare;
+    EXPECT_EQ(bare.SpawnChara(72, 0, 9, {}, 0.0f), nullptr);
+    EXPECT_FALSE(bare.Contains(nullptr));
+    EXPECT_EQ(bare.CountOfType(9), 0);
+}
+
+TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
+{
+    CCharaBase* a = mng.SpawnChara(72, 0, 9, {1.0f, 2.0f, 3.0f, 1.0f}, 0.5f);
+    CCharaBase* b = mng.SpawnChara(70, 0, 6, {}, 0.0f);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetCharaKey(), 1);
+    EXPECT_EQ(b->GetCharaKey(), 2);
+    EXPECT_EQ(a->GetPosition().z, 3.0f);
+    EXPECT_EQ(a->GetYaw(), 0.5f);
+    EXPECT_EQ(mng.FindByCharaId(2), b);
+    EXPECT_EQ(mng.FindByCode(72), a);
+    EXPECT_EQ(mng.FindByCode(1), nullptr);
+    EXPECT_EQ(mng.CountOfType(9), 1);
+    EXPECT_EQ(mng.SpawnChara(1, 0, 0, {}, 0.0f), nullptr) << "the factory gave none";
+
+    b->SetMapObjectIndex(60);
+    EXPECT_EQ(mng.FindByKey(60), b) << "one registry";
+    mng.DeleteChara(b);
+    EXPECT_FALSE(mng.Contains(b));
+    EXPECT_EQ(mng.FindByKey(60), nullptr);
+    EXPECT_TRUE(mng.Contains(a));
+}
+
+TEST_F(CharaRegistry, OnlyOnePlayer)
+{
+    EXPECT_NE(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
+    EXPECT_EQ(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
+    EXPECT_EQ(mng.CountOfType(CCharaMng::kTypePlayer), 1);
+}
+
+TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)
+{
+    CCharaBase outside;
+    mng.Register(12, &outside);
+    mng.Register(12, &outside);
+    EXPECT_EQ(mng.FindByKey(12), &outside);
+    EXPECT_TRUE(mng.Contains(&outside));
+    mng.Unregister(13, &outside);
+    EXPECT_TRUE(mng.Contains(&outside));
+    mng.Unregister(12, &outside);
+    EXPECT_FALSE(mng.Contains(&outside));
+    mng.DeleteChara(&outside); // not owned: nothing to delete
+}
+
+TEST(CharaBase, KeepsWhatItIsGiven)
+{
+    CCharaBase c;
+    c.PlaceAt({1.0f, 2.0f, 3.0f, 1.0f}, 1.5f);
+    EXPECT_EQ(c.GetPosition().y, 2.0f);
+    EXPECT_EQ(c.GetYaw(), 1.5f);
+    c.Pause();
+    EXPECT_TRUE(c.IsPaused());
+    c.Resume();
+    EXPECT_FALSE(c.IsPaused());
+    EXPECT_FALSE(c.IsActionMotionDone());
+    EXPECT_FALSE(c.IsShown());
+}
+
+} // namespace
