@@ -9,6 +9,7 @@
 
 #include "platform/gfx/shadercontainer.h"
 #include "platform/window/pwindow.h"
+#include "sys/base/log.h"
 
 namespace pel::gfx::headless {
 
@@ -1478,7 +1479,7 @@ void Log::Refuse(const std::string& call, std::string why)
 {
     std::string text = call + ": " + why;
     if (g_errorsPrinted.fetch_add(1) < kErrorsPrinted) {
-        std::fprintf(stderr, "gfx: %s\n", text.c_str());
+        pel::log::Line("gfx", "%s", text.c_str());
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_errorCount;

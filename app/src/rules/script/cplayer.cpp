@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 
 namespace Script {
 
@@ -63,7 +63,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
     uint8_t* bytes = image.Bytes();
     const std::size_t size = image.Size();
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "SCR ", 4) != 0) {
-        LogLine("Script: refused an image without the RIFF \"SCR \" header");
+        pel::log::Line("Script", "refused an image without the RIFF \"SCR \" header");
         return false;
     }
     m_spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_spent} + kStartCost, m_runBudget - 1));
@@ -71,7 +71,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
     ClearScript();
     const uint32_t formSize = ReadU32(bytes + 4);
     if (formSize < 12) {
-        LogLine("Script: refused an image with form size %u", formSize);
+        pel::log::Line("Script", "refused an image with form size %u", formSize);
         return false;
     }
     const uint64_t limit = std::min<uint64_t>(size, 8 + static_cast<uint64_t>(formSize));
@@ -103,7 +103,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         const bool isStrings = std::memcmp(id, "STR ", 4) == 0;
         const bool isSwitches = std::memcmp(id, "JUMP", 4) == 0;
         if ((isCode || isStrings || isSwitches) && chunkSize < 4) {
-            LogLine("Script: chunk at %llu is too short for its count", static_cast<unsigned long long>(at));
+            pel::log::Line("Script", "chunk at %llu is too short for its count", static_cast<unsigned long long>(at));
             bad = true;
             break;
         }
@@ -115,7 +115,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         } else if (isStrings || isSwitches) {
             const uint32_t count = ReadU32(bytes + data);
             if (4 * static_cast<uint64_t>(count) > chunkSize - 4) {
-                LogLine("Script: offset list of the chunk at %llu runs past the chunk",
+                pel::log::Line("Script", "offset list of the chunk at %llu runs past the chunk",
                         static_cast<unsigned long long>(at));
                 bad = true;
                 break;
@@ -137,11 +137,11 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         return false;
     }
     if (!haveCode) {
-        LogLine("Script: refused an image without a whole \"CODE\" chunk");
+        pel::log::Line("Script", "refused an image without a whole \"CODE\" chunk");
         return false;
     }
     if (cut) {
-        LogLine("Script: chunks from image offset %llu on run past the image and are ignored",
+        pel::log::Line("Script", "chunks from image offset %llu on run past the image and are ignored",
                 static_cast<unsigned long long>(at));
     }
 
@@ -185,7 +185,7 @@ int32_t cPlayer::Run()
         }
         return m_state;
     }
-    LogLine("Script: ended after %u instructions without a wait (code address %u)", m_runBudget, m_ip);
+    pel::log::Line("Script", "ended after %u instructions without a wait (code address %u)", m_runBudget, m_ip);
     m_state = 0;
     return 0;
 }
@@ -193,9 +193,9 @@ int32_t cPlayer::Run()
 int32_t cPlayer::Fault(int32_t result, const char* what)
 {
     if (m_code != nullptr && m_ip < m_codeSize) {
-        LogLine("Script: %s at code address %u (byte 0x%02X); script ended", what, m_ip, m_code[m_ip]);
+        pel::log::Line("Script", "%s at code address %u (byte 0x%02X); script ended", what, m_ip, m_code[m_ip]);
     } else {
-        LogLine("Script: %s at code address %u; script ended", what, m_ip);
+        pel::log::Line("Script", "%s at code address %u; script ended", what, m_ip);
     }
     return result;
 }
@@ -205,7 +205,7 @@ bool cPlayer::ValidLocal(int32_t index, const char* what)
     if (index >= 0 && static_cast<uint32_t>(index) < kLocalCount) {
         return true;
     }
-    LogLine("Script: %s names local %d at code address %u; script ended", what, index, m_ip);
+    pel::log::Line("Script", "%s names local %d at code address %u; script ended", what, index, m_ip);
     return false;
 }
 
@@ -276,13 +276,13 @@ bool cPlayer::GetString(uint32_t index, std::span<uint8_t>& text)
     uint8_t* bytes = m_image.Bytes();
     const uint64_t start = m_stringBase + static_cast<uint64_t>(ReadU32(bytes + m_stringOffsets + 4 * static_cast<std::size_t>(index)));
     if (start >= m_stringEnd) {
-        LogLine("Script: string %u starts outside its chunk", index);
+        pel::log::Line("Script", "string %u starts outside its chunk", index);
         return false;
     }
     uint8_t* first = bytes + start;
     const auto* zero = static_cast<uint8_t*>(std::memchr(first, 0, m_stringEnd - static_cast<std::size_t>(start)));
     if (zero == nullptr) {
-        LogLine("Script: string %u does not end inside its chunk", index);
+        pel::log::Line("Script", "string %u does not end inside its chunk", index);
         return false;
     }
     text = std::span<uint8_t>(first, static_cast<std::size_t>(zero - first));
@@ -499,7 +499,7 @@ int32_t cPlayer::Step()
         bool jump = false, ok = false;
         const int32_t target = SwitchTarget(imm, selector, jump, ok);
         if (!ok) {
-            LogLine("Script: switch table %d is missing or runs past its chunk at code address %u; script ended",
+            pel::log::Line("Script", "switch table %d is missing or runs past its chunk at code address %u; script ended",
                     imm, m_ip);
             return kBadOperand;
         }

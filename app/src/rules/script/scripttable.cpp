@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 #include "storage/arc/carcmng.h"
 
 namespace {
@@ -28,11 +28,11 @@ void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
     std::vector<Script::ScriptImage>& table = Table();
     table.clear();
     if (bytes == nullptr) {
-        Script::LogLine("ScriptTable: %s not found; no event scripts", kFileName);
+        pel::log::Line("ScriptTable", "%s not found; no event scripts", kFileName);
         return;
     }
     if (size < 4) {
-        Script::LogLine("ScriptTable: %s is too short (%zu bytes); no event scripts", kFileName, size);
+        pel::log::Line("ScriptTable", "%s is too short (%zu bytes); no event scripts", kFileName, size);
         return;
     }
     const int32_t count = static_cast<int32_t>(ReadU32(bytes));
@@ -41,7 +41,7 @@ void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
     }
     const uint64_t listEnd = 4 + 4 * static_cast<uint64_t>(count);
     if (listEnd > size) {
-        Script::LogLine("ScriptTable: %s lists %d scripts but holds %zu bytes; no event scripts", kFileName, count,
+        pel::log::Line("ScriptTable", "%s lists %d scripts but holds %zu bytes; no event scripts", kFileName, count,
                         size);
         return;
     }

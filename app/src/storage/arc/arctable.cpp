@@ -1,7 +1,7 @@
 #include "storage/arc/arctable.h"
 
-#include <cstdio>
 #include <cstring>
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -135,7 +135,7 @@ const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name)
 
 void LogArcProblem(const std::string& path, const char* what)
 {
-    std::fprintf(stderr, "archive %s: %s\n", path.c_str(), what);
+    pel::log::Line(nullptr, "archive %s: %s", path.c_str(), what);
 }
 
 } // namespace pel

@@ -1,9 +1,9 @@
 #include "storage/script/cscript.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "storage/script/scriptglobals.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -97,7 +97,7 @@ uint16_t CScriptBase::CodeSize() const
 void CScriptBase::Fault(const char* what)
 {
     if (!m_fault) {
-        std::fprintf(stderr, "CScriptBase::Run %s: %s at %zu (opcode %u); script ended\n", m_name.c_str(), what,
+        pel::log::Line(nullptr, "CScriptBase::Run %s: %s at %zu (opcode %u); script ended", m_name.c_str(), what,
                      m_instr >= m_codeBase ? m_instr - m_codeBase : m_instr, m_opcode);
     }
     m_fault = true;
