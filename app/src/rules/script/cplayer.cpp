@@ -4,17 +4,12 @@
 #include <climits>
 #include <cstring>
 
+#include "sys/base/bytereader.h"
 #include "sys/base/log.h"
 
 namespace Script {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Two's complement with wrap-around, computed unsigned so that nothing
 // overflows.
@@ -69,7 +64,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
     m_spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_spent} + kStartCost, m_runBudget - 1));
     // From here on a refusal leaves no script behind: the machine is idle.
     ClearScript();
-    const uint32_t formSize = ReadU32(bytes + 4);
+    const uint32_t formSize = pel::LoadLe32(bytes + 4);
     if (formSize < 12) {
         pel::log::Line("Script", "refused an image with form size %u", formSize);
         return false;
@@ -92,7 +87,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
             break;
         }
         const uint8_t* id = bytes + at;
-        const uint32_t chunkSize = ReadU32(bytes + at + 4);
+        const uint32_t chunkSize = pel::LoadLe32(bytes + at + 4);
         const uint64_t data = at + 8;
         if (chunkSize > limit - data) {
             cut = true;
@@ -109,11 +104,11 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         }
         if (isCode) {
             haveCode = true;
-            codeLength = ReadU32(bytes + data);
+            codeLength = pel::LoadLe32(bytes + data);
             codeStart = static_cast<std::size_t>(data + 4);
             codeSize = chunkSize - 4;
         } else if (isStrings || isSwitches) {
-            const uint32_t count = ReadU32(bytes + data);
+            const uint32_t count = pel::LoadLe32(bytes + data);
             if (4 * static_cast<uint64_t>(count) > chunkSize - 4) {
                 pel::log::Line("Script", "offset list of the chunk at %llu runs past the chunk",
                         static_cast<unsigned long long>(at));
@@ -211,12 +206,12 @@ bool cPlayer::ValidLocal(int32_t index, const char* what)
 
 int32_t cPlayer::ReadImm32(uint32_t address) const
 {
-    return static_cast<int32_t>(ReadU32(m_code + address + 1));
+    return static_cast<int32_t>(pel::LoadLe32(m_code + address + 1));
 }
 
 int32_t cPlayer::ReadImm16(uint32_t address) const
 {
-    return static_cast<int32_t>(m_code[address + 1] | m_code[address + 2] << 8);
+    return static_cast<int32_t>(pel::LoadLe16(m_code + address + 1));
 }
 
 int32_t cPlayer::ReadImm8(uint32_t address) const
@@ -274,7 +269,7 @@ bool cPlayer::GetString(uint32_t index, std::span<uint8_t>& text)
         return false;
     }
     uint8_t* bytes = m_image.Bytes();
-    const uint64_t start = m_stringBase + static_cast<uint64_t>(ReadU32(bytes + m_stringOffsets + 4 * static_cast<std::size_t>(index)));
+    const uint64_t start = m_stringBase + static_cast<uint64_t>(pel::LoadLe32(bytes + m_stringOffsets + 4 * static_cast<std::size_t>(index)));
     if (start >= m_stringEnd) {
         pel::log::Line("Script", "string %u starts outside its chunk", index);
         return false;
@@ -298,11 +293,11 @@ int32_t cPlayer::SwitchTarget(int32_t table, int32_t selector, bool& jump, bool&
         return 0;
     }
     const uint8_t* bytes = m_image.Bytes();
-    const uint64_t start = m_switchList + static_cast<uint64_t>(ReadU32(bytes + m_switchList + 4 * static_cast<std::size_t>(k)));
+    const uint64_t start = m_switchList + static_cast<uint64_t>(pel::LoadLe32(bytes + m_switchList + 4 * static_cast<std::size_t>(k)));
     if (start + 8 > m_switchEnd) {
         return 0;
     }
-    const uint32_t count = ReadU32(bytes + start);
+    const uint32_t count = pel::LoadLe32(bytes + start);
     if (8 * static_cast<uint64_t>(count) > m_switchEnd - (start + 8)) {
         return 0;
     }
@@ -311,17 +306,17 @@ int32_t cPlayer::SwitchTarget(int32_t table, int32_t selector, bool& jump, bool&
     uint32_t lo = 0, hi = count;
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(mid))) < selector) {
+        if (static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(mid))) < selector) {
             lo = mid + 1;
         } else {
             hi = mid;
         }
     }
-    if (lo < count && static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(lo))) == selector) {
+    if (lo < count && static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(lo))) == selector) {
         jump = true;
-        return static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(lo) + 4));
+        return static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(lo) + 4));
     }
-    const int32_t fallback = static_cast<int32_t>(ReadU32(bytes + start + 4));
+    const int32_t fallback = static_cast<int32_t>(pel::LoadLe32(bytes + start + 4));
     if (fallback > 0) {
         jump = true;
         return fallback;
