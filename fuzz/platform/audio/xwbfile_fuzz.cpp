@@ -11,6 +11,7 @@
 
 #include "platform/audio/faudiokit.h"
 #include "platform/audio/xwbfile.h"
+#include "sys/base/log.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ pel::platform::AudioEngine* Engine()
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-        pel::platform::SetAudioKitLogSink([](const char*) {});
+        pel::log::SetCapture([](const char*, const char*) {});
         return pel::platform::CreateFAudioEngine();
     }();
     return engine.get();

@@ -17,7 +17,7 @@
 #include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
@@ -29,7 +29,7 @@ constexpr uint32_t kMaxScripts = 32;
 constexpr int kMaxFrames = 64;
 constexpr uint32_t kBudget = 20000;
 
-void Quiet(const char*) {}
+void Quiet(const char*, const char*) {}
 
 // Every message reads as one full-width digit.
 std::u16string OneDigit(uint32_t, void*) { return u"\uFF11"; }
@@ -77,7 +77,7 @@ void RunAll(FARMMAIN::cPlayerFarm& player, FARMMAIN::MAP::MapScene& scene)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Script::SetLogSink(&Quiet);
+    pel::log::SetCapture(&Quiet);
     SetMessageTextSource(&OneDigit, nullptr);
     FARMMAIN::ItemTable::Use(&Items());
     SetRandomSeed(123456789, 362436069, 521288629, 88675123);

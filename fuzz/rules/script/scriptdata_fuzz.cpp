@@ -9,12 +9,12 @@
 
 #include "escript/escript.h"
 #include "rules/script/cplayer.h"
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 #include "rules/script/scripttable.h"
 
 namespace {
 
-void Quiet(const char*) {}
+void Quiet(const char*, const char*) {}
 
 // Command c pops c % 4 arguments, pushes c and goes on, waits or ends.
 class FuzzPlayer : public Script::cPlayer {
@@ -51,7 +51,7 @@ void Exercise(const Script::ScriptImage& image)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Script::SetLogSink(&Quiet);
+    pel::log::SetCapture(&Quiet);
     if (size == 0) {
         return 0;
     }

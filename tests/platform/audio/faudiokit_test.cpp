@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "sys/base/log.h"
 #include "xwb/xwbwriter.h"
 
 namespace {
@@ -96,7 +98,9 @@ TEST(FAudioKit, RendersLengthLevelAndPanOnTheDiskDriver)
 {
     DiskOutput disk;
     KitLogs().clear();
-    SetAudioKitLogSink([](const char* line) { KitLogs().push_back(line); });
+    pel::log::SetCapture([](const char* tag, const char* line) {
+        if (std::string_view(tag) == "audio") KitLogs().push_back(line);
+    });
     Measure oneShot;
     {
         std::unique_ptr<AudioEngine> engine = CreateFAudioEngine();
@@ -121,7 +125,7 @@ TEST(FAudioKit, RendersLengthLevelAndPanOnTheDiskDriver)
         EXPECT_TRUE(inst->IsDrained());
         Pause(100);
     }
-    SetAudioKitLogSink(nullptr);
+    pel::log::SetCapture(nullptr);
     const std::vector<float> out = disk.Read();
     ASSERT_FALSE(out.empty());
     oneShot = MeasureStereo(out);
@@ -138,9 +142,9 @@ TEST(FAudioKit, LoopedEntryPlaysUntilStoppedAndAdpcmPlays)
         std::unique_ptr<AudioEngine> engine = CreateFAudioEngine();
         ASSERT_NE(engine, nullptr);
         std::vector<uint8_t> bytes = TestBank();
-        SetAudioKitLogSink([](const char*) {});
+        pel::log::SetCapture([](const char*, const char*) {});
         std::unique_ptr<WaveBank> bank = engine->CreateWaveBank("test", bytes.data(), bytes.size());
-        SetAudioKitLogSink(nullptr);
+        pel::log::SetCapture(nullptr);
         ASSERT_NE(bank, nullptr);
 
         std::unique_ptr<SoundEffectInstance> loop = bank->CreateInstance(1, 0);
@@ -194,7 +198,9 @@ TEST(FAudioKit, EntriesItCannotPlayAreRefusedAndTheRestPlays)
 {
     DiskOutput disk;
     KitLogs().clear();
-    SetAudioKitLogSink([](const char* line) { KitLogs().push_back(line); });
+    pel::log::SetCapture([](const char* tag, const char* line) {
+        if (std::string_view(tag) == "audio") KitLogs().push_back(line);
+    });
     {
         std::unique_ptr<AudioEngine> engine = CreateFAudioEngine();
         ASSERT_NE(engine, nullptr);
@@ -218,7 +224,7 @@ TEST(FAudioKit, EntriesItCannotPlayAreRefusedAndTheRestPlays)
         }
         Pause(100);
     }
-    SetAudioKitLogSink(nullptr);
+    pel::log::SetCapture(nullptr);
     EXPECT_GT(MeasureStereo(disk.Read()).peakLeft, 0.3f);
 }
 

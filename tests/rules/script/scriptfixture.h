@@ -3,26 +3,33 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "escript/escript.h"
 #include "rules/script/cplayer.h"
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 
 namespace scripttest {
 
-// Counts the diagnostic lines while it lives.
+// Counts the script machine's diagnostic lines while it lives.
 class LogCounter {
 public:
-    LogCounter() : m_old(Script::SetLogSink(&Count)) { s_lines.clear(); }
-    ~LogCounter() { Script::SetLogSink(m_old); }
+    LogCounter() : m_old(pel::log::SetCapture(&Count)) { s_lines.clear(); }
+    ~LogCounter() { pel::log::SetCapture(m_old); }
     std::size_t Lines() const { return s_lines.size(); }
     const std::vector<std::string>& All() const { return s_lines; }
 
 private:
-    static void Count(const char* line) { s_lines.emplace_back(line); }
+    static void Count(const char* tag, const char* line)
+    {
+        const std::string_view t(tag);
+        if (t == "Script" || t == "ScriptTable" || t == "Commands") {
+            s_lines.push_back(std::string(t) + ": " + line);
+        }
+    }
     static inline std::vector<std::string> s_lines;
-    Script::LogSink m_old;
+    pel::log::Capture m_old;
 };
 
 // A command handler that records every call. Command c pops as many

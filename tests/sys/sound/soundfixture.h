@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "sys/base/log.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/cxtkaudio.h"
 #include "sys/sound/fakekit.h"
@@ -17,14 +19,16 @@ protected:
         fake::CurrentKit() = &kit;
         kit.files["se"] = fake::Bank(4, {1});
         Logs().clear();
-        previousSink = pel::SetSoundLogSink([](const char* line) { Logs().push_back(line); });
+        previousCapture = pel::log::SetCapture([](const char* tag, const char* line) {
+            if (std::string_view(tag) == "sound") Logs().push_back(line);
+        });
     }
     void TearDown() override
     {
         pel::CCrossSound::Shutdown();
         pel::SetSoundHooks({});
         pel::SetSoundBackend({});
-        pel::SetSoundLogSink(previousSink);
+        pel::log::SetCapture(previousCapture);
         fake::CurrentKit() = nullptr;
     }
 
@@ -85,7 +89,7 @@ protected:
 
     fake::Kit kit;
     pel::CXTKAudio* audio = nullptr;
-    pel::SoundLogSink previousSink = nullptr;
+    pel::log::Capture previousCapture = nullptr;
 };
 
 constexpr uint32_t kLoopCue = 0x40001;   // bank 1, entry 1 loops

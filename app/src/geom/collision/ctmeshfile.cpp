@@ -2,12 +2,12 @@
 // size, count, offset and index is checked against the bytes at hand, and
 // fields are read with memcpy since payloads need not be aligned.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include <Eigen/Geometry>
 
 #include "geom/collision/ctcollider.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -324,7 +324,7 @@ bool CTCollider::SetMesh(const uint8_t* data, size_t size, bool copy)
         ok = CheckPart(m_parts[i], error);
     }
     if (!ok) {
-        std::fprintf(stderr, "collision mesh %s: %s; the body is left empty\n", m_name, error);
+        pel::log::Line(nullptr, "collision mesh %s: %s; the body is left empty", m_name, error);
         m_parts.clear();
         m_lights.clear();
         m_surfaceTable.fill(-1);

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/audio/xwbfile.h"
+#include "sys/base/log.h"
 
 namespace pel::platform {
 
@@ -19,16 +19,7 @@ namespace {
 // The reader's three channel bits allow up to 7.
 constexpr uint16_t kMaxPcmChannels = 7;
 
-AudioKitLogSink g_sink = nullptr;
-
-void KitLog(const std::string& line)
-{
-    if (g_sink != nullptr) {
-        g_sink(line.c_str());
-    } else {
-        std::fprintf(stderr, "audio: %s\n", line.c_str());
-    }
-}
+void KitLog(const std::string& line) { log::Line("audio", "%s", line.c_str()); }
 
 // The FAudio object and its mastering voice, kept alive by the engine and
 // by every bank and instance made from it.
@@ -306,13 +297,6 @@ private:
 } // namespace
 
 void ReleaseAudioThreadState() { SDL_TLSCleanup(); }
-
-AudioKitLogSink SetAudioKitLogSink(AudioKitLogSink sink)
-{
-    AudioKitLogSink previous = g_sink;
-    g_sink = sink;
-    return previous;
-}
 
 std::unique_ptr<AudioEngine> CreateFAudioEngine()
 {

@@ -18,8 +18,4 @@ std::unique_ptr<AudioEngine> CreateFAudioEngine();
 // it before it ends (the thread is not the library's own).
 void ReleaseAudioThreadState();
 
-// Diagnostics of the kit; standard error unless a sink is set.
-using AudioKitLogSink = void (*)(const char* line);
-AudioKitLogSink SetAudioKitLogSink(AudioKitLogSink sink);
-
 } // namespace pel::platform

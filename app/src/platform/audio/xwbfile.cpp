@@ -1,16 +1,11 @@
 #include "platform/audio/xwbfile.h"
 
 #include <cstring>
+#include "sys/base/bytereader.h"
 
 namespace pel::platform {
 
 namespace {
-
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool Fail(std::string* error, const char* why)
 {
@@ -37,8 +32,8 @@ bool ReadXwb(const uint8_t* data, std::size_t size, XwbBank& out, std::string* e
     uint32_t segOffset[5];
     uint32_t segLength[5];
     for (int i = 0; i < 5; ++i) {
-        segOffset[i] = U32(data + 12 + 8 * i);
-        segLength[i] = U32(data + 16 + 8 * i);
+        segOffset[i] = LoadLe32(data + 12 + 8 * i);
+        segLength[i] = LoadLe32(data + 16 + 8 * i);
         if (!Inside(segOffset[i], segLength[i], size)) {
             return Fail(error, "a segment lies outside the file");
         }
@@ -47,12 +42,12 @@ bool ReadXwb(const uint8_t* data, std::size_t size, XwbBank& out, std::string* e
         return Fail(error, "bank data too short");
     }
     const uint8_t* bank = data + segOffset[0];
-    out.flags = U32(bank);
-    const uint32_t count = U32(bank + 4);
+    out.flags = LoadLe32(bank);
+    const uint32_t count = LoadLe32(bank + 4);
     char name[65] = {};
     std::memcpy(name, bank + 8, 64);
     out.name = name;
-    const uint32_t elementSize = U32(bank + 72);
+    const uint32_t elementSize = LoadLe32(bank + 72);
     if ((out.flags & kXwbFlagCompact) != 0) {
         return Fail(error, "compact entry records are not supported");
     }
@@ -67,17 +62,17 @@ bool ReadXwb(const uint8_t* data, std::size_t size, XwbBank& out, std::string* e
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = data + segOffset[1] + static_cast<std::size_t>(i) * elementSize;
         XwbEntry entry;
-        entry.durationSamples = U32(e) >> 4;
-        const uint32_t format = U32(e + 4);
+        entry.durationSamples = LoadLe32(e) >> 4;
+        const uint32_t format = LoadLe32(e + 4);
         entry.codec = static_cast<XwbCodec>(format & 3u);
         entry.channels = static_cast<uint16_t>((format >> 2) & 7u);
         entry.sampleRate = (format >> 5) & 0x3FFFFu;
         const uint32_t align = (format >> 23) & 0xFFu;
         entry.bitsPerSample = (format >> 31) != 0 ? 16 : 8;
-        entry.dataOffset = U32(e + 8);
-        entry.dataLength = U32(e + 12);
-        entry.loopStart = U32(e + 16);
-        entry.loopLength = U32(e + 20);
+        entry.dataOffset = LoadLe32(e + 8);
+        entry.dataLength = LoadLe32(e + 12);
+        entry.loopStart = LoadLe32(e + 16);
+        entry.loopLength = LoadLe32(e + 20);
         if (entry.channels == 0 || entry.sampleRate == 0) {
             return Fail(error, "entry without channels or rate");
         }

@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/process/quitsignal.h"
 #include "platform/window/headlesswindow.h"
 #include "platform/window/sdlwindow.h"
+#include "sys/base/log.h"
 
 namespace pel::platform {
 
@@ -18,7 +18,7 @@ std::unique_ptr<WindowSystem> OpenWindowSystem()
     if (auto sdl = SdlWindowSystem::TryOpen()) {
         return sdl;
     }
-    std::fprintf(stderr, "window: running headless\n");
+    pel::log::Line("window", "running headless");
     return std::make_unique<HeadlessWindowSystem>();
 }
 

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 
 #include "platform/window/curfile.h"
+#include "sys/base/log.h"
 
 namespace pel::platform {
 
@@ -26,7 +26,7 @@ std::unique_ptr<SdlWindowSystem> SdlWindowSystem::TryOpen()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "window: no display (%s)\n", SDL_GetError());
+        pel::log::Line("window", "no display (%s)", SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<SdlWindowSystem>(new SdlWindowSystem());
@@ -74,7 +74,7 @@ bool SdlWindowSystem::NativeCreate(const WindowDesc& desc)
     }
     m_window = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags);
     if (!m_window) {
-        std::fprintf(stderr, "window: cannot create (%s)\n", SDL_GetError());
+        pel::log::Line("window", "cannot create (%s)", SDL_GetError());
         return false;
     }
     m_windowId = SDL_GetWindowID(m_window);

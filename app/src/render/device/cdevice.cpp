@@ -1,7 +1,6 @@
 #include "render/device/cdevice.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 #include "sys/mem/cmemmng.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -548,7 +548,7 @@ uint8_t* CDevice::ReadBackColor(uint32_t& byteSize, uint32_t& width, uint32_t& h
 int CDevice::ReportError(gfx::HResult result, const std::string& label)
 {
     const std::string text = label + "\r\n" + gfx::DescribeResult(result);
-    std::fprintf(stderr, "CDevice Error: %s: %s (0x%08X)\n", label.c_str(), gfx::DescribeResult(result),
+    pel::log::Line("CDevice Error", "%s: %s (0x%08X)", label.c_str(), gfx::DescribeResult(result),
                  static_cast<uint32_t>(result));
     return platform::ShowErrorBox(m_window, "CDevice Error", text) ? 1 : 0;
 }

@@ -1,9 +1,8 @@
 #include "rules/runtime/boundedqueue.h"
 
-#include <cstdio>
+#include "sys/base/log.h"
 
 void ReportBoundedQueueDrop(const char* name, size_t capacity)
 {
-    std::fprintf(stderr, "%s: full at %zu entries, dropping further entries\n", name != nullptr ? name : "queue",
-                 capacity);
+    pel::log::Line(name != nullptr ? name : "queue", "full at %zu entries, dropping further entries", capacity);
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 
 namespace FARMMAIN::Commands {
 
@@ -30,7 +30,7 @@ Table Build()
     for (const std::span<const Entry>& family : families) {
         for (const Entry& e : family) {
             if (e.number >= kCount || e.handler == nullptr || t.handlers[e.number] != nullptr) {
-                Script::LogLine("Commands: entry for command %u is out of range, empty or given twice", e.number);
+                pel::log::Line("Commands", "entry for command %u is out of range, empty or given twice", e.number);
                 t.sound = false;
                 continue;
             }

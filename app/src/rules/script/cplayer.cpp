@@ -4,17 +4,12 @@
 #include <climits>
 #include <cstring>
 
-#include "rules/script/scriptlog.h"
+#include "sys/base/bytereader.h"
+#include "sys/base/log.h"
 
 namespace Script {
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Two's complement with wrap-around, computed unsigned so that nothing
 // overflows.
@@ -63,15 +58,15 @@ bool cPlayer::LoadScript(const ScriptImage& image)
     uint8_t* bytes = image.Bytes();
     const std::size_t size = image.Size();
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "SCR ", 4) != 0) {
-        LogLine("Script: refused an image without the RIFF \"SCR \" header");
+        pel::log::Line("Script", "refused an image without the RIFF \"SCR \" header");
         return false;
     }
     m_spent = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_spent} + kStartCost, m_runBudget - 1));
     // From here on a refusal leaves no script behind: the machine is idle.
     ClearScript();
-    const uint32_t formSize = ReadU32(bytes + 4);
+    const uint32_t formSize = pel::LoadLe32(bytes + 4);
     if (formSize < 12) {
-        LogLine("Script: refused an image with form size %u", formSize);
+        pel::log::Line("Script", "refused an image with form size %u", formSize);
         return false;
     }
     const uint64_t limit = std::min<uint64_t>(size, 8 + static_cast<uint64_t>(formSize));
@@ -92,7 +87,7 @@ bool cPlayer::LoadScript(const ScriptImage& image)
             break;
         }
         const uint8_t* id = bytes + at;
-        const uint32_t chunkSize = ReadU32(bytes + at + 4);
+        const uint32_t chunkSize = pel::LoadLe32(bytes + at + 4);
         const uint64_t data = at + 8;
         if (chunkSize > limit - data) {
             cut = true;
@@ -103,19 +98,19 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         const bool isStrings = std::memcmp(id, "STR ", 4) == 0;
         const bool isSwitches = std::memcmp(id, "JUMP", 4) == 0;
         if ((isCode || isStrings || isSwitches) && chunkSize < 4) {
-            LogLine("Script: chunk at %llu is too short for its count", static_cast<unsigned long long>(at));
+            pel::log::Line("Script", "chunk at %llu is too short for its count", static_cast<unsigned long long>(at));
             bad = true;
             break;
         }
         if (isCode) {
             haveCode = true;
-            codeLength = ReadU32(bytes + data);
+            codeLength = pel::LoadLe32(bytes + data);
             codeStart = static_cast<std::size_t>(data + 4);
             codeSize = chunkSize - 4;
         } else if (isStrings || isSwitches) {
-            const uint32_t count = ReadU32(bytes + data);
+            const uint32_t count = pel::LoadLe32(bytes + data);
             if (4 * static_cast<uint64_t>(count) > chunkSize - 4) {
-                LogLine("Script: offset list of the chunk at %llu runs past the chunk",
+                pel::log::Line("Script", "offset list of the chunk at %llu runs past the chunk",
                         static_cast<unsigned long long>(at));
                 bad = true;
                 break;
@@ -137,11 +132,11 @@ bool cPlayer::LoadScript(const ScriptImage& image)
         return false;
     }
     if (!haveCode) {
-        LogLine("Script: refused an image without a whole \"CODE\" chunk");
+        pel::log::Line("Script", "refused an image without a whole \"CODE\" chunk");
         return false;
     }
     if (cut) {
-        LogLine("Script: chunks from image offset %llu on run past the image and are ignored",
+        pel::log::Line("Script", "chunks from image offset %llu on run past the image and are ignored",
                 static_cast<unsigned long long>(at));
     }
 
@@ -185,7 +180,7 @@ int32_t cPlayer::Run()
         }
         return m_state;
     }
-    LogLine("Script: ended after %u instructions without a wait (code address %u)", m_runBudget, m_ip);
+    pel::log::Line("Script", "ended after %u instructions without a wait (code address %u)", m_runBudget, m_ip);
     m_state = 0;
     return 0;
 }
@@ -193,9 +188,9 @@ int32_t cPlayer::Run()
 int32_t cPlayer::Fault(int32_t result, const char* what)
 {
     if (m_code != nullptr && m_ip < m_codeSize) {
-        LogLine("Script: %s at code address %u (byte 0x%02X); script ended", what, m_ip, m_code[m_ip]);
+        pel::log::Line("Script", "%s at code address %u (byte 0x%02X); script ended", what, m_ip, m_code[m_ip]);
     } else {
-        LogLine("Script: %s at code address %u; script ended", what, m_ip);
+        pel::log::Line("Script", "%s at code address %u; script ended", what, m_ip);
     }
     return result;
 }
@@ -205,18 +200,18 @@ bool cPlayer::ValidLocal(int32_t index, const char* what)
     if (index >= 0 && static_cast<uint32_t>(index) < kLocalCount) {
         return true;
     }
-    LogLine("Script: %s names local %d at code address %u; script ended", what, index, m_ip);
+    pel::log::Line("Script", "%s names local %d at code address %u; script ended", what, index, m_ip);
     return false;
 }
 
 int32_t cPlayer::ReadImm32(uint32_t address) const
 {
-    return static_cast<int32_t>(ReadU32(m_code + address + 1));
+    return static_cast<int32_t>(pel::LoadLe32(m_code + address + 1));
 }
 
 int32_t cPlayer::ReadImm16(uint32_t address) const
 {
-    return static_cast<int32_t>(m_code[address + 1] | m_code[address + 2] << 8);
+    return static_cast<int32_t>(pel::LoadLe16(m_code + address + 1));
 }
 
 int32_t cPlayer::ReadImm8(uint32_t address) const
@@ -274,15 +269,15 @@ bool cPlayer::GetString(uint32_t index, std::span<uint8_t>& text)
         return false;
     }
     uint8_t* bytes = m_image.Bytes();
-    const uint64_t start = m_stringBase + static_cast<uint64_t>(ReadU32(bytes + m_stringOffsets + 4 * static_cast<std::size_t>(index)));
+    const uint64_t start = m_stringBase + static_cast<uint64_t>(pel::LoadLe32(bytes + m_stringOffsets + 4 * static_cast<std::size_t>(index)));
     if (start >= m_stringEnd) {
-        LogLine("Script: string %u starts outside its chunk", index);
+        pel::log::Line("Script", "string %u starts outside its chunk", index);
         return false;
     }
     uint8_t* first = bytes + start;
     const auto* zero = static_cast<uint8_t*>(std::memchr(first, 0, m_stringEnd - static_cast<std::size_t>(start)));
     if (zero == nullptr) {
-        LogLine("Script: string %u does not end inside its chunk", index);
+        pel::log::Line("Script", "string %u does not end inside its chunk", index);
         return false;
     }
     text = std::span<uint8_t>(first, static_cast<std::size_t>(zero - first));
@@ -298,11 +293,11 @@ int32_t cPlayer::SwitchTarget(int32_t table, int32_t selector, bool& jump, bool&
         return 0;
     }
     const uint8_t* bytes = m_image.Bytes();
-    const uint64_t start = m_switchList + static_cast<uint64_t>(ReadU32(bytes + m_switchList + 4 * static_cast<std::size_t>(k)));
+    const uint64_t start = m_switchList + static_cast<uint64_t>(pel::LoadLe32(bytes + m_switchList + 4 * static_cast<std::size_t>(k)));
     if (start + 8 > m_switchEnd) {
         return 0;
     }
-    const uint32_t count = ReadU32(bytes + start);
+    const uint32_t count = pel::LoadLe32(bytes + start);
     if (8 * static_cast<uint64_t>(count) > m_switchEnd - (start + 8)) {
         return 0;
     }
@@ -311,17 +306,17 @@ int32_t cPlayer::SwitchTarget(int32_t table, int32_t selector, bool& jump, bool&
     uint32_t lo = 0, hi = count;
     while (lo < hi) {
         const uint32_t mid = lo + (hi - lo) / 2;
-        if (static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(mid))) < selector) {
+        if (static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(mid))) < selector) {
             lo = mid + 1;
         } else {
             hi = mid;
         }
     }
-    if (lo < count && static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(lo))) == selector) {
+    if (lo < count && static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(lo))) == selector) {
         jump = true;
-        return static_cast<int32_t>(ReadU32(entries + 8 * static_cast<std::size_t>(lo) + 4));
+        return static_cast<int32_t>(pel::LoadLe32(entries + 8 * static_cast<std::size_t>(lo) + 4));
     }
-    const int32_t fallback = static_cast<int32_t>(ReadU32(bytes + start + 4));
+    const int32_t fallback = static_cast<int32_t>(pel::LoadLe32(bytes + start + 4));
     if (fallback > 0) {
         jump = true;
         return fallback;
@@ -499,7 +494,7 @@ int32_t cPlayer::Step()
         bool jump = false, ok = false;
         const int32_t target = SwitchTarget(imm, selector, jump, ok);
         if (!ok) {
-            LogLine("Script: switch table %d is missing or runs past its chunk at code address %u; script ended",
+            pel::log::Line("Script", "switch table %d is missing or runs past its chunk at code address %u; script ended",
                     imm, m_ip);
             return kBadOperand;
         }

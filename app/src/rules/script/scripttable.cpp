@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "rules/script/scriptlog.h"
+#include "sys/base/log.h"
 #include "storage/arc/carcmng.h"
+#include "sys/base/bytereader.h"
 
 namespace {
 
@@ -12,12 +13,6 @@ std::vector<Script::ScriptImage>& Table()
 {
     static std::vector<Script::ScriptImage> table;
     return table;
-}
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
 }
 
 } // namespace
@@ -28,21 +23,22 @@ void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
     std::vector<Script::ScriptImage>& table = Table();
     table.clear();
     if (bytes == nullptr) {
-        Script::LogLine("ScriptTable: %s not found; no event scripts", kFileName);
+        pel::log::Line("ScriptTable", "%s not found; no event scripts", kFileName);
         return;
     }
-    if (size < 4) {
-        Script::LogLine("ScriptTable: %s is too short (%zu bytes); no event scripts", kFileName, size);
+    pel::ByteReader reader(bytes, size);
+    int32_t count = 0;
+    if (!reader.I32(count)) {
+        pel::log::Line("ScriptTable", "%s is too short (%zu bytes); no event scripts", kFileName, size);
         return;
     }
-    const int32_t count = static_cast<int32_t>(ReadU32(bytes));
     if (count <= 0) {
         return;
     }
     const uint64_t listEnd = 4 + 4 * static_cast<uint64_t>(count);
     if (listEnd > size) {
-        Script::LogLine("ScriptTable: %s lists %d scripts but holds %zu bytes; no event scripts", kFileName, count,
-                        size);
+        pel::log::Line("ScriptTable", "%s lists %d scripts but holds %zu bytes; no event scripts", kFileName, count,
+                       size);
         return;
     }
     auto file = std::make_shared<std::vector<uint8_t>>(bytes, bytes + size);
@@ -52,7 +48,9 @@ void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
     // no bytes, so the numbers of the others stay and starting it fails.
     const uint64_t base = 4 * static_cast<uint64_t>(count);
     for (int32_t i = 0; i < count; ++i) {
-        const uint64_t start = base + ReadU32(file->data() + 4 + 4 * static_cast<std::size_t>(i));
+        uint32_t offset = 0;
+        reader.U32(offset); // inside: the list ends before the file does
+        const uint64_t start = base + offset;
         table.emplace_back(file, start < size ? static_cast<std::size_t>(start) : size);
     }
 }

@@ -1,22 +1,12 @@
 #include "storage/arc/arctable.h"
 
-#include <cstdio>
 #include <cstring>
+#include "sys/base/log.h"
+#include "sys/base/bytereader.h"
 
 namespace pel {
 
 namespace {
-
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 struct Validator {
     const uint8_t* block;
@@ -29,7 +19,7 @@ struct Validator {
             return false;
         }
         const uint8_t* table = block + start;
-        const uint16_t n = Read16(table);
+        const uint16_t n = LoadLe16(table);
         if (n > entriesLeft || (size - start) / kArcEntrySize < n) {
             return false;
         }
@@ -39,13 +29,13 @@ struct Validator {
             if (std::memchr(e + 16, 0, kArcNameSize) == nullptr) {
                 return false;
             }
-            const uint32_t offset = Read32(e + 4);
-            if (Read16(e + 2) == kArcTypeNested) {
+            const uint32_t offset = LoadLe32(e + 4);
+            if (LoadLe16(e + 2) == kArcTypeNested) {
                 // Offset 0 would be the table itself.
                 if (offset == 0 || !Table(start + offset, depth + 1)) {
                     return false;
                 }
-            } else if (static_cast<uint64_t>(offset) + Read32(e + 8) > size) {
+            } else if (static_cast<uint64_t>(offset) + LoadLe32(e + 8) > size) {
                 return false;
             }
         }
@@ -66,15 +56,15 @@ bool ValidateArcBlock(const uint8_t* block, std::size_t size)
 
 uint16_t ArcEntryCount(const uint8_t* table)
 {
-    return Read16(table);
+    return LoadLe16(table);
 }
 
 ArcEntryView EntryAt(const uint8_t* e)
 {
     ArcEntryView v;
-    v.type = Read16(e + 2);
-    v.offset = Read32(e + 4);
-    v.size = Read32(e + 8);
+    v.type = LoadLe16(e + 2);
+    v.offset = LoadLe32(e + 4);
+    v.size = LoadLe32(e + 8);
     const char* name = reinterpret_cast<const char*>(e + 16);
     v.name = std::string_view(name, strnlen(name, kArcNameSize));
     return v;
@@ -124,8 +114,8 @@ const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name)
             std::memcmp(stored, name.data(), name.size()) == 0) {
             return raw;
         }
-        if (Read16(raw + 2) == kArcTypeNested) {
-            if (const uint8_t* found = FindArcEntry(table + Read32(raw + 4), name)) {
+        if (LoadLe16(raw + 2) == kArcTypeNested) {
+            if (const uint8_t* found = FindArcEntry(table + LoadLe32(raw + 4), name)) {
                 return found;
             }
         }
@@ -135,7 +125,7 @@ const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name)
 
 void LogArcProblem(const std::string& path, const char* what)
 {
-    std::fprintf(stderr, "archive %s: %s\n", path.c_str(), what);
+    pel::log::Line(nullptr, "archive %s: %s", path.c_str(), what);
 }
 
 } // namespace pel

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "sys/base/bytereader.h"
+
 namespace pel {
 
 namespace {
@@ -10,12 +12,6 @@ namespace {
 constexpr uint32_t kRingSize = 4096;
 constexpr uint32_t kRingMask = kRingSize - 1;
 constexpr uint32_t kFirstWrite = kRingSize - 18;
-
-uint32_t ReadHeader(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 } // namespace
 
@@ -26,10 +22,10 @@ uint64_t LzsMaxOutput(std::size_t streamLength)
 
 uint32_t GetLzsRawSize(const void* block, std::size_t blockSize)
 {
-    if (block == nullptr || blockSize < 4) {
+    uint32_t s = 0;
+    if (block == nullptr || !ByteReader(block, blockSize).U32(s)) {
         return 0;
     }
-    const uint32_t s = ReadHeader(static_cast<const uint8_t*>(block));
     if (s > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) || s > LzsMaxOutput(blockSize - 4)) {
         return 0;
     }
@@ -45,7 +41,7 @@ int32_t LzsDecode(const void* block, std::size_t blockSize, void* dest)
         return -1;
     }
     const auto* in = static_cast<const uint8_t*>(block);
-    const uint32_t header = ReadHeader(in);
+    const uint32_t header = LoadLe32(in);
     if (header == 0) {
         return 0;
     }

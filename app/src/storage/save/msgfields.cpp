@@ -1,7 +1,7 @@
 #include "storage/save/msgfields.h"
 
 #include <algorithm>
-#include <cstdio>
+#include "sys/base/log.h"
 
 namespace pel::save {
 
@@ -137,7 +137,7 @@ const msgpack::object* ReadFloatVectorHeader(const msgpack::object& o, std::size
 
 void LogRepairedList(const char* what, std::size_t had, std::size_t fitted)
 {
-    std::fprintf(stderr, "save: %s had %zu entries, fitted to %zu\n", what, had, fitted);
+    pel::log::Line("save", "%s had %zu entries, fitted to %zu", what, had, fitted);
 }
 
 msgpack::object_handle UnpackPayload(const char* data, std::size_t length)

@@ -1,7 +1,6 @@
 #include "storage/savefile/csystemsave.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/savefile/savefolder.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -50,11 +50,11 @@ bool KeepBadCopy(const std::string& path)
     const std::string bad = path + ".bad";
     std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
-        std::fprintf(stderr, "system save: not a valid save, and it cannot be kept as %s (%s); it is left as it is\n",
+        pel::log::Line("system save", "not a valid save, and it cannot be kept as %s (%s); it is left as it is",
                      bad.c_str(), ec.message().c_str());
         return false;
     }
-    std::fprintf(stderr, "system save: not a valid save; kept as %s, defaults are used\n", bad.c_str());
+    pel::log::Line("system save", "not a valid save; kept as %s, defaults are used", bad.c_str());
     return true;
 }
 

@@ -17,17 +17,6 @@ namespace {
 
 CWinSave* g_winSave = nullptr;
 
-class Guard {
-public:
-    explicit Guard(CCrossCThreadSync* sync) : m_sync(sync) { m_sync->Lock(0, 0); }
-    ~Guard() { m_sync->Unlock(0); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-private:
-    CCrossCThreadSync* m_sync;
-};
-
 } // namespace
 
 CWinSave::CWinSave()
@@ -121,7 +110,7 @@ CWinSave::Outcome CWinSave::WriteSaveFile(Request& request)
     Outcome outcome;
     outcome.remove = true;
     {
-        Guard guard(m_mutex);
+        ScopedSyncLock guard(m_mutex);
         if ((m_writeStatus & 0xFFFF) != kSaveStatusPending) {
             return outcome;
         }
@@ -148,7 +137,7 @@ CWinSave::Outcome CWinSave::ReadSaveFile(Request& request)
 {
     Outcome outcome;
     {
-        Guard guard(m_mutex);
+        ScopedSyncLock guard(m_mutex);
         if (m_readStatus != kSaveStatusPending) {
             outcome.remove = true;
             return outcome;
@@ -192,7 +181,7 @@ bool CWinSave::RequestWrite(const std::string& name, const void* bytes, std::siz
     if (!request || (bytes == nullptr && length > 0) || length > 0xFFFFFFFFu) {
         return false;
     }
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     if ((m_writeStatus & 0xFFFF) == kSaveStatusPending) {
         return false;
     }
@@ -215,7 +204,7 @@ bool CWinSave::RequestRead(const std::string& name)
     if (!request) {
         return false;
     }
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     if ((m_readStatus & 0xFFFF) == kSaveStatusPending) {
         return false;
     }
@@ -233,26 +222,26 @@ bool CWinSave::RequestRead(const std::string& name)
 
 int CWinSave::GetWriteStatus()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     return m_writeStatus;
 }
 
 void CWinSave::SetWriteError(std::int64_t code)
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     m_writeStatus = kSaveStatusFailed;
     m_errorCode = code;
 }
 
 int CWinSave::GetReadStatus()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     return m_readStatus;
 }
 
 void CWinSave::SetReadError(std::int64_t code)
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     m_readStatus = kSaveStatusFailed;
     m_errorCode = code;
 }
@@ -269,7 +258,7 @@ CWinSave::Request* CWinSave::FindHeldRead()
 
 int CWinSave::GetReadLength()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     if (m_readStatus != kSaveStatusReadWaiting) {
         return 0;
     }
@@ -279,7 +268,7 @@ int CWinSave::GetReadLength()
 
 bool CWinSave::ConsumeRead(std::vector<std::uint8_t>* out, void* buffer, std::size_t capacity, bool discard)
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     if (m_readStatus != kSaveStatusReadWaiting) {
         return false;
     }
@@ -320,7 +309,7 @@ bool CWinSave::DiscardRead() { return ConsumeRead(nullptr, nullptr, 0, true); }
 
 bool CWinSave::CancelRead()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     bool cancelled = false;
     for (auto& request : m_requests) {
         if (request->state == kReadPending || request->state == kReadHeld) {
@@ -340,7 +329,7 @@ bool CWinSave::Delete(const std::string& name)
 {
     std::string path = GetSaveFilePath(name);
     bool ok = !path.empty() && ::unlink(path.c_str()) == 0;
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     if (ok) {
         m_deleteStatus = kSaveStatusDone;
     } else {
@@ -352,13 +341,13 @@ bool CWinSave::Delete(const std::string& name)
 
 int CWinSave::GetDeleteStatus()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     return m_deleteStatus;
 }
 
 std::int64_t CWinSave::GetErrorCode()
 {
-    Guard guard(m_mutex);
+    ScopedSyncLock guard(m_mutex);
     return m_errorCode;
 }
 

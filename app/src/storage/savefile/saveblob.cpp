@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include "sys/base/bytereader.h"
 
 namespace pel {
 
@@ -35,12 +36,6 @@ constexpr std::array<std::uint32_t, 256> MakeTable()
 
 constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
-std::uint32_t LoadWord(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
 void StoreWord(std::uint8_t* p, std::uint32_t v)
 {
     p[0] = std::uint8_t(v);
@@ -56,7 +51,7 @@ void XorPayload(std::uint8_t* data, std::size_t length, bool forward)
     std::size_t words = length / 4;
     for (std::size_t i = 0; i < words; ++i) {
         std::uint8_t* p = data + i * 4;
-        std::uint32_t in = LoadWord(p);
+        std::uint32_t in = LoadLe32(p);
         std::uint32_t out = in ^ kTable[index];
         std::uint32_t plain = forward ? in : out;
         StoreWord(p, out);
@@ -78,7 +73,7 @@ std::uint32_t SaveBlobChecksum(const std::uint8_t* data, std::size_t length)
     std::uint32_t sum = 0;
     std::size_t words = length / 4;
     for (std::size_t i = 0; i < words; ++i) {
-        sum += LoadWord(data + i * 4);
+        sum += LoadLe32(data + i * 4);
     }
     for (std::size_t i = words * 4; i < length; ++i) {
         sum += data[i];
@@ -88,11 +83,12 @@ std::uint32_t SaveBlobChecksum(const std::uint8_t* data, std::size_t length)
 
 bool IsSaveBlobConsistent(const std::vector<std::uint8_t>& blob)
 {
-    if (blob.size() < kSaveBlobHeaderSize) {
+    const ByteReader header(blob.data(), blob.size());
+    std::uint32_t magic = 0;
+    std::uint32_t length = 0;
+    if (blob.size() < kSaveBlobHeaderSize || !header.U32At(4, magic) || !header.U32At(8, length)) {
         return false;
     }
-    std::uint32_t magic = LoadWord(blob.data() + 4);
-    std::uint32_t length = LoadWord(blob.data() + 8);
     if (magic == kSaveBlobMagicScrambled) {
         length ^= kWordMask;
     } else if (magic != kSaveBlobMagicPlain) {
@@ -120,7 +116,7 @@ std::vector<std::uint8_t> MakePlainSaveBlob(const void* data, std::size_t length
 
 bool ScrambleSaveBlob(std::vector<std::uint8_t>& blob)
 {
-    if (!IsSaveBlobConsistent(blob) || LoadWord(blob.data() + 4) != kSaveBlobMagicPlain) {
+    if (!IsSaveBlobConsistent(blob) || LoadLe32(blob.data() + 4) != kSaveBlobMagicPlain) {
         return false;
     }
     std::size_t length = blob.size() - kSaveBlobHeaderSize;
@@ -138,13 +134,13 @@ bool UnscrambleSaveBlob(std::vector<std::uint8_t>& blob)
     if (!IsSaveBlobConsistent(blob)) {
         return false;
     }
-    if (LoadWord(blob.data() + 4) == kSaveBlobMagicPlain) {
+    if (LoadLe32(blob.data() + 4) == kSaveBlobMagicPlain) {
         return true;
     }
     std::size_t length = blob.size() - kSaveBlobHeaderSize;
     std::uint8_t* payload = blob.data() + kSaveBlobHeaderSize;
     XorPayload(payload, length, false);
-    std::uint32_t stored = LoadWord(blob.data()) ^ kWordMask;
+    std::uint32_t stored = LoadLe32(blob.data()) ^ kWordMask;
     if (SaveBlobChecksum(payload, length) != stored) {
         return false;
     }

@@ -13,6 +13,7 @@
 #include "sys/app/appstrings.h"
 #include "sys/config/durablefile.h"
 #include "sys/steam/steamservices.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -63,7 +64,7 @@ std::string GetSaveFolder()
     if (folder.size() > kMaxFolderPath) {
         static std::once_flag reported;
         std::call_once(reported, [&] {
-            std::fprintf(stderr, "save folder: path longer than %zu characters; saves are off\n", kMaxFolderPath);
+            pel::log::Line("save folder", "path longer than %zu characters; saves are off", kMaxFolderPath);
         });
         return {};
     }

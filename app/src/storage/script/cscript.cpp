@@ -1,9 +1,10 @@
 #include "storage/script/cscript.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "storage/script/scriptglobals.h"
+#include "sys/base/log.h"
+#include "sys/base/bytereader.h"
 
 namespace pel {
 
@@ -13,13 +14,6 @@ uint32_t ScriptGlobalFlags[kScriptGlobalFlagCount / 32];
 namespace {
 
 constexpr std::size_t kHeaderSize = 16;
-
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32At(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 const ScriptHandler* g_banks[5] = {};
 
@@ -42,7 +36,7 @@ bool CScriptBase::Bind(const uint8_t* image, std::size_t size)
     if (image == nullptr || size < kHeaderSize) {
         return false;
     }
-    const unsigned threads = U16At(image + 8);
+    const unsigned threads = LoadLe16(image + 8);
     if (threads < 1 || threads > kMaxThreads || size < kHeaderSize + 2 * threads) {
         return false;
     }
@@ -50,10 +44,10 @@ bool CScriptBase::Bind(const uint8_t* image, std::size_t size)
     m_threads.resize(threads);
     for (unsigned i = 0; i < threads; ++i) {
         m_threads[i].flags = 1;
-        m_threads[i].position = U16At(image + kHeaderSize + 2 * i);
+        m_threads[i].position = LoadLe16(image + kHeaderSize + 2 * i);
     }
-    m_locals.assign(U16At(image + 10), 0);
-    m_flagCount = U16At(image + 12);
+    m_locals.assign(LoadLe16(image + 10), 0);
+    m_flagCount = LoadLe16(image + 12);
     m_flagWords.assign((m_flagCount + 31) / 32, 0);
     for (auto& stack : m_stacks) {
         stack.depth = 0;
@@ -97,7 +91,7 @@ uint16_t CScriptBase::CodeSize() const
 void CScriptBase::Fault(const char* what)
 {
     if (!m_fault) {
-        std::fprintf(stderr, "CScriptBase::Run %s: %s at %zu (opcode %u); script ended\n", m_name.c_str(), what,
+        pel::log::Line(nullptr, "CScriptBase::Run %s: %s at %zu (opcode %u); script ended", m_name.c_str(), what,
                      m_instr >= m_codeBase ? m_instr - m_codeBase : m_instr, m_opcode);
     }
     m_fault = true;
@@ -135,7 +129,7 @@ int CScriptBase::Run()
             }
             m_opcode = m_image[m_instr];
             m_length = m_image[m_instr + 1];
-            m_mask = U16At(m_image + m_instr + 2);
+            m_mask = LoadLe16(m_image + m_instr + 2);
             if (m_length < 4 || m_instr + m_length > m_imageSize) {
                 Fault("bad instruction length");
                 thread.flags &= ~1u;
@@ -179,9 +173,9 @@ bool CScriptBase::GetCurrentLine(int& line) const
     if (m_image == nullptr || m_threads.empty()) {
         return false;
     }
-    const std::size_t table = U16At(m_image + 14);
+    const std::size_t table = LoadLe16(m_image + 14);
     const std::size_t target = m_codeBase + m_threads[m_threadIndex].position;
-    std::size_t pos = m_codeBase + U16At(m_image + 16); // the first thread's entry point
+    std::size_t pos = m_codeBase + LoadLe16(m_image + 16); // the first thread's entry point
     int ordinal = 0;
     bool walked = false;
     while (pos <= target && pos + 2 <= m_imageSize) {
@@ -189,7 +183,7 @@ bool CScriptBase::GetCurrentLine(int& line) const
         ++ordinal;
         walked = true;
         const std::size_t entry = table + 2 * static_cast<std::size_t>(ordinal);
-        line = (table != 0 && entry + 2 <= m_imageSize) ? U16At(m_image + entry) : -1;
+        line = (table != 0 && entry + 2 <= m_imageSize) ? LoadLe16(m_image + entry) : -1;
         if (length < 4) {
             break;
         }
@@ -233,7 +227,7 @@ uint16_t CScriptBase::ReadU16()
     if (!ReadBytes(2, &p)) {
         return 0;
     }
-    const uint16_t raw = U16At(p);
+    const uint16_t raw = LoadLe16(p);
     if (!masked) {
         return raw;
     }
@@ -250,7 +244,7 @@ int32_t CScriptBase::ReadInt()
     if (!ReadBytes(4, &p)) {
         return 0;
     }
-    const auto raw = static_cast<int32_t>(U32At(p));
+    const auto raw = static_cast<int32_t>(LoadLe32(p));
     if (!masked) {
         return raw;
     }
@@ -293,7 +287,7 @@ int32_t& CScriptBase::GetVarRef()
     const uint8_t* p = nullptr;
     int32_t* var = &m_dummyVar;
     if (ReadBytes(2, &p)) {
-        ResolveVar(U16At(p), &var);
+        ResolveVar(LoadLe16(p), &var);
     }
     return *var;
 }

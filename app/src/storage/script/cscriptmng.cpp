@@ -1,11 +1,11 @@
 #include "storage/script/cscriptmng.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <list>
 
 #include "storage/script/scriptglobals.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -119,7 +119,7 @@ void CScriptMng::Update()
         if (rec->script && !rec->script->HasImage()) {
             // Nothing can ever run: a script started by name whose file was
             // missing or bad would otherwise stay listed for good.
-            std::fprintf(stderr, "CScriptMng: script %s has no image; removed\n", rec->script->GetName().c_str());
+            pel::log::Line("CScriptMng", "script %s has no image; removed", rec->script->GetName().c_str());
             rec->finished = true;
         } else if (rec->script && rec->script->Run() == -1) {
             rec->finished = true;

@@ -15,6 +15,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/mem/cmemmng.h"
 #include "sys/task/ctaskmng.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -53,7 +54,7 @@ struct Div {
     int32_t operator()(int32_t v, int32_t a, CScript& s) const
     {
         if (a == 0) {
-            std::fprintf(stderr, "CScript %s: division by zero gives 0\n", s.GetName().c_str());
+            pel::log::Line(nullptr, "CScript %s: division by zero gives 0", s.GetName().c_str());
             return 0;
         }
         if (a == -1) {
@@ -66,7 +67,7 @@ struct Mod {
     int32_t operator()(int32_t v, int32_t a, CScript& s) const
     {
         if (a == 0) {
-            std::fprintf(stderr, "CScript %s: remainder by zero gives 0\n", s.GetName().c_str());
+            pel::log::Line(nullptr, "CScript %s: remainder by zero gives 0", s.GetName().c_str());
             return 0;
         }
         if (a == -1) {
@@ -453,13 +454,13 @@ int LoadScriptAndWait(CScript& s)
         std::string name;
         if (mode == 1) {
             if (!FormatScriptText(text, &a, 1, kMaxLoadName, name)) {
-                std::fprintf(stderr, "CScript %s: script file name too long\n", s.GetName().c_str());
+                pel::log::Line(nullptr, "CScript %s: script file name too long", s.GetName().c_str());
                 return nullptr;
             }
         } else {
             name.assign(text.substr(0, kMaxLoadName));
             if (text.size() > kMaxLoadName) {
-                std::fprintf(stderr, "CScript %s: script file name too long\n", s.GetName().c_str());
+                pel::log::Line(nullptr, "CScript %s: script file name too long", s.GetName().c_str());
                 return nullptr;
             }
         }
@@ -476,7 +477,7 @@ int LoadScriptAndWait(CScript& s)
         const int32_t got = raw ? LzsDecode(file, size, image.data()) : -1;
         FreeResourceBuffer(file);
         if (got != static_cast<int32_t>(raw) || raw == 0) {
-            std::fprintf(stderr, "CScript %s: %s is not a readable script file\n", s.GetName().c_str(),
+            pel::log::Line(nullptr, "CScript %s: %s is not a readable script file", s.GetName().c_str(),
                          name.c_str());
             return nullptr;
         }

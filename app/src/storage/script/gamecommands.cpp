@@ -1,7 +1,6 @@
 #include "storage/script/gamecommands.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 
 #include "render/fade/ctaskfade.h"
@@ -9,6 +8,7 @@
 #include "storage/arc/carcmng.h"
 #include "storage/script/cscript.h"
 #include "storage/script/cscriptmng.h"
+#include "sys/base/log.h"
 
 extern const unsigned char g_bootScriptImage[];
 extern const std::size_t g_bootScriptImage_size;
@@ -75,7 +75,7 @@ int Resident(CScript& s)
         return kScriptNext;
     }
     if (index < 0 || index > 7) {
-        std::fprintf(stderr, "CScriptCommand resident slot %d does not exist\n", index);
+        pel::log::Line(nullptr, "CScriptCommand resident slot %d does not exist", index);
         return kScriptNext;
     }
     ResidentSlot& slot = g_slots[index];

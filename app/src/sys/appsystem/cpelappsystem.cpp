@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <new>
 #include <random>
@@ -40,6 +39,7 @@
 #include "sys/thread/cwinthreadsync.h"
 #include "ui/ckeyiconmng.h"
 #include "ui/crmenudata.h"
+#include "sys/base/log.h"
 
 namespace {
 
@@ -351,13 +351,13 @@ void CPelAppSystem::WaitForMessages()
     }
     CreateMessageFont();
     if (message == nullptr) {
-        std::fprintf(stderr, "CPelAppSystem: no message store; texts are unavailable\n");
+        pel::log::Line("CPelAppSystem", "no message store; texts are unavailable");
         return;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(GetStartupLimits().messageWaitMs);
     while (!message->IsReady()) {
         if (Clock::now() >= deadline) {
-            std::fprintf(stderr, "CPelAppSystem: message texts not loaded in time; going on without them\n");
+            pel::log::Line("CPelAppSystem", "message texts not loaded in time; going on without them");
             m_messagesAvailable = false;
             return;
         }
@@ -424,7 +424,7 @@ void CPelAppSystem::LoadSaveSlots()
             // A read of someone else's is still held: it cannot be ours.
             save->CancelRead();
             if (!save->RequestRead(name)) {
-                std::fprintf(stderr, "CPelAppSystem: %s could not be requested; slot left empty\n", name.c_str());
+                pel::log::Line("CPelAppSystem", "%s could not be requested; slot left empty", name.c_str());
                 continue;
             }
         }
@@ -448,7 +448,7 @@ void CPelAppSystem::LoadSaveSlots()
                 continue;
             }
             if (Clock::now() >= deadline) {
-                std::fprintf(stderr, "CPelAppSystem: %s not read in time; slot left empty\n", name.c_str());
+                pel::log::Line("CPelAppSystem", "%s not read in time; slot left empty", name.c_str());
                 // A result that comes later must not be taken for the next slot.
                 save->CancelRead();
                 break;

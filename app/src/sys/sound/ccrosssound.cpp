@@ -1,7 +1,5 @@
 #include "sys/sound/ccrosssound.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "sys/sound/cxtkaudio.h"
@@ -19,7 +17,6 @@ int g_unloadList[kSoundLayerCount];
 uint64_t g_useClock = 0;
 SoundHooks g_hooks;
 SoundBackend g_backend;
-SoundLogSink g_logSink = nullptr;
 
 using Lock = ScopedSyncLock<CCrossCThreadSync>;
 
@@ -50,27 +47,6 @@ void SetSoundHooks(const SoundHooks& hooks) { g_hooks = hooks; }
 const SoundHooks& GetSoundHooks() { return g_hooks; }
 void SetSoundBackend(const SoundBackend& backend) { g_backend = backend; }
 const SoundBackend& GetSoundBackend() { return g_backend; }
-
-SoundLogSink SetSoundLogSink(SoundLogSink sink)
-{
-    SoundLogSink previous = g_logSink;
-    g_logSink = sink;
-    return previous;
-}
-
-void SoundLog(const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (g_logSink != nullptr) {
-        g_logSink(line);
-    } else {
-        std::fprintf(stderr, "sound: %s\n", line);
-    }
-}
 
 void CCrossSound::CLayer::Reserve(const char* name, int bankId)
 {

@@ -56,11 +56,6 @@ struct SoundBackend {
 void SetSoundBackend(const SoundBackend& backend);
 const SoundBackend& GetSoundBackend();
 
-// One line of diagnostics; standard error unless a sink is set.
-using SoundLogSink = void (*)(const char* line);
-SoundLogSink SetSoundLogSink(SoundLogSink sink);
-void SoundLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // The sound system's interface. Calls never wait for audio: they enter a
 // request that the audio thread carries out on its next cycle. The base
 // class does nothing, so stand-ins override only what they need.

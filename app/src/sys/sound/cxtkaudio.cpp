@@ -63,10 +63,10 @@ void CXTKAudio::tagCXTKAudioLayer::Load(CCrossSound* sound)
         m_loadFailed = true;
         if (!m_failureLogged) {
             m_failureLogged = true;
-            SoundLog("wave bank %s (bank %d) %s", m_bankName, m_bankId, why);
+            log::Line("sound", "wave bank %s (bank %d) %s", m_bankName, m_bankId, why);
         }
     } else {
-        audio->m_dropLogged.reset(static_cast<std::size_t>(m_bankId) % kSoundBankCount);
+        audio->m_dropLogged.Reset(static_cast<std::size_t>(m_bankId) % kSoundBankCount);
     }
 }
 
@@ -183,7 +183,7 @@ void CXTKAudio::StepEngineCreation()
         SetMasterVolume(1.0f);
     } else {
         m_engineFailed = true;
-        SoundLog("no audio engine: sound is off");
+        log::Line("sound", "no audio engine: sound is off");
     }
     m_step = Step::Running;
 }
@@ -232,10 +232,7 @@ void CXTKAudio::ClearVoice(Voice& voice)
 void CXTKAudio::DropPlay(int bankId, const char* why)
 {
     const std::size_t bit = static_cast<std::size_t>(bankId) % kSoundBankCount;
-    if (!m_dropLogged.test(bit)) {
-        m_dropLogged.set(bit);
-        SoundLog("bank %d %s: its sounds are dropped", bankId, why);
-    }
+    log::OnceLine(m_dropLogged, bit, "sound", "bank %d %s: its sounds are dropped", bankId, why);
 }
 
 void CXTKAudio::ProcessRequests()

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/audio/audiokit.h"
+#include "sys/base/log.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/thread/cthreadbase.h"
 
@@ -165,7 +165,7 @@ private:
     // callback from Update, so the callback never runs on the audio thread.
     std::atomic<bool> m_resetPending{false};
     // Banks whose dropped requests have been reported once.
-    std::bitset<kSoundBankCount> m_dropLogged;
+    log::Once m_dropLogged; // by bank id modulo kSoundBankCount
     bool m_manualCycles = false;
 };
 

@@ -3,7 +3,6 @@
 #include "sys/config/durablefile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include "sys/base/log.h"
 
 namespace pel::steamclient {
 
@@ -247,7 +247,7 @@ bool StoreStats()
     if (!s.statsFile.empty()) {
         std::vector<std::string> names(s.achieved.begin(), s.achieved.end());
         if (!WriteStatsFile(s.statsFile, FormatStatsFile(names))) {
-            std::fprintf(stderr, "achievements: cannot write %s\n", s.statsFile.c_str());
+            pel::log::Line("achievements", "cannot write %s", s.statsFile.c_str());
             return false;
         }
     }

@@ -1,9 +1,9 @@
 #include "sys/steam/steamservices.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "sys/steam/steamclient.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -41,7 +41,7 @@ void StartSteam(const char* shortProductName)
     if (steamclient::Init()) {
         g_started = true;
     } else {
-        std::fprintf(stderr, "platform services: the client did not start; running without them\n");
+        pel::log::Line("platform services", "the client did not start; running without them");
     }
 }
 

@@ -1,31 +1,16 @@
 #include "sys/thread/cwinthread.h"
 
 #include <atomic>
-#include <mutex>
 #include <new>
 
 namespace pel {
 
 namespace {
 
-std::mutex g_handlerMutex;
-ThreadExceptionHandler g_handler;
 thread_local const char* t_threadName = "";
 std::atomic<int> g_nextThreadId{1};
 
 } // namespace
-
-void SetThreadExceptionHandler(ThreadExceptionHandler handler)
-{
-    std::lock_guard lock(g_handlerMutex);
-    g_handler = std::move(handler);
-}
-
-ThreadExceptionHandler GetThreadExceptionHandler()
-{
-    std::lock_guard lock(g_handlerMutex);
-    return g_handler;
-}
 
 const char* GetCurrentThreadName() { return t_threadName; }
 

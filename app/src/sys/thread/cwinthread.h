@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -8,12 +7,6 @@
 #include "sys/thread/ccrossthread.h"
 
 namespace pel {
-
-// Called with a fault code and its context when a fault is reported on an
-// engine thread. Set once by the game thread object (crash report writer).
-using ThreadExceptionHandler = std::function<void(unsigned int code, void* info)>;
-void SetThreadExceptionHandler(ThreadExceptionHandler handler);
-ThreadExceptionHandler GetThreadExceptionHandler();
 
 // The name the calling engine thread was created with, or "" for threads
 // not started through CWinThread (the crash report names the thread).

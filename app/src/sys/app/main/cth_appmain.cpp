@@ -1,7 +1,6 @@
 #include "sys/app/main/cth_appmain.h"
 
 #include <clocale>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -50,6 +49,7 @@
 #include "sys/steam/steamservices.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
+#include "sys/base/log.h"
 
 namespace pel {
 
@@ -151,7 +151,7 @@ void StartUp()
     SetDiscPasswordIndex(0);
     OpenDiscImage();
     if (!IsDiscImageOpen()) {
-        std::fprintf(stderr, "start-up: no disc image; content is read from loose files\n");
+        pel::log::Line("start-up", "no disc image; content is read from loose files");
     }
     Step("disc image");
     // 4.
@@ -494,9 +494,9 @@ void GameThreadMain(int, void*)
         if (const auto& after = GetAppMainHooks().afterStartup) after();
         FrameLoop();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "game thread: %s; shutting down\n", e.what());
+        pel::log::Line("game thread", "%s; shutting down", e.what());
     } catch (...) {
-        std::fprintf(stderr, "game thread: unexpected exception; shutting down\n");
+        pel::log::Line("game thread", "unexpected exception; shutting down");
     }
     // Nothing is deleted while the last frame may still be presented.
     StopPresentThread();
@@ -504,7 +504,7 @@ void GameThreadMain(int, void*)
     try {
         ShutDown();
     } catch (...) {
-        std::fprintf(stderr, "game thread: exception during shutdown; the rest is skipped\n");
+        pel::log::Line("game thread", "exception during shutdown; the rest is skipped");
     }
     // 11. The window thread destroys the window, which ends its loop.
     if (app.IsWindowAlive() && app.GetWindowSystem()) {
@@ -547,7 +547,7 @@ void CreateController(platform::WindowSystem* window)
         if (g_sdlInput) {
             platform::SetInputBackend(g_sdlInput.get());
         } else {
-            std::fprintf(stderr, "input: no game-controller support; keyboard and pads are off\n");
+            pel::log::Line("input", "no game-controller support; keyboard and pads are off");
         }
     }
     CreateSingleton<CController>()->Bind(window);

@@ -1,0 +1,66 @@
+#pragma once
+
+// The parts of the headless device its files share: resources with their
+// CPU images, and the immediate context over the call record.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/headless.h"
+
+namespace pel::gfx::headless::detail {
+
+// Larger single resources are refused as out of memory.
+constexpr uint64_t kMaxResourceBytes = 256ull << 20;
+inline uint32_t MipSize(uint32_t size, uint32_t mip) { return std::max<uint32_t>(1, mip < 32 ? size >> mip : 0); }
+
+inline uint32_t FullMipCount(uint32_t w, uint32_t h)
+{
+    uint32_t n = 1;
+    uint32_t m = std::max(w, h);
+    while (m > 1) {
+        m >>= 1;
+        ++n;
+    }
+    return n;
+}
+
+// What a view's dimension and format default to when it has no description.
+inline bool Typeless(Format f) { return GetFormatInfo(f).typeless; }
+
+class HTexture final : public Texture2D {
+public:
+    explicit HTexture(const TextureDesc& desc) : Texture2D(desc) {}
+
+    uint32_t SubCount() const { return GetDesc().mipLevels * GetDesc().arraySize; }
+    uint32_t MipOf(uint32_t sub) const { return sub % GetDesc().mipLevels; }
+    uint32_t Width(uint32_t sub) const { return MipSize(GetDesc().width, MipOf(sub)); }
+    uint32_t Height(uint32_t sub) const { return MipSize(GetDesc().height, MipOf(sub)); }
+    uint32_t Pitch(uint32_t sub) const { return RowPitch(GetDesc().format, Width(sub)); }
+    uint32_t Rows(uint32_t sub) const { return RowCount(GetDesc().format, Height(sub)); }
+
+    std::vector<std::vector<uint8_t>> images;
+    std::vector<bool> mapped;
+};
+
+class HBuffer final : public Buffer {
+public:
+    explicit HBuffer(const BufferDesc& desc) : Buffer(desc) {}
+    std::vector<uint8_t> bytes;
+    bool mapped = false;
+};
+
+std::string Hex(HResult r);
+// Scales v in [0, 1] to an unsigned value of the given width.
+uint32_t Unorm(float v, uint32_t bits);
+// One texel of a clear colour in a format; false for formats the back end
+// does not encode (the image is then left as it is).
+bool EncodeColor(Format f, const float c[4], std::vector<uint8_t>& texel);
+// Sizes every subresource's image and copies the initial data into it.
+HResult AllocateImages(HTexture& t, const SubresourceData* initial);
+
+std::unique_ptr<Context> MakeContext(Log& log);
+
+} // namespace pel::gfx::headless::detail

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <mutex>
+#include <unordered_set>
+
+namespace pel::log {
+
+// Writes one diagnostic line, "tag: text", to standard error (just "text"
+// when the tag is null or empty), or hands it to the capture hook. Safe from
+// any thread; a line is written whole.
+void Line(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void LineV(const char* tag, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+
+// The keys already logged by an owner, for faults that would otherwise
+// repeat every frame: the first line of a key is written, later ones are
+// dropped until the key is reset.
+class Once {
+public:
+    Once() = default;
+    Once(const Once&) = delete;
+    Once& operator=(const Once&) = delete;
+
+    // True the first time for key (and after a Reset of it).
+    bool First(uint64_t key);
+    void Reset(uint64_t key);
+    void ResetAll();
+
+private:
+    std::mutex m_mutex;
+    std::unordered_set<uint64_t> m_seen;
+};
+
+void OnceLine(Once& once, uint64_t key, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// Tests read log lines here instead of standard error. tag is never null
+// ("" for an untagged line). Returns the previous hook; nullptr restores
+// standard error.
+using Capture = void (*)(const char* tag, const char* text);
+Capture SetCapture(Capture capture);
+
+} // namespace pel::log

@@ -1,0 +1,74 @@
+#include "sys/base/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>>& Captured()
+{
+    static std::vector<std::pair<std::string, std::string>> lines;
+    return lines;
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Captured().clear();
+        previous = pel::log::SetCapture([](const char* tag, const char* text) { Captured().emplace_back(tag, text); });
+    }
+    void TearDown() override { pel::log::SetCapture(previous); }
+
+    pel::log::Capture previous = nullptr;
+};
+
+TEST_F(LogTest, TheHookGetsTagAndTextApart)
+{
+    pel::log::Line("sound", "bank %d %s", 3, "is missing");
+    pel::log::Line(nullptr, "plain %u", 7u);
+    ASSERT_EQ(Captured().size(), 2u);
+    EXPECT_EQ(Captured()[0], (std::pair<std::string, std::string>("sound", "bank 3 is missing")));
+    EXPECT_EQ(Captured()[1], (std::pair<std::string, std::string>("", "plain 7")));
+}
+
+TEST_F(LogTest, ALongLineIsKeptWhole)
+{
+    const std::string name(2000, 'x');
+    pel::log::Line("t", "[%s]", name.c_str());
+    ASSERT_EQ(Captured().size(), 1u);
+    EXPECT_EQ(Captured()[0].second, "[" + name + "]");
+}
+
+TEST_F(LogTest, OnceWritesAKeyUntilItIsReset)
+{
+    pel::log::Once once;
+    for (int i = 0; i < 3; ++i) {
+        pel::log::OnceLine(once, 1, "q", "one");
+        pel::log::OnceLine(once, 2, "q", "two");
+    }
+    EXPECT_EQ(Captured().size(), 2u);
+    once.Reset(1);
+    pel::log::OnceLine(once, 1, "q", "one");
+    pel::log::OnceLine(once, 2, "q", "two");
+    EXPECT_EQ(Captured().size(), 3u);
+    once.ResetAll();
+    EXPECT_TRUE(once.First(2));
+    EXPECT_FALSE(once.First(2));
+}
+
+TEST(LogStderr, WithoutAHookLinesGoToStandardErrorAsTheyStand)
+{
+    const pel::log::Capture previous = pel::log::SetCapture(nullptr);
+    testing::internal::CaptureStderr();
+    pel::log::Line("CDevice Error", "%s: %s (0x%08X)", "Present", "fault", 0x887A0005u);
+    pel::log::Line("", "CScript %s: division by zero gives 0", "boot");
+    const std::string err = testing::internal::GetCapturedStderr();
+    pel::log::SetCapture(previous);
+    EXPECT_EQ(err, "CDevice Error: Present: fault (0x887A0005)\nCScript boot: division by zero gives 0\n");
+}
+
+} // namespace
