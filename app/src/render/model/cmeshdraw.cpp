@@ -1,8 +1,9 @@
 #include "render/model/cmeshdraw.h"
 
+#include "sys/base/log.h"
+
 #include <algorithm>
 #include <cfloat>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -245,8 +246,8 @@ void CMeshDraw::UploadFixedUniforms(CContext& context, const geom::Camera& camer
         if (m_model && !m_model->SetShaderFlag(shader, true) && m_model->HasPalette()) {
             const uint32_t size = UniformBlockSize(shader, CShader::kSkinningBlock);
             if (size > kPaletteBytes) {
-                std::fprintf(stderr, "model: skinning block of \"%s\" (%u bytes) is larger than the palette\n",
-                             shader->GetName().c_str(), size);
+                pel::log::Line("model", "skinning block of \"%s\" (%u bytes) is larger than the palette",
+                               shader->GetName().c_str(), size);
             } else {
                 shader->UpdateUniformBuffer(context, m_model->PaletteData(), CShader::kSkinningBlock);
             }
