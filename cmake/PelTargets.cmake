@@ -28,6 +28,29 @@ function(pel_own_sources OUT)
   set(${OUT} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# The areas from the bottom up: an area links only areas before it, so the
+# areas form a graph without cycles and any linker reads each archive once.
+# A new area takes its place here.
+set(PEL_AREA_ORDER
+  pel_base pel_geom pel_platform pel_sys pel_resource pel_render pel_storage
+  ui data_tables game_talk game_chara game_hud game_mapview game_minigame
+  game_field game_menu game_shop game_storage game_title
+  pel_appsystem render_fieldcamera rules_runtime rules_scriptvars rules pel_saverules pel_appmain)
+
+# Fails the configuration when area NAME links an area that is not below it.
+function(pel_check_area_order NAME)
+  list(FIND PEL_AREA_ORDER ${NAME} own)
+  if(own EQUAL -1)
+    message(FATAL_ERROR "Area ${NAME} is not in PEL_AREA_ORDER (cmake/PelTargets.cmake)")
+  endif()
+  foreach(dep IN LISTS ARGN)
+    list(FIND PEL_AREA_ORDER ${dep} at)
+    if(at GREATER_EQUAL own)
+      message(FATAL_ERROR "Area ${NAME} links ${dep}, which is not below it in PEL_AREA_ORDER")
+    endif()
+  endforeach()
+endfunction()
+
 # pel_add_area(<target> [DEPS <target>...] [PRIVATE_DEPS ...])
 # A static library of all sources below the calling folder, except nested
 # folders that are areas of their own (they have their own CMakeLists.txt).
@@ -43,9 +66,7 @@ function(pel_add_area NAME)
   add_library(${NAME} STATIC ${srcs})
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
   target_link_libraries(${NAME} PUBLIC ${A_DEPS} Threads::Threads PRIVATE ${A_PRIVATE_DEPS})
-  # Areas call each other both ways; linkers that read archives once need
-  # the cycle repeated.
-  set_target_properties(${NAME} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  pel_check_area_order(${NAME} ${A_DEPS} ${A_PRIVATE_DEPS})
 endfunction()
 
 # pel_add_tests(<target> LIBS <lib>...): one GoogleTest program of every

@@ -1,5 +1,7 @@
 #include "geom/collision/ctblocks.h"
 
+#include "geom/segmenttests.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,41 +71,7 @@ float SegmentSegmentDistanceSq(const CTVec3& sA, const CTVec3& dA, const CTVec3&
 float SegmentSegmentDistanceSqEps(const CTVec3& s1, const CTVec3& d1, const CTVec3& s2, const CTVec3& d2,
                                   float& s, float& t, CTVec3& p1, CTVec3& p2)
 {
-    const float a = d1.dot(d1);
-    const float e = d2.dot(d2);
-    const CTVec3 r = s1 - s2;
-    const float f = d2.dot(r);
-    if (a <= kSegEps && e <= kSegEps) {
-        s = t = 0.0f;
-        p1 = s1;
-        p2 = s2;
-        return (s1 - s2).squaredNorm();
-    }
-    if (a <= kSegEps) {
-        s = 0.0f;
-        t = Clamp01(f / e);
-    } else {
-        const float c = d1.dot(r);
-        if (e <= kSegEps) {
-            t = 0.0f;
-            s = -c / a;
-        } else {
-            const float b = d1.dot(d2);
-            const float den = a * e - b * b;
-            s = den != 0.0f ? Clamp01((b * f - c * e) / den) : 0.5f;
-            t = (b * s + f) / e;
-            if (t < 0.0f) {
-                t = 0.0f;
-                s = -c / a;
-            } else if (t > 1.0f) {
-                t = 1.0f;
-                s = (b - c) / a;
-            }
-        }
-    }
-    p1 = s1 + Clamp01(s) * d1;
-    p2 = s2 + t * d2;
-    return (p1 - p2).squaredNorm();
+    return geom::ClosestSegmentPoints(s1, d1, s2, d2, kSegEps, s, t, p1, p2);
 }
 
 float ClosestPointsSegmentSegment(const CTVec3& start, const CTVec3& delta, const CTVec3& e0, const CTVec3& e1,
@@ -210,34 +178,7 @@ bool IntersectRayAabb(const CTVec3& origin, const CTVec3& dir, const CTVec3& inv
 bool TestSegmentAabb(const CTVec3& start, const CTVec3& delta, const CTVec3& min, const CTVec3& max)
 {
     // Doubled quantities: midpoint offset, full extent, full delta.
-    const CTVec3 e = max - min;
-    const CTVec3 m = 2.0f * start + delta - (min + max);
-    const CTVec3& d = delta;
-    float adx = std::fabs(d.x());
-    if (std::fabs(m.x()) > e.x() + adx) {
-        return false;
-    }
-    float ady = std::fabs(d.y());
-    if (std::fabs(m.y()) > e.y() + ady) {
-        return false;
-    }
-    float adz = std::fabs(d.z());
-    if (std::fabs(m.z()) > e.z() + adz) {
-        return false;
-    }
-    adx += kSegEps;
-    ady += kSegEps;
-    adz += kSegEps;
-    if (std::fabs(m.y() * d.z() - m.z() * d.y()) > e.y() * adz + e.z() * ady) {
-        return false;
-    }
-    if (std::fabs(m.z() * d.x() - m.x() * d.z()) > e.x() * adz + e.z() * adx) {
-        return false;
-    }
-    if (std::fabs(m.x() * d.y() - m.y() * d.x()) > e.x() * ady + e.y() * adx) {
-        return false;
-    }
-    return true;
+    return geom::SegmentMeetsCentredBox(2.0f * start + delta - (min + max), delta, max - min, kSegEps);
 }
 
 bool TestCapsuleAabb(const CTVec3& start, const CTVec3& delta, float radius, const CTVec3& min,

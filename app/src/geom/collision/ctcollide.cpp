@@ -6,6 +6,8 @@
 
 #include <Eigen/Geometry>
 
+#include "geom/segmenttests.h"
+
 namespace pel {
 
 namespace {
@@ -163,31 +165,7 @@ bool TestSegmentOBB(const CTSegment& seg, const CTOBB& box)
 
 bool TestSegmentAabbHalf(const CTVec3& mid, const CTVec3& halfDelta, const CTVec3& halfExtent)
 {
-    const CTVec3& m = mid;
-    const CTVec3& d = halfDelta;
-    const CTVec3& e = halfExtent;
-    float adx = std::fabs(d.x());
-    if (std::fabs(m.x()) > e.x() + adx) {
-        return false;
-    }
-    float ady = std::fabs(d.y());
-    if (std::fabs(m.y()) > e.y() + ady) {
-        return false;
-    }
-    float adz = std::fabs(d.z());
-    if (std::fabs(m.z()) > e.z() + adz) {
-        return false;
-    }
-    adx += 0.0001f;
-    ady += 0.0001f;
-    adz += 0.0001f;
-    if (std::fabs(m.y() * d.z() - m.z() * d.y()) > e.y() * adz + e.z() * ady) {
-        return false;
-    }
-    if (std::fabs(m.z() * d.x() - m.x() * d.z()) > e.x() * adz + e.z() * adx) {
-        return false;
-    }
-    return std::fabs(m.x() * d.y() - m.y() * d.x()) <= e.x() * ady + e.y() * adx;
+    return geom::SegmentMeetsCentredBox(mid, halfDelta, halfExtent, 0.0001f);
 }
 
 bool SphereSegmentContact(const CTVec3& centre, float radius, const CTVec3& start, const CTVec3& delta,

@@ -5,6 +5,8 @@
 
 #include <Eigen/LU>
 
+#include "geom/segmenttests.h"
+
 namespace pel::geom {
 
 namespace {
@@ -108,47 +110,7 @@ float Segment::ClosestPoint(const Vec3& p, Vec3& closest) const
 
 float Segment::ClosestPoints(const Segment& other, float& s, float& t, Vec3& c1, Vec3& c2) const
 {
-    const Vec3& p1 = origin;
-    const Vec3& d1 = delta;
-    const Vec3& p2 = other.origin;
-    const Vec3& d2 = other.delta;
-    const Vec3 r = p1 - p2;
-    const float a = d1.dot(d1);
-    const float e = d2.dot(d2);
-    const float f = d2.dot(r);
-    if (a <= kEps && e <= kEps) {
-        s = t = 0.0f;
-        c1 = p1;
-        c2 = p2;
-        return (c1 - c2).squaredNorm();
-    }
-    if (a <= kEps) {
-        s = 0.0f;
-        t = Clamp01(f / e);
-    } else {
-        const float c = d1.dot(r);
-        if (e <= kEps) {
-            t = 0.0f;
-            s = -c / a;
-        } else {
-            const float b = d1.dot(d2);
-            const float denom = a * e - b * b;
-            s = denom == 0.0f ? 0.5f : Clamp01((b * f - c * e) / denom);
-            t = (b * s + f) / e;
-            if (t < 0.0f) {
-                t = 0.0f;
-                s = -c / a;
-            } else if (t > 1.0f) {
-                t = 1.0f;
-                s = (b - c) / a;
-            }
-        }
-    }
-    const Vec3 q1 = p1 + d1 * Clamp01(s);
-    const Vec3 q2 = p2 + d2 * t;
-    c1 = q1;
-    c2 = q2;
-    return (q1 - q2).squaredNorm();
+    return ClosestSegmentPoints(origin, delta, other.origin, other.delta, kEps, s, t, c1, c2);
 }
 
 bool Segment::TestSphere(const Sphere& sphere, Vec3& point) const

@@ -682,6 +682,11 @@ uint16_t MapScene::GetWaitCounter() const { return m_impl->m_counter; }
 
 bool MapScene::IsMapFrozen() const { return m_impl->m_frozen; }
 
+namespace {
+// The field camera holds its mode while the scene is frozen.
+[[maybe_unused]] const bool g_cameraAsksTheFreeze = (SetMapFrozenQuery([](const MapScene& scene) { return scene.IsMapFrozen(); }), true);
+} // namespace
+
 FarmMainData* MapScene::GetFarmMainData() const { return m_impl->m_data; }
 
 int32_t MapScene::GetWaitObject() const { return m_impl->m_waitObject; }

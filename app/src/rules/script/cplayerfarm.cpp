@@ -60,12 +60,6 @@ bool Carries(const PlayerRecord& player, int32_t heldKind, int32_t item)
     return player.rucksack.CountItem(item) > 0;
 }
 
-void UnlockOnce(int id)
-{
-    if (!Achievements::IsUnlocked(id)) {
-        Achievements::Unlock(id);
-    }
-}
 
 } // namespace
 
@@ -118,6 +112,8 @@ pel::CArc* cPlayerFarm::FindScriptArchive(const std::string& name) const
     return it != m_archives.end() ? it->second.get() : nullptr;
 }
 
+// Unlike ScaledRandom, a range of 0 gives the whole draw: scripts use 0 for
+// "any value".
 uint32_t cPlayerFarm::RandomBelow(uint32_t n)
 {
     const uint32_t r = Random();
@@ -214,22 +210,22 @@ void cPlayerFarm::CheckAchievements() const
     const BarnState& barn = m_data->farm.barn;
     if (coop.chicksHatched >= 1 && coop.rabbitsBorn >= 1 && barn.calvesBorn >= 1 && barn.lambsBorn >= 1 &&
         barn.lambsBornBreed1 >= 1) {
-        UnlockOnce(26);
+        Achievements::UnlockOnce(26);
     }
     if (barn.cowsAcquired >= 8) {
-        UnlockOnce(20);
+        Achievements::UnlockOnce(20);
     }
     if (barn.sheepAcquired >= 8) {
-        UnlockOnce(21);
+        Achievements::UnlockOnce(21);
     }
     if (barn.sheepAcquiredBreed1 >= 8) {
-        UnlockOnce(24);
+        Achievements::UnlockOnce(24);
     }
     if (coop.hensAcquired >= 4) {
-        UnlockOnce(22);
+        Achievements::UnlockOnce(22);
     }
     if (coop.rabbitsAcquired >= 4) {
-        UnlockOnce(23);
+        Achievements::UnlockOnce(23);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/scenes/minigame/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
-#include "game/scenes/shop/sellableitem.h"
+#include "rules/state/sellableitem.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/startboxscene.h"
 #include "game/scenes/title/nameinput.h"

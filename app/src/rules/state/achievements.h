@@ -12,6 +12,10 @@ public:
 
     static bool IsUnlocked(int id);
     static void Unlock(int id);
+    static void UnlockOnce(int id)
+    {
+        if (!IsUnlocked(id)) Unlock(id);
+    }
 };
 
 } // namespace FARMMAIN

@@ -78,12 +78,6 @@ int32_t DrawWeather(int32_t season)
     }
 }
 
-void Deliver(MailFlags& mail, int32_t id)
-{
-    if (!mail.IsSet(id)) {
-        mail.Set(id);
-    }
-}
 
 void PlantHoneyTree(FarmStock& farm, int32_t kind)
 {
@@ -117,18 +111,18 @@ void CompleteBuildingJob(FarmMainData& d, int32_t job)
     switch (job) {
     case 1:
         if (house.GetLevel() < HouseState::kMaxLevel) {
-            Deliver(mail, house.GetLevel() == 0 ? 249 : 250);
+            mail.SetOnce(house.GetLevel() == 0 ? 249 : 250);
             house.RaiseHouseLevel();
         } else if (house.GetLevel() == HouseState::kMaxLevel) {
             house.SetFlag(1);
         }
         break;
     case 2:
-        Deliver(mail, 256);
+        mail.SetOnce(256);
         d.farm.coop.Upgrade();
         break;
     case 3:
-        Deliver(mail, 257);
+        mail.SetOnce(257);
         d.farm.barn.Upgrade();
         break;
     case 4:
@@ -181,25 +175,19 @@ void CompleteSmithOrder(FarmMainData& d, int32_t order)
     }
 }
 
-void UnlockOnce(int id)
-{
-    if (!Achievements::IsUnlocked(id)) {
-        Achievements::Unlock(id);
-    }
-}
 
 void UnlockDayAchievements(const FarmMainData& d)
 {
     if (d.calendar.season == kSpring && d.calendar.day == 0) {
         switch (d.calendar.GetYear()) {
         case 2:
-            UnlockOnce(2);
+            Achievements::UnlockOnce(2);
             break;
         case 3:
-            UnlockOnce(3);
+            Achievements::UnlockOnce(3);
             break;
         case 5:
-            UnlockOnce(4);
+            Achievements::UnlockOnce(4);
             break;
         default:
             break;
@@ -207,10 +195,10 @@ void UnlockDayAchievements(const FarmMainData& d)
     }
     const FarmStock& farm = d.farm;
     if (farm.house.GetLevel() > 1) {
-        UnlockOnce(31);
+        Achievements::UnlockOnce(31);
         if (farm.barn.GetLevel() != 0 && farm.barn.GetFeedBinLevel() != 0 && farm.coop.GetLevel() != 0 &&
             farm.coop.GetFeedBinLevel() != 0) {
-            UnlockOnce(32);
+            Achievements::UnlockOnce(32);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/map/bgmanager.h"
 #include "rules/runtime/crand.h"
 #include "rules/script/vars/scriptvars.h"
@@ -30,14 +31,7 @@ constexpr std::array<int32_t, 5> kHoneyChance{80, 50, 30, -10, -10};
 // The letter that comes when chained counter i (1..7) reaches 10.
 constexpr int32_t ChainLetter(int i) { return 239 + i; }
 
-void SetLetter(MailFlags& mail, int32_t id)
-{
-    if (!mail.IsSet(id)) {
-        mail.Set(id);
-    }
-}
 
-uint32_t Scaled65535() { return static_cast<uint32_t>((uint64_t{Random()} * 65535u) >> 32); }
 
 // The season a flower needs to stay fresh, or -1 for any season.
 int32_t FlowerSeason(int32_t item)
@@ -222,8 +216,8 @@ void FarmStock::SpreadGrass()
 bool FarmStock::DropStormObstacle(uint32_t k)
 {
     for (int attempt = 0; attempt < kStormDropTries; ++attempt) {
-        const int c = static_cast<int>(Scaled65535() % (kFieldColumns - 1));
-        const int r = static_cast<int>(Scaled65535() % (kFieldRows - 1));
+        const int c = static_cast<int>(ScaledRandom(65535) % (kFieldColumns - 1));
+        const int r = static_cast<int>(ScaledRandom(65535) % (kFieldRows - 1));
         if (r <= 4) {
             continue;
         }
@@ -252,7 +246,7 @@ void FarmStock::StepChain()
     auto advance = [&](int i) {
         if (chainedCounters[static_cast<std::size_t>(i)] < kMaxChainedCounter) {
             if (++chainedCounters[static_cast<std::size_t>(i)] == kMaxChainedCounter) {
-                SetLetter(mail, ChainLetter(i));
+                mail.SetOnce(ChainLetter(i));
             }
         }
     };
@@ -277,14 +271,14 @@ void FarmStock::Milestones()
         }
     }
     if (house.HasKitchen()) {
-        SetLetter(mail, 239);
+        mail.SetOnce(239);
     }
     if (house.GetFlag(9) != 0 && house.GetFlag(5) != 0) {
-        SetLetter(mail, 247);
+        mail.SetOnce(247);
     }
     StepChain();
     if (house.GetLevel() > 1) {
-        SetLetter(mail, 251);
+        mail.SetOnce(251);
     }
     auto countDay = [&](int i, bool holds) {
         int32_t& n = dayCounters[static_cast<std::size_t>(i)];
@@ -296,7 +290,7 @@ void FarmStock::Milestones()
     countDay(1, house.GetRefrigeratorLevel() >= 2);
     countDay(2, house.GetShelfLevel() >= 2);
     if (ShopEntryCondition13()) {
-        SetLetter(mail, 127);
+        mail.SetOnce(127);
     }
 }
 

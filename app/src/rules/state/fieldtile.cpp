@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/calendar.h"
 #include "rules/state/fieldtables.h"
@@ -20,7 +21,6 @@ constexpr uint8_t kPictureObject = 124;      // by kind from the weed on
 uint32_t RandomByte() { return Random() >> 24; }
 
 // A draw below n, scaled from the full 32-bit range.
-uint32_t RandomBelow(uint32_t n) { return static_cast<uint32_t>((uint64_t{Random()} * n) >> 32); }
 
 bool InRange(uint32_t kind, uint32_t first, uint32_t last) { return kind >= first && kind <= last; }
 
@@ -303,7 +303,7 @@ bool FieldTile::PlaceItem(int32_t item)
 void FieldTile::DrawGrade(int32_t houseUpgradeLevel)
 {
     const auto& chances = GetGradeChances(houseUpgradeLevel);
-    const uint32_t r = RandomBelow(100);
+    const uint32_t r = ScaledRandom(100);
     uint32_t sum = 0;
     for (int32_t g = 0; g < kGradeCount; ++g) {
         sum += chances[static_cast<std::size_t>(g)];
@@ -409,7 +409,7 @@ void FieldTile::SeasonChange(int32_t newSeason)
         if (crop || (stage != kStageEmpty && kind == kKindWeed)) {
             stage = kStageEmpty;
         } else if (stage == kStageWinterGrass) {
-            stage = RandomBelow(10) < 7 ? kStageRipe : kStageEmpty;
+            stage = ScaledRandom(10) < 7 ? kStageRipe : kStageEmpty;
         }
         if (stage == kStageEmpty && RandomByte() < 10) {
             Spawn(kKindWeed);

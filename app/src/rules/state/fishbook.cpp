@@ -17,12 +17,6 @@ constexpr int kAchieveAllCaught = 11;
 bool Valid(int32_t i) { return i >= 0 && i < kCatchCount; }
 bool FoundSomewhere(int32_t i) { return i != 54 && i != 65; }
 
-void UnlockOnce(int id)
-{
-    if (!Achievements::IsUnlocked(id)) {
-        Achievements::Unlock(id);
-    }
-}
 
 } // namespace
 
@@ -45,13 +39,13 @@ bool FishBook::Record(int32_t i, uint32_t size)
     }
     const int32_t kinds = KindsCaught();
     if (kinds >= 10) {
-        UnlockOnce(kAchieveTenKinds);
+        Achievements::UnlockOnce(kAchieveTenKinds);
     }
     if (kinds >= 50) {
-        UnlockOnce(kAchieveFiftyKinds);
+        Achievements::UnlockOnce(kAchieveFiftyKinds);
     }
     if (AllCaught()) {
-        UnlockOnce(kAchieveAllCaught);
+        Achievements::UnlockOnce(kAchieveAllCaught);
     }
     return bigger;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/state/farmmaindata.h"
 #include "storage/playdata/cplaydata.h"
 
@@ -75,7 +76,6 @@ constexpr int32_t kDayFish = 64;
 constexpr int32_t kCollectorFish = 66;
 
 // (r x 100000) >> 32 in 64 bits, the scaled draw every fishing roll takes.
-uint32_t ScaledDraw() { return static_cast<uint32_t>((uint64_t{Random()} * 100000u) >> 32); }
 
 bool RodMatches(int32_t rodLevel, int8_t c)
 {
@@ -125,7 +125,7 @@ bool ConditionsHold(int32_t index, const FarmMainData& data)
 
 int32_t DrawGroup(int32_t area)
 {
-    const uint32_t p = ScaledDraw() % 100;
+    const uint32_t p = ScaledRandom(100000) % 100;
     uint32_t sum = 0;
     for (int g = 0; g < kGroupCount; ++g) {
         const uint32_t chance = kGroupChance[static_cast<std::size_t>(area)][static_cast<std::size_t>(g)];
@@ -205,7 +205,7 @@ BiteTiming FishingRules::GetBiteTiming(const MapLocation& location, int32_t hour
     const int32_t band = GetHourBand(hour);
     timing.wait = static_cast<uint16_t>(
         kWaitSeconds[static_cast<std::size_t>(timing.area)][static_cast<std::size_t>(band)] * 60);
-    timing.window = static_cast<uint16_t>(6 * (10 + ScaledDraw() % 11));
+    timing.window = static_cast<uint16_t>(6 * (10 + ScaledRandom(100000) % 11));
     return timing;
 }
 
@@ -279,9 +279,9 @@ CatchResult FishingRules::CatchFish(int32_t area, int32_t rodLevel, FarmMainData
     }
     const std::vector<int32_t>* list = common.empty() ? &rare : &common;
     if (!common.empty() && !rare.empty()) {
-        list = ScaledDraw() % 100 < kCommonPercent ? &common : &rare;
+        list = ScaledRandom(100000) % 100 < kCommonPercent ? &common : &rare;
     }
-    const uint32_t pick = ScaledDraw();
+    const uint32_t pick = ScaledRandom(100000);
     const int32_t index = list->size() >= 2 ? (*list)[pick % list->size()] : list->front();
 
     if (!ConditionsHold(index, data)) {
@@ -297,7 +297,7 @@ CatchResult FishingRules::CatchFish(int32_t area, int32_t rodLevel, FarmMainData
         result.name = item.GetNameText();
     } else {
         const FishRow& row = table.Row(index);
-        const uint32_t draw = ScaledDraw();
+        const uint32_t draw = ScaledRandom(100000);
         // A row whose maximum is below its minimum keeps the minimum.
         const int32_t spread = int32_t{row.maxSize} - int32_t{row.minSize} + 1;
         const uint32_t extra = spread > 0 ? draw % static_cast<uint32_t>(spread) : 0;

@@ -7,6 +7,7 @@
 
 #include "game/field/fieldmap.h"
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmstock.h"
 #include "rules/state/livegame.h"
@@ -49,7 +50,6 @@ int16_t ToShort(float v)
     return static_cast<int16_t>(v);
 }
 
-uint32_t Below(uint32_t n) { return static_cast<uint32_t>((uint64_t{Random()} * n) >> 32); }
 
 } // namespace
 
@@ -124,7 +124,7 @@ void ForageSpawns::SpawnArea(int32_t row, int32_t season, const FarmStock& farm)
                 continue;
             }
         }
-        if (static_cast<int32_t>(Below(100)) > p.chance) {
+        if (static_cast<int32_t>(ScaledRandom(100)) > p.chance) {
             continue;
         }
         const auto used = static_cast<uint32_t>(std::count_if(p.kinds.begin(), p.kinds.end(), [](int16_t k) { return k != 0; }));
@@ -133,7 +133,7 @@ void ForageSpawns::SpawnArea(int32_t row, int32_t season, const FarmStock& farm)
         }
         // The used kinds are counted, not gathered: a zero between them can
         // be drawn and gives kind -1, which every lookup takes as unknown.
-        const int32_t kind = p.kinds[Below(used)] - 1;
+        const int32_t kind = p.kinds[ScaledRandom(used)] - 1;
         if (kind == kLastKind && IsInFieldGame() && GetScriptVar(kKind24Var) != 2) {
             continue;
         }

@@ -30,6 +30,11 @@ struct MailFlags {
     // Delivers usable mail (never id 301): it waits, keeps its first
     // arrival number, and its item, when it has one, counts as obtained.
     void Set(int32_t id);
+    // Set only when not set yet, so the first arrival number stays.
+    void SetOnce(int32_t id)
+    {
+        if (!IsSet(id)) Set(id);
+    }
     // Marks usable mail read.
     void Unmark(int32_t id);
     // Clears the read bit of a mail row.

@@ -5,6 +5,7 @@
 #include "game/field/cobjmng.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/state/achievements.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
@@ -28,7 +29,6 @@ constexpr int32_t kRockTries = 9;
 constexpr int32_t kRecipeOfFind34 = 30;
 
 uint32_t TopByte() { return Random() >> 24; }
-uint32_t Scaled4095() { return static_cast<uint32_t>((uint64_t{Random()} * 4095u) >> 32); }
 
 // The first code whose chance is not 0 and above the roll, the roll
 // lowered by each chance passed; 0 when none wins.
@@ -71,12 +71,6 @@ bool MineOfMap(int32_t mapId, int32_t& mine, int32_t& floor)
     return false;
 }
 
-void UnlockOnce(int id)
-{
-    if (!Achievements::IsUnlocked(id)) {
-        Achievements::Unlock(id);
-    }
-}
 
 } // namespace
 
@@ -195,7 +189,7 @@ MineCellPos MineFloor::GenerateFloor(int32_t mine, int32_t floor, const MapTileP
 
     // 5.
     const auto cellCount = static_cast<uint32_t>(columns * rows);
-    const uint32_t start = Scaled4095() % cellCount;
+    const uint32_t start = ScaledRandom(4095) % cellCount;
     for (uint32_t i = 0; i < cellCount; ++i) {
         const uint32_t n = (start + i) % cellCount;
         const auto column = static_cast<int32_t>(n % static_cast<uint32_t>(columns));
@@ -204,7 +198,7 @@ MineCellPos MineFloor::GenerateFloor(int32_t mine, int32_t floor, const MapTileP
         if (cell.ground != kGround && cell.ground != kDug) {
             continue;
         }
-        const auto roll = static_cast<int32_t>(Scaled4095() & 0xFFu);
+        const auto roll = static_cast<int32_t>(ScaledRandom(4095) & 0xFFu);
         const int32_t won = mine == 0
                                 ? Walk(tables.ground0[static_cast<std::size_t>(floor)], MineChanceTables::kGround0Codes, roll)
                                 : Walk(tables.ground1[static_cast<std::size_t>(floor)], MineChanceTables::kGround1Codes, roll);
@@ -263,13 +257,13 @@ MineCellPos MineFloor::GenerateFloor(int32_t mine, int32_t floor, const MapTileP
 
     // 9.
     if (floor > 29) {
-        UnlockOnce(15);
+        Achievements::UnlockOnce(15);
     }
     if (floor > 99) {
-        UnlockOnce(16);
+        Achievements::UnlockOnce(16);
     }
     if (floor > 254) {
-        UnlockOnce(17);
+        Achievements::UnlockOnce(17);
     }
     return arrival;
 }

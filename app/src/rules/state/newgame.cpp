@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geom/mathkit.h"
+#include "rules/state/scaledrandom.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/fieldtables.h"
 #include "rules/state/rulesmode.h"
@@ -46,7 +47,7 @@ uint32_t FreshLinkId()
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.
-int LayoutDraw(int n) { return static_cast<int>(((uint64_t{Random()} * 65535u) >> 32) % static_cast<uint32_t>(n)); }
+int LayoutDraw(int n) { return static_cast<int>(ScaledRandom(65535) % static_cast<uint32_t>(n)); }
 
 // Large-obstacle kinds are blocks of four: top left, top right, bottom
 // left, bottom right.

@@ -13,30 +13,6 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 } // namespace
 
-CPlaydata::CPlaydata()
-    : m_work(std::make_unique<FlagBlock>()), m_profile(std::make_unique<PlayerProfile>())
-{
-    PlayerProfile& p = *m_profile;
-    p.language = DefaultLanguage();
-    SetLanguage(p.language);
-    p.currentSlot = 0;
-    p.playerName.Set(kDefaultPlayerName);
-    p.farmName.Set(kDefaultFarmName);
-    p.birthday = {};
-    p.newGame = 1;
-    ResetForNewGame();
-    pel::SetConfigTarget(&m_configTarget);
-}
-
-CPlaydata::~CPlaydata()
-{
-    if (pel::GetConfigTarget() == &m_configTarget) pel::SetConfigTarget(nullptr);
-    m_lock.Lock(0, 0);
-    m_profile.reset();
-    m_work.reset();
-    m_lock.Unlock(0);
-}
-
 int CPlaydata::DefaultLanguage()
 {
     const int language = pel::GetSteamLanguage();
@@ -80,37 +56,6 @@ bool CPlaydata::UnpackSystem(const char* data, std::size_t length)
     m_system.m_option.SetDefaults();
     m_system.m_stamps = EventStamps{};
     SetLanguage(m_profile ? m_profile->language : DefaultLanguage());
-    return false;
-}
-
-const pel::PackResult* CPlaydata::PackSlot(int slot)
-{
-    CSaveModel* model = Slot(slot);
-    if (!model) return nullptr;
-    model->m_slot = static_cast<uint32_t>(slot);
-    ++model->m_saveCount;
-    model->m_saveTime = Now();
-    return PackModel(*model);
-}
-
-bool CPlaydata::UnpackSlot(int slot, const char* data, std::size_t length)
-{
-    CSaveModel* model = Slot(slot);
-    if (!model) return false;
-    if (data || length == 0) {
-        try {
-            model->Unpack(data, length);
-            return true;
-        } catch (...) {
-        }
-    }
-    // The slot reads as unused and takes a fresh slot's game state.
-    const CSaveModel fresh;
-    model->m_slot = fresh.m_slot;
-    model->m_saveCount = fresh.m_saveCount;
-    model->m_third = fresh.m_third;
-    model->m_farmMain = fresh.m_farmMain;
-    model->m_saveTime = fresh.m_saveTime;
     return false;
 }
 
@@ -207,21 +152,6 @@ void CPlaydata::EarnMoney(int amount)
 {
     const pel::PlaydataLinks& links = pel::GetPlaydataLinks();
     if (links.earnMoney) links.earnMoney(amount);
-}
-
-void CPlaydata::ResetForNewGame()
-{
-    SetFlagMarkNew(74, true);
-    PlayerProfile& p = *m_profile;
-    p.playerName.Set(kDefaultPlayerName);
-    p.farmName.Set(kDefaultFarmName);
-    p.birthday = {};
-    p.newGame = 1;
-    p.secondFlag = 1;
-    for (int bit = 0; bit < 512; ++bit) {
-        const bool kept = (bit >= 45 && bit <= 56) || (bit >= 211 && bit <= 225) || (bit >= 238 && bit <= 267);
-        if (!kept) SetFlag(4, bit, true);
-    }
 }
 
 CPlaydata* GetPlaydata() { return static_cast<CPlaydata*>(pel::CPlaydataBase::GetInstance()); }

@@ -35,6 +35,8 @@ struct PlayerProfile {
 
 // Everything kept between runs and between scenes outside the running
 // game-state record. Game thread only.
+// The part that builds the slots and packs them holds the game-state
+// record, so it is built above the rules (storage/save/rules/).
 class CPlaydata : public pel::CPlaydataBase {
 public:
     static constexpr int kSlots = 9;

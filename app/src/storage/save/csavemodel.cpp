@@ -1,7 +1,5 @@
 #include "storage/save/csavemodel.h"
 
-#include <memory>
-
 uint8_t* FlagArrays::Array(int a)
 {
     switch (a) {
@@ -26,24 +24,4 @@ std::size_t FlagArrays::ArraySize(int a)
 {
     static constexpr std::size_t kSizes[kCount] = {32, 28, 32, 32, 64, 64, 32, 32, 32, 4, 64, 64, 32};
     return (a >= 0 && a < kCount) ? kSizes[a] : 0;
-}
-
-const std::string& CSaveModel::Name() const
-{
-    static const std::string name = "savemodel";
-    return name;
-}
-
-void CSaveModel::Pack(pel::save::Packer& packer) const
-{
-    pel::save::PackField(packer, const_cast<CSaveModel&>(*this));
-}
-
-void CSaveModel::Unpack(const char* data, std::size_t length)
-{
-    msgpack::object_handle oh = pel::save::UnpackPayload(data, length);
-    // The record is large: the copy lives on the heap.
-    auto work = std::make_unique<CSaveModel>(*this);
-    pel::save::ReadField(oh.get(), *work);
-    *this = *work;
 }

@@ -11,7 +11,6 @@
 #include "geom/collision/ctcollider.h"
 #include "geom/mathkit.h"
 #include "render/post/cpostrenderbase.h"
-#include "rules/map/mapscene.h"
 #include "sys/appsystem/cpelappsystem.h"
 #include "sys/input/cperipheral.h"
 
@@ -140,12 +139,18 @@ void CFieldCamera::RefreshAreaIndex()
     if (m_cameraMode >= 0 && m_cameraMode < kModeCount) m_areaIndex = kModes[m_cameraMode].areaIndex;
 }
 
+namespace {
+MapFrozenQuery g_mapFrozenQuery = nullptr;
+} // namespace
+
+void SetMapFrozenQuery(MapFrozenQuery query) { g_mapFrozenQuery = query; }
+
 void CFieldCamera::UpdateMode(bool snap)
 {
     CTaskMainGame* game = CTaskMainGame::GetInstance();
     if (game == nullptr) return;
     const FARMMAIN::MAP::MapScene* scene = game->GetMapScene();
-    const bool frozen = scene != nullptr && scene->IsMapFrozen();
+    const bool frozen = scene != nullptr && g_mapFrozenQuery != nullptr && g_mapFrozenQuery(*scene);
     const CPlayer* player = GetActivePlayer();
     const bool paused = player != nullptr && player->IsPaused();
 

@@ -7,6 +7,15 @@
 #include "geom/primitive/primitive.h"
 #include "render/camera/cappcamera.h"
 
+namespace FARMMAIN::MAP {
+class MapScene;
+}
+
+// Whether the field scene is frozen; the game rules, which sit above the
+// camera, install the answer.
+using MapFrozenQuery = bool (*)(const FARMMAIN::MAP::MapScene& scene);
+void SetMapFrozenQuery(MapFrozenQuery query);
+
 class CCharaBase;
 
 // The follow camera of the field: it looks at a followed character, or at

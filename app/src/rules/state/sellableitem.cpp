@@ -1,4 +1,4 @@
-#include "game/scenes/shop/sellableitem.h"
+#include "rules/state/sellableitem.h"
 
 #include "rules/state/itemtable.h"
 #include "rules/state/rucksack.h"
