@@ -89,6 +89,11 @@ function(pel_add_tests NAME)
   # anonymous namespaces.
   target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
+  # With the vptr check, the rules' objects name the play data's type
+  # information, which its slot part above them defines.
+  if("rules" IN_LIST A_LIBS)
+    target_link_libraries(${NAME} PRIVATE pel_saverules)
+  endif()
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   # Tests that read files of the repository find them here.
   target_compile_definitions(${NAME} PRIVATE PEL_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -119,6 +124,9 @@ function(pel_add_fuzzers)
     get_filename_component(n ${s} NAME_WE)
     add_executable(fuzz_${n} ${s})
     target_link_libraries(fuzz_${n} PRIVATE ${A_LIBS})
+    if("rules" IN_LIST A_LIBS)
+      target_link_libraries(fuzz_${n} PRIVATE pel_saverules)
+    endif()
     target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
