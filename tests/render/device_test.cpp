@@ -171,7 +171,7 @@ TEST_F(DeviceTest, ResizeTargetSnapsAndTakesTheRefreshClosestTo60)
     EXPECT_TRUE(HasRecord(Log(), "ResizeTarget", "1920x1080 at 60000/1001"));
     EXPECT_EQ(device->ResizeTarget(false, 1700, 1000), kResultOk);
     EXPECT_TRUE(HasRecord(Log(), "ResizeTarget", "1700x1000 at 60/1"));
-    // One side 0: the Part keeps the described size; the shell's form keeps each side.
+    // One side 0: the device layer keeps the described size; the shell's form keeps each side.
     EXPECT_EQ(device->ResizeTarget(false, 0, 1000), kResultOk);
     EXPECT_TRUE(HasRecord(Log(), "ResizeTarget", "1280x720 at 60/1"));
     EXPECT_EQ(device->Resize(false, 0, 1024), kResultOk);

@@ -9,7 +9,7 @@
 // a DXGI format is written out.
 namespace dds {
 
-struct Spec {
+struct Surface {
     uint32_t width = 4;
     uint32_t height = 4;
     uint32_t mips = 1;       // the mip-count flag is set when above 1
@@ -34,20 +34,20 @@ constexpr uint32_t FourCc(char a, char b, char c, char d)
 
 // A plain-header BC1 ("DXT1") image, a plain-header 32-bit RGBA image and
 // an extended-header image of a DXGI format.
-Spec Dxt1(uint32_t width, uint32_t height, uint32_t mips);
-Spec Rgba32(uint32_t width, uint32_t height);
-Spec Extended(uint32_t dxgiFormat, uint32_t width, uint32_t height, uint32_t blockBytes, uint32_t pixelBytes);
+Surface Dxt1(uint32_t width, uint32_t height, uint32_t mips);
+Surface Rgba32(uint32_t width, uint32_t height);
+Surface Extended(uint32_t dxgiFormat, uint32_t width, uint32_t height, uint32_t blockBytes, uint32_t pixelBytes);
 
 // Bytes of each subresource: every mip of a slice, then the next slice
 // (six per cube).
-std::vector<std::size_t> SubresourceSizes(const Spec& spec);
-std::size_t DataSize(const Spec& spec);
+std::vector<std::size_t> SubresourceSizes(const Surface& surface);
+std::size_t DataSize(const Surface& surface);
 // Bytes 0, 1, 2, ... from `seed`, wrapping at 256.
 std::vector<uint8_t> Pattern(std::size_t size, uint8_t seed);
 
 // The headers followed by `data` as given.
-std::vector<uint8_t> Build(const Spec& spec, const std::vector<uint8_t>& data);
+std::vector<uint8_t> Build(const Surface& surface, const std::vector<uint8_t>& data);
 // The headers followed by a pattern of exactly DataSize bytes.
-std::vector<uint8_t> Build(const Spec& spec);
+std::vector<uint8_t> Build(const Surface& surface);
 
 } // namespace dds

@@ -25,9 +25,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    dds::Spec array = dds::Extended(98, 8, 8, 16, 0);
+    dds::Surface array = dds::Extended(98, 8, 8, 16, 0);
     array.arraySize = 2;
-    dds::Spec cube = dds::Extended(28, 4, 4, 0, 4);
+    dds::Surface cube = dds::Extended(28, 4, 4, 0, 4);
     cube.cube = true;
     bool ok = Write(dir + "/bc1_mips", dds::Build(dds::Dxt1(8, 6, 3)));
     ok = Write(dir + "/rgba", dds::Build(dds::Rgba32(3, 2))) && ok;

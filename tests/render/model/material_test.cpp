@@ -12,7 +12,7 @@ namespace {
 using namespace pel;
 using modeltest::MaterialImage;
 using modeltest::ModelTest;
-using modeltest::ProgramSpec;
+using modeltest::ProgramDesc;
 using modeltest::SamplerChunk;
 using modeltest::Uniform;
 using zemw::Chunk;
@@ -70,7 +70,7 @@ TEST_F(ModelTest, MaterialUniformBeforeShaderIsDropped)
 
 TEST_F(ModelTest, MaterialWithOnlySkinningProgram)
 {
-    ProgramSpec skin{"rig_skinning"};
+    ProgramDesc skin{"rig_skinning"};
     skin.uniformSize = 48;
     skin.samplerSlot = 5;
     CShader* s = Program(skin);
@@ -90,7 +90,7 @@ TEST_F(ModelTest, MaterialWithOnlySkinningProgram)
 TEST_F(ModelTest, MaterialBlockTakesTheLargestVariant)
 {
     Program({"pl"});
-    ProgramSpec ins{"pl_ins"};
+    ProgramDesc ins{"pl_ins"};
     ins.uniformSize = 96;
     Program(ins);
     const MaterialImage img(Matr({String("SNAM", "pl")}));
@@ -106,10 +106,10 @@ TEST_F(ModelTest, MaterialBlockTakesTheLargestVariant)
 TEST_F(ModelTest, MaterialEntriesPerVariant)
 {
     Program({"tri"});
-    ProgramSpec sk{"tri_skinning"};
+    ProgramDesc sk{"tri_skinning"};
     sk.uniforms = {{"BaseColor", 16, 16, 0}}; // no "BaseAlpha"
     Program(sk);
-    ProgramSpec ins{"tri_ins"};
+    ProgramDesc ins{"tri_ins"};
     ins.uniforms = {{"BaseColor", 17, 16, 0}, {"BaseAlpha", 20, 4, 0}};
     Program(ins);
     const MaterialImage img(
@@ -159,10 +159,10 @@ TEST_F(ModelTest, MaterialRepeatedUniform)
 
 TEST_F(ModelTest, MaterialValuesPastTheBlockAreCut)
 {
-    ProgramSpec spec{"edge"};
-    spec.uniformSize = 32;
-    spec.uniforms = {{"BaseColor", 24, 16, 0}, {"Far", 64, 16, 0}};
-    Program(spec);
+    ProgramDesc desc{"edge"};
+    desc.uniformSize = 32;
+    desc.uniforms = {{"BaseColor", 24, 16, 0}, {"Far", 64, 16, 0}};
+    Program(desc);
     const MaterialImage img(Matr({String("SNAM", "edge"), Uniform("BaseColor", {1, 2, 3, 4}), Uniform("Far", {7})}));
     CMaterial m(img.chunk);
     ASSERT_EQ(m.m_parameters.size(), 2u);
@@ -213,7 +213,7 @@ TEST_F(ModelTest, MaterialSamplersAndTextures)
 TEST_F(ModelTest, MaterialUploadsGuardTheBlock)
 {
     CShader* s = Program({"up"});
-    ProgramSpec big{"wide"};
+    ProgramDesc big{"wide"};
     big.uniformSize = 64;
     CShader* w = Program(big);
     const MaterialImage img(Matr({String("SNAM", "up"), Uniform("BaseColor", {1, 2, 3, 4})}));
@@ -230,7 +230,7 @@ TEST_F(ModelTest, MaterialUploadsGuardTheBlock)
 TEST_F(ModelTest, MaterialSetShaderRepointsEntries)
 {
     Program({"first"});
-    ProgramSpec next{"second"};
+    ProgramDesc next{"second"};
     next.uniformSize = 64;
     next.uniforms = {{"BaseColor", 32, 16, 0}};
     CShader* s2 = Program(next);

@@ -17,7 +17,7 @@ using modeltest::Material;
 using modeltest::Mesh;
 using modeltest::ModelImage;
 using modeltest::ModelTest;
-using modeltest::ProgramSpec;
+using modeltest::ProgramDesc;
 using modeltest::Triangle;
 using modeltest::Uniform;
 using zemw::Chunk;
@@ -183,7 +183,7 @@ TEST_F(ModelTest, MeshPaletteUploadsOncePerProgramPerDraw)
 
 TEST_F(ModelTest, MeshPaletteEdgeCases)
 {
-    ProgramSpec wide{"wide_skinning"};
+    ProgramDesc wide{"wide_skinning"};
     wide.skinningSize = 20000;
     CShader* w = Program(wide);
     CShader* s = Program({"skin_skinning"});

@@ -22,7 +22,7 @@ namespace modeltest {
 using pel::gfx::ReflectedVariable;
 
 // A program as the model code sees it: the three blocks and one sampler.
-struct ProgramSpec {
+struct ProgramDesc {
     std::string name;
     uint32_t uniformSize = 32;
     std::vector<ReflectedVariable> uniforms = {{"BaseColor", 0, 16, 0}, {"BaseAlpha", 16, 4, 0}};
@@ -41,26 +41,26 @@ protected:
         rendertest::DeviceTest::TearDown();
     }
 
-    pel::CShader* Program(const ProgramSpec& spec)
+    pel::CShader* Program(const ProgramDesc& desc)
     {
         namespace fxo = pel::fxo;
         fxo::Object vs;
         vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
-        vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, spec.fixedSize, 0}})};
-        if (spec.skinningSize) vs.blocks.push_back(fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, spec.skinningSize, 0}}));
-        if (spec.uniformSize) {
-            pel::gfx::ReflectedBlock b = fxo::Block("UniformBuffer", spec.uniforms);
-            b.size = spec.uniformSize;
+        vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, desc.fixedSize, 0}})};
+        if (desc.skinningSize) vs.blocks.push_back(fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, desc.skinningSize, 0}}));
+        if (desc.uniformSize) {
+            pel::gfx::ReflectedBlock b = fxo::Block("UniformBuffer", desc.uniforms);
+            b.size = desc.uniformSize;
             vs.blocks.push_back(b);
         }
         fxo::Object ps;
         ps.stage = pel::gfx::ShaderStage::Pixel;
-        ps.bindings = {fxo::Sampler(spec.sampler, spec.samplerSlot), fxo::Texture("g_texture", spec.samplerSlot)};
+        ps.bindings = {fxo::Sampler(desc.sampler, desc.samplerSlot), fxo::Texture("g_texture", desc.samplerSlot)};
         auto* s = new pel::CShader();
         const auto v = fxo::Build(vs), p = fxo::Build(ps);
         EXPECT_EQ(s->CreateVertexStage(v.data(), v.size(), nullptr, 0), pel::gfx::kOk);
         EXPECT_EQ(s->CreatePixelStage(p.data(), p.size()), pel::gfx::kOk);
-        s->SetName(spec.name);
+        s->SetName(desc.name);
         return s;
     }
     pel::CTexture* Texture(const char* name)

@@ -109,8 +109,8 @@ TEST_F(DeviceTest, JpegDecodesToRgba)
 
 TEST_F(DeviceTest, DdsBc1WithMipsAndAnOddHeight)
 {
-    const dds::Spec spec = dds::Dxt1(8, 6, 3);
-    const std::vector<uint8_t> file = dds::Build(spec);
+    const dds::Surface surface = dds::Dxt1(8, 6, 3);
+    const std::vector<uint8_t> file = dds::Build(surface);
     TexturePtr t(LoadDdsTexture(file.data(), file.size(), "maps/ground.dds"));
     ASSERT_TRUE(t->m_texture);
     EXPECT_EQ(t->m_width, 8u);
@@ -120,7 +120,7 @@ TEST_F(DeviceTest, DdsBc1WithMipsAndAnOddHeight)
     EXPECT_EQ(FindTexture("ground"), t.get());
     // Mip 0 has 2 x 2 blocks (6 rows are two block rows), mip 1 1 x 1 of
     // 4 x 3, mip 2 one block of 2 x 1.
-    const std::vector<std::size_t> sizes = dds::SubresourceSizes(spec);
+    const std::vector<std::size_t> sizes = dds::SubresourceSizes(surface);
     ASSERT_EQ(sizes, (std::vector<std::size_t>{32, 8, 8}));
     std::size_t at = 128;
     for (uint32_t m = 0; m < 3; ++m) {
@@ -138,9 +138,9 @@ TEST_F(DeviceTest, DdsPlainArraysAndCubes)
     EXPECT_EQ(rgba->m_format, 28u);
     EXPECT_EQ(ReadBack(*rgba), std::vector<uint8_t>(plain.begin() + 128, plain.end()));
 
-    dds::Spec arraySpec = dds::Extended(98, 8, 8, 16, 0);
-    arraySpec.arraySize = 2;
-    const std::vector<uint8_t> arrayFile = dds::Build(arraySpec);
+    dds::Surface arraySurface = dds::Extended(98, 8, 8, 16, 0);
+    arraySurface.arraySize = 2;
+    const std::vector<uint8_t> arrayFile = dds::Build(arraySurface);
     CTexture array;
     ASSERT_EQ(array.LoadDds(arrayFile.data(), arrayFile.size(), "array.dds"), gfx::kOk);
     EXPECT_EQ(array.m_format, 98u);
@@ -149,9 +149,9 @@ TEST_F(DeviceTest, DdsPlainArraysAndCubes)
     EXPECT_EQ(ReadBack(array, 1), std::vector<uint8_t>(arrayFile.begin() + 148 + 64, arrayFile.end()));
 
     for (bool extended : {false, true}) {
-        dds::Spec cubeSpec = extended ? dds::Extended(28, 4, 4, 0, 4) : dds::Rgba32(4, 4);
-        cubeSpec.cube = true;
-        const std::vector<uint8_t> cubeFile = dds::Build(cubeSpec);
+        dds::Surface cubeSurface = extended ? dds::Extended(28, 4, 4, 0, 4) : dds::Rgba32(4, 4);
+        cubeSurface.cube = true;
+        const std::vector<uint8_t> cubeFile = dds::Build(cubeSurface);
         CTexture cube;
         ASSERT_EQ(cube.LoadDds(cubeFile.data(), cubeFile.size(), "sky.dds"), gfx::kOk) << extended;
         EXPECT_EQ(cube.m_texture->GetDesc().arraySize, 6u);
@@ -162,21 +162,21 @@ TEST_F(DeviceTest, DdsPlainArraysAndCubes)
 
 TEST_F(DeviceTest, MalformedDdsLoadsNothing)
 {
-    const dds::Spec good = dds::Dxt1(8, 8, 2);
+    const dds::Surface good = dds::Dxt1(8, 8, 2);
     const std::vector<uint8_t> file = dds::Build(good);
     auto patched = [&](std::size_t at, uint32_t v) {
         std::vector<uint8_t> b = file;
         for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
         return b;
     };
-    dds::Spec volume = dds::Rgba32(4, 4);
+    dds::Surface volume = dds::Rgba32(4, 4);
     std::vector<uint8_t> volumeFile = dds::Build(volume);
     volumeFile[112 + 2] = 0x20; // the volume flag
-    dds::Spec oneFace = dds::Rgba32(4, 4);
+    dds::Surface oneFace = dds::Rgba32(4, 4);
     oneFace.cube = true;
     std::vector<uint8_t> oneFaceFile = dds::Build(oneFace);
     oneFaceFile[112 + 1] = 0x06; // cube with +x and -x only
-    dds::Spec oneD = dds::Extended(28, 4, 1, 0, 4);
+    dds::Surface oneD = dds::Extended(28, 4, 1, 0, 4);
     std::vector<uint8_t> oneDFile = dds::Build(oneD);
     oneDFile[132] = 2;
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
@@ -195,7 +195,7 @@ TEST_F(DeviceTest, MalformedDdsLoadsNothing)
         {"extended header cut", Take(dds::Build(dds::Extended(28, 1, 1, 0, 4)), 140)},
         {"extended unknown format", Take(dds::Build(dds::Extended(200, 4, 4, 0, 4)), 148 + 64)},
         {"extended array of 0", [] {
-             dds::Spec s = dds::Extended(28, 4, 4, 0, 4);
+             dds::Surface s = dds::Extended(28, 4, 4, 0, 4);
              s.arraySize = 0;
              return dds::Build(s);
          }()},

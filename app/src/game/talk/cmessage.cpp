@@ -23,7 +23,7 @@ struct FormatArg {
     std::u16string_view text;
 };
 
-struct Spec {
+struct FieldFormat {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -47,13 +47,13 @@ std::string Digits(uint32_t v, unsigned base, bool upper)
     return out;
 }
 
-void Pad(std::u16string& out, std::u16string body, const Spec& spec, std::size_t signLength)
+void Pad(std::u16string& out, std::u16string body, const FieldFormat& field, std::size_t signLength)
 {
-    if (body.size() < spec.width) {
-        const std::size_t fill = spec.width - body.size();
-        if (spec.left) {
+    if (body.size() < field.width) {
+        const std::size_t fill = field.width - body.size();
+        if (field.left) {
             body.append(fill, u' ');
-        } else if (spec.zero && signLength <= body.size()) {
+        } else if (field.zero && signLength <= body.size()) {
             body.insert(signLength, fill, u'0');
         } else {
             body.insert(0, fill, u' ');
@@ -62,41 +62,41 @@ void Pad(std::u16string& out, std::u16string body, const Spec& spec, std::size_t
     out += body;
 }
 
-void WriteNumber(std::u16string& out, char conv, const Spec& spec, int32_t value)
+void WriteNumber(std::u16string& out, char conv, const FieldFormat& field, int32_t value)
 {
     std::string sign;
     std::string digits;
     if (conv == 'd' || conv == 'i') {
         const int64_t v = value;
         digits = Digits(static_cast<uint32_t>(v < 0 ? -v : v), 10, false);
-        sign = v < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+        sign = v < 0 ? "-" : field.plus ? "+" : field.space ? " " : "";
     } else {
         const unsigned base = conv == 'o' ? 8 : (conv == 'x' || conv == 'X') ? 16 : 10;
         digits = Digits(static_cast<uint32_t>(value), base, conv == 'X');
-        if (spec.alt && value != 0 && base == 16) {
+        if (field.alt && value != 0 && base == 16) {
             sign = conv == 'X' ? "0X" : "0x";
-        } else if (spec.alt && base == 8) {
+        } else if (field.alt && base == 8) {
             digits.insert(digits.begin(), '0');
         }
     }
-    if (spec.hasPrecision) {
-        if (spec.precision == 0 && value == 0) {
+    if (field.hasPrecision) {
+        if (field.precision == 0 && value == 0) {
             digits.clear();
-        } else if (digits.size() < spec.precision) {
-            digits.insert(0, spec.precision - digits.size(), '0');
+        } else if (digits.size() < field.precision) {
+            digits.insert(0, field.precision - digits.size(), '0');
         }
     }
-    Spec padding = spec;
-    padding.zero = spec.zero && !spec.hasPrecision;
+    FieldFormat padding = field;
+    padding.zero = field.zero && !field.hasPrecision;
     Pad(out, Ascii(sign + digits), padding, sign.size());
 }
 
-void WriteText(std::u16string& out, const Spec& spec, std::u16string_view text)
+void WriteText(std::u16string& out, const FieldFormat& field, std::u16string_view text)
 {
-    if (spec.hasPrecision && text.size() > spec.precision) {
-        text = text.substr(0, spec.precision);
+    if (field.hasPrecision && text.size() > field.precision) {
+        text = text.substr(0, field.precision);
     }
-    Spec padding = spec;
+    FieldFormat padding = field;
     padding.zero = false;
     Pad(out, std::u16string(text), padding, 0);
 }
@@ -127,21 +127,21 @@ std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
             ++i;
             continue;
         }
-        Spec spec;
+        FieldFormat field;
         for (; i < p.size(); ++i) {
             const char16_t c = p[i];
-            if (c == u'-') spec.left = true;
-            else if (c == u'+') spec.plus = true;
-            else if (c == u' ') spec.space = true;
-            else if (c == u'0') spec.zero = true;
-            else if (c == u'#') spec.alt = true;
+            if (c == u'-') field.left = true;
+            else if (c == u'+') field.plus = true;
+            else if (c == u' ') field.space = true;
+            else if (c == u'0') field.zero = true;
+            else if (c == u'#') field.alt = true;
             else break;
         }
-        spec.width = ReadCount(p, i);
+        field.width = ReadCount(p, i);
         if (i < p.size() && p[i] == u'.') {
             ++i;
-            spec.hasPrecision = true;
-            spec.precision = ReadCount(p, i);
+            field.hasPrecision = true;
+            field.precision = ReadCount(p, i);
         }
         while (i < p.size() && (p[i] == u'h' || p[i] == u'l' || p[i] == u'L' || p[i] == u'w' || p[i] == u'I')) {
             if (p[i++] == u'I') {
@@ -164,19 +164,19 @@ std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
         used = true;
         if (arg.isText) {
             if (character) {
-                WriteText(out, spec, arg.text.substr(0, std::min<std::size_t>(1, arg.text.size())));
+                WriteText(out, field, arg.text.substr(0, std::min<std::size_t>(1, arg.text.size())));
             } else {
-                WriteText(out, spec, arg.text);
+                WriteText(out, field, arg.text);
             }
         } else if (number) {
-            WriteNumber(out, static_cast<char>(conv), spec, arg.number);
+            WriteNumber(out, static_cast<char>(conv), field, arg.number);
         } else if (character) {
             const char16_t c = static_cast<char16_t>(arg.number);
-            WriteText(out, spec, c != 0 ? std::u16string_view(&c, 1) : std::u16string_view());
+            WriteText(out, field, c != 0 ? std::u16string_view(&c, 1) : std::u16string_view());
         } else {
             std::u16string digits;
-            WriteNumber(digits, 'd', Spec{}, arg.number);
-            WriteText(out, spec, digits);
+            WriteNumber(digits, 'd', FieldFormat{}, arg.number);
+            WriteText(out, field, digits);
         }
     }
     if (out.size() > CMessage::kFormatLimit) {
