@@ -374,7 +374,7 @@ void CharacterObject::ShowBalloon(int32_t icon, int32_t kind, int32_t extra)
         return;
     }
     display->GetBalloonAnimator().Restart(static_cast<uint32_t>(icon));
-    display->SetBalloon(static_cast<uint8_t>(kind + 1));
+    display->SetBalloon(static_cast<uint8_t>(static_cast<uint32_t>(kind) + 1u));
     if (IsTwinRegistered()) {
         if (CAdvScene* scene = CAdvScene::GetInstance()) {
             scene->ShowMoodIcon(m_twin, icon, kind, extra);
