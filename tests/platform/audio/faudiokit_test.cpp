@@ -178,6 +178,37 @@ TEST(FAudioKit, LoopedEntryPlaysUntilStoppedAndAdpcmPlays)
     EXPECT_GT(m.peakRight, 0.3f);
 }
 
+// The mixer would spin on a loop edge inside an ADPCM block; each region
+// keeps looping once widened to whole blocks.
+TEST(FAudioKit, AdpcmLoopsOffBlockEdgesKeepLooping)
+{
+    DiskOutput disk;
+    struct Region {
+        uint32_t start, length;
+    };
+    const Region regions[] = {{0, 441}, {20, 20}, {600, 400}, {499, 2}, {500, 500}, {0, 1000}};
+    std::vector<xwb::WriteEntry> entries;
+    for (const Region& r : regions) {
+        xwb::WriteEntry e = xwb::AdpcmEntry(xwb::Tone(1000, kRate, 300.0f, 0.5f), kRate); // two blocks
+        e.loopStart = r.start;
+        e.loopLength = r.length;
+        entries.push_back(e);
+    }
+    std::unique_ptr<AudioEngine> engine = CreateFAudioEngine();
+    ASSERT_NE(engine, nullptr);
+    std::vector<uint8_t> bytes = xwb::WriteBank("loops", entries);
+    std::unique_ptr<WaveBank> bank = engine->CreateWaveBank("loops", bytes.data(), bytes.size());
+    ASSERT_NE(bank, nullptr);
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        std::unique_ptr<SoundEffectInstance> inst = bank->CreateInstance(i, 0);
+        ASSERT_NE(inst, nullptr) << i;
+        inst->Play(true);
+        Pause(60); // three times the entry's length
+        EXPECT_EQ(inst->GetState(), SoundState::Playing) << regions[i].start << "+" << regions[i].length;
+        inst->Stop(true);
+    }
+}
+
 // One format word of a written bank replaced: codec, channels, rate, block
 // align and the 16-bit flag as the entry record packs them.
 void PatchFormat(std::vector<uint8_t>& bank, uint32_t index, uint32_t codec, uint32_t channels, uint32_t rate,

@@ -59,9 +59,13 @@ struct Core {
     ~Core() { Close(); }
 };
 
+// Whole ADPCM blocks in the entry's data; the decoder reads a block at a time.
+uint32_t AdpcmBlocks(const XwbEntry& entry) { return entry.blockAlign == 0 ? 0 : entry.dataLength / entry.blockAlign; }
+
 // Whether FAudio can play the entry as its format word describes it: the
-// mixer trusts these fields, so a PCM block of the wrong size or an ADPCM
-// entry with more channels than its decoder knows reads out of bounds.
+// mixer trusts these fields, so a PCM block of the wrong size, an ADPCM
+// block too short for its header or an ADPCM entry with more channels than
+// its decoder knows reads out of bounds.
 bool Playable(const XwbEntry& entry)
 {
     if (entry.sampleRate < FAUDIO_MIN_SAMPLE_RATE || entry.sampleRate > FAUDIO_MAX_SAMPLE_RATE) {
@@ -73,7 +77,8 @@ bool Playable(const XwbEntry& entry)
                (entry.bitsPerSample == 8 || entry.bitsPerSample == 16) &&
                entry.blockAlign == entry.channels * (entry.bitsPerSample / 8);
     case XwbCodec::Adpcm:
-        return entry.channels >= 1 && entry.channels <= 2;
+        return entry.channels >= 1 && entry.channels <= 2 && entry.blockAlign >= 7 * entry.channels &&
+               AdpcmBlocks(entry) > 0;
     default:
         return false;
     }
@@ -104,6 +109,9 @@ public:
             buffer.LoopBegin = m_entry.loopStart;
             buffer.LoopLength = m_entry.loopLength;
             buffer.LoopCount = FAUDIO_LOOP_INFINITE;
+        }
+        if (m_entry.codec == XwbCodec::Adpcm) {
+            AdpcmWholeBlocks(buffer);
         }
         if (FAudioSourceVoice_SubmitSourceBuffer(m_voice, &buffer, nullptr) == 0 &&
             FAudioSourceVoice_Start(m_voice, 0, FAUDIO_COMMIT_NOW) == 0) {
@@ -179,6 +187,30 @@ public:
     }
 
 private:
+    // The ADPCM mixer spins forever on a loop edge inside a block, so the
+    // loop is widened to the blocks it touches; a trailing part block is
+    // not submitted.
+    void AdpcmWholeBlocks(FAudioBuffer& buffer) const
+    {
+        const uint32_t blocks = AdpcmBlocks(m_entry);
+        const uint64_t perBlock = m_entry.AdpcmSamplesPerBlock();
+        buffer.AudioBytes = blocks * m_entry.blockAlign;
+        if (buffer.LoopLength == 0) {
+            return;
+        }
+        const uint64_t total = blocks * perBlock;
+        const uint64_t begin = buffer.LoopBegin / perBlock * perBlock;
+        const uint64_t end =
+            std::min(total, (uint64_t{buffer.LoopBegin} + buffer.LoopLength + perBlock - 1) / perBlock * perBlock);
+        if (end <= begin) {
+            buffer.LoopBegin = buffer.LoopLength = 0;
+            buffer.LoopCount = 0;
+            return;
+        }
+        buffer.LoopBegin = static_cast<uint32_t>(begin);
+        buffer.LoopLength = static_cast<uint32_t>(end - begin);
+    }
+
     std::shared_ptr<Core> m_core;
     std::shared_ptr<const XwbBank> m_bank;
     XwbEntry m_entry;
