@@ -106,10 +106,3 @@ TEST(StrConv, HashFnv1)
     EXPECT_EQ(HashFnv1("foobar"), 0x31F0B262u);
     EXPECT_EQ(HashFnv1(nullptr, 0), 0x811C9DC5u);
 }
-
-TEST(StrConv, HashFnv1a64)
-{
-    EXPECT_EQ(HashFnv1a64(""), 0xcbf29ce484222325ull);
-    EXPECT_EQ(HashFnv1a64("a"), 0xaf63dc4c8601ec8cull);
-    EXPECT_EQ(HashFnv1a64("foobar"), 0x85944171f73967e8ull);
-}

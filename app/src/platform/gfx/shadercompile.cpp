@@ -13,6 +13,7 @@
 
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/shadercontainer.h"
+#include "sys/base/hash.h"
 
 namespace pel::gfx {
 
@@ -449,15 +450,6 @@ private:
     std::vector<Function> m_functions;
 };
 
-uint64_t SourceHash(const std::string& source)
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (char c : source) {
-        h = (h ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
-    }
-    return h;
-}
-
 } // namespace
 
 HResult CompileShader(const std::string& source, const std::string& sourceName, const std::string& entry,
@@ -503,7 +495,7 @@ HResult CompileShader(const std::string& source, const std::string& sourceName, 
     own.push_back(0);
     own.insert(own.end(), entry.begin(), entry.end());
     own.push_back(0);
-    const uint64_t h = SourceHash(source);
+    const uint64_t h = HashFnv1a64(source);
     for (int i = 0; i < 8; ++i) own.push_back(static_cast<uint8_t>(h >> (8 * i)));
     *bytecode = WriteShaderContainer({{FourCC("RDEF"), WriteResourceChunk(r, "source declarations")},
                                       {FourCC("ISGN"), WriteSignatureChunk(r.inputs)},

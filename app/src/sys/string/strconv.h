@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/base/hash.h"
+
 namespace pel {
 
 // Wide text is UTF-16; narrow text is UTF-8. Text that does not convert
@@ -32,10 +34,5 @@ std::u16string& ReplaceAll(std::u16string& text, std::u16string_view find, std::
 // names nodes and shaders.
 uint32_t HashFnv1(const void* data, std::size_t length);
 inline uint32_t HashFnv1(std::string_view text) { return HashFnv1(text.data(), text.size()); }
-
-// FNV-1a in 64 bits (XOR, then multiply): the name key of shaders, nodes,
-// materials and animations.
-uint64_t HashFnv1a64(const void* data, std::size_t length);
-inline uint64_t HashFnv1a64(std::string_view text) { return HashFnv1a64(text.data(), text.size()); }
 
 } // namespace pel
