@@ -7,6 +7,7 @@
 #include "rules/map/mapmessages.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
+#include "rules/state/storedname.h"
 #include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN {
@@ -40,16 +41,7 @@ constexpr StepMilestone kStepMilestones[] = {
 
 void WideName::Set(std::u16string_view value)
 {
-    std::size_t length = 0;
-    while (length < value.size() && length < kMaxLength && value[length] != 0) {
-        ++length;
-    }
-    if (length == kMaxLength && length < value.size() && value[length] != 0) {
-        const char16_t last = value[length - 1];
-        if (last >= 0xD800 && last <= 0xDBFF) {
-            --length;
-        }
-    }
+    const std::size_t length = FittedNameLength(value, kMaxLength);
     text.fill(0);
     for (std::size_t i = 0; i < length; ++i) {
         text[i] = value[i];

@@ -2,18 +2,24 @@
 
 namespace FARMMAIN {
 
-void StoredName::Set(std::u16string_view name)
+std::size_t FittedNameLength(std::u16string_view name, std::size_t maxLength)
 {
     std::size_t length = 0;
-    while (length < name.size() && length < kMaxLength && name[length] != 0) {
+    while (length < name.size() && length < maxLength && name[length] != 0) {
         ++length;
     }
-    if (length == kMaxLength && length < name.size() && name[length] != 0) {
+    if (length > 0 && length == maxLength && length < name.size() && name[length] != 0) {
         const char16_t last = name[length - 1];
         if (last >= 0xD800 && last <= 0xDBFF) {
             --length;
         }
     }
+    return length;
+}
+
+void StoredName::Set(std::u16string_view name)
+{
+    const std::size_t length = FittedNameLength(name, kMaxLength);
     text.fill(0);
     wide.fill(0);
     for (std::size_t i = 0; i < length; ++i) {

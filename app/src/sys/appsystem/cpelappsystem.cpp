@@ -138,25 +138,6 @@ void LinkShadowQuality(int quality)
     }
 }
 
-bool RightButtonHeld()
-{
-    pel::CTouch* touch = pel::CTouch::GetInstance();
-    const pel::TouchPoint* point = touch ? touch->FindTouch(1) : nullptr;
-    return point != nullptr && point->held != 0;
-}
-
-bool WheelUp()
-{
-    pel::CTouch* touch = pel::CTouch::GetInstance();
-    return touch != nullptr && touch->GetWheelDelta() > 0;
-}
-
-bool WheelDown()
-{
-    pel::CTouch* touch = pel::CTouch::GetInstance();
-    return touch != nullptr && touch->GetWheelDelta() < 0;
-}
-
 } // namespace
 
 void CPelAppSystem::SetStartupLimits(const StartupLimits& limits)
@@ -477,12 +458,7 @@ void CPelAppSystem::RegisterPadCallbacks()
     if (pad == nullptr) {
         return;
     }
-    for (int id = 0xF000; id <= 0xF003; ++id) {
-        pad->RemovePadCallback(id);
-    }
-    pad->AddCallback(0xF001, RightButtonHeld, pel::kPadCancel);
-    pad->AddCallback(0xF002, WheelUp, pel::kPadWheelUp);
-    pad->AddCallback(0xF003, WheelDown, pel::kPadWheelDown);
+    pel::RegisterSystemKeys();
     pad->m_keyboardHook = [](pel::PadStat_s& word) { pel::EmulatePadFromKeyboard(word); };
 }
 
