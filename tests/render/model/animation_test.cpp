@@ -450,6 +450,25 @@ TEST_F(AnimationUniformTest, ComponentReachesEveryVariant)
     for (int v = 0; v < 3; ++v) EXPECT_FLOAT_EQ(FindNamedParameter(body, "BaseColor", v)[2], 0.625f) << v;
 }
 
+TEST_F(AnimationUniformTest, ReplacedBlockOutlivesItsTargets)
+{
+    const Chunk mat = Material("body", "tint", {Uniform("BaseColor", {0, 0, 0, 0})});
+    const Chunk ani = zemw::Animation("glow", 0, 10, 0, {"body", "BaseColor"},
+                                      {zemw::Channel(4, true, 0, 1, Scalars({{0, 0.25f}}))});
+    const zemw::Bytes image = ModelImage({mat}, 1, {ani});
+    CModel m(image);
+    CMaterial* body = m.FindMaterial("body");
+    const uint8_t* old = body->GetBlock();
+    body->SetShader("tint", true);
+    ASSERT_NE(body->GetBlock(), old);
+    float* now = FindNamedParameter(body, "BaseColor", 0);
+    now[0] = 3;
+    // Bound once: the channel still writes the old block, which is kept.
+    m.GetAnimation(0)->Apply(0, 1);
+    EXPECT_FLOAT_EQ(now[0], 3.0f);
+    EXPECT_FLOAT_EQ(*m.GetAnimation(0)->GetChannels()[0].floats[0], 0.25f);
+}
+
 TEST_F(AnimationUniformTest, TargetsInsideTheBlockOnly)
 {
     struct Row {
