@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fxo/fxowriter.h"
+#include "platform/gfx/headless.h"
 #include "render/device/cdevice.h"
 #include "render/model/canimation.h"
 #include "render/model/cmodel.h"
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     model.UpdateTransformsFromParent(true);
     model.UpdateSkinMatrices();
+    // The device's call log would otherwise grow with every run.
+    if (auto* hd = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) hd->GetLog().Clear();
     volatile float sink = out[0];
     (void)sink;
     return 0;
