@@ -279,6 +279,8 @@ TEST(Animation, BindingRules)
         {"unknown node", Chunk("ANI3", {}, {header, zemw::NameTable({"leg"}), mfcd(0)}), 1, false},
         {"no header", Chunk("ANI3", {}, {names, mfcd(0)}), 0, false},
         {"short header", Chunk("ANI3", {}, {Chunk("MPRA", {0, 0, 0}), names, mfcd(0)}), 0, false},
+        {"header count below the chunks",
+         Chunk("ANI3", {}, {zemw::AnimationHeader(0, 10, 0, 0), names, mfcd(0)}), 0, false},
         {"header count above the chunks",
          Chunk("ANI3", {}, {zemw::AnimationHeader(0, 10, 0, 3), names, mfcd(0)}), 1, true},
     };

@@ -52,9 +52,9 @@ public:
         // Absent when the "MFCD" is malformed: no keys, a key block past the
         // payload, or words per key that do not match the kind.
         std::optional<zem::ChannelRecord> curve;
-        CBone* node = nullptr;                               // kinds 0-3
-        std::array<float*, kMaxTargets> floats{};            // kinds 4-7
-        int32_t targetCount = 0;
+        CBone* node = nullptr;                    // kinds 0-3
+        std::array<float*, kMaxTargets> floats{}; // kinds 4-7, null where not taken
+        int32_t targetCount = 0;                  // entries the material had, at most 3
     };
 
     CAnimation() = default;
