@@ -32,8 +32,8 @@ Bytes Sample()
                                 Indices16(3, {0, 1, 2}), Box("AABB", {0, 0, 0}, {1, 1, 0})}));
     modl.Add(Palette({0, 1}));
     modl.Add(Box("AABB", {-1, 0, -1}, {1, 2, 1}));
-    Chunk ani("ANI3", {}, {String("NAME", "wave"), AnimationHeader(0, 30, 0, 2), NameTable({"arm", "mat", "g_color"}),
-                           Channel(2, true, 0, 0, {{0, 3, {0, 0, 0, 1}}, {30, 3, {0, 0.7f, 0, 0.7f}}}),
+    Chunk ani = Animation("wave", 0, 30, 0, {"arm", "mat", "g_color"},
+                          {Channel(2, true, 0, 0, {{0, 3, {0, 0, 0, 1}}, {30, 3, {0, 0.7f, 0, 0.7f}}}),
                            Channel(4, true, 1, 2, {{0, 1, {1}}, {30, 0, {0}}})});
     return Image({Version(201, 1.0f), modl, ani});
 }

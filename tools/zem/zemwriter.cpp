@@ -218,6 +218,15 @@ Chunk Channel(uint8_t kind, bool enabled, uint16_t target, uint16_t uniform, con
     return Chunk("MFCD", r.bytes());
 }
 
+Chunk Animation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode,
+                const std::vector<std::string>& names, std::vector<Chunk> channels)
+{
+    Chunk ani("ANI3", {}, {String("NAME", name), AnimationHeader(first, last, rateCode, uint16_t(channels.size())),
+                           NameTable(names)});
+    for (Chunk& c : channels) ani.Add(std::move(c));
+    return ani;
+}
+
 Chunk LegacyIndices(const std::vector<uint16_t>& indices)
 {
     Record r;

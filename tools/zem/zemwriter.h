@@ -99,6 +99,9 @@ struct Key {
 };
 // Words per key from the first key's values.
 Chunk Channel(uint8_t kind, bool enabled, uint16_t target, uint16_t uniform, const std::vector<Key>& keys);
+// "ANI3": "NAME", "MPRA" counting the channels, "FCTN", then the channels.
+Chunk Animation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode,
+                const std::vector<std::string>& names, std::vector<Chunk> channels);
 
 // Legacy ".ZEM" pieces.
 Chunk LegacyIndices(const std::vector<uint16_t>& indices);

@@ -174,11 +174,13 @@ TEST(Model, LongPaletteKeepsTheFirstEntries)
     EXPECT_EQ(n.m_paletteNodes, (std::vector<uint16_t>{0}));
 }
 
-TEST(Model, AnimationChunksAreSkippedForNow)
+TEST(Model, AnimationsWithoutModelChunk)
 {
     const zemw::Bytes image = zemw::Image({Chunk("ANI3", {}, {zemw::String("NAME", "walk")})});
-    CModel m(image);
-    EXPECT_TRUE(m.m_animations.empty());
+    CModel m;
+    EXPECT_TRUE(m.LoadZem(image));
+    ASSERT_EQ(m.m_animations.size(), 1u);
+    EXPECT_EQ(m.FindAnimation("walk"), m.GetAnimation(0));
     EXPECT_TRUE(m.m_nodes.empty());
 }
 

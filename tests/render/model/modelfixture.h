@@ -157,8 +157,10 @@ inline pel::zemw::Chunk Material(const std::string& name, const std::string& sha
     return m;
 }
 
-// "root" with "arm" under it, then the given chunks, in one "MODL".
-inline pel::zemw::Bytes ModelImage(std::vector<pel::zemw::Chunk> chunks, uint32_t rootFlags = 1)
+// "root" with "arm" under it, then the given chunks, in one "MODL"; `after`
+// follows it at the top level.
+inline pel::zemw::Bytes ModelImage(std::vector<pel::zemw::Chunk> chunks, uint32_t rootFlags = 1,
+                                   std::vector<pel::zemw::Chunk> after = {})
 {
     pel::zemw::NodeDesc arm;
     arm.name = "arm";
@@ -173,7 +175,9 @@ inline pel::zemw::Bytes ModelImage(std::vector<pel::zemw::Chunk> chunks, uint32_
     modl.Add(pel::zemw::Box("AABB", {-1, -2, -3}, {1, 2, 3}));
     for (pel::zemw::Chunk& n : pel::zemw::Nodes({root})) modl.Add(std::move(n));
     for (pel::zemw::Chunk& c : chunks) modl.Add(std::move(c));
-    return pel::zemw::Image({pel::zemw::Version(3, 1.5f), modl});
+    std::vector<pel::zemw::Chunk> top = {pel::zemw::Version(3, 1.5f), modl};
+    for (pel::zemw::Chunk& c : after) top.push_back(std::move(c));
+    return pel::zemw::Image(top);
 }
 
 } // namespace modeltest

@@ -84,6 +84,9 @@ bool CMaterial::ReallocateBlock()
     }
     if (!any) return false;
     const size_t bytes = std::max<size_t>(size, 16);
+    // Animations and game code keep pointers into the old block; it lives
+    // on with the material, so their writes land nowhere harmful.
+    if (m_block) m_retiredBlocks.push_back(std::move(m_block));
     m_block.reset(new (std::align_val_t(16)) uint8_t[bytes]());
     m_blockSize = size;
     return true;

@@ -110,6 +110,7 @@ private:
     std::string m_name;
     uint64_t m_nameHash = 0;
     std::unique_ptr<uint8_t[], AlignedFree> m_block;
+    std::vector<std::unique_ptr<uint8_t[], AlignedFree>> m_retiredBlocks; // replaced, still pointed at
     uint32_t m_blockSize = 0;
 };
 

@@ -54,7 +54,8 @@ bool CModel::LoadZem(zem::Bytes bytes)
                 if (!ReadModelChunk(c)) break;
                 read = true;
             } else if (c.tag == zem::kTagAni3) {
-                // Animations are read by their own reader, still to come.
+                m_animations.push_back(std::make_unique<CAnimation>(this, c));
+                read = true;
             }
         }
         UpdateTransformsFromParent(true);
@@ -151,6 +152,19 @@ CMeshDraw* CModel::GetMesh(size_t index) const { return index < m_meshes.size() 
 CAnimation* CModel::GetAnimation(size_t index) const
 {
     return index < m_animations.size() ? m_animations[index].get() : nullptr;
+}
+
+int CModel::LoadZemAnimations(zem::Bytes bytes)
+{
+    const zem::Image image = zem::OpenImage(bytes);
+    if (image.kind != zem::ImageKind::Zem2) return -1;
+    int last = -1;
+    for (const zem::Chunk& c : image.top) {
+        if (c.tag != zem::kTagAni3) continue;
+        m_animations.push_back(std::make_unique<CAnimation>(this, c));
+        last = int(m_animations.size() - 1);
+    }
+    return last;
 }
 
 CAnimation* CModel::FindAnimation(std::string_view name) const

@@ -70,6 +70,10 @@ public:
     CMeshDraw* GetMesh(size_t index) const;
     CAnimation* GetAnimation(size_t index) const;
     CAnimation* FindAnimation(std::string_view name) const;
+    // Appends an animation, bound to the nodes and materials there are now,
+    // for every top-level "ANI3" of a "ZEM2" image, which must outlive the
+    // model. Answers the last one's index; -1 for any other image or none.
+    int LoadZemAnimations(zem::Bytes image);
 
     // palette[i] = world · inverse bind of the node of entry i; an entry
     // naming no node gets identity.
