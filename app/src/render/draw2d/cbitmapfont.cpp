@@ -66,6 +66,15 @@ const gfx::InputElementDesc kGlyphElements[3] = {
 
 constexpr std::size_t kCompactMinRecords = 66;
 
+// Longer results are cut, always terminated.
+struct FormatBuffer {
+    void Print(const char* format, va_list args) __attribute__((format(printf, 2, 0)))
+    {
+        std::vsnprintf(bytes, sizeof bytes, format, args);
+    }
+    char bytes[CBitmapFont::kFormatBytes];
+};
+
 } // namespace
 
 FontParams::FontParams(const void* data, std::size_t size, bool compact)
@@ -280,12 +289,12 @@ TextRect CBitmapFont::PrintfColor(float x, float y, const Color4f& color, const 
     if (!format || !*format) {
         return TextRect{};
     }
-    char buffer[kFormatBytes];
+    FormatBuffer text;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    text.Print(format, args);
     va_end(args);
-    return AddText(x, y, buffer, color);
+    return AddText(x, y, text.bytes, color);
 }
 
 TextRect CBitmapFont::Printf(float x, float y, const char* format, ...)
@@ -293,12 +302,12 @@ TextRect CBitmapFont::Printf(float x, float y, const char* format, ...)
     if (!format || !*format) {
         return TextRect{};
     }
-    char buffer[kFormatBytes];
+    FormatBuffer text;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    text.Print(format, args);
     va_end(args);
-    return AddTextCurrent(x, y, buffer);
+    return AddTextCurrent(x, y, text.bytes);
 }
 
 void CBitmapFont::Draw(CContext& context)

@@ -12,19 +12,15 @@
 #include "render/device/cbuffer.h"
 #include "render/device/renderstate.h"
 #include "render/draw2d/drawcommon.h"
+#include "render/draw2d/primitivebatch.h"
 
 namespace pel {
 
 class CContext;
 class CShader;
 
-struct LineVertex {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    uint32_t color = 0; // PackColorRGBA8
-};
-static_assert(sizeof(LineVertex) == 16);
+// Position and packed colour, as the batched rectangles use.
+using LineVertex = BatchVertex;
 
 struct BSplineVertex {
     float x = 0.0f;
