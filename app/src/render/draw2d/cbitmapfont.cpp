@@ -66,15 +66,6 @@ const gfx::InputElementDesc kGlyphElements[3] = {
 
 constexpr std::size_t kCompactMinRecords = 66;
 
-// Longer results are cut, always terminated.
-struct FormatBuffer {
-    void Print(const char* format, va_list args) __attribute__((format(printf, 2, 0)))
-    {
-        std::vsnprintf(bytes, sizeof bytes, format, args);
-    }
-    char bytes[CBitmapFont::kFormatBytes];
-};
-
 } // namespace
 
 FontParams::FontParams(const void* data, std::size_t size, bool compact)
@@ -286,28 +277,30 @@ TextRect CBitmapFont::AddTextCurrent(float x, float y, const char* text)
 
 TextRect CBitmapFont::PrintfColor(float x, float y, const Color4f& color, const char* format, ...)
 {
-    if (!format || !*format) {
-        return TextRect{};
-    }
-    FormatBuffer text;
     va_list args;
     va_start(args, format);
-    text.Print(format, args);
+    const TextRect r = PrintList(x, y, &color, format, args);
     va_end(args);
-    return AddText(x, y, text.bytes, color);
+    return r;
 }
 
 TextRect CBitmapFont::Printf(float x, float y, const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    const TextRect r = PrintList(x, y, nullptr, format, args);
+    va_end(args);
+    return r;
+}
+
+TextRect CBitmapFont::PrintList(float x, float y, const Color4f* color, const char* format, va_list args)
+{
     if (!format || !*format) {
         return TextRect{};
     }
-    FormatBuffer text;
-    va_list args;
-    va_start(args, format);
-    text.Print(format, args);
-    va_end(args);
-    return AddTextCurrent(x, y, text.bytes);
+    char text[kFormatBytes];
+    std::vsnprintf(text, sizeof text, format, args);
+    return color ? AddText(x, y, text, *color) : AddTextCurrent(x, y, text);
 }
 
 void CBitmapFont::Draw(CContext& context)

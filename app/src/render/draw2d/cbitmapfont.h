@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -161,6 +162,10 @@ public:
     float m_margin[4] = {-2.0f, -2.0f, 2.0f, 2.0f};
 
 private:
+    // Null colour: the current one. Longer results are cut at 1023 bytes.
+    TextRect PrintList(float x, float y, const Color4f* color, const char* format, va_list args)
+        __attribute__((format(printf, 5, 0)));
+
     FontParams m_params;
 };
 
