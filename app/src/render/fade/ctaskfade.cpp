@@ -125,17 +125,7 @@ void CTaskFade::StartFade(int32_t type, int32_t frames, int32_t codeA, int32_t c
     m_codeB = codeB == kCodeAll ? codeA : codeB;
     SetType(type);
     Restart(frames);
-    if (m_circle != nullptr) {
-        if (m_type == kCircleClose) {
-            m_circle->BeginClose();
-            m_closing = 1;
-            m_reverseToClear = 0;
-        } else if (m_type == kCircleOpen) {
-            m_circle->BeginOpen();
-            m_closing = 0;
-            m_reverseToClear = 1;
-        }
-    }
+    BeginCircle();
     m_delay = delay;
 }
 
@@ -144,6 +134,11 @@ void CTaskFade::Begin(int32_t frames)
     // A negative length would keep a wipe from ever reaching its end.
     if (m_circle != nullptr && frames < 0) frames = 0;
     Restart(frames);
+    BeginCircle();
+}
+
+void CTaskFade::BeginCircle()
+{
     if (m_circle == nullptr) return;
     if (m_type == kCircleClose) {
         m_circle->BeginClose();

@@ -29,7 +29,6 @@ bool FadePlayerRoot(Eigen::Vector3f& root);
 // or the circle wipe and uncovers it again, one step per update.
 class CTaskFade : public CSingleton<CTaskFade>, public CTask {
 public:
-    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
     static constexpr int kTaskId = 15000;
     static constexpr uint32_t kRenderKey = 0x60000;
@@ -122,6 +121,8 @@ public:
 private:
     // done, frames, step and the colour of a fade starting now.
     void Restart(int32_t frames);
+    // Closes or opens a linked circle for its type.
+    void BeginCircle();
     void LinkCircle();
 
     int32_t m_type = kNothing;
