@@ -1,5 +1,7 @@
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "script_test_util.h"
@@ -316,25 +318,67 @@ TEST_F(OpcodeTest, FadeAndResidentArchivesWithoutTheirManagers)
     EXPECT_EQ(CScriptMng::GetScriptCount(), 1u);
 }
 
-TEST_F(OpcodeTest, FadeSubOperations)
+TEST_F(OpcodeTest, FadeSubCommandsActOnTheFadeTask)
 {
+    using pel::CTaskFade;
     pel::CTaskMng::CreateTask(15000, 100);
-    auto* fade = pel::CTaskFade::GetInstance();
+    CTaskFade* fade = CTaskFade::GetInstance();
     ASSERT_NE(fade, nullptr);
-    ScriptGlobalVars[0] = 0;
-    // 1.0f is 0x3F800000.
-    Start(std::string(kHeader) + "    fade 2, 0x3F800000, 0, 0\n    fade 5, 0, 0, 0\n    fade 9, 6, 0, 0\n"
-                                 "    fade 9, 5, 0, 0\n    fade 10, 7, 0, 0\n    fade 0, 2, 0, 0\n    fade 12, 0, 0, 0\n"
-                                 "    set G0, 1\n    end\n");
-    Frame();
-    EXPECT_FLOAT_EQ(fade->GetFromColour()[3], 1.0f);
-    EXPECT_FALSE(fade->IsVisible());
-    EXPECT_EQ(fade->GetType(), 7) << "5 after a circle type becomes 7";
-    EXPECT_EQ(ScriptGlobalVars[0], 0);
-    Frame();
-    EXPECT_EQ(ScriptGlobalVars[0], 0) << "a two-frame fade runs through two updates";
-    Frame();
-    EXPECT_EQ(ScriptGlobalVars[0], 1) << "finished, and the circle closed by starting type 7";
+    auto done = [](CTaskFade& f, int type, int frames) {
+        f.StartFade(type, frames, 31, 31, 0);
+        for (int i = 0; i <= frames; ++i) f.Update(0.0f);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(CTaskFade&)> before;
+        int sub;
+        int32_t value;
+        bool next; // result 0: the script goes on this frame
+        std::function<bool(const CTaskFade&)> after;
+    } cases[] = {
+        {"0 begins", [](CTaskFade& f) { f.SetType(1); }, 0, 7, true,
+         [](const CTaskFade& f) { return f.GetFrames() == 7 && f.GetStep() == 1 && !f.IsDone(); }},
+        {"0 with -5 on a circle", [](CTaskFade& f) { f.SetType(6); }, 0, -5, true,
+         [](const CTaskFade& f) { return f.GetFrames() == 0; }},
+        {"1 running", [](CTaskFade& f) { f.StartFade(1, 5, 31, 31, 0); }, 1, 0, false, nullptr},
+        {"1 finished", [&](CTaskFade& f) { done(f, 1, 0); }, 1, 0, true, nullptr},
+        {"2 from", nullptr, 2, 0x3F000000, true,
+         [](const CTaskFade& f) { return f.GetFromColour().r == 0.5f && f.GetFromColour().a == 0.5f; }},
+        {"3 to", nullptr, 3, 0x3F800000, true,
+         [](const CTaskFade& f) { return f.GetToColour().g == 1.0f && f.GetToColour().a == 1.0f; }},
+        {"4 shows", [](CTaskFade& f) { f.SetShown(false); }, 4, 0, true,
+         [](const CTaskFade& f) { return f.IsShown(); }},
+        {"5 hides", nullptr, 5, 0, true, [](const CTaskFade& f) { return !f.IsShown(); }},
+        {"9 type", [](CTaskFade& f) { f.SetShown(true); }, 9, 8, true,
+         [](const CTaskFade& f) { return f.GetType() == 8; }},
+        {"10 codes", nullptr, 10, 3, true,
+         [](const CTaskFade& f) { return f.GetCodeA() == 3 && f.GetCodeB() == 3; }},
+        {"11 circle value", nullptr, 11, 42, true, [](const CTaskFade& f) { return f.GetCircleValue() == 42; }},
+        {"12 type 4 running", [&](CTaskFade& f) { done(f, 1, 0); f.StartFade(5, 10, 31, 31, 0); }, 12, 0, false,
+         nullptr},
+        {"12 type 4 done", [&](CTaskFade& f) { f.SetReverseToClear(false); done(f, 4, 0); }, 12, 0, true, nullptr},
+        {"12 other done, reverse-to-clear", [&](CTaskFade& f) { done(f, 1, 0); f.SetReverseToClear(true); }, 12, 0,
+         true, nullptr},
+        {"12 other done, not", [&](CTaskFade& f) { done(f, 1, 0); f.SetReverseToClear(false); }, 12, 0, false,
+         nullptr},
+        {"12 other running", [](CTaskFade& f) { f.SetReverseToClear(true); f.StartFade(1, 5, 31, 31, 0); }, 12, 0,
+         false, nullptr},
+        {"other", nullptr, 7, 0, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        scripts.reset();
+        scripts = std::make_unique<pel::CScriptMng>();
+        pel::RegisterScriptCommands();
+        if (c.before) c.before(*fade);
+        ScriptGlobalVars[0] = 0;
+        Start(std::string(kHeader) + "    fade " + std::to_string(c.sub) + ", " + std::to_string(c.value) +
+              ", 0, 0\n    set G0, 1\n    end\n");
+        Frame();
+        EXPECT_EQ(ScriptGlobalVars[0], c.next ? 1 : 0) << c.what;
+        if (c.after) {
+            EXPECT_TRUE(c.after(*fade)) << c.what;
+        }
+    }
 }
 
 } // namespace

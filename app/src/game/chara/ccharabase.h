@@ -59,6 +59,9 @@ public:
     // The held-item pose of the player and its end.
     virtual void BeginHeldItemPose() {}
     virtual void EndHeldItemPose() {}
+    // World position of the "root" bone; until characters have models, the
+    // character's own position.
+    virtual void GetRootPosition(CharaVector& out) const { out = m_position; }
 
     const CharaVector& GetPosition() const { return m_position; }
     float GetYaw() const { return m_yaw; }

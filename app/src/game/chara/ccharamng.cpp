@@ -3,6 +3,26 @@
 #include <algorithm>
 #include <new>
 
+#include "game/chara/cplayer.h"
+#include "render/fade/ctaskfade.h"
+
+namespace {
+
+// The circle wipe centres on the active player's root.
+bool ActivePlayerRoot(Eigen::Vector3f& root)
+{
+    const CPlayer* player = GetActivePlayer();
+    if (player == nullptr) return false;
+    CharaVector p;
+    player->GetRootPosition(p);
+    root = Eigen::Vector3f(p.x, p.y, p.z);
+    return true;
+}
+
+[[maybe_unused]] const bool g_fadeAsksThePlayer = (pel::SetFadePlayerRootQuery(&ActivePlayerRoot), true);
+
+} // namespace
+
 CCharaMng::~CCharaMng() = default;
 
 void CCharaMng::Create()

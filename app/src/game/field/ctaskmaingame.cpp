@@ -1,9 +1,13 @@
 #include "game/field/ctaskmaingame.h"
 
+#include "render/fade/ctaskfade.h"
 #include "storage/script/scriptglobals.h"
 
 namespace {
 CTaskMainGame* g_mainGame = nullptr;
+// The fade's own draw stands back while a main game draws the field.
+[[maybe_unused]] const bool g_fadeAsksTheMainGame =
+    (pel::SetFadeMainGameQuery([] { return g_mainGame != nullptr; }), true);
 }
 
 CTaskMainGame* CTaskMainGame::GetInstance() { return g_mainGame; }

@@ -6,7 +6,6 @@
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
-#include "render/fade/circlefade.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/handheld.h"
@@ -128,11 +127,11 @@ void MapScene::Fade(int32_t type, int32_t speed, bool out, bool refresh)
         HardwareFade::Create(w.fade, &w.registers);
     }
     if (out) {
-        pel::StartCircleFade(pel::CTaskFade::GetInstance(), type, speed);
+        if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->StartTransitionOut(type, speed);
         HardwareFade::StartFadeOut(w.fade, step, mode, mosaic);
         SetRequestCode(kRequestFadeOut);
     } else {
-        pel::StartCircleFadeIn(pel::CTaskFade::GetInstance(), type, speed);
+        if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->StartTransitionIn(type, speed);
         if (refresh) {
             RefreshTimeOfDay();
         }

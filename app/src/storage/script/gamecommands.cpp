@@ -1,6 +1,7 @@
 #include "storage/script/gamecommands.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "render/fade/ctaskfade.h"
@@ -28,6 +29,13 @@ int Skip2(CScript& s)
     return kScriptNext;
 }
 
+float BitsAsFloat(int32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 int Fade(CScript& s)
 {
     const int32_t sub = s.ReadInt();
@@ -39,17 +47,20 @@ int Fade(CScript& s)
         return kScriptNext;
     }
     switch (sub) {
-    case 0: fade->Restart(value); break;
-    case 1: return fade->IsFinished() ? kScriptNext : kScriptRetry;
-    case 2: fade->SetFromColour(value); break;
-    case 3: fade->SetToColour(value); break;
-    case 4: fade->SetVisible(true); break;
-    case 5: fade->SetVisible(false); break;
+    case 0: fade->Begin(value); break;
+    case 1: return fade->IsDone() ? kScriptNext : kScriptRetry;
+    case 2: fade->SetFromAll(BitsAsFloat(value)); break;
+    case 3: fade->SetToAll(BitsAsFloat(value)); break;
+    case 4: fade->SetShown(true); break;
+    case 5: fade->SetShown(false); break;
     case 9: fade->SetType(value); break;
-    case 10: fade->SetParamPair(value, 31); break;
-    case 11: fade->SetCircleParam(value); break;
+    case 10: fade->SetLevelCodes(value, value); break;
+    case 11: fade->SetCircleValue(value); break;
     case 12:
-        return (fade->IsFinished() && (fade->GetType() == 4 || fade->IsCircleClosed())) ? kScriptNext : kScriptRetry;
+        if (fade->GetType() == CTaskFade::kReverse) {
+            return fade->IsDone() ? kScriptNext : kScriptRetry;
+        }
+        return fade->IsDone() && fade->GetReverseToClear() ? kScriptNext : kScriptRetry;
     default: break;
     }
     return kScriptNext;

@@ -145,13 +145,14 @@ TEST(PresFade, StartsTheThreeDWipeOnTheScreenFadeTask)
         field.scene.Step();
     }
     EXPECT_EQ(fade.GetType(), 6);
-    EXPECT_FALSE(fade.IsFinished());
-    for (int i = 0; i < 15; ++i) {
+    EXPECT_FALSE(fade.IsDone());
+    // Sixteen steps close the circle; it holds one frame more.
+    for (int i = 0; i < 16; ++i) {
         fade.Update(0.0f);
     }
-    EXPECT_FALSE(fade.IsFinished());
+    EXPECT_FALSE(fade.IsDone());
     fade.Update(0.0f);
-    EXPECT_TRUE(fade.IsFinished());
+    EXPECT_TRUE(fade.IsDone());
     {
         Field field(Call(71, {2, 2}) + "end");
         field.scene.Step();
