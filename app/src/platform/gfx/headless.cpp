@@ -162,108 +162,22 @@ public:
     HResult CreateShaderResourceView(const Ref<Resource>& r, const ShaderViewDesc* desc,
                                      Ref<ShaderResourceView>* out) override
     {
-        const char* call = "CreateShaderResourceView";
-        if (!out || !r) return Fail(call, kInvalidArg, "no resource or output");
-        out->reset();
-        ShaderViewDesc d;
-        if (auto* t = dynamic_cast<HTexture*>(r.get())) {
-            if (!(t->GetDesc().bindFlags & kBindShaderResource))
-                return Fail(call, kInvalidArg, "the texture is not bound as a shader resource");
-            if (desc) {
-                d = *desc;
-                if (d.mostDetailedMip >= t->GetDesc().mipLevels) return Fail(call, kInvalidArg, "mip out of range");
-            } else {
-                if (Typeless(t->GetDesc().format)) return Fail(call, kInvalidArg, "a typeless texture needs a format");
-                d.format = t->GetDesc().format;
-                d.dimension = t->GetDesc().sample.count > 1 ? ViewDimension::Texture2DMS
-                              : t->GetDesc().arraySize > 1   ? ViewDimension::Texture2DArray
-                                                             : ViewDimension::Texture2D;
-                d.mipLevels = t->GetDesc().mipLevels;
-            }
-            if (!ViewFormatFits(d.format, t->GetDesc().format) || GetFormatInfo(d.format).depth)
-                return Fail(call, kInvalidArg, "view format " + std::to_string(uint32_t(d.format)));
-        } else if (auto* b = dynamic_cast<HBuffer*>(r.get())) {
-            if (!(b->GetDesc().bindFlags & kBindShaderResource))
-                return Fail(call, kInvalidArg, "the buffer is not bound as a shader resource");
-            if (!desc) return Fail(call, kInvalidArg, "a buffer view needs a description");
-            d = *desc;
-            const uint32_t stride = b->GetDesc().structureStride;
-            if (stride == 0 || static_cast<uint64_t>(d.firstElement) + d.numElements >
-                                   b->GetDesc().byteWidth / stride)
-                return Fail(call, kInvalidArg, "elements outside the buffer");
-        } else {
-            return Fail(call, kInvalidArg, "a resource of another back end");
-        }
-        *out = std::make_shared<ShaderResourceView>(r, d);
-        m_log.Add(call, std::to_string((*out)->GetId()) + " of " + std::to_string(r->GetId()));
-        return kOk;
+        return CreateShaderView(m_log, r, desc, out);
     }
-
     HResult CreateRenderTargetView(const Ref<Resource>& r, const TargetViewDesc* desc,
                                    Ref<RenderTargetView>* out) override
     {
-        const char* call = "CreateRenderTargetView";
-        if (!out || !r) return Fail(call, kInvalidArg, "no resource or output");
-        out->reset();
-        auto* t = dynamic_cast<HTexture*>(r.get());
-        if (!t || !(t->GetDesc().bindFlags & kBindRenderTarget))
-            return Fail(call, kInvalidArg, "the resource is not a render target");
-        TargetViewDesc d;
-        if (desc) {
-            d = *desc;
-        } else {
-            if (Typeless(t->GetDesc().format)) return Fail(call, kInvalidArg, "a typeless texture needs a format");
-            d.format = t->GetDesc().format;
-            d.dimension = t->GetDesc().sample.count > 1 ? ViewDimension::Texture2DMS : ViewDimension::Texture2D;
-        }
-        if (d.mipSlice >= t->GetDesc().mipLevels || !ViewFormatFits(d.format, t->GetDesc().format) ||
-            Typeless(d.format))
-            return Fail(call, kInvalidArg, "view format or mip");
-        *out = std::make_shared<RenderTargetView>(r, d);
-        m_log.Add(call, std::to_string((*out)->GetId()) + " of " + std::to_string(r->GetId()));
-        return kOk;
+        return CreateTargetView(m_log, r, desc, out);
     }
-
     HResult CreateDepthStencilView(const Ref<Resource>& r, const DepthViewDesc* desc,
                                    Ref<DepthStencilView>* out) override
     {
-        const char* call = "CreateDepthStencilView";
-        if (!out || !r) return Fail(call, kInvalidArg, "no resource or output");
-        out->reset();
-        auto* t = dynamic_cast<HTexture*>(r.get());
-        if (!t || !(t->GetDesc().bindFlags & kBindDepthStencil))
-            return Fail(call, kInvalidArg, "the resource is not a depth target");
-        DepthViewDesc d;
-        if (desc) {
-            d = *desc;
-        } else {
-            d.format = t->GetDesc().format;
-            d.dimension = t->GetDesc().sample.count > 1 ? ViewDimension::Texture2DMS : ViewDimension::Texture2D;
-        }
-        if (!GetFormatInfo(d.format).depth || !ViewFormatFits(d.format, t->GetDesc().format) ||
-            d.mipSlice >= t->GetDesc().mipLevels)
-            return Fail(call, kInvalidArg, "view format " + std::to_string(uint32_t(d.format)));
-        *out = std::make_shared<DepthStencilView>(r, d);
-        m_log.Add(call, std::to_string((*out)->GetId()) + " of " + std::to_string(r->GetId()));
-        return kOk;
+        return CreateDepthView(m_log, r, desc, out);
     }
-
     HResult CreateUnorderedAccessView(const Ref<Resource>& r, const UnorderedViewDesc* desc,
                                       Ref<UnorderedAccessView>* out) override
     {
-        const char* call = "CreateUnorderedAccessView";
-        if (!out || !r || !desc) return Fail(call, kInvalidArg, "no resource, description or output");
-        out->reset();
-        auto* b = dynamic_cast<HBuffer*>(r.get());
-        if (!b || !(b->GetDesc().bindFlags & kBindUnorderedAccess))
-            return Fail(call, kInvalidArg, "the resource is not bound for unordered access");
-        const uint32_t stride = b->GetDesc().structureStride;
-        if (stride == 0 ||
-            static_cast<uint64_t>(desc->firstElement) + desc->numElements > b->GetDesc().byteWidth / stride)
-            return Fail(call, kInvalidArg, "elements outside the buffer");
-        *out = std::make_shared<UnorderedAccessView>(r, *desc);
-        m_log.Add(call, std::to_string((*out)->GetId()) + " of " + std::to_string(r->GetId()));
-        return kOk;
+        return CreateUnorderedView(m_log, r, desc, out);
     }
 
     HResult CreateBlendState(const BlendStateDesc& desc, Ref<BlendState>* out) override
@@ -400,11 +314,7 @@ public:
 
     HResult CreateSwapChain(const SwapChainDesc& desc, Ref<SwapChain>* out) override;
 
-    HResult Fail(const char* call, HResult r, const std::string& why)
-    {
-        m_log.Refuse(call, why + " (" + Hex(r) + ")");
-        return r;
-    }
+    HResult Fail(const char* call, HResult r, const std::string& why) { return Refuse(m_log, call, r, why); }
 
 private:
     Log m_log;

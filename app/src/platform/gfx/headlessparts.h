@@ -63,4 +63,15 @@ HResult AllocateImages(HTexture& t, const SubresourceData* initial);
 
 std::unique_ptr<Context> MakeContext(Log& log);
 
+// Writes the refusal to the device's record and returns `r`.
+HResult Refuse(Log& log, const char* call, HResult r, const std::string& why);
+
+// The device's view calls: each checks the resource's binding, the view's
+// range and its format against the resource's before it makes the view.
+HResult CreateShaderView(Log& log, const Ref<Resource>& r, const ShaderViewDesc* desc, Ref<ShaderResourceView>* out);
+HResult CreateTargetView(Log& log, const Ref<Resource>& r, const TargetViewDesc* desc, Ref<RenderTargetView>* out);
+HResult CreateDepthView(Log& log, const Ref<Resource>& r, const DepthViewDesc* desc, Ref<DepthStencilView>* out);
+HResult CreateUnorderedView(Log& log, const Ref<Resource>& r, const UnorderedViewDesc* desc,
+                            Ref<UnorderedAccessView>* out);
+
 } // namespace pel::gfx::headless::detail
