@@ -39,7 +39,9 @@ std::array<Matrix, CColorFilterRender::kFilterCount>& FilterTable()
 std::unique_ptr<SpriteRenderer> MakeSprite()
 {
     auto sprite = std::unique_ptr<SpriteRenderer>(new (std::nothrow) SpriteRenderer);
-    if (sprite) {
+    // Without a device the program would be registered with nobody to
+    // delete it; the record stays empty and draws nothing.
+    if (sprite && GetGfxDevice()) {
         InitSpriteRenderer(sprite.get());
     }
     return sprite;
