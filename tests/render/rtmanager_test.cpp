@@ -4,6 +4,7 @@
 
 #include "devicefixture.h"
 #include "render/manager/crenderscreenshot.h"
+#include "render/post/cpostrenderbase.h"
 #include "render/manager/crtmanager.h"
 #include "render/texture/ctexture.h"
 
@@ -164,20 +165,24 @@ TEST_F(PoolTest, AHolderOutlivingThePoolHoldsNothing)
     EXPECT_EQ(GetRenderTargetTexture(none), nullptr);
 }
 
-TEST_F(PoolTest, TheScreenCaptureHoldsAScreenColourTarget)
+TEST_F(PoolTest, TheScreenCaptureReadsTheScreenPassSceneColour)
 {
     CRenderScreenShot shot;
-    RenderTargetHolder& slot = shot.GetCaptureSlot().target;
-    EXPECT_EQ(slot.sizeClass, 0);
-    EXPECT_EQ(slot.format, 28);
-    pel::CTexture* t = GetRenderTargetTexture(slot);
+    EXPECT_EQ(shot.GetCaptureTexture(), nullptr);
+    pel::CScreenRender screen(0);
+    CRenderScreenShot::SetSceneColorHolder(&screen.GetSceneColorHolder());
+    EXPECT_EQ(shot.GetCaptureSlot().target, &screen.GetSceneColorHolder());
+    pel::CTexture* t = shot.GetCaptureTexture();
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t, screen.GetSceneColor());
     EXPECT_EQ(t->m_width, 1280u);
     EXPECT_EQ(t->m_format, 28u);
     EXPECT_FALSE(shot.Render(t));
     shot.RequestCapture();
     EXPECT_TRUE(shot.Render(t));
     EXPECT_FALSE(shot.IsCaptureRequested());
+    CRenderScreenShot::SetSceneColorHolder(nullptr);
+    EXPECT_EQ(shot.GetCaptureTexture(), nullptr);
 }
 
 } // namespace

@@ -207,9 +207,7 @@ TEST_F(AppSystemFixture, StartsTheServicesAndThePostChain)
     ASSERT_NE(system->GetSimpleTextureRender(), nullptr);
     EXPECT_TRUE(system->GetSimpleTextureRender()->HasSpriteRenderer());
 
-    const pel::StencilViewHandle before = screen->GetStencilView();
-    system->CreateStencilView();
-    EXPECT_NE(screen->GetStencilView(), before);
+    EXPECT_EQ(system->GetBloomRender()->GetStencilView(), screen->GetStencilView());
 
     CShadowMap* shadow = CShadowMap::GetInstance();
     ASSERT_NE(shadow, nullptr);

@@ -20,7 +20,7 @@ using appsystem_test::AppSystemFixture;
 struct ResizeSeen {
     std::vector<std::string> steps;
     uint32_t screenWidth = 0, screenHeight = 0;
-    pel::StencilViewHandle stencil = 0;
+    pel::gfx::Ref<pel::gfx::ShaderResourceView> stencil;
 };
 
 TEST_F(AppSystemFixture, AResizeRenewsScreenTargetsBeforeTheStencilView)
@@ -31,12 +31,13 @@ TEST_F(AppSystemFixture, AResizeRenewsScreenTargetsBeforeTheStencilView)
     ASSERT_NE(CRTManager::GetInstance(), nullptr);
     pel::CScreenRender* screenPass = system->GetScreenRender();
     ASSERT_NE(screenPass, nullptr);
-    const pel::StencilViewHandle stencilBefore = screenPass->GetStencilView();
+    const pel::gfx::Ref<pel::gfx::ShaderResourceView> stencilBefore = screenPass->GetStencilView();
     {
         RenderTargetHolder screen(0, 28), square(3, 28);
         pel::CTexture* oldSquare = GetRenderTargetTexture(square);
         ASSERT_NE(GetRenderTargetTexture(screen), nullptr);
         EXPECT_EQ(GetRenderTargetTexture(screen)->m_width, 1280u);
+        const std::string screenName = GetRenderTargetTexture(screen)->GetName();
 
         ResizeSeen seen;
         pel::AppMainHooks& hooks = pel::GetAppMainHooks();
@@ -61,7 +62,7 @@ TEST_F(AppSystemFixture, AResizeRenewsScreenTargetsBeforeTheStencilView)
         EXPECT_EQ(seen.stencil, stencilBefore);
         EXPECT_NE(screenPass->GetStencilView(), stencilBefore);
         EXPECT_EQ(device->m_width, 1600u);
-        EXPECT_EQ(GetRenderTargetTexture(screen)->GetName(), "RenderTarget-1");
+        EXPECT_EQ(GetRenderTargetTexture(screen)->GetName(), screenName);
         EXPECT_EQ(GetRenderTargetTexture(square), oldSquare);
     }
     // The pool goes with the application system, before the device.

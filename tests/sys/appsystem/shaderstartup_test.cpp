@@ -59,8 +59,10 @@ TEST_F(ShaderStartupTest, BaseProgramsAndTheirVariantsAreLoaded)
     Write("y_insect_vs.fxo", vs);
 
     const std::size_t before = pel::ShaderCount();
+    const bool spriteBefore = pel::FindShader("DrawSpriteShader") != nullptr;
     auto system = std::make_unique<CPelAppSystem>();
-    EXPECT_EQ(pel::ShaderCount(), before + 2);
+    // The post passes' sprite renderers add the sprite program when it is missing.
+    EXPECT_EQ(pel::ShaderCount(), before + 2 + (spriteBefore ? 0 : 1));
 
     pel::CShader* x = pel::FindShader("x");
     ASSERT_NE(x, nullptr);

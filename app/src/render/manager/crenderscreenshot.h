@@ -10,16 +10,20 @@
 // renderer's screen render exists; the present thread skips it meanwhile.
 class CRenderScreenShot : public pel::CSingleton<CRenderScreenShot> {
 public:
-    // Until the screen pass hands over its own holder, the capture takes a
-    // screen-sized colour target of the pool and keeps it.
+    // The capture reads the scene colour through the screen pass's holder;
+    // null while there is no screen pass.
     struct CaptureSlot {
-        RenderTargetHolder target{0, 28};
+        RenderTargetHolder* target = nullptr;
     };
 
     CRenderScreenShot() = default;
     ~CRenderScreenShot() override = default;
 
-    CaptureSlot& GetCaptureSlot() { return m_slot; }
+    // The screen pass's scene colour holder (not owned); null when it goes.
+    static void SetSceneColorHolder(RenderTargetHolder* holder);
+    CaptureSlot GetCaptureSlot() const;
+    // The slot's texture, fetched through its holder; null without one.
+    pel::CTexture* GetCaptureTexture() const;
     // Game thread; the present thread takes the request.
     void RequestCapture() { m_requested.store(true); }
     bool IsCaptureRequested() const { return m_requested.load(); }
@@ -27,7 +31,6 @@ public:
     bool Render(pel::CTexture* target);
 
 private:
-    CaptureSlot m_slot;
     std::atomic<bool> m_requested{false};
 };
 

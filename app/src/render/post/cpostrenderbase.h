@@ -1,54 +1,132 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/gfx/gfxdevice.h"
+#include "render/device/renderstate.h"
+#include "render/manager/crtmanager.h"
 
 namespace pel {
 
+class CBuffer;
+class CContext;
+class CShader;
 class CTexture;
+struct SpriteRenderer;
 
-// Base of the full-screen passes of the post chain. Drawing and the
-// passes' targets come with the renderer; until then a pass keeps its
-// construction values and settings.
+// Base of the full-screen passes of the post chain: the 4-vertex strip
+// quad (x, y, z, u, v) over the whole target and a clamping sampler.
 class CPostRenderBase {
 public:
-    CPostRenderBase() = default;
-    virtual ~CPostRenderBase() = default;
+    static constexpr uint32_t kQuadVertexBytes = 20;
+    static const float kQuadVertices[20];
+
+    CPostRenderBase();
+    virtual ~CPostRenderBase();
     CPostRenderBase(const CPostRenderBase&) = delete;
     CPostRenderBase& operator=(const CPostRenderBase&) = delete;
 
-    virtual void Render(void* /*context*/, CTexture* /*source*/) {}
+    virtual void Render(CContext& /*context*/, CTexture* /*source*/) {}
+
+    // Creates the quad buffer and the sampler, replacing earlier ones.
+    void InitCommon();
+    CBuffer* GetQuad() const { return m_quad.get(); }
+    CSampler* GetSampler() const { return m_sampler.get(); }
+
+protected:
+    // One full-screen draw into `target` (the only colour target, no
+    // depth), viewport and scissor of its size.
+    struct QuadPass {
+        CTexture* target = nullptr;
+        CShader* program = nullptr;
+        CTexture* source = nullptr;
+        const gfx::Ref<gfx::ShaderResourceView>* slot1 = nullptr;
+        const void* uniforms = nullptr;
+        uint32_t uniformBytes = 0;
+        bool clear = true;
+        bool blend = true;
+    };
+    // False, drawing nothing, without a program or a target.
+    bool DrawQuad(CContext& context, const QuadPass& pass) const;
+    // Quad, sampler and source at slot 0, strip topology, four vertices.
+    void DrawBoundQuad(CContext& context, CTexture* source) const;
+
+    std::unique_ptr<CBuffer> m_quad;
+    std::unique_ptr<CSampler> m_sampler;
 };
 
-// The two-pass blur.
+// The passes' sampler: address mode `address` (0 clamp, 1 wrap) for U and
+// V, no mip bias, the whole LOD range.
+SamplerEntry PassSamplerEntry(uint8_t address);
+// Depth test and writes, less-or-equal, no stencil.
+DepthDesc LessEqualDepthDesc();
+// Writes `bytes` of `data` to the program's uniform block, zero-padded to
+// the block's size (a shorter block takes what fits).
+void UploadPassUniforms(CShader* program, CContext& context, const void* data, uint32_t bytes);
+// Binds `target` alone with viewport and scissor of its size.
+void BindPassTarget(CContext& context, CTexture* target, CTexture* depth);
+// (2 / w, -2 / h, 0.001, 1) on a sprite of w x h pixels: the whole target.
+void DrawStretchedSprite(SpriteRenderer& sprite, CContext& context, CTexture* texture);
+
+// The two-pass blur into its output target.
 class CBlurRender : public CPostRenderBase {
 public:
-    CBlurRender(int32_t sizeClass, int32_t format) : m_format(format), m_sizeClass(sizeClass) {}
+    CBlurRender(int32_t sizeClass, int32_t format);
+    ~CBlurRender() override;
+
+    void Render(CContext& context, CTexture* source) override;
+
+    // Block `pass` (0 or 1) of a temporary target of width x height.
+    static void BuildBlock(int pass, uint32_t width, uint32_t height, float spread, float falloff,
+                           float (&block)[12]);
 
     int32_t GetFormat() const { return m_format; }
     int32_t GetSizeClass() const { return m_sizeClass; }
+    // The result; the caller gives it back when done with it.
+    CTexture* GetOutputTexture() { return GetRenderTargetTexture(m_output); }
+    void ReleaseOutput() { ReleaseRenderTarget(m_output); }
+    RenderTargetHolder& GetOutputHolder() { return m_output; }
 
     float m_spread = 4.0f;
     float m_falloff = 0.01f;
 
 private:
     int32_t m_format;
+    CShader* m_pass1 = nullptr;
+    CShader* m_pass2 = nullptr;
     int32_t m_sizeClass;
+    RenderTargetHolder m_output;
+    std::unique_ptr<SpriteRenderer> m_sprite;
 };
 
-// A shader view of the scene depth's stencil; 0 is none.
-using StencilViewHandle = uint64_t;
-
-// The scene targets and the composite into the back buffer; the bloom
-// reads its scene colour target.
+// The scene targets and the composite into the back buffer.
 class CScreenRender : public CPostRenderBase {
 public:
-    explicit CScreenRender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
+    static constexpr int32_t kInputCount = 5;
 
+    explicit CScreenRender(int32_t sizeClass);
+    ~CScreenRender() override;
+
+    // Binds the scene colour and depth targets over the whole screen.
+    void BeginScene(CContext& context, bool clearColour, bool clearDepth);
     // A new stencil view of the scene depth target, replacing the old one.
     void CreateStencilView();
-    StencilViewHandle GetStencilView() const { return m_stencilView; }
+    const gfx::Ref<gfx::ShaderResourceView>& GetStencilView() const { return m_stencilView; }
+    // The composite of `source` (null: the scene colour); gives the scene
+    // colour target back.
+    void Render(CContext& context, CTexture* source) override;
 
+    // Input slots 1..5; null empties one (others are ignored).
+    void SetInput(int32_t slot, CTexture* texture);
+    CTexture* GetInput(int32_t slot) const;
+    // 0: "VESSIK_screen"; 1 and 2: "VESSIK_screen_test".
+    CShader* SelectProgram() const;
+    void BuildBlock(float (&block)[9]) const;
+
+    CTexture* GetSceneColor() { return GetRenderTargetTexture(m_sceneColor); }
+    CTexture* GetSceneDepth() { return GetRenderTargetTexture(m_sceneDepth); }
+    RenderTargetHolder& GetSceneColorHolder() { return m_sceneColor; }
     int32_t GetSizeClass() const { return m_sizeClass; }
 
     // Composite parameters.
@@ -58,32 +136,56 @@ public:
     float m_param2 = 2.5f;
     float m_param3 = 2.5f;
     float m_param4 = 1.2f;
+    float m_param5 = 0.0f;
+    float m_param6 = 0.0f;
+    float m_param7 = 0.0f;
+    float m_param8 = 0.0f;
     // 1 draws the blurred copy of the scene (the depth-of-field option).
     int32_t m_shaderVariant = 1;
+    float m_clearColor[4] = {0.19608f, 0.6f, 0.8f, 1.0f};
 
 private:
+    CShader* m_programs[3] = {};
+    RenderTargetHolder m_sceneDepth;
+    RenderTargetHolder m_sceneColor;
+    CRasterizerState m_rasterizer;
+    CDepthState m_depthState;
+    CTexture* m_inputs[kInputCount] = {};
     int32_t m_sizeClass;
-    StencilViewHandle m_stencilView = 0;
+    std::unique_ptr<CSampler> m_sampler2;
+    gfx::Ref<gfx::ShaderResourceView> m_stencilView;
 };
 
 // The bright pass of the glow.
 class CBloomRender : public CPostRenderBase {
 public:
-    explicit CBloomRender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
+    explicit CBloomRender(int32_t sizeClass);
 
-    // The screen render whose scene colour target it reads; not owned.
+    void Render(CContext& context, CTexture* source) override { Render(context, source, nullptr); }
+    // The depth texture is not read.
+    void Render(CContext& context, CTexture* source, CTexture* depth);
+
+    // The screen render whose stencil view it reads; not owned.
     void SetInput(CScreenRender* screen) { m_input = screen; }
     CScreenRender* GetInput() const { return m_input; }
+    void SetStencilView(gfx::Ref<gfx::ShaderResourceView> view) { m_stencilView = std::move(view); }
+    const gfx::Ref<gfx::ShaderResourceView>& GetStencilView() const { return m_stencilView; }
     int32_t GetSizeClass() const { return m_sizeClass; }
+    CTexture* GetOutputTexture() { return GetRenderTargetTexture(m_output); }
+    void ReleaseOutput() { ReleaseRenderTarget(m_output); }
 
 private:
+    CShader* m_program = nullptr;
     int32_t m_sizeClass;
+    RenderTargetHolder m_output;
+    gfx::Ref<gfx::ShaderResourceView> m_stencilView;
     CScreenRender* m_input = nullptr;
 };
 
+// Constructed with the chain, never drawn.
 class CSimpleSSAORender : public CPostRenderBase {
 public:
-    explicit CSimpleSSAORender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
+    explicit CSimpleSSAORender(int32_t sizeClass) : m_sizeClass(sizeClass) { InitCommon(); }
     int32_t GetSizeClass() const { return m_sizeClass; }
 
 private:
@@ -107,7 +209,7 @@ public:
     static constexpr int32_t kEmboss = 10;
     static constexpr int32_t kContrast = 11;
 
-    explicit CColorFilterRender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
+    explicit CColorFilterRender(int32_t sizeClass);
     int32_t GetSizeClass() const { return m_sizeClass; }
 
     // Selects filter `type` and fills its 4 x 4 matrix: types 9, 10 and 11
@@ -120,24 +222,35 @@ public:
     // Until the static tables fill them every entry is the identity.
     static void SetFilterTableEntry(int32_t type, const float (&matrix)[16]);
 
+    // The filter of `source` into the output target.
+    void Render(CContext& context, CTexture* source) override;
+    CTexture* GetOutputTexture() { return GetRenderTargetTexture(m_output); }
+
     int32_t m_filterType = 0;
-    float m_brightness = 0.0f;
-    float m_emboss = 0.0f;
-    float m_contrast = 0.0f;
+    float m_brightness = 0.7f;
+    float m_emboss = 0.9f;
+    float m_contrast = 2.0f;
 
 private:
+    CShader* m_program = nullptr;
     int32_t m_sizeClass;
+    RenderTargetHolder m_output;
     float m_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 // The colour target of the depth pre-pass.
 class CPreDepthRender : public CPostRenderBase {
 public:
-    explicit CPreDepthRender(int32_t sizeClass) : m_sizeClass(sizeClass) {}
+    explicit CPreDepthRender(int32_t sizeClass);
     int32_t GetSizeClass() const { return m_sizeClass; }
+
+    // Its colour target with the depth view of `depth`, whole screen.
+    void Begin(CContext& context, CTexture* depth);
+    CTexture* GetTarget() { return GetRenderTargetTexture(m_target); }
 
 private:
     int32_t m_sizeClass;
+    RenderTargetHolder m_target;
 };
 
 // A full-screen picture over the result; not a pass of the chain.
@@ -148,13 +261,16 @@ public:
     CSimpleTextureRender(const CSimpleTextureRender&) = delete;
     CSimpleTextureRender& operator=(const CSimpleTextureRender&) = delete;
 
-    bool HasSpriteRenderer() const { return m_spriteRenderer; }
-
-    CTexture* m_picture = nullptr;
+    bool HasSpriteRenderer() const { return m_sprite != nullptr; }
+    // Not owned (the texture cache keeps it); null clears it.
+    void SetPicture(CTexture* picture) { m_picture = picture; }
+    CTexture* GetPicture() const { return m_picture; }
+    // Stretches the picture over the bound target; nothing without one.
+    void Render(CContext& context);
 
 private:
-    // The sprite renderer comes with the sprite batch; its place is kept.
-    bool m_spriteRenderer = false;
+    std::unique_ptr<SpriteRenderer> m_sprite;
+    CTexture* m_picture = nullptr;
 };
 
 } // namespace pel

@@ -538,16 +538,18 @@ int32_t CloseArchive(cPlayerFarm& p)
 int32_t SetEventTexture(cPlayerFarm& p)
 {
     const std::string name = PopString(p);
-    if (CPelAppSystem* system = CPelAppSystem::GetInstance()) {
-        system->SetEventTexture(pel::FindTexture(name));
+    CPelAppSystem* system = CPelAppSystem::GetInstance();
+    if (pel::CSimpleTextureRender* picture = system != nullptr ? system->GetSimpleTextureRender() : nullptr) {
+        picture->SetPicture(pel::FindTexture(name));
     }
     return 0;
 }
 
 int32_t ClearEventTexture(cPlayerFarm& /*p*/)
 {
-    if (CPelAppSystem* system = CPelAppSystem::GetInstance()) {
-        system->ClearEventTexture();
+    CPelAppSystem* system = CPelAppSystem::GetInstance();
+    if (pel::CSimpleTextureRender* picture = system != nullptr ? system->GetSimpleTextureRender() : nullptr) {
+        picture->SetPicture(nullptr);
     }
     return 0;
 }

@@ -15,7 +15,9 @@
 #include "game/talk/cmodmng.h"
 #include "geom/mathkit.h"
 #include "render/manager/crtmanager.h"
+#include "render/manager/crenderscreenshot.h"
 #include "render/post/cpostrenderbase.h"
+#include "render/post/postchain.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/csilhouette.h"
 #include "render/texture/ctexture.h"
@@ -249,6 +251,7 @@ CPelAppSystem::~CPelAppSystem()
     delete m_smaa;
     delete m_ssao;
     delete m_bloom;
+    CRenderScreenShot::SetSceneColorHolder(nullptr);
     delete m_screen;
     delete m_blurD;
     delete m_blurC;
@@ -370,8 +373,13 @@ void CPelAppSystem::CreatePostRenders()
     m_colorFilter = new (std::nothrow) pel::CColorFilterRender(0);
     m_preDepth = new (std::nothrow) pel::CPreDepthRender(0);
     m_bloom = new (std::nothrow) pel::CBloomRender(0);
+    if (m_screen != nullptr) {
+        m_screen->CreateStencilView();
+        CRenderScreenShot::SetSceneColorHolder(&m_screen->GetSceneColorHolder());
+    }
     if (m_bloom != nullptr && m_screen != nullptr) {
         m_bloom->SetInput(m_screen);
+        m_bloom->SetStencilView(m_screen->GetStencilView());
     }
     m_simpleTexture = new (std::nothrow) pel::CSimpleTextureRender;
 }
@@ -478,6 +486,21 @@ void CPelAppSystem::SetDofSwitch(bool on)
 }
 
 bool CPelAppSystem::GetDofSwitch() const { return m_screen != nullptr && m_screen->m_shaderVariant != 0; }
+
+pel::PostChain CPelAppSystem::GetPostChain() const
+{
+    pel::PostChain chain;
+    chain.sceneBlur = m_blurB;
+    chain.shadowBlur = m_blurA;
+    chain.glowBlur = m_blurC;
+    chain.antiAlias = m_smaa;
+    chain.screen = m_screen;
+    chain.colorFilter = m_colorFilter;
+    chain.preDepth = m_preDepth;
+    chain.bloom = m_bloom;
+    chain.picture = m_simpleTexture;
+    return chain;
+}
 
 void CPelAppSystem::CreateStencilView()
 {

@@ -23,6 +23,7 @@ class CSimpleTextureRender;
 class CSMAARender;
 class CTexture;
 class CThreadBase;
+struct PostChain;
 } // namespace pel
 
 // The application system: brings up what the scenes rely on before the
@@ -91,10 +92,8 @@ public:
     // blurred-scene variant).
     void SetDofSwitch(bool on);
     bool GetDofSwitch() const;
-    // The texture an event shows; not owned (the texture cache keeps it).
-    void SetEventTexture(pel::CTexture* texture) { m_eventTexture = texture; }
-    void ClearEventTexture() { m_eventTexture = nullptr; }
-    pel::CTexture* GetEventTexture() const { return m_eventTexture; }
+    // The pass objects the scene owners' frame passes run.
+    pel::PostChain GetPostChain() const;
 
 private:
     struct Queued {
@@ -140,7 +139,6 @@ private:
     pel::CSimpleTextureRender* m_simpleTexture = nullptr;
 
     bool m_messagesAvailable = false;
-    pel::CTexture* m_eventTexture = nullptr;
 };
 
 // The language ending of a localised file name: "_us", "_fr", "_es",

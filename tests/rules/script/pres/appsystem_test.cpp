@@ -46,9 +46,9 @@ TEST_F(AppSystemFixture, PresColourFilterDepthOfFieldAndEventTexture)
     pel::CTexture texture;
     pel::RegisterTextureName(&texture, "event_tex");
     RunOnce(g, ".string \"event_tex\"\n" + Call(454, {0}) + "end");
-    EXPECT_EQ(system->GetEventTexture(), &texture);
+    EXPECT_EQ(system->GetSimpleTextureRender()->GetPicture(), &texture);
     RunOnce(g, Call(455) + "end");
-    EXPECT_EQ(system->GetEventTexture(), nullptr);
+    EXPECT_EQ(system->GetSimpleTextureRender()->GetPicture(), nullptr);
 }
 
 TEST(PresColourFilter, ComputedAndTableFilters)

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <Eigen/Core>
+
 #include "sys/csingleton.h"
+
+namespace pel {
+class CContext;
+}
 
 // The action guide of the field HUD, reached through its global pointer,
 // which is null while there is no HUD. Until the HUD is built nothing
@@ -13,6 +19,8 @@ public:
     // Clears the guide's shown flag.
     virtual void Clear() { m_shown = false; }
     bool IsShown() const { return m_shown; }
+    // The field chain's overlay, drawn with the HUD camera's view-projection.
+    virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}
 
 protected:
     bool m_shown = false;

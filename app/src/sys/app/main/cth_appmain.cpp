@@ -456,7 +456,7 @@ void PresentThreadMain()
             GetDevice()->Present();
             if (HasRenderScreenShot()) {
                 CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
-                shot->Render(GetRenderTargetTexture(shot->GetCaptureSlot().target));
+                shot->Render(shot->GetCaptureTexture());
             }
         }
         CFrameTimer& timer = GetFrameTimer();
