@@ -21,7 +21,12 @@ struct BalanceAchievement {
 // Checked in this order, each only while still locked.
 constexpr BalanceAchievement kBalanceAchievements[] = {{4999999, 8}, {99999, 7}, {49999, 6}};
 
-uint32_t AddCapped(uint32_t value, uint32_t amount) { return value + std::min(amount, FarmMoney::kLimit - std::min(value, FarmMoney::kLimit)); }
+// Grows up to the money limit and drops the rest; the item log's add of the
+// same shape returns what does not fit, because its overflow is counted.
+uint32_t AddCapped(uint32_t value, uint32_t amount)
+{
+    return value + std::min(amount, FarmMoney::kLimit - std::min(value, FarmMoney::kLimit));
+}
 
 void Append(Ledger& ledger, std::size_t limit)
 {

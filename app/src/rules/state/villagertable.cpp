@@ -21,6 +21,8 @@ constexpr uint32_t kPartnerGiftVar = 957;
 // A new child's name until the player gives one.
 constexpr char16_t kChildPlaceholderName[] = u"Child";
 
+// A signed change held to 0..cap: villager points also fall, unlike the
+// money and item-log adds.
 uint32_t AddClamped(uint32_t value, int64_t delta, uint32_t cap)
 {
     const int64_t sum = int64_t{value} + delta;
