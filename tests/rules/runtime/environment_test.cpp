@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/runtime/generalenvironment.h"
+#include "sys/base/logcapture.h"
 
 namespace {
 
@@ -210,12 +211,12 @@ TEST(GeneralEnvironmentTest, TransferQueueIsBounded)
     GeneralEnvironment env;
     TransferQueue& q = env.GetTransferQueue();
     DmaRequest r;
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     for (size_t i = 0; i < kTransferQueueCapacity + 10; ++i) {
         MakeDmaCopy(r, kHandheldVideoBase, kHandheldVideoBase + 4 * static_cast<uint32_t>(i), 4);
         q.Push(r);
     }
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = capture.Take();
     EXPECT_EQ(q.Size(), kTransferQueueCapacity);
     EXPECT_EQ(q.DroppedCount(), 10u);
     // One line per queue, however many are dropped.

@@ -16,6 +16,7 @@
 #include "storage/arc/carcloader.h"
 #include "storage/arc/carcmng.h"
 #include "storage/lzs/lzs.h"
+#include "sys/base/logcapture.h"
 
 using namespace content_test;
 using pel::tools::ArcBuilder;
@@ -185,9 +186,9 @@ TEST_F(ArcTest, LzsAnywhereInThePathMeansCompressed)
     EXPECT_TRUE(packed.IsLoaded());
     EXPECT_EQ(packed.GetName(), "packed.lzs");
     // An uncompressed block under an ".lzs" name is decoded anyway: refused.
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     pel::CArc wrong(Put("wrong.lzs", a.Build()));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     EXPECT_FALSE(wrong.IsLoaded());
     EXPECT_NE(log.find("wrong.lzs"), std::string::npos);
 }
@@ -271,9 +272,9 @@ TEST_F(ArcTest, BadTablesGiveAnEmptyArchiveAndOneLogLine)
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string name = "bad" + std::to_string(i) + ".arc";
         const std::string path = Put(name, cases[i].block);
-        testing::internal::CaptureStderr();
+        logtest::LogCapture capture;
         pel::CArc arc(path);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = capture.Take();
         EXPECT_FALSE(arc.IsLoaded()) << cases[i].what;
         EXPECT_EQ(arc.GetEntryName(0), "") << cases[i].what;
         EXPECT_EQ(Mng().Find("x"), nullptr) << cases[i].what;
@@ -298,9 +299,9 @@ TEST_F(ArcTest, NestingUpToTheLimitIsRead)
 
 TEST_F(ArcTest, MissingArchiveIsEmptyAndLogged)
 {
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     pel::CArc arc(pel::GetResourcePath("none.lzs", true));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     EXPECT_FALSE(arc.IsLoaded());
     EXPECT_NE(log.find("none.lzs"), std::string::npos);
 }
@@ -311,9 +312,9 @@ TEST_F(ArcTest, UnsafeTextureNamesMakeNoObject)
     a.AddNamed("../outside.png", 2);
     a.AddNamed("/abs.png", 3);
     a.AddNamed("fine.png", 40);
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     pel::CArc arc(Put("tex.arc", a));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     ASSERT_TRUE(arc.IsLoaded());
     ASSERT_EQ(arc.GetObjectCount(), 3);
     EXPECT_NE(arc.GetObject(0), nullptr);
@@ -394,7 +395,7 @@ TEST_F(ArcTest, AllLoadedOnlyAtTheUpdateAfterDone)
 
 TEST_F(ArcTest, UnreadableLoaderStillFinishes)
 {
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     pel::CArcLoader missing(pel::GetResourcePath("missing.lzs", true));
     WriteBytes(m_loose / "garbage.lzs", {0xFF, 0xFF, 0, 0, 1, 2, 3});
     pel::CArcLoader garbage(pel::GetResourcePath("garbage.lzs", true));
@@ -407,7 +408,7 @@ TEST_F(ArcTest, UnreadableLoaderStillFinishes)
     WaitDone(garbage);
     WaitDone(tooSmall);
     Mng().Update();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.Take();
     EXPECT_TRUE(Mng().IsAllLoaded());
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_FALSE(garbage.IsLoaded());

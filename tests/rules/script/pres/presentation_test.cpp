@@ -16,6 +16,7 @@
 #include "rules/runtime/handheld.h"
 #include "rules/script/pres/presfixture.h"
 #include "sys/sound/ccrosssound.h"
+#include "sys/base/logcapture.h"
 
 namespace {
 
@@ -496,18 +497,17 @@ TEST(PresArchives, NamesFromTheScriptOpenOneArchiveEach)
     farmtest::FarmGame g;
     FARMMAIN::cPlayerFarm& p = g.Player();
     const std::string strings = ".string \"\"\n.string \"../x\"\n.string \"/abs\"\n.string \"event_a.arc\"\n";
-    testing::internal::CaptureStderr();
+    logtest::LogCapture capture;
     RunOnce(g, strings + Call(452, {0}) + Call(452, {1}) + Call(452, {2}) + "end");
     EXPECT_EQ(p.ScriptArchiveCount(), 0u);
     RunOnce(g, strings + Call(452, {3}) + "end");
     const pel::CArc* first = p.FindScriptArchive("event_a.arc");
     ASSERT_NE(first, nullptr);
-    const std::string firstLog = testing::internal::GetCapturedStderr();
+    const std::string firstLog = capture.Take();
     // The second open of the same name opens nothing: no second line for
     // the missing file, and the held archive stays.
-    testing::internal::CaptureStderr();
     RunOnce(g, strings + Call(452, {3}) + "end");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(p.ScriptArchiveCount(), 1u);
     EXPECT_EQ(p.FindScriptArchive("event_a.arc"), first);
     EXPECT_FALSE(firstLog.empty());
