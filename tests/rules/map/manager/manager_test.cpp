@@ -229,6 +229,15 @@ TEST_F(ManagerTest, BallRemovalWaitsForTheNextFrame)
     (void)ball;
 }
 
+TEST_F(ManagerTest, BallRemovalStillAskedForWhenTheManagerGoes)
+{
+    data.player.ballFlag = 1;
+    Build();
+    manager->RequestBallRemoval(0);
+    manager.reset();
+    EXPECT_EQ(data.player.ballFlag, 0);
+}
+
 TEST_F(ManagerTest, PlainAnswers)
 {
     Build();
