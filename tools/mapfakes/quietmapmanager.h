@@ -9,7 +9,8 @@ namespace mapfakes {
 // A map manager for tests and fuzz targets: it shows map `shownMap`, has
 // no objects, files or props, and answers every query with nothing. Fakes
 // derive from it and override what they look at.
-class QuietMapManager : public FARMMAIN::MAP::MapManager {
+template <class Base>
+class QuietMapManagerOf : public Base {
 public:
     using MapObject = FARMMAIN::MAP::MapObject;
     using File = ObjClasses::cObjFileAbstract;
@@ -52,11 +53,13 @@ public:
     void PutShelfBlock() override {}
     void ShowBarnFeed(int32_t) override {}
     void ShowCoopFeed(int32_t) override {}
-    int32_t GetUnusedItemA() const override { return kNoItem; }
-    int32_t GetUnusedItemB() const override { return kNoItem; }
+    int32_t GetUnusedItemA() const override { return Base::kNoItem; }
+    int32_t GetUnusedItemB() const override { return Base::kNoItem; }
     void ShowCoopNest(bool) override {}
 
     int32_t shownMap = FARMMAIN::MAP::MapObject::kNoMap;
 };
+
+class QuietMapManager : public QuietMapManagerOf<FARMMAIN::MAP::MapManager> {};
 
 } // namespace mapfakes

@@ -93,6 +93,26 @@ public:
     bool IsShown() const { return m_shown; }
     void SetShown(bool on) { m_shown = on; }
 
+    // What the player's body reports when stamina is spent on it: the
+    // fatigue percent before, whether its condition changed, and the
+    // condition it is in now.
+    struct BodyReport {
+        int32_t fatiguePercent = 0;
+        bool changed = false;
+        int32_t condition = 0;
+    };
+    // The rules' player object, which keeps the body; none by default.
+    using BodyHook = BodyReport (*)(int32_t stamina, int32_t fatigue);
+    static void SetBodyHook(BodyHook hook);
+    static constexpr int32_t kConditionExhausted = 42;
+    static constexpr int32_t kConditionCollapsed = 43;
+    // Spends stamina and adds fatigue on the player's body and keeps the
+    // condition it reports for the reaction. True when the condition
+    // changed or the fatigue already stood at 100 percent; false without a
+    // body.
+    virtual bool SpendStamina(int32_t stamina, int32_t fatigue);
+    int32_t GetConditionCode() const { return m_condition; }
+
 protected:
     CharaVector m_position;
     float m_groundY = 0.0f;
@@ -104,6 +124,7 @@ protected:
     bool m_talk = false;
     bool m_paused = false;
     bool m_shown = false;
+    int32_t m_condition = 0;
 };
 
 // The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.

@@ -15,3 +15,17 @@ void CObjMng::Create()
         g_objMng = new (std::nothrow) CObjMng;
     }
 }
+
+void CObjMole::SwitchAction(int kind)
+{
+    for (const std::unique_ptr<CMoleAction>& action : m_actions) {
+        if (action->GetKind() == kind) {
+            if (m_current != nullptr) {
+                m_current->Leave();
+            }
+            m_current = action.get();
+            m_current->Enter();
+            return;
+        }
+    }
+}

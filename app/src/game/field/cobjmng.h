@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 class CAppModel;
 class CBgModel;
 class CObj;
@@ -8,6 +11,40 @@ struct WorldPos;
 namespace FARMMAIN::MAP {
 struct CollisionMapView;
 }
+
+// One action of a mole; entered when it becomes the mole's current
+// action and left when another takes over.
+class CMoleAction {
+public:
+    enum Kind : int { kDigUp = 0, kStop = 1, kDigDown = 2, kStrikeDown = 3 };
+
+    explicit CMoleAction(int kind) : m_kind(kind) {}
+    virtual ~CMoleAction() = default;
+
+    int GetKind() const { return m_kind; }
+    virtual void Enter() {}
+    virtual void Leave() {}
+
+private:
+    int m_kind;
+};
+
+// A mole of the field: its model's motions and its list of actions.
+class CObjMole {
+public:
+    virtual ~CObjMole() = default;
+
+    virtual bool IsMotionPlaying(int /*motion*/) const { return false; }
+    void AddAction(std::unique_ptr<CMoleAction> action) { m_actions.push_back(std::move(action)); }
+    // The first action of `kind` becomes current: the current one is left,
+    // the new one entered. Without an action of the kind nothing changes.
+    void SwitchAction(int kind);
+    CMoleAction* GetCurrentAction() const { return m_current; }
+
+private:
+    std::vector<std::unique_ptr<CMoleAction>> m_actions;
+    CMoleAction* m_current = nullptr;
+};
 
 // The field object manager as the rules reach it. Until the manager itself
 // is built this is its seam: no instance exists, so callers skip it. Tests
@@ -56,6 +93,8 @@ public:
     virtual void ReleaseCellModel(int /*i*/, int /*j*/) {}
     virtual void ReleaseFixedModels() {}
     virtual void ReleaseMoleModels() {}
+    // The mole of slot 0..3, null while it has none.
+    virtual CObjMole* GetMole(int /*slot*/) { return nullptr; }
     virtual void HideDecorationModels() {}
     // A decoration model of the kind at the position; a placed object's
     // model of the kind for the season. Null when none is made.

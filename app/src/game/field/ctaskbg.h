@@ -12,6 +12,8 @@ public:
     virtual void SetScenerySwitch(int, bool, int) {}
     // Stops the event animation of the area's main model.
     virtual void StopEventAnimation() {}
+    // Turns the location's clock hands to the time.
+    virtual void SetClock(int /*hour*/, int /*minute*/) {}
 };
 
 // The field background task as the rules reach it. Until the task itself

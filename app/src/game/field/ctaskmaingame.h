@@ -51,6 +51,12 @@ public:
     // fades the area music out over `seconds`.
     virtual void SetBgm(int32_t /*soundId*/) {}
     virtual void FadeOutBgm(float /*seconds*/) {}
+    // Whether an area song is playing.
+    virtual bool HasAreaBgm() const { return false; }
+    // The phase that loads and starts a day runs.
+    virtual bool IsStartOfDayPhase() const { return false; }
+    // The 3-D stage the task shows; -1 before the first.
+    virtual int32_t GetCurrentStage() const { return -1; }
     // The field camera; null while the task has none.
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
     // The field scene of the game rules; null while there is none.

@@ -98,6 +98,8 @@ public:
     // With the cancel flag set, cancel does not close the text.
     virtual void ShowMessageScaled(int32_t messageId, float mode, bool cancelKeepsText);
     virtual std::u16string GetCurrentText() const { return m_text; }
+    // Forgets the text not yet shown.
+    void ClearPendingText() { m_text.clear(); }
     // Empty strings are no choice.
     virtual void ShowQuestion(std::u16string_view /*question*/,
                               const std::array<std::u16string, kMaxQuestionChoices>& /*choices*/)

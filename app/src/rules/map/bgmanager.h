@@ -75,6 +75,9 @@ public:
 
     bool NeedsRedraw() const { return m_redraw; }
     void ClearRedraw() { m_redraw = false; }
+    // The palette follows the time of day.
+    bool NeedsPaletteRefresh() const { return m_palette; }
+    void MarkPaletteRefresh() { m_palette = true; }
 
     // Cells off the grid are skipped.
     void PutCellBlock(const CellBlock& block, int32_t x, int32_t y);

@@ -62,10 +62,10 @@ BoyObject::BoyObject(FarmMainData* data)
 {
 }
 
-void BoyObject::AddStaminaFatigue(int32_t stamina, int32_t fatigue)
+bool BoyObject::AddStaminaFatigue(int32_t stamina, int32_t fatigue)
 {
     if (m_data->eventLock != 0) {
-        return;
+        return false;
     }
     PlayerRecord& p = m_data->player;
     const int32_t before = ConditionOf(p);
@@ -74,9 +74,11 @@ void BoyObject::AddStaminaFatigue(int32_t stamina, int32_t fatigue)
     // A condition is announced once, when it is reached; one that no
     // longer holds takes its notice with it.
     const int32_t after = ConditionOf(p);
-    if (after != before) {
-        m_notice = after;
+    if (after == before) {
+        return false;
     }
+    m_notice = after;
+    return true;
 }
 
 int32_t BoyObjectImplement::GetActionState() const

@@ -39,8 +39,10 @@ public:
 
     // Stamina and fatigue change and the condition notice follows them;
     // nothing while the event lock is set. Deltas beyond 16 bits are
-    // clamped.
-    void AddStaminaFatigue(int32_t stamina, int32_t fatigue);
+    // clamped. True when the condition changed.
+    bool AddStaminaFatigue(int32_t stamina, int32_t fatigue);
+    // Off a ridden horse, standing idle; the riding comes with the horse.
+    virtual void Dismount() {}
     int32_t GetConditionNotice() const { return m_notice; }
 
 protected:

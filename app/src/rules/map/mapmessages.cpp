@@ -1,16 +1,11 @@
 #include "rules/map/mapmessages.h"
 
+#include "rules/map/farmmainmapmanager.h"
+
 namespace FARMMAIN::MAP {
 
 namespace {
-
-// Game thread only, like the rules that ask.
-std::vector<MessageRequest>& Recorded()
-{
-    static std::vector<MessageRequest> requests;
-    return requests;
-}
-
+constexpr int32_t kMessageQueue = 1;
 } // namespace
 
 void ShowMessage(const MessageRequest* list, int32_t count)
@@ -19,12 +14,13 @@ void ShowMessage(const MessageRequest* list, int32_t count)
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        Recorded().push_back(list[i]);
+        // Looked up for each: a message may end the manager's life.
+        auto* manager = dynamic_cast<FarmMainMapManager*>(MapManager::GetInstance());
+        if (manager == nullptr) {
+            return;
+        }
+        manager->ShowMessage({list[i].number, list[i].argument}, kMessageQueue);
     }
 }
-
-const std::vector<MessageRequest>& GetShownMessages() { return Recorded(); }
-
-void ClearShownMessages() { Recorded().clear(); }
 
 } // namespace FARMMAIN::MAP

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace FARMMAIN::MAP {
 
@@ -12,13 +11,9 @@ struct MessageRequest {
     int32_t argument = 0;
 };
 
-// The map manager's show-message request. Until the map manager exists the
-// requests are only recorded, in order. A null list or a count below 1
-// asks for nothing.
+// Hands each request, in order, to the running map manager's message
+// queue 1; nothing while no map manager runs. A null list or a count below
+// 1 asks for nothing.
 void ShowMessage(const MessageRequest* list, int32_t count);
-
-// The requests recorded so far, oldest first.
-const std::vector<MessageRequest>& GetShownMessages();
-void ClearShownMessages();
 
 } // namespace FARMMAIN::MAP

@@ -433,6 +433,19 @@ void MapScene::ReplacePlayer()
     }
 }
 
+bool MapScene::IsBgmPlaying() const
+{
+    const CTaskMainGame* task = CTaskMainGame::GetInstance();
+    return task != nullptr && task->HasAreaBgm();
+}
+
+void MapScene::QueueScript(const ScriptQueueEntry& entry, int32_t queue)
+{
+    if (FarmMain* main = FarmMain::GetInstance()) {
+        main->QueueScript(entry, queue);
+    }
+}
+
 void MapScene::SkipClock(int32_t hour, int32_t minute)
 {
     FarmMainData* data = m_impl->m_data;

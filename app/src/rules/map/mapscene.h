@@ -15,6 +15,7 @@
 namespace FARMMAIN {
 
 struct FarmMainData;
+struct ScriptQueueEntry;
 
 namespace MAP {
 
@@ -247,6 +248,11 @@ public:
     // GetSeSoundId(id), category 1, not looped; ids up to 100 play nothing.
     virtual void PlayBgm(int32_t kind, int32_t song);
     virtual void PlaySe(int32_t kind, int32_t id);
+    // Whether the main game task plays an area song; the rule layer's own
+    // sound players never play.
+    virtual bool IsBgmPlaying() const;
+    // Appends to queue 0..2 of the main scene; other queues are ignored.
+    void QueueScript(const ScriptQueueEntry& entry, int32_t queue);
     static constexpr int32_t kNoSeSound = -1;
     static int32_t GetSeSoundId(int32_t id);
 

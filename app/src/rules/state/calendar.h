@@ -82,6 +82,8 @@ public:
     bool Step(CalendarRecord& calendar);
 
     int GetFrameCount() const { return m_frames; }
+    // 0..kFramesPerMinute - 1; others are kept inside.
+    void SetFrameCount(int frames) { m_frames = frames < 0 ? 0 : (frames < kFramesPerMinute ? frames : kFramesPerMinute - 1); }
     void Reset() { m_frames = 0; }
 
 private:

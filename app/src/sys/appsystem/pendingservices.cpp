@@ -1,5 +1,8 @@
 #include "sys/appsystem/pendingservices.h"
 
+#include <cstdint>
+
+#include "game/field/ctaskmaingame.h"
 #include "render/device/cdevice.h"
 #include "render/shader/cshader.h"
 #include "sys/appsystem/shaderpreload.h"
@@ -24,6 +27,21 @@ void LoadShaderProgram(const ShaderProgramPlan& plan)
 void SaveToSlot(CTaskMainGame*, int) {}
 void SetCurrentSaveSlot(CTaskMainGame*, int) {}
 void ResetToIdle(CTaskMainGame*) {}
-void ShowMessage(CTaskMainGame*, uint64_t, int) {}
+namespace {
+// Game thread only.
+FieldMessageHook g_fieldMessage = nullptr;
+} // namespace
+
+void SetFieldMessageHook(FieldMessageHook hook) { g_fieldMessage = hook; }
+
+void ShowMessage(CTaskMainGame* task, uint64_t request, int queue)
+{
+    if (task == nullptr || g_fieldMessage == nullptr || request > INT32_MAX) {
+        return;
+    }
+    if (FARMMAIN::MAP::MapScene* scene = task->GetMapScene()) {
+        g_fieldMessage(scene, static_cast<int32_t>(request), queue);
+    }
+}
 
 } // namespace appsystem_pending

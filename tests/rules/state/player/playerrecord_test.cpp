@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
-#include "rules/map/mapmessages.h"
+#include "mapfakes/quietfarmmapmanager.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
@@ -15,9 +16,18 @@ namespace {
 
 class PlayerRecordTest : public ::testing::Test {
 protected:
-    void SetUp() override { MAP::ClearShownMessages(); }
-    void TearDown() override { MAP::ClearShownMessages(); }
+    // The messages shown on the running manager's queue 1, by number.
+    std::vector<int32_t> Shown() const
+    {
+        std::vector<int32_t> numbers;
+        for (const auto& s : field.shown) {
+            EXPECT_EQ(s.queue, 1);
+            numbers.push_back(s.script.script);
+        }
+        return numbers;
+    }
 
+    mapfakes::QuietFarmMapManager field;
     PlayerRecord player{u"Pat", SeasonDay{2, 14}};
 };
 
@@ -320,40 +330,40 @@ TEST_F(PlayerRecordTest, StepsCountOnlyWithTheStepCounter)
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 9998u) << "no step counter in the rucksack";
 
+    mapfakes::ScopedMapManager running(&field);
     player.rucksack.AddTool(PlayerRecord::kStepCounterTool, 1);
     player.AddStep();
-    EXPECT_TRUE(MAP::GetShownMessages().empty());
+    EXPECT_TRUE(Shown().empty());
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 10000u);
-    ASSERT_EQ(MAP::GetShownMessages().size(), 1u);
-    EXPECT_EQ(MAP::GetShownMessages()[0].number, 1140);
+    EXPECT_EQ(Shown(), std::vector<int32_t>{1140});
     player.AddStep();
-    EXPECT_EQ(MAP::GetShownMessages().size(), 1u) << "shown once";
+    EXPECT_EQ(Shown().size(), 1u) << "shown once";
 
     const struct {
         uint32_t before;
         int32_t message;
     } milestones[] = {{99999u, 1141}, {999999u, 1142}, {9999999u, 1143}, {99999999u, 1144}, {999999999u, 1145}};
     for (const auto& m : milestones) {
-        MAP::ClearShownMessages();
+        field.shown.clear();
         player.SetStepCount(m.before);
         player.AddStep();
-        ASSERT_EQ(MAP::GetShownMessages().size(), 1u) << m.before;
-        EXPECT_EQ(MAP::GetShownMessages()[0].number, m.message);
+        EXPECT_EQ(Shown(), std::vector<int32_t>{m.message}) << m.before;
     }
-    MAP::ClearShownMessages();
+    field.shown.clear();
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 1000000000u) << "the count stops at its limit";
-    EXPECT_TRUE(MAP::GetShownMessages().empty());
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(PlayerRecordTest, MilestonesNeedTheInFieldGame)
 {
     player.rucksack.AddTool(PlayerRecord::kStepCounterTool, 1);
+    mapfakes::ScopedMapManager running(&field);
     player.SetStepCount(9999);
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 10000u);
-    EXPECT_TRUE(MAP::GetShownMessages().empty());
+    EXPECT_TRUE(Shown().empty());
     player.SetStepCount(2000000000u);
     EXPECT_EQ(player.GetStepCount(), 1000000000u);
 }

@@ -31,6 +31,9 @@ public:
     // Rebuilds the item bar, its cursor and the equipment panel from the
     // rucksack after a script changed them.
     virtual void RefreshItems() {}
+    // Hidden from the next frame while an event runs, and shown again.
+    virtual void Hide() {}
+    virtual void Show() {}
 };
 
 // RefreshItems on the HUD when there is one.
