@@ -10,9 +10,122 @@
 
 namespace pel::gfx::vulkan {
 
+namespace {
+
+// The translator trusts the program's register numbers and stops the
+// process on some it cannot place, so the program tokens are walked first:
+// every instruction inside the program, every temporary register below the
+// declared count, every indexed temporary array declared.
+class ProgramCheck {
+public:
+    ProgramCheck(const uint32_t* words, std::size_t count) : m_words(words), m_count(count) {}
+
+    bool Run(std::string* error)
+    {
+        if (m_count < 2 || m_words[1] < 2 || m_words[1] > m_count) return Fail(error, "program length");
+        const std::size_t end = m_words[1];
+        for (std::size_t at = 2; at < end;) {
+            const uint32_t token = m_words[at];
+            const uint32_t opcode = token & 0x7FF;
+            std::size_t length = (token >> 24) & 0x7F;
+            if (opcode == kCustomData) {
+                if (at + 1 >= end) return Fail(error, "data block length");
+                length = m_words[at + 1];
+            }
+            if (length == 0 || length > end - at) return Fail(error, "instruction length");
+            if (opcode == kDclTemps) {
+                if (length < 2) return Fail(error, "temporary declaration");
+                m_temps = m_words[at + 1];
+            } else if (opcode == kDclIndexableTemp) {
+                if (length < 4) return Fail(error, "indexed temporary declaration");
+                if (m_words[at + 1] >= kMaxArrays) return Fail(error, "indexed temporary number");
+                m_arrays[m_words[at + 1]] = true;
+            } else if (opcode != kCustomData && !Declaration(opcode)) {
+                std::size_t p = at + 1;
+                // Extended opcode tokens chain on their top bit.
+                for (uint32_t t = token; (t & 0x80000000u) && p < at + length; t = m_words[p++]) {}
+                while (p < at + length) {
+                    if (!Operand(&p, at + length)) return Fail(error, "operand of instruction " + std::to_string(opcode));
+                }
+            }
+            at += length;
+        }
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kCustomData = 0x35, kDclTemps = 0x68, kDclIndexableTemp = 0x69;
+    static constexpr uint32_t kMaxArrays = 4096;
+
+    static bool Declaration(uint32_t op) { return (op >= 0x58 && op <= 0x6A) || (op >= 0x8F && op <= 0xA2); }
+
+    static bool Fail(std::string* error, const std::string& what)
+    {
+        if (error) *error = "the program does not check: " + what;
+        return false;
+    }
+
+    bool Operand(std::size_t* p, std::size_t end, int depth = 0)
+    {
+        if (*p >= end || depth > 4) return false;
+        const uint32_t token = m_words[(*p)++];
+        const uint32_t components = token & 3;
+        const uint32_t type = (token >> 12) & 0xFF;
+        const uint32_t dims = (token >> 20) & 3;
+        if (components == 3) return false;
+        for (uint32_t t = token; t & 0x80000000u;) {
+            if (*p >= end) return false;
+            t = m_words[(*p)++];
+        }
+        if (type == kImmediate32 || type == kImmediate64) {
+            const std::size_t n = (components == 2 ? 4 : 1) * (type == kImmediate64 ? 2 : 1);
+            if (n > end - *p) return false;
+            *p += n;
+            return true;
+        }
+        uint32_t first = 0;
+        for (uint32_t d = 0; d < dims; ++d) {
+            const uint32_t rep = (token >> (22 + 3 * d)) & 7;
+            if (rep > 4) return false;
+            const std::size_t words = rep == 1 || rep == 4 ? 2 : rep == 2 ? 0 : 1;
+            if (words > end - *p) return false;
+            if (d == 0 && words) first = m_words[*p];
+            *p += words;
+            if (rep >= 2 && !Operand(p, end, depth + 1)) return false;
+            if (d == 0 && rep != 0 && (type == kTemp || type == kIndexableTemp)) return false;
+        }
+        if (type == kTemp && (dims != 1 || first >= m_temps)) return false;
+        if (type == kIndexableTemp && (dims != 2 || first >= kMaxArrays || !m_arrays[first])) return false;
+        return true;
+    }
+
+    static constexpr uint32_t kTemp = 0, kIndexableTemp = 3, kImmediate32 = 4, kImmediate64 = 5;
+    const uint32_t* m_words;
+    std::size_t m_count;
+    uint32_t m_temps = 0;
+    std::vector<bool> m_arrays = std::vector<bool>(kMaxArrays, false);
+};
+
+} // namespace
+
 bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std::vector<uint32_t>* spirv,
                      std::string* error)
 {
+    std::vector<ContainerChunk> chunks;
+    if (Failed(ReadShaderContainer(blob, size, &chunks))) {
+        if (error) *error = "not a container";
+        return false;
+    }
+    const ContainerChunk* program = FindChunk(chunks, FourCC("SHEX"));
+    if (!program) program = FindChunk(chunks, FourCC("SHDR"));
+    if (!program) {
+        if (error) *error = "no program";
+        return false;
+    }
+    std::vector<uint32_t> words(program->size / 4);
+    std::memcpy(words.data(), program->data, words.size() * 4);
+    if (!ProgramCheck(words.data(), words.size()).Run(error)) return false;
+
     const uint32_t s = uint32_t(stage);
     const vkd3d_shader_visibility visibility = stage == ShaderStage::Vertex  ? VKD3D_SHADER_VISIBILITY_VERTEX
                                                : stage == ShaderStage::Pixel ? VKD3D_SHADER_VISIBILITY_PIXEL

@@ -6,6 +6,8 @@
 #include "platform/gfx/vulkanparts.h"
 #include "vulkanfixture.h"
 
+extern "C" const char* __lsan_default_suppressions() { return pel::gfx::vulkantest::kDriverLeaks; }
+
 namespace pel::gfx::vulkantest {
 namespace {
 

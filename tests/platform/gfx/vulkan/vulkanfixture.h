@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <vector>
 
@@ -10,10 +12,19 @@
 
 namespace pel::gfx::vulkantest {
 
+// Mesa's CPU driver keeps a few small allocations past the device's end.
+// Holding the driver loaded lets the leak check name (and skip) them.
+inline const char* kDriverLeaks = "leak:libvulkan_lvp.so\nleak:libLLVM\n";
+inline void KeepDriverLoaded() { dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD); }
+
 // One device for the whole program: making one is the slow part.
 inline Device* SharedDevice()
 {
-    static Ref<Device> device = vulkan::CreateVulkanDevice();
+    static const Ref<Device> device = [] {
+        Ref<Device> d = vulkan::CreateVulkanDevice();
+        KeepDriverLoaded();
+        return d;
+    }();
     return device.get();
 }
 

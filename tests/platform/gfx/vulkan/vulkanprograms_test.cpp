@@ -340,5 +340,67 @@ TEST_F(VulkanProgramTest, PlainProgramDrawsVertexColourTimesUniformColour)
     EXPECT_EQ(px[15], 0u); // outside the triangle's corner
 }
 
+// Draws the sprite program with a pixel stage over a texture; the whole
+// target samples texture coordinate (0, 0).
+class VulkanSpriteTest : public VulkanProgramTest {
+protected:
+    uint32_t DrawSprite(const char* pixelStage, const Ref<Texture2D>& texture)
+    {
+        const std::string source = std::string(kSpriteProgramHead) + pixelStage;
+        Blob vsCode, psCode;
+        EXPECT_EQ(CompileShader(source, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
+        EXPECT_EQ(CompileShader(source, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
+        Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
+        Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
+        if (!v || !p) return 0xDEADu;
+        const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+                                       {"TEXCOORD", 0, Format::R32G32_Float, 0, kAppendAligned, InputClass::PerVertex, 0}};
+        Ref<InputLayout> layout;
+        EXPECT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+        const float tri[15] = {-1, -1, 0, 0, 0, -1, 3, 0, 0, 0, 3, -1, 0, 0, 0};
+        vertices = MakeBuffer(sizeof tri, kBindVertexBuffer, Usage::Default, tri);
+        const uint32_t stride = 20, offset = 0;
+        ctx->SetInputLayout(layout);
+        ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        // Identity matrix, crop (1, 1, 0, 0), colour white.
+        const float block[24] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1};
+        Ref<Buffer> uniforms = MakeBuffer(96, kBindConstantBuffer, Usage::Default, block);
+        ctx->SetConstantBuffers(ShaderStage::Vertex, 0, 1, &uniforms);
+        Ref<ShaderResourceView> view;
+        EXPECT_EQ(device->CreateShaderResourceView(texture, nullptr, &view), kOk);
+        ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &view);
+        SamplerStateDesc sd;
+        sd.filter = Filter::MinMagMipPoint;
+        Ref<SamplerState> sampler;
+        EXPECT_EQ(device->CreateSamplerState(sd, &sampler), kOk);
+        ctx->SetSamplers(ShaderStage::Pixel, 0, 1, &sampler);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+        ctx->Draw(3, 0);
+        const std::vector<uint32_t> px = ReadPixels(target);
+        return px.empty() ? 0xDEADu : px[0];
+    }
+};
+
+TEST_F(VulkanSpriteTest, AlphaCutsOfTheSpriteAndTheShellMovieProgramsDiffer)
+{
+    // Alpha 2/255 lies between the sprite's cut (0.004) and the shell's (0.01).
+    const uint32_t texel = 0x020000FFu;
+    SubresourceData init{&texel, 4, 0};
+    Ref<Texture2D> tex = Texture(1, 1, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
+    EXPECT_EQ(DrawSprite(kDrawSpritePixelStage, tex), texel);
+    const float black[4] = {0, 0, 0, 0};
+    ctx->ClearRenderTargetView(rtv, black);
+    EXPECT_EQ(DrawSprite(kDrawMovieShaderPixelStage, tex), 0u);
+}
+
+TEST_F(VulkanSpriteTest, MovieSpriteTakesThreeTexelsAsOnePixel)
+{
+    const uint8_t texels[3] = {10, 20, 30}; // blue, green, red
+    SubresourceData init{texels, 3, 0};
+    Ref<Texture2D> tex = Texture(3, 1, Format::R8_Unorm, kBindShaderResource, Usage::Default, &init);
+    EXPECT_EQ(DrawSprite(kMovieSpritePixelStage, tex), 0xFF0A141Eu);
+}
+
 } // namespace
 } // namespace pel::gfx::vulkantest
