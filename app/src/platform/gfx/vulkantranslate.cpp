@@ -18,7 +18,10 @@ namespace {
 // declared count, every indexed temporary array declared.
 class ProgramCheck {
 public:
-    ProgramCheck(const uint32_t* words, std::size_t count) : m_words(words), m_count(count) {}
+    ProgramCheck(const uint32_t* words, std::size_t count, ShaderStage stage)
+        : m_words(words), m_count(count), m_stage(stage)
+    {
+    }
 
     bool Run(std::string* error)
     {
@@ -40,10 +43,20 @@ public:
                 if (length < 4) return Fail(error, "indexed temporary declaration");
                 if (m_words[at + 1] >= kMaxArrays) return Fail(error, "indexed temporary number");
                 m_arrays[m_words[at + 1]] = true;
+            } else if (opcode >= kDclInput && opcode <= kDclOutputSiv) {
+                // The declared register leads; a name token may follow.
+                std::size_t p = at + 1;
+                const uint32_t reg = p < at + length ? m_words[p] : 0;
+                const uint32_t type = (reg >> 12) & 0xFF;
+                if ((type == kInput || type == kOutput) && (reg & 3) != 2) return Fail(error, "declared register");
+                if (!Operand(&p, at + length)) return Fail(error, "declared register");
             } else if (opcode != kCustomData && !Declaration(opcode)) {
                 std::size_t p = at + 1;
                 // Extended opcode tokens chain on their top bit.
                 for (uint32_t t = token; (t & 0x80000000u) && p < at + length; t = m_words[p++]) {}
+                // A written register names its components by a mask.
+                if (p < at + length && !SourceFirst(opcode) && (m_words[p] & 3) == 2 && ((m_words[p] >> 2) & 3) != 0)
+                    return Fail(error, "written register of instruction " + std::to_string(opcode));
                 while (p < at + length) {
                     if (!Operand(&p, at + length)) return Fail(error, "operand of instruction " + std::to_string(opcode));
                 }
@@ -55,9 +68,18 @@ public:
 
 private:
     static constexpr uint32_t kCustomData = 0x35, kDclTemps = 0x68, kDclIndexableTemp = 0x69;
+    static constexpr uint32_t kDclInput = 0x5F, kDclOutputSiv = 0x67;
     static constexpr uint32_t kMaxArrays = 4096;
 
     static bool Declaration(uint32_t op) { return (op >= 0x58 && op <= 0x6A) || (op >= 0x8F && op <= 0xA2); }
+
+    // Instructions whose first operand is read: breakc, callc, case,
+    // continuec, discard, if, retc, switch.
+    static bool SourceFirst(uint32_t op)
+    {
+        return op == 0x03 || op == 0x05 || op == 0x06 || op == 0x08 || op == 0x0D || op == 0x1F || op == 0x3F ||
+               op == 0x4C;
+    }
 
     static bool Fail(std::string* error, const std::string& what)
     {
@@ -72,7 +94,7 @@ private:
         const uint32_t components = token & 3;
         const uint32_t type = (token >> 12) & 0xFF;
         const uint32_t dims = (token >> 20) & 3;
-        if (components == 3) return false;
+        if (components == 3 || !KnownType(type)) return false;
         for (uint32_t t = token; t & 0x80000000u;) {
             if (*p >= end) return false;
             t = m_words[(*p)++];
@@ -83,6 +105,10 @@ private:
             *p += n;
             return true;
         }
+        // A register of four components: a mask (of at least one), a swizzle
+        // or one of them.
+        const uint32_t mode = (token >> 2) & 3;
+        if (components == 2 && (mode == 3 || (mode == 0 && ((token >> 4) & 0xF) == 0))) return false;
         uint32_t first = 0;
         for (uint32_t d = 0; d < dims; ++d) {
             const uint32_t rep = (token >> (22 + 3 * d)) & 7;
@@ -95,16 +121,58 @@ private:
             if (d == 0 && rep != 0 && (type == kTemp || type == kIndexableTemp)) return false;
         }
         if (type == kTemp && (dims != 1 || first >= m_temps)) return false;
+        // Inputs and outputs take one index; geometry inputs also the vertex.
+        const uint32_t ioDims = type == kInput && m_stage == ShaderStage::Geometry ? 2 : 1;
+        if ((type == kInput || type == kOutput) && dims != ioDims) return false;
         if (type == kIndexableTemp && (dims != 2 || first >= kMaxArrays || !m_arrays[first])) return false;
         return true;
     }
 
-    static constexpr uint32_t kTemp = 0, kIndexableTemp = 3, kImmediate32 = 4, kImmediate64 = 5;
+    static constexpr uint32_t kTemp = 0, kInput = 1, kOutput = 2, kIndexableTemp = 3, kImmediate32 = 4, kImmediate64 = 5;
+    // Register types of the vertex, pixel and geometry stages: temporaries
+    // to the stream, unordered views, the input coverage, the instance of a
+    // geometry program and the two bounded depth outputs. Hull, domain,
+    // compute and interface registers are not ours.
+    static bool KnownType(uint32_t type) { return type <= 16 || type == 30 || type == 35 || (type >= 37 && type <= 39); }
     const uint32_t* m_words;
     std::size_t m_count;
+    ShaderStage m_stage;
     uint32_t m_temps = 0;
     std::vector<bool> m_arrays = std::vector<bool>(kMaxArrays, false);
 };
+
+// The translator takes the component type of every signature element
+// for a real one: each must be a known type and system value, on a
+// register the stages have.
+bool SignaturesCheck(const std::vector<ContainerChunk>& chunks, std::string* error)
+{
+    struct Kind {
+        uint32_t code;
+        uint32_t stride, lead; // element size; words before the name
+    };
+    const Kind kinds[] = {{FourCC("ISGN"), 24, 0}, {FourCC("OSGN"), 24, 0}, {FourCC("OSG5"), 28, 1},
+                          {FourCC("ISG1"), 32, 1}, {FourCC("OSG1"), 32, 1}};
+    auto fail = [&](const char* what) {
+        if (error) *error = what;
+        return false;
+    };
+    auto word = [](const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; };
+    for (const ContainerChunk& c : chunks) {
+        for (const Kind& k : kinds) {
+            if (c.code != k.code) continue;
+            if (c.size < 8) return fail("signature header");
+            const uint32_t count = word(c.data), first = word(c.data + 4);
+            if (first > c.size || count > (c.size - first) / k.stride) return fail("signature size");
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t* e = c.data + first + std::size_t(i) * k.stride + 4 * k.lead;
+                const uint32_t value = word(e + 8), type = word(e + 12), reg = word(e + 16);
+                if (type < 1 || type > 3 || reg >= 32 || (value > 16 && (value < 64 || value > 68)))
+                    return fail("signature element");
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -116,6 +184,7 @@ bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std:
         if (error) *error = "not a container";
         return false;
     }
+    if (!SignaturesCheck(chunks, error)) return false;
     const ContainerChunk* program = FindChunk(chunks, FourCC("SHEX"));
     if (!program) program = FindChunk(chunks, FourCC("SHDR"));
     if (!program) {
@@ -123,8 +192,12 @@ bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std:
         return false;
     }
     std::vector<uint32_t> words(program->size / 4);
+    if (words.empty()) {
+        if (error) *error = "an empty program";
+        return false;
+    }
     std::memcpy(words.data(), program->data, words.size() * 4);
-    if (!ProgramCheck(words.data(), words.size()).Run(error)) return false;
+    if (!ProgramCheck(words.data(), words.size(), stage).Run(error)) return false;
 
     const uint32_t s = uint32_t(stage);
     const vkd3d_shader_visibility visibility = stage == ShaderStage::Vertex  ? VKD3D_SHADER_VISIBILITY_VERTEX

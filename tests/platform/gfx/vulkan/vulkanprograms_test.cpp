@@ -169,6 +169,17 @@ TEST_F(VulkanProgramTest, WrongChecksumOrUntranslatableObjectFailsCreation)
     o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
     o.program = {0x03000065, kOut0, 0, 0x0F000036, kOut0, 0, kRet};
     Make(ShaderStage::Pixel, fxo::Build(o), kFail);
+    // Programs the translator would stop the process on: a temporary past
+    // the declared count, an output with two indices, an empty write mask.
+    const std::vector<uint32_t> refused[] = {
+        {0x02000068, 1, 0x03000065, kOut0, 0, 0x05000036, kOut0, 0, 0x00100E46, 1, kRet},
+        {0x03000065, 0x002020F2, 0, 0, kRet},
+        {0x03000065, 0x00102002, 0, kRet},
+    };
+    for (const auto& program : refused) {
+        o.program = program;
+        Make(ShaderStage::Pixel, fxo::Build(o), kFail);
+    }
     // The wrong stage and a broken container stay invalid arguments.
     Make(ShaderStage::Vertex, ConstantPixel(1, 0, 0, 1), kInvalidArg);
     Blob cut = ConstantPixel(1, 0, 0, 1);
