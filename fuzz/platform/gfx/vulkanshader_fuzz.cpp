@@ -10,9 +10,13 @@
 #include "fxo/fxowriter.h"
 #include "platform/gfx/vulkan.h"
 
-// Mesa's CPU driver keeps a few small allocations of its own; with the
-// driver held loaded the leak check can name them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvulkan_lvp.so\nleak:libLLVM\n"; }
+// Mesa's CPU driver keeps a few small allocations of its own (with the
+// driver held loaded the leak check can name them), and the translator
+// loses one on some refused programs.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvulkan_lvp.so\nleak:libLLVM\nleak:libvkd3d-shader.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -29,7 +29,7 @@ public:
         const std::size_t end = m_words[1];
         for (std::size_t at = 2; at < end;) {
             const uint32_t token = m_words[at];
-            const uint32_t opcode = token & 0x7FF;
+            const uint32_t opcode = token & 0xFF; // as the translator reads it
             std::size_t length = (token >> 24) & 0x7F;
             if (opcode == kCustomData) {
                 if (at + 1 >= end) return Fail(error, "data block length");
