@@ -7,8 +7,9 @@
 #include "platform/gfx/shadercontainer.h"
 
 // Builds compiled shader objects: a container with the resource
-// definitions, the input signature, an empty output signature and a
-// program body that only returns.
+// definitions, the input and output signatures and a program body (one
+// that only returns unless tokens are given), sealed with the container's
+// checksum.
 namespace pel::fxo {
 
 struct Object {
@@ -16,6 +17,9 @@ struct Object {
     std::vector<gfx::ReflectedBlock> blocks;
     std::vector<gfx::ReflectedBinding> bindings;
     std::vector<gfx::SignatureParameter> inputs;
+    std::vector<gfx::SignatureParameter> outputs;
+    // Program tokens after the version and length tokens; empty: "ret".
+    std::vector<uint32_t> program;
     bool resources = true; // false: no resource definitions (stripped)
 };
 
@@ -30,6 +34,9 @@ gfx::SignatureParameter Input(const std::string& semantic, uint32_t index, uint8
                               uint32_t componentType = gfx::kComponentFloat);
 
 std::vector<uint8_t> Build(const Object& object);
+// Writes the container's checksum (bytes 4-19): the digest of everything
+// after it, padded as containers pad it. A blob too short is left alone.
+void Seal(std::vector<uint8_t>& container);
 // The object's bytes at `path`; false when it cannot be written.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

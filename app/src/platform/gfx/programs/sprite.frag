@@ -1,0 +1,15 @@
+#version 450
+layout(set = 0, binding = 9) uniform texture2D texture0;
+layout(set = 0, binding = 15) uniform sampler sampler0;
+layout(location = 0) in vec4 vColor;
+layout(location = 1) in vec2 vTexcoord;
+layout(location = 0) out vec4 outColor;
+
+void main()
+{
+    vec4 texel = texture(sampler2D(texture0, sampler0), vTexcoord);
+    if (texel.a - ALPHA_CUT < 0.0) {
+        discard;
+    }
+    outColor = texel * vColor;
+}

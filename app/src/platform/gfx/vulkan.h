@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gfxdevice.h"
+
+// The GPU back end over Vulkan. It renders offscreen only and is reached
+// through a device factory (`VulkanDeviceFactory`) installed with
+// `SetDeviceFactory`; the default factory does not choose it.
+namespace pel::gfx::vulkan {
+
+// The device on the first adapter the loader offers; null with `error`
+// set when there is none or it lacks what the back end needs.
+Ref<Device> CreateVulkanDevice(std::string* error = nullptr);
+// A factory for `SetDeviceFactory`: both driver types make this device.
+HResult VulkanDeviceFactory(DriverType type, Ref<Device>* out);
+
+// How a layer format is held: the Vulkan format number (0: none), and
+// whether it is a fallback of the device (logged when first chosen).
+struct FormatChoice {
+    uint32_t vkFormat = 0;
+    bool fallback = false;
+};
+
+// What tests and tools ask of a device of this back end.
+class Introspection {
+public:
+    virtual ~Introspection() = default;
+    virtual std::string AdapterName() const = 0;
+    // Pipelines made so far.
+    virtual std::size_t PipelineCount() const = 0;
+    // The format a texture of `format` with `bindFlags` is made in.
+    virtual FormatChoice TextureFormat(Format format, uint32_t bindFlags) const = 0;
+    // Messages logged so far (fallbacks, translation and driver errors).
+    virtual std::vector<std::string> Messages() const = 0;
+};
+// The introspection of a device of this back end, else null.
+Introspection* Inspect(Device* device);
+
+} // namespace pel::gfx::vulkan

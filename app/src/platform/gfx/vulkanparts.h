@@ -1,0 +1,190 @@
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/vulkan.h"
+
+// Internal objects of the Vulkan back end.
+namespace pel::gfx::vulkan {
+
+// A Vulkan info structure with its type set and the rest zero.
+template <class T>
+T Info(VkStructureType type)
+{
+    T v{};
+    v.sType = type;
+    return v;
+}
+
+// Fixed descriptor bindings of the one set every pipeline uses. Direct3D
+// slots are per stage, so each stage has its own constant-buffer bindings.
+inline constexpr uint32_t kConstantSlots = 3;   // b0-b2 of every stage
+inline constexpr uint32_t kTextureSlots = 6;    // t0-t5 of the pixel stage
+inline constexpr uint32_t kSamplerSlots = 4;    // s0-s3 of the pixel stage
+inline constexpr uint32_t kStructuredSlot = 8;  // t8 of the vertex stage
+inline constexpr uint32_t kBindingConstants = 0; // + stage * 3 + slot
+inline constexpr uint32_t kBindingTextures = 9;
+inline constexpr uint32_t kBindingSamplers = 15;
+inline constexpr uint32_t kBindingStructured = 19;
+inline constexpr uint32_t kBindingCount = 20;
+
+struct Core;
+
+struct NativeBuffer {
+    std::shared_ptr<Core> core; // outlives the device while objects live
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    void* mapped = nullptr; // host-visible memory stays mapped
+    VkDeviceSize size = 0;
+    ~NativeBuffer();
+};
+
+struct NativeImage {
+    std::shared_ptr<Core> core; // outlives the device while objects live
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT;
+    ~NativeImage();
+};
+
+struct NativeView {
+    std::shared_ptr<Core> core; // outlives the device while objects live
+    VkImageView image = VK_NULL_HANDLE;
+    VkBufferView buffer = VK_NULL_HANDLE;
+    ~NativeView();
+};
+
+struct NativeSampler {
+    std::shared_ptr<Core> core; // outlives the device while objects live
+    VkSampler sampler = VK_NULL_HANDLE;
+    ~NativeSampler();
+};
+
+class VkBufferObject : public Buffer {
+public:
+    using Buffer::Buffer;
+    std::shared_ptr<NativeBuffer> native; // replaced when a discard map renames it
+};
+
+// Staging textures live in a linear buffer, subresources packed at the
+// layer's row pitch, so maps hand out plain rows.
+class VkTextureObject : public Texture2D {
+public:
+    using Texture2D::Texture2D;
+    std::shared_ptr<NativeImage> image;    // null for staging textures
+    std::shared_ptr<NativeBuffer> staging; // staging textures only
+    std::vector<VkDeviceSize> subOffsets;  // into `staging`, per subresource
+};
+
+class VkShaderView : public ShaderResourceView {
+public:
+    using ShaderResourceView::ShaderResourceView;
+    std::shared_ptr<NativeView> native;
+    bool buffer = false;
+};
+class VkTargetView : public RenderTargetView {
+public:
+    using RenderTargetView::RenderTargetView;
+    std::shared_ptr<NativeView> native;
+    VkFormat format = VK_FORMAT_UNDEFINED;
+};
+class VkDepthView : public DepthStencilView {
+public:
+    using DepthStencilView::DepthStencilView;
+    std::shared_ptr<NativeView> native;
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkImageAspectFlags aspect = 0;
+};
+class VkSamplerObject : public SamplerState {
+public:
+    using SamplerState::SamplerState;
+    std::shared_ptr<NativeSampler> native;
+};
+
+struct NativeModule {
+    std::shared_ptr<Core> core; // outlives the device while objects live
+    VkShaderModule module = VK_NULL_HANDLE;
+    ~NativeModule();
+};
+
+class VkShaderObject : public Shader {
+public:
+    using Shader::Shader;
+    std::shared_ptr<NativeModule> native;
+    std::string entry;                       // of the SPIR-V module
+    std::vector<SignatureParameter> inputs;  // vertex stage: locations by register
+};
+
+class VkInputLayoutObject : public InputLayout {
+public:
+    using InputLayout::InputLayout;
+    std::vector<uint32_t> locations; // per element
+};
+
+// A format as the back end holds it: image format, view swizzle and aspect.
+struct FormatMap {
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkComponentMapping swizzle{VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY,
+                               VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY};
+    VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT; // of a view in this format
+};
+// The layer format as a view or a typed image; a typeless format maps to
+// its family's first typed member; a depth typeless family bound as depth
+// maps to its depth format.
+FormatMap MapFormat(Format format, bool depthBinding);
+VkFormat DepthFormatOf(Format format); // the depth format of a depth family, else undefined
+
+// Shared native state of one device.
+struct Core : std::enable_shared_from_this<Core> {
+    VkInstance instance = VK_NULL_HANDLE;
+    VkPhysicalDevice physical = VK_NULL_HANDLE;
+    VkDevice device = VK_NULL_HANDLE;
+    VkQueue queue = VK_NULL_HANDLE;
+    uint32_t queueFamily = 0;
+    VkPhysicalDeviceProperties properties{};
+    VkPhysicalDeviceFeatures features{};
+    VkPhysicalDeviceMemoryProperties memory{};
+    PFN_vkCmdPushDescriptorSetKHR pushDescriptors = nullptr;
+    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
+    VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
+    // One lock for every submission and upload: creation runs on any thread.
+    std::mutex queueLock;
+    VkCommandPool uploadPool = VK_NULL_HANDLE; // under queueLock
+
+    mutable std::mutex logLock;
+    std::vector<std::string> log;
+    void Log(const std::string& line);
+
+    // Depth formats the driver could not attach and sample, with the ones used instead.
+    std::map<VkFormat, VkFormat> depthFallback;
+
+    ~Core();
+    int32_t MemoryType(uint32_t bits, VkMemoryPropertyFlags want) const;
+    std::shared_ptr<NativeBuffer> MakeBuffer(VkDeviceSize size, VkBufferUsageFlags usage, bool hostVisible);
+    // Runs one command buffer to completion under the queue lock.
+    bool RunNow(const std::function<void(VkCommandBuffer)>& record);
+};
+
+// The SPIR-V of one of our own programs, from the compile stand-in's chunk
+// (target, entry, source hash); empty when we have no code for it.
+std::vector<uint32_t> OwnProgramCode(const std::string& target, const std::string& entry, uint64_t sourceHash);
+
+// Translates a checked compiled object to SPIR-V with our bindings; false
+// with `error` set when the translator refuses it.
+bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std::vector<uint32_t>* spirv,
+                     std::string* error);
+
+Ref<Context> MakeContext(Core* core, std::shared_ptr<Core> keep);
+std::size_t ContextPipelineCount(Context* context);
+
+} // namespace pel::gfx::vulkan

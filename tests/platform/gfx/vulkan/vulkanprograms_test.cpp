@@ -1,0 +1,417 @@
+#include <cstring>
+#include <string>
+
+#include "fxo/fxowriter.h"
+#include "platform/gfx/headless.h"
+#include "platform/gfx/shadercontainer.h"
+#include "render/draw2d/polygonrenderer.h"
+#include "render/draw2d/primitivebatch.h"
+#include "render/draw2d/spriterenderer.h"
+#include "render/drawmovieshader.h"
+#include "vulkanfixture.h"
+
+namespace pel::gfx::vulkantest {
+namespace {
+
+namespace fxo = pel::fxo;
+using Blob = std::vector<uint8_t>;
+
+constexpr uint32_t kRet = 0x0100003E;
+constexpr uint32_t kOut0 = 0x001020F2, kIn0 = 0x001010F2, kInSwizzle = 0x00101E46;
+
+SignatureParameter Sv(const char* name, uint32_t value, uint8_t mask = 0xF)
+{
+    SignatureParameter p = fxo::Input(name, 0, mask);
+    p.systemValue = value;
+    return p;
+}
+
+// Passes POSITION through to the position output.
+Blob PassVertex()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Vertex;
+    o.inputs = {fxo::Input("POSITION", 0, 0xF)};
+    o.outputs = {Sv("SV_Position", 1)};
+    o.program = {0x0300005F, kIn0, 0,                 // dcl_input v0.xyzw
+                 0x04000067, kOut0, 0, 1,             // dcl_output_siv o0.xyzw, position
+                 0x05000036, kOut0, 0, kInSwizzle, 0, // mov o0, v0
+                 kRet};
+    return fxo::Build(o);
+}
+
+// Writes one constant colour.
+Blob ConstantPixel(float r, float g, float b, float a)
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.inputs = {Sv("SV_Position", 1)};
+    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
+    uint32_t c[4];
+    const float f[4] = {r, g, b, a};
+    std::memcpy(c, f, sizeof c);
+    o.program = {0x03000065, kOut0, 0,                                  // dcl_output o0.xyzw
+                 0x08000036, kOut0, 0, 0x00004002, c[0], c[1], c[2], c[3], // mov o0, l(r, g, b, a)
+                 kRet};
+    return fxo::Build(o);
+}
+
+// Position from v0; colour o1 from the structured buffer t8 (16-byte
+// elements) at the instance's index.
+Blob InstancedVertex()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Vertex;
+    o.inputs = {fxo::Input("POSITION", 0, 0xF), Sv("SV_InstanceID", 8, 0x1)};
+    o.inputs[1].componentType = kComponentUint;
+    o.outputs = {Sv("SV_Position", 1), fxo::Input("COLOR", 0, 0xF)};
+    o.program = {0x040000A2, 0x00107000, 8, 16,            // dcl_resource_structured t8, 16
+                 0x0300005F, kIn0, 0,                       // dcl_input v0.xyzw
+                 0x04000060, 0x00101012, 1, 8,              // dcl_input_sgv v1.x, instance_id
+                 0x04000067, kOut0, 0, 1,                   // dcl_output_siv o0.xyzw, position
+                 0x03000065, kOut0, 1,                      // dcl_output o1.xyzw
+                 0x02000068, 1,                             // dcl_temps 1
+                 0x090000A7, 0x001000F2, 0, 0x0010100A, 1, // ld_structured r0.xyzw, v1.x,
+                 0x00004001, 0, 0x00107E46, 8,              //   l(0), t8.xyzw
+                 0x05000036, kOut0, 0, kInSwizzle, 0,       // mov o0, v0
+                 0x05000036, kOut0, 1, 0x00100E46, 0,       // mov o1, r0
+                 kRet};
+    return fxo::Build(o);
+}
+
+// Passes the interpolated colour v1 out.
+Blob ColorPixel()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.inputs = {Sv("SV_Position", 1), fxo::Input("COLOR", 0, 0xF)};
+    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
+    o.program = {0x03001062, kIn0, 1,                 // dcl_input_ps linear v1.xyzw
+                 0x03000065, kOut0, 0,                // dcl_output o0.xyzw
+                 0x05000036, kOut0, 0, kInSwizzle, 1, // mov o0, v1
+                 kRet};
+    return fxo::Build(o);
+}
+
+class VulkanProgramTest : public VulkanTest {
+protected:
+    void SetUp() override
+    {
+        VulkanTest::SetUp();
+        if (HasFatalFailure()) return;
+        target = Texture(16, 16, Format::R8G8B8A8_Unorm, kBindRenderTarget);
+        ASSERT_EQ(device->CreateRenderTargetView(target, nullptr, &rtv), kOk);
+        const float black[4] = {0, 0, 0, 0};
+        ctx->ClearRenderTargetView(rtv, black);
+        ctx->SetRenderTargets(1, &rtv, nullptr);
+        Viewport vp;
+        vp.width = vp.height = 16;
+        ctx->SetViewports(1, &vp);
+        ctx->SetPrimitiveTopology(Topology::TriangleList);
+        RasterizerStateDesc rd;
+        rd.cullMode = CullMode::None;
+        ASSERT_EQ(device->CreateRasterizerState(rd, &noCull), kOk);
+        ctx->SetRasterizerState(noCull);
+    }
+
+    Ref<Shader> Make(ShaderStage stage, const Blob& blob, HResult expect = kOk)
+    {
+        Ref<Shader> s;
+        EXPECT_EQ(device->CreateShader(stage, blob.data(), blob.size(), &s), expect);
+        return s;
+    }
+
+    // A float4 position layout over the pass-through vertex object.
+    void BindPositions(const Blob& vertexObject, const std::vector<float>& xyzw)
+    {
+        const InputElementDesc e{"POSITION", 0, Format::R32G32B32A32_Float, 0, 0, InputClass::PerVertex, 0};
+        Ref<InputLayout> layout;
+        ASSERT_EQ(device->CreateInputLayout(&e, 1, vertexObject.data(), vertexObject.size(), &layout), kOk);
+        ctx->SetInputLayout(layout);
+        vertices = MakeBuffer(uint32_t(xyzw.size() * 4), kBindVertexBuffer, Usage::Default, xyzw.data());
+        const uint32_t stride = 16, offset = 0;
+        ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    }
+
+    Ref<Texture2D> target;
+    Ref<RenderTargetView> rtv;
+    Ref<RasterizerState> noCull;
+    Ref<Buffer> vertices;
+};
+
+// Covers the whole target.
+const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
+
+TEST_F(VulkanProgramTest, HandAssembledObjectsTranslateAndDraw)
+{
+    const Blob vs = PassVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 1, 0, 1));
+    ASSERT_TRUE(v && p);
+    BindPositions(vs, kFullTriangle);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->Draw(3, 0);
+    const std::vector<uint32_t> px = ReadPixels(target);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(px[0], 0xFF00FF00u);
+    EXPECT_EQ(px[255], 0xFF00FF00u);
+}
+
+TEST_F(VulkanProgramTest, WrongChecksumOrUntranslatableObjectFailsCreation)
+{
+    Blob bad = ConstantPixel(1, 0, 0, 1);
+    bad[4] ^= 0xFF;
+    Make(ShaderStage::Pixel, bad, kFail);
+    // A move whose length runs past the program.
+    fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
+    o.program = {0x03000065, kOut0, 0, 0x0F000036, kOut0, 0, kRet};
+    Make(ShaderStage::Pixel, fxo::Build(o), kFail);
+    // Programs the translator would stop the process on: a temporary past
+    // the declared count, an output with two indices, an empty write mask.
+    const std::vector<uint32_t> refused[] = {
+        {0x02000068, 1, 0x03000065, kOut0, 0, 0x05000036, kOut0, 0, 0x00100E46, 1, kRet},
+        {0x03000065, 0x002020F2, 0, 0, kRet},
+        {0x03000065, 0x00102002, 0, kRet},
+    };
+    for (const auto& program : refused) {
+        o.program = program;
+        Make(ShaderStage::Pixel, fxo::Build(o), kFail);
+    }
+    // The wrong stage and a broken container stay invalid arguments.
+    Make(ShaderStage::Vertex, ConstantPixel(1, 0, 0, 1), kInvalidArg);
+    Blob cut = ConstantPixel(1, 0, 0, 1);
+    cut.resize(40);
+    Make(ShaderStage::Pixel, cut, kInvalidArg);
+    const auto log = vulkan::Inspect(device)->Messages();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& s) { return s.find("does not translate") != std::string::npos; }));
+}
+
+TEST_F(VulkanProgramTest, SameStateTwiceMakesOnePipelineAChangedBlendAnother)
+{
+    const Blob vs = PassVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(1, 0, 0, 1));
+    ASSERT_TRUE(v && p);
+    BindPositions(vs, kFullTriangle);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    vulkan::Introspection* in = vulkan::Inspect(device);
+    const std::size_t before = in->PipelineCount();
+    ctx->Draw(3, 0);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(in->PipelineCount(), before + 1);
+    // A second state object with the same description shares it too.
+    Ref<RasterizerState> again;
+    RasterizerStateDesc rd;
+    rd.cullMode = CullMode::None;
+    ASSERT_EQ(device->CreateRasterizerState(rd, &again), kOk);
+    ctx->SetRasterizerState(again);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(in->PipelineCount(), before + 1);
+    BlendStateDesc bd;
+    bd.target[0].blendEnable = true;
+    bd.target[0].srcBlend = Blend::SrcAlpha;
+    bd.target[0].destBlend = Blend::InvSrcAlpha;
+    Ref<BlendState> blend;
+    ASSERT_EQ(device->CreateBlendState(bd, &blend), kOk);
+    ctx->SetBlendState(blend, nullptr, 0xFFFFFFFFu);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(in->PipelineCount(), before + 2);
+    EXPECT_EQ(ReadPixels(target)[0], 0xFF0000FFu);
+}
+
+TEST_F(VulkanProgramTest, UpperHalfStaysUpAndClockwiseFacesFront)
+{
+    const Blob vs = PassVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(1, 1, 1, 1));
+    ASSERT_TRUE(v && p);
+    // Clockwise on the target: the top half of clip space (y > 0).
+    BindPositions(vs, {-1, 1, 0, 1, 3, 1, 0, 1, -1, 0, 0, 1, 3, 1, 0, 1, 3, 0, 0, 1, -1, 0, 0, 1});
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    Ref<RasterizerState> cullBack;
+    ASSERT_EQ(device->CreateRasterizerState(RasterizerStateDesc{}, &cullBack), kOk);
+    ctx->SetRasterizerState(cullBack);
+    ctx->Draw(6, 0);
+    const std::vector<uint32_t> px = ReadPixels(target);
+    ASSERT_EQ(px.size(), 256u);
+    EXPECT_EQ(px[0], 0xFFFFFFFFu);        // top row drawn
+    EXPECT_EQ(px[15 * 16 + 3], 0x0u);     // bottom row not
+}
+
+TEST_F(VulkanProgramTest, StructuredBufferAtSlotEightGivesPerInstanceData)
+{
+    const Blob vs = InstancedVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ColorPixel());
+    ASSERT_TRUE(v && p);
+    BindPositions(vs, kFullTriangle);
+    const float colors[8] = {1, 0, 0, 1, 0, 0, 1, 1};
+    Ref<Buffer> data = MakeBuffer(sizeof colors, kBindShaderResource, Usage::Default, colors, kMiscBufferStructured, 16);
+    ShaderViewDesc sv;
+    sv.format = Format::Unknown;
+    sv.dimension = ViewDimension::Buffer;
+    sv.numElements = 2;
+    Ref<ShaderResourceView> view;
+    ASSERT_EQ(device->CreateShaderResourceView(data, &sv, &view), kOk);
+    ctx->SetShaderResources(ShaderStage::Vertex, 8, 1, &view);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->DrawInstanced(3, 1, 0, 0);
+    EXPECT_EQ(ReadPixels(target)[0], 0xFF0000FFu);
+    // The second instance, drawn last, reads the second element.
+    ctx->DrawInstanced(3, 2, 0, 0);
+    EXPECT_EQ(ReadPixels(target)[0], 0xFFFF0000u);
+}
+
+struct OwnSource {
+    const char* name;
+    std::string source;
+};
+
+std::vector<OwnSource> OwnSources()
+{
+    const std::string head = kSpriteProgramHead;
+    return {{"DrawSpriteShader", head + kDrawSpritePixelStage},
+            {"sprite DrawMovieShader", head + kMovieSpritePixelStage},
+            {"shell DrawMovieShader", head + kDrawMovieShaderPixelStage},
+            {"DrawQuadShader / PolygonNonTexShader", kPlainColorProgramSource},
+            {"PolygonShader", kPolygonProgramSource}};
+}
+
+TEST_F(VulkanProgramTest, OwnProgramsAreCreatedWithTheHeadlessReflection)
+{
+    Ref<Device> headlessDevice = headless::CreateHeadlessDevice();
+    for (const OwnSource& s : OwnSources()) {
+        SCOPED_TRACE(s.name);
+        for (const auto& [target, stage, entry] : {std::tuple{"vs_5_0", ShaderStage::Vertex, "vs_main"},
+                                                  std::tuple{"ps_5_0", ShaderStage::Pixel, "ps_main"}}) {
+            Blob code;
+            std::string errors;
+            ASSERT_EQ(CompileShader(s.source, "", entry, target, &code, &errors), kOk) << errors;
+            Ref<Shader> ours, theirs;
+            ASSERT_EQ(device->CreateShader(stage, code.data(), code.size(), &ours), kOk);
+            ASSERT_EQ(headlessDevice->CreateShader(stage, code.data(), code.size(), &theirs), kOk);
+            ShaderReflection a, b;
+            ASSERT_EQ(ReflectShader(ours->GetBytecode().data(), ours->GetBytecode().size(), &a), kOk);
+            ASSERT_EQ(ReflectShader(theirs->GetBytecode().data(), theirs->GetBytecode().size(), &b), kOk);
+            EXPECT_EQ(WriteResourceChunk(a, "x"), WriteResourceChunk(b, "x"));
+            EXPECT_EQ(WriteSignatureChunk(a.inputs), WriteSignatureChunk(b.inputs));
+        }
+    }
+    // A program of ours the back end has no code for.
+    Blob code;
+    ASSERT_EQ(CompileShader("float4 ps_main() : SV_TARGET { return 1; }", "", "ps_main", "ps_5_0", &code, nullptr), kOk);
+    Ref<Shader> none;
+    EXPECT_EQ(device->CreateShader(ShaderStage::Pixel, code.data(), code.size(), &none), kFail);
+}
+
+// Draws the plain colour program: vertex colour times uColor, the point
+// carried by the matrix as x*f[0..3] + y*f[4..7] + z*f[8..11] + f[12..15].
+TEST_F(VulkanProgramTest, PlainProgramDrawsVertexColourTimesUniformColour)
+{
+    Blob vsCode, psCode;
+    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
+    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
+    Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
+    Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
+    ASSERT_TRUE(v && p);
+    const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+                                   {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+    Ref<InputLayout> layout;
+    ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+    // The lower left half: (0..1) scaled by 2 and moved by the last row.
+    struct Vtx {
+        float x, y, z;
+        uint32_t color;
+    };
+    const Vtx tri[3] = {{0, 0, 0, 0xFF00FFFFu}, {0, 1, 0, 0xFF00FFFFu}, {1, 0, 0, 0xFF00FFFFu}};
+    vertices = MakeBuffer(sizeof tri, kBindVertexBuffer, Usage::Default, tri);
+    const uint32_t stride = sizeof(Vtx), offset = 0;
+    ctx->SetInputLayout(layout);
+    ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    const float block[20] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1, 1, 0.5f, 1, 1};
+    Ref<Buffer> uniforms = MakeBuffer(80, kBindConstantBuffer, Usage::Default, block);
+    ctx->SetConstantBuffers(ShaderStage::Vertex, 0, 1, &uniforms);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->Draw(3, 0);
+    const std::vector<uint32_t> px = ReadPixels(target);
+    ASSERT_EQ(px.size(), 256u);
+    // Yellow vertex colour times (1, 0.5, 1, 1).
+    const uint32_t c = px[15 * 16];
+    EXPECT_EQ(c & 0xFFu, 0xFFu);
+    EXPECT_NEAR(double((c >> 8) & 0xFF), 128.0, 1.0);
+    EXPECT_EQ(c >> 16, 0xFF00u);
+    EXPECT_EQ(px[15], 0u); // outside the triangle's corner
+}
+
+// Draws the sprite program with a pixel stage over a texture; the whole
+// target samples texture coordinate (0, 0).
+class VulkanSpriteTest : public VulkanProgramTest {
+protected:
+    uint32_t DrawSprite(const char* pixelStage, const Ref<Texture2D>& texture)
+    {
+        const std::string source = std::string(kSpriteProgramHead) + pixelStage;
+        Blob vsCode, psCode;
+        EXPECT_EQ(CompileShader(source, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
+        EXPECT_EQ(CompileShader(source, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
+        Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
+        Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
+        if (!v || !p) return 0xDEADu;
+        const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+                                       {"TEXCOORD", 0, Format::R32G32_Float, 0, kAppendAligned, InputClass::PerVertex, 0}};
+        Ref<InputLayout> layout;
+        EXPECT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+        const float tri[15] = {-1, -1, 0, 0, 0, -1, 3, 0, 0, 0, 3, -1, 0, 0, 0};
+        vertices = MakeBuffer(sizeof tri, kBindVertexBuffer, Usage::Default, tri);
+        const uint32_t stride = 20, offset = 0;
+        ctx->SetInputLayout(layout);
+        ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+        // Identity matrix, crop (1, 1, 0, 0), colour white.
+        const float block[24] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 1};
+        Ref<Buffer> uniforms = MakeBuffer(96, kBindConstantBuffer, Usage::Default, block);
+        ctx->SetConstantBuffers(ShaderStage::Vertex, 0, 1, &uniforms);
+        Ref<ShaderResourceView> view;
+        EXPECT_EQ(device->CreateShaderResourceView(texture, nullptr, &view), kOk);
+        ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &view);
+        SamplerStateDesc sd;
+        sd.filter = Filter::MinMagMipPoint;
+        Ref<SamplerState> sampler;
+        EXPECT_EQ(device->CreateSamplerState(sd, &sampler), kOk);
+        ctx->SetSamplers(ShaderStage::Pixel, 0, 1, &sampler);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+        ctx->Draw(3, 0);
+        const std::vector<uint32_t> px = ReadPixels(target);
+        return px.empty() ? 0xDEADu : px[0];
+    }
+};
+
+TEST_F(VulkanSpriteTest, AlphaCutsOfTheSpriteAndTheShellMovieProgramsDiffer)
+{
+    // Alpha 2/255 lies between the sprite's cut (0.004) and the shell's (0.01).
+    const uint32_t texel = 0x020000FFu;
+    SubresourceData init{&texel, 4, 0};
+    Ref<Texture2D> tex = Texture(1, 1, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
+    EXPECT_EQ(DrawSprite(kDrawSpritePixelStage, tex), texel);
+    const float black[4] = {0, 0, 0, 0};
+    ctx->ClearRenderTargetView(rtv, black);
+    EXPECT_EQ(DrawSprite(kDrawMovieShaderPixelStage, tex), 0u);
+}
+
+TEST_F(VulkanSpriteTest, MovieSpriteTakesThreeTexelsAsOnePixel)
+{
+    const uint8_t texels[3] = {10, 20, 30}; // blue, green, red
+    SubresourceData init{texels, 3, 0};
+    Ref<Texture2D> tex = Texture(3, 1, Format::R8_Unorm, kBindShaderResource, Usage::Default, &init);
+    EXPECT_EQ(DrawSprite(kMovieSpritePixelStage, tex), 0xFF0A141Eu);
+}
+
+} // namespace
+} // namespace pel::gfx::vulkantest
