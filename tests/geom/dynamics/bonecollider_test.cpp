@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "effect/ctpeatersampler.h"
 #include "geom/dynamics/cbonecollider.h"
 #include "geom/dynamics/collisionchunk.h"
 #include "geom/primitive/meshes/cprimitiverender.h"
+#include "geom/primitive/meshes/shapedrawfixture.h"
 #include "render/camera/camera.h"
-#include "render/devicefixture.h"
 #include "render/draw2d/drawfixture.h"
 #include "render/model/transform.h"
 #include "render/shader/cshader.h"
@@ -186,21 +185,7 @@ TEST(BoneCollider, ScaleGrowsSizesNotCentres)
     UpdateBoneColliders(list);
 }
 
-class BoneColliderDrawTest : public rendertest::DeviceTest {
-protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        CreateDepthStates();
-        CreateBlendStates();
-        CTPeaterSampler::Create();
-    }
-    void TearDown() override
-    {
-        CTPeaterSampler::Destroy();
-        DeviceTest::TearDown();
-    }
-};
+using BoneColliderDrawTest = shapetest::ShapeDrawTest;
 
 TEST_F(BoneColliderDrawTest, HighlightedSphereDrawsTheUnitSphereScaled)
 {

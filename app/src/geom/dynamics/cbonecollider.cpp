@@ -215,7 +215,7 @@ void CBoneCollider::Update()
     }
 }
 
-bool CBoneCollider::ResolveSegment(const geom::Segment& seg, float margin, Vec3& push)
+bool CBoneCollider::Resolve(const geom::Segment* seg, const Vec3& point, float margin, Vec3& push)
 {
     geom::BasePrimitive* prim = m_framed ? m_shape.get() : m_worldShape.get();
     const RadiusMargin grown(RadiusOf(prim), margin);
@@ -226,48 +226,26 @@ bool CBoneCollider::ResolveSegment(const geom::Segment& seg, float margin, Vec3&
     if (prim->GetType() == geom::kPrimitiveSphere) {
         const auto& s = static_cast<const geom::Sphere&>(*prim);
         if (m_framed) {
-            return s.ResolveSegmentInFrame(seg, surface, push, m_localToWorld, &m_worldToLocal);
+            return seg ? s.ResolveSegmentInFrame(*seg, surface, push, m_localToWorld, &m_worldToLocal)
+                       : s.ResolvePointInFrame(point, surface, push, m_localToWorld, &m_worldToLocal);
         }
-        Vec3 closest;
-        if (!(seg.ClosestPoint(s.centre, closest) <= s.radius * s.radius)) {
+        // The segment's nearest point stands in for the point.
+        Vec3 nearest = point;
+        const float d2 = seg ? seg->ClosestPoint(s.centre, nearest) : (point - s.centre).squaredNorm();
+        if (!(d2 <= s.radius * s.radius)) {
             return false;
         }
-        push = s.centre + s.radius * Normalised(closest - s.centre) - closest;
+        push = s.centre + s.radius * Normalised(nearest - s.centre) - nearest;
         return true;
     }
     if (prim->GetType() == geom::kPrimitiveCapsule) {
         const auto& c = static_cast<const geom::Capsule&>(*prim);
         if (m_framed) {
-            return c.ResolveSegmentInFrame(seg, surface, push, m_localToWorld, &m_worldToLocal);
+            return seg ? c.ResolveSegmentInFrame(*seg, surface, push, m_localToWorld, &m_worldToLocal)
+                       : c.ResolvePointInFrame(point, surface, push, m_localToWorld, &m_worldToLocal);
         }
-        return c.ResolveSegment(seg, surface, push);
-    }
-    return false;
-}
-
-bool CBoneCollider::ResolvePoint(const Vec3& point, float margin, Vec3& push)
-{
-    geom::BasePrimitive* prim = m_framed ? m_shape.get() : m_worldShape.get();
-    const RadiusMargin grown(RadiusOf(prim), margin);
-    if (!prim) {
-        return false;
-    }
-    Vec3 surface;
-    if (prim->GetType() == geom::kPrimitiveSphere) {
-        const auto& s = static_cast<const geom::Sphere&>(*prim);
-        if (m_framed) {
-            return s.ResolvePointInFrame(point, surface, push, m_localToWorld, &m_worldToLocal);
-        }
-        if (!(s.radius * s.radius >= (point - s.centre).squaredNorm())) {
-            return false;
-        }
-        push = s.centre + s.radius * Normalised(point - s.centre) - point;
-        return true;
-    }
-    if (prim->GetType() == geom::kPrimitiveCapsule) {
-        const auto& c = static_cast<const geom::Capsule&>(*prim);
-        if (m_framed) {
-            return c.ResolvePointInFrame(point, surface, push, m_localToWorld, &m_worldToLocal);
+        if (seg) {
+            return c.ResolveSegment(*seg, surface, push);
         }
         Vec3 closest;
         if (!(c.axis.ClosestPoint(point, closest) <= c.radius * c.radius)) {
@@ -277,6 +255,16 @@ bool CBoneCollider::ResolvePoint(const Vec3& point, float margin, Vec3& push)
         return true;
     }
     return false;
+}
+
+bool CBoneCollider::ResolveSegment(const geom::Segment& seg, float margin, Vec3& push)
+{
+    return Resolve(&seg, Vec3::Zero(), margin, push);
+}
+
+bool CBoneCollider::ResolvePoint(const Vec3& point, float margin, Vec3& push)
+{
+    return Resolve(nullptr, point, margin, push);
 }
 
 void CBoneCollider::Scale(float factor)

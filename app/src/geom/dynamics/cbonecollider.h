@@ -88,6 +88,8 @@ public:
     int32_t m_meshIndex = -1;
 
 private:
+    // The segment when given, else the point.
+    bool Resolve(const geom::Segment* seg, const geom::Vec3& point, float margin, geom::Vec3& push);
     const geom::Transform* SelectedBone(int32_t selector) const;
 };
 

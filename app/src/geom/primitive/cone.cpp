@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace pel::geom {
 
@@ -64,24 +65,7 @@ bool Cone::IntersectRayLocal(const Ray& ray, Vec3& hit, Vec3& normal) const
             return true;
         }
     }
-    const float h = height;
-    float k, a, b;
-    const float disc = RayDiscriminant(o, d, radius, h, h * h, k, a, b);
-    if (!(disc >= 0.0f)) {
-        return false;
-    }
-    const float c = k * (o.x() * o.x() + o.z() * o.z()) - (o.y() - h) * (o.y() - h);
-    float t;
-    if (!SmallerRoot(a, b, disc, c, t) || !(t > FLT_EPSILON)) {
-        return false;
-    }
-    const Vec3 p = o + t * d;
-    if (!(p.y() >= 0.0f && p.y() <= h)) {
-        return false;
-    }
-    hit = p;
-    normal = Vec3(k * p.x(), h - p.y(), k * p.z());
-    return true;
+    return SideHit(o, d, std::numeric_limits<float>::infinity(), hit, normal);
 }
 
 bool Cone::IntersectSegmentLocal(const Segment& seg, Vec3& hit, Vec3& normal) const
@@ -109,7 +93,11 @@ bool Cone::IntersectSegmentLocal(const Segment& seg, Vec3& hit, Vec3& normal) co
     if (!(len > 0.0f)) {
         return false;
     }
-    const Vec3 d = v / len;
+    return SideHit(o, v / len, len, hit, normal);
+}
+
+bool Cone::SideHit(const Vec3& o, const Vec3& d, float limit, Vec3& hit, Vec3& normal) const
+{
     const float h = height;
     float k, a, b;
     const float disc = RayDiscriminant(o, d, radius, h, h * h, k, a, b);
@@ -118,7 +106,8 @@ bool Cone::IntersectSegmentLocal(const Segment& seg, Vec3& hit, Vec3& normal) co
     }
     const float c = k * (o.x() * o.x() + o.z() * o.z()) - (o.y() - h) * (o.y() - h);
     float t;
-    if (!SmallerRoot(a, b, disc, c, t) || !(len > t && t > FLT_EPSILON)) {
+    // Only the nearer root: a hit on the other nappe or past the ends misses.
+    if (!SmallerRoot(a, b, disc, c, t) || !(limit > t && t > FLT_EPSILON)) {
         return false;
     }
     const Vec3 p = o + t * d;

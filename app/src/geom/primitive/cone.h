@@ -43,6 +43,8 @@ public:
     float height = 0.0f;
 
 private:
+    // The lateral surface at the nearer root with 0 < t < limit.
+    bool SideHit(const Vec3& o, const Vec3& d, float limit, Vec3& hit, Vec3& normal) const;
     bool Usable() const { return height > 0.0f && radius > 0.0f; }
     bool ToWorld(bool hit, const Vec3& p, const Vec3& n, Vec3& hitOut, Vec3& normalOut) const;
     void PushFrom(int result, const Vec3& c, float r, const Vec3& closest, Vec3& push) const;

@@ -6,7 +6,7 @@
 #include "fxo/fxowriter.h"
 #include "geom/primitive/meshes/cprimitiverender.h"
 #include "geom/primitive/meshes/tessellate.h"
-#include "render/devicefixture.h"
+#include "geom/primitive/meshes/shapedrawfixture.h"
 #include "render/device/ccontext.h"
 #include "render/shader/cshader.h"
 
@@ -15,21 +15,8 @@ namespace {
 using namespace pel;
 using geom::Vec3;
 
-class PrimitiveRenderTest : public rendertest::DeviceTest {
+class PrimitiveRenderTest : public shapetest::ShapeDrawTest {
 protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        CreateDepthStates();
-        CreateBlendStates();
-        CTPeaterSampler::Create();
-    }
-    void TearDown() override
-    {
-        CTPeaterSampler::Destroy();
-        DeviceTest::TearDown();
-    }
-
     std::vector<gfx::headless::DrawCall> StripDraws()
     {
         std::vector<gfx::headless::DrawCall> out;
