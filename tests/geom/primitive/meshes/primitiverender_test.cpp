@@ -105,6 +105,13 @@ TEST_F(PrimitiveRenderTest, AlphaPicksTheDepthState)
         EXPECT_EQ(draws[0].count, 1024u);
         EXPECT_EQ(draws[0].pipeline.depthStencilState, GetDepthState(row.depth)->m_state->GetId());
         EXPECT_EQ(draws[0].pipeline.rasterizerState, CTPeaterSampler::Instance()->GetState(0)->m_state->GetId());
+        ASSERT_FALSE(draws[0].pipeline.vertexBuffers.empty());
+        EXPECT_EQ(draws[0].pipeline.vertexBuffers[0].buffer, r.GetMesh(0)->m_buffer->m_buffer->GetId());
+        EXPECT_EQ(draws[0].pipeline.vertexBuffers[0].stride, 12u);
+        const auto& constants = draws[0].pipeline.stages[static_cast<int>(gfx::ShaderStage::Pixel)].constantBuffers;
+        ASSERT_GE(constants.size(), 3u);
+        EXPECT_EQ(constants[1], device->GetSharedConstants()[1]->m_buffer->GetId());
+        EXPECT_EQ(constants[2], device->GetSharedConstants()[2]->m_buffer->GetId());
     }
 }
 
