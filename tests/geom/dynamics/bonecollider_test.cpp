@@ -167,6 +167,9 @@ TEST(BoneCollider, FramedSphereFollowsTheBoneScaled)
     EXPECT_TRUE(c.ResolvePoint(Vec3(1, 1.5f, 0), 0.0f, push));
     EXPECT_FALSE(c.ResolvePoint(Vec3(1.8f, 1, 0), 0.0f, push));
     EXPECT_EQ(static_cast<const geom::Sphere&>(*c.m_shape).radius, 1.0f);
+    c.InitTwoBones(&s.a, &s.b, {0, 0, 0, 0, 0, 0, 0.5f, 0, 0});
+    EXPECT_FALSE(c.m_framed);
+    EXPECT_TRUE(c.ResolvePoint(Vec3(0.5f, 2, 0), 0.0f, push));
 }
 
 TEST(BoneCollider, ScaleGrowsSizesNotCentres)

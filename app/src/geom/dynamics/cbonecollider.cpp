@@ -156,6 +156,9 @@ void CBoneCollider::InitTwoBones(geom::Transform* first, geom::Transform* second
 {
     ReleaseShapes();
     m_kind = kTwoBones;
+    // Never framed: a re-used framed collider would otherwise test its
+    // empty shape capsule.
+    m_framed = false;
     m_firstBone = first;
     m_secondBone = second;
     // Only the class of this one matters.
