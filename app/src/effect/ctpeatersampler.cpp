@@ -1,0 +1,36 @@
+#include "effect/ctpeatersampler.h"
+
+namespace pel {
+
+namespace {
+std::unique_ptr<CTPeaterSampler> g_sampler;
+} // namespace
+
+CTPeaterSampler::CTPeaterSampler()
+{
+    RasterizerDesc desc;
+    CRasterizerState::InitDefaultDesc(desc);
+    m_states.push_back(std::make_unique<CRasterizerState>(desc));
+}
+
+CRasterizerState* CTPeaterSampler::GetState(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_states.size()) {
+        return nullptr;
+    }
+    return m_states[static_cast<std::size_t>(index)].get();
+}
+
+CTPeaterSampler* CTPeaterSampler::Create()
+{
+    if (!g_sampler) {
+        g_sampler = std::make_unique<CTPeaterSampler>();
+    }
+    return g_sampler.get();
+}
+
+void CTPeaterSampler::Destroy() { g_sampler.reset(); }
+
+CTPeaterSampler* CTPeaterSampler::Instance() { return g_sampler.get(); }
+
+} // namespace pel
