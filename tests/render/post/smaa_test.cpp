@@ -43,21 +43,7 @@ protected:
             ASSERT_TRUE(program->m_vertex) << name;
         }
     }
-    std::string SmaaProgramOf(const gfx::headless::DrawCall& d) const
-    {
-        const uint64_t vs = d.pipeline.stages[static_cast<int>(gfx::ShaderStage::Vertex)].shader;
-        for (const std::string& name : SmaaProgramNames()) {
-            const CShader* p = FindShader(name);
-            if (p && p->m_vertex && p->m_vertex->GetId() == vs) return name;
-        }
-        return "?";
-    }
-    std::vector<std::string> SmaaDrawOrder()
-    {
-        std::vector<std::string> order;
-        for (const auto& d : Log().Draws()) order.push_back(SmaaProgramOf(d));
-        return order;
-    }
+    std::vector<std::string> SmaaDrawOrder() { return DrawOrder(SmaaProgramNames()); }
     // The argument of the last successful call of that name.
     std::string LastDetail(const std::string& call)
     {

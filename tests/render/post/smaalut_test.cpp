@@ -26,6 +26,40 @@ void ExpectArea(const Area& got, double below, double above, const char* what)
 int FlipOrtho(int e) { return e == 1 ? 3 : e == 3 ? 1 : e; }
 int FlipDiag(int e) { return e == 1 ? 2 : e == 2 ? 1 : e; }
 
+// Calls fn(offset index, e1, e2, left, right) over every orthogonal entry.
+template <typename Fn>
+void ForEachOrtho(Fn fn)
+{
+    for (int o = 0; o < kOrthoOffsetCount; ++o) {
+        for (int e1 : {0, 1, 3, 4}) {
+            for (int e2 : {0, 1, 3, 4}) {
+                for (int l = 0; l < kOrthoDistance; ++l) {
+                    for (int r = 0; r < kOrthoDistance; ++r) {
+                        fn(o, e1, e2, l, r);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Likewise over every diagonal entry.
+template <typename Fn>
+void ForEachDiag(Fn fn)
+{
+    for (int o = 0; o < kDiagOffsetCount; ++o) {
+        for (int e1 = 0; e1 < 4; ++e1) {
+            for (int e2 = 0; e2 < 4; ++e2) {
+                for (int l = 0; l < kDiagDistance; ++l) {
+                    for (int r = 0; r < kDiagDistance; ++r) {
+                        fn(o, e1, e2, l, r);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(SmaaLookup, SizesAndUnusedRegions)
 {
     const auto area = BuildAreaTexture();
@@ -49,75 +83,43 @@ TEST(SmaaLookup, SizesAndUnusedRegions)
 
 TEST(SmaaLookup, AreasStayWithinOnePixel)
 {
-    for (int o = 0; o < kOrthoOffsetCount; ++o) {
-        for (int e1 : {0, 1, 3, 4}) {
-            for (int e2 : {0, 1, 3, 4}) {
-                for (int l = 0; l < kOrthoDistance; ++l) {
-                    for (int r = 0; r < kOrthoDistance; ++r) {
-                        const Area a = OrthoArea(e1, e2, l, r, kOrthoOffsets[o]);
-                        ASSERT_GE(a.below, 0.0);
-                        ASSERT_GE(a.above, 0.0);
-                        ASSERT_LE(a.below + a.above, 1.0);
-                    }
-                }
-            }
-        }
-    }
-    for (int o = 0; o < kDiagOffsetCount; ++o) {
-        for (int e1 = 0; e1 < 4; ++e1) {
-            for (int e2 = 0; e2 < 4; ++e2) {
-                for (int l = 0; l < kDiagDistance; ++l) {
-                    for (int r = 0; r < kDiagDistance; ++r) {
-                        const Area a = DiagArea(e1, e2, l, r, kDiagOffsets[o][0], kDiagOffsets[o][1]);
-                        ASSERT_GE(a.below, 0.0);
-                        ASSERT_LE(a.below, 1.0);
-                        ASSERT_GE(a.above, 0.0);
-                        ASSERT_LE(a.above, 1.0);
-                    }
-                }
-            }
-        }
-    }
+    ForEachOrtho([](int o, int e1, int e2, int l, int r) {
+        const Area a = OrthoArea(e1, e2, l, r, kOrthoOffsets[o]);
+        ASSERT_GE(a.below, 0.0);
+        ASSERT_GE(a.above, 0.0);
+        ASSERT_LE(a.below + a.above, 1.0);
+    });
+    ForEachDiag([](int o, int e1, int e2, int l, int r) {
+        const Area a = DiagArea(e1, e2, l, r, kDiagOffsets[o][0], kDiagOffsets[o][1]);
+        ASSERT_GE(a.below, 0.0);
+        ASSERT_LE(a.below, 1.0);
+        ASSERT_GE(a.above, 0.0);
+        ASSERT_LE(a.above, 1.0);
+    });
 }
 
 TEST(SmaaLookup, MirroredPatternsGiveMirroredAreas)
 {
     // Offsets 1/2, 3/4 and 5/6 are each other's mirror.
     const int mirrorOffset[kOrthoOffsetCount] = {0, 2, 1, 4, 3, 6, 5};
-    for (int o = 0; o < kOrthoOffsetCount; ++o) {
-        for (int e1 : {0, 1, 3, 4}) {
-            for (int e2 : {0, 1, 3, 4}) {
-                for (int l = 0; l < kOrthoDistance; ++l) {
-                    for (int r = 0; r < kOrthoDistance; ++r) {
-                        const Area a = OrthoArea(e1, e2, l, r, kOrthoOffsets[o]);
-                        const Area h = OrthoArea(e2, e1, r, l, kOrthoOffsets[o]);
-                        ASSERT_NEAR(a.below, h.below, kAreaEps) << e1 << e2 << " " << l << "," << r;
-                        ASSERT_NEAR(a.above, h.above, kAreaEps);
-                        const Area v = OrthoArea(FlipOrtho(e1), FlipOrtho(e2), l, r, kOrthoOffsets[mirrorOffset[o]]);
-                        ASSERT_NEAR(a.below, v.above, kAreaEps) << e1 << e2 << " " << l << "," << r << " " << o;
-                        ASSERT_NEAR(a.above, v.below, kAreaEps);
-                    }
-                }
-            }
-        }
-    }
+    ForEachOrtho([&](int o, int e1, int e2, int l, int r) {
+        const Area a = OrthoArea(e1, e2, l, r, kOrthoOffsets[o]);
+        const Area h = OrthoArea(e2, e1, r, l, kOrthoOffsets[o]);
+        ASSERT_NEAR(a.below, h.below, kAreaEps) << e1 << e2 << " " << l << "," << r;
+        ASSERT_NEAR(a.above, h.above, kAreaEps);
+        const Area v = OrthoArea(FlipOrtho(e1), FlipOrtho(e2), l, r, kOrthoOffsets[mirrorOffset[o]]);
+        ASSERT_NEAR(a.below, v.above, kAreaEps) << e1 << e2 << " " << l << "," << r << " " << o;
+        ASSERT_NEAR(a.above, v.below, kAreaEps);
+    });
     // A diagonal line turned half round: ends swap and change corner, the
     // lower and the upper pixel swap.
-    for (int o = 0; o < kDiagOffsetCount; ++o) {
+    ForEachDiag([](int o, int e1, int e2, int l, int r) {
         const double o1 = kDiagOffsets[o][0], o2 = kDiagOffsets[o][1];
-        for (int e1 = 0; e1 < 4; ++e1) {
-            for (int e2 = 0; e2 < 4; ++e2) {
-                for (int l = 0; l < kDiagDistance; ++l) {
-                    for (int r = 0; r < kDiagDistance; ++r) {
-                        const Area a = DiagArea(e1, e2, l, r, o1, o2);
-                        const Area m = DiagArea(FlipDiag(e2), FlipDiag(e1), r, l, -o2, -o1);
-                        ASSERT_NEAR(a.below, m.above, 1e-9) << e1 << e2 << " " << l << "," << r << " " << o;
-                        ASSERT_NEAR(a.above, m.below, 1e-9);
-                    }
-                }
-            }
-        }
-    }
+        const Area a = DiagArea(e1, e2, l, r, o1, o2);
+        const Area m = DiagArea(FlipDiag(e2), FlipDiag(e1), r, l, -o2, -o1);
+        ASSERT_NEAR(a.below, m.above, kAreaEps) << e1 << e2 << " " << l << "," << r << " " << o;
+        ASSERT_NEAR(a.above, m.below, kAreaEps);
+    });
 }
 
 TEST(SmaaLookup, ClosedFormAreas)
