@@ -77,20 +77,22 @@ protected:
         }
     }
 
-    // The program a draw ran, by its vertex stage; "sprite" for another.
-    std::string ProgramOf(const pel::gfx::headless::DrawCall& d) const
+    // The program of `names` a draw ran, by its vertex stage; "sprite" for
+    // another.
+    static std::string ProgramOf(const pel::gfx::headless::DrawCall& d,
+                                 const std::vector<std::string>& names = kPassPrograms)
     {
         const uint64_t vs = d.pipeline.stages[static_cast<int>(pel::gfx::ShaderStage::Vertex)].shader;
-        for (const std::string& name : kPassPrograms) {
+        for (const std::string& name : names) {
             const pel::CShader* p = pel::FindShader(name);
             if (p && p->m_vertex && p->m_vertex->GetId() == vs) return name;
         }
         return "sprite";
     }
-    std::vector<std::string> DrawOrder()
+    std::vector<std::string> DrawOrder(const std::vector<std::string>& names = kPassPrograms)
     {
         std::vector<std::string> order;
-        for (const auto& d : Log().Draws()) order.push_back(ProgramOf(d));
+        for (const auto& d : Log().Draws()) order.push_back(ProgramOf(d, names));
         return order;
     }
 

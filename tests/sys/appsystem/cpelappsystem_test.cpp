@@ -233,14 +233,19 @@ TEST_F(AppSystemFixture, OptionsReachThePostChainWhileItExists)
     struct Case {
         int value;
         uint8_t enabled;
-        int mode;
-        uint8_t flag;
+        int32_t preset;
+        int32_t edgeMode;
     };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 0, 1}, Case{2, 1, 3, 0}}) {
+    const pel::CSMAARender* smaa = system->GetSMAARender();
+    EXPECT_EQ(smaa->m_enabled, 1);
+    EXPECT_EQ(smaa->m_preset, 0);
+    EXPECT_EQ(smaa->m_edgeMode, 1);
+    // Off leaves the preset and the edge mode as they were.
+    for (const Case& c : {Case{2, 1, 3, 0}, Case{0, 0, 3, 0}, Case{1, 1, 0, 1}, Case{0, 0, 0, 1}}) {
         options.SetAntiAlias(c.value);
-        EXPECT_EQ(system->GetSMAARender()->m_enabled, c.enabled) << c.value;
-        EXPECT_EQ(system->GetSMAARender()->m_mode, c.mode) << c.value;
-        EXPECT_EQ(system->GetSMAARender()->m_flag, c.flag) << c.value;
+        EXPECT_EQ(smaa->m_enabled, c.enabled) << c.value;
+        EXPECT_EQ(smaa->m_preset, c.preset) << c.value;
+        EXPECT_EQ(smaa->m_edgeMode, c.edgeMode) << c.value;
     }
     options.SetDof(0);
     EXPECT_EQ(system->GetScreenRender()->m_shaderVariant, 0);

@@ -192,14 +192,92 @@ private:
     int32_t m_sizeClass;
 };
 
-// Anti-aliasing; the options switch it.
+// Copies a texture into a pooled target; the anti-aliasing uses it when it
+// is asked to read and write one image. Other copy passes derive from it.
+class CSMAACopy : public CPostRenderBase {
+public:
+    CSMAACopy();
+    ~CSMAACopy() override;
+
+    // Finds "SMAACopy" and creates the rasterizer state.
+    void LoadShaders();
+    // Draws `source` into the holder's target, then gives the target back.
+    // False, drawing nothing, without the program, the target or a source.
+    bool Copy(CContext& context, RenderTargetHolder& holder, CTexture* source);
+    CShader* GetProgram() const { return m_program; }
+
+protected:
+    CShader* m_program = nullptr;
+    CRasterizerState m_rasterizer;
+};
+
+// Morphological anti-aliasing in three passes (edges, blending weights,
+// neighbourhood blending); the options switch it.
 class CSMAARender : public CPostRenderBase {
 public:
-    CSMAARender() = default;
+    static constexpr int32_t kPresetCount = 4;
+    static constexpr int32_t kPassCount = 4;
+    static constexpr int32_t kWeightPass = 2;
+    static constexpr int32_t kBlendPass = 3;
+    static constexpr uint32_t kTriangleVertexBytes = 20;
+    static const float kTriangleVertices[15];
+    static constexpr uint32_t kAreaWidth = 160, kAreaHeight = 560, kAreaPitch = 320, kAreaFormat = 49;
+    static constexpr uint32_t kSearchWidth = 64, kSearchHeight = 16, kSearchPitch = 64, kSearchFormat = 61;
 
-    uint8_t m_enabled = 0;
-    int32_t m_mode = 0;
-    uint8_t m_flag = 0;
+    CSMAARender();
+    ~CSMAARender() override;
+
+    // The chain's step: `source` in place with the stored settings.
+    void Render(CContext& context, CTexture* source) override
+    {
+        Render(context, source, source, m_preset, m_edgeMode);
+    }
+    void Render(CContext& context, CTexture* source, CTexture* destination, int32_t preset, int32_t edgeMode);
+
+    // Program `preset` x 4 + `pass` (null outside the table).
+    CShader* GetProgram(int32_t index) const;
+    CBuffer* GetTriangle() const { return m_triangle.get(); }
+    CTexture* GetAreaTexture() const { return m_areaTex.get(); }
+    CTexture* GetSearchTexture() const { return m_searchTex.get(); }
+    CTexture* GetEdgesTexture() { return GetRenderTargetTexture(m_edges); }
+    CTexture* GetWeightsTexture() { return GetRenderTargetTexture(m_weights); }
+    CTexture* GetStencilTexture() { return GetRenderTargetTexture(m_stencil); }
+    RenderTargetHolder& GetCopyHolder() { return m_copyTarget; }
+    const CDepthState& GetEdgesDepthState() const { return m_edgesDepth; }
+    const CDepthState& GetWeightsDepthState() const { return m_weightsDepth; }
+    const CDepthState& GetBlendDepthState() const { return m_blendDepth; }
+    const CRasterizerState& GetRasterizerA() const { return m_rasterizerA; }
+    const CRasterizerState& GetRasterizerB() const { return m_rasterizerB; }
+    CSMAACopy& GetCopy() { return m_copy; }
+
+    uint8_t m_enabled = 1;
+    int32_t m_preset = 0;
+    // 1 luma edges, 0 colour edges.
+    int32_t m_edgeMode = 1;
+
+private:
+    struct Step {
+        CTexture* target;
+        CShader* program;
+        const CDepthState* depth;
+        bool clearDepth;
+    };
+    void Begin(CContext& context, const Step& step);
+
+    std::unique_ptr<CBuffer> m_triangle;
+    CShader* m_programs[kPresetCount * kPassCount] = {};
+    RenderTargetHolder m_stencil{0, 45};
+    RenderTargetHolder m_edges{0, 28};
+    RenderTargetHolder m_weights{0, 28};
+    RenderTargetHolder m_copyTarget{0, 28};
+    std::unique_ptr<CTexture> m_areaTex;
+    std::unique_ptr<CTexture> m_searchTex;
+    CRasterizerState m_rasterizerA;
+    CRasterizerState m_rasterizerB;
+    CDepthState m_edgesDepth;
+    CDepthState m_weightsDepth;
+    CDepthState m_blendDepth;
+    CSMAACopy m_copy;
 };
 
 class CColorFilterRender : public CPostRenderBase {

@@ -121,8 +121,10 @@ void LinkAntiAlias(bool enabled, int mode, bool flag)
     CPelAppSystem* system = CPelAppSystem::GetInstance();
     if (pel::CSMAARender* smaa = system ? system->GetSMAARender() : nullptr) {
         smaa->m_enabled = enabled ? 1 : 0;
-        smaa->m_mode = mode;
-        smaa->m_flag = flag ? 1 : 0;
+        if (enabled) { // off keeps the preset and the edge mode
+            smaa->m_preset = mode;
+            smaa->m_edgeMode = flag ? 1 : 0;
+        }
     }
 }
 
