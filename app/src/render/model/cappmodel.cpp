@@ -153,6 +153,48 @@ void CAppModel::UploadPalette(pel::CContext& context, pel::CShader* shader)
     shader->UpdateUniformBuffer(context, PaletteData(), pel::CShader::kSkinningBlock);
 }
 
+bool CAppModel::BeginColourPass()
+{
+    if (!IsVisible()) return false;
+    const bool outside = IsOutsideView();
+    outsideView = false;
+    outsideViewValid = false;
+    if (outside) return false;
+    ClearShaderFlags();
+    return true;
+}
+
+pel::CShader* CAppModel::ColourShader(const pel::CMeshDraw& mesh, bool skinned) const
+{
+    if (meshCullEnabled && IsMeshOutsideView(mesh)) return nullptr;
+    if (!Drawable(mesh)) return nullptr;
+    return mesh.m_material->GetVariant(skinned ? 1 : 0);
+}
+
+void CAppModel::BindFiveEntries(pel::CContext& context, pel::CShader* shader, const pel::CMeshDraw& mesh,
+                                bool skinned, const Matrix& viewProjection, const Matrix& view, const Matrix& fifth)
+{
+    shader->Bind(context);
+    if (skinned) UploadPalette(context, shader);
+    FiveEntries block;
+    FillBase(block.base, mesh, skinned, viewProjection, view, false);
+    Store(block.fifth, fifth);
+    Upload(context, shader, &block, sizeof block);
+}
+
+void CAppModel::BindInstanced(pel::CContext& context, pel::CShader* shader, const pel::CMeshDraw& mesh,
+                              const pel::geom::Camera& camera)
+{
+    shader->Bind(context);
+    ExtendedUniforms block;
+    FillBase(block.base, mesh, false, camera.m_viewProjection, camera.m_view, true);
+    Store(block.base.worldViewProjection, camera.m_viewProjection);
+    FillShadowEntries(block);
+    Upload(context, shader, &block, sizeof block);
+    mesh.m_material->UpdateUniformsFor(context, shader);
+    mesh.m_material->BindTextures(context);
+}
+
 void CAppModel::FillBase(pel::CMeshDraw::FixedUniforms& out, const pel::CMeshDraw& mesh, bool skinned,
                          const Matrix& viewProjection, const Matrix& view, bool normal)
 {
@@ -222,18 +264,11 @@ void CAppModel::BuildScaleTranslateMatrix()
 
 void CAppModel::DrawWithMatrices(pel::CContext& context, const Matrix& viewProjection, const Matrix& view)
 {
-    if (!IsVisible()) return;
-    const bool outside = IsOutsideView();
-    outsideView = false;
-    outsideViewValid = false;
-    if (outside) return;
-    ClearShaderFlags();
+    if (!BeginColourPass()) return;
     CShadowMap* map = CShadowMap::GetInstance();
     for (const std::unique_ptr<pel::CMeshDraw>& m : m_meshes) {
-        if (meshCullEnabled && IsMeshOutsideView(*m)) continue;
-        if (!Drawable(*m)) continue;
         const bool skinned = Skinned(*m);
-        pel::CShader* shader = m->m_material->GetVariant(skinned ? 1 : 0);
+        pel::CShader* shader = ColourShader(*m, skinned);
         if (!shader) continue;
         shader->Bind(context);
         if (skinned) UploadPalette(context, shader);
@@ -254,18 +289,11 @@ void CAppModel::DrawWithMatrices(pel::CContext& context, const Matrix& viewProje
 
 void CAppModel::DrawUnshadowed(pel::CContext& context, const Matrix& viewProjection, const Matrix& view)
 {
-    if (!IsVisible()) return;
-    const bool outside = IsOutsideView();
-    outsideView = false;
-    outsideViewValid = false;
-    if (outside) return;
-    ClearShaderFlags();
+    if (!BeginColourPass()) return;
     CShadowMap* map = CShadowMap::GetInstance();
     for (const std::unique_ptr<pel::CMeshDraw>& m : m_meshes) {
-        if (meshCullEnabled && IsMeshOutsideView(*m)) continue;
-        if (!Drawable(*m)) continue;
         const bool skinned = Skinned(*m);
-        pel::CShader* shader = m->m_material->GetVariant(skinned ? 1 : 0);
+        pel::CShader* shader = ColourShader(*m, skinned);
         if (!shader) continue;
         const std::string& name = shader->GetName();
         const size_t cut = name.find("_shadow");
@@ -273,12 +301,7 @@ void CAppModel::DrawUnshadowed(pel::CContext& context, const Matrix& viewProject
             shader = pel::FindShader(name.substr(0, cut) + (skinned ? "_skinning" : ""));
             if (!shader) continue;
         }
-        shader->Bind(context);
-        if (skinned) UploadPalette(context, shader);
-        FiveEntries block;
-        FillBase(block.base, *m, skinned, viewProjection, view, false);
-        Store(block.fifth, Matrix::Identity());
-        Upload(context, shader, &block, sizeof block);
+        BindFiveEntries(context, shader, *m, skinned, viewProjection, view, Matrix::Identity());
         m->m_material->UpdateUniforms(context, skinned ? 1 : 0);
         m->m_material->BindTextures(context);
         if (map) map->BindForReceiver(context, 1);
@@ -309,12 +332,8 @@ void CAppModel::DrawShadowCaster(pel::CContext& context, const Matrix& viewProje
         const bool skinned = Skinned(m);
         pel::CShader* shader = map->GetCasterVertex(CShadowMap::CasterIndex(map->GetQuality(), skinned));
         if (!shader) continue;
-        shader->Bind(context);
-        if (skinned) UploadPalette(context, shader);
-        FiveEntries block;
-        FillBase(block.base, m, skinned, viewProjection, view, false);
-        Store(block.fifth, camera ? camera->m_shadowTexture : Matrix::Identity());
-        Upload(context, shader, &block, sizeof block);
+        BindFiveEntries(context, shader, m, skinned, viewProjection, view,
+                        camera ? camera->m_shadowTexture : Matrix::Identity());
         m.m_material->UpdateUniforms(context, skinned ? 1 : 0);
         pel::ApplyBlendState(0, context);
         m.m_material->BindTextures(context);
@@ -331,12 +350,7 @@ void CAppModel::DrawSilhouette(pel::CContext& context, const Matrix& viewProject
         const bool skinned = Skinned(*m);
         pel::CShader* shader = silhouette ? silhouette->GetProgram(skinned) : nullptr;
         if (!shader) continue;
-        shader->Bind(context);
-        if (skinned) UploadPalette(context, shader);
-        FiveEntries block;
-        FillBase(block.base, *m, skinned, viewProjection, view, false);
-        Store(block.fifth, Matrix::Identity());
-        Upload(context, shader, &block, sizeof block);
+        BindFiveEntries(context, shader, *m, skinned, viewProjection, view, Matrix::Identity());
         m->m_material->UpdateUniforms(context, skinned ? 1 : 0);
         pel::ApplyBlendState(0, context);
         if (const pel::CDepthState* d = GetSilhouetteDepthState()) d->Apply(context);
@@ -354,12 +368,7 @@ void CAppModel::DrawAlphaDepth(pel::CContext& context, const Matrix& viewProject
         pel::CShader* shader = pel::FindShader(skinned ? "VESSIK_map_constant_alpha_depth_skinning"
                                                        : "VESSIK_map_constant_alpha_depth");
         if (!shader) continue;
-        shader->Bind(context);
-        if (skinned) UploadPalette(context, shader);
-        FiveEntries block;
-        FillBase(block.base, *m, skinned, viewProjection, view, false);
-        Store(block.fifth, Matrix::Identity());
-        Upload(context, shader, &block, sizeof block);
+        BindFiveEntries(context, shader, *m, skinned, viewProjection, view, Matrix::Identity());
         m->m_material->UpdateUniforms(context, skinned ? 1 : 0);
         m->m_material->ApplyStates(context);
         m->m_material->BindTextures(context);
@@ -375,14 +384,7 @@ void CAppModel::DrawInstancedColor(pel::CContext& context, const pel::geom::Came
         if (!Drawable(*m)) continue;
         pel::CShader* shader = m->m_material->GetVariant(2);
         if (!shader) continue;
-        shader->Bind(context);
-        ExtendedUniforms block;
-        FillBase(block.base, *m, false, camera.m_viewProjection, camera.m_view, true);
-        Store(block.base.worldViewProjection, camera.m_viewProjection);
-        FillShadowEntries(block);
-        Upload(context, shader, &block, sizeof block);
-        m->m_material->UpdateUniformsFor(context, shader);
-        m->m_material->BindTextures(context);
+        BindInstanced(context, shader, *m, camera);
         if (map) map->BindForReceiver(context, 3);
         m->m_material->ApplyStates(context);
         if (noDepthWrite) ApplyDepthEntry(context, 1);
@@ -397,14 +399,7 @@ void CAppModel::DrawAlphaDepthInstanced(pel::CContext& context, const pel::geom:
         if (!Drawable(*m)) continue;
         pel::CShader* shader = pel::FindShader("VESSIK_map_constant_alpha_depth_ins");
         if (!shader) continue;
-        shader->Bind(context);
-        ExtendedUniforms block;
-        FillBase(block.base, *m, false, camera.m_viewProjection, camera.m_view, true);
-        Store(block.base.worldViewProjection, camera.m_viewProjection);
-        FillShadowEntries(block);
-        Upload(context, shader, &block, sizeof block);
-        m->m_material->UpdateUniformsFor(context, shader);
-        m->m_material->BindTextures(context);
+        BindInstanced(context, shader, *m, camera);
         m->m_material->ApplyStates(context);
         m->DrawIndexed(context, instanceBuffer, instanceCount);
     }

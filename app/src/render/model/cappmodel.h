@@ -142,6 +142,18 @@ private:
     // Entries 0-3 of a pass; a skinned mesh takes identity world.
     static void FillBase(pel::CMeshDraw::FixedUniforms& out, const pel::CMeshDraw& mesh, bool skinned,
                          const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view, bool normal);
+    // Visibility, then this frame's view result, which the colour passes
+    // consume; false when the pass draws nothing.
+    bool BeginColourPass();
+    // Mesh culling, the common checks and the material's variant; null to skip.
+    pel::CShader* ColourShader(const pel::CMeshDraw& mesh, bool skinned) const;
+    // Binds, uploads the palette and the block of entries 0-3 and `fifth`.
+    void BindFiveEntries(pel::CContext& context, pel::CShader* shader, const pel::CMeshDraw& mesh, bool skinned,
+                         const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
+                         const Eigen::Matrix4f& fifth);
+    // Binds, uploads the instanced block, the material's uniforms and textures.
+    static void BindInstanced(pel::CContext& context, pel::CShader* shader, const pel::CMeshDraw& mesh,
+                              const pel::geom::Camera& camera);
     // Runs the inherited update with the root scaled for version 201 and up.
     template <class Fn>
     void WithModelScale(Fn update);
