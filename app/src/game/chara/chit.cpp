@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/model/cappmodel.h"
 #include "sys/thread/cwinthreadsync.h"
 
 namespace {
@@ -20,7 +21,31 @@ struct HitListGuard {
         if (g_hitLock != nullptr) g_hitLock->Unlock(0);
     }
 };
+// The models' box bodies, on the sweep list.
+CHit* MakeModelBoxHit(const Eigen::Vector3f& lo, const Eigen::Vector3f& hi, const Eigen::Matrix4f& placement,
+                      int group)
+{
+    CHit* hit = CHit::CHitWithFlags(CHit::kSweepList);
+    auto* box = new pel::CTOBB(pel::CTVector(lo.x(), lo.y(), lo.z(), 1.0f), pel::CTVector(hi.x(), hi.y(), hi.z(), 1.0f),
+                               placement);
+    hit->InitWithShape(box, group, 0, 0);
+    hit->m_flags |= 1u;
+    hit->m_flagByte = 1;
+    return hit;
+}
+[[maybe_unused]] const bool g_modelsMakeBoxHits = (SetAppModelBoxHitMaker(&MakeModelBoxHit), true);
 } // namespace
+
+CHit* CHit::CHitWithFlags(int switches) { return new CHit(switches); }
+
+void CHit::InitWithShape(pel::CTGeom* shape, int32_t group, int32_t first, int32_t second)
+{
+    m_collider.AdoptShape(shape);
+    m_group = group;
+    m_values[0] = first;
+    m_values[1] = second;
+    m_collider.GetHitResult().Reset();
+}
 
 CHit::CHit(int switches)
 {

@@ -6,6 +6,7 @@
 
 namespace pel {
 class CTCollider;
+class CTGeom;
 class CWinThreadSync;
 } // namespace pel
 
@@ -26,8 +27,17 @@ public:
 
     pel::CTCollider& GetCollider() { return m_collider; }
 
+    // A new body on the lists `switches` selects.
+    static CHit* CHitWithFlags(int switches);
+    // Hands `shape` over to the body, sets the group and the two values and
+    // clears the results.
+    void InitWithShape(pel::CTGeom* shape, int32_t group, int32_t first, int32_t second);
+
     int32_t m_disableFlags = 0;
     int32_t m_group = 0; // 0-31; the sweep's group mask selects by this bit
+    int32_t m_values[2] = {0, 0};
+    uint32_t m_flags = 0;
+    uint8_t m_flagByte = 0;
 
     // Tests `query` (test function `mode`, faces filtered by
     // `attributeMask`) against every enabled object of the sweep list whose

@@ -1,6 +1,8 @@
 #include "game/field/ctaskmaingame.h"
 
+#include "render/camera/field/cfieldcamera.h"
 #include "render/fade/ctaskfade.h"
+#include "render/model/cappmodel.h"
 #include "storage/script/scriptglobals.h"
 
 namespace {
@@ -8,6 +10,12 @@ CTaskMainGame* g_mainGame = nullptr;
 // The fade's own draw stands back while a main game draws the field.
 [[maybe_unused]] const bool g_fadeAsksTheMainGame =
     (pel::SetFadeMainGameQuery([] { return g_mainGame != nullptr; }), true);
+// The models cull against the field camera while a main game runs.
+[[maybe_unused]] const bool g_modelsAskTheMainGame = (SetAppModelMainGameQuery([](CAppCamera*& camera) {
+                                                          camera = g_mainGame ? g_mainGame->GetFieldCamera() : nullptr;
+                                                          return g_mainGame != nullptr;
+                                                      }),
+                                                      true);
 }
 
 CTaskMainGame* CTaskMainGame::GetInstance() { return g_mainGame; }

@@ -16,6 +16,7 @@
 #include "geom/mathkit.h"
 #include "render/manager/crtmanager.h"
 #include "render/manager/crenderscreenshot.h"
+#include "render/model/cappmodel.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
 #include "render/post/cshadowmap.h"
@@ -184,7 +185,7 @@ CPelAppSystem::CPelAppSystem()
     CCharaMng::Create();
     CObjMng::Create();
     if (CModMng::GetInstance() == nullptr) new (std::nothrow) CModMng;
-    appsystem_pending::StartChangeColorThread();
+    StartChangeColorThread();
     if (CRTManager::GetInstance() == nullptr) new (std::nothrow) CRTManager;
 
     CreatePostRenders();
@@ -227,7 +228,7 @@ CPelAppSystem::~CPelAppSystem()
     }
 
     delete CShadowMap::GetInstance();
-    appsystem_pending::StopChangeColorThread();
+    StopChangeColorThread();
     delete CSilhouette::GetInstance();
 
     if (m_releaseThreadRunning) {

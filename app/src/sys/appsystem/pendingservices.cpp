@@ -9,9 +9,6 @@
 
 namespace appsystem_pending {
 
-void StartChangeColorThread() {}
-void StopChangeColorThread() {}
-
 void LoadShaderProgram(const ShaderProgramPlan& plan)
 {
     // Programs are deleted with the device; without one none is made.

@@ -14,9 +14,6 @@ class MapScene;
 // service then takes the call over here, in one place.
 namespace appsystem_pending {
 
-// The models' colour-change worker.
-void StartChangeColorThread();
-void StopChangeColorThread();
 // The shader registry: one program from its stage files.
 void LoadShaderProgram(const ShaderProgramPlan& plan);
 // The main game task.

@@ -14,10 +14,10 @@
 #include "render/device/ccontext.h"
 #include "render/device/cdevice.h"
 #include "render/fade/ctaskfade.h"
-#include "render/manager/changecolorworker.h"
 #include "render/manager/crendermanager.h"
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
+#include "render/model/cappmodel.h"
 #include "rules/state/rulesmode.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -312,7 +312,7 @@ void RecordFrame()
     CDevice& device = *GetDevice();
     device.BeginFrame();
     BindFrameTargets(device);
-    WaitChangeColorIdle();
+    CAppModel::WaitChangeColorIdle();
     if (CRenderManager* rm = CRenderManager::GetInstance()) rm->DrawAll();
     BindFrameTargets(device);
     CTaskMng::DrawAll();

@@ -1,7 +1,0 @@
-#include "render/manager/changecolorworker.h"
-
-namespace pel {
-
-void WaitChangeColorIdle() {}
-
-} // namespace pel
