@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gfx/vulkanparts.h"
+#include "sys/base/hash.h"
 
 namespace pel::gfx::vulkan {
 
@@ -19,9 +20,7 @@ constexpr std::size_t kFlushAfterDraws = 512;
 struct KeyHash {
     std::size_t operator()(const std::vector<uint32_t>& k) const
     {
-        uint64_t h = 0xcbf29ce484222325ull;
-        for (uint32_t v : k) h = (h ^ v) * 0x100000001b3ull;
-        return std::size_t(h);
+        return std::size_t(HashFnv1a64(k.data(), k.size() * sizeof(uint32_t)));
     }
 };
 
