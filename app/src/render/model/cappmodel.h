@@ -8,13 +8,13 @@
 #include <Eigen/Core>
 
 #include "render/model/cmodel.h"
+#include "render/model/motiontrack.h"
 
 // The game's model: the engine model with the game's draw passes, view
 // culling, the motion player's tracks and the time-of-day tint.
 
 class CAppCamera;
 class CHit;
-struct MotionTrack;
 
 namespace pel {
 class CDepthState;
@@ -82,9 +82,10 @@ public:
     virtual void DrawAlphaDepthInstanced(pel::CContext& context, const pel::geom::Camera& camera,
                                          pel::CBuffer* instanceBuffer, uint32_t instanceCount);
     virtual void Update(float /*seconds*/) {}
-    // The motion player fills these.
-    virtual void UpdateMotion(float /*seconds*/) {}
-    virtual void SetMotionFrame(float /*frame*/) {}
+    // Advances, blends and applies the tracks.
+    virtual void UpdateMotion(float seconds);
+    // Of the first active track; nothing without one.
+    virtual void SetMotionFrame(float frame);
     virtual bool IsVisible() const { return visible; }
 
     // Whole-model test, cached until a colour pass clears it.
@@ -120,8 +121,30 @@ public:
     static bool IsColorTarget(int variant, const pel::CMaterial* material);
     static bool IsColorChangePending();
 
+    // The motion player. Starting an index outside the animation list does
+    // nothing. A blend of 0 or less cuts; otherwise the new track fades in
+    // over `blendSeconds` while every older one fades out and goes inactive.
+    void PlayMotionEx(int32_t index, bool loop, float blendSeconds);
+    void PlayMotion(int32_t index, float blendSeconds) { PlayMotionEx(index, true, blendSeconds); }
+    // A looping track laid over the others, which stay as they are.
+    void AddMotionTrack(int32_t index);
+    // The first non-looping track of that index short of its last frame.
+    bool IsMotionPlaying(int32_t index) const;
+    bool IsMotionLooping(int32_t index) const;
+    void SetMotionSpeed(float speed);
+    void SetMotionSpeedOf(int32_t index, float speed);
+    // 0 when no track matches.
+    float GetMotionFrame() const;
+    float GetMotionFrameOf(int32_t index) const;
+    // Frame over last frame of the first active track; 0 without one or for
+    // a last frame of 0.
+    float GetMotionProgress() const;
+    // The newest track's, active or not; -1 without tracks.
+    int32_t GetMotionIndex() const;
+    MotionTrack* GetLastMotionTrack();
+
     ShadowCastBits shadowCastMask;
-    std::vector<MotionTrack*> motionTracks;
+    std::vector<MotionTrack> motionTracks; // oldest first
     bool visible = true;
     bool cullEnabled = true;
     bool meshCullEnabled = false;
@@ -136,6 +159,8 @@ public:
     uint32_t objectFlags = 0;
 
 private:
+    MotionTrack* FirstActiveTrack();
+    const MotionTrack* FirstActiveTrack() const;
     // Common per-mesh checks: material, node, visible node.
     static bool Drawable(const pel::CMeshDraw& mesh);
     void UploadPalette(pel::CContext& context, pel::CShader* shader);
