@@ -1,5 +1,6 @@
 // Feeds arbitrary blocks to the archive table reader: the check, object
-// making, lookups and release must stay inside the block.
+// making, lookups (the archive's own and the manager's) and release must
+// stay inside the block.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "storage/arc/arctable.h"
 #include "storage/arc/carc.h"
+#include "storage/arc/carcmng.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ public:
         if (!CreateObjects(block, size, true)) {
             m_table = nullptr;
         }
+        pel::CArcMng::GetInstance()->AddArc(this);
     }
     ~FuzzArc() override { m_table = nullptr; }
 };
@@ -43,6 +46,11 @@ void Touch(const uint8_t* block, const uint8_t* table, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    static const bool made = [] {
+        pel::CreateArcMng();
+        return true;
+    }();
+    (void)made;
     std::vector<uint8_t> block(data, data + size);
     if (!pel::ValidateArcBlock(block.data(), block.size())) {
         return 0;
@@ -56,5 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     (void)arc.FindData(first);
     (void)arc.FindData("absent");
     (void)arc.GetEntryName(1);
+    // The manager's table must give what the archive itself gives.
+    pel::CArcMng& mng = *pel::CArcMng::GetInstance();
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = arc.GetEntryName(i);
+        if (mng.FindEntry(name).data() != arc.FindEntry(name).data()) {
+            __builtin_trap();
+        }
+    }
     return 0;
 }

@@ -503,33 +503,44 @@ TEST_F(ArcTest, IndexedFindAgreesWithTheLinearWalk)
                 std::make_unique<pel::CArc>(Put("p" + std::to_string(seed) + "_" + std::to_string(a) + ".arc", written)));
             ASSERT_EQ(arcs.back()->IsLoaded(), !bad);
         }
-        // Unloading one takes it out as well.
+        auto checkAll = [&] {
+            for (int n = 0; n < 26; ++n) {
+                const std::string name = "n" + std::to_string(n);
+                std::span<const uint8_t> expected;
+                for (const auto& block : blocks) {
+                    const uint8_t* entry = block.empty() ? nullptr : pel::FindArcEntry(block.data(), name);
+                    if (entry != nullptr) {
+                        const pel::ArcEntryView e = pel::EntryAt(entry);
+                        expected = {block.data() + e.offset, e.size};
+                        break;
+                    }
+                }
+                const std::span<const uint8_t> found = Mng().FindEntry(name);
+                SCOPED_TRACE(name);
+                ASSERT_EQ(found.data() == nullptr, expected.data() == nullptr);
+                if (expected.data() != nullptr) {
+                    // Data entries are told apart by their serial numbers.
+                    ASSERT_EQ(found.size(), expected.size());
+                    EXPECT_EQ(std::memcmp(found.data(), expected.data(), std::min<std::size_t>(expected.size(), 4)), 0);
+                    EXPECT_EQ(Mng().Find(name), found.data());
+                }
+            }
+        };
+        checkAll();
+        // Unloading one takes it out as well, also after look-ups were made.
         if (count > 1 && rng() % 2 == 0) {
             const std::size_t gone = rng() % arcs.size();
             arcs[gone].reset();
             blocks[gone].clear();
+            SCOPED_TRACE("after unloading");
+            checkAll();
         }
-        for (int n = 0; n < 26; ++n) {
-            const std::string name = "n" + std::to_string(n);
-            std::span<const uint8_t> expected;
-            for (const auto& block : blocks) {
-                const uint8_t* entry = block.empty() ? nullptr : pel::FindArcEntry(block.data(), name);
-                if (entry != nullptr) {
-                    const pel::ArcEntryView e = pel::EntryAt(entry);
-                    expected = {block.data() + e.offset, e.size};
-                    break;
-                }
-            }
-            const std::span<const uint8_t> found = Mng().FindEntry(name);
-            SCOPED_TRACE(name);
-            ASSERT_EQ(found.data() == nullptr, expected.data() == nullptr);
-            if (expected.data() != nullptr) {
-                // Data entries are told apart by their serial numbers.
-                ASSERT_EQ(found.size(), expected.size());
-                EXPECT_EQ(std::memcmp(found.data(), expected.data(), std::min<std::size_t>(expected.size(), 4)), 0);
-                EXPECT_EQ(Mng().Find(name), found.data());
-            }
-        }
+        // An archive added after look-ups answers only where no older one does.
+        std::vector<uint8_t> late = RandomArc(rng, serial, 0).Build();
+        arcs.push_back(std::make_unique<pel::CArc>(Put("p" + std::to_string(seed) + "_late.arc", late)));
+        blocks.push_back(late);
+        SCOPED_TRACE("after a late archive");
+        checkAll();
     }
 }
 

@@ -9,19 +9,6 @@ namespace pel {
 
 namespace {
 
-std::string_view StoredName(const uint8_t* entry)
-{
-    const char* name = reinterpret_cast<const char*>(entry + 16);
-    return {name, strnlen(name, kArcNameSize)};
-}
-
-bool SameName(const uint8_t* entry, std::string_view name)
-{
-    const uint8_t* stored = entry + 16;
-    return name.size() < kArcNameSize && stored[name.size()] == 0 &&
-           std::memcmp(stored, name.data(), name.size()) == 0 && name.find('\0') == std::string_view::npos;
-}
-
 // Entries in the order FindArcEntry meets them: an entry, then the table it
 // leads to, then the next entry.
 template <class Visit>
@@ -39,6 +26,19 @@ void Walk(const uint8_t* table, Visit& visit)
 }
 
 } // namespace
+
+std::string_view ArcNameIndex::StoredName(const uint8_t* entry)
+{
+    const char* name = reinterpret_cast<const char*>(entry + 16);
+    return {name, strnlen(name, kArcNameSize)};
+}
+
+bool ArcNameIndex::Names(const uint8_t* entry, std::string_view name)
+{
+    const uint8_t* stored = entry + 16;
+    return name.size() < kArcNameSize && stored[name.size()] == 0 &&
+           std::memcmp(stored, name.data(), name.size()) == 0 && name.find('\0') == std::string_view::npos;
+}
 
 uint64_t ArcNameIndex::Hash(std::string_view name)
 {
@@ -80,7 +80,7 @@ void ArcNameIndex::Insert(const uint8_t* entry)
             return;
         }
         // A later entry of the same name is never the answer.
-        if (slot.hash == hash && SameName(slot.entry, name)) {
+        if (slot.hash == hash && Names(slot.entry, name)) {
             return;
         }
     }
@@ -97,7 +97,7 @@ const uint8_t* ArcNameIndex::Find(std::string_view name, uint64_t hash) const
             return nullptr;
         }
         // A stored name holds no zero byte, so a name with one never matches.
-        if (slot.hash == hash && SameName(slot.entry, name)) {
+        if (slot.hash == hash && Names(slot.entry, name)) {
             return slot.entry;
         }
     }

@@ -19,6 +19,19 @@ public:
     void Clear();
     // The entry named exactly `name` (whose Hash is `hash`), or null.
     const uint8_t* Find(std::string_view name, uint64_t hash) const;
+    // Each indexed entry with its name's hash, in no particular order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const Slot& slot : m_slots) {
+            if (slot.entry != nullptr) {
+                visit(slot.hash, slot.entry);
+            }
+        }
+    }
+    // True when `entry` is stored under exactly `name`.
+    static bool Names(const uint8_t* entry, std::string_view name);
+    static std::string_view StoredName(const uint8_t* entry);
 
 private:
     struct Slot {

@@ -8,6 +8,12 @@
 
 namespace pel {
 
+namespace {
+
+std::atomic<uint64_t> g_loadGeneration{0};
+
+} // namespace
+
 CArc::CArc() = default;
 
 CArc::CArc(const std::string& path)
@@ -121,6 +127,11 @@ std::span<const uint8_t> CArc::FindEntry(std::string_view name, uint64_t hash) c
     if (entry == nullptr) {
         return {};
     }
+    return EntryData(entry);
+}
+
+std::span<const uint8_t> CArc::EntryData(const uint8_t* entry) const
+{
     const ArcEntryView view = EntryAt(entry);
     return {m_table + view.offset, view.size};
 }
@@ -147,6 +158,7 @@ bool CArc::CreateObjects(uint8_t* table, std::size_t size, bool makeObjects)
     }
     ScopedSyncLock<CWinThreadSync> lock(GetResourceLock());
     m_loaded.store(true, std::memory_order_release);
+    g_loadGeneration.fetch_add(1, std::memory_order_acq_rel);
     return true;
 }
 
@@ -195,7 +207,13 @@ void CArc::ReleaseObjects()
     m_objects.clear();
     m_cursor = 0;
     m_loaded.store(false, std::memory_order_release);
+    g_loadGeneration.fetch_add(1, std::memory_order_acq_rel);
     m_index.Clear();
+}
+
+uint64_t ArcLoadGeneration()
+{
+    return g_loadGeneration.load(std::memory_order_acquire);
 }
 
 const uint8_t* FindArcBlob(const char* /*name*/)

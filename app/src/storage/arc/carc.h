@@ -48,6 +48,11 @@ public:
     std::span<const uint8_t> FindEntry(std::string_view name) const;
     // FindEntry for a name whose ArcNameIndex::Hash is known.
     std::span<const uint8_t> FindEntry(std::string_view name, uint64_t hash) const;
+    // The names this archive answers for while loaded, and the bytes of one
+    // of its entries.
+    bool IsSearchable() const { return IsLoaded() && m_table != nullptr; }
+    const ArcNameIndex& GetNameIndex() const { return m_index; }
+    std::span<const uint8_t> EntryData(const uint8_t* entry) const;
 
     // The name of the archive at `path`: the text after the last '/' up to
     // the last '.', or to the end when no '.' follows that '/'.
@@ -74,6 +79,10 @@ protected:
 private:
     void CreateEntryObject(const uint8_t* table, uint32_t index);
 };
+
+// Changes whenever any archive becomes loaded or stops being loaded, so a
+// look-up built over loaded archives knows when it is stale.
+uint64_t ArcLoadGeneration();
 
 // The named-blob archives: none exists in this program.
 const uint8_t* FindArcBlob(const char* name);

@@ -55,6 +55,7 @@ void CArcMng::AddArc(CArc* arc)
     Lock lock(GetArcMngLock());
     m_arcs.push_back(std::make_shared<CManagedArc>(arc));
     m_searchOrder.push_back(arc);
+    m_searchStale = true;
 }
 
 void CArcMng::RemoveArc(CArc* arc)
@@ -62,6 +63,7 @@ void CArcMng::RemoveArc(CArc* arc)
     Lock lock(GetArcMngLock());
     m_arcs.remove_if([arc](const std::shared_ptr<CManagedArc>& r) { return r->m_arc == arc; });
     std::erase(m_searchOrder, arc);
+    m_searchStale = true;
 }
 
 void CArcMng::AddLoader(CArcLoader* loader)
@@ -137,6 +139,29 @@ std::span<const uint8_t> CArcMng::FindEntry(std::string_view name)
 {
     const uint64_t hash = ArcNameIndex::Hash(name);
     Lock lock(GetArcMngLock());
+    if (m_searchStale || m_searchGeneration != ArcLoadGeneration()) {
+        RebuildSearchIndex();
+    }
+    if (m_searchIndex.empty()) {
+        return {};
+    }
+    for (std::size_t i = hash & m_searchMask;; i = (i + 1) & m_searchMask) {
+        const SearchSlot& slot = m_searchIndex[i];
+        if (slot.entry == nullptr) {
+            return {};
+        }
+        if (slot.hash == hash && ArcNameIndex::Names(slot.entry, name)) {
+            if (slot.arc->IsSearchable()) {
+                return slot.arc->EntryData(slot.entry);
+            }
+            // Unloaded by another thread since the table was built.
+            return WalkSearchOrder(name, hash);
+        }
+    }
+}
+
+std::span<const uint8_t> CArcMng::WalkSearchOrder(std::string_view name, uint64_t hash) const
+{
     for (const CArc* arc : m_searchOrder) {
         const std::span<const uint8_t> entry = arc->FindEntry(name, hash);
         if (entry.data() != nullptr) {
@@ -144,6 +169,49 @@ std::span<const uint8_t> CArcMng::FindEntry(std::string_view name)
         }
     }
     return {};
+}
+
+void CArcMng::RebuildSearchIndex()
+{
+    // Read first: an archive that loads while this runs changes it again.
+    m_searchGeneration = ArcLoadGeneration();
+    m_searchStale = false;
+    std::size_t count = 0;
+    for (const CArc* arc : m_searchOrder) {
+        if (arc->IsSearchable()) {
+            arc->GetNameIndex().ForEach([&count](uint64_t, const uint8_t*) { ++count; });
+        }
+    }
+    m_searchIndex.clear();
+    m_searchMask = 0;
+    if (count == 0) {
+        return;
+    }
+    std::size_t size = 16;
+    while (size < 2 * count) {
+        size *= 2;
+    }
+    m_searchIndex.assign(size, SearchSlot{0, nullptr, nullptr});
+    m_searchMask = size - 1;
+    for (const CArc* arc : m_searchOrder) {
+        if (!arc->IsSearchable()) {
+            continue;
+        }
+        arc->GetNameIndex().ForEach([this, arc](uint64_t hash, const uint8_t* entry) {
+            const std::string_view name = ArcNameIndex::StoredName(entry);
+            for (std::size_t i = hash & m_searchMask;; i = (i + 1) & m_searchMask) {
+                SearchSlot& slot = m_searchIndex[i];
+                if (slot.entry == nullptr) {
+                    slot = {hash, arc, entry};
+                    return;
+                }
+                // An older archive's entry of that name is the answer.
+                if (slot.hash == hash && ArcNameIndex::Names(slot.entry, name)) {
+                    return;
+                }
+            }
+        });
+    }
 }
 
 bool CArcMng::IsRegistered(const std::string& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <span>
@@ -71,6 +73,22 @@ private:
     std::list<std::shared_ptr<CManagedArc>> m_arcs;
     // m_arcs' archives in the same order, for the look-ups.
     std::vector<CArc*> m_searchOrder;
+
+    // Every loaded archive's names in one table, each to the entry the walk
+    // over m_searchOrder would give, so a look-up asks one table instead of
+    // each archive in turn. Rebuilt when an archive comes, goes, loads or
+    // unloads.
+    struct SearchSlot {
+        uint64_t hash;
+        const CArc* arc;
+        const uint8_t* entry; // null: empty
+    };
+    void RebuildSearchIndex();
+    std::span<const uint8_t> WalkSearchOrder(std::string_view name, uint64_t hash) const;
+    std::vector<SearchSlot> m_searchIndex;
+    std::size_t m_searchMask = 0;
+    uint64_t m_searchGeneration = 0;
+    bool m_searchStale = true;
 };
 
 // Start-up and shutdown of the manager and the resource lock.
