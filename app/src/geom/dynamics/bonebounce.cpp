@@ -11,12 +11,12 @@ namespace pel {
 
 namespace {
 
+using dynamics::kTagCollider;
+using dynamics::kTagString;
+using zem::kTagName;
 using geom::Vec3;
 
 constexpr uint32_t kTagBounce = zem::MakeTag("BSIM");
-constexpr uint32_t kTagString = zem::MakeTag("STRG");
-constexpr uint32_t kTagName = zem::MakeTag("NAME");
-constexpr uint32_t kTagCollider = zem::MakeTag("CSCL");
 
 } // namespace
 

@@ -11,6 +11,9 @@
 
 namespace pel::dynamics {
 
+inline constexpr uint32_t kTagString = zem::MakeTag("STRG");
+inline constexpr uint32_t kTagCollider = zem::MakeTag("CSCL");
+
 // The payload of a whole chunk (head included) whose size word fits the
 // bytes; nullopt otherwise.
 inline std::optional<zem::Bytes> PayloadOf(std::span<const uint8_t> chunk)

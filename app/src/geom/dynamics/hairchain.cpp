@@ -14,12 +14,12 @@ namespace pel {
 
 namespace {
 
+using dynamics::kTagCollider;
+using dynamics::kTagString;
+using zem::kTagName;
 using geom::Vec3;
 
 constexpr uint32_t kTagHair = zem::MakeTag("AHOG");
-constexpr uint32_t kTagString = zem::MakeTag("STRG");
-constexpr uint32_t kTagName = zem::MakeTag("NAME");
-constexpr uint32_t kTagCollider = zem::MakeTag("CSCL");
 
 constexpr Color4f kJointColour{1.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color4f kCollidedColour{0.0f, 1.0f, 1.0f, 1.0f};

@@ -17,11 +17,11 @@ namespace {
 
 using dynamics::StringAt;
 using dynamics::WholeChunk;
+using dynamics::kTagCollider;
 using geom::Vec3;
 
 constexpr uint32_t kTagSet = zem::MakeTag("CSIM");
 constexpr uint32_t kTagParticle = zem::MakeTag("CSPT");
-constexpr uint32_t kTagCollider = zem::MakeTag("CSCL");
 constexpr uint32_t kTagCut = zem::MakeTag("CSCU");
 constexpr uint32_t kTagCross = zem::MakeTag("CSCC");
 constexpr uint32_t kTagBind = zem::MakeTag("CSJB");
