@@ -131,7 +131,7 @@ bool CHairChain::Build(std::span<const uint8_t> chunk, geom::Transform* collider
     return ok;
 }
 
-void CHairChain::Step([[maybe_unused]] const Eigen::Matrix4f& rootInverse, float dt)
+void CHairChain::Step(const Eigen::Matrix4f& rootInverse, float dt)
 {
     if (m_failed) {
         return;

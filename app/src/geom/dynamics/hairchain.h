@@ -42,7 +42,8 @@ public:
     CHairChain(geom::Transform* root, std::span<const uint8_t> chunk, geom::Transform* colliderRoot);
 
     void Step(const Eigen::Matrix4f& rootInverse, float dt);
-    // Places the bones where the joints are.
+    // Places the bones where the joints are. A kept scale is each bone's
+    // own column lengths, so the root's inverse goes unused.
     void WriteBack(const Eigen::Matrix4f& rootInverse);
     void Reset();
     void SetWind(const geom::Vec3& v);
