@@ -240,4 +240,72 @@ Chunk LegacyArray(uint16_t flags, uint16_t count, const Bytes& data)
     return Chunk("ARAY", Record().U16(flags).U16(count).Raw(data).bytes());
 }
 
+Chunk Collider(const ColliderDesc& c)
+{
+    Record r;
+    r.U8(c.kind).U8(c.mode).U8(c.selectors[0]).U8(c.selectors[1]).F32(c.radius);
+    for (float v : c.first) r.F32(v);
+    for (float v : c.second) r.F32(v);
+    for (float v : c.scale) r.F32(v);
+    r.Zeros(4).U32(uint32_t(c.nameA.size() + 1)).Str(c.nameA).Str(c.nameB);
+    return Chunk("CSCL", r.bytes());
+}
+
+Chunk HairChain(const std::string& name, const HairParams& p, const std::vector<std::string>& bones,
+                std::vector<Chunk> colliders)
+{
+    Chunk chain("AHOG");
+    chain.Add(Chunk("PARM", Record()
+                                .Floats({p.keepRotation, p.pullToPose, p.keepScale, p.straightRoot, p.straightPerJoint,
+                                         p.followRoot, p.followPerJoint, p.pullStrength, p.dampingTime, p.wind,
+                                         p.lengthStiffness, p.gravity, p.collisionRadius})
+                                .bytes()));
+    chain.Add(String("STRG", name));
+    for (const std::string& b : bones) chain.Add(String("NAME", b));
+    for (Chunk& c : colliders) chain.Add(std::move(c));
+    return chain;
+}
+
+Chunk BoneBounce(const std::string& name, const BounceParams& p, const std::string& bone,
+                 std::vector<Chunk> colliders)
+{
+    Chunk bounce("BSIM");
+    bounce.Add(Chunk("PARM", Record().Floats({p.stiffness, p.damping, p.gravity, p.frictionTime, p.maxDistance}).bytes()));
+    bounce.Add(String("STRG", name));
+    bounce.Add(String("NAME", bone));
+    for (Chunk& c : colliders) bounce.Add(std::move(c));
+    return bounce;
+}
+
+Chunk SpringSet(const SpringSetHeader& h, std::vector<Chunk> subs)
+{
+    Record r;
+    r.U16(h.chainLength).U16(h.chainCount).U8(h.flip).U8(h.ringMode).U8(0).U8(h.flags);
+    Chunk set("CSIM", r.bytes());
+    set.Add(String("NAME", h.name));
+    set.Add(String("ROOT", h.root));
+    for (Chunk& c : subs) set.Add(std::move(c));
+    return set;
+}
+
+Chunk SpringParticle(const std::string& bone, const SpringParams& params)
+{
+    Record r;
+    r.U32(0).U32(uint32_t(8 + bone.size() + 1)).Str(bone);
+    for (float v : params) r.F32(v);
+    return Chunk("CSPT", r.bytes());
+}
+
+Chunk SpringCut(const std::string& a, const std::string& b)
+{
+    return Chunk("CSCU", Record().U32(0).U32(uint32_t(a.size() + 1)).Str(a).Str(b).bytes());
+}
+
+Chunk SpringCross(float stiffness, const std::string& a, const std::string& b)
+{
+    return Chunk("CSCC", Record().F32(stiffness).U32(0).U32(uint32_t(a.size() + 1)).Str(a).Str(b).bytes());
+}
+
+Chunk SpringBind(const std::string& bone) { return Chunk("CSJB", Record().Zeros(8).Str(bone).bytes()); }
+
 } // namespace pel::zemw

@@ -107,4 +107,59 @@ Chunk Animation(const std::string& name, int32_t first, int32_t last, uint16_t r
 Chunk LegacyIndices(const std::vector<uint16_t>& indices);
 Chunk LegacyArray(uint16_t flags, uint16_t count, const Bytes& data);
 
+// Bone dynamics chunks.
+struct ColliderDesc {
+    uint8_t kind = 3; // low four bits the shape kind; 16 or more reads the scale
+    uint8_t mode = 0; // 1 a capsule on the first bone
+    std::array<uint8_t, 2> selectors{0, 0};
+    float radius = 1.0f;
+    std::array<float, 3> first{0, 0, 0};
+    std::array<float, 3> second{0, 0, 0};
+    std::array<float, 3> scale{1, 1, 1};
+    std::string nameA = "a";
+    std::string nameB = "b";
+};
+// "CSCL": the record from the chunk's eighth byte, the names at 60.
+Chunk Collider(const ColliderDesc& c);
+
+// The hair chain's parameter record, in file order.
+struct HairParams {
+    float keepRotation = 0, pullToPose = 0, keepScale = 0;
+    float straightRoot = 0, straightPerJoint = 0;
+    float followRoot = 0, followPerJoint = 0;
+    float pullStrength = 0, dampingTime = 0, wind = 0, lengthStiffness = 0;
+    float gravity = 0, collisionRadius = 0;
+};
+// "AHOG": the parameter record as its first child, "STRG", one "NAME" per
+// joint, then the colliders.
+Chunk HairChain(const std::string& name, const HairParams& params, const std::vector<std::string>& bones,
+                std::vector<Chunk> colliders = {});
+
+struct BounceParams {
+    float stiffness = 0, damping = 0, gravity = 0, frictionTime = 1, maxDistance = 1;
+};
+// "BSIM": the parameter record as its first child, "STRG", "NAME", then
+// the colliders.
+Chunk BoneBounce(const std::string& name, const BounceParams& params, const std::string& bone,
+                 std::vector<Chunk> colliders = {});
+
+// "CSIM" header fields; the name and root are written as "NAME" and "ROOT".
+struct SpringSetHeader {
+    uint16_t chainLength = 1;
+    uint16_t chainCount = 1;
+    uint8_t flip = 0;
+    uint8_t ringMode = 0; // 0 closed, 1 open
+    uint8_t flags = 0;    // 1 position only, 2 side from parent, 4 skip pinned pairs
+    std::string name = "set";
+    std::string root = "root";
+};
+Chunk SpringSet(const SpringSetHeader& header, std::vector<Chunk> subs);
+// Follow, gravity, stretch, compression, cross-link factor, velocity gain,
+// rest-direction force, radius, bend limit, root-direction limit.
+using SpringParams = std::array<float, 10>;
+Chunk SpringParticle(const std::string& bone, const SpringParams& params);
+Chunk SpringCut(const std::string& a, const std::string& b);
+Chunk SpringCross(float stiffness, const std::string& a, const std::string& b);
+Chunk SpringBind(const std::string& bone);
+
 } // namespace pel::zemw

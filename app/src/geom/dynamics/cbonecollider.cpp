@@ -337,11 +337,18 @@ void CBoneCollider::DebugDraw(CContext& context, CPrimitiveRender& renderer, con
     renderer.Draw(context, 0, params, true);
 }
 
-std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromRecord(geom::Transform* root, const char* nameA,
-                                                               const char* nameB, const uint8_t* record,
-                                                               std::size_t size)
+namespace {
+
+// Both factories: which kinds make spheres, whether the scale at offset 40
+// may be read and the second mark set.
+std::unique_ptr<CBoneCollider> FromRecord(geom::Transform* root, const char* nameA, const char* nameB,
+                                          const uint8_t* record, std::size_t size, bool spring)
 {
-    if (!record || size < kRecordBytes || !nameA) {
+    if (!record || size < CBoneCollider::kRecordBytes || !nameA) {
+        return nullptr;
+    }
+    const bool scaled = spring && record[0] >= 16;
+    if (scaled && size < kSpringScaledRecordBytes) {
         return nullptr;
     }
     // Unplaced colliders are never made: their world points would stay unset.
@@ -351,17 +358,23 @@ std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromRecord(geom::Transform* 
     }
     const int kind = record[0] & 0x0F;
     const uint8_t mode = record[1];
-    const float radius = ReadF32(record + 4) * s_lengthScale;
+    const float radius = ReadF32(record + 4) * CBoneCollider::s_lengthScale;
     const Vec3 p0 = ReadPoint(record + 8);
     const Vec3 p1 = ReadPoint(record + 20);
+    Vec3 scale = Vec3::Ones();
+    if (scaled) {
+        scale = Vec3(ReadF32(record + 32), ReadF32(record + 36), ReadF32(record + 40));
+    }
+    const Vec3* scaleArg = scaled ? &scale : nullptr;
+    const bool sphere = kind == 0 || kind == 3 || (spring && kind == 2);
     std::unique_ptr<CBoneCollider> collider;
-    if (kind == 0 || kind == 3) {
+    if (sphere) {
         collider = std::make_unique<CBoneCollider>(a, geom::kPrimitiveSphere,
-                                                   ColliderDescription{p0.x(), p0.y(), p0.z(), radius}, nullptr);
+                                                   ColliderDescription{p0.x(), p0.y(), p0.z(), radius}, scaleArg);
     } else if (mode == 1) {
         collider = std::make_unique<CBoneCollider>(
             a, geom::kPrimitiveCapsule, ColliderDescription{p0.x(), p0.y(), p0.z(), p1.x(), p1.y(), p1.z(), radius},
-            nullptr);
+            scaleArg);
     } else {
         geom::Transform* b = nameB ? FindNodeByName(root, nameB) : nullptr;
         if (!b) {
@@ -373,33 +386,88 @@ std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromRecord(geom::Transform* 
                                 static_cast<float>(record[2]), static_cast<float>(record[3])});
     }
     collider->m_highlighted = kind == 3 || kind == 4;
+    collider->m_secondMark = spring && kind == 2;
     return collider;
 }
 
-std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromChunk(geom::Transform* root, const void* chunk,
-                                                              std::size_t size)
+} // namespace
+
+std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromRecord(geom::Transform* root, const char* nameA,
+                                                               const char* nameB, const uint8_t* record,
+                                                               std::size_t size)
+{
+    return FromRecord(root, nameA, nameB, record, size, false);
+}
+
+bool CBoneCollider::ReadChunk(const void* chunk, std::size_t size, const char*& nameA, const char*& nameB,
+                              const uint8_t*& record, std::size_t& recordSize)
 {
     const auto* bytes = static_cast<const uint8_t*>(chunk);
     if (!bytes || size < 8 || ReadU32(bytes) != kCollisionTag) {
-        return nullptr;
+        return false;
     }
     const uint64_t declared = ReadU32(bytes + 4);
     if (declared > size || declared < kNamesAt) {
-        return nullptr;
+        return false;
     }
     const auto end = static_cast<std::size_t>(declared);
     const uint64_t second = kNamesAt + uint64_t{ReadU32(bytes + 56)};
     if (!TerminatedIn(bytes, kNamesAt, end) || second >= end ||
         !TerminatedIn(bytes, static_cast<std::size_t>(second), end)) {
+        return false;
+    }
+    nameA = reinterpret_cast<const char*>(bytes + kNamesAt);
+    nameB = reinterpret_cast<const char*>(bytes + second);
+    record = bytes + 8;
+    recordSize = end - 8;
+    return true;
+}
+
+std::unique_ptr<CBoneCollider> CBoneCollider::CreateFromChunk(geom::Transform* root, const void* chunk,
+                                                              std::size_t size)
+{
+    const char* a = nullptr;
+    const char* b = nullptr;
+    const uint8_t* record = nullptr;
+    std::size_t recordSize = 0;
+    if (!ReadChunk(chunk, size, a, b, record, recordSize)) {
         return nullptr;
     }
-    return CreateFromRecord(root, reinterpret_cast<const char*>(bytes + kNamesAt),
-                            reinterpret_cast<const char*>(bytes + second), bytes + 8, end - 8);
+    return CreateFromRecord(root, a, b, record, recordSize);
+}
+
+std::unique_ptr<CBoneCollider> CreateSpringColliderFromRecord(geom::Transform* root, const char* nameA,
+                                                              const char* nameB, const uint8_t* record,
+                                                              std::size_t size)
+{
+    return FromRecord(root, nameA, nameB, record, size, true);
+}
+
+std::unique_ptr<CBoneCollider> CreateSpringColliderFromChunk(geom::Transform* root, const void* chunk,
+                                                             std::size_t size)
+{
+    const char* a = nullptr;
+    const char* b = nullptr;
+    const uint8_t* record = nullptr;
+    std::size_t recordSize = 0;
+    if (!CBoneCollider::ReadChunk(chunk, size, a, b, record, recordSize)) {
+        return nullptr;
+    }
+    return CreateSpringColliderFromRecord(root, a, b, record, recordSize);
 }
 
 void UpdateBoneColliders(const std::vector<CBoneCollider*>& colliders)
 {
     for (CBoneCollider* c : colliders) {
+        if (c) {
+            c->Update();
+        }
+    }
+}
+
+void UpdateBoneColliders(const std::vector<std::unique_ptr<CBoneCollider>>& colliders)
+{
+    for (const auto& c : colliders) {
         if (c) {
             c->Update();
         }

@@ -68,6 +68,10 @@ public:
     // found.
     static std::unique_ptr<CBoneCollider> CreateFromChunk(geom::Transform* root, const void* chunk,
                                                           std::size_t size);
+    // The record of a collision volume chunk and its two names; false for
+    // another tag or a chunk that does not hold them within `size`.
+    static bool ReadChunk(const void* chunk, std::size_t size, const char*& nameA, const char*& nameB,
+                          const uint8_t*& record, std::size_t& recordSize);
 
     geom::Matrix43 m_localToWorld = geom::Matrix43::Identity();
     geom::Matrix43 m_worldToLocal = geom::Matrix43::Identity();
@@ -94,5 +98,17 @@ private:
 };
 
 void UpdateBoneColliders(const std::vector<CBoneCollider*>& colliders);
+void UpdateBoneColliders(const std::vector<std::unique_ptr<CBoneCollider>>& colliders);
+
+// The factory of the spring bones and bone bounces: kinds 0, 2 and 3 make
+// spheres (2 with the second mark), and a kind byte of 16 or more reads the
+// per-axis scale of a framed one-bone shape, which the record must then
+// hold (kSpringScaledRecordBytes). Null as for CreateFromRecord.
+inline constexpr std::size_t kSpringScaledRecordBytes = 44;
+std::unique_ptr<CBoneCollider> CreateSpringColliderFromRecord(geom::Transform* root, const char* nameA,
+                                                              const char* nameB, const uint8_t* record,
+                                                              std::size_t size);
+std::unique_ptr<CBoneCollider> CreateSpringColliderFromChunk(geom::Transform* root, const void* chunk,
+                                                             std::size_t size);
 
 } // namespace pel
