@@ -3,10 +3,12 @@
 // grid, every read inside the tables.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "data/mapinfotable.h"
 #include "rules/map/bgmanager.h"
+#include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtile.h"
 #include "rules/state/foragespawns.h"
 
@@ -71,6 +73,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
              blockKinds.data()};
     }
     BgContent::Use(content);
+
+    // A saved farm of any values shown on any map.
+    {
+        auto saved = std::make_unique<FarmMainData>();
+        FarmStock& farm = saved->farm;
+        for (HoneyTreeSlot& tree : farm.honeyTrees) {
+            tree.kind = in.Byte() % 4;
+            tree.x = in.Short();
+            tree.y = in.Short();
+        }
+        for (int i = 0; i < 8; ++i) {
+            FieldTile& tile = farm.field[static_cast<std::size_t>(in.Short() & 0x7FFF) % farm.field.size()];
+            tile.kind = in.Byte();
+            tile.stage = in.Byte() % 10;
+        }
+        farm.house.level = in.Byte();
+        farm.house.flags.fill(in.Byte() & 1);
+        farm.house.lateFlags.fill(in.Byte() & 1);
+        farm.coop.level = in.Byte() % 3;
+        farm.coop.boxFeedBits = static_cast<uint32_t>(in.Short());
+        farm.coop.feederBits = static_cast<uint32_t>(in.Short());
+        farm.barn.level = in.Byte() % 3;
+        farm.barn.boxFeedBits = static_cast<uint32_t>(in.Short());
+        farm.barn.feederBits = static_cast<uint32_t>(in.Short());
+        BgManager_Main main(saved.get());
+        main.LoadMap({in.Byte() % 64, 0.0f, 0.0f}, 0, 0, false);
+    }
 
     FuzzBg bg(in.Byte() % 101);
     bg.Reload(0, 0, false);

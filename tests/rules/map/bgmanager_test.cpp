@@ -356,18 +356,129 @@ TEST(BgManagerCurrent, GoesWithItsManager)
 }
 
 
-TEST(BgManagerHouse, TheMiddleHouseShowsItsKitchenAndRecordPlayer)
+struct BgCellAt {
+    int32_t x;
+    int32_t y;
+};
+
+TEST(BgManagerHouse, EachHouseShowsItsFurnishingsByTheirFlags)
+{
+    struct HouseCase {
+        uint8_t level;
+        int32_t stage;
+        std::vector<BgCellAt> always;
+        // Kitchen, refrigerator, shelf, the flags, and on the large house map prop 13.
+        std::vector<BgCellAt> flagged;
+    };
+    const HouseCase cases[] = {
+        {0, 41, {{1, 17}}, {{19, 6}, {9, 2}, {6, 3}}},
+        {1, 42, {{16, 17}}, {{0, 1}, {10, 3}, {14, 2}, {23, 10}, {34, 6}, {24, 2}, {21, 3}}},
+        {2, 43, {{24, 17}, {4, 1}}, {{18, 3}, {22, 2}, {8, 1}, {52, 5}, {31, 10}, {42, 6}, {32, 2}, {29, 3}, {1, 2}}},
+    };
+    BgFixture f;
+    BgContent content = BgContent::Get();
+    content.mapProps[13].clear = content.Block(BgBlock::kHouseBed);
+    BgContent::Use(content);
+    for (const HouseCase& c : cases) {
+        for (const bool on : {false, true}) {
+            FarmMainData data;
+            HouseState& house = data.farm.house;
+            house.level = c.level;
+            house.kitchen = on ? 1 : 0;
+            house.refrigeratorLevel = on ? 1 : 0;
+            house.shelfLevel = on ? 1 : 0;
+            house.flags.fill(on ? 1 : 0);
+            house.lateFlags.fill(on ? 1 : 0);
+            BgManager_Main bg(&data);
+            bg.LoadMap({30, 0.0f, 0.0f}, 0, 0, false);
+            ASSERT_EQ(bg.GetLoadedStageId(), c.stage);
+            for (const BgCellAt& at : c.always) {
+                EXPECT_EQ(bg.CellAt(at.x, at.y).solid, 1) << c.stage << " " << at.x << "," << at.y;
+            }
+            for (const BgCellAt& at : c.flagged) {
+                EXPECT_EQ(bg.CellAt(at.x, at.y).solid, on ? 1 : 0) << c.stage << " " << at.x << "," << at.y;
+            }
+        }
+    }
+}
+
+TEST(BgManagerFarm, FieldCellsTakeTheirObstacleCodeAndPlacedTreesTheirBlock)
 {
     BgFixture f;
-    for (const bool kitchen : {false, true}) {
+    FarmMainData data;
+    data.farm.TileAt(0, 0) = FieldTile::Make(kSoilUntilled, 38, kStageObject);
+    data.farm.TileAt(1, 0) = FieldTile::Make(kSoilUntilled, 23, kStageRipe);
+    data.farm.TileAt(2, 0) = FieldTile::Make(kSoilDry, 5, 2);
+    data.farm.honeyTrees[1] = {1, 0, 80, 80};
+    // Not placed yet, and placed but gone.
+    data.farm.honeyTrees[2] = {2, 0, 0, 0};
+    data.farm.honeyTrees[3] = {0, 0, 160, 160};
+    BgManager_Main bg(&data);
+    bg.LoadMap({2, 0.0f, 0.0f}, 0, 0, false);
+    ASSERT_LE(bg.GetLoadedStageId(), 1);
+    // An obstacle, grass and a crop: only crop kinds take the field's tile word.
+    for (const auto& [x, y, solid, code, tile] :
+         {std::tuple{34, 22, 1, 1431, 0}, {35, 23, 1, 1431, 0}, {36, 22, 0, 0, 0}, {37, 23, 0, 0, 0},
+          {38, 22, 1, 0, MapCell::kFieldTile}, {39, 23, 1, 0, MapCell::kFieldTile}}) {
+        EXPECT_EQ(bg.CellAt(x, y).solid, solid) << x << "," << y;
+        EXPECT_EQ(bg.CellAt(x, y).obstacle, code) << x << "," << y;
+        EXPECT_EQ(bg.CellAt(x, y).tile, tile) << x << "," << y;
+    }
+    EXPECT_EQ(bg.CellAt(9, 9).solid, 1);
+    EXPECT_EQ(bg.CellAt(10, 10).solid, 1);
+    EXPECT_EQ(bg.CellAt(0, 0).solid, 0);
+    EXPECT_EQ(bg.CellAt(19, 19).solid, 0);
+}
+
+TEST(BgManagerProps, TheCoopShowsItsBirthBoxFeedAndNest)
+{
+    struct CoopCase {
+        uint32_t level;
+        bool boxFed;
+        bool nest;
+        std::vector<int> kinds;
+    };
+    const CoopCase cases[] = {
+        {1, false, false, {}}, {1, true, false, {43}}, {1, false, true, {44}},
+        {1, true, true, {44, 43}}, {0, true, false, {}},
+    };
+    for (const CoopCase& c : cases) {
+        BgFixture f;
         FarmMainData data;
-        data.farm.house.level = 1;
-        data.farm.house.kitchen = kitchen ? 1 : 0;
+        data.farm.coop.level = c.level;
+        if (c.boxFed) {
+            data.farm.coop.FillBoxFeed(0);
+        }
+        if (c.nest) {
+            data.farm.coop.FillNest(0);
+        }
         BgManager_Main bg(&data);
-        bg.LoadMap({30, 0.0f, 0.0f}, 0, 0, false);
-        ASSERT_EQ(bg.GetLoadedStageId(), 42);
-        EXPECT_EQ(bg.CellAt(0, 1).solid, kitchen ? 1 : 0);
-        EXPECT_EQ(bg.CellAt(16, 17).solid, 1);
+        bg.LoadMap({18, 0.0f, 0.0f}, 0, 0, false);
+        ASSERT_EQ(bg.GetLoadedStageId(), 36 + static_cast<int32_t>(c.level));
+        EXPECT_EQ(KindsOf(f.objects.pots), c.kinds) << c.level << c.boxFed << c.nest;
+        if (c.boxFed && c.level == 1) {
+            ExpectAt(f.objects.pots.back().at, MapToWorldPosF(37, 8.0f * 2 + 4, 8.0f * 13.5f + 4));
+        }
+    }
+}
+
+TEST(BgManagerProps, TheBarnShowsTheFeedOfEachBirthBox)
+{
+    for (const uint32_t level : {0u, 1u}) {
+        BgFixture f;
+        FarmMainData data;
+        data.farm.barn.level = level;
+        data.farm.barn.FillBoxFeed(0);
+        data.farm.barn.FillBoxFeed(1);
+        BgManager_Main bg(&data);
+        bg.LoadMap({38, 0.0f, 0.0f}, 0, 0, false);
+        const int32_t stage = 38 + static_cast<int32_t>(level);
+        ASSERT_EQ(bg.GetLoadedStageId(), stage);
+        ASSERT_EQ(f.objects.pots.size(), level + 1);
+        for (std::size_t i = 0; i < f.objects.pots.size(); ++i) {
+            EXPECT_EQ(f.objects.pots[i].kind, 42);
+            ExpectAt(f.objects.pots[i].at, MapToWorldPosF(stage, 8.0f * 3.5f + 4, (i == 0 ? 8.0f * 9 : 8.0f * 26) + 4));
+        }
     }
 }
 

@@ -56,6 +56,14 @@ enum class BgBlock : uint8_t {
     kLargeHouse,
     kHouseRefrigerator,
     kHouseShelf,
+    // Furnishings behind the house's flags.
+    kHouseVase,
+    kHouseMirror,
+    kHouseClock,
+    kHouseRug,
+    kHouseBed,
+    // A honey tree standing on the farm.
+    kHoneyTree,
     kCount,
 };
 

@@ -361,6 +361,7 @@ void BgManager::RefreshFieldCell(int32_t i, int32_t j, const FieldTile& tile)
         }
         MapCell cell = CellAt(x, y);
         cell.solid = tile.IsBlocking() ? 1 : 0;
+        cell.obstacle = static_cast<uint16_t>(tile.GetLargeObstacleModelId());
         if (fieldKind) {
             cell.tile = MapCell::kFieldTile;
         }
@@ -755,6 +756,11 @@ void BgManager_Main::PlaceMapObjects()
         if (d.farm.barn.GetFeedBinLevel() <= 1) {
             PutCellBlock(FarmGridBlocks::Get().feedBin[d.farm.barn.GetFeedBinLevel()], 86, 4);
         }
+        // A tree the field background has not placed yet has no cell.
+        for (const HoneyTreeSlot& tree : d.farm.honeyTrees) {
+            PutBlockIf(tree.GetKind() != 0 && (tree.x != 0 || tree.y != 0), BgBlock::kHoneyTree, tree.x / 8 - 1,
+                       tree.y / 8 - 1);
+        }
         break;
     case 2:
     case 3:
@@ -852,6 +858,10 @@ void BgManager_Main::PlaceMapObjects()
         if (coop.GetNestFlag(0)) {
             ShowCoopNest(false);
         }
+        // The birth box's feeder.
+        if (stage == 37 && coop.IsBoxFeedFilled(0)) {
+            ShowCoopFeed(8);
+        }
         break;
     }
     case 38:
@@ -860,6 +870,11 @@ void BgManager_Main::PlaceMapObjects()
         for (int slot = 0; slot < barn.GetCapacity(); ++slot) {
             if (barn.IsFeedSlotFilled(slot)) {
                 ShowBarnFeed(slot);
+            }
+        }
+        for (int box = 0; box < barn.GetLevelPlusOne(); ++box) {
+            if (barn.IsBoxFeedFilled(box)) {
+                ShowBarnFeed(16 + box);
             }
         }
         if (stage == 39) {
@@ -877,18 +892,27 @@ void BgManager_Main::PlaceMapObjects()
         const BgBlock player = records == nullptr  ? BgBlock::kRecordPlayerNone
                                : records->HasRecord() ? BgBlock::kRecordPlayerWithRecord
                                                       : BgBlock::kRecordPlayerEmpty;
-        if (stage == 41) {
-            PutCellBlock(BlockOf(player), 1, 17);
-            break;
-        }
+        // Cell places by house size: small, middle, large.
+        const auto at = [&](CellPlace inSmall, CellPlace inMiddle, CellPlace inLarge) {
+            return stage == 41 ? inSmall : stage == 42 ? inMiddle : inLarge;
+        };
+        const auto put = [&](bool on, BgBlock block, CellPlace p) { PutBlockIf(on, block, p.x, p.y); };
+        const bool small = stage == 41;
         const bool large = stage == 43;
-        if (large) {
-            PutCellBlock(BlockOf(BgBlock::kLargeHouse), 4, 1);
+        put(stage == 42 && house.HasKitchen(), BgBlock::kKitchen, {0, 1});
+        put(!small && house.GetRefrigerator() != nullptr, BgBlock::kHouseRefrigerator, at({}, {10, 3}, {18, 3}));
+        put(!small && house.GetShelf() != nullptr, BgBlock::kHouseShelf, at({}, {14, 2}, {22, 2}));
+        put(true, player, at({1, 17}, {16, 17}, {24, 17}));
+        put(large, BgBlock::kLargeHouse, {4, 1});
+        put(large && house.HasKitchen(), BgBlock::kKitchen, {8, 1});
+        put(large && house.GetVar29Flag() != 0, BgBlock::kHouseBed, {52, 5});
+        put(!small && house.GetVar28Flag() != 0, BgBlock::kHouseRug, at({}, {23, 10}, {31, 10}));
+        put(house.GetVar32Flag() != 0, BgBlock::kHouseVase, at({19, 6}, {34, 6}, {42, 6}));
+        put(house.GetVar30Flag() != 0, BgBlock::kHouseMirror, at({9, 2}, {24, 2}, {32, 2}));
+        put(house.GetVar31Flag() != 0, BgBlock::kHouseClock, at({6, 3}, {21, 3}, {29, 3}));
+        if (stage == 43 && house.GetVar24Flag() != 0) {
+            DrawMapProp(13);
         }
-        PutBlockIf(house.HasKitchen(), BgBlock::kKitchen, large ? 8 : 0, 1);
-        PutBlockIf(house.GetRefrigerator() != nullptr, BgBlock::kHouseRefrigerator, large ? 18 : 10, 3);
-        PutBlockIf(house.GetShelf() != nullptr, BgBlock::kHouseShelf, large ? 22 : 14, 2);
-        PutCellBlock(BlockOf(player), large ? 24 : 16, 17);
         break;
     }
     case 56:

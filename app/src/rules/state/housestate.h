@@ -60,6 +60,14 @@ struct HouseState {
     int32_t GetChoice(int32_t choice) const;
     // Flag 1..13; 0 for other numbers.
     uint8_t GetFlag(int32_t flag) const;
+    // The flags behind event-script variables 24, 28..32 and 34.
+    uint8_t GetVar24Flag() const { return GetFlag(1); }
+    uint8_t GetVar28Flag() const { return GetFlag(9); }
+    uint8_t GetVar29Flag() const { return GetFlag(5); }
+    uint8_t GetVar30Flag() const { return GetFlag(11); }
+    uint8_t GetVar31Flag() const { return GetFlag(12); }
+    uint8_t GetVar32Flag() const { return GetFlag(10); }
+    uint8_t GetVar34Flag() const { return GetFlag(13); }
     int32_t GetPlacedItem() const { return placedItem; }
     int32_t GetPlacedItemDays() const { return placedItemDays; }
     int32_t GetDisplayedItem() const { return displayedItem; }

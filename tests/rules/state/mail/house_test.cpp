@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/field/cobjmng.h"
@@ -127,6 +128,26 @@ TEST(HouseTest, ChoicesAndFlagsFollowTheHouseLevel)
         EXPECT_NE(h.GetRecordShelf(), nullptr);
         h.SetLevel2Mark();
         EXPECT_EQ(h.GetLevel2Mark(), level == 2 ? 1 : 0);
+    }
+}
+
+TEST(HouseTest, EachScriptVariableFlagReadsItsOwnFlag)
+{
+    using Getter = uint8_t (HouseState::*)() const;
+    const std::pair<Getter, int32_t> getters[] = {
+        {&HouseState::GetVar24Flag, 1},  {&HouseState::GetVar28Flag, 9},  {&HouseState::GetVar29Flag, 5},
+        {&HouseState::GetVar30Flag, 11}, {&HouseState::GetVar31Flag, 12}, {&HouseState::GetVar32Flag, 10},
+        {&HouseState::GetVar34Flag, 13},
+    };
+    for (const auto& [get, flag] : getters) {
+        HouseState h;
+        h.level = 2;
+        h.flags.fill(0);
+        h.lateFlags.fill(0);
+        ASSERT_TRUE(h.SetFlag(flag));
+        for (const auto& [other, otherFlag] : getters) {
+            EXPECT_EQ((h.*other)(), otherFlag == flag ? 1 : 0) << flag << " " << otherFlag;
+        }
     }
 }
 
