@@ -183,8 +183,20 @@ TEST_F(VulkanTest, BadDescriptionsAreRefused)
     t.width = 4;
     t.format = Format(5);
     EXPECT_EQ(device->CreateTexture2D(t, nullptr, &tex), kInvalidArg);
+    // A chain without a window is offscreen: its back buffer needs a format.
     Ref<SwapChain> chain;
-    EXPECT_EQ(device->CreateSwapChain(SwapChainDesc{}, &chain), kUnsupported);
+    EXPECT_EQ(device->CreateSwapChain(SwapChainDesc{}, &chain), kInvalidArg);
+    SwapChainDesc sc;
+    sc.buffer.format = Format::R8G8B8A8_Unorm;
+    sc.bufferCount = 0;
+    EXPECT_EQ(device->CreateSwapChain(sc, &chain), kInvalidCall);
+    sc.bufferCount = 2;
+    sc.sample.count = 4;
+    EXPECT_EQ(device->CreateSwapChain(sc, &chain), kInvalidArg) << "a chain is single-sampled";
+    sc.sample.count = 1;
+    ASSERT_EQ(device->CreateSwapChain(sc, &chain), kOk);
+    EXPECT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(chain->Present(5, 0), kInvalidCall);
 }
 
 } // namespace
