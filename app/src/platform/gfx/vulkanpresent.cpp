@@ -27,6 +27,7 @@ bool WindowInstanceExtensions(SDL_Window* window, std::vector<const char*>* out)
 namespace {
 
 constexpr uint32_t kFramesInFlight = 2;
+constexpr uint64_t kAcquireWait = 1000000000; // ns
 
 class VulkanSwapChain final : public SwapChain {
 public:
@@ -407,7 +408,10 @@ HResult VulkanSwapChain::Present(uint32_t syncInterval, uint32_t)
     Frame& f = m_frames[m_frame];
     vkWaitForFences(m_core->device, 1, &f.done, VK_TRUE, UINT64_MAX);
     uint32_t index = 0;
-    VkResult r = vkAcquireNextImageKHR(m_core->device, m_chain, UINT64_MAX, f.acquired, VK_NULL_HANDLE, &index);
+    // A window the desktop does not show may hand out no image: that frame
+    // is dropped after a second rather than holding the game up.
+    VkResult r = vkAcquireNextImageKHR(m_core->device, m_chain, kAcquireWait, f.acquired, VK_NULL_HANDLE, &index);
+    if (r == VK_TIMEOUT || r == VK_NOT_READY) return kOk;
     if (r == VK_ERROR_OUT_OF_DATE_KHR) {
         m_stale = true;
         return kOk;

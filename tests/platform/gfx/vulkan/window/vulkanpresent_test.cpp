@@ -189,6 +189,10 @@ TEST(VulkanPresent, LetterboxBarsStayBlackAndAResizePresentsAgain)
         Pump(*window, 10);
         ASSERT_EQ(window->GetClientRect(), (platform::Rect{0, 0, 800, 600}));
         ASSERT_TRUE(device->ResizeBuffers(800, 600, false));
+        SwapChainDesc chain;
+        ASSERT_EQ(device->GetSwapChain()->GetDesc(&chain), kOk);
+        EXPECT_EQ(chain.buffer.width, 800u);
+        EXPECT_EQ(chain.buffer.height, 600u);
         device->UpdateLetterbox();
         EXPECT_TRUE(shown.ShowsAfterPresents(*device, 400, 300, kShownTeal));
         EXPECT_EQ(shown.At(400, 30), 0u);
