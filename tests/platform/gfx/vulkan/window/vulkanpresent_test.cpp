@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -133,33 +134,57 @@ private:
 // Teal of the picture as the window shows it.
 constexpr uint32_t kShownTeal = 0x0080FF;
 
-TEST(VulkanPresent, LetterboxBarsStayBlackAndAResizePresentsAgain)
-{
-    testsupport::EnvGuard displayGuard("DISPLAY");
-    testsupport::EnvGuard driverGuard("SDL_VIDEODRIVER");
-    testsupport::EnvGuard sessionBusGuard("DBUS_SESSION_BUS_ADDRESS");
-    testsupport::EnvGuard systemBusGuard("DBUS_SYSTEM_BUS_ADDRESS");
+// An X server of the test's own and SDL on it; skips without one.
+class PresentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!server.Start(why)) GTEST_SKIP() << "no X server for the present test: " << why;
+        setenv("DISPLAY", server.display.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // No desktop services beside the private server.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    }
+    void TearDown() override
+    {
+        if (HasDevice()) GetDevice()->Release();
+        if (window && window->WindowExists()) window->DestroyWindow();
+        window.reset();
+    }
+
+    // A borderless window of a 1000 x 1000 client area, shown.
+    void OpenWindow()
+    {
+        window = platform::SdlWindowSystem::TryOpen();
+        if (!window) GTEST_SKIP() << "SDL could not open display " << server.display;
+        window->SetWindowProc([](Message&) -> int64_t { return 0; });
+        platform::WindowDesc desc;
+        desc.title = "Present test";
+        desc.x = desc.y = 0;
+        desc.width = desc.height = 1000;
+        desc.style = platform::kStylePopup;
+        ASSERT_TRUE(window->CreateMainWindow(desc));
+        window->ShowWindow(true);
+        Pump(*window, 10);
+    }
+
+    testsupport::EnvGuard displayGuard{"DISPLAY"};
+    testsupport::EnvGuard driverGuard{"SDL_VIDEODRIVER"};
+    testsupport::EnvGuard sessionBusGuard{"DBUS_SESSION_BUS_ADDRESS"};
+    testsupport::EnvGuard systemBusGuard{"DBUS_SYSTEM_BUS_ADDRESS"};
+    testsupport::EnvGuard loaderGuard{"SDL_VULKAN_LIBRARY"};
     testsupport::OwnXServer server;
-    std::string why;
-    if (!server.Start(why)) GTEST_SKIP() << "no X server for the present test: " << why;
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    auto window = platform::SdlWindowSystem::TryOpen();
-    if (!window) GTEST_SKIP() << "SDL could not open display " << server.display;
-    window->SetWindowProc([](Message&) -> int64_t { return 0; });
-    platform::WindowDesc desc;
-    desc.title = "Present test";
-    desc.x = desc.y = 0;
-    desc.width = desc.height = 1000;
-    desc.style = platform::kStylePopup;
-    ASSERT_TRUE(window->CreateMainWindow(desc));
-    window->ShowWindow(true);
-    Pump(*window, 10);
+    std::unique_ptr<platform::SdlWindowSystem> window;
+};
+
+TEST_F(PresentTest, LetterboxBarsStayBlackAndAResizePresentsAgain)
+{
+    OpenWindow();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(window->GetClientRect(), (platform::Rect{0, 0, 1000, 1000}));
     ASSERT_EQ(platform::SdlWindowSystem::VulkanWindow(), window->GetSdlWindow());
-
     {
         CapturedLog log;
         SetDeviceFactory(nullptr);
@@ -209,10 +234,24 @@ TEST(VulkanPresent, LetterboxBarsStayBlackAndAResizePresentsAgain)
     }
     window->DestroyWindow();
     EXPECT_EQ(platform::SdlWindowSystem::VulkanWindow(), nullptr);
-    window.reset();
 }
 
-TEST(VulkanPresent, WithoutAWindowOrUnderTheDummyDriverTheHeadlessBackEndRuns)
+TEST_F(PresentTest, WithoutTheVulkanLoaderTheWindowOpensAndTheDeviceRunsHeadless)
+{
+    setenv("SDL_VULKAN_LIBRARY", "/nonexistent/libvulkan.so.1", 1);
+    CapturedLog log;
+    OpenWindow();
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(log.Has("window: no Vulkan window"));
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(platform::SdlWindowSystem::VulkanWindow(), nullptr);
+    SetDeviceFactory(nullptr);
+    ASSERT_TRUE(GetDevice()->Init(window.get(), 1280, 720, 8, 28, 45, 0, 2, 0, 3));
+    EXPECT_STREQ(GetDevice()->GetGfxDevice()->BackendName(), "headless");
+    EXPECT_TRUE(log.Has("gfx: the headless back end runs"));
+}
+
+TEST(StartUpChoice, WithoutAWindowOrUnderTheDummyDriverTheHeadlessBackEndRuns)
 {
     SetDeviceFactory(nullptr);
     {
