@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "platform/gfx/swapchainbase.h"
 #include "platform/gfx/vulkanparts.h"
 #include "platform/window/sdlwindow.h"
 
@@ -29,10 +30,10 @@ namespace {
 constexpr uint32_t kFramesInFlight = 2;
 constexpr uint64_t kAcquireWait = 1000000000; // ns
 
-class VulkanSwapChain final : public SwapChain {
+class VulkanSwapChain final : public SwapChainBase {
 public:
-    VulkanSwapChain(Device* device, std::shared_ptr<Core> core, const SwapChainDesc& desc)
-        : m_device(device), m_core(std::move(core)), m_desc(desc), m_target(desc.buffer)
+    VulkanSwapChain(Device& device, std::shared_ptr<Core> core, const SwapChainDesc& desc)
+        : SwapChainBase(device, desc), m_core(std::move(core))
     {
     }
 
@@ -53,8 +54,16 @@ public:
 
     HResult Init(SDL_Window* window)
     {
-        if (const HResult r = MakeBuffer(); Failed(r)) return r;
+        if (const HResult r = MakeSingleSampledBuffer(); Failed(r)) return r;
         if (!window) return kOk;
+        VkFormatProperties p;
+        vkGetPhysicalDeviceFormatProperties(m_core->physical, static_cast<VkTextureObject*>(m_buffer.get())->image->format,
+                                            &p);
+        if (!(p.optimalTilingFeatures & VK_FORMAT_FEATURE_BLIT_SRC_BIT)) {
+            m_core->Log("a back buffer of format " + std::to_string(uint32_t(m_desc.buffer.format)) +
+                        " cannot be shown");
+            return kInvalidArg;
+        }
         if (!m_core->surfaces || !m_core->swapchains) {
             m_core->Log("the device was made without a window: no swap chain on it");
             return kUnsupported;
@@ -91,53 +100,15 @@ public:
         return MakeChain(kModeFifo) ? kOk : kUnsupported;
     }
 
-    HResult GetDesc(SwapChainDesc* out) const override
-    {
-        if (!out) return kInvalidArg;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        *out = m_desc;
-        return kOk;
-    }
-
-    HResult GetBuffer(uint32_t index, Ref<Texture2D>* out) override
-    {
-        if (!out) return kInvalidArg;
-        out->reset();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // A discard chain gives access to buffer 0 only.
-        if (index != 0 || !m_buffer) return kInvalidCall;
-        *out = m_buffer;
-        return kOk;
-    }
-
     HResult Present(uint32_t syncInterval, uint32_t flags) override;
 
     HResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, Format format, uint32_t flags) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_buffer && m_buffer.use_count() > 1) return kInvalidCall;
-        if (count > 16) return kInvalidCall;
-        SwapChainDesc next = m_desc;
-        if (count) next.bufferCount = count;
-        if (width == 0 || height == 0) {
-            const platform::Rect c = next.window ? next.window->GetClientRect() : platform::Rect{};
-            if (width == 0) width = c.Width() > 0 ? uint32_t(c.Width()) : m_desc.buffer.width;
-            if (height == 0) height = c.Height() > 0 ? uint32_t(c.Height()) : m_desc.buffer.height;
-        }
-        next.buffer.width = width;
-        next.buffer.height = height;
-        if (format != Format::Unknown) next.buffer.format = format;
-        next.flags = flags;
-        const SwapChainDesc old = m_desc;
-        m_desc = next;
-        m_buffer.reset();
-        if (const HResult r = MakeBuffer(); Failed(r)) {
-            m_desc = old;
-            MakeBuffer();
-            return r;
-        }
-        m_stale = true;
-        return kOk;
+        const HResult r = Resize(count, width, height, format, flags);
+        // The native chain follows at the next present.
+        if (Succeeded(r)) m_stale = true;
+        return r;
     }
 
     HResult ResizeTarget(const ModeDesc& mode) override
@@ -167,22 +138,9 @@ public:
 
     HResult SetFullscreenState(bool fullscreen) override
     {
-        ModeDesc target;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_fullscreen = fullscreen;
-            m_stale = true;
-            target = m_target;
-        }
-        if (m_desc.window) m_desc.window->SetFullscreen(fullscreen, int32_t(target.width), int32_t(target.height));
-        return kOk;
-    }
-
-    HResult GetFullscreenState(bool* fullscreen) const override
-    {
-        if (!fullscreen) return kInvalidArg;
+        StoreFullscreen(fullscreen);
         std::lock_guard<std::mutex> lock(m_mutex);
-        *fullscreen = m_fullscreen;
+        m_stale = true;
         return kOk;
     }
 
@@ -199,19 +157,13 @@ private:
         VkFence done = VK_NULL_HANDLE;
     };
 
-    HResult MakeBuffer()
+    HResult MakeSingleSampledBuffer()
     {
         if (m_desc.sample.count != 1) {
             m_core->Log("a swap chain is single-sampled");
             return kInvalidArg;
         }
-        TextureDesc t;
-        t.width = m_desc.buffer.width;
-        t.height = m_desc.buffer.height;
-        t.format = m_desc.buffer.format;
-        t.sample = m_desc.sample;
-        t.bindFlags = kBindRenderTarget | kBindShaderResource;
-        return m_device->CreateTexture2D(t, nullptr, &m_buffer);
+        return MakeBuffer();
     }
 
     VkPresentModeKHR PickMode(Mode mode) const
@@ -372,13 +324,7 @@ private:
                              0, nullptr, 1, &ib);
     }
 
-    Device* m_device;
     std::shared_ptr<Core> m_core;
-    mutable std::mutex m_mutex;
-    SwapChainDesc m_desc;
-    ModeDesc m_target;
-    bool m_fullscreen = false;
-    Ref<Texture2D> m_buffer;
 
     VkSurfaceKHR m_surface = VK_NULL_HANDLE;
     VkSwapchainKHR m_chain = VK_NULL_HANDLE;
@@ -397,9 +343,10 @@ HResult VulkanSwapChain::Present(uint32_t syncInterval, uint32_t)
     if (syncInterval > 4) return kInvalidCall;
     // The present thread runs while the game thread waits for the frame
     // hand-off, so the context is not recording meanwhile.
-    SubmitContext(m_device->GetImmediateContext());
+    SubmitContext(m_device.GetImmediateContext());
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_surface) return kOk;
+    if (!m_buffer) return kInvalidCall;
     const Mode mode = syncInterval ? kModeFifo : kModeFast;
     if (!m_chain || m_stale || mode != m_mode) {
         WaitIdle();
@@ -462,16 +409,11 @@ HResult MakeSwapChain(Device* device, const std::shared_ptr<Core>& core, const S
     out->reset();
     if (desc.bufferCount == 0 || desc.bufferCount > 16 || !(desc.bufferUsage & kUsageRenderTargetOutput))
         return kInvalidCall;
-    SwapChainDesc d = desc;
-    if (d.buffer.width == 0 || d.buffer.height == 0) {
-        const platform::Rect c = d.window ? d.window->GetClientRect() : platform::Rect{};
-        if (d.buffer.width == 0) d.buffer.width = c.Width() > 0 ? uint32_t(c.Width()) : 8;
-        if (d.buffer.height == 0) d.buffer.height = c.Height() > 0 ? uint32_t(c.Height()) : 8;
-    }
+    const SwapChainDesc d = SwapChainBase::Sized(desc, 8, 8);
     // A window of no desktop (the headless one) has nothing to show into:
     // its chain is offscreen.
     auto* sdl = dynamic_cast<platform::SdlWindowSystem*>(d.window);
-    auto chain = std::make_shared<VulkanSwapChain>(device, core, d);
+    auto chain = std::make_shared<VulkanSwapChain>(*device, core, d);
     if (const HResult r = chain->Init(sdl ? sdl->GetSdlWindow() : nullptr); Failed(r)) return r;
     *out = std::move(chain);
     return kOk;
