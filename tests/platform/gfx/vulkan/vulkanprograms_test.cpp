@@ -4,6 +4,7 @@
 #include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
 #include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/vulkanparts.h"
 #include "geom/primitive/meshes/cprimitiverender.h"
 #include "render/draw2d/cbitmapfont.h"
 #include "render/draw2d/clinerender.h"
@@ -399,8 +400,17 @@ TEST_F(VulkanProgramTest, StencilViewReadsTheWrittenStencilInGreen)
     ASSERT_EQ(device->CreateDepthStencilView(depth, &dv, &dsv), kOk);
     ShaderViewDesc sv;
     sv.format = Format::X24_Typeless_G8_Uint;
-    Ref<ShaderResourceView> stencil;
+    Ref<ShaderResourceView> stencil, depthRead;
     ASSERT_EQ(device->CreateShaderResourceView(depth, &sv, &stencil), kOk);
+    sv.format = Format::R24_Unorm_X8_Typeless;
+    EXPECT_EQ(device->CreateShaderResourceView(depth, &sv, &depthRead), kOk);
+    // Both stencil views carry the stencil aspect in green; the depth view
+    // is left as it is.
+    const vulkan::FormatMap s = vulkan::MapFormat(Format::X24_Typeless_G8_Uint, false);
+    EXPECT_EQ(s.aspect, VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT));
+    EXPECT_EQ(s.swizzle.g, VK_COMPONENT_SWIZZLE_R);
+    EXPECT_EQ(vulkan::MapFormat(Format::X32_Typeless_G8X24_Uint, false).swizzle.g, VK_COMPONENT_SWIZZLE_R);
+    EXPECT_EQ(vulkan::MapFormat(Format::R24_Unorm_X8_Typeless, false).swizzle.g, VK_COMPONENT_SWIZZLE_IDENTITY);
     ctx->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
 
     // Stencil 7 replaces 0 over the left half.
