@@ -818,7 +818,8 @@ std::shared_ptr<Core> MakeCore(std::string* error, SDL_Window* window)
         return std::strcmp(e.extensionName, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) == 0;
     });
     if (!push) return fail("the adapter lacks push descriptors");
-    core->swapchains = std::any_of(exts.begin(), exts.end(), [](const VkExtensionProperties& e) {
+    // Swap chains need the instance's surfaces: only a device for a window asks.
+    core->swapchains = window && std::any_of(exts.begin(), exts.end(), [](const VkExtensionProperties& e) {
         return std::strcmp(e.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0;
     });
     if (window && !core->swapchains) return fail("the adapter cannot present");

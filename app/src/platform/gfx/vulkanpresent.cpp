@@ -97,7 +97,9 @@ public:
                 return kOutOfMemory;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        return MakeChain(kModeFifo) ? kOk : kUnsupported;
+        const Made made = MakeChain(kModeFifo);
+        m_stale = made == Made::kEmpty;
+        return made == Made::kRefused ? kUnsupported : kOk;
     }
 
     HResult Present(uint32_t syncInterval, uint32_t flags) override;
@@ -211,12 +213,15 @@ private:
         m_chain = VK_NULL_HANDLE;
     }
 
-    // Under m_mutex, with no frame of the old chain in flight. False when
-    // the surface takes no chain now (a minimised window) or refuses one.
-    bool MakeChain(Mode mode)
+    enum class Made { kYes, kEmpty, kRefused };
+
+    // Under m_mutex, with no frame of the old chain in flight. kEmpty: the
+    // surface takes no chain now (a minimised window); try again later.
+    Made MakeChain(Mode mode)
     {
         VkSurfaceCapabilitiesKHR caps;
-        if (vkGetPhysicalDeviceSurfaceCapabilitiesKHR(m_core->physical, m_surface, &caps) != VK_SUCCESS) return false;
+        if (vkGetPhysicalDeviceSurfaceCapabilitiesKHR(m_core->physical, m_surface, &caps) != VK_SUCCESS)
+            return Made::kRefused;
         VkExtent2D extent = caps.currentExtent;
         if (extent.width == UINT32_MAX) {
             const platform::Rect c = m_desc.window ? m_desc.window->GetClientRect() : platform::Rect{};
@@ -224,15 +229,15 @@ private:
             extent.width = std::clamp(extent.width, caps.minImageExtent.width, caps.maxImageExtent.width);
             extent.height = std::clamp(extent.height, caps.minImageExtent.height, caps.maxImageExtent.height);
         }
-        if (extent.width == 0 || extent.height == 0) return false;
+        if (extent.width == 0 || extent.height == 0) return Made::kEmpty;
         if (!(caps.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_DST_BIT)) {
-            m_core->Log("the window's images cannot be written by a copy");
-            return false;
+            LogOnce("the window's images cannot be written by a copy");
+            return Made::kRefused;
         }
         const VkSurfaceFormatKHR format = PickFormat();
         if (format.format == VK_FORMAT_UNDEFINED) {
-            m_core->Log("the window offers no format a copy can write");
-            return false;
+            LogOnce("the window offers no format a copy can write");
+            return Made::kRefused;
         }
         auto ci = Info<VkSwapchainCreateInfoKHR>(VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR);
         ci.surface = m_surface;
@@ -263,8 +268,8 @@ private:
         const VkResult r = vkCreateSwapchainKHR(m_core->device, &ci, nullptr, &chain);
         DropChain();
         if (r != VK_SUCCESS) {
-            m_core->Log("no swap chain on the window (" + std::to_string(r) + ")");
-            return false;
+            LogOnce("no swap chain on the window (" + std::to_string(r) + ")");
+            return Made::kRefused;
         }
         m_chain = chain;
         m_extent = extent;
@@ -282,7 +287,16 @@ private:
         }
         m_core->Log("swap chain " + std::to_string(extent.width) + "x" + std::to_string(extent.height) + ", " +
                     std::to_string(n) + " images, present mode " + std::to_string(ci.presentMode));
-        return true;
+        m_lastRefusal.clear();
+        return Made::kYes;
+    }
+
+    // A refusal that would repeat every frame is logged once in a row.
+    void LogOnce(const std::string& line)
+    {
+        if (line == m_lastRefusal) return;
+        m_lastRefusal = line;
+        m_core->Log(line);
     }
 
     // Before the chain is made again: its presents, too, are done then.
@@ -331,6 +345,7 @@ private:
     VkExtent2D m_extent{};
     Mode m_mode = kModeFifo;
     bool m_stale = false;
+    std::string m_lastRefusal;
     std::vector<VkImage> m_images;
     std::vector<VkSemaphore> m_presentable; // per image: its blit is done
     VkCommandPool m_pool = VK_NULL_HANDLE;
@@ -350,7 +365,7 @@ HResult VulkanSwapChain::Present(uint32_t syncInterval, uint32_t)
     const Mode mode = syncInterval ? kModeFifo : kModeFast;
     if (!m_chain || m_stale || mode != m_mode) {
         WaitIdle();
-        if (!MakeChain(mode)) return kOk; // nothing to show into now
+        if (MakeChain(mode) != Made::kYes) return kOk; // nothing to show into now
     }
     Frame& f = m_frames[m_frame];
     vkWaitForFences(m_core->device, 1, &f.done, VK_TRUE, UINT64_MAX);

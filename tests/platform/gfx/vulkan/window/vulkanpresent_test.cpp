@@ -113,14 +113,25 @@ public:
         XDestroyImage(image);
         return p;
     }
-    // Presents again until the server shows `want` at (x, y): what reaches
-    // the screen lags the present by a frame or so.
-    bool ShowsAfterPresents(CDevice& device, int x, int y, uint32_t want) const
+    struct Spot {
+        int x, y;
+        uint32_t want;
+    };
+    // Presents again until the server shows every spot as wanted: what
+    // reaches the screen lags the present by a frame or more. On failure
+    // `seen` holds the last reading of each.
+    bool ShowsAfterPresents(CDevice& device, const std::vector<Spot>& spots, std::vector<uint32_t>* seen) const
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             DrawAndPresent(device);
             XSync(m_display, False);
-            if (At(x, y) == want) return true;
+            seen->clear();
+            bool all = true;
+            for (const Spot& s : spots) {
+                seen->push_back(At(s.x, s.y));
+                all = all && seen->back() == s.want;
+            }
+            if (all) return true;
             platform::SleepMs(10);
         }
         return false;
@@ -201,11 +212,11 @@ TEST_F(PresentTest, LetterboxBarsStayBlackAndAResizePresentsAgain)
         ServerPixels shown(server.display, window->GetSdlWindow());
         ASSERT_TRUE(shown.Ready());
         // The picture in the middle, black bars above and below it.
-        EXPECT_TRUE(shown.ShowsAfterPresents(*device, 500, 500, kShownTeal));
-        EXPECT_EQ(shown.At(500, 100), 0u);
-        EXPECT_EQ(shown.At(500, 900), 0u);
-        EXPECT_EQ(shown.At(10, 230), kShownTeal);
-        EXPECT_EQ(shown.At(990, 770), kShownTeal);
+        std::vector<uint32_t> seen;
+        EXPECT_TRUE(shown.ShowsAfterPresents(
+            *device, {{500, 500, kShownTeal}, {500, 100, 0}, {500, 900, 0}, {10, 230, kShownTeal}, {990, 770, kShownTeal}},
+            &seen))
+            << ::testing::PrintToString(seen);
 
         // A smaller window: the buffers follow it, the chain is made again
         // for the new size and the next frames show there, bars and all
@@ -219,9 +230,8 @@ TEST_F(PresentTest, LetterboxBarsStayBlackAndAResizePresentsAgain)
         EXPECT_EQ(chain.buffer.width, 800u);
         EXPECT_EQ(chain.buffer.height, 600u);
         device->UpdateLetterbox();
-        EXPECT_TRUE(shown.ShowsAfterPresents(*device, 400, 300, kShownTeal));
-        EXPECT_EQ(shown.At(400, 30), 0u);
-        EXPECT_EQ(shown.At(400, 570), 0u);
+        EXPECT_TRUE(shown.ShowsAfterPresents(*device, {{400, 300, kShownTeal}, {400, 30, 0}, {400, 570, 0}}, &seen))
+            << ::testing::PrintToString(seen);
         const auto messages = vulkan::Inspect(device->GetGfxDevice())->Messages();
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                 [](const std::string& m) { return m.find("swap chain 800x600") == 0; }));
