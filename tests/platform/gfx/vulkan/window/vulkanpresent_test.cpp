@@ -235,6 +235,20 @@ TEST_F(PresentTest, LetterboxBarsStayBlackAndAResizePresentsAgain)
         const auto messages = vulkan::Inspect(device->GetGfxDevice())->Messages();
         EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                                 [](const std::string& m) { return m.find("swap chain 800x600") == 0; }));
+        // The output target resize sizes the window's client area; the chain
+        // follows it at the next present.
+        EXPECT_EQ(device->ResizeTarget(false, 640, 480), kOk);
+        Pump(*window, 10);
+        EXPECT_EQ(window->GetClientRect(), (platform::Rect{0, 0, 640, 480}));
+        bool remade = false;
+        for (int i = 0; i < 200 && !remade; ++i) {
+            DrawAndPresent(*device);
+            const auto after = vulkan::Inspect(device->GetGfxDevice())->Messages();
+            remade = std::any_of(after.begin(), after.end(),
+                                 [](const std::string& m) { return m.find("swap chain 640x480") == 0; });
+            if (!remade) platform::SleepMs(10);
+        }
+        EXPECT_TRUE(remade);
         // The back buffer is held: a resize now is refused.
         Ref<Texture2D> held;
         ASSERT_EQ(device->GetSwapChain()->GetBuffer(0, &held), kOk);
