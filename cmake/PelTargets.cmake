@@ -70,10 +70,11 @@ function(pel_add_area NAME)
   pel_check_area_order(${NAME} ${A_DEPS} ${A_PRIVATE_DEPS})
 endfunction()
 
-# pel_add_tests(<target> LIBS <lib>...): one GoogleTest program of every
-# .cpp below the calling folder, registered with CTest test by test.
+# pel_add_tests(<target> LIBS <lib>... [LABELS <label>...]): one GoogleTest
+# program of every .cpp below the calling folder, registered with CTest test
+# by test.
 function(pel_add_tests NAME)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;LABELS" ${ARGN})
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
   # Test files share the heavy test-framework headers: the files of one
@@ -99,8 +100,12 @@ function(pel_add_tests NAME)
   # Tests that read files of the repository find them here.
   target_compile_definitions(${NAME} PRIVATE PEL_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
+  set(labels)
+  if(A_LABELS)
+    set(labels LABELS "${A_LABELS}")
+  endif()
   gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
 endfunction()
 
 # pel_add_benchmarks(LIBS <lib>...): one Google Benchmark program per .cpp in

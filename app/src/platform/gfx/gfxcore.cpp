@@ -1,8 +1,12 @@
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/headless.h"
+#include "platform/gfx/vulkan.h"
+#include "platform/window/sdlwindow.h"
+#include "sys/base/log.h"
 
 namespace pel::gfx {
 
@@ -11,12 +15,29 @@ namespace {
 std::atomic<uint64_t> g_nextId{1};
 std::atomic<DeviceFactory> g_factory{nullptr};
 
+// The hardware driver is the Vulkan back end, and only while a window it
+// can present into exists (never under the headless window system); the
+// software driver is the headless back end.
 HResult DefaultFactory(DriverType type, Ref<Device>* out)
 {
     if (type != DriverType::Warp) {
-        return kUnsupported;
+        SDL_Window* window = platform::SdlWindowSystem::VulkanWindow();
+        if (!window) {
+            return kUnsupported;
+        }
+        std::string why;
+        *out = vulkan::CreateVulkanDevice(&why, window);
+        if (!*out) {
+            pel::log::Line("gfx", "no Vulkan device (%s)", why.c_str());
+            return kUnsupported;
+        }
+        pel::log::Line("gfx", "the Vulkan back end runs on %s", vulkan::Inspect(out->get())->AdapterName().c_str());
+        return kOk;
     }
     *out = headless::CreateHeadlessDevice();
+    if (*out) {
+        pel::log::Line("gfx", "the headless back end runs");
+    }
     return *out ? kOk : kOutOfMemory;
 }
 

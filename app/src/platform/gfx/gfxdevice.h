@@ -245,9 +245,9 @@ public:
     virtual void ClearState() = 0;
 };
 
-// Makes a device of a driver type. There is no GPU back end yet: the
-// hardware driver is unsupported and the software driver is the headless
-// back end. A test or a later back end may install its own factory.
+// Makes a device of a driver type: the hardware driver is the Vulkan back
+// end while a Vulkan-capable SDL window exists (else unsupported), the
+// software driver the headless back end. A test may install its own factory.
 using DeviceFactory = HResult (*)(DriverType type, Ref<Device>* out);
 HResult CreateDevice(DriverType type, Ref<Device>* out);
 void SetDeviceFactory(DeviceFactory factory); // null restores the default

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/headlessparts.h"
 #include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/swapchainbase.h"
 #include "platform/window/pwindow.h"
 #include "sys/base/log.h"
 
@@ -326,132 +327,58 @@ private:
     std::atomic<uint64_t> m_presents{0};
 };
 
-class HSwapChain final : public SwapChain {
+class HSwapChain final : public SwapChainBase {
 public:
-    HSwapChain(HDevice& device, const SwapChainDesc& desc) : m_device(device), m_desc(desc), m_target(desc.buffer) {}
+    HSwapChain(HDevice& device, const SwapChainDesc& desc) : SwapChainBase(device, desc), m_owner(device) {}
 
-    HResult MakeBuffer()
-    {
-        TextureDesc t;
-        t.width = m_desc.buffer.width;
-        t.height = m_desc.buffer.height;
-        t.format = m_desc.buffer.format;
-        t.sample = m_desc.sample;
-        t.bindFlags = kBindRenderTarget | kBindShaderResource;
-        return m_device.CreateTexture2D(t, nullptr, &m_buffer);
-    }
-
-    HResult GetDesc(SwapChainDesc* out) const override
-    {
-        if (!out) return kInvalidArg;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        *out = m_desc;
-        return kOk;
-    }
-
-    HResult GetBuffer(uint32_t index, Ref<Texture2D>* out) override
-    {
-        if (!out) return kInvalidArg;
-        out->reset();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        // A discard chain gives access to buffer 0 only.
-        if (index != 0 || !m_buffer) return m_device.Fail("GetBuffer", kInvalidCall, "buffer " + std::to_string(index));
-        *out = m_buffer;
-        return kOk;
-    }
+    using SwapChainBase::MakeBuffer;
 
     HResult Present(uint32_t syncInterval, uint32_t flags) override
     {
-        if (syncInterval > 4) return m_device.Fail("Present", kInvalidCall, "sync interval above 4");
-        m_device.CountPresent();
-        m_device.GetLog().Add("Present", "sync " + std::to_string(syncInterval) + " flags " + std::to_string(flags));
+        if (syncInterval > 4) return m_owner.Fail("Present", kInvalidCall, "sync interval above 4");
+        m_owner.CountPresent();
+        m_owner.GetLog().Add("Present", "sync " + std::to_string(syncInterval) + " flags " + std::to_string(flags));
         return kOk;
     }
 
     HResult ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, Format format, uint32_t flags) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_buffer && m_buffer.use_count() > 1) {
-            return m_device.Fail("ResizeBuffers", kInvalidCall, "the back buffer is still referenced");
+        const HResult r = Resize(count, width, height, format, flags);
+        if (Succeeded(r)) {
+            m_owner.GetLog().Add("ResizeBuffers", std::to_string(m_desc.buffer.width) + "x" +
+                                                      std::to_string(m_desc.buffer.height));
         }
-        if (count > 16) return m_device.Fail("ResizeBuffers", kInvalidCall, "more than 16 buffers");
-        SwapChainDesc next = m_desc;
-        if (count) next.bufferCount = count;
-        if (width == 0 || height == 0) {
-            platform::Rect c = next.window ? next.window->GetClientRect() : platform::Rect{};
-            if (width == 0) width = c.Width() > 0 ? static_cast<uint32_t>(c.Width()) : m_desc.buffer.width;
-            if (height == 0) height = c.Height() > 0 ? static_cast<uint32_t>(c.Height()) : m_desc.buffer.height;
-        }
-        next.buffer.width = width;
-        next.buffer.height = height;
-        if (format != Format::Unknown) next.buffer.format = format;
-        next.flags = flags;
-        const SwapChainDesc old = m_desc;
-        m_desc = next;
-        m_buffer.reset();
-        const HResult r = MakeBuffer();
-        if (Failed(r)) {
-            m_desc = old;
-            MakeBuffer();
-            return r;
-        }
-        m_device.GetLog().Add("ResizeBuffers", std::to_string(width) + "x" + std::to_string(height));
-        return kOk;
+        return r;
     }
 
     HResult ResizeTarget(const ModeDesc& mode) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_target = mode;
-        m_device.GetLog().Add("ResizeTarget", std::to_string(mode.width) + "x" + std::to_string(mode.height) + " at " +
-                                                  std::to_string(mode.refreshNumerator) + "/" +
-                                                  std::to_string(mode.refreshDenominator));
+        m_owner.GetLog().Add("ResizeTarget", std::to_string(mode.width) + "x" + std::to_string(mode.height) + " at " +
+                                                 std::to_string(mode.refreshNumerator) + "/" +
+                                                 std::to_string(mode.refreshDenominator));
         return kOk;
     }
 
     HResult SetFullscreenState(bool fullscreen) override
     {
-        ModeDesc target;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_fullscreen = fullscreen;
-            target = m_target;
-        }
-        if (m_desc.window) {
-            m_desc.window->SetFullscreen(fullscreen, static_cast<int32_t>(target.width),
-                                         static_cast<int32_t>(target.height));
-        }
-        m_device.GetLog().Add("SetFullscreenState", fullscreen ? "on" : "off");
-        return kOk;
-    }
-
-    HResult GetFullscreenState(bool* fullscreen) const override
-    {
-        if (!fullscreen) return kInvalidArg;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        *fullscreen = m_fullscreen;
+        StoreFullscreen(fullscreen);
+        m_owner.GetLog().Add("SetFullscreenState", fullscreen ? "on" : "off");
         return kOk;
     }
 
     HResult MakeWindowAssociation(uint32_t flags) override
     {
-        m_device.GetLog().Add("MakeWindowAssociation", std::to_string(flags));
+        m_owner.GetLog().Add("MakeWindowAssociation", std::to_string(flags));
         return kOk;
     }
 
-    ModeDesc Target() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_target;
-    }
-
 private:
-    HDevice& m_device;
-    mutable std::mutex m_mutex;
-    SwapChainDesc m_desc;
-    ModeDesc m_target;
-    bool m_fullscreen = false;
-    Ref<Texture2D> m_buffer;
+    HResult Refuse(const char* call, HResult r, const std::string& why) override { return m_owner.Fail(call, r, why); }
+
+    HDevice& m_owner;
 };
 
 HResult HDevice::CreateSwapChain(const SwapChainDesc& desc, Ref<SwapChain>* out)
@@ -461,12 +388,7 @@ HResult HDevice::CreateSwapChain(const SwapChainDesc& desc, Ref<SwapChain>* out)
     if (desc.bufferCount == 0 || desc.bufferCount > 16 || !(desc.bufferUsage & kUsageRenderTargetOutput)) {
         return Fail("CreateSwapChain", kInvalidCall, "buffer count or usage");
     }
-    SwapChainDesc d = desc;
-    if (d.buffer.width == 0 || d.buffer.height == 0) {
-        platform::Rect c = d.window ? d.window->GetClientRect() : platform::Rect{};
-        if (d.buffer.width == 0) d.buffer.width = c.Width() > 0 ? static_cast<uint32_t>(c.Width()) : 8;
-        if (d.buffer.height == 0) d.buffer.height = c.Height() > 0 ? static_cast<uint32_t>(c.Height()) : 8;
-    }
+    const SwapChainDesc d = SwapChainBase::Sized(desc, 8, 8);
     auto chain = std::make_shared<HSwapChain>(*this, d);
     const HResult r = chain->MakeBuffer();
     if (Failed(r)) return r;

@@ -6,14 +6,17 @@
 
 #include "platform/gfx/gfxdevice.h"
 
-// The GPU back end over Vulkan. It renders offscreen only and is reached
-// through a device factory (`VulkanDeviceFactory`) installed with
-// `SetDeviceFactory`; the default factory does not choose it.
+struct SDL_Window;
+
+// The GPU back end over Vulkan. The default factory makes it for the
+// hardware driver while a Vulkan-capable SDL window exists; its swap chains
+// present into that window. Without a window a chain is offscreen.
 namespace pel::gfx::vulkan {
 
 // The device on the first adapter the loader offers; null with `error`
-// set when there is none or it lacks what the back end needs.
-Ref<Device> CreateVulkanDevice(std::string* error = nullptr);
+// set when there is none or it lacks what the back end needs. With a
+// window, the instance can make surfaces of it.
+Ref<Device> CreateVulkanDevice(std::string* error = nullptr, SDL_Window* window = nullptr);
 // A factory for `SetDeviceFactory`: both driver types make this device.
 HResult VulkanDeviceFactory(DriverType type, Ref<Device>* out);
 
@@ -33,7 +36,8 @@ public:
     virtual std::size_t PipelineCount() const = 0;
     // The format a texture of `format` with `bindFlags` is made in.
     virtual FormatChoice TextureFormat(Format format, uint32_t bindFlags) const = 0;
-    // Messages logged so far (fallbacks, translation and driver errors).
+    // Messages logged so far (fallbacks, translation and driver errors,
+    // swap chains made).
     virtual std::vector<std::string> Messages() const = 0;
 };
 // The introspection of a device of this back end, else null.

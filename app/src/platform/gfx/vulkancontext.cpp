@@ -117,6 +117,7 @@ public:
     }
 
     std::size_t PipelineCount() const { return m_pipelines.size(); }
+    void Submit() { Flush(false); }
 
     void SetInputLayout(const Ref<InputLayout>& layout) override { m_layout = layout; }
     void SetVertexBuffers(uint32_t start, uint32_t count, const Ref<Buffer>* buffers, const uint32_t* strides,
@@ -993,6 +994,11 @@ private:
 Ref<Context> MakeContext(Core* core, std::shared_ptr<Core> keep)
 {
     return std::make_shared<VulkanContext>(core, std::move(keep));
+}
+
+void SubmitContext(Context* context)
+{
+    if (auto* c = dynamic_cast<VulkanContext*>(context)) c->Submit();
 }
 
 std::size_t ContextPipelineCount(Context* context)

@@ -259,9 +259,12 @@ public:
     HResult CreateInputLayout(const InputElementDesc* elements, uint32_t count, const void* vsBytecode,
                               std::size_t vsSize, Ref<InputLayout>* out) override;
     HResult CheckMultisampleQualityLevels(Format format, uint32_t sampleCount, uint32_t* levels) override;
+    // The window's display lists its own modes (the device reads them there).
     HResult GetOutputModes(Format, std::vector<ModeDesc>*) override { return kNotFound; }
-    // Offscreen only: presenting comes with the window back end.
-    HResult CreateSwapChain(const SwapChainDesc&, Ref<SwapChain>*) override { return kUnsupported; }
+    HResult CreateSwapChain(const SwapChainDesc& desc, Ref<SwapChain>* out) override
+    {
+        return MakeSwapChain(this, m_core, desc, out);
+    }
 
 private:
     bool Usable(VkFormat f, VkFormatFeatureFlags need) const
@@ -759,7 +762,7 @@ HResult VulkanDevice::CheckMultisampleQualityLevels(Format format, uint32_t samp
     return kOk;
 }
 
-std::shared_ptr<Core> MakeCore(std::string* error)
+std::shared_ptr<Core> MakeCore(std::string* error, SDL_Window* window)
 {
     auto fail = [&](const std::string& e) {
         if (error) *error = e;
@@ -771,6 +774,13 @@ std::shared_ptr<Core> MakeCore(std::string* error)
     app.apiVersion = VK_API_VERSION_1_3;
     auto ii = Info<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
     ii.pApplicationInfo = &app;
+    std::vector<const char*> instanceExts;
+    if (window) {
+        if (!WindowInstanceExtensions(window, &instanceExts)) return fail("the window offers no Vulkan surface");
+        ii.enabledExtensionCount = uint32_t(instanceExts.size());
+        ii.ppEnabledExtensionNames = instanceExts.data();
+        core->surfaces = true;
+    }
     if (vkCreateInstance(&ii, nullptr, &core->instance) != VK_SUCCESS) return fail("no Vulkan instance");
     uint32_t n = 0;
     vkEnumeratePhysicalDevices(core->instance, &n, nullptr);
@@ -808,6 +818,11 @@ std::shared_ptr<Core> MakeCore(std::string* error)
         return std::strcmp(e.extensionName, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) == 0;
     });
     if (!push) return fail("the adapter lacks push descriptors");
+    // Swap chains need the instance's surfaces: only a device for a window asks.
+    core->swapchains = window && std::any_of(exts.begin(), exts.end(), [](const VkExtensionProperties& e) {
+        return std::strcmp(e.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0;
+    });
+    if (window && !core->swapchains) return fail("the adapter cannot present");
 
     auto f13 = Info<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
     auto f11 = Info<VkPhysicalDeviceVulkan11Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_FEATURES);
@@ -839,12 +854,12 @@ std::shared_ptr<Core> MakeCore(std::string* error)
     qi.queueFamilyIndex = core->queueFamily;
     qi.queueCount = 1;
     qi.pQueuePriorities = &priority;
-    const char* extNames[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    const char* extNames[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, VK_KHR_SWAPCHAIN_EXTENSION_NAME};
     auto di = Info<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     di.pNext = &use11;
     di.queueCreateInfoCount = 1;
     di.pQueueCreateInfos = &qi;
-    di.enabledExtensionCount = 1;
+    di.enabledExtensionCount = core->swapchains ? 2 : 1;
     di.ppEnabledExtensionNames = extNames;
     di.pEnabledFeatures = &use;
     if (vkCreateDevice(core->physical, &di, nullptr, &core->device) != VK_SUCCESS) return fail("no Vulkan device");
@@ -891,9 +906,9 @@ std::shared_ptr<Core> MakeCore(std::string* error)
 
 } // namespace
 
-Ref<Device> CreateVulkanDevice(std::string* error)
+Ref<Device> CreateVulkanDevice(std::string* error, SDL_Window* window)
 {
-    auto core = MakeCore(error);
+    auto core = MakeCore(error, window);
     if (!core) return nullptr;
     return std::make_shared<VulkanDevice>(std::move(core));
 }

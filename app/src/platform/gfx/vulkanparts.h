@@ -155,6 +155,8 @@ struct Core : std::enable_shared_from_this<Core> {
     VkPhysicalDeviceFeatures features{};
     VkPhysicalDeviceMemoryProperties memory{};
     PFN_vkCmdPushDescriptorSetKHR pushDescriptors = nullptr;
+    bool surfaces = false;   // the instance can make window surfaces
+    bool swapchains = false; // the device can present
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     // One lock for every submission and upload: creation runs on any thread.
@@ -186,5 +188,14 @@ bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std:
 
 Ref<Context> MakeContext(Core* core, std::shared_ptr<Core> keep);
 std::size_t ContextPipelineCount(Context* context);
+// Submits what the context has recorded, without waiting.
+void SubmitContext(Context* context);
+
+// The instance extensions SDL needs for surfaces of `window`.
+bool WindowInstanceExtensions(SDL_Window* window, std::vector<const char*>* out);
+// A swap chain of `device`: on the SDL window of `desc.window` when it has
+// one, else offscreen (a back buffer and nothing to show it).
+HResult MakeSwapChain(Device* device, const std::shared_ptr<Core>& core, const SwapChainDesc& desc,
+                      Ref<SwapChain>* out);
 
 } // namespace pel::gfx::vulkan

@@ -13,12 +13,17 @@ namespace pel::gfx::vulkan {
 
 namespace {
 
+#include "kFontVert.h"
+#include "kLineGeom.h"
+#include "kLineVert.h"
 #include "kMovieQuadFrag.h"
 #include "kMovieSpriteFrag.h"
 #include "kPlainFrag.h"
 #include "kPlainVert.h"
 #include "kPolygonFrag.h"
 #include "kPolygonVert.h"
+#include "kShapeFrag.h"
+#include "kShapeVert.h"
 #include "kSpriteFrag.h"
 #include "kSpriteVert.h"
 
@@ -36,17 +41,23 @@ struct OwnProgram {
     uint64_t sourceHash;
     Code vertex;
     Code pixel;
+    Code geometry{nullptr, 0};
 };
 
 // Sources by hash: the sprite program and its two movie variants (the
 // sprite renderer's three-texel movie and the shell's alpha-cut one), the
-// plain colour program and the textured polygon program.
+// plain colour program, the textured polygon program, the font program
+// (the polygon's pixel stage), the line program with its widening
+// geometry stage, and the debug shapes' one-colour program.
 const OwnProgram kPrograms[] = {
     {0xca6fe774bd60aff9ull, Of(kSpriteVert), Of(kSpriteFrag)},
     {0x28a562aec6ddfba9ull, Of(kSpriteVert), Of(kMovieSpriteFrag)},
     {0xf7c67c6d0da9758cull, Of(kSpriteVert), Of(kMovieQuadFrag)},
     {0xc14141b216a0fc7cull, Of(kPlainVert), Of(kPlainFrag)},
     {0x7de7cc2a356a471full, Of(kPolygonVert), Of(kPolygonFrag)},
+    {0x77deb10eee215745ull, Of(kFontVert), Of(kPolygonFrag)},
+    {0x5c4fabda9ea63540ull, Of(kLineVert), Of(kPlainFrag), Of(kLineGeom)},
+    {0x587f6845732b86c0ull, Of(kShapeVert), Of(kShapeFrag)},
 };
 
 } // namespace
@@ -58,7 +69,8 @@ std::vector<uint32_t> OwnProgramCode(const std::string& target, const std::strin
         const Code* c = nullptr;
         if (target == "vs_5_0" && entry == "vs_main") c = &p.vertex;
         if (target == "ps_5_0" && entry == "ps_main") c = &p.pixel;
-        if (c) return std::vector<uint32_t>(c->words, c->words + c->count);
+        if (target == "gs_5_0" && entry == "gs_main") c = &p.geometry;
+        if (c && c->words) return std::vector<uint32_t>(c->words, c->words + c->count);
     }
     return {};
 }

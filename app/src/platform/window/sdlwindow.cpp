@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 
 #include "platform/window/curfile.h"
 #include "sys/base/log.h"
@@ -17,7 +18,11 @@ SDL_HitTestResult SDLCALL HitTestThunk(SDL_Window*, const SDL_Point* point, void
 
 bool IsFramed(uint32_t style) { return !(style & kStylePopup) && (style & (kStyleCaption | kStyleThickFrame)); }
 
+std::atomic<SDL_Window*> g_vulkanWindow{nullptr};
+
 } // namespace
+
+SDL_Window* SdlWindowSystem::VulkanWindow() { return g_vulkanWindow.load(); }
 
 std::unique_ptr<SdlWindowSystem> SdlWindowSystem::TryOpen()
 {
@@ -72,7 +77,15 @@ bool SdlWindowSystem::NativeCreate(const WindowDesc& desc)
     if ((desc.style & kStyleThickFrame) && !(desc.style & kStylePopup)) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    m_window = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags);
+    m_window = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags | SDL_WINDOW_VULKAN);
+    if (m_window) {
+        g_vulkanWindow.store(m_window);
+    } else {
+        // Without the Vulkan loader the window still opens; the graphics
+        // device then runs headless.
+        pel::log::Line("window", "no Vulkan window (%s)", SDL_GetError());
+        m_window = SDL_CreateWindow(desc.title.c_str(), x, y, w, h, flags);
+    }
     if (!m_window) {
         pel::log::Line("window", "cannot create (%s)", SDL_GetError());
         return false;
@@ -101,6 +114,8 @@ void SdlWindowSystem::NativeDestroy()
         }
     }
     m_cursors.clear();
+    SDL_Window* mine = m_window;
+    g_vulkanWindow.compare_exchange_strong(mine, nullptr);
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;

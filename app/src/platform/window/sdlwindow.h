@@ -20,6 +20,8 @@ public:
 
     const char* BackendName() const override { return "sdl"; }
     SDL_Window* GetSdlWindow() const { return m_window; }
+    // The live window made Vulkan-capable, else null (any thread).
+    static SDL_Window* VulkanWindow();
     // The hit test SDL asks for on the window thread: the window
     // procedure's kMsgNcHitTest answer.
     int HitTest(int x, int y);

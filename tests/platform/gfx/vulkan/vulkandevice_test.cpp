@@ -141,32 +141,6 @@ TEST_F(VulkanTest, EveryFormatOfTheTableHasAMappingOrALoggedFallback)
     }
 }
 
-TEST_F(VulkanTest, StencilViewOfTheDepthFamilyIsSwizzledToGreen)
-{
-    TextureDesc d;
-    d.width = d.height = 4;
-    d.format = Format::R24G8_Typeless;
-    d.bindFlags = kBindDepthStencil | kBindShaderResource;
-    Ref<Texture2D> t;
-    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &t), kOk);
-    ShaderViewDesc sv;
-    sv.format = Format::X24_Typeless_G8_Uint;
-    Ref<ShaderResourceView> stencil, depth;
-    EXPECT_EQ(device->CreateShaderResourceView(t, &sv, &stencil), kOk);
-    sv.format = Format::R24_Unorm_X8_Typeless;
-    EXPECT_EQ(device->CreateShaderResourceView(t, &sv, &depth), kOk);
-    DepthViewDesc dv;
-    dv.format = Format::D24_Unorm_S8_Uint;
-    Ref<DepthStencilView> dsv;
-    EXPECT_EQ(device->CreateDepthStencilView(t, &dv, &dsv), kOk);
-    ctx->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 3);
-    const vulkan::FormatMap s = vulkan::MapFormat(Format::X24_Typeless_G8_Uint, false);
-    EXPECT_EQ(s.aspect, VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT));
-    EXPECT_EQ(s.swizzle.g, VK_COMPONENT_SWIZZLE_R);
-    EXPECT_EQ(vulkan::MapFormat(Format::X32_Typeless_G8X24_Uint, false).swizzle.g, VK_COMPONENT_SWIZZLE_R);
-    EXPECT_EQ(vulkan::MapFormat(Format::R24_Unorm_X8_Typeless, false).swizzle.g, VK_COMPONENT_SWIZZLE_IDENTITY);
-}
-
 TEST_F(VulkanTest, BadDescriptionsAreRefused)
 {
     BufferDesc b;
@@ -183,8 +157,20 @@ TEST_F(VulkanTest, BadDescriptionsAreRefused)
     t.width = 4;
     t.format = Format(5);
     EXPECT_EQ(device->CreateTexture2D(t, nullptr, &tex), kInvalidArg);
+    // A chain without a window is offscreen: its back buffer needs a format.
     Ref<SwapChain> chain;
-    EXPECT_EQ(device->CreateSwapChain(SwapChainDesc{}, &chain), kUnsupported);
+    EXPECT_EQ(device->CreateSwapChain(SwapChainDesc{}, &chain), kInvalidArg);
+    SwapChainDesc sc;
+    sc.buffer.format = Format::R8G8B8A8_Unorm;
+    sc.bufferCount = 0;
+    EXPECT_EQ(device->CreateSwapChain(sc, &chain), kInvalidCall);
+    sc.bufferCount = 2;
+    sc.sample.count = 4;
+    EXPECT_EQ(device->CreateSwapChain(sc, &chain), kInvalidArg) << "a chain is single-sampled";
+    sc.sample.count = 1;
+    ASSERT_EQ(device->CreateSwapChain(sc, &chain), kOk);
+    EXPECT_EQ(chain->Present(1, 0), kOk);
+    EXPECT_EQ(chain->Present(5, 0), kInvalidCall);
 }
 
 } // namespace

@@ -4,57 +4,20 @@
 #include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
 #include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/vulkanparts.h"
+#include "geom/primitive/meshes/cprimitiverender.h"
+#include "render/draw2d/cbitmapfont.h"
+#include "render/draw2d/clinerender.h"
 #include "render/draw2d/polygonrenderer.h"
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
 #include "render/drawmovieshader.h"
+#include "handobjects.h"
+#include "pixelimage.h"
 #include "vulkanfixture.h"
 
 namespace pel::gfx::vulkantest {
 namespace {
-
-namespace fxo = pel::fxo;
-using Blob = std::vector<uint8_t>;
-
-constexpr uint32_t kRet = 0x0100003E;
-constexpr uint32_t kOut0 = 0x001020F2, kIn0 = 0x001010F2, kInSwizzle = 0x00101E46;
-
-SignatureParameter Sv(const char* name, uint32_t value, uint8_t mask = 0xF)
-{
-    SignatureParameter p = fxo::Input(name, 0, mask);
-    p.systemValue = value;
-    return p;
-}
-
-// Passes POSITION through to the position output.
-Blob PassVertex()
-{
-    fxo::Object o;
-    o.stage = ShaderStage::Vertex;
-    o.inputs = {fxo::Input("POSITION", 0, 0xF)};
-    o.outputs = {Sv("SV_Position", 1)};
-    o.program = {0x0300005F, kIn0, 0,                 // dcl_input v0.xyzw
-                 0x04000067, kOut0, 0, 1,             // dcl_output_siv o0.xyzw, position
-                 0x05000036, kOut0, 0, kInSwizzle, 0, // mov o0, v0
-                 kRet};
-    return fxo::Build(o);
-}
-
-// Writes one constant colour.
-Blob ConstantPixel(float r, float g, float b, float a)
-{
-    fxo::Object o;
-    o.stage = ShaderStage::Pixel;
-    o.inputs = {Sv("SV_Position", 1)};
-    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
-    uint32_t c[4];
-    const float f[4] = {r, g, b, a};
-    std::memcpy(c, f, sizeof c);
-    o.program = {0x03000065, kOut0, 0,                                  // dcl_output o0.xyzw
-                 0x08000036, kOut0, 0, 0x00004002, c[0], c[1], c[2], c[3], // mov o0, l(r, g, b, a)
-                 kRet};
-    return fxo::Build(o);
-}
 
 // Position from v0; colour o1 from the structured buffer t8 (16-byte
 // elements) at the instance's index.
@@ -281,7 +244,10 @@ std::vector<OwnSource> OwnSources()
             {"sprite DrawMovieShader", head + kMovieSpritePixelStage},
             {"shell DrawMovieShader", head + kDrawMovieShaderPixelStage},
             {"DrawQuadShader / PolygonNonTexShader", kPlainColorProgramSource},
-            {"PolygonShader", kPolygonProgramSource}};
+            {"PolygonShader", kPolygonProgramSource},
+            {"DrawFontShader", kFontProgramSource},
+            {"DrawLineShader / DrawLineShaderWidth", kLineProgramSource},
+            {"SimplePolygonShader", kShapeProgramSource}};
 }
 
 TEST_F(VulkanProgramTest, OwnProgramsAreCreatedWithTheHeadlessReflection)
@@ -304,6 +270,11 @@ TEST_F(VulkanProgramTest, OwnProgramsAreCreatedWithTheHeadlessReflection)
             EXPECT_EQ(WriteSignatureChunk(a.inputs), WriteSignatureChunk(b.inputs));
         }
     }
+    // The line program's widening stage.
+    Blob gs;
+    ASSERT_EQ(CompileShader(kLineProgramSource, "", "gs_main", "gs_5_0", &gs, nullptr), kOk);
+    Ref<Shader> widen;
+    EXPECT_EQ(device->CreateShader(ShaderStage::Geometry, gs.data(), gs.size(), &widen), kOk);
     // A program of ours the back end has no code for.
     Blob code;
     ASSERT_EQ(CompileShader("float4 ps_main() : SV_TARGET { return 1; }", "", "ps_main", "ps_5_0", &code, nullptr), kOk);
@@ -411,6 +382,69 @@ TEST_F(VulkanSpriteTest, MovieSpriteTakesThreeTexelsAsOnePixel)
     SubresourceData init{texels, 3, 0};
     Ref<Texture2D> tex = Texture(3, 1, Format::R8_Unorm, kBindShaderResource, Usage::Default, &init);
     EXPECT_EQ(DrawSprite(kMovieSpritePixelStage, tex), 0xFF0A141Eu);
+}
+
+// The stencil of a depth target, written by a draw, then sampled through
+// the format-47 view: the value reads in green.
+TEST_F(VulkanProgramTest, StencilViewReadsTheWrittenStencilInGreen)
+{
+    TextureDesc d;
+    d.width = d.height = 16;
+    d.format = Format::R24G8_Typeless;
+    d.bindFlags = kBindDepthStencil | kBindShaderResource;
+    Ref<Texture2D> depth;
+    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &depth), kOk);
+    DepthViewDesc dv;
+    dv.format = Format::D24_Unorm_S8_Uint;
+    Ref<DepthStencilView> dsv;
+    ASSERT_EQ(device->CreateDepthStencilView(depth, &dv, &dsv), kOk);
+    ShaderViewDesc sv;
+    sv.format = Format::X24_Typeless_G8_Uint;
+    Ref<ShaderResourceView> stencil, depthRead;
+    ASSERT_EQ(device->CreateShaderResourceView(depth, &sv, &stencil), kOk);
+    sv.format = Format::R24_Unorm_X8_Typeless;
+    EXPECT_EQ(device->CreateShaderResourceView(depth, &sv, &depthRead), kOk);
+    // Both stencil views carry the stencil aspect in green; the depth view
+    // is left as it is.
+    const vulkan::FormatMap s = vulkan::MapFormat(Format::X24_Typeless_G8_Uint, false);
+    EXPECT_EQ(s.aspect, VkImageAspectFlags(VK_IMAGE_ASPECT_STENCIL_BIT));
+    EXPECT_EQ(s.swizzle.g, VK_COMPONENT_SWIZZLE_R);
+    EXPECT_EQ(vulkan::MapFormat(Format::X32_Typeless_G8X24_Uint, false).swizzle.g, VK_COMPONENT_SWIZZLE_R);
+    EXPECT_EQ(vulkan::MapFormat(Format::R24_Unorm_X8_Typeless, false).swizzle.g, VK_COMPONENT_SWIZZLE_IDENTITY);
+    ctx->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 0);
+
+    // Stencil 7 replaces 0 over the left half.
+    const Blob vs = PassVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(1, 0, 0, 1));
+    Ref<Shader> read = Make(ShaderStage::Pixel, GreenOfUintTexturePixel());
+    ASSERT_TRUE(v && p && read);
+    BindPositions(vs, {-1, -1, 0, 1, -1, 1, 0, 1, 0, -1, 0, 1, 0, -1, 0, 1, -1, 1, 0, 1, 0, 1, 0, 1});
+    DepthStencilStateDesc ds;
+    ds.depthEnable = false;
+    ds.stencilEnable = true;
+    ds.front.passOp = ds.back.passOp = StencilOp::Replace;
+    Ref<DepthStencilState> write;
+    ASSERT_EQ(device->CreateDepthStencilState(ds, &write), kOk);
+    ctx->SetRenderTargets(1, &rtv, dsv);
+    ctx->SetDepthStencilState(write, 7);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->Draw(6, 0);
+
+    ctx->SetRenderTargets(1, &rtv, nullptr);
+    ctx->SetDepthStencilState(nullptr, 0);
+    BindPositions(vs, kFullTriangle);
+    ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &stencil);
+    ctx->SetShader(ShaderStage::Pixel, read);
+    ctx->Draw(3, 0);
+    const std::vector<uint32_t> px = ReadPixels(target);
+    ASSERT_EQ(px.size(), 256u);
+    Image actual(16, 16);
+    actual.pixels = px;
+    // Exact: integers read and written as bytes.
+    const Image expected = Image(16, 16, Rgba(0, 0, 0, 255)).Rect(Rgba(0, 7, 0, 255), 0, 0, 8, 16);
+    EXPECT_TRUE(SameImage(actual, expected, 0, "stencil-green"));
 }
 
 } // namespace
