@@ -8,6 +8,7 @@
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainherogauge.h"
 #include "rules/map/farmmainmapmanager.h"
+#include "rules/runtime/crand.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/sound/gamesound.h"
 
@@ -32,6 +33,8 @@ constexpr int32_t kPlainAnimation = 402;
 constexpr uint8_t kPlayerKind = 2;
 constexpr int32_t kHorseIndex = 58;
 constexpr int32_t kBasketIndex = 88;
+constexpr int32_t kFirstAnimal = 53;
+constexpr int32_t kLastAnimal = 83;
 constexpr int32_t kOutdoorMapLimit = 10;
 constexpr int32_t kGiftItem = 296;
 constexpr int32_t kWinter = 3;
@@ -42,6 +45,7 @@ constexpr int32_t kSoundShipPlaced = 0x40009;
 constexpr int32_t kSoundRaiseEnd = 0x40000;
 constexpr int32_t kSoundMarkerB = 0x40001;
 constexpr int32_t kSoundMoneyEnd = 0x40006;
+constexpr int32_t kSoundTool = 0x40057;
 constexpr int32_t kSoundStep = 0x40068;
 constexpr int32_t kSoundSnowStep = 0x40069;
 constexpr uint32_t kSoundRaise = 0x40084;
@@ -64,6 +68,14 @@ constexpr int32_t kTopTools[] = {5, 13, 21, 29, 37, 45};
 // Marker values the idle state turns into the two short shows.
 constexpr int32_t kMarkersA[] = {11, 98, 109, 250, 345, 393, 405, 411, 433};
 constexpr int32_t kMarkersB[] = {217, 294, 363, 472};
+
+// The rewards of digging: tools of kinds 4..10, items of kinds 11..34.
+constexpr int32_t kGiftTools[] = {5, 13, 21, 29, 37, 45, 88};
+constexpr int32_t kGiftFirstItem = 82;
+constexpr int32_t kGiftItemRunStart = 286;
+constexpr int32_t kGiftLastItem = 320;
+constexpr int32_t kMoneySprite = 108;
+constexpr uint32_t kMoneyBase = 5;
 
 // Footprint animations by direction; the entry's parity picks the foot.
 constexpr uint32_t kFootprintBase[] = {1652, 1654, 1656, 1658};
@@ -1108,6 +1120,92 @@ void BoyObjectImplement::StepPutDown()
         }
     }
     m_heldDisplayMode = 0;
+}
+
+MapRect BoyObjectImplement::RectAhead(int32_t direction) const
+{
+    switch (direction) {
+    case kDirectionDown: return RectAround(4, 6, 4, 18);
+    case kDirectionUp: return RectAround(4, 20, 4, 2);
+    case kDirectionLeft: return RectAround(20, 14, 4, 2);
+    case kDirectionRight: return RectAround(4, 14, 20, 2);
+    default: return {};
+    }
+}
+
+int32_t BoyObjectImplement::FindAnimalAhead(const std::function<bool(const MapObject&)>& accept)
+{
+    m_nearestAnimal = kNoAnimal;
+    if (m_manager == nullptr) {
+        return m_nearestAnimal;
+    }
+    const MapRect ahead = RectAhead(GetDirection());
+    int64_t best = INT64_MAX;
+    for (int32_t i = kFirstAnimal; i <= kLastAnimal; ++i) {
+        const MapObject* animal = m_manager->GetObject(i);
+        if (animal == nullptr || animal->GetMapId() != GetMapId()) {
+            continue;
+        }
+        const MapRect r = animal->GetRectSmall();
+        const bool overlaps =
+            r.left < ahead.right && ahead.left < r.right && r.top < ahead.bottom && ahead.top < r.bottom;
+        if (!overlaps || !accept(*animal)) {
+            continue;
+        }
+        const int64_t dx = int64_t{animal->GetPixelX()} - GetPixelX();
+        const int64_t dy = int64_t{animal->GetPixelY()} - GetPixelY();
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            m_nearestAnimal = i;
+        }
+    }
+    return m_nearestAnimal;
+}
+
+void BoyObjectImplement::AwardGift(int32_t kind)
+{
+    if (kind == 2) {
+        ReceiveMoney(kMoneyBase + static_cast<uint32_t>(RuntimeRand() % 16));
+    } else if (kind == 3) {
+        ReceiveStaminaStep();
+    } else if (kind >= 4 && kind <= 10) {
+        ReceiveTool(kGiftTools[kind - 4]);
+    } else if (kind >= 11 && kind <= 34) {
+        const int32_t item = kind == 11 ? kGiftFirstItem : (kind == 34 ? kGiftLastItem : kGiftItemRunStart + kind - 12);
+        PickUpSlot(RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), kGradeNone, 1), true);
+    } else {
+        m_state = kStateIdle;
+    }
+}
+
+void BoyObjectImplement::ReceiveMoney(uint32_t amount)
+{
+    m_data->money.Earn(amount);
+    m_heldDisplayMode = 1;
+    ClearHeldOffsets(kHeldHeight);
+    if (DisplayObject* display = GetPlayerDisplay()) {
+        display->GetHeldAnimator().Restart(kMoneySprite);
+    }
+    m_state = 49;
+    PlaySound(kSoundPickUp);
+    m_inAction = 1;
+}
+
+void BoyObjectImplement::ReceiveTool(int32_t tool)
+{
+    m_heldDisplayMode = 1;
+    m_heldOffsetX = kRaisedOffsetX;
+    m_heldOffsetY = 0;
+    m_heldHeight = kRaisedHeight;
+    // The game state's tool sprites are all 0.
+    if (DisplayObject* display = GetPlayerDisplay()) {
+        display->GetHeldAnimator().Restart(0);
+    }
+    m_player->rucksack.AddTool(tool, 1);
+    m_state = 52;
+    m_countdown = kRaiseFrames;
+    PlaySound(kSoundTool);
+    m_inAction = 1;
 }
 
 void BoyObjectImplement::MovementStep()

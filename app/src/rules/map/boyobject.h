@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -231,6 +232,16 @@ public:
     void ActionStep(const MapObjectContext* context);
     uint16_t AnimationForState();
     void MovementStep();
+    // Whole pixels around the player in `direction`; all 0 for another
+    // value.
+    MapRect RectAhead(int32_t direction) const;
+    // The nearest animal object (53..83) on the player's map ahead that
+    // `accept` takes, also kept as the nearest animal; 116 for none.
+    int32_t FindAnimalAhead(const std::function<bool(const MapObject&)>& accept);
+    // A reward of digging: money, a stamina step, a tool or an item.
+    void AwardGift(int32_t kind);
+    void ReceiveMoney(uint32_t amount);
+    void ReceiveTool(int32_t tool);
 
     // Held object display.
     void RefreshHeldSprite();

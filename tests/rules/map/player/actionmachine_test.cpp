@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "playerfixture.h"
+#include "rules/runtime/crand.h"
 
 namespace {
 
@@ -290,6 +291,110 @@ TEST(PlayerMachine, FootstepsLeaveFootprintsWhereTheMapTakesThem)
     f.Frames(18);
     EXPECT_EQ(f.boy->sounds, (std::vector<int32_t>{0x40068, 0x40068}));
     EXPECT_EQ(display->GetNextFootprint(), 1) << "no footprint off the marked ground";
+}
+
+} // namespace
+
+namespace {
+
+using namespace playertest;
+
+TEST(PlayerRewards, RectAheadByDirection)
+{
+    PlayerField f;
+    const std::vector<std::vector<int>> expected = {
+        {96, 44, 104, 68}, {96, 30, 104, 52}, {80, 36, 104, 52}, {96, 36, 120, 52}, {0, 0, 0, 0}};
+    for (int32_t d = 0; d < 5; ++d) {
+        const FARMMAIN::MAP::MapRect r = f.boy->RectAhead(d);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), expected[static_cast<std::size_t>(d)]) << d;
+    }
+}
+
+// A plain object standing at a whole pixel.
+class StandingObject : public FARMMAIN::MAP::MapObject {
+public:
+    StandingObject(int32_t map, int32_t x, int32_t y) : MapObject(nullptr, {map, float(x), float(y)}) {}
+    DisplayObject* CreateDisplayObject() override { return nullptr; }
+};
+
+TEST(PlayerRewards, TheNearestAcceptedAnimalAhead)
+{
+    PlayerField f;
+    StandingObject far(kShownMap, 100, 64);
+    StandingObject near(kShownMap, 101, 58);
+    StandingObject elsewhere(31, 100, 56);
+    StandingObject behind(kShownMap, 100, 20);
+    f.manager.objects[53] = &far;
+    f.manager.objects[60] = &near;
+    f.manager.objects[61] = &elsewhere;
+    f.manager.objects[62] = &behind;
+    f.manager.objects[84] = &near;
+    const auto any = [](const FARMMAIN::MAP::MapObject&) { return true; };
+    EXPECT_EQ(f.boy->FindAnimalAhead(any), 60);
+    EXPECT_EQ(f.boy->GetNearestAnimal(), 60);
+    EXPECT_EQ(f.boy->FindAnimalAhead([&](const FARMMAIN::MAP::MapObject& o) { return &o != &near; }), 53);
+    f.boy->SetDirection(1);
+    EXPECT_EQ(f.boy->FindAnimalAhead(any), 116);
+}
+
+TEST(PlayerRewards, GiftsOfDigging)
+{
+    struct GiftCase {
+        int32_t kind;
+        int32_t state;
+        int32_t tool;
+        int32_t item;
+    };
+    const GiftCase cases[] = {{4, 52, 5, -1},   {9, 52, 45, -1},  {10, 52, 88, -1}, {11, 17, -1, 82},
+                              {12, 17, -1, 286}, {33, 17, -1, 307}, {34, 17, -1, 320}, {35, 0, -1, -1}};
+    for (const GiftCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<FARMMAIN::ItemRow> rows(FARMMAIN::kItemCount);
+        FARMMAIN::ItemTable table(rows);
+        FARMMAIN::ItemTable::Use(&table);
+        FarmMainData data;
+        RecordingBoy boy(nullptr, &data);
+        boy.AwardGift(c.kind);
+        EXPECT_EQ(boy.GetState(), c.state);
+        if (c.tool >= 0) {
+            EXPECT_EQ(data.player.rucksack.CountTool(c.tool), 1);
+            EXPECT_EQ(boy.GetActionCountdown(), 120);
+        }
+        EXPECT_EQ(data.player.held.IsEmpty() ? -1 : data.player.held.GetItemRecord().itemId, c.item);
+        FARMMAIN::ItemTable::Use(nullptr);
+    }
+    FarmMainData data;
+    RecordingBoy boy(nullptr, &data);
+    boy.AwardGift(3);
+    EXPECT_EQ(data.player.GetStaminaSteps(), 1);
+    EXPECT_EQ(boy.GetState(), BoyObjectImplement::kStateRaise);
+}
+
+TEST(PlayerRewards, MoneyIsShownThenPutAway)
+{
+    PlayerField f;
+    const uint32_t before = f.data.money.GetBalance();
+    SetRuntimeRandSource([] { return 7; });
+    f.boy->AwardGift(2);
+    SetRuntimeRandSource({});
+    EXPECT_EQ(f.data.money.GetBalance(), before + 12);
+    EXPECT_EQ(f.boy->GetState(), 49);
+    EXPECT_TRUE(f.boy->IsInAction());
+    std::vector<int32_t> states;
+    for (int i = 0; i < 33; ++i) {
+        f.Frame();
+        if (states.empty() || states.back() != f.boy->GetState()) {
+            states.push_back(f.boy->GetState());
+        }
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{50, 51, 0}));
+    EXPECT_EQ(f.boy->sounds, (std::vector<int32_t>{0x40005, 0x40006}));
+
+    PlayerField g;
+    g.boy->ReceiveTool(13);
+    g.Frames(120);
+    EXPECT_EQ(g.boy->GetState(), BoyObjectImplement::kStateIdle) << "the refresh with empty hands";
+    EXPECT_EQ(g.boy->GetHeldDisplayMode(), 0);
 }
 
 } // namespace
