@@ -205,32 +205,32 @@ uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
 
 const char* CMemTable2::VerifyRuns() const
 {
+    // Every filed run ends where its size does; together the runs hold
+    // every block of the small classes, so a run left off the map shows too.
     uint64_t filed = 0;
-    for (int k = 0; k < kRunCount; ++k) {
-        const Run& run = m_runs[k];
-        const bool marked = ((m_runFiled[k >> 6] >> (k & 63)) & 1) != 0;
-        if (marked != (run.count != 0) || (run.first == nullptr) != (run.count == 0) ||
-            (run.last == nullptr) != (run.count == 0)) {
-            return "size run map differs";
-        }
-        if (run.count == 0) {
-            continue;
-        }
-        const uint64_t size = uint64_t(k) * kMinSize;
-        if (run.first->m_classPrev == nullptr || run.first->m_classPrev->m_size == size) {
-            return "size run does not start at its first block";
-        }
-        const MemBlockHeader* b = run.first;
-        for (uint64_t i = 1; i < run.count; ++i) {
-            if (b == nullptr || b->m_size != size) {
-                return "size run broken";
+    for (size_t w = 0; w < std::size(m_runFiled); ++w) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0; bits &= bits - 1) {
+            const uint64_t k = (w << 6) + uint64_t(std::countr_zero(bits));
+            const Run& run = m_runs[k];
+            if (run.count == 0 || run.first == nullptr || run.last == nullptr) {
+                return "size run map differs";
             }
-            b = b->m_classNext;
+            const uint64_t size = k * kMinSize;
+            if (run.first->m_classPrev == nullptr || run.first->m_classPrev->m_size == size) {
+                return "size run does not start at its first block";
+            }
+            const MemBlockHeader* b = run.first;
+            for (uint64_t i = 1; i < run.count; ++i) {
+                if (b == nullptr || b->m_size != size) {
+                    return "size run broken";
+                }
+                b = b->m_classNext;
+            }
+            if (b != run.last || b->m_size != size || (b->m_classNext != nullptr && b->m_classNext->m_size == size)) {
+                return "size run does not end at its last block";
+            }
+            filed += run.count;
         }
-        if (b != run.last || b->m_size != size || (b->m_classNext != nullptr && b->m_classNext->m_size == size)) {
-            return "size run does not end at its last block";
-        }
-        filed += run.count;
     }
     for (size_t w = 0; w < std::size(m_runFiled); ++w) {
         if ((m_runFiled[w] != 0) != (((m_runWords >> w) & 1) != 0)) {
@@ -382,15 +382,6 @@ int64_t CMemBits::Above(uint64_t i) const
         i = (i << 6) + uint64_t(std::countr_zero(m_level[lv][i]));
     }
     return static_cast<int64_t>(i);
-}
-
-uint64_t CMemBits::Count() const
-{
-    uint64_t n = 0;
-    for (uint64_t w = 0; m_levels > 0 && w < m_wordCount[0]; ++w) {
-        n += uint64_t(std::popcount(m_level[0][w]));
-    }
-    return n;
 }
 
 // ---- CMemMng2 -------------------------------------------------------------
@@ -821,6 +812,12 @@ const char* CMemMng2::Verify() const
     uint64_t freeBytes = 0;
     uint64_t freeCount = 0;
     bool lastFree = false;
+    // Unit 0 holds the heap header, never a block.
+    int64_t lastStart = 0;
+    int64_t lastFreeStart = 0;
+    if (m_starts.Test(0) || m_free.Test(0)) {
+        return "block maps differ from the blocks";
+    }
     while (at < end) {
         const auto* b = reinterpret_cast<const MemBlockHeader*>(at);
         if (b->m_data != reinterpret_cast<const uint8_t*>(b) + kBlockHeaderSize) {
@@ -830,8 +827,16 @@ const char* CMemMng2::Verify() const
             b->m_size > end - at - kBlockHeaderSize) {
             return "block size out of range";
         }
-        if (!m_starts.Test(UnitOf(b))) {
-            return "block start not in the map";
+        // Each map's next set bit is the next block's start, or the next
+        // free block's, so neither holds a unit that starts nothing.
+        const int64_t unit = static_cast<int64_t>(UnitOf(b));
+        if (m_starts.Above(uint64_t(lastStart)) != unit || (b == f) != m_free.Test(uint64_t(unit)) ||
+            (b == f && m_free.Above(uint64_t(lastFreeStart)) != unit)) {
+            return "block maps differ from the blocks";
+        }
+        lastStart = unit;
+        if (b == f) {
+            lastFreeStart = unit;
         }
         if (b == u) {
             if (b->m_classPrev != nullptr || b->m_classNext != nullptr) {
@@ -921,8 +926,8 @@ const char* CMemMng2::Verify() const
     if (!onList(usedHead, heap.m_usedFinger) || !onList(freeHead, heap.m_freeFinger)) {
         return "finger off its list";
     }
-    if (m_starts.Count() != uint64_t(count) || m_free.Count() != freeCount) {
-        return "block maps hold other units than the blocks";
+    if (m_starts.Above(uint64_t(lastStart)) >= 0 || m_free.Above(uint64_t(lastFreeStart)) >= 0) {
+        return "block maps differ from the blocks";
     }
     return m_table.VerifyRuns();
 }

@@ -105,7 +105,6 @@ public:
     int64_t Below(uint64_t i) const;
     // The lowest set bit above i, or -1.
     int64_t Above(uint64_t i) const;
-    uint64_t Count() const;
 
 private:
     static constexpr int kMaxLevels = 8;
