@@ -471,24 +471,6 @@ MemBlockHeader* CMemMng2::NextFreeAfter(const MemBlockHeader* block) const
     return BlockAtUnit(m_free.Above(UnitOf(block)));
 }
 
-MemBlockHeader* CMemMng2::UsedNeighbourOf(const MemBlockHeader* block) const
-{
-    // Free blocks are never neighbours, so the next used block is at most
-    // two blocks on, and the previous one two blocks back.
-    MemBlockHeader* next = After(block);
-    if (next != nullptr && m_free.Test(UnitOf(next))) {
-        next = After(next);
-    }
-    if (next != nullptr) {
-        return next;
-    }
-    int64_t prev = m_starts.Below(UnitOf(block));
-    if (prev >= 0 && m_free.Test(uint64_t(prev))) {
-        prev = m_starts.Below(uint64_t(prev));
-    }
-    return BlockAtUnit(prev);
-}
-
 void CMemMng2::WriteLists() const
 {
     if (m_heap == nullptr || !m_listsStale) {
@@ -654,10 +636,11 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
             // The rest is filed where the chosen block was, or newly.
             MemBlockHeader* rest = MakeBlock(Bytes(chosen->m_data) + size, chosen->m_size - size - kBlockHeaderSize);
             chosen->m_size = size;
+            // Set before clear: the two often share a word of the map.
+            m_free.Set(UnitOf(rest));
             if (onFreeList) {
                 m_free.Clear(UnitOf(chosen));
             }
-            m_free.Set(UnitOf(rest));
             heap.m_freeFinger = rest;
             m_table.Insert(rest);
         } else {
@@ -730,19 +713,27 @@ bool CMemMng2::Free(void* ptr)
         return false;
     }
     MemHeapHeader& heap = *m_heap;
-    if (heap.m_usedFinger == block) {
-        heap.m_usedFinger = UsedNeighbourOf(block);
-    }
     const uint64_t unit = UnitOf(block);
     MemBlockHeader* next = After(block);
     const bool nextFree = next != nullptr && m_free.Test(UnitOf(next));
     const int64_t prevUnit = m_starts.Below(unit);
     const bool prevFree = prevUnit >= 0 && m_free.Test(uint64_t(prevUnit));
+    if (heap.m_usedFinger == block) {
+        // Free blocks are never neighbours, so the next used block is at
+        // most two blocks on, and the previous one two blocks back.
+        MemBlockHeader* used = nextFree ? After(next) : next;
+        if (used == nullptr) {
+            used = BlockAtUnit(prevFree ? m_starts.Below(uint64_t(prevUnit)) : prevUnit);
+        }
+        heap.m_usedFinger = used;
+    }
 
     std::memset(block->m_data, 0, block->m_size);
     heap.m_free += block->m_size;
     heap.m_used -= block->m_size;
-    m_free.Set(unit);
+    if (!prevFree) {
+        m_free.Set(unit);
+    }
     heap.m_freeFinger = block;
     m_listsStale = true;
 
@@ -760,7 +751,6 @@ bool CMemMng2::Free(void* ptr)
         MemBlockHeader* prev = BlockAtUnit(prevUnit);
         m_table.Remove(prev);
         prev->m_size += block->m_size + kBlockHeaderSize;
-        m_free.Clear(unit);
         m_starts.Clear(unit);
         std::memset(static_cast<void*>(block), 0, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;

@@ -8,7 +8,8 @@ namespace pel {
 // The header in front of every block's payload. The same shape serves the
 // list heads and the size-class heads.
 struct MemBlockHeader {
-    // Neighbours in the address-ordered list the block is on (used or free).
+    // Neighbours in the address-ordered list the block is on (used or free),
+    // as written out when the lists were last read.
     MemBlockHeader* m_prev = nullptr;
     MemBlockHeader* m_next = nullptr;
     // header + 64; a header that does not carry the pointer is not ours.
@@ -206,9 +207,8 @@ private:
         return unit < 0 ? nullptr : reinterpret_cast<MemBlockHeader*>(m_base + (uintptr_t(unit) << 5));
     }
     MemBlockHeader* After(const MemBlockHeader* block) const;
-    // The neighbours a finger moves to when its block leaves the list.
+    // Where the free finger moves when its block leaves the list.
     MemBlockHeader* NextFreeAfter(const MemBlockHeader* block) const;
-    MemBlockHeader* UsedNeighbourOf(const MemBlockHeader* block) const;
     void WriteLists() const;
 
     MemHeapHeader* m_heap = nullptr;
