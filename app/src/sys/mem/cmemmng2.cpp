@@ -713,9 +713,14 @@ bool CMemMng2::Free(void* ptr)
         return false;
     }
     MemHeapHeader& heap = *m_heap;
+    // The size follows from the start map as well, so the work below need
+    // not wait for the header to arrive.
     const uint64_t unit = UnitOf(block);
-    MemBlockHeader* next = After(block);
-    const bool nextFree = next != nullptr && m_free.Test(UnitOf(next));
+    const int64_t nextUnit = m_starts.Above(unit);
+    const uint64_t endUnit = nextUnit >= 0 ? uint64_t(nextUnit) : uint64_t(m_end - m_base) >> 5;
+    const uint64_t size = ((endUnit - unit) << 5) - kBlockHeaderSize;
+    MemBlockHeader* next = BlockAtUnit(nextUnit);
+    const bool nextFree = nextUnit >= 0 && m_free.Test(uint64_t(nextUnit));
     const int64_t prevUnit = m_starts.Below(unit);
     const bool prevFree = prevUnit >= 0 && m_free.Test(uint64_t(prevUnit));
     if (heap.m_usedFinger == block) {
@@ -728,9 +733,9 @@ bool CMemMng2::Free(void* ptr)
         heap.m_usedFinger = used;
     }
 
-    std::memset(block->m_data, 0, block->m_size);
-    heap.m_free += block->m_size;
-    heap.m_used -= block->m_size;
+    std::memset(Bytes(block) + kBlockHeaderSize, 0, size);
+    heap.m_free += size;
+    heap.m_used -= size;
     if (!prevFree) {
         m_free.Set(unit);
     }
@@ -738,9 +743,11 @@ bool CMemMng2::Free(void* ptr)
     m_listsStale = true;
 
     // A header merged into a payload is cleared with it.
+    uint64_t merged = size;
     if (nextFree) {
         m_table.Remove(next);
-        block->m_size += next->m_size + kBlockHeaderSize;
+        merged += next->m_size + kBlockHeaderSize;
+        block->m_size = merged;
         m_free.Clear(UnitOf(next));
         m_starts.Clear(UnitOf(next));
         std::memset(static_cast<void*>(next), 0, kBlockHeaderSize);
@@ -750,7 +757,7 @@ bool CMemMng2::Free(void* ptr)
     if (prevFree) {
         MemBlockHeader* prev = BlockAtUnit(prevUnit);
         m_table.Remove(prev);
-        prev->m_size += block->m_size + kBlockHeaderSize;
+        prev->m_size += merged + kBlockHeaderSize;
         m_starts.Clear(unit);
         std::memset(static_cast<void*>(block), 0, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
