@@ -302,6 +302,24 @@ TEST_F(HeapTest, ForeignPointersLeaveTheHeapUnchanged)
     ExpectConsistent();
 }
 
+TEST_F(HeapTest, FreeBlocksAndMergedHeadersAreNotFreedAgain)
+{
+    auto* a = static_cast<uint8_t*>(heap.Alloc(96));
+    auto* b = static_cast<uint8_t*>(heap.Alloc(96));
+    heap.Alloc(32);
+    ASSERT_TRUE(heap.Free(b));
+    const int count = heap.GetBlockCount();
+    // b's block is free; once a merges with it, b's header is payload.
+    EXPECT_FALSE(heap.Free(b));
+    ASSERT_TRUE(heap.Free(a));
+    EXPECT_EQ(heap.GetBlockCount(), count - 1);
+    EXPECT_FALSE(heap.Free(a));
+    EXPECT_FALSE(heap.Free(b));
+    EXPECT_EQ(heap.FindBlock(b), nullptr);
+    EXPECT_TRUE(std::all_of(a, a + 96 + 64 + 96, [](uint8_t v) { return v == 0; }));
+    ExpectConsistent();
+}
+
 TEST_F(HeapTest, FragmentedWithTwoLargeFreeBlocksApart)
 {
     EXPECT_FALSE(heap.IsFragmented());

@@ -1,7 +1,9 @@
 #include "sys/mem/cmemmng2.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace pel {
@@ -13,6 +15,22 @@ constexpr uint64_t kMiB = 0x100000;
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 uint8_t* Bytes(void* p) { return static_cast<uint8_t*>(p); }
+
+int HighBit(uint64_t word) { return 63 - std::countl_zero(word); }
+
+// The bits of a word below bit i, and above it.
+uint64_t MaskBelow(uint64_t i) { return (uint64_t(1) << (i & 63)) - 1; }
+uint64_t MaskAbove(uint64_t i) { return (i & 63) == 63 ? 0 : ~uint64_t(0) << ((i & 63) + 1); }
+
+// The smallest size a class holds.
+uint64_t ClassFloor(int cls)
+{
+    if (cls == 0) {
+        return 1;
+    }
+    const int n = cls / 4 + 4;
+    return (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
+}
 
 } // namespace
 
@@ -36,9 +54,58 @@ void CMemTable2::Init()
     for (auto& head : m_heads) {
         head = MemBlockHeader{};
     }
+    for (auto& run : m_runs) {
+        run = Run{};
+    }
+    std::memset(m_runFiled, 0, sizeof m_runFiled);
+    m_runWords = 0;
     m_nonEmpty[0] = m_nonEmpty[1] = 0;
     m_bytes = 0;
     m_count = 0;
+}
+
+MemBlockHeader* CMemTable2::PlaceFor(int cls, uint64_t size)
+{
+    MemBlockHeader* head = &m_heads[cls];
+    if (head->m_prev == nullptr) {
+        return head;
+    }
+    if (size < kRunLimit) {
+        // Behind the run of the size, or else behind the run of the largest
+        // smaller size filed in the class.
+        const uint64_t k = size / kMinSize;
+        if (m_runs[k].last != nullptr) {
+            return m_runs[k].last;
+        }
+        const uint64_t floor = (ClassFloor(cls) + kMinSize - 1) / kMinSize;
+        for (uint64_t w = k >> 6;; --w) {
+            uint64_t bits = m_runFiled[w];
+            if (w == k >> 6) {
+                bits &= MaskBelow(k);
+            }
+            if (bits != 0) {
+                const uint64_t below = (w << 6) + uint64_t(HighBit(bits));
+                return below >= floor ? m_runs[below].last : head;
+            }
+            if (w == 0 || (w << 6) <= floor) {
+                return head;
+            }
+        }
+    }
+    // The place after the last block of equal or smaller size, met walking
+    // in from both ends; a head has size 0, below every block.
+    MemBlockHeader* lo = head;
+    MemBlockHeader* hi = head->m_prev;
+    for (;;) {
+        if (hi->m_size <= size) {
+            return hi;
+        }
+        hi = hi->m_classPrev;
+        if (lo->m_classNext == nullptr || lo->m_classNext->m_size > size) {
+            return lo;
+        }
+        lo = lo->m_classNext;
+    }
 }
 
 void CMemTable2::Insert(MemBlockHeader* block)
@@ -48,26 +115,7 @@ void CMemTable2::Insert(MemBlockHeader* block)
         return;
     }
     MemBlockHeader* head = &m_heads[cls];
-    MemBlockHeader* after = head;
-    if (head->m_prev != nullptr) {
-        // The place after the last block of equal or smaller size, met
-        // walking in from both ends; a head has size 0, below every block.
-        const uint64_t size = block->m_size;
-        MemBlockHeader* lo = head;
-        MemBlockHeader* hi = head->m_prev;
-        for (;;) {
-            if (hi->m_size <= size) {
-                after = hi;
-                break;
-            }
-            hi = hi->m_classPrev;
-            if (lo->m_classNext == nullptr || lo->m_classNext->m_size > size) {
-                after = lo;
-                break;
-            }
-            lo = lo->m_classNext;
-        }
-    }
+    MemBlockHeader* after = PlaceFor(cls, block->m_size);
     block->m_classPrev = after;
     block->m_classNext = after->m_classNext;
     if (block->m_classNext != nullptr) {
@@ -76,6 +124,16 @@ void CMemTable2::Insert(MemBlockHeader* block)
         head->m_prev = block;
     }
     after->m_classNext = block;
+    if (block->m_size < kRunLimit) {
+        const uint64_t k = block->m_size / kMinSize;
+        Run& run = m_runs[k];
+        if (run.count++ == 0) {
+            run.first = block;
+            m_runFiled[k >> 6] |= uint64_t(1) << (k & 63);
+            m_runWords |= uint64_t(1) << (k >> 6);
+        }
+        run.last = block;
+    }
     m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
     m_bytes += block->m_size;
     ++m_count;
@@ -83,14 +141,33 @@ void CMemTable2::Insert(MemBlockHeader* block)
 
 void CMemTable2::Remove(MemBlockHeader* block)
 {
-    MemBlockHeader* prev = block->m_classPrev;
-    if (prev == nullptr) {
-        return;
-    }
     // The links make the unlinking direct; a block's size does not change
     // while it is filed, so its class is still the one it was filed in.
+    MemBlockHeader* prev = block->m_classPrev;
     const int cls = ClassOf(block->m_size);
+    if (prev == nullptr || cls < 0) {
+        return;
+    }
     MemBlockHeader* head = &m_heads[cls];
+    if (block->m_size < kRunLimit) {
+        // A run's blocks lie together, so its ends move to their neighbours.
+        const uint64_t k = block->m_size / kMinSize;
+        Run& run = m_runs[k];
+        if (--run.count == 0) {
+            run.first = run.last = nullptr;
+            m_runFiled[k >> 6] &= ~(uint64_t(1) << (k & 63));
+            if (m_runFiled[k >> 6] == 0) {
+                m_runWords &= ~(uint64_t(1) << (k >> 6));
+            }
+        } else {
+            if (run.first == block) {
+                run.first = block->m_classNext;
+            }
+            if (run.last == block) {
+                run.last = prev;
+            }
+        }
+    }
     prev->m_classNext = block->m_classNext;
     if (block->m_classNext != nullptr) {
         block->m_classNext->m_classPrev = prev;
@@ -104,6 +181,69 @@ void CMemTable2::Remove(MemBlockHeader* block)
     block->m_classNext = nullptr;
     m_bytes -= block->m_size;
     --m_count;
+}
+
+uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
+{
+    const uint64_t k = (size + kMinSize - 1) / kMinSize;
+    uint64_t w = k >> 6;
+    if (w >= std::size(m_runFiled)) {
+        return 0;
+    }
+    uint64_t bits = m_runFiled[w] & ~MaskBelow(k);
+    if (bits == 0) {
+        // The summary marks the words that hold a filed size.
+        const uint64_t words = m_runWords & MaskAbove(w);
+        if (words == 0) {
+            return 0;
+        }
+        w = uint64_t(std::countr_zero(words));
+        bits = m_runFiled[w];
+    }
+    return ((w << 6) + uint64_t(std::countr_zero(bits))) * kMinSize;
+}
+
+const char* CMemTable2::VerifyRuns() const
+{
+    // Every filed run ends where its size does; together the runs hold
+    // every block of the small classes, so a run left off the map shows too.
+    uint64_t filed = 0;
+    for (size_t w = 0; w < std::size(m_runFiled); ++w) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0; bits &= bits - 1) {
+            const uint64_t k = (w << 6) + uint64_t(std::countr_zero(bits));
+            const Run& run = m_runs[k];
+            if (run.count == 0 || run.first == nullptr || run.last == nullptr) {
+                return "size run map differs";
+            }
+            const uint64_t size = k * kMinSize;
+            if (run.first->m_classPrev == nullptr || run.first->m_classPrev->m_size == size) {
+                return "size run does not start at its first block";
+            }
+            const MemBlockHeader* b = run.first;
+            for (uint64_t i = 1; i < run.count; ++i) {
+                if (b == nullptr || b->m_size != size) {
+                    return "size run broken";
+                }
+                b = b->m_classNext;
+            }
+            if (b != run.last || b->m_size != size || (b->m_classNext != nullptr && b->m_classNext->m_size == size)) {
+                return "size run does not end at its last block";
+            }
+            filed += run.count;
+        }
+    }
+    for (size_t w = 0; w < std::size(m_runFiled); ++w) {
+        if ((m_runFiled[w] != 0) != (((m_runWords >> w) & 1) != 0)) {
+            return "size run summary differs";
+        }
+    }
+    uint64_t small = 0;
+    for (int cls = 0; cls < kFirstWideClass; ++cls) {
+        for (const MemBlockHeader* b = First(cls); b != nullptr && small <= m_count; b = b->m_classNext) {
+            ++small;
+        }
+    }
+    return small == filed ? nullptr : "size runs hold other blocks than the small classes";
 }
 
 int CMemTable2::NextNonEmpty(int from) const
@@ -133,153 +273,115 @@ int CMemTable2::FindClass(uint64_t size) const
     return 0;
 }
 
-// ---- CMemAddrIndex --------------------------------------------------------
+// ---- CMemBits -------------------------------------------------------------
 
-void CMemAddrIndex::Init(uintptr_t base)
+bool CMemBits::Init(uint64_t bits)
 {
-    m_base = base;
-    m_root = nullptr;
+    Release();
+    uint64_t counts[kMaxLevels] = {};
+    uint64_t total = 0;
+    int levels = 0;
+    uint64_t n = bits == 0 ? 1 : bits;
+    do {
+        if (levels == kMaxLevels) {
+            return false;
+        }
+        n = (n + 63) / 64;
+        counts[levels++] = n;
+        total += n;
+    } while (n > 1);
+    // From the C library, not a heap: zeroed pages cost nothing until used.
+    m_words = static_cast<uint64_t*>(std::calloc(total, sizeof(uint64_t)));
+    if (m_words == nullptr) {
+        return false;
+    }
+    uint64_t* at = m_words;
+    for (int i = 0; i < levels; ++i) {
+        m_level[i] = at;
+        m_wordCount[i] = counts[i];
+        at += counts[i];
+    }
+    m_levels = levels;
+    return true;
 }
 
-void CMemAddrIndex::SetChildOf(MemBlockHeader* parent, MemBlockHeader* old, MemBlockHeader* to)
+void CMemBits::Release()
 {
-    if (parent == nullptr) {
-        m_root = to;
-    } else if (parent->m_treeLeft == Off(old)) {
-        parent->m_treeLeft = Off(to);
-    } else {
-        parent->m_treeRight = Off(to);
-    }
+    std::free(m_words);
+    m_words = nullptr;
+    m_levels = 0;
 }
 
-void CMemAddrIndex::RotateUp(MemBlockHeader* x)
+void CMemBits::Set(uint64_t i)
 {
-    MemBlockHeader* p = At(x->m_treeParent);
-    MemBlockHeader* g = At(p->m_treeParent);
-    if (p->m_treeLeft == Off(x)) {
-        p->m_treeLeft = x->m_treeRight;
-        x->m_treeRight = Off(p);
-    } else {
-        p->m_treeRight = x->m_treeLeft;
-        x->m_treeLeft = Off(p);
-    }
-    if (MemBlockHeader* c = At(p->m_treeLeft)) {
-        c->m_treeParent = Off(p);
-    }
-    if (MemBlockHeader* c = At(p->m_treeRight)) {
-        c->m_treeParent = Off(p);
-    }
-    p->m_treeParent = Off(x);
-    x->m_treeParent = Off(g);
-    SetChildOf(g, p, x);
-}
-
-void CMemAddrIndex::Insert(MemBlockHeader* block)
-{
-    // The priority is a mix of the address: the same trace builds the same
-    // tree on every run.
-    uint64_t h = Addr(block) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    block->m_treePriority = static_cast<uint32_t>(h >> 32) | 1u;
-    block->m_treeLeft = block->m_treeRight = 0;
-    MemBlockHeader* parent = nullptr;
-    for (MemBlockHeader* at = m_root; at != nullptr;) {
-        parent = at;
-        at = At(Addr(block) < Addr(at) ? at->m_treeLeft : at->m_treeRight);
-    }
-    block->m_treeParent = Off(parent);
-    if (parent == nullptr) {
-        m_root = block;
-    } else if (Addr(block) < Addr(parent)) {
-        parent->m_treeLeft = Off(block);
-    } else {
-        parent->m_treeRight = Off(block);
-    }
-    while (block->m_treeParent != 0 && At(block->m_treeParent)->m_treePriority < block->m_treePriority) {
-        RotateUp(block);
+    for (int lv = 0; lv < m_levels; ++lv) {
+        uint64_t& word = m_level[lv][i >> 6];
+        const bool wasEmpty = word == 0;
+        word |= uint64_t(1) << (i & 63);
+        if (!wasEmpty) {
+            return;
+        }
+        i >>= 6;
     }
 }
 
-void CMemAddrIndex::Remove(MemBlockHeader* block)
+void CMemBits::Clear(uint64_t i)
 {
-    // Sink the block to a leaf under its higher-priority child, then cut it.
-    for (;;) {
-        MemBlockHeader* l = At(block->m_treeLeft);
-        MemBlockHeader* r = At(block->m_treeRight);
-        if (l == nullptr && r == nullptr) {
+    for (int lv = 0; lv < m_levels; ++lv) {
+        uint64_t& word = m_level[lv][i >> 6];
+        word &= ~(uint64_t(1) << (i & 63));
+        if (word != 0) {
+            return;
+        }
+        i >>= 6;
+    }
+}
+
+int64_t CMemBits::Below(uint64_t i) const
+{
+    // Up until a word holds a set bit below the place, then down its highest.
+    int lv = 0;
+    for (;; ++lv) {
+        if (lv == m_levels) {
+            return -1;
+        }
+        const uint64_t bits = m_level[lv][i >> 6] & MaskBelow(i);
+        if (bits != 0) {
+            i = (i & ~uint64_t(63)) + uint64_t(HighBit(bits));
             break;
         }
-        RotateUp(r == nullptr || (l != nullptr && l->m_treePriority > r->m_treePriority) ? l : r);
+        if ((i >> 6) == 0) {
+            return -1;
+        }
+        i >>= 6;
     }
-    SetChildOf(At(block->m_treeParent), block, nullptr);
-    block->m_treeParent = block->m_treePriority = 0;
+    while (lv-- > 0) {
+        i = (i << 6) + uint64_t(HighBit(m_level[lv][i]));
+    }
+    return static_cast<int64_t>(i);
 }
 
-void CMemAddrIndex::Replace(MemBlockHeader* from, MemBlockHeader* to)
+int64_t CMemBits::Above(uint64_t i) const
 {
-    to->m_treeLeft = from->m_treeLeft;
-    to->m_treeRight = from->m_treeRight;
-    to->m_treeParent = from->m_treeParent;
-    to->m_treePriority = from->m_treePriority;
-    SetChildOf(At(from->m_treeParent), from, to);
-    if (MemBlockHeader* c = At(to->m_treeLeft)) {
-        c->m_treeParent = Off(to);
-    }
-    if (MemBlockHeader* c = At(to->m_treeRight)) {
-        c->m_treeParent = Off(to);
-    }
-    from->m_treeLeft = from->m_treeRight = from->m_treeParent = from->m_treePriority = 0;
-}
-
-MemBlockHeader* CMemAddrIndex::Below(uintptr_t addr) const
-{
-    MemBlockHeader* best = nullptr;
-    for (MemBlockHeader* at = m_root; at != nullptr;) {
-        if (Addr(at) < addr) {
-            best = at;
-            at = At(at->m_treeRight);
-        } else {
-            at = At(at->m_treeLeft);
+    int lv = 0;
+    for (;; ++lv) {
+        if (lv == m_levels) {
+            return -1;
         }
-    }
-    return best;
-}
-
-const char* CMemAddrIndex::Verify(const MemBlockHeader* listHead) const
-{
-    if (m_root != nullptr && m_root->m_treeParent != 0) {
-        return "address index root has a parent";
-    }
-    // In order by the parent links, beside the list.
-    const MemBlockHeader* at = m_root;
-    while (at != nullptr && at->m_treeLeft != 0) {
-        at = At(at->m_treeLeft);
-    }
-    for (const MemBlockHeader* b = listHead->m_next; b != listHead; b = b->m_next) {
-        if (at != b) {
-            return "address index differs from the free list";
+        const uint64_t bits = m_level[lv][i >> 6] & MaskAbove(i);
+        if (bits != 0) {
+            i = (i & ~uint64_t(63)) + uint64_t(std::countr_zero(bits));
+            break;
         }
-        const uint32_t children[] = {at->m_treeLeft, at->m_treeRight};
-        for (const uint32_t child : children) {
-            if (child != 0 && (At(child)->m_treeParent != Off(at) || At(child)->m_treePriority > at->m_treePriority)) {
-                return "address index links broken";
-            }
+        if ((i >> 6) + 1 >= m_wordCount[lv]) {
+            return -1;
         }
-        if (at->m_treeRight != 0) {
-            at = At(at->m_treeRight);
-            while (at->m_treeLeft != 0) {
-                at = At(at->m_treeLeft);
-            }
-        } else {
-            const MemBlockHeader* child = at;
-            at = At(at->m_treeParent);
-            while (at != nullptr && at->m_treeRight == Off(child)) {
-                child = at;
-                at = At(at->m_treeParent);
-            }
-        }
+        i >>= 6;
     }
-    return at == nullptr ? nullptr : "address index holds a block off the free list";
+    while (lv-- > 0) {
+        i = (i << 6) + uint64_t(std::countr_zero(m_level[lv][i]));
+    }
+    return static_cast<int64_t>(i);
 }
 
 // ---- CMemMng2 -------------------------------------------------------------
@@ -309,6 +411,13 @@ bool CMemMng2::Init(void* region, uint64_t size)
         size = CMemTable2::kMaxSize;
     }
 
+    if (!m_starts.Init(size / kDefaultAlignment) || !m_free.Init(size / kDefaultAlignment)) {
+        Reset();
+        return false;
+    }
+    m_base = start;
+    m_end = start + size;
+
     auto* heap = new (reinterpret_cast<void*>(start)) MemHeapHeader{};
     heap->m_first = reinterpret_cast<MemBlockHeader*>(start + kHeapHeaderSize);
     heap->m_total = size;
@@ -320,9 +429,10 @@ bool CMemMng2::Init(void* region, uint64_t size)
     heap->m_freeList.m_prev = heap->m_freeList.m_next = &heap->m_freeList;
     m_heap = heap;
 
-    m_index.Init(start);
     MemBlockHeader* first = MakeBlock(heap->m_first, size - kHeapHeaderSize - kBlockHeaderSize);
-    FreeListInsert(first);
+    m_free.Set(UnitOf(first));
+    heap->m_freeFinger = first;
+    m_listsStale = true;
     heap->m_free -= kBlockHeaderSize;
     heap->m_blockCount = 1;
 
@@ -334,8 +444,11 @@ bool CMemMng2::Init(void* region, uint64_t size)
 void CMemMng2::Reset()
 {
     m_heap = nullptr;
+    m_base = m_end = 0;
     m_table.Init();
-    m_index.Init(0);
+    m_starts.Release();
+    m_free.Release();
+    m_listsStale = false;
 }
 
 MemBlockHeader* CMemMng2::MakeBlock(void* at, uint64_t payload)
@@ -343,47 +456,48 @@ MemBlockHeader* CMemMng2::MakeBlock(void* at, uint64_t payload)
     auto* block = new (at) MemBlockHeader{};
     block->m_data = Bytes(at) + kBlockHeaderSize;
     block->m_size = payload;
+    m_starts.Set(UnitOf(block));
     return block;
 }
 
-void CMemMng2::FreeListInsert(MemBlockHeader* block)
+MemBlockHeader* CMemMng2::After(const MemBlockHeader* block) const
 {
-    MemBlockHeader& head = m_heap->m_freeList;
-    MemBlockHeader* after = m_index.Below(Addr(block));
-    if (after == nullptr) {
-        after = &head;
+    const uintptr_t behind = Addr(block->m_data) + block->m_size;
+    return behind < m_end ? reinterpret_cast<MemBlockHeader*>(behind) : nullptr;
+}
+
+MemBlockHeader* CMemMng2::NextFreeAfter(const MemBlockHeader* block) const
+{
+    return BlockAtUnit(m_free.Above(UnitOf(block)));
+}
+
+void CMemMng2::WriteLists() const
+{
+    if (m_heap == nullptr || !m_listsStale) {
+        return;
     }
-    block->m_prev = after;
-    block->m_next = after->m_next;
-    after->m_next->m_prev = block;
-    after->m_next = block;
-    m_heap->m_freeFinger = block;
-    m_index.Insert(block);
-}
-
-void CMemMng2::LinkBefore(MemBlockHeader* next, MemBlockHeader* block)
-{
-    block->m_next = next;
-    block->m_prev = next->m_prev;
-    next->m_prev->m_next = block;
-    next->m_prev = block;
-}
-
-void CMemMng2::ListRemove(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block)
-{
-    if (finger == block) {
-        if (block->m_next != &head) {
-            finger = block->m_next;
-        } else if (block->m_prev != &head) {
-            finger = block->m_prev;
-        } else {
-            finger = nullptr;
+    m_listsStale = false;
+    MemBlockHeader* usedHead = &m_heap->m_usedList;
+    MemBlockHeader* freeHead = &m_heap->m_freeList;
+    MemBlockHeader* usedTail = usedHead;
+    MemBlockHeader* freeTail = freeHead;
+    // Stops at a broken header, which Verify then reports.
+    for (uintptr_t at = Addr(m_heap->m_first); at < m_end;) {
+        auto* b = reinterpret_cast<MemBlockHeader*>(at);
+        if (m_end - at <= kBlockHeaderSize || b->m_data != Bytes(b) + kBlockHeaderSize ||
+            b->m_size % kDefaultAlignment != 0 || b->m_size == 0 || b->m_size > m_end - at - kBlockHeaderSize) {
+            break;
         }
+        MemBlockHeader*& tail = m_free.Test(UnitOf(b)) ? freeTail : usedTail;
+        tail->m_next = b;
+        b->m_prev = tail;
+        tail = b;
+        at += kBlockHeaderSize + b->m_size;
     }
-    block->m_prev->m_next = block->m_next;
-    block->m_next->m_prev = block->m_prev;
-    block->m_prev = nullptr;
-    block->m_next = nullptr;
+    usedTail->m_next = usedHead;
+    usedHead->m_prev = usedTail;
+    freeTail->m_next = freeHead;
+    freeHead->m_prev = freeTail;
 }
 
 void* CMemMng2::Alloc(uint64_t size)
@@ -435,12 +549,20 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     // header that brings the payload onto the alignment.
     MemBlockHeader* chosen = nullptr;
     uint64_t pad = 0;
-    if (alignment == kDefaultAlignment) {
-        // Every payload is on the default alignment, so the fitting blocks of
-        // a class are its tail: the largest tells whether the class serves,
-        // and the first fit is met walking in from both ends.
-        for (int cls = m_table.NextNonEmpty(startClass); cls >= 0 && chosen == nullptr;
-             cls = m_table.NextNonEmpty(cls + 1)) {
+    if (alignment == kDefaultAlignment && size < CMemTable2::kRunLimit) {
+        // Every payload is on the default alignment, so the first fit is the
+        // first block of the smallest filed size that serves; in back
+        // placement, the last block of that size's class.
+        if (const uint64_t run = m_table.SmallestRunFrom(size); run != 0) {
+            chosen = front ? m_table.RunFirst(run) : m_table.Last(CMemTable2::ClassOf(run));
+        }
+    }
+    if (alignment == kDefaultAlignment && chosen == nullptr) {
+        // Above the runs the fitting blocks of a class are its tail: the
+        // largest tells whether the class serves, and the first fit is met
+        // walking in from both ends.
+        const int from = startClass < CMemTable2::kFirstWideClass ? CMemTable2::kFirstWideClass : startClass;
+        for (int cls = m_table.NextNonEmpty(from); cls >= 0 && chosen == nullptr; cls = m_table.NextNonEmpty(cls + 1)) {
             MemBlockHeader* hi = m_table.Last(cls);
             if (hi->m_size < size) {
                 continue;
@@ -494,13 +616,6 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     }
 
     MemHeapHeader& heap = *m_heap;
-    // The block right behind the chosen one is used (free blocks are never
-    // neighbours) and stays right behind whatever is cut from it, so it is
-    // the result's successor on the used list; the end of the region stands
-    // for the list's head.
-    const uintptr_t behind = Addr(chosen->m_data) + chosen->m_size;
-    MemBlockHeader* usedNext = behind < Addr(m_heap) + heap.m_total ? reinterpret_cast<MemBlockHeader*>(behind)
-                                                                    : &heap.m_usedList;
     m_table.Remove(chosen);
     bool onFreeList = true;
     if (pad != 0) {
@@ -518,43 +633,40 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     MemBlockHeader* result = chosen;
     if (chosen->m_size > size + kBlockHeaderSize) {
         if (front) {
+            // The rest is filed where the chosen block was, or newly.
             MemBlockHeader* rest = MakeBlock(Bytes(chosen->m_data) + size, chosen->m_size - size - kBlockHeaderSize);
             chosen->m_size = size;
+            // Set before clear: the two often share a word of the map.
+            m_free.Set(UnitOf(rest));
             if (onFreeList) {
-                // The rest takes the chosen block's place between the same
-                // neighbours, as filing it and unlinking the chosen block would.
-                rest->m_prev = chosen->m_prev;
-                rest->m_next = chosen->m_next;
-                rest->m_prev->m_next = rest;
-                rest->m_next->m_prev = rest;
-                chosen->m_prev = chosen->m_next = nullptr;
-                heap.m_freeFinger = rest;
-                m_index.Replace(chosen, rest);
-            } else {
-                FreeListInsert(rest);
+                m_free.Clear(UnitOf(chosen));
             }
+            heap.m_freeFinger = rest;
             m_table.Insert(rest);
         } else {
             const uint64_t remaining = chosen->m_size - size - kBlockHeaderSize;
             result = MakeBlock(Bytes(chosen->m_data) + remaining, size);
             chosen->m_size = remaining;
             if (!onFreeList) {
-                FreeListInsert(chosen);
+                m_free.Set(UnitOf(chosen));
+                heap.m_freeFinger = chosen;
             }
             m_table.Insert(chosen);
         }
         ++heap.m_blockCount;
         heap.m_free -= kBlockHeaderSize;
     } else if (onFreeList) {
-        ListRemove(heap.m_freeList, heap.m_freeFinger, chosen);
-        m_index.Remove(chosen);
+        m_free.Clear(UnitOf(chosen));
+        if (heap.m_freeFinger == chosen) {
+            MemBlockHeader* next = NextFreeAfter(chosen);
+            heap.m_freeFinger = next != nullptr ? next : BlockAtUnit(m_free.Below(UnitOf(chosen)));
+        }
     }
 
-    // Where the walk from the finger would have filed it.
-    LinkBefore(usedNext, result);
     heap.m_usedFinger = result;
     heap.m_used += result->m_size;
     heap.m_free -= result->m_size;
+    m_listsStale = true;
     std::memset(result->m_data, 0, result->m_size);
     return result->m_data;
 }
@@ -570,82 +682,89 @@ bool CMemMng2::Contains(const void* ptr) const
     return p >= firstData && p < end && p % kDefaultAlignment == 0;
 }
 
-const MemBlockHeader* CMemMng2::FindBlock(const void* ptr) const
+MemBlockHeader* CMemMng2::UsedBlockAt(const void* ptr) const
 {
     // Bounds first: the 64 bytes before a foreign pointer are not ours to read.
     if (!Contains(ptr)) {
         return nullptr;
     }
-    const auto* block = reinterpret_cast<const MemBlockHeader*>(static_cast<const uint8_t*>(ptr) - kBlockHeaderSize);
-    return block->m_data == ptr ? block : nullptr;
+    auto* block = reinterpret_cast<MemBlockHeader*>(Addr(ptr) - kBlockHeaderSize);
+    const uint64_t unit = UnitOf(block);
+    if (!m_starts.Test(unit) || m_free.Test(unit) || block->m_data != ptr) {
+        return nullptr;
+    }
+    return block;
+}
+
+const MemBlockHeader* CMemMng2::FindBlock(const void* ptr) const
+{
+    if (!Contains(ptr)) {
+        return nullptr;
+    }
+    WriteLists();
+    const auto* block = reinterpret_cast<const MemBlockHeader*>(Addr(ptr) - kBlockHeaderSize);
+    return m_starts.Test(UnitOf(block)) && block->m_data == ptr ? block : nullptr;
 }
 
 bool CMemMng2::Free(void* ptr)
 {
-    auto* block = const_cast<MemBlockHeader*>(FindBlock(ptr));
+    MemBlockHeader* block = UsedBlockAt(ptr);
     if (block == nullptr) {
         return false;
     }
     MemHeapHeader& heap = *m_heap;
-    ListRemove(heap.m_usedList, heap.m_usedFinger, block);
-    // A free block right behind is the successor on the free list, which
-    // spares the walk; free blocks are the ones filed in a size class.
-    const uintptr_t behind = Addr(block->m_data) + block->m_size;
-    auto* neighbour = reinterpret_cast<MemBlockHeader*>(behind);
-    const bool nextFree = behind < Addr(m_heap) + heap.m_total && neighbour->m_classPrev != nullptr;
-    MemBlockHeader* prev = nullptr;
-    if (nextFree) {
-        LinkBefore(neighbour, block);
-        heap.m_freeFinger = block;
-        prev = block->m_prev;
-    } else {
-        // Frees often land just after the block filed last; the index
-        // answers the rest.
-        MemBlockHeader* finger = heap.m_freeFinger;
-        if (finger != nullptr && Addr(finger) < Addr(block) &&
-            (finger->m_next == &heap.m_freeList || Addr(finger->m_next) > Addr(block))) {
-            prev = finger;
-        } else {
-            prev = m_index.Below(Addr(block));
+    // The size follows from the start map as well, so the work below need
+    // not wait for the header to arrive.
+    const uint64_t unit = UnitOf(block);
+    const int64_t nextUnit = m_starts.Above(unit);
+    const uint64_t endUnit = nextUnit >= 0 ? uint64_t(nextUnit) : uint64_t(m_end - m_base) >> 5;
+    const uint64_t size = ((endUnit - unit) << 5) - kBlockHeaderSize;
+    MemBlockHeader* next = BlockAtUnit(nextUnit);
+    const bool nextFree = nextUnit >= 0 && m_free.Test(uint64_t(nextUnit));
+    const int64_t prevUnit = m_starts.Below(unit);
+    const bool prevFree = prevUnit >= 0 && m_free.Test(uint64_t(prevUnit));
+    if (heap.m_usedFinger == block) {
+        // Free blocks are never neighbours, so the next used block is at
+        // most two blocks on, and the previous one two blocks back.
+        MemBlockHeader* used = nextFree ? After(next) : next;
+        if (used == nullptr) {
+            used = BlockAtUnit(prevFree ? m_starts.Below(uint64_t(prevUnit)) : prevUnit);
         }
+        heap.m_usedFinger = used;
     }
-    const bool prevFree = prev != nullptr && prev != &heap.m_freeList && Addr(prev->m_data) + prev->m_size == Addr(block);
-    // The index learns only the outcome: a block merged into its free
-    // neighbour in front is never filed, one that swallows its neighbour
-    // behind takes that one's place.
-    if (!nextFree) {
-        MemBlockHeader* after = prev != nullptr ? prev : &heap.m_freeList;
-        block->m_prev = after;
-        block->m_next = after->m_next;
-        after->m_next->m_prev = block;
-        after->m_next = block;
-        heap.m_freeFinger = block;
-    }
-    if (nextFree && prevFree) {
-        m_index.Remove(neighbour);
-    } else if (nextFree) {
-        m_index.Replace(neighbour, block);
-    } else if (!prevFree) {
-        m_index.Insert(block);
-    }
-    std::memset(block->m_data, 0, block->m_size);
-    heap.m_free += block->m_size;
-    heap.m_used -= block->m_size;
 
+    std::memset(Bytes(block) + kBlockHeaderSize, 0, size);
+    heap.m_free += size;
+    heap.m_used -= size;
+    if (!prevFree) {
+        m_free.Set(unit);
+    }
+    heap.m_freeFinger = block;
+    m_listsStale = true;
+
+    // A header merged into a payload is cleared with it.
+    uint64_t merged = size;
     if (nextFree) {
-        MemBlockHeader* next = block->m_next;
         m_table.Remove(next);
-        block->m_size += next->m_size + kBlockHeaderSize;
-        ListRemove(heap.m_freeList, heap.m_freeFinger, next);
+        merged += next->m_size + kBlockHeaderSize;
+        block->m_size = merged;
+        m_free.Clear(UnitOf(next));
+        m_starts.Clear(UnitOf(next));
+        std::memset(static_cast<void*>(next), 0, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
         --heap.m_blockCount;
     }
     if (prevFree) {
+        MemBlockHeader* prev = BlockAtUnit(prevUnit);
         m_table.Remove(prev);
-        prev->m_size += block->m_size + kBlockHeaderSize;
-        ListRemove(heap.m_freeList, heap.m_freeFinger, block);
+        prev->m_size += merged + kBlockHeaderSize;
+        m_starts.Clear(unit);
+        std::memset(static_cast<void*>(block), 0, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
         --heap.m_blockCount;
+        // The finger was on the block just merged away.
+        MemBlockHeader* after = BlockAtUnit(m_free.Above(unit));
+        heap.m_freeFinger = after != nullptr ? after : prev;
         block = prev;
     }
     m_table.Insert(block);
@@ -674,6 +793,7 @@ const char* CMemMng2::Verify() const
     if (m_heap == nullptr) {
         return nullptr;
     }
+    WriteLists();
     const MemHeapHeader& heap = *m_heap;
     const MemBlockHeader* usedHead = &heap.m_usedList;
     const MemBlockHeader* freeHead = &heap.m_freeList;
@@ -689,6 +809,12 @@ const char* CMemMng2::Verify() const
     uint64_t freeBytes = 0;
     uint64_t freeCount = 0;
     bool lastFree = false;
+    // Unit 0 holds the heap header, never a block.
+    int64_t lastStart = 0;
+    int64_t lastFreeStart = 0;
+    if (m_starts.Test(0) || m_free.Test(0)) {
+        return "block maps differ from the blocks";
+    }
     while (at < end) {
         const auto* b = reinterpret_cast<const MemBlockHeader*>(at);
         if (b->m_data != reinterpret_cast<const uint8_t*>(b) + kBlockHeaderSize) {
@@ -697,6 +823,17 @@ const char* CMemMng2::Verify() const
         if (end - at <= kBlockHeaderSize || b->m_size == 0 || b->m_size % kDefaultAlignment != 0 ||
             b->m_size > end - at - kBlockHeaderSize) {
             return "block size out of range";
+        }
+        // Each map's next set bit is the next block's start, or the next
+        // free block's, so neither holds a unit that starts nothing.
+        const int64_t unit = static_cast<int64_t>(UnitOf(b));
+        if (m_starts.Above(uint64_t(lastStart)) != unit || (b == f) != m_free.Test(uint64_t(unit)) ||
+            (b == f && m_free.Above(uint64_t(lastFreeStart)) != unit)) {
+            return "block maps differ from the blocks";
+        }
+        lastStart = unit;
+        if (b == f) {
+            lastFreeStart = unit;
         }
         if (b == u) {
             if (b->m_classPrev != nullptr || b->m_classNext != nullptr) {
@@ -786,7 +923,10 @@ const char* CMemMng2::Verify() const
     if (!onList(usedHead, heap.m_usedFinger) || !onList(freeHead, heap.m_freeFinger)) {
         return "finger off its list";
     }
-    return m_index.Verify(freeHead);
+    if (m_starts.Above(uint64_t(lastStart)) >= 0 || m_free.Above(uint64_t(lastFreeStart)) >= 0) {
+        return "block maps differ from the blocks";
+    }
+    return m_table.VerifyRuns();
 }
 
 } // namespace pel

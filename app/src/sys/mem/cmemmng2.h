@@ -8,7 +8,8 @@ namespace pel {
 // The header in front of every block's payload. The same shape serves the
 // list heads and the size-class heads.
 struct MemBlockHeader {
-    // Neighbours in the address-ordered list the block is on (used or free).
+    // Neighbours in the address-ordered list the block is on (used or free),
+    // as written out when the lists were last read.
     MemBlockHeader* m_prev = nullptr;
     MemBlockHeader* m_next = nullptr;
     // header + 64; a header that does not carry the pointer is not ours.
@@ -18,12 +19,7 @@ struct MemBlockHeader {
     MemBlockHeader* m_classPrev = nullptr;
     MemBlockHeader* m_classNext = nullptr;
     uint64_t m_size = 0;
-    // Address index links (free blocks only): offsets from the heap's start
-    // in units of 32 bytes, 0 for none, and the node's priority.
-    uint32_t m_treeLeft = 0;
-    uint32_t m_treeRight = 0;
-    uint32_t m_treeParent = 0;
-    uint32_t m_treePriority = 0;
+    uint8_t m_unused[16] = {};
 };
 static_assert(sizeof(MemBlockHeader) == 64);
 
@@ -39,6 +35,13 @@ public:
     static constexpr int kMaxExp = 33;
     static constexpr int kRanges = kMaxExp - kMinExp + 1;
     static constexpr int kClassCount = kRanges * 4;
+    // Below this size every payload size (a multiple of 32) has its own run
+    // within its class, found without walking; these are the classes below
+    // kFirstWideClass.
+    static constexpr uint64_t kRunLimit = 0x10000;
+    static constexpr int kRunCount = static_cast<int>(kRunLimit / kMinSize);
+    static constexpr int kFirstWideClass = 48;
+    static_assert(kRunCount / 64 <= 64);
 
     // The class of a size, or -1 for sizes of 2^33 bytes and more.
     static int ClassOf(uint64_t size);
@@ -53,48 +56,63 @@ public:
     int NextNonEmpty(int from) const;
     MemBlockHeader* First(int cls) const { return m_heads[cls].m_classNext; }
     MemBlockHeader* Last(int cls) const { return m_heads[cls].m_prev; }
+    // For a size below kRunLimit, the smallest filed size of at least that
+    // much, or 0 when none is filed below kRunLimit.
+    uint64_t SmallestRunFrom(uint64_t size) const;
+    // The first block filed with exactly this size (below kRunLimit).
+    MemBlockHeader* RunFirst(uint64_t size) const { return m_runs[size / kMinSize].first; }
 
     uint64_t GetBytes() const { return m_bytes; }
     uint64_t GetCount() const { return m_count; }
+    // Null when the runs agree with the class lists.
+    const char* VerifyRuns() const;
 
 private:
+    struct Run {
+        MemBlockHeader* first = nullptr;
+        MemBlockHeader* last = nullptr;
+        uint64_t count = 0;
+    };
+    // The place after the last block of equal or smaller size.
+    MemBlockHeader* PlaceFor(int cls, uint64_t size);
+
     // A head's m_classNext is the first block of the class; its m_prev is the
     // last one, so a block at least as large as every other is filed at once.
     MemBlockHeader m_heads[kClassCount];
     uint64_t m_nonEmpty[2] = {};
+    // The blocks of one size below kRunLimit lie together in their class.
+    Run m_runs[kRunCount];
+    uint64_t m_runFiled[kRunCount / 64] = {};
+    uint64_t m_runWords = 0;
     uint64_t m_bytes = 0;
     uint64_t m_count = 0;
 };
 
-// The free blocks by address, as a treap threaded through their headers, so
-// a block's place on the address-ordered free list is found without walking
-// it.
-class CMemAddrIndex {
+// One bit per 32-byte unit of a region, with a summary level above every
+// level, so the nearest set bit on either side is found in a few words.
+class CMemBits {
 public:
-    void Init(uintptr_t base);
-    void Insert(MemBlockHeader* block);
-    void Remove(MemBlockHeader* block);
-    // `to` takes `from`'s place; no indexed block may lie between the two.
-    void Replace(MemBlockHeader* from, MemBlockHeader* to);
-    // The indexed block with the highest address below `addr`, or null.
-    MemBlockHeader* Below(uintptr_t addr) const;
-    // Null when the tree holds exactly the blocks of the list, in its order.
-    const char* Verify(const MemBlockHeader* listHead) const;
+    CMemBits() = default;
+    ~CMemBits() { Release(); }
+    CMemBits(const CMemBits&) = delete;
+    CMemBits& operator=(const CMemBits&) = delete;
+
+    bool Init(uint64_t bits);
+    void Release();
+    void Set(uint64_t i);
+    void Clear(uint64_t i);
+    bool Test(uint64_t i) const { return ((m_level[0][i >> 6] >> (i & 63)) & 1) != 0; }
+    // The highest set bit below i, or -1.
+    int64_t Below(uint64_t i) const;
+    // The lowest set bit above i, or -1.
+    int64_t Above(uint64_t i) const;
 
 private:
-    MemBlockHeader* At(uint32_t off) const
-    {
-        return off == 0 ? nullptr : reinterpret_cast<MemBlockHeader*>(m_base + (uintptr_t(off) << 5));
-    }
-    uint32_t Off(const MemBlockHeader* b) const
-    {
-        return b == nullptr ? 0 : static_cast<uint32_t>((reinterpret_cast<uintptr_t>(b) - m_base) >> 5);
-    }
-    void SetChildOf(MemBlockHeader* parent, MemBlockHeader* old, MemBlockHeader* to);
-    void RotateUp(MemBlockHeader* x);
-
-    uintptr_t m_base = 0;
-    MemBlockHeader* m_root = nullptr;
+    static constexpr int kMaxLevels = 8;
+    uint64_t* m_words = nullptr;
+    uint64_t* m_level[kMaxLevels] = {};
+    uint64_t m_wordCount[kMaxLevels] = {};
+    int m_levels = 0;
 };
 
 // The bookkeeping at the start of a heap's region.
@@ -106,7 +124,7 @@ struct MemHeapHeader {
     int32_t m_blockCount = 0;
     int32_t m_mode = 0;
     // Circular lists with the head as sentinel; a finger is the block filed
-    // last, where the next address-ordered insertion starts walking.
+    // last on its list.
     MemBlockHeader m_usedList;
     MemBlockHeader m_freeList;
     MemBlockHeader* m_usedFinger = nullptr;
@@ -119,6 +137,12 @@ static_assert(sizeof(MemHeapHeader) == 192);
 // headers, payloads in multiples of the alignment, address-ordered used and
 // free lists, free blocks merged with their neighbours at once, every
 // payload zero-filled when handed out and when given back.
+//
+// Which units start a block, and which a free one, is kept in two bit maps
+// beside the region; the neighbours of a block are found there. The two
+// address-ordered lists follow from the region and those maps, so their
+// links are written out when they are read (GetHeader, FindBlock, Verify)
+// rather than on every call; the fingers are kept at once.
 class CMemMng2 {
 public:
     static constexpr uint64_t kHeapHeaderSize = sizeof(MemHeapHeader);
@@ -159,7 +183,11 @@ public:
     uint64_t GetUsedBytes() const { return m_heap ? m_heap->m_used : 0; }
     uint64_t GetFreeBytes() const { return m_heap ? m_heap->m_free : 0; }
     int32_t GetBlockCount() const { return m_heap ? m_heap->m_blockCount : 0; }
-    const MemHeapHeader* GetHeader() const { return m_heap; }
+    const MemHeapHeader* GetHeader() const
+    {
+        WriteLists();
+        return m_heap;
+    }
     const CMemTable2& GetTable() const { return m_table; }
     // The header of the block whose payload starts at ptr, or null.
     const MemBlockHeader* FindBlock(const void* ptr) const;
@@ -171,13 +199,25 @@ public:
 private:
     void* AllocCore(uint64_t size, uint64_t alignment, bool front);
     MemBlockHeader* MakeBlock(void* at, uint64_t payload);
-    void FreeListInsert(MemBlockHeader* block);
-    void ListRemove(MemBlockHeader& head, MemBlockHeader*& finger, MemBlockHeader* block);
-    static void LinkBefore(MemBlockHeader* next, MemBlockHeader* block);
+    // The block at ptr's header when ptr is a payload start of a used block.
+    MemBlockHeader* UsedBlockAt(const void* ptr) const;
+    uint64_t UnitOf(const void* p) const { return (reinterpret_cast<uintptr_t>(p) - m_base) >> 5; }
+    MemBlockHeader* BlockAtUnit(int64_t unit) const
+    {
+        return unit < 0 ? nullptr : reinterpret_cast<MemBlockHeader*>(m_base + (uintptr_t(unit) << 5));
+    }
+    MemBlockHeader* After(const MemBlockHeader* block) const;
+    // Where the free finger moves when its block leaves the list.
+    MemBlockHeader* NextFreeAfter(const MemBlockHeader* block) const;
+    void WriteLists() const;
 
     MemHeapHeader* m_heap = nullptr;
+    uintptr_t m_base = 0;
+    uintptr_t m_end = 0;
     CMemTable2 m_table;
-    CMemAddrIndex m_index;
+    CMemBits m_starts;
+    CMemBits m_free;
+    mutable bool m_listsStale = false;
 };
 
 } // namespace pel
