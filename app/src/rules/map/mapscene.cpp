@@ -197,7 +197,7 @@ std::unique_ptr<SceneGenerator> MapScene::Implement::Update()
         FarmMain* main = FarmMain::GetInstance();
         const pel::CTaskFade* screenFade = pel::CTaskFade::GetInstance();
         const bool fadeDone = screenFade == nullptr || screenFade->IsDone();
-        const BoyObjectImplement* boy = manager != nullptr ? FindBoyObject() : nullptr;
+        const auto* boy = manager != nullptr ? dynamic_cast<const BoyObject*>(manager->GetObject(kPlayerObject)) : nullptr;
         ScriptQueueEntry next;
         if (main != nullptr && fadeDone && (boy == nullptr || !boy->IsBusy()) && main->TakeQueuedScript(next)) {
             BeginScript(next.script, next.param);
