@@ -78,7 +78,9 @@ bool CTaskBG::ParseSceneData(std::span<const uint8_t> data)
             break;
         case kSpawn:
             if (SceneGameState* state = GetSceneGameState()) {
-                if (!state->AddSpawnPoint(payload)) Skipped("spawn", payload.size());
+                if (!state->AddSpawnPoint(payload)) {
+                    pel::log::Line("scene data", "spawn record of %zu bytes refused; skipped", payload.size());
+                }
             }
             break;
         case kSound:

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game/field/playerarrival.h"
+#include "sys/base/bytereader.h"
 #include "sys/base/log.h"
 
 namespace scenedata {
@@ -17,12 +18,7 @@ constexpr float kTwoPi = 2.0f * kPi;
 constexpr uint32_t kNameTag = Tag("NAME");
 constexpr uint32_t kValueTag = Tag("VALU");
 
-uint32_t U32At(Bytes b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(b[at + size_t(i)]) << (8 * i);
-    return v;
-}
+uint32_t U32At(Bytes b, size_t at) { return pel::LoadLe32(b.data() + at); }
 
 } // namespace
 
@@ -34,7 +30,7 @@ float F32At(Bytes b, size_t at)
     return f;
 }
 
-int16_t I16At(Bytes b, size_t at) { return int16_t(uint16_t(b[at] | b[at + 1] << 8)); }
+int16_t I16At(Bytes b, size_t at) { return int16_t(pel::LoadLe16(b.data() + at)); }
 int32_t I32At(Bytes b, size_t at) { return int32_t(U32At(b, at)); }
 
 float Radians(float degrees) { return degrees * (kPi / 180.0f); }

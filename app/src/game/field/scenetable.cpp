@@ -4,16 +4,12 @@
 
 #include "game/field/fieldmap.h"
 #include "storage/arc/carcmng.h"
+#include "sys/base/bytereader.h"
 #include "sys/base/log.h"
 
 namespace {
 
-uint32_t Word32(std::span<const uint8_t> b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(b[at + size_t(i)]) << (8 * i);
-    return v;
-}
+uint32_t Word32(std::span<const uint8_t> b, size_t at) { return pel::LoadLe32(b.data() + at); }
 
 } // namespace
 
