@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "disc/arcbuilder.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/scenetable.h"
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/boyobject.h"
@@ -19,6 +21,9 @@
 #include "rules/runtime/transferqueue.h"
 #include "rules/runtime/watchwindow.h"
 #include "rules/scenes/farmmain.h"
+#include "scenedata/scenedatawriter.h"
+#include "storage/arc/carc.h"
+#include "storage/arc/carcmng.h"
 #include "rules/script/scripttable.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
@@ -345,18 +350,52 @@ TEST_F(AnswerTest, PromptEndsOnAnAnsweredFlagWithItsButton)
     }
 }
 
-// A background task with entry point 41 at a fixed place.
+// An archive held in memory, registered with the archive manager.
+class MemoryArc : public pel::CArc {
+public:
+    explicit MemoryArc(std::vector<uint8_t> block) : m_block(std::move(block))
+    {
+        m_table = m_block.data();
+        m_tableSize = m_block.size();
+        if (!CreateObjects(m_block.data(), m_block.size(), false)) {
+            m_table = nullptr;
+        }
+        pel::CArcMng::GetInstance()->AddArc(this);
+    }
+    ~MemoryArc() override { m_table = nullptr; }
+
+private:
+    std::vector<uint8_t> m_block;
+};
+
+// A background task whose stage's scene data holds entry point 41.
 class EntryBg : public CTaskBG {
 public:
-    EntryBg() { SetInstance(this); }
-    ~EntryBg() override { SetInstance(nullptr); }
-    void FindEntryPoint(int32_t eventId, AreaPoint* at, int32_t* kind, int32_t, int32_t) override
+    EntryBg()
     {
-        if (eventId == 41) {
-            *at = AreaPoint{12.5f, 1.0f, -30.0f, 0.5f};
-            *kind = 2;
+        if (pel::CArcMng::GetInstance() == nullptr) {
+            pel::CreateArcMng();
         }
+        namespace sw = pel::scenew;
+        sw::Trigger t;
+        t.eventId = 41;
+        t.arrival = {12.5f, 1.0f, -30.0f};
+        t.arrivalKind = 2;
+        t.arrivalYawDegrees = 90;
+        pel::tools::ArcBuilder b;
+        EXPECT_TRUE(b.AddData(SceneTable::kFileName, 0, sw::SceneTable({{"Farm", "farm.bin", "", "farm", 0}})));
+        EXPECT_TRUE(b.AddData("farm.bin", 0,
+                              sw::SceneData({sw::Chunk{"AREA", {sw::Value(sw::AreaPayload(t))}, std::nullopt}})));
+        m_arc = std::make_unique<MemoryArc>(b.Build());
+        EXPECT_TRUE(m_arc->IsLoaded());
+        EXPECT_TRUE(FindEntryPoint(41, &arrival, nullptr, 0));
+        SetInstance(this);
     }
+    ~EntryBg() override { SetInstance(nullptr); }
+    scenedata::Pose arrival;
+
+private:
+    std::unique_ptr<MemoryArc> m_arc;
 };
 
 class DayMainGame : public CTaskMainGame {
@@ -428,7 +467,7 @@ TEST_F(DayChangeTest, MorningPlacesThePlayerAndSendsTheHorseHome)
     s.AdvanceDay();
     EXPECT_FLOAT_EQ(player.GetPosition().x, 12.5f);
     EXPECT_FLOAT_EQ(player.GetPosition().z, -30.0f);
-    EXPECT_FLOAT_EQ(player.GetYaw(), 0.5f);
+    EXPECT_FLOAT_EQ(player.GetYaw(), bg.arrival.yaw);
     EXPECT_FLOAT_EQ(game.GetStoredPlayerPosition().x, 12.5f);
     EXPECT_EQ(game.resets, 1);
     MapObject* horse = s.GetMapManager()->GetObject(58);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CAppModel;
 class CBgModel;
+class CHit;
 class CObj;
 struct WorldPos;
 
@@ -104,4 +107,8 @@ public:
     virtual CAppModel* BuildCellModels(int /*kind*/, int /*season*/, const WorldPos&) { return nullptr; }
     // Asks for the field's cell models to be made again.
     virtual void SetRebuildFlag() {}
+    // A seasonal decoration of a stage's scene data; a honey tree of one,
+    // with its collision (null when none was loaded).
+    virtual void SpawnMapMob(std::span<const uint8_t> /*record*/) {}
+    virtual void BuildTrees(std::span<const uint8_t> /*record*/, CHit* /*collision*/) {}
 };

@@ -88,12 +88,12 @@ public:
     // What the task keeps for one day only, reset at the day change.
     virtual void ResetForNewDay() {}
     // Where the 3-D player is placed next.
-    const AreaPoint& GetStoredPlayerPosition() const { return m_storedPosition; }
-    void SetStoredPlayerPosition(const AreaPoint& at) { m_storedPosition = at; }
+    const scenedata::Pose& GetStoredPlayerPosition() const { return m_storedPosition; }
+    void SetStoredPlayerPosition(const scenedata::Pose& at) { m_storedPosition = at; }
 
 private:
     bool m_mapSetByView = false;
-    AreaPoint m_storedPosition;
+    scenedata::Pose m_storedPosition;
 };
 
 // Whether the player may change the camera mode in the current 3-D area

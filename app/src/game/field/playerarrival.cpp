@@ -8,3 +8,8 @@ PlayerArrival g_arrival;
 PlayerArrival GetPlayerPosition() { return g_arrival; }
 
 void ClearPlayerPosition() { g_arrival = PlayerArrival{}; }
+
+void SetPlayerPosition(float x, float y, float z, float yaw, int32_t kind)
+{
+    g_arrival = PlayerArrival{true, kind, x, y, z, yaw};
+}

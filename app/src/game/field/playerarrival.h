@@ -18,3 +18,6 @@ struct PlayerArrival {
 PlayerArrival GetPlayerPosition();
 // Nothing stored: the origin, kind 0, not valid.
 void ClearPlayerPosition();
+// Stores the arrival and marks it valid; the consumer that places the
+// player clears it.
+void SetPlayerPosition(float x, float y, float z, float yaw, int32_t kind);

@@ -398,10 +398,10 @@ void MapScene::Implement::AdvanceDay()
     }
     currentMap = data->player.GetLocation().mapId;
 
-    if (CTaskBG* background = CTaskBG::GetInstance()) {
-        AreaPoint at;
+    if (CTaskBG::GetInstance() != nullptr) {
+        scenedata::Pose at;
         int32_t kind = 0;
-        background->FindEntryPoint(kMorningEntryPoint, &at, &kind, 0, -1);
+        CTaskBG::FindEntryPoint(kMorningEntryPoint, &at, &kind, 0, -1);
         if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
             game->SetStoredPlayerPosition(at);
         }

@@ -18,6 +18,7 @@
 #include "rules/script/pres/presfixture.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/base/logcapture.h"
+#include "zem/zemwriter.h"
 
 namespace {
 
@@ -219,36 +220,65 @@ TEST(PresCamera, QueriesPushZeroWithoutTheMainGameTask)
     EXPECT_EQ(out.stack, (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
-// The background task with a record of its calls.
+// The background task with four prop animations on a main model of one
+// node, each at frame 5, and a record of the other calls.
 class FakeBg : public CTaskBG {
 public:
     class Model : public CBgModel {
     public:
+        explicit Model(pel::zemw::Bytes image) : CBgModel(image, false) {}
         void StopEventAnimation() override { ++stops; }
         int stops = 0;
     };
 
-    FakeBg() { CTaskBG::SetInstance(this); }
+    FakeBg()
+    {
+        CTaskBG::SetInstance(this);
+        SetMainModel(&model);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(AddBgAnimationImage(propImage, false));
+            SetBgAnimFrame(i, 5);
+        }
+    }
     ~FakeBg() override { CTaskBG::SetInstance(nullptr); }
 
-    CBgModel* GetBgModel() override { return &model; }
-    void SetBgAnimPlaying(int entry, bool on) override { Note("play " + std::to_string(entry) + " " + std::to_string(on)); }
-    void SetBgAnimSpeed(int entry, float speed) override
-    {
-        Note("speed " + std::to_string(entry) + " " + std::to_string(static_cast<int>(speed)));
-    }
-    void SetBgAnimFrame(int entry, float frame) override
-    {
-        Note("frame " + std::to_string(entry) + " " + std::to_string(static_cast<int>(frame)));
-    }
     void SetNodeVisible(bool on, const char* node) override { Note("node " + std::to_string(on) + " " + node); }
     void SetModelNodeVisible(bool on, const char* name, const char* node) override
     {
         Note("models " + std::to_string(on) + " " + name + " " + node);
     }
     void Note(const std::string& line) { journal.push_back(line); }
+    // What the controls changed on each entry.
+    std::vector<std::string> Animations() const
+    {
+        std::vector<std::string> out;
+        const auto& entries = GetBgAnimations();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const std::string n = std::to_string(i);
+            if (entries[i].playing) out.push_back("play " + n);
+            if (entries[i].speed != 1.0f) out.push_back("speed " + n + " " + std::to_string(int(entries[i].speed)));
+            if (entries[i].frame != 5.0f) out.push_back("frame " + n + " " + std::to_string(int(entries[i].frame)));
+        }
+        return out;
+    }
 
-    Model model;
+    static pel::zemw::Bytes ModelImage()
+    {
+        pel::zemw::NodeDesc root;
+        root.name = "root";
+        pel::zemw::Chunk modl("MODL");
+        for (pel::zemw::Chunk& c : pel::zemw::Nodes({root})) modl.Add(std::move(c));
+        return pel::zemw::Image({pel::zemw::Version(3, 1.0f), modl});
+    }
+    static pel::zemw::Bytes PropImage()
+    {
+        const auto channel = pel::zemw::Channel(0, true, 0, 0, {pel::zemw::Key{0, 1, {0, 0, 0}}});
+        return pel::zemw::Image({pel::zemw::Animation("door", 0, 60, 0, {"root"}, {channel})});
+    }
+
+    pel::zemw::Bytes modelImage = ModelImage();
+    pel::zemw::Bytes propImage = PropImage();
+    Model model{modelImage};
     std::vector<std::string> journal;
 };
 
@@ -257,32 +287,32 @@ TEST(PresBackground, DoorAnimationsFollowTheBackground)
     struct Case {
         int32_t background;
         int32_t command;
-        std::vector<std::string> journal;
+        std::vector<std::string> animations;
     };
     const Case cases[] = {
-        {0, 205, {"play 0 1", "speed 0 1"}},  {1, 206, {"play 0 1", "speed 0 -3"}},
-        {41, 205, {"play 3 1", "speed 3 1"}}, {43, 206, {"play 3 1", "speed 3 -3"}},
-        {2, 205, {}},                         {MapScene::kNoBackground, 206, {}},
+        {0, 205, {"play 0"}},  {1, 206, {"play 0", "speed 0 -3"}},
+        {41, 205, {"play 3"}}, {43, 206, {"play 3", "speed 3 -3"}},
+        {2, 205, {}},          {MapScene::kNoBackground, 206, {}},
     };
     for (const Case& c : cases) {
         FakeBg bg;
         Field field(Call(c.command) + "end");
         field.scene.background = c.background;
         field.RunToEnd();
-        EXPECT_EQ(bg.journal, c.journal) << c.background << " " << c.command;
+        EXPECT_EQ(bg.Animations(), c.animations) << c.background << " " << c.command;
     }
 }
 
 TEST(PresBackground, RestartsTheMapsAnimation)
 {
     const std::pair<int32_t, std::vector<std::string>> cases[] = {
-        {2, {"frame 1 0", "play 1 1"}}, {18, {"frame 0 0", "play 0 1"}}, {38, {"frame 0 0", "play 0 1"}}, {30, {}}};
-    for (const auto& [map, journal] : cases) {
+        {2, {"play 1", "frame 1 0"}}, {18, {"play 0", "frame 0 0"}}, {38, {"play 0", "frame 0 0"}}, {30, {}}};
+    for (const auto& [map, animations] : cases) {
         FakeBg bg;
         Field field(Call(227) + "end");
         field.scene.currentMap = map;
         field.RunToEnd();
-        EXPECT_EQ(bg.journal, journal) << map;
+        EXPECT_EQ(bg.Animations(), animations) << map;
     }
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "render/model/cappmodel.h"
+
+class CHit;
+class CObj;
+
+namespace pel {
+class CBone;
+class CMaterial;
+class CTPeater;
+} // namespace pel
+
+// What the default stage view sets: the field camera's clips, distance,
+// pitch, height and shadow ranges, and three composite parameters.
+struct StageView {
+    float nearClip = 20.0f;
+    float farClip = 250.0f;
+    float distance = 156.0f;
+    float angle = -0.76f;
+    float height = 0.0f;
+    float shadowRange[2] = {175.0f, 175.0f};
+    float composite[3] = {1.15f, 2.1f, 0.6f};
+};
+
+// The field camera and the composite pass sit above the stage models; the
+// main game applies a stage view through this. Without one nothing is
+// applied.
+using StageViewApplier = void (*)(const StageView& view);
+void SetStageViewApplier(StageViewApplier applier);
+
+// The effects sit above the stage models; this marks every live instance
+// whose owner is the model killed, after setting the owner of the attached
+// ones. Without one the attached list is only emptied.
+using AttachedEffectStopper = void (*)(const void* owner, const std::vector<pel::CTPeater*>& attached);
+void SetAttachedEffectStopper(AttachedEffectStopper stopper);
+
+// A model of a field stage: the game model with the stage's hooks, the
+// clock hands, the television fields and the effects started for it. The
+// base implements the common hooks; each location overrides the others.
+class CBgModel : public CAppModel {
+public:
+    // An empty model, for stand-ins.
+    CBgModel();
+    // The image must outlive the model. Culls mesh by mesh.
+    CBgModel(pel::zem::Bytes image, bool colorChange);
+    ~CBgModel() override;
+
+    // Shows or hides scenery switch `index` of the current area.
+    virtual void SetScenerySwitch(int, bool, int) {}
+    // Stops the event animation of the area's main model.
+    virtual void StopEventAnimation() {}
+
+    virtual void UpdateEffects() {}
+    virtual void SetFireplaceLit(bool /*lit*/) {}
+    virtual void ShowTvProgramme(int /*programme*/) {}
+    virtual void HideTvProgramme() {}
+    virtual void UpdateMain() {}
+    virtual void SetDoorOpen(int /*door*/, bool /*open*/) {}
+    virtual void AddDoorCollision(int /*door*/, CHit* /*collision*/) {}
+    virtual std::string GetDoorCollisionName(int /*door*/) { return "Dummy"; }
+    // Finds the clock hands ("tansin" the hour, "chosin" the minute).
+    virtual void UpdateByGameState();
+    // The default camera and light, while a main game runs.
+    virtual void ApplyStageView();
+    virtual void StartMotion() { PlayMotion(0, 0.1f); }
+    virtual void StopAttachedEffects();
+    virtual const Eigen::Vector3f* FindInteriorNode(CObj* /*object*/) { return nullptr; }
+
+    // Turns both hands about their local z; nothing when either is missing.
+    void SetClock(int hour, int minute);
+    // The default view for the stage shown now.
+    static StageView DefaultStageView();
+
+    // Not owned: the effect manager deletes the instances.
+    void AttachEffect(pel::CTPeater* effect) { attachedEffects.push_back(effect); }
+
+    bool groundShadow = false;
+    std::vector<pel::CBone*> clockHands;
+    pel::CMaterial* tvScreen = nullptr;
+    std::string tvTextureName;
+    int32_t tvFrame = 0;
+    int32_t tvPicture = -1;
+    int32_t tvProgramme = -1;
+    std::vector<pel::CTPeater*> attachedEffects;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// What a stage's scene data hands to the running game's record: the
+// forage spawn points, the season of the late-night date and the honey
+// tree slots. The rules implement it; with none registered the spawns and
+// seasonal decorations of scene data are left out.
+class SceneGameState {
+public:
+    virtual ~SceneGameState() = default;
+
+    // False when the record refuses the payload.
+    virtual bool AddSpawnPoint(std::span<const uint8_t> payload) = 0;
+    virtual void ClearSpawnPoints() = 0;
+    // 0..3; an hour before 06:00 counts as the day before.
+    virtual int32_t GetLateNightSeason() const = 0;
+    // The state of honey-tree slot `index` (1-based), -1 for no such slot.
+    virtual int32_t GetHoneySlotState(int32_t index) const = 0;
+    // Map pixels of the tree in that slot.
+    virtual void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) = 0;
+};
+
+// Null pointer: none.
+SceneGameState* GetSceneGameState();
+void SetSceneGameState(SceneGameState* state);

@@ -1,0 +1,50 @@
+#include "rules/state/livescenestate.h"
+
+#include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+HoneyTreeSlot* Slot(int32_t index)
+{
+    FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr || index < 1 || index > int32_t(kHoneyTreeCount)) return nullptr;
+    return &d->farm.honeyTrees[size_t(index - 1)];
+}
+
+} // namespace
+
+bool LiveSceneGameState::AddSpawnPoint(std::span<const uint8_t> payload)
+{
+    FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr && d->forage.AddSpawnPoint(payload.data(), payload.size());
+}
+
+void LiveSceneGameState::ClearSpawnPoints()
+{
+    if (FarmMainData* d = GetLiveFarmMainData()) d->forage.ClearSpawnPoints();
+}
+
+int32_t LiveSceneGameState::GetLateNightSeason() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->calendar.GetEffectiveDate().season : int32_t(kSpring);
+}
+
+int32_t LiveSceneGameState::GetHoneySlotState(int32_t index) const
+{
+    const HoneyTreeSlot* slot = Slot(index);
+    return slot != nullptr ? slot->GetKind() : -1;
+}
+
+void LiveSceneGameState::SetHoneySlotPosition(int32_t index, int16_t x, int16_t z)
+{
+    if (HoneyTreeSlot* slot = Slot(index)) {
+        slot->x = x;
+        slot->y = z;
+    }
+}
+
+} // namespace FARMMAIN

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "game/field/scenegamestate.h"
+
+namespace FARMMAIN {
+
+// The scene data's view of the live game's record (GetLiveFarmMainData):
+// its forage spawn points, the late-night season and the farm's honey-tree
+// slots. Without a live record nothing is kept and the season is spring.
+class LiveSceneGameState : public SceneGameState {
+public:
+    bool AddSpawnPoint(std::span<const uint8_t> payload) override;
+    void ClearSpawnPoints() override;
+    int32_t GetLateNightSeason() const override;
+    int32_t GetHoneySlotState(int32_t index) const override;
+    void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) override;
+};
+
+} // namespace FARMMAIN

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zem/zemwriter.h"
+
+namespace scenetest {
+
+namespace zw = pel::zemw;
+
+// A model of the given nodes under "root", with no meshes.
+inline zw::Bytes NodeModelImage(const std::vector<std::string>& names)
+{
+    zw::NodeDesc root;
+    root.name = "root";
+    for (const std::string& n : names) {
+        zw::NodeDesc d;
+        d.name = n;
+        d.rotation = {0.1f, 0.2f, 0.3f, 0.9f};
+        root.children.push_back(d);
+    }
+    zw::Chunk modl("MODL");
+    modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
+    for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
+    return zw::Image({zw::Version(3, 1.0f), modl});
+}
+
+// An animation file: "root" moved along x over first..last.
+inline zw::Bytes PropImage(int32_t first, int32_t last, uint16_t rateCode = 0)
+{
+    const zw::Chunk channel = zw::Channel(0, true, 0, 0, {zw::Key{0, 1, {0, 0, 0}}, zw::Key{last, 1, {1, 0, 0}}});
+    return zw::Image({zw::Animation("prop", first, last, rateCode, {"root"}, {channel})});
+}
+
+} // namespace scenetest
