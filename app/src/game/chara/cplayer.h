@@ -4,6 +4,8 @@
 
 #include "game/chara/ccharabase.h"
 
+struct WorldPos;
+
 // The 3-D player character as the game rules drive it. The character
 // itself comes with the 3-D layer; until then this is its seam: every
 // action does nothing and every query answers as an idle player that
@@ -62,4 +64,11 @@ public:
     virtual void StartBellAction(int32_t /*bell*/) {}
     // Clears the carrying bit and the held item, drops the carried model.
     virtual void DropAll() {}
+
+    // The strike and the chop of one point, with their effects; true when
+    // something gave.
+    virtual bool StrikeRockCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
+    virtual bool ChopWoodCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
+    // Running either of the day-end states.
+    virtual bool IsInDayEndState() const { return false; }
 };

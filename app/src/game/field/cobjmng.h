@@ -102,4 +102,23 @@ public:
     virtual CAppModel* BuildCellModels(int /*kind*/, int /*season*/, const WorldPos&) { return nullptr; }
     // Asks for the field's cell models to be made again.
     virtual void SetRebuildFlag() {}
+
+    // The tile and object actions of the field. The mole of slot 0..3 is
+    // made with its four actions (CMoleAction kinds); null when none is.
+    virtual CObjMole* SpawnMole(int /*slot*/, const WorldPos&) { return nullptr; }
+    virtual void SpawnBall(int /*mapId*/, const WorldPos& /*position*/, const WorldPos& /*velocity*/) {}
+    virtual void ReleaseBall() {}
+    // The ball when it lies within reach of the position, else null.
+    virtual CObj* FindBallNear(int /*mapId*/, const WorldPos&) { return nullptr; }
+    // The item of the dropped-item model under the position, taken away;
+    // 421 when none.
+    virtual int TakeDropItemAt(const WorldPos&) { return 421; }
+    virtual void SpawnItemAtPosition(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*,
+                                     const WorldPos&)
+    {
+    }
+    virtual void ReleasePlacedModel(CAppModel*) {}
+    // The model of field-object slot `slot`; the angle is in radians.
+    virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
+    virtual void ReleaseModel(int /*slot*/) {}
 };

@@ -2,6 +2,10 @@
 
 class CHit;
 
+namespace FARMMAIN {
+struct HouseState;
+}
+
 // A location's background model as the rules reach it: it shows the
 // location's state, such as its scenery switches.
 class CBgModel {
@@ -14,6 +18,13 @@ public:
     virtual void StopEventAnimation() {}
     // Turns the location's clock hands to the time.
     virtual void SetClock(int /*hour*/, int /*minute*/) {}
+    virtual void SetFireplaceLit(bool /*lit*/) {}
+    virtual void ShowTvProgramme(int /*programme*/) {}
+    virtual void HideTvProgramme() {}
+    // The player's house: its furniture from the house record, and the
+    // vase's variant for an item.
+    virtual void ApplyHouseState(const FARMMAIN::HouseState&) {}
+    virtual void SelectNodeVariant(int /*item*/) {}
 };
 
 // The field background task as the rules reach it. Until the task itself

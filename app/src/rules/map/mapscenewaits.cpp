@@ -7,6 +7,7 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "render/fade/ctaskfade.h"
+#include "rules/map/farmmainmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/hardwarefade.h"
@@ -191,6 +192,14 @@ void MapScene::RestartBgAnimation()
 
 void MapScene::SetScenerySwitch(int32_t n, bool on)
 {
+    if (auto* manager = dynamic_cast<FarmMainMapManager*>(MapManager::GetInstance())) {
+        if (on) {
+            manager->SetMapProp(n, 0);
+        } else {
+            manager->ClearMapProp(n, 0);
+        }
+        return;
+    }
     FarmMainData* data = GetFarmMainData();
     if (data == nullptr) {
         return;
