@@ -59,6 +59,8 @@ public:
     // The held-item pose of the player and its end.
     virtual void BeginHeldItemPose() {}
     virtual void EndHeldItemPose() {}
+    // Motion 137, the resting state and state bit 9.
+    virtual void StartResting() {}
     // World position of the "root" bone; until characters have models, the
     // character's own position.
     virtual void GetRootPosition(CharaVector& out) const { out = m_position; }

@@ -6,6 +6,11 @@
 
 struct WorldPos;
 
+namespace FARMMAIN {
+struct ItemRecord;
+struct RucksackSlot;
+} // namespace FARMMAIN
+
 // The 3-D player character as the game rules drive it. The character
 // itself comes with the 3-D layer; until then this is its seam: every
 // action does nothing and every query answers as an idle player that
@@ -43,14 +48,22 @@ public:
     virtual void StartHeldAction(int32_t /*subCode*/) {}
     // Shows the model of a held item ("it_common_%03d_00").
     virtual void SetHeldItemModel(int32_t /*item*/) {}
-    // Shows `item` in the hands, or nothing for 421.
-    virtual void ShowInHands(int32_t /*item*/) {}
-    // Lets go of the carried model.
-    virtual void LetGo() {}
+    // Adds the slot's item to the rucksack and carries it.
+    virtual void AddCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
+    // Puts the slot's item into a selected rucksack slot and shows it in
+    // the hands.
+    virtual void StoreCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
+    // The put-down action.
+    virtual void StartPutDown() {}
+    // Drops the carried model, clears the rucksack selection and the held
+    // object.
+    virtual void DropCarriedItem() {}
+    // Onto the horse's twin.
+    virtual void MountHorse() {}
     // The stowing action after a piece went into the rucksack.
     virtual void PlayStowAction() {}
-    // The eating sequence of `item`.
-    virtual void PlayEatingSequence(int32_t /*item*/) {}
+    // The item in hand and the eating motions.
+    virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
 
     // Ready for a new action of its own (not busy, not in an event pose).
     virtual bool IsReady() const { return true; }
@@ -62,8 +75,6 @@ public:
     }
     // Placed at the bell's joint, the bell state. Callers pass 0 or 1.
     virtual void StartBellAction(int32_t /*bell*/) {}
-    // Clears the carrying bit and the held item, drops the carried model.
-    virtual void DropAll() {}
 
     // The strike and the chop of one point, with their effects; true when
     // something gave.

@@ -2,157 +2,324 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "rules/map/mapobjects.h"
+#include "rules/map/aobanimator.h"
+#include "rules/map/characterobject.h"
 #include "rules/state/itemtable.h"
 #include "rules/state/rucksack.h"
 
 namespace FARMMAIN {
 
 struct FarmMainData;
+struct PlayerRecord;
 
 namespace MAP {
 
-// The player's map object: object 0 of the map manager's table. It keeps
-// the player's body condition notice on top of the player record.
-class BoyObject : public MapObject {
+// What the 3-D fisher reports of its last catch; the event scripts print
+// and read it.
+struct CatchRecord {
+    std::u16string name;
+    uint16_t size = 0;
+    RucksackSlot item;
+    uint8_t firstByte = 0;
+    uint8_t secondByte = 0;
+    int32_t value = 67;
+    uint8_t flag = 0;
+    int32_t extra = 0;
+};
+
+// The player's map object: object 0 of the map manager's table, the rule
+// layer's view of where the player stands, what the hands hold and how the
+// body is. The 3-D player and the event scripts drive it through the action
+// interface below.
+class BoyObject : public CharacterObject {
 public:
-    // Condition notices, the most urgent first; 0 shows none.
-    enum Notice : int32_t {
-        kNoticeNone = 0,
-        kNoticeStaminaHalf = 36,
-        kNoticeStaminaFifth = 37,
-        kNoticeStaminaTwentieth = 38,
-        kNoticeExhausted = 39,
-        kNoticeFatigue50 = 40,
-        kNoticeFatigue80 = 41,
-        kNoticeFatigue100 = 42,
+    // Condition codes: a threshold the last stamina or fatigue change
+    // crossed; 0 is none.
+    enum Condition : int32_t {
+        kConditionNone = 0,
+        kConditionStaminaHalf = 36,
+        kConditionStaminaFifth = 37,
+        kConditionStaminaTwentieth = 38,
+        kConditionExhausted = 39,
+        kConditionFatigue50 = 40,
+        kConditionFatigue80 = 41,
+        kConditionCollapse = 42,
+        kConditionCollapsing = 43,
     };
 
-    // `data` is the record the field plays on; not owned, never null. The
-    // object stands where the player record places the player.
-    explicit BoyObject(FarmMainData* data);
+    using CharacterObject::CharacterObject;
 
-    // The player's display comes with the player's own object.
-    DisplayObject* CreateDisplayObject() override { return nullptr; }
+    virtual bool IsInAction() const = 0;
+    virtual bool IsRiding() const = 0;
+    virtual uint8_t GetTalkMark() const = 0;
+    virtual void SetTalkMark() = 0;
+    virtual void ClearTalkMark() = 0;
+    virtual void Mount() = 0;
+    virtual void Unmount() = 0;
+    virtual bool ShipHeld() = 0;
+    virtual bool ShipItem(int32_t item, int32_t count, uint8_t variant) = 0;
+    virtual void ThrowHeld() = 0;
+    virtual void PutDownHeld() = 0;
+    virtual void ConsumeHeld() = 0;
+    virtual void RemoveItem(int32_t item, int32_t count) = 0;
+    virtual bool EatItem(const ItemRecord& item) = 0;
+    virtual bool PickUpSlot(const RucksackSlot& slot, bool refresh) = 0;
+    virtual bool TakeSlot(const RucksackSlot& slot, bool refresh) = 0;
+    virtual bool HoldPlacedRecord() = 0;
+    // Deltas beyond 16 bits are clamped. True only when this call brought
+    // fatigue to 100.
+    virtual bool AddStaminaFatigue(int32_t stamina, int32_t fatigue) = 0;
+    virtual int32_t GetCondition() const = 0;
+    virtual void SetCondition(int32_t code) = 0;
+    virtual void LiftSprite(int32_t sprite) = 0;
+    virtual void StandPlain() = 0;
+    virtual void RefreshHeld() = 0;
+    virtual uint8_t IsHeldShown() const = 0;
+    virtual void ForwardActionCode(int32_t code) = 0;
+    virtual uint8_t GetAnimalIndex() const = 0;
+    virtual void SetAnimalIndex(uint8_t index) = 0;
+    virtual void ReceiveBlessing() = 0;
+    virtual void ReceiveStaminaStep() = 0;
+    virtual int32_t GetOfferKind() const = 0;
+    virtual int32_t GetOfferItem() const = 0;
+    virtual uint8_t GetOfferFlag() const = 0;
+    virtual const CatchRecord* GetCatchRecord() const = 0;
+    virtual void SetCatchRecord(const CatchRecord& record) = 0;
+    virtual uint8_t IsIdleThisStep() const = 0;
+    virtual bool IsBusy() const = 0;
+    virtual void SetEventHold(uint8_t hold) = 0;
+    virtual uint8_t GetEventHold() const = 0;
+    virtual void Dismount() = 0;
+    virtual void StartRest() = 0;
+    virtual void ResetAction() = 0;
+    virtual uint8_t IsInEvent() const = 0;
+    virtual void SetInEvent() = 0;
+    virtual void ClearInEvent() = 0;
+    virtual void StoreLocation() = 0;
+    virtual void SetOffer(int32_t item, int32_t kind, uint8_t flag) = 0;
+};
 
-    // Stamina and fatigue change and the condition notice follows them;
-    // nothing while the event lock is set. Deltas beyond 16 bits are
-    // clamped. True when the condition changed.
-    bool AddStaminaFatigue(int32_t stamina, int32_t fatigue);
-    // Off a ridden horse, standing idle; the riding comes with the horse.
-    virtual void Dismount() {}
-    int32_t GetConditionNotice() const { return m_notice; }
+// The game state the player object works on; neither is owned.
+class BoyUtility {
+public:
+    explicit BoyUtility(FarmMainData* data);
 
 protected:
     FarmMainData* m_data;
-
-private:
-    int32_t m_notice = kNoticeNone;
+    PlayerRecord* m_player;
 };
 
-// What the player object keeps for the event scripts.
-struct KeptRecord {
-    std::string name;
-    int32_t value = 0;
-    uint8_t first = 0;
-    uint8_t second = 0;
-};
-
-// The player object's behaviour as the commands drive it. The rules part
-// (records, state numbers, kept values) is here; the 3-D twin is asked to
-// show it when one is active. The map manager supplies what happens on
-// the map itself (a dropped or thrown object) by overriding the actions.
-class BoyObjectImplement : public BoyObject {
+// The player object. Only the states the action interface starts run
+// here: the field hands it no keys, so walking and tool use stay with the
+// 3-D player.
+class BoyObjectImplement : public BoyObject, public BoyUtility {
 public:
-    // States the commands name.
-    static constexpr int32_t kStateDefault = 0;
+    static constexpr int32_t kStateIdle = 0;
+    static constexpr int32_t kStateRiding = 7;
     static constexpr int32_t kStateThrow = 11;
-    static constexpr int32_t kStateShowAnimal = 13;
-    static constexpr int32_t kStateShow = 14;
+    static constexpr int32_t kStatePutDown = 13;
+    static constexpr int32_t kStateToss = 14;
     static constexpr int32_t kStateLift = 17;
-    static constexpr int32_t kStatePose = 47;
-    static constexpr int32_t kPoseFrames = 120;
-    static constexpr int32_t kPoseSound = 262276;
-    static constexpr int32_t kEndBusyAnimation = 402;
+    static constexpr int32_t kStateDismount = 35;
+    static constexpr int32_t kStateShip = 46;
+    static constexpr int32_t kStateRaise = 47;
+    static constexpr int32_t kStateHopRiding = 45;
+    static constexpr int32_t kNoAnimal = 116;
+    static constexpr int32_t kNoOverlay = -1;
+    static constexpr int32_t kFootprintCount = 6;
 
-    explicit BoyObjectImplement(FarmMainData* data) : BoyObject(data) {}
+    // The player's display: the body, what the hands hold and the
+    // footprints. It binds the 3-D player as the twin, spawning one when
+    // the registry has none.
+    class DisplayObject : public CharacterObject::DisplayObject {
+    public:
+        struct Footprint {
+            bool shown = false;
+            int32_t x = 0;
+            int32_t y = 0;
+            std::unique_ptr<AOBAnimator> animator;
+        };
+
+        explicit DisplayObject(BoyObjectImplement* owner);
+        ~DisplayObject() override;
+
+        void Update(const MapObjectContext* context) override;
+        void Draw(const MapObjectContext* context) override;
+
+        AOBAnimator& GetHeldAnimator() { return m_held; }
+        // The next footprint at the whole pixel, facing `direction`.
+        void ShowFootprint(int32_t x, int32_t y, int32_t direction);
+        const std::array<Footprint, kFootprintCount>& GetFootprints() const { return m_footprints; }
+        uint8_t GetNextFootprint() const { return m_nextFootprint; }
+        void SetPendingRefresh() { m_pendingRefresh = 1; }
+
+    private:
+        AOBAnimator m_held;
+        std::array<Footprint, kFootprintCount> m_footprints;
+        uint8_t m_nextFootprint = 0;
+        uint8_t m_pendingRefresh = 0;
+    };
+
+    // Stands where the player record places the player; `manager` may be
+    // null (nothing on the map is then touched), `data` never.
+    BoyObjectImplement(MapManager* manager, FarmMainData* data);
+    ~BoyObjectImplement() override;
+
+    MapRect GetRectSmall() const override;
+    void RefreshDisplay() override;
+    void Update(const MapObjectContext* context) override;
+    void BeginEventControl() override;
+    void EndEventControl() override;
+    void UpdateEventControlled(const MapObjectContext* context) override;
+    MapObject::DisplayObject* CreateDisplayObject() override;
+
+    bool IsInAction() const override { return m_inAction != 0; }
+    bool IsRiding() const override { return m_state == kStateRiding || m_state == kStateHopRiding; }
+    uint8_t GetTalkMark() const override { return m_talkMark; }
+    void SetTalkMark() override { m_talkMark = 1; }
+    void ClearTalkMark() override { m_talkMark = 0; }
+    void Mount() override;
+    void Unmount() override;
+    bool ShipHeld() override;
+    bool ShipItem(int32_t item, int32_t count, uint8_t variant) override;
+    void ThrowHeld() override;
+    void PutDownHeld() override;
+    void ConsumeHeld() override;
+    void RemoveItem(int32_t item, int32_t count) override;
+    bool EatItem(const ItemRecord& item) override;
+    bool PickUpSlot(const RucksackSlot& slot, bool refresh) override;
+    bool TakeSlot(const RucksackSlot& slot, bool refresh) override;
+    bool HoldPlacedRecord() override;
+    bool AddStaminaFatigue(int32_t stamina, int32_t fatigue) override;
+    int32_t GetCondition() const override { return m_condition; }
+    void SetCondition(int32_t code) override { m_condition = code; }
+    void LiftSprite(int32_t sprite) override;
+    void StandPlain() override;
+    void RefreshHeld() override;
+    uint8_t IsHeldShown() const override { return m_heldShown; }
+    void ForwardActionCode(int32_t code) override;
+    uint8_t GetAnimalIndex() const override { return m_animalIndex; }
+    void SetAnimalIndex(uint8_t index) override { m_animalIndex = index; }
+    void ReceiveBlessing() override;
+    void ReceiveStaminaStep() override;
+    int32_t GetOfferKind() const override { return m_offerKind; }
+    int32_t GetOfferItem() const override { return m_offerItem; }
+    uint8_t GetOfferFlag() const override { return m_offerFlag; }
+    const CatchRecord* GetCatchRecord() const override { return &m_catch; }
+    void SetCatchRecord(const CatchRecord& record) override { m_catch = record; }
+    uint8_t IsIdleThisStep() const override { return m_idleThisStep; }
+    bool IsBusy() const override { return false; }
+    void SetEventHold(uint8_t hold) override { m_eventHold = hold; }
+    uint8_t GetEventHold() const override { return m_eventHold; }
+    void Dismount() override;
+    void StartRest() override;
+    void ResetAction() override { m_state = kStateIdle; }
+    uint8_t IsInEvent() const override { return m_inEvent; }
+    void SetInEvent() override { m_inEvent = 1; }
+    void ClearInEvent() override { m_inEvent = 0; }
+    void StoreLocation() override;
+    void SetOffer(int32_t item, int32_t kind, uint8_t flag) override;
+
+    // The fatigue one tool use adds, 0..15.
+    int32_t FatigueModifier() const;
+    static bool IsTopTool(int32_t tool);
+
+    // The action machine.
+    void ActionStep(const MapObjectContext* context);
+    uint16_t AnimationForState();
+    void MovementStep();
+
+    // Held object display.
+    void RefreshHeldSprite();
 
     int32_t GetState() const { return m_state; }
-    int32_t GetStateFrames() const { return m_stateFrames; }
-    // The state rounded down to a multiple of 256, plus 1 in states 7 and
-    // 45 (riding).
-    int32_t GetActionState() const;
-    bool IsBusy() const { return m_busy; }
-    // State 0.
-    void ResetState() { EnterState(kStateDefault); }
-
-    bool GetMarkerFlag() const { return m_marker; }
-    void SetMarkerFlag() { m_marker = true; }
-    void ClearMarkerFlag() { m_marker = false; }
-    int32_t GetSecondSwitch() const { return m_secondSwitch; }
-    void SetSecondSwitch(int32_t value) { m_secondSwitch = value; }
-    // Kept value 0..2; 0 for other indexes.
-    int32_t GetKeptValue(int32_t index) const;
-    void SetKeptValues(int32_t a, int32_t b, int32_t c) { m_kept = {a, b, c}; }
-    const KeptRecord& GetKeptRecord() const { return m_keptRecord; }
-    void SetKeptRecord(const KeptRecord& record) { m_keptRecord = record; }
-    bool GetSwitchValue() const { return m_switch; }
-    void SetSwitchValue(bool on) { m_switch = on; }
-
-    // Busy, and the twin takes the action code.
-    void SetActionCode(int32_t code);
-    // Raise-item poses: one more stamina step (and the gauge refreshed),
-    // or fatigue halving from now on.
-    void StaminaItemPose();
-    void FatigueItemPose();
-    // The twin's event end: motion 137 and state bit 9.
-    void EventEnd();
-    // The twin eats; the item's effects go to stamina and fatigue.
-    void Eat(const ItemRecord& item);
-    void EndBusy();
-    // Busy; lifts what the hands hold (state 17), else state 0.
-    void Lift();
-    void PlayCarryAnimation(int32_t animation);
-    // State 14, 13 for the dog or a coop animal.
-    void ShowHeld();
-    // The held object is spent: one piece of it leaves the rucksack, the
-    // ball flag drops with the ball, the hands empty.
-    void UseUpHeld();
-    // Only with empty hands: the slot's item goes into the hands (logged as
-    // seen when it has a price), wrapped when asked; state 17. False when
-    // the hands were full.
-    bool HoldSlot(const RucksackSlot& slot, bool wrap);
-    // With empty hands the basket is taken up.
-    void HoldBasket();
-    // `n` pieces of the first rucksack slot holding the item; nothing for
-    // n below 1.
-    void TakeFromRucksack(int32_t item, int32_t n);
-
-    // Puts down what the hands hold; false (nothing started) with empty
-    // hands. The drop onto the map is the map manager's.
-    virtual bool PutDown();
-    // Throws the held object forward (state 11).
-    virtual void Throw();
+    uint8_t GetActionCountdown() const { return m_countdown; }
+    int32_t GetGait() const { return m_gait; }
+    void SetGait(int32_t gait) { m_gait = gait; }
+    int16_t GetIdleHoldingCounter() const { return m_idleHolding; }
+    void SetIdleHoldingCounter(int16_t frames) { m_idleHolding = frames; }
+    int32_t GetHeldDisplayMode() const { return m_heldDisplayMode; }
+    int32_t GetHeldOffsetX() const { return m_heldOffsetX; }
+    int32_t GetHeldOffsetY() const { return m_heldOffsetY; }
+    int32_t GetThrowVelocityX() const { return m_throwVelocityX; }
+    int32_t GetThrowVelocityY() const { return m_throwVelocityY; }
+    int32_t GetHeldHeight() const { return m_heldHeight; }
+    int32_t GetVerticalVelocity() const { return m_verticalVelocity; }
+    uint8_t GetInputMute() const { return m_inputMute; }
+    int32_t GetOverlaySprite() const { return m_overlaySprite; }
+    void SetOverlaySprite(int32_t sprite) { m_overlaySprite = static_cast<int16_t>(sprite); }
+    uint8_t GetBumpCooldown() const { return m_bumpCooldown; }
+    uint8_t GetBumpCounter() const { return m_bumpCounter; }
+    void SetBumpCooldown(uint8_t frames) { m_bumpCooldown = frames; }
+    int32_t GetNearestAnimal() const { return m_nearestAnimal; }
+    uint8_t GetAnimationRefreshMark() const { return m_animationRefresh; }
 
 protected:
-    // Presentation of the object itself: the map manager's sprite and sound.
-    virtual void EnterState(int32_t state, int32_t frames = 0);
-    virtual void PlayAnimation(int32_t /*animation*/) {}
-    virtual void PlaySound(int32_t /*sound*/, int32_t /*category*/) {}
-    virtual void RefreshGauges() {}
+    // A request to the handheld sound service; nothing plays it.
+    virtual void PlaySound(int32_t /*sound*/) {}
+    // The item log and milestones of a shipment.
+    virtual void RecordItemShipped(const ItemRecord& item, int32_t count);
+    // The HUD's stamina gauge after the maximum changed.
+    virtual void RefreshGauges();
 
 private:
-    int32_t m_state = kStateDefault;
-    int32_t m_stateFrames = 0;
-    bool m_busy = false;
-    bool m_marker = false;
-    int32_t m_secondSwitch = 0;
-    std::array<int32_t, 3> m_kept{};
-    KeptRecord m_keptRecord;
-    bool m_switch = false;
+    DisplayObject* GetPlayerDisplay() const;
+    void StartAction(int32_t state);
+    void SetHeldOffsetsByDirection();
+    void ClearHeldOffsets(int32_t height);
+    void RaiseOverhead(int32_t sprite);
+    bool TakeIntoHands(const RucksackSlot& slot, bool refresh, bool store);
+    void WriteCarriedPositions(bool withHen);
+    void UpdateAnimationBase();
+    void StepIdle();
+    void StepRiding();
+    void StepThrow();
+    void StepPutDown();
+    void EndToss();
+    // A state that waits for its animation does nothing while this holds.
+    bool AnimationRunning() const { return GetAnimationCountdown() != 0; }
+    // The whole pixel `distance` pixels ahead in the facing direction.
+    void PointAhead(int32_t distance, int32_t& x, int32_t& y) const;
+
+    // The tool, hop and carry fields of the key-started states are not
+    // kept: no key starts them.
+    int32_t m_state = kStateIdle;
+    uint8_t m_countdown = 0;
+    int32_t m_gait = 0;
+    CatchRecord m_catch;
+    uint8_t m_talkMark = 0;
+    int16_t m_overlaySprite = kNoOverlay;
+    int32_t m_heldDisplayMode = 0;
+    int32_t m_heldOffsetX = 0;
+    int32_t m_heldOffsetY = 0;
+    int32_t m_throwVelocityX = 0;
+    int32_t m_throwVelocityY = 0;
+    int32_t m_heldHeight = 0;
+    int32_t m_verticalVelocity = 0;
+    uint8_t m_heldShown = 1;
+    int16_t m_idleHolding = 0;
+    int32_t m_offerKind = -1;
+    int32_t m_offerItem = -1;
+    uint8_t m_offerFlag = 0;
+    uint8_t m_animalIndex = 0;
+    int32_t m_nearestAnimal = kNoAnimal;
+    uint8_t m_bumpCooldown = 0;
+    uint8_t m_bumpCounter = 0;
+    uint8_t m_inAction = 0;
+    uint8_t m_idleThisStep = 0;
+    uint8_t m_eventHold = 0;
+    int32_t m_condition = kConditionNone;
+    uint8_t m_footsteps = 0;
+    uint8_t m_inputMute = 0;
+    uint8_t m_animationRefresh = 1;
+    uint8_t m_inEvent = 0;
 };
+
+// The spawner's builder of object 0.
+std::unique_ptr<MapObject> CreatePlayerObject(MapManager* manager, FarmMainData* data);
 
 // The player object of the registered map manager (object 0); null
 // without a manager or while the entry holds another kind of object.

@@ -31,8 +31,8 @@ using BuilderTable = std::array<ObjectBuilder, MapManager::kObjectCount>;
 BuilderTable DefaultBuilders()
 {
     BuilderTable table;
-    table[kPlayerIndex] = [](FarmMainMapManager_Implement&, FarmMainData& data) -> std::unique_ptr<MapObject> {
-        return std::make_unique<BoyObjectImplement>(&data);
+    table[kPlayerIndex] = [](FarmMainMapManager_Implement& manager, FarmMainData& data) {
+        return CreatePlayerObject(&manager, &data);
     };
     return table;
 }
@@ -60,7 +60,7 @@ CCharaBase::BodyReport SpendOnPlayer(int32_t stamina, int32_t fatigue)
     report.fatiguePercent = manager->GetFarmMainData()->player.GetFatiguePercent();
     if (auto* boy = dynamic_cast<BoyObject*>(manager->GetObject(kPlayerIndex))) {
         report.changed = boy->AddStaminaFatigue(stamina, fatigue);
-        report.condition = boy->GetConditionNotice();
+        report.condition = boy->GetCondition();
     }
     return report;
 }

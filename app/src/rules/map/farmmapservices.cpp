@@ -7,6 +7,7 @@
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
+#include "rules/map/boyobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
@@ -460,7 +461,12 @@ void FarmMainMapManager_Implement::DropItemAt(const MapPosition& at, const Rucks
     m_throwMarker.frames = 16;
 }
 
-void FarmMainMapManager_Implement::GiveBoiledEgg() {}
+void FarmMainMapManager_Implement::GiveBoiledEgg()
+{
+    if (auto* boy = dynamic_cast<BoyObject*>(GetObject(0))) {
+        boy->PickUpSlot(RucksackSlot::FromItemRecord(ItemRecord::FromItemId(29), kGradeNone, 1), true);
+    }
+}
 
 void FarmMainMapManager_Implement::ShowRecordMessages(const std::vector<int32_t>& messages, int32_t item)
 {

@@ -546,7 +546,7 @@ int32_t PlateKeptName(cPlayerFarm& p)
 {
     const int32_t plate = p.PopArg();
     if (const MAP::BoyObjectImplement* boy = MAP::FindBoyObject()) {
-        SetPlate(p, plate, pel::Cp932ToWide(boy->GetKeptRecord().name));
+        SetPlate(p, plate, boy->GetCatchRecord()->name);
     }
     return 0;
 }

@@ -105,7 +105,7 @@ int32_t HeldOrdinaryGoods(cPlayerFarm& p)
 int32_t ShowHeld(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ShowHeld();
+        boy->PutDownHeld();
         WaitForAction(p);
     }
     return 1;
@@ -114,7 +114,7 @@ int32_t ShowHeld(cPlayerFarm& p)
 int32_t UseUpHeld(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->UseUpHeld();
+        boy->ConsumeHeld();
     }
     return 0;
 }
@@ -124,7 +124,10 @@ int32_t HoldNewItem(cPlayerFarm& p)
 {
     const int32_t item = p.PopArg();
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->HoldSlot(OnePiece(item, Wrap), Wrap);
+        const RucksackSlot slot = OnePiece(item, Wrap);
+        if (slot.HoldsItem()) {
+            boy->PickUpSlot(slot, Wrap);
+        }
         WaitForAction(p);
     }
     return 1;
@@ -133,7 +136,7 @@ int32_t HoldNewItem(cPlayerFarm& p)
 int32_t PutDown(cPlayerFarm& p)
 {
     BoyObjectImplement* boy = Boy(p);
-    const bool started = boy != nullptr && boy->PutDown();
+    const bool started = boy != nullptr && boy->ShipHeld();
     PushFlag(p, started);
     if (!started) {
         return 0;
@@ -145,7 +148,7 @@ int32_t PutDown(cPlayerFarm& p)
 int32_t Throw(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->Throw();
+        boy->ThrowHeld();
         WaitForAction(p);
     }
     return 1;
@@ -155,7 +158,7 @@ int32_t TakeBasket(cPlayerFarm& p)
 {
     Player(p).SetFlagA();
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->HoldBasket();
+        boy->HoldPlacedRecord();
         WaitForAction(p);
     }
     return 1;
@@ -194,7 +197,7 @@ int32_t TakeIntoHands(cPlayerFarm& p)
     if (p.GetMapScene() != nullptr && twin != nullptr) {
         if (lift) {
             if (BoyObjectImplement* boy = Boy(p)) {
-                boy->Lift();
+                boy->RefreshHeld();
             }
         }
         HeldObject& held = Hands(p);
@@ -202,7 +205,7 @@ int32_t TakeIntoHands(cPlayerFarm& p)
         // What the hands already hold is never dropped for the new item.
         if ((lift || !twin->IsBusy()) && held.IsEmpty() && slot.HoldsItem()) {
             held.AssignFrom(slot);
-            twin->ShowInHands(item);
+            twin->StoreCarriedItem(slot);
         }
     }
     if (CCharaMng::GetInstance() != nullptr) {
@@ -250,7 +253,7 @@ int32_t TakeItem(cPlayerFarm& p)
     const int32_t count = p.PopArg();
     const int32_t item = p.PopArg();
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->TakeFromRucksack(item, count);
+        boy->RemoveItem(item, count);
     }
     return 0;
 }
@@ -540,7 +543,7 @@ int32_t SetActionCode(cPlayerFarm& p)
 {
     const int32_t code = p.PopArg();
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->SetActionCode(code);
+        boy->ForwardActionCode(code);
     }
     return 0;
 }
@@ -558,7 +561,7 @@ int32_t AddStaminaFatigue(cPlayerFarm& p)
 int32_t MarkerFlag(cPlayerFarm& p)
 {
     BoyObjectImplement* boy = Boy(p);
-    PushFlag(p, boy != nullptr && boy->GetMarkerFlag());
+    PushFlag(p, boy != nullptr && boy->GetTalkMark() != 0);
     return 0;
 }
 
@@ -575,14 +578,15 @@ int32_t RaisePose(cPlayerFarm& p)
 int32_t ActionState(cPlayerFarm& p)
 {
     BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? boy->GetActionState() : 0);
+    // Every state number is below 256: only the riding mark shows.
+    p.Push(boy != nullptr ? (boy->GetState() & ~0xFF) + (boy->IsRiding() ? 1 : 0) : 0);
     return 0;
 }
 
 int32_t EventEnd(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->EventEnd();
+        boy->StartRest();
     }
     return 2;
 }
@@ -590,7 +594,7 @@ int32_t EventEnd(cPlayerFarm& p)
 int32_t ResetState(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ResetState();
+        boy->ResetAction();
     }
     return 0;
 }
@@ -636,7 +640,7 @@ int32_t EatRandomMeal(cPlayerFarm& p)
     // The cooking table's dishes are not at hand, so a learned recipe's
     // turn gives the meal that stands for no dish.
     const int32_t item = r == 0 ? kMealFirst : kMealSecond;
-    boy->Eat(ItemRecord::FromItemId(item));
+    boy->EatItem(ItemRecord::FromItemId(item));
     WaitForAction(p);
     return 1;
 }
@@ -644,7 +648,7 @@ int32_t EatRandomMeal(cPlayerFarm& p)
 int32_t EndBusy(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->EndBusy();
+        boy->StandPlain();
     }
     return 0;
 }
@@ -652,23 +656,30 @@ int32_t EndBusy(cPlayerFarm& p)
 int32_t Lift(cPlayerFarm& p)
 {
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->Lift();
+        boy->RefreshHeld();
     }
     return 1;
 }
 
-int32_t SecondSwitch(cPlayerFarm& p)
+int32_t AnimalIndex(cPlayerFarm& p)
 {
     BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? boy->GetSecondSwitch() : 0);
+    p.Push(boy != nullptr ? boy->GetAnimalIndex() : 0);
     return 0;
 }
 
-template <int32_t Index>
-int32_t KeptValue(cPlayerFarm& p)
+template <int32_t (BoyObjectImplement::*Getter)() const>
+int32_t OfferValue(cPlayerFarm& p)
 {
     BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? boy->GetKeptValue(Index) : 0);
+    p.Push(boy != nullptr ? (boy->*Getter)() : 0);
+    return 0;
+}
+
+int32_t OfferFlag(cPlayerFarm& p)
+{
+    BoyObjectImplement* boy = Boy(p);
+    p.Push(boy != nullptr ? boy->GetOfferFlag() : 0);
     return 0;
 }
 
@@ -676,7 +687,7 @@ int32_t SetSwitchValue(cPlayerFarm& p)
 {
     const bool on = p.PopArg() != 0;
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->SetSwitchValue(on);
+        boy->SetEventHold(on ? 1 : 0);
     }
     return 0;
 }
@@ -727,8 +738,8 @@ int32_t KeptRecordField(cPlayerFarm& p)
     BoyObjectImplement* boy = Boy(p);
     int32_t value = 0;
     if (boy != nullptr) {
-        const MAP::KeptRecord& kept = boy->GetKeptRecord();
-        value = Field == 0 ? kept.value : Field == 1 ? kept.first : kept.second;
+        const MAP::CatchRecord& kept = *boy->GetCatchRecord();
+        value = Field == 0 ? kept.size : Field == 1 ? kept.flag : kept.secondByte;
     }
     p.Push(value);
     return 0;
@@ -793,7 +804,7 @@ int32_t PlayCarryAnimation(cPlayerFarm& p)
 {
     const int32_t animation = p.PopArg();
     if (BoyObjectImplement* boy = Boy(p)) {
-        boy->PlayCarryAnimation(animation);
+        boy->LiftSprite(animation);
         WaitForAction(p);
     }
     return 1;
@@ -835,8 +846,8 @@ constexpr Entry kPlayer[] = {
     {115, &HasItemFridge},
     {116, &HasItemShelf},
     {117, &TakeAwayEverywhere},
-    {118, &RaisePose<&BoyObjectImplement::StaminaItemPose>},
-    {119, &RaisePose<&BoyObjectImplement::FatigueItemPose>},
+    {118, &RaisePose<&BoyObjectImplement::ReceiveStaminaStep>},
+    {119, &RaisePose<&BoyObjectImplement::ReceiveBlessing>},
     {120, &ActionState},
     {121, &EventEnd},
     {122, &ResetState},
@@ -846,9 +857,9 @@ constexpr Entry kPlayer[] = {
     {126, &EatRandomMeal},
     {127, &EndBusy},
     {128, &Lift},
-    {129, &KeptValue<0>},
-    {130, &KeptValue<1>},
-    {131, &KeptValue<2>},
+    {129, &OfferValue<&BoyObjectImplement::GetOfferKind>},
+    {130, &OfferValue<&BoyObjectImplement::GetOfferItem>},
+    {131, &OfferFlag},
     {132, &CountCollectable},
     {133, &IsCollectable},
     {134, &IsCollected},
@@ -870,7 +881,7 @@ constexpr Entry kPlayer[] = {
     {276, &SmithOrderJob},
     {277, &SmithOrderReady},
     {278, &CollectSmithOrder},
-    {298, &SecondSwitch},
+    {298, &AnimalIndex},
     {324, &KeptRecordField<0>},
     {325, &KeptRecordField<1>},
     {326, &KeptRecordField<2>},

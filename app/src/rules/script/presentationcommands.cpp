@@ -422,7 +422,7 @@ int32_t DropCarried(cPlayerFarm& /*p*/)
 {
     if (CPlayer* twin = GetActivePlayer()) {
         if (twin->IsCarrying()) {
-            twin->LetGo();
+            twin->DropCarriedItem();
         }
         twin->ClearStateBit(CPlayer::kBitCarrying);
     }
@@ -454,7 +454,7 @@ int32_t DropAll(cPlayerFarm& p)
 {
     if (CPlayer* twin = GetActivePlayer()) {
         Data(p).player.held.Clear();
-        twin->DropAll();
+        twin->DropCarriedItem();
     }
     return 0;
 }

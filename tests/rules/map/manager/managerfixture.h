@@ -108,8 +108,9 @@ protected:
 
     FarmMainMapManager_Implement& Build(int32_t map = 30)
     {
-        data.player.location.mapId = map;
+        // The old player object writes its location back as it goes.
         manager.reset();
+        data.player.location.mapId = map;
         manager = FarmMainMapManager_Implement::Create(&data, &scene, false);
         return *manager;
     }

@@ -231,6 +231,10 @@ TEST_F(ServiceTest, DropIntoWater)
     EXPECT_EQ(manager->GetThrowMarker().animator->GetAnimation(), 0x1B4u);
     EXPECT_EQ(manager->GetThrowMarker().x, 960);
     EXPECT_EQ(manager->GetThrowMarker().frames, 16);
+
+    manager->DropItemAt(MapPosition{0, 924.0f, 484.0f}, slot(23));
+    EXPECT_EQ(data.player.held.GetHeldItemRecord().itemId, 29) << "the hot spring boils the egg";
+    EXPECT_EQ(Shown(0).size(), 2u);
 }
 
 TEST_F(ServiceTest, DropOnLandMarksTheThrow)

@@ -76,21 +76,21 @@ public:
 // The player's map object with what it was asked to show.
 class FakeBoy : public FARMMAIN::MAP::BoyObjectImplement {
 public:
-    explicit FakeBoy(FARMMAIN::FarmMainData* data) : BoyObjectImplement(data) {}
+    explicit FakeBoy(FARMMAIN::FarmMainData* data) : BoyObjectImplement(nullptr, data) {}
 
-    bool PutDown() override
+    bool ShipHeld() override
     {
         ++putDowns;
-        return BoyObjectImplement::PutDown();
+        return BoyObjectImplement::ShipHeld();
     }
+    void PlayAnimation(int32_t animation) override { animations.push_back(animation); }
 
     std::vector<int32_t> animations;
     std::vector<int32_t> sounds;
     int putDowns = 0;
 
 protected:
-    void PlayAnimation(int32_t animation) override { animations.push_back(animation); }
-    void PlaySound(int32_t sound, int32_t /*category*/) override { sounds.push_back(sound); }
+    void PlaySound(int32_t sound) override { sounds.push_back(sound); }
 };
 
 // A map manager whose table holds only the player object, registered while
@@ -127,9 +127,11 @@ public:
     void ChangeState() override { ++stateChanges; }
     void StartHeldAction(int32_t subCode) override { heldActions.push_back(subCode); }
     void SetHeldItemModel(int32_t item) override { heldModels.push_back(item); }
-    void ShowInHands(int32_t item) override { inHands.push_back(item); }
+    void AddCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
+    void StoreCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
+    void StartResting() override { ++rests; }
     void PlayStowAction() override { ++stows; }
-    void PlayEatingSequence(int32_t item) override { eaten.push_back(item); }
+    void StartItemAction(const FARMMAIN::ItemRecord& item) override { eaten.push_back(item.itemId); }
 
     bool carrying = false;
     bool busy = false;
@@ -141,6 +143,7 @@ public:
     std::vector<int32_t> eaten;
     int stateChanges = 0;
     int stows = 0;
+    int rests = 0;
 };
 
 } // namespace gdcmdtest

@@ -117,6 +117,12 @@ TEST(PlayerCommandTest, PutDownWithEmptyHandsGoesOn)
     EXPECT_EQ(out.stack, (std::vector<int32_t>{0, 4}));
     EXPECT_EQ(f.boy.putDowns, 1);
 
+    // Only an item with a price is shipped.
+    f.game.Data().player.held.SetItem(ItemRecord::FromItemId(5));
+    EXPECT_EQ(RunOnce(f.game, "call 96\npush 4\nend").stack, (std::vector<int32_t>{0, 4}));
+    std::vector<FARMMAIN::ItemRow> rows(6);
+    rows[5].price = 30;
+    gdcmdtest::ScopedItemTable table(rows);
     f.game.Data().player.held.SetItem(ItemRecord::FromItemId(5));
     out = RunOnce(f.game, "call 96\npush 4\nend");
     EXPECT_EQ(out.code, 1);
@@ -554,15 +560,19 @@ TEST(PlayerCommandTest, CallNameFromTheScript)
 TEST(PlayerCommandTest, PlayerObjectValues)
 {
     Field f;
-    f.boy.SetMarkerFlag();
-    f.boy.SetSecondSwitch(12);
-    f.boy.SetKeptValues(4, 5, 6);
-    f.boy.SetKeptRecord({"kept", 77, 8, 9});
+    f.boy.SetTalkMark();
+    f.boy.SetAnimalIndex(12);
+    f.boy.SetOffer(5, 4, 6);
+    MAP::CatchRecord kept;
+    kept.size = 77;
+    kept.flag = 8;
+    kept.secondByte = 9;
+    f.boy.SetCatchRecord(kept);
     const Outcome out =
         RunOnce(f.game, "call 113\ncall 298\ncall 129\ncall 130\ncall 131\ncall 324\ncall 325\ncall 326\ncall 120\n"
                         "push 3\ncall 144\nend");
     EXPECT_EQ(out.stack, (std::vector<int32_t>{1, 12, 4, 5, 6, 77, 8, 9, 0}));
-    EXPECT_TRUE(f.boy.GetSwitchValue());
+    EXPECT_EQ(f.boy.GetEventHold(), 1);
 
     FarmGame bare;
     EXPECT_EQ(RunOnce(bare, "call 113\ncall 298\ncall 129\ncall 324\ncall 120\ncall 125\nend").stack,
@@ -576,10 +586,10 @@ TEST(PlayerCommandTest, RaiseItemPoses)
     FARMMAIN::PlayerRecord& player = f.game.Data().player;
     EXPECT_EQ(RunOnce(f.game, Call(118)).code, 1);
     EXPECT_EQ(player.GetStaminaSteps(), 1);
-    EXPECT_EQ(f.boy.GetState(), MAP::BoyObjectImplement::kStatePose);
-    EXPECT_EQ(f.boy.GetStateFrames(), 120);
-    EXPECT_EQ(f.boy.animations, std::vector<int32_t>{355});
-    EXPECT_EQ(f.boy.sounds, std::vector<int32_t>{262276});
+    EXPECT_EQ(f.boy.GetState(), MAP::BoyObjectImplement::kStateRaise);
+    EXPECT_EQ(f.boy.GetActionCountdown(), 120);
+    EXPECT_EQ(f.boy.GetHeldDisplayMode(), 1);
+    EXPECT_EQ(f.boy.GetHeldHeight(), 17 << 16);
     EXPECT_EQ(twin.heldActions, std::vector<int32_t>{1});
     EXPECT_EQ(twin.heldModels, std::vector<int32_t>{28});
     EXPECT_EQ(twin.motions, std::vector<int32_t>{17});
@@ -589,7 +599,6 @@ TEST(PlayerCommandTest, RaiseItemPoses)
     EXPECT_EQ(player.GetFatigueHalving(), 1);
     EXPECT_EQ(twin.heldModels, (std::vector<int32_t>{28, 29}));
     EXPECT_EQ(twin.motions, std::vector<int32_t>{17});
-    EXPECT_EQ(f.boy.animations, (std::vector<int32_t>{355, 488}));
 }
 
 TEST(PlayerCommandTest, StaminaAndFatigueThroughThePlayerObject)
@@ -599,9 +608,9 @@ TEST(PlayerCommandTest, StaminaAndFatigueThroughThePlayerObject)
     RunOnce(f.game, Call(112, {-100, 30}));
     EXPECT_EQ(player.GetStamina(), 50);
     EXPECT_EQ(player.GetFatiguePercent(), 30);
-    EXPECT_EQ(f.boy.GetConditionNotice(), MAP::BoyObject::kNoticeStaminaHalf);
+    EXPECT_EQ(f.boy.GetCondition(), MAP::BoyObject::kConditionStaminaHalf);
     RunOnce(f.game, Call(112, {0, 25}));
-    EXPECT_EQ(f.boy.GetConditionNotice(), MAP::BoyObject::kNoticeFatigue50);
+    EXPECT_EQ(f.boy.GetCondition(), MAP::BoyObject::kConditionFatigue50);
     f.game.Data().eventLock = 1;
     RunOnce(f.game, Call(112, {-50, 0}));
     EXPECT_EQ(player.GetStamina(), 50);
@@ -614,8 +623,7 @@ TEST(PlayerCommandTest, EventEndEndsTheScript)
     const Outcome out = RunOnce(f.game, "call 121\npush 5\nend");
     EXPECT_EQ(out.code, 0);
     EXPECT_TRUE(out.stack.empty());
-    EXPECT_EQ(twin.motions, std::vector<int32_t>{137});
-    EXPECT_EQ(twin.stateBits, std::vector<int>{CPlayer::kBitEventEnd});
+    EXPECT_EQ(twin.rests, 1);
 }
 
 TEST(PlayerCommandTest, RandomMealWithoutRecipes)
@@ -716,6 +724,9 @@ public:
 TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
 {
     Field f;
+    std::vector<FARMMAIN::ItemRow> rows(6);
+    rows[5].price = 30;
+    gdcmdtest::ScopedItemTable table(rows);
     f.game.Data().player.held.SetItem(ItemRecord::FromItemId(5));
     farmtest::ScopedScripts scripts({"call 96\npush 4\nend"});
     f.scene.StartScript(0, 0);

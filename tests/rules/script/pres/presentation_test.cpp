@@ -423,8 +423,7 @@ public:
     bool IsReady() const override { return ready; }
     void SetStateBit(int bit) override { Note("set " + std::to_string(bit)); }
     void ClearStateBit(int bit) override { Note("clear " + std::to_string(bit)); }
-    void LetGo() override { Note("let go"); }
-    void DropAll() override { Note("drop all"); }
+    void DropCarriedItem() override { Note("drop"); }
     void StartBellAction(int32_t bell) override { Note("bell " + std::to_string(bell)); }
     void Resume() override { Note("resume"); }
     void SetExpression(int32_t n) override { Note("expression " + std::to_string(n)); }
@@ -476,8 +475,8 @@ TEST(PresPlayer, CarryingToolBitResumeAndDropAll)
     RunOnce(g, Call(447) + Call(480, {1}) + Call(480, {0}) + Call(451) + "end");
     twin.carrying = true;
     RunOnce(g, Call(447) + Call(506) + "end");
-    EXPECT_EQ(twin.journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "let go", "clear 4",
-                                                      "drop all"}));
+    EXPECT_EQ(twin.journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "drop", "clear 4",
+                                                      "drop"}));
     EXPECT_TRUE(g.Data().player.held.IsEmpty());
 }
 
