@@ -328,6 +328,10 @@ TEST_F(FieldCameraModes, FrozenOrPausedSkipsTheFrameUpdate)
     auto data = std::make_unique<FARMMAIN::FarmMainData>();
     FARMMAIN::MAP::MapScene scene(data.get());
     game.scene = &scene;
+    // The field's start loads a map, which names its stage; keep the area.
+    const int32_t area = pel::ScriptGlobalVars[2];
+    scene.Run();
+    pel::ScriptGlobalVars[2] = area;
     scene.StartScript(0, 0); // the map is frozen while a script runs
     ASSERT_TRUE(scene.IsMapFrozen());
     cam.SetMode(2);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/talk/cadvscene.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/scenes/farmmain.h"
@@ -99,8 +100,16 @@ TEST_F(MapSceneConvTest, CurrentMapFollowsChangesAndTheNewDay)
     EXPECT_EQ(scene.GetCurrentMapId(), Data().player.GetLocation().mapId);
 }
 
+// The conversation scene, caught up with the field only when told.
+class SlowAdvScene : public CAdvScene {
+public:
+    bool IsReady() const override { return ready; }
+    bool ready = false;
+};
+
 TEST_F(MapSceneConvTest, MessageWindowLife)
 {
+    SlowAdvScene adv;
     // Without a window the window operations do nothing.
     scene.PrintMessage(u"x", 256);
     scene.PrintForAnswer(u"x");
@@ -142,6 +151,9 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
     scene.OpenMessageWindow();
     scene.CloseMessageWindow();
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestCloseMessage);
+    scene.Step();
+    EXPECT_TRUE(scene.HasMessageWindow());
+    adv.ready = true;
     scene.Step();
     EXPECT_FALSE(scene.HasMessageWindow());
 }

@@ -104,7 +104,8 @@ TEST_F(MapSceneTest, IdleSceneDoesNotRunThePlayer)
 TEST_F(MapSceneTest, QueuedScriptsRunInQueueOrderBeforeTheEventEnds)
 {
     LoadScripts(4, 0);
-    MAP::MapScene scene(main->GetFarmMainData());
+    MAP::MapScene scene(main->GetFarmMainData(), {MAP::MapSceneStart::kNormal});
+    scene.Run();
     main->QueueScript({3, 30}, 2);
     main->QueueScript({1, 10}, 1);
     main->QueueScript({2, 20}, 0);
@@ -131,16 +132,18 @@ TEST_F(MapSceneTest, QueuedScriptsRunInQueueOrderBeforeTheEventEnds)
     }
 }
 
-TEST_F(MapSceneTest, WithoutAMainSceneTheEventEndsOnItsFirstFrame)
+TEST_F(MapSceneTest, WithoutARecordTheEventEndsOnItsFirstFrame)
 {
     main.reset();
     MAP::MapScene scene(nullptr);
+    scene.Run();
+    // No record, no map to freeze.
+    EXPECT_EQ(scene.GetMapManager(), nullptr);
     scene.StartScript(0, 0);
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestScript);
-    EXPECT_TRUE(scene.IsMapFrozen());
+    EXPECT_FALSE(scene.IsMapFrozen());
     scene.Step();
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestIdle);
-    EXPECT_FALSE(scene.IsMapFrozen());
 }
 
 TEST_F(MapSceneTest, WaitFramesKeepsTheLow16Bits)
@@ -159,6 +162,10 @@ TEST_F(MapSceneTest, WaitFramesKeepsTheLow16Bits)
     scene.Step();
     scene.Step();
     EXPECT_EQ(scene.GetWaitCounter(), 1);
+    EXPECT_EQ(Player().GetState(), 1);
+    // The wait ends; the script goes on from the next frame.
+    scene.Step();
+    EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestScript);
     EXPECT_EQ(Player().GetState(), 1);
     scene.Step();
     EXPECT_EQ(Player().GetState(), 0);

@@ -21,7 +21,10 @@ public:
         bool operator==(const Start&) const = default;
     };
 
-    explicit RecordingMapScene(FARMMAIN::FarmMainData* data) : MapScene(data) {}
+    explicit RecordingMapScene(FARMMAIN::FarmMainData* data, const FARMMAIN::MAP::MapSceneStart& start = {})
+        : MapScene(data, start)
+    {
+    }
 
     void StartScript(int32_t script, int32_t param) override
     {

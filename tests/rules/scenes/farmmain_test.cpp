@@ -46,11 +46,13 @@ TEST(FarmMainTest, StartsWithNothingNotedOrRemembered)
     FarmMain main(std::make_unique<FarmMainData>());
     EXPECT_EQ(main.GetNotedItem(), FARMMAIN::kItemNone);
     EXPECT_EQ(main.GetRememberedMap().flag, 0);
-    EXPECT_EQ(main.GetRememberedMap().mapId, FARMMAIN::kMapNone);
-    main.SetNotedItem(17);
-    main.SetRememberedMap({1, 30, 6, 40});
-    EXPECT_EQ(main.GetNotedItem(), 17);
+    // No bed yet: the house at six.
     EXPECT_EQ(main.GetRememberedMap().mapId, 30);
+    EXPECT_EQ(main.GetRememberedMap().hour, 6);
+    main.SetNotedItem(17);
+    main.SetRememberedMap({1, 12, 22, 40});
+    EXPECT_EQ(main.GetNotedItem(), 17);
+    EXPECT_EQ(main.GetRememberedMap().mapId, 12);
     EXPECT_EQ(main.GetRememberedMap().minute, 40);
 }
 

@@ -31,9 +31,14 @@ public:
     virtual bool IsCarrying() const { return false; }
     // An action is under way; most requests are ignored then.
     virtual bool IsBusy() const { return false; }
-    // Back in the default state function: a script waiting for the
-    // player's action may go on.
-    virtual bool IsInDefaultState() const { return true; }
+    // The state functions; the character runs its current one each frame.
+    using StateFunction = void (CPlayer::*)(float dt);
+    // Standing still in an event until the next request: a script waiting
+    // for the player's action may go on.
+    void EventStandbyState(float /*dt*/) {}
+    StateFunction GetStateFunction() const { return m_stateFunction; }
+    void SetStateFunction(StateFunction state) { m_stateFunction = state; }
+    bool IsInEventStandby() const { return m_stateFunction == &CPlayer::EventStandbyState; }
 
     virtual void SetStateBit(int /*bit*/) {}
     virtual void ClearStateBit(int /*bit*/) {}
@@ -82,4 +87,8 @@ public:
     virtual bool ChopWoodCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
     // Running either of the day-end states.
     virtual bool IsInDayEndState() const { return false; }
+
+private:
+    // This player starts no action of its own, so it stands by.
+    StateFunction m_stateFunction = &CPlayer::EventStandbyState;
 };

@@ -60,6 +60,8 @@ public:
     // ends.
     static void Create();
 
+    // Forgets what the manager keeps for one day only.
+    virtual void ResetForNewDay() {}
     // Gives every stashed item of `key` a grid place, five to a row, from
     // (column, row).
     virtual void ArrangeStashedItems(int, int, int) {}

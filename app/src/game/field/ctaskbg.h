@@ -1,10 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
 class CHit;
 
 namespace FARMMAIN {
 struct HouseState;
 }
+
+// A point of a stage's scene data in world units, with a yaw in radians.
+struct AreaPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float yaw = 0.0f;
+};
 
 // A location's background model as the rules reach it: it shows the
 // location's state, such as its scenery switches.
@@ -55,6 +65,13 @@ public:
     // A collision mesh of the archives as a registered hit; null when the
     // file is not there.
     virtual CHit* LoadCollisionMesh(const char* /*file*/, int /*flags*/) { return nullptr; }
+    // The arrival point of entry `eventId` in the scene data (the
+    // `occurrence`-th match, in row `row` or, for -1, in every row) and its
+    // arrival kind; nothing is written when there is no match.
+    virtual void FindEntryPoint(int32_t /*eventId*/, AreaPoint* /*at*/, int32_t* /*kind*/, int32_t /*occurrence*/,
+                                int32_t /*row*/)
+    {
+    }
     // The event flag byte of the background.
     virtual void SetEventFlag(bool on) { m_eventFlag = on; }
     bool GetEventFlag() const { return m_eventFlag; }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/field/ctaskbg.h"
+
 namespace FARMMAIN {
 struct FarmMainData;
 namespace MAP {
@@ -38,8 +40,8 @@ public:
     virtual int32_t GetArrivalFacing() const { return 0; }
     // Reloads the current area after a map change.
     virtual void LoadArea() {}
-    // False while the task is in its area-change phase.
-    virtual bool IsAreaChangeDone() const { return true; }
+    // True while the task runs its event phase.
+    virtual bool IsInEventPhase() const { return false; }
     // Moves the event phase to its closing step.
     virtual void EndEventPhase() {}
     // Resumes every character while the event phase runs.
@@ -75,12 +77,23 @@ public:
         return nullptr;
     }
 
-    // Copies the running game into play-data slot `slot` and asks for its
-    // file "DPlaydata_<slot>" to be written. The save status reads
-    // kSaveDone once the save object no longer reports the write busy.
-    static constexpr int32_t kSaveDone = 1;
+    // Copies the running game into play-data slot `slot` and asks the slot
+    // save object to write its file "DPlaydata_<slot>".
     virtual void SaveToSlot(int32_t /*slot*/) {}
-    virtual int32_t GetSaveStatus() const { return kSaveDone; }
+
+    // Set while a map view has placed the field's map; an event's end
+    // clears it.
+    bool IsMapSetByView() const { return m_mapSetByView; }
+    void SetMapSetByView(bool on) { m_mapSetByView = on; }
+    // What the task keeps for one day only, reset at the day change.
+    virtual void ResetForNewDay() {}
+    // Where the 3-D player is placed next.
+    const AreaPoint& GetStoredPlayerPosition() const { return m_storedPosition; }
+    void SetStoredPlayerPosition(const AreaPoint& at) { m_storedPosition = at; }
+
+private:
+    bool m_mapSetByView = false;
+    AreaPoint m_storedPosition;
 };
 
 // Whether the player may change the camera mode in the current 3-D area

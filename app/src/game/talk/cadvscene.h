@@ -89,6 +89,15 @@ public:
     virtual bool IsReady() const { return true; }
     // Whether a text is on screen.
     virtual bool IsTextShown() const { return false; }
+    // How the player answered a button prompt: one way (A) or the other
+    // (B); both clear until an answer comes.
+    bool IsAnswerA() const { return m_answerA != 0; }
+    bool IsAnswerB() const { return m_answerB != 0; }
+    void SetAnswerFlags(bool a, bool b)
+    {
+        m_answerA = a ? 1 : 0;
+        m_answerB = b ? 1 : 0;
+    }
     // One frame of the scene.
     virtual void Update(float /*seconds*/) {}
 
@@ -139,5 +148,7 @@ private:
     int32_t m_choiceCursor = 0;
     int32_t m_choiceCount = 0;
     uint8_t m_choiceDecided = 0;
+    uint8_t m_answerA = 0;
+    uint8_t m_answerB = 0;
     std::u16string m_text;
 };

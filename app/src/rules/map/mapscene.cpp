@@ -1,32 +1,29 @@
-#include "render/camera/field/cfieldcamera.h"
 #include "rules/map/mapscene.h"
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
-#include "game/talk/cadvscene.h"
-#include "rules/runtime/keyrecord.h"
-#include "rules/runtime/messagewindow.h"
-#include "rules/runtime/spritelist.h"
+#include "render/camera/field/cfieldcamera.h"
+#include "render/fade/ctaskfade.h"
+#include "rules/map/boyobject.h"
+#include "rules/map/mapscenebody.h"
+#include "rules/runtime/crand.h"
+#include "rules/runtime/generalenvironment.h"
+#include "rules/runtime/handhelddma.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/farmmaindata.h"
-#include "sys/input/ccontrollerold.h"
-#include "sys/input/cperipheral.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN::MAP {
 
 namespace {
-
-cPlayerFarm* MainPlayer()
-{
-    FarmMain* main = FarmMain::GetInstance();
-    return main != nullptr ? &main->GetPlayer() : nullptr;
-}
 
 constexpr int32_t kMapFarm = 2;
 constexpr int32_t kMapCoop = 18;
@@ -34,6 +31,7 @@ constexpr int32_t kMapDailyA = 19;
 constexpr int32_t kMapHouse = 30;
 constexpr int32_t kMapBarn = 38;
 constexpr int32_t kMapDailyB = 40;
+constexpr int32_t kMapHorseStays = 10;
 constexpr int32_t kFirstDogObject = 53;
 constexpr int32_t kHorseObject = 58;
 constexpr int32_t kFirstCoopObject = 60;
@@ -42,198 +40,403 @@ constexpr int32_t kHorseReturnX = 530;
 constexpr int32_t kHorseReturnY = 162;
 constexpr int32_t kPairedObject = 98;
 constexpr int32_t kPairedObjectPartner = 99;
+constexpr int32_t kPlayerObject = 0;
 
-// Where the message window draws on the emulated screen; nothing shows it.
+// Where the message and clock windows draw on the emulated screen;
+// nothing shows it.
 constexpr int32_t kMessageLayer = 0;
 constexpr int32_t kMessageScreenBlock = 31;
 constexpr int32_t kMessagePaletteBank = 0;
+constexpr int32_t kClockLayer = 0;
+constexpr int32_t kClockScreenBlock = 31;
+constexpr int32_t kClockPaletteBank = 0;
+constexpr int32_t kClockMode = 1;
 constexpr uint16_t kAnswerSpeed = 64;
-constexpr int32_t kAnswerDecide = 4;
-constexpr int32_t kAnswerCancel = 5;
 
+constexpr int32_t kNewGameScript = 1227;
+constexpr uint16_t kStartDisplayControl = 0x1E40;
+constexpr uint16_t kStartBlendControl = 0x003F;
+constexpr int16_t kStartFadeStep = 2185;
+constexpr int32_t kMorningEntryPoint = 41;
 constexpr int32_t kMinutesPerDay = 24 * 60;
+constexpr int32_t kNightEndHour = 6;
+constexpr int32_t kStaminaPerHourSlept = 7;
+constexpr int32_t kFatiguePerHourSlept = -2;
+constexpr int32_t kFatigueWithoutBed = -1;
 
-// The buttons pressed on pad 0 this frame.
-uint32_t PadTriggered()
+int32_t MineFirstMap(int32_t mine) { return mine == 0 ? MineFloor::kFirstMine0Map : MineFloor::kFirstMine1Map; }
+
+// The tool icon lookup of the clock window; no tool has one here.
+uint16_t ToolIcon(int32_t /*tool*/) { return 0; }
+
+} // namespace
+
+cPlayerFarm* MapScene::Implement::MainPlayer()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-    return pad != nullptr ? pad->GetPressed() : 0;
+    FarmMain* main = FarmMain::GetInstance();
+    return main != nullptr ? &main->GetPlayer() : nullptr;
 }
 
-// Without a conversation scene there is nothing to wait for.
-bool ConversationReady()
-{
-    const CAdvScene* scene = CAdvScene::GetInstance();
-    return scene == nullptr || scene->IsReady();
-}
-
-// Without a main game task there is no area to load.
-bool AreaChangeDone()
-{
-    const CTaskMainGame* task = CTaskMainGame::GetInstance();
-    return task == nullptr || task->IsAreaChangeDone();
-}
-
-void PushToScript(int32_t value)
+void MapScene::Implement::PushToScript(int32_t value)
 {
     if (cPlayerFarm* player = MainPlayer()) {
         player->PushArg(value);
     }
 }
 
-int32_t MineFirstMap(int32_t mine) { return mine == 0 ? MineFloor::kFirstMine0Map : MineFloor::kFirstMine1Map; }
+MapScene::Implement::Implement(MapScene& scene, FarmMainData* record, const MapSceneStart& startRecord)
+    : owner(scene), data(record), start(startRecord),
+      currentMap(record != nullptr ? record->player.GetLocation().mapId : kMapNone)
+{
+    ResetRegisterBlock(registers);
+    HandheldSound::CreateVSyncTask(vsync);
+    for (int i = 0; i < kSoundPlayerCount; ++i) {
+        SoundGetPlayer(&soundPlayers[static_cast<std::size_t>(i)], i);
+    }
+    EnableVBlankInterrupt(registers);
+}
 
-} // namespace
+MapScene::Implement::~Implement()
+{
+    reportText.reset();
+    playerList.clear();
+    clock.reset();
+    menu.reset();
+    replacer.reset();
+    MessageWindow::Destroy(window);
+    manager.reset();
+    pending.reset();
+    fade.reset();
+    tasks.Clear();
+    HandheldSound::DestroyVSyncTask(vsync);
+}
 
-class MapScene::Implement {
-public:
-    explicit Implement(FarmMainData* data) : m_data(data)
-    {
-        if (data != nullptr) {
-            m_currentMap = data->player.GetLocation().mapId;
-        }
+std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
+{
+    registers.Set16(kRegDisplayControl, kStartDisplayControl);
+    registers.Set16(kRegBlendControl, kStartBlendControl);
+    for (std::size_t i = 1; i < soundPlayers.size(); ++i) {
+        playerList.push_back(&soundPlayers[i]);
+    }
+    fade = std::make_unique<HardwareFade::Task>(&registers);
+    replacer = std::make_unique<MessageReplacer>(data);
+    if (data != nullptr) {
+        // The old manager goes first, so its objects write their records
+        // back before the new one reads them.
+        manager.reset();
+        manager = FarmMainMapManager_Implement::Create(data, &owner, false);
+    }
+    if (start.kind == MapSceneStart::kReturnToMap && (start.result & 0xFF) != 0) {
+        owner.ChangeMap(start.mapId, start.x, start.y, 1);
+        owner.PlaceObjectHere(kPlayerObject, start.x, start.y, 0);
     }
 
-    void Update(MapScene& self)
-    {
-        switch (m_request) {
-        case kRequestOpenMessage:
-        case kRequestPrintMessage:
-            if (ConversationReady()) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestCloseMessage:
-            if (ConversationReady()) {
-                MessageWindow::Destroy(m_window);
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestPrintForAnswer:
-            UpdateAnswerWait();
-            break;
-        case kRequestChoice:
-            if (MessageWindow::GetState(m_window) != MessageWindow::kWaitingChoice) {
-                PushToScript(MessageWindow::GetChoice(m_window));
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestObjectWalk:
-            if (self.IsObjectWalkDone(m_waitObject)) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestActionMotion:
-            if (self.IsObjectActionDone(m_waitObject)) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestScroll:
-            if (self.IsScrollDone() && IsFieldCameraAtRest()) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestObject108:
-            if (self.IsObject108ActionDone()) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestMapChange:
-            if (AreaChangeDone()) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestWaitFrames:
-            if (m_counter-- == 1) {
-                m_request = kRequestScript;
-            }
-            break;
-        case kRequestPlayerAction:
-            // The 3-D player shows the action; without one there is
-            // nothing to wait for.
-            if (CPlayer* player = GetActivePlayer(); player == nullptr || player->IsInDefaultState()) {
-                m_request = kRequestScript;
-            }
-            break;
-        default:
-            self.UpdateServiceWait();
-            break;
+    request = kRequestIdle;
+    switch (start.kind) {
+    case MapSceneStart::kNewGame:
+        BeginScript(kNewGameScript, 0);
+        if (FarmMain* main = FarmMain::GetInstance()) {
+            main->SetRememberedMap({1, kMapHouse, kNightEndHour, 0});
         }
-        if (m_request == kRequestScript) {
-            StepScript();
-        }
-        UpdateWindows();
+        break;
+    case MapSceneStart::kNormal:
+        Unfreeze();
+        ShowClock(true);
+        HardwareFade::StartFadeIn(fade->GetState(), kStartFadeStep, HardwareFade::kModeWhite, true);
+        owner.ResetTownsAnimations();
+        break;
+    default:
+        // The returns from the rule layer's own sub-scenes; none runs here.
+        break;
+    }
+    return std::move(pending);
+}
+
+std::unique_ptr<SceneGenerator> MapScene::Implement::Update()
+{
+    // The rule layer reads no keys of its own: an empty record.
+    KeyRecord keys(KeyRepeat{30, 4});
+    keys.Update(0);
+    SpriteList sprites;
+    InitSpriteList(sprites, 0, SpriteList::kAffineCount);
+    const CalendarRecord before = data != nullptr ? data->calendar : CalendarRecord{};
+    // The shared sequence moves on once a frame.
+    (void)RuntimeRand();
+
+    // The map manager holds by the code the frame began with.
+    bool held = false;
+    if (request == kRequestIdle) {
+        const pel::CTaskFade* screenFade = pel::CTaskFade::GetInstance();
+        held = screenFade != nullptr && !screenFade->IsDone();
+    } else if (request == kRequestRelease) {
+        request = kRequestIdle;
+    } else {
+        held = (request >= 1 && request <= 17) || request == kRequestChoice || request == kRequestSubScene ||
+               request == kRequestTaskResult;
     }
 
-    // 4 once the text is closed with decide held, 5 while it is shown and
-    // cancel is pressed.
-    void UpdateAnswerWait()
-    {
-        const CAdvScene* scene = CAdvScene::GetInstance();
-        const bool shown = scene != nullptr && scene->IsTextShown();
-        const uint32_t pad = PadTriggered();
-        if (!shown && (pad & pel::kPadDecide) != 0) {
-            PushToScript(kAnswerDecide);
-            m_request = kRequestScript;
-        } else if (shown && (pad & pel::kPadCancel) != 0) {
-            PushToScript(kAnswerCancel);
-            m_request = kRequestScript;
-        }
-    }
+    UpdateWindows(keys, sprites);
+    HandleRequest();
 
-    void UpdateWindows()
-    {
-        if (!m_window.body) {
-            return;
-        }
-        // The rule layer reads no keys and its sprites go nowhere.
-        m_sprites = SpriteList{};
-        MessageWindow::Update(m_window, KeyRecord{}, m_sprites, nullptr, nullptr, nullptr, nullptr);
+    if (!held && manager != nullptr) {
+        const MapObjectContext context{&keys, false};
+        manager->Update(&context);
     }
-
-    void CreateWindow()
-    {
-        MessageWindow::Create(m_window, kMessageLayer, kMessageScreenBlock, kMessagePaletteBank, MessageWindow::kPlain,
-                              nullptr, nullptr);
+    if (displayOff) {
+        DmaRequest fill;
+        MakeDmaFill(fill, fillBlack ? 0x0000u : 0xFFFFu, kHandheldPaletteBase, 2);
+        transfers.Push(fill);
+    } else if (manager != nullptr) {
+        manager->Draw();
     }
-
-    void StepScript()
-    {
-        cPlayerFarm* player = MainPlayer();
-        if (player != nullptr && player->Run() != 0) {
-            return;
-        }
+    RefreshClock(before);
+    if (!blendRunning && fade != nullptr) {
+        fade->Run();
+    }
+    if (request == kRequestIdle) {
         FarmMain* main = FarmMain::GetInstance();
+        const pel::CTaskFade* screenFade = pel::CTaskFade::GetInstance();
+        const bool fadeDone = screenFade == nullptr || screenFade->IsDone();
+        const BoyObjectImplement* boy = manager != nullptr ? FindBoyObject() : nullptr;
         ScriptQueueEntry next;
-        if (player != nullptr && main != nullptr && main->TakeQueuedScript(next)) {
-            player->StartScript(next.script, next.param);
-            return;
+        if (main != nullptr && fadeDone && (boy == nullptr || !boy->IsBusy()) && main->TakeQueuedScript(next)) {
+            BeginScript(next.script, next.param);
         }
-        EndEvent();
     }
+    EndHandheldFrame(tasks, *vsync);
+    return std::move(pending);
+}
 
-    void EndEvent()
-    {
-        m_frozen = false;
-        m_request = kRequestIdle;
+void MapScene::Implement::UpdateWindows(const KeyRecord& keys, SpriteList& sprites)
+{
+    const bool clockShown = clock != nullptr && !displayOff;
+    bool updateClock = false;
+    bool updateMenu = false;
+    bool updateMessage = false;
+    switch (request) {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 7: updateClock = clock != nullptr; break;
+    case 1:
+    case 8:
+    case 9:
+    case 13: updateMenu = true; break;
+    case kRequestScript:
+        updateMessage = true;
+        updateClock = clockShown;
+        break;
+    case 6:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 20: updateMessage = true; break;
+    case kRequestFadeOut: {
+        const pel::CTaskFade* screenFade = pel::CTaskFade::GetInstance();
+        updateClock = clockShown && screenFade != nullptr && !screenFade->IsDone();
+        break;
     }
+    case kRequestEventPhase:
+    case kRequestSave:
+    case kRequestTaskEnd:
+    case kRequestTaskResult:
+    case kRequestFireworks: break;
+    default:
+        // 19, 21 to 29 and 35; nothing above.
+        updateClock = clockShown && request >= kRequestFadeIn && request <= kRequestActionMotion;
+        break;
+    }
+    if (updateMenu && menu != nullptr) {
+        menu->Update(keys, sprites, &registers, &tasks, VSyncList());
+    }
+    if (updateMessage && window.body) {
+        MessageWindow::Update(window, keys, sprites, &registers, &tasks, VSyncList(), nullptr);
+    }
+    if (updateClock) {
+        clock->Update(sprites, &registers, &tasks, VSyncList());
+    }
+}
 
-    FarmMainData* m_data;
-    int32_t m_currentMap = kMapNone;
-    MessageWindow m_window;
-    SpriteList m_sprites;
-    int32_t m_waitObject = 0;
-    std::array<char16_t, kMessageBufferSize> m_messageBuffer{};
-    int32_t m_request = kRequestIdle;
-    uint16_t m_counter = 0;
-    // Stands for the map manager's freeze of every map object.
-    bool m_frozen = false;
-};
+void MapScene::Implement::RefreshClock(const CalendarRecord& before)
+{
+    if (clock == nullptr || data == nullptr) {
+        return;
+    }
+    const CalendarRecord& now = data->calendar;
+    if (now.minute != before.minute) {
+        // Each part shows only with the change of the part below it.
+        if (now.minute % 10 == 0) {
+            clock->SetMinute(now.minute);
+            if (now.hour != before.hour) {
+                clock->SetHour(now.hour);
+                if (now.day != before.day) {
+                    clock->SetDay(now.day + 1, now.GetWeekday());
+                    if (now.season != before.season) {
+                        clock->SetSeason(now.season);
+                    }
+                }
+            }
+        }
+        clock->SetSeparator(now.minute & 1);
+    }
+    clock->SetWeather(data->weatherToday);
+    const int32_t tool = data->player.GetSelectedToolId();
+    if (tool == kToolNone) {
+        clock->HideIndicator();
+    } else {
+        clock->ShowIndicator(ToolIcon(data->player.GetLevelledToolId(tool)));
+    }
+}
 
-MapScene::MapScene(FarmMainData* data) : m_impl(std::make_unique<Implement>(data))
+void MapScene::Implement::RunScript()
+{
+    cPlayerFarm* player = MainPlayer();
+    if (player != nullptr && player->Run() != 0) {
+        return;
+    }
+    FarmMain* main = FarmMain::GetInstance();
+    ScriptQueueEntry next;
+    if (player != nullptr && main != nullptr && main->TakeQueuedScript(next)) {
+        // The map stays frozen into the next script.
+        player->StartScript(next.script, next.param);
+        return;
+    }
+    MessageWindow::Destroy(window);
+    reportText.reset();
+    Unfreeze();
+    if (manager != nullptr) {
+        manager->StopEventMoves();
+    }
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+        game->SetMapSetByView(false);
+    }
+    ShowClock(false);
+    request = kRequestIdle;
+}
+
+void MapScene::Implement::BeginScript(int32_t script, int32_t param)
 {
     if (cPlayerFarm* player = MainPlayer()) {
+        player->StartScript(script, param);
+    }
+    Freeze();
+    request = kRequestScript;
+}
+
+void MapScene::Implement::Freeze()
+{
+    if (manager != nullptr) {
+        manager->Freeze();
+    }
+}
+
+void MapScene::Implement::Unfreeze()
+{
+    if (manager != nullptr) {
+        manager->Unfreeze();
+    }
+}
+
+bool MapScene::Implement::IsClockWindowAllowed() const
+{
+    return data != nullptr && data->clockWindowEnabled && data->eventLock == 0;
+}
+
+void MapScene::Implement::ShowClock(bool animated)
+{
+    if (clock == nullptr) {
+        clock = std::make_unique<WatchWindow>(kClockLayer, kClockScreenBlock, kClockPaletteBank, kClockMode);
+    }
+    if (IsClockWindowAllowed()) {
+        if (animated) {
+            clock->Open();
+        } else {
+            clock->OpenNow();
+        }
+    }
+    ShowDateTime();
+}
+
+void MapScene::Implement::ShowDateTime()
+{
+    if (clock == nullptr || data == nullptr) {
+        return;
+    }
+    const CalendarRecord& now = data->calendar;
+    const bool stopped = manager != nullptr && manager->IsClockStopped();
+    clock->SetDateTime(now, (stopped || (now.minute & 1) != 0) ? 1u : 0u);
+    clock->SetWeather(data->weatherToday);
+}
+
+void MapScene::Implement::CreateMessageWindow()
+{
+    MessageWindow::Create(window, kMessageLayer, kMessageScreenBlock, kMessagePaletteBank, MessageWindow::kPlain,
+                          nullptr, nullptr);
+}
+
+void MapScene::Implement::AdvanceDay()
+{
+    if (data == nullptr) {
+        return;
+    }
+    const bool frozen = manager != nullptr && manager->IsFrozen();
+    // Every object writes its record back before the rollover reads them.
+    manager.reset();
+    data->AdvanceDay();
+    manager = FarmMainMapManager_Implement::Create(data, &owner, false);
+    manager->ClearStormDamage();
+    if (frozen) {
+        manager->Freeze();
+    }
+    currentMap = data->player.GetLocation().mapId;
+
+    if (CTaskBG* background = CTaskBG::GetInstance()) {
+        AreaPoint at;
+        int32_t kind = 0;
+        background->FindEntryPoint(kMorningEntryPoint, &at, &kind, 0, -1);
+        if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+            game->SetStoredPlayerPosition(at);
+        }
+        CCharaMng* charas = CCharaMng::GetInstance();
+        if (CPlayer* player = charas != nullptr ? charas->GetPlayer() : nullptr) {
+            player->PlaceAt(CharaVector{at.x, at.y, at.z, 1.0f}, at.yaw);
+        }
+        MapObject* horse = manager->GetObject(kHorseObject);
+        if (horse != nullptr && horse->GetMapId() != kMapHorseStays) {
+            horse->SetPosition(kMapFarm, kHorseReturnX, kHorseReturnY);
+        }
+    }
+
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+        game->ResetForNewDay();
+    }
+    if (CObjMng* objects = CObjMng::GetInstance()) {
+        objects->ResetForNewDay();
+    }
+
+    if (auto* boy = dynamic_cast<BoyObject*>(manager->GetObject(kPlayerObject))) {
+        const FarmMain* main = FarmMain::GetInstance();
+        if (main == nullptr || main->GetRememberedMap().flag == 0) {
+            boy->AddStaminaFatigue(0, kFatigueWithoutBed);
+        } else {
+            const int32_t hour = main->GetRememberedMap().hour;
+            const int32_t slept = hour > 5 ? 30 - hour : kNightEndHour - hour;
+            boy->AddStaminaFatigue(kStaminaPerHourSlept * slept, kFatiguePerHourSlept * slept);
+        }
+    }
+}
+
+std::unique_ptr<Scene> MapScene::CustomGenerator::Generate() { return std::make_unique<MapScene>(m_data, m_start); }
+
+MapScene::MapScene(FarmMainData* data, const MapSceneStart& start)
+    : m_impl(std::make_unique<Implement>(*this, data, start))
+{
+    if (cPlayerFarm* player = Implement::MainPlayer()) {
         player->SetMapScene(this);
     }
 }
@@ -241,38 +444,39 @@ MapScene::MapScene(FarmMainData* data) : m_impl(std::make_unique<Implement>(data
 MapScene::~MapScene()
 {
     // A newer field scene may have attached itself meanwhile.
-    cPlayerFarm* player = MainPlayer();
+    cPlayerFarm* player = Implement::MainPlayer();
     if (player != nullptr && player->GetMapScene() == this) {
         player->ClearMapScene();
     }
+    m_impl.reset();
 }
 
-std::unique_ptr<SceneGenerator> MapScene::Run() { return nullptr; }
+std::unique_ptr<SceneGenerator> MapScene::Run() { return m_impl->Start(); }
 
-std::unique_ptr<SceneGenerator> MapScene::Step()
-{
-    m_impl->Update(*this);
-    return nullptr;
-}
+std::unique_ptr<SceneGenerator> MapScene::Step() { return m_impl->Update(); }
 
-void MapScene::StartScript(int32_t script, int32_t param)
-{
-    if (cPlayerFarm* player = MainPlayer()) {
-        player->StartScript(script, param);
-    }
-    m_impl->m_frozen = true;
-    m_impl->m_request = kRequestScript;
-}
+FarmMainMapManager_Implement* MapScene::GetMapManager() const { return m_impl->manager.get(); }
+
+void MapScene::StartScript(int32_t script, int32_t param) { m_impl->BeginScript(script, param); }
 
 void MapScene::WaitFrames(int32_t frames)
 {
-    m_impl->m_counter = static_cast<uint16_t>(frames);
-    m_impl->m_request = kRequestWaitFrames;
+    m_impl->counter = static_cast<uint16_t>(frames);
+    m_impl->request = kRequestWaitFrames;
+}
+
+void MapScene::WaitEventPhase() { m_impl->request = kRequestEventPhase; }
+
+const WatchWindow* MapScene::GetClockWindow() const { return m_impl->clock.get(); }
+
+const HardwareFade::State* MapScene::GetHardwareFade() const
+{
+    return m_impl->fade != nullptr ? m_impl->fade->GetState().get() : nullptr;
 }
 
 void MapScene::SendAnimalAway(int32_t kind, int32_t index)
 {
-    FarmMainData* data = m_impl->m_data;
+    FarmMainData* data = m_impl->data;
     if (data == nullptr || kind < 0 || kind > 5) {
         return;
     }
@@ -309,7 +513,7 @@ void MapScene::SendAnimalAway(int32_t kind, int32_t index)
 
 void MapScene::BringAnimalBack(int32_t kind)
 {
-    FarmMainData* data = m_impl->m_data;
+    FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return;
     }
@@ -366,7 +570,7 @@ int32_t MapScene::GetObjectPosition(int32_t /*object*/, int32_t query) const
 
 void MapScene::PlaceObject(int32_t object, int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*direction*/)
 {
-    FarmMainData* data = m_impl->m_data;
+    FarmMainData* data = m_impl->data;
     if (object == 0 && data != nullptr) {
         data->player.RecordMineFloorOfMap(map);
     }
@@ -380,8 +584,8 @@ void MapScene::PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t dir
 
 void MapScene::WaitObject(int32_t object, int32_t request)
 {
-    m_impl->m_waitObject = object;
-    m_impl->m_request = request;
+    m_impl->waitObject = object;
+    m_impl->request = request;
 }
 
 void MapScene::RemoveObject(int32_t object)
@@ -405,7 +609,7 @@ MapScene::Tint MapScene::GetMarkerTint(int32_t type)
     }
 }
 
-void MapScene::StartObject108Action() { m_impl->m_request = kRequestObject108; }
+void MapScene::StartObject108Action() { m_impl->request = kRequestObject108; }
 
 bool MapScene::IsFieldCameraAtRest()
 {
@@ -414,12 +618,12 @@ bool MapScene::IsFieldCameraAtRest()
     return camera == nullptr || camera->IsTransitionDone();
 }
 
-int32_t MapScene::GetCurrentMapId() const { return m_impl->m_currentMap; }
+int32_t MapScene::GetCurrentMapId() const { return m_impl->currentMap; }
 
 void MapScene::ChangeMap(int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*flag*/)
 {
     ResetTownsAnimations();
-    m_impl->m_currentMap = map;
+    m_impl->currentMap = map;
     if (CTaskMainGame* task = CTaskMainGame::GetInstance()) {
         task->LoadArea();
     }
@@ -427,7 +631,7 @@ void MapScene::ChangeMap(int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*fl
 
 void MapScene::ReplacePlayer()
 {
-    if (const FarmMainData* data = m_impl->m_data) {
+    if (const FarmMainData* data = m_impl->data) {
         const MapLocation& at = data->player.GetLocation();
         PlaceObject(0, at.mapId, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), at.direction);
     }
@@ -448,7 +652,7 @@ void MapScene::QueueScript(const ScriptQueueEntry& entry, int32_t queue)
 
 void MapScene::SkipClock(int32_t hour, int32_t minute)
 {
-    FarmMainData* data = m_impl->m_data;
+    FarmMainData* data = m_impl->data;
     if (data == nullptr || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
         return;
     }
@@ -460,19 +664,11 @@ void MapScene::SkipClock(int32_t hour, int32_t minute)
     ResetTownsAnimations();
 }
 
-void MapScene::AdvanceDay()
-{
-    FarmMainData* data = m_impl->m_data;
-    if (data == nullptr) {
-        return;
-    }
-    data->AdvanceDay();
-    m_impl->m_currentMap = data->player.GetLocation().mapId;
-}
+void MapScene::AdvanceDay() { m_impl->AdvanceDay(); }
 
 MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)
 {
-    const FarmMainData* data = m_impl->m_data;
+    const FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return {};
     }
@@ -483,7 +679,7 @@ MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)
 
 void MapScene::GoToMineFloor(int32_t n)
 {
-    const FarmMainData* data = m_impl->m_data;
+    const FarmMainData* data = m_impl->data;
     const int32_t map = GetCurrentMapId();
     int32_t mine = 0;
     if (map >= MineFloor::kFirstMine1Map && map < MineFloor::kFirstMine1Map + MineFloor::kFloorCount) {
@@ -511,14 +707,14 @@ void MapScene::GoToMineFloor(int32_t n)
 
 void MapScene::SetDisplayedItem(int32_t item)
 {
-    if (FarmMainData* data = m_impl->m_data) {
+    if (FarmMainData* data = m_impl->data) {
         data->farm.house.SetDisplayedItem(item);
     }
 }
 
 void MapScene::SetMapSwitch(int32_t map)
 {
-    FarmMainData* data = m_impl->m_data;
+    FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return;
     }
@@ -537,64 +733,68 @@ void MapScene::SetMapSwitch(int32_t map)
     }
 }
 
-std::span<char16_t, MapScene::kMessageBufferSize> MapScene::GetMessageBuffer() { return m_impl->m_messageBuffer; }
+std::span<char16_t, MapScene::kMessageBufferSize> MapScene::GetMessageBuffer() { return m_impl->messageBuffer; }
 
 void MapScene::CloseWindows()
 {
-    MessageWindow::Destroy(m_impl->m_window);
+    Implement& s = *m_impl;
+    s.clock.reset();
+    s.menu.reset();
+    MessageWindow::Destroy(s.window);
+    s.registers.Set16(kRegDisplayControl, static_cast<uint16_t>(s.registers.Get16(kRegDisplayControl) & ~0x0100u));
 }
 
 void MapScene::OpenMessageWindow()
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
-        s.CreateWindow();
+    if (!s.window.body) {
+        s.CreateMessageWindow();
     }
-    if (MessageWindow::GetState(s.m_window) != MessageWindow::kOpen) {
-        MessageWindow::Open(s.m_window);
-        s.m_request = kRequestOpenMessage;
+    if (MessageWindow::GetState(s.window) != MessageWindow::kOpen) {
+        MessageWindow::Open(s.window);
+        s.request = kRequestOpenMessage;
     }
 }
 
 void MapScene::ReplaceMessageWindow()
 {
-    MessageWindow::Destroy(m_impl->m_window);
-    m_impl->CreateWindow();
+    MessageWindow::Destroy(m_impl->window);
+    m_impl->CreateMessageWindow();
 }
 
 void MapScene::CloseMessageWindow()
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
+    if (!s.window.body) {
         return;
     }
-    MessageWindow::Close(s.m_window);
-    MessageWindow::HideName(s.m_window);
-    MessageWindow::HideFace(s.m_window);
-    MessageWindow::HideExpression(s.m_window);
-    s.m_request = kRequestCloseMessage;
+    MessageWindow::Close(s.window);
+    MessageWindow::HideName(s.window);
+    MessageWindow::HideFace(s.window);
+    MessageWindow::HideExpression(s.window);
+    s.request = kRequestCloseMessage;
 }
 
 void MapScene::PrintMessage(const char16_t* text, int32_t speed)
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
+    if (!s.window.body) {
         return;
     }
     const std::string narrow = pel::WideToCp932(text != nullptr ? std::u16string_view(text) : std::u16string_view());
-    MessageWindow::PrintReplaced(s.m_window, narrow.c_str(), static_cast<uint16_t>(speed), nullptr);
-    s.m_request = kRequestPrintMessage;
+    MessageWindow::PrintReplaced(s.window, narrow.c_str(), static_cast<uint16_t>(speed), nullptr);
+    s.request = kRequestPrintMessage;
 }
 
 void MapScene::PrintForAnswer(std::u16string_view text)
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
+    if (!s.window.body) {
         return;
     }
     const std::string narrow = pel::WideToCp932(text);
-    MessageWindow::PrintWithSpeed(s.m_window, narrow.c_str(), kAnswerSpeed, nullptr);
-    s.m_request = kRequestPrintForAnswer;
+    MessageWindow::PrintWithSpeed(s.window, narrow.c_str(), kAnswerSpeed, nullptr);
+    s.request = kRequestPrintForAnswer;
 }
 
 namespace {
@@ -607,7 +807,7 @@ const char* ChoiceOrNull(const std::string& text) { return text.empty() ? nullpt
 void MapScene::AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices)
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
+    if (!s.window.body) {
         return;
     }
     const std::string caption = pel::WideToCp932(question);
@@ -615,63 +815,63 @@ void MapScene::AskQuestion(std::u16string_view question, const std::array<std::u
     for (std::size_t i = 0; i < narrow.size(); ++i) {
         narrow[i] = pel::WideToCp932(choices[i]);
     }
-    MessageWindow::AskChoicesWithCaption(s.m_window, caption.c_str(), ChoiceOrNull(narrow[0]), ChoiceOrNull(narrow[1]),
+    MessageWindow::AskChoicesWithCaption(s.window, caption.c_str(), ChoiceOrNull(narrow[0]), ChoiceOrNull(narrow[1]),
                                          ChoiceOrNull(narrow[2]), ChoiceOrNull(narrow[3]), nullptr);
-    s.m_request = kRequestChoice;
+    s.request = kRequestChoice;
 }
 
 void MapScene::OfferChoices(const std::array<std::u16string, 6>& choices)
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body) {
+    if (!s.window.body) {
         return;
     }
     std::array<std::string, 6> narrow;
     for (std::size_t i = 0; i < narrow.size(); ++i) {
         narrow[i] = pel::WideToCp932(choices[i]);
     }
-    MessageWindow::AskChoices(s.m_window, ChoiceOrNull(narrow[0]), ChoiceOrNull(narrow[1]), ChoiceOrNull(narrow[2]),
+    MessageWindow::AskChoices(s.window, ChoiceOrNull(narrow[0]), ChoiceOrNull(narrow[1]), ChoiceOrNull(narrow[2]),
                               ChoiceOrNull(narrow[3]), ChoiceOrNull(narrow[4]), ChoiceOrNull(narrow[5]), nullptr);
-    s.m_request = kRequestChoice;
+    s.request = kRequestChoice;
 }
 
 void MapScene::SetSpeakerName(std::u16string_view name)
 {
     Implement& s = *m_impl;
-    if (s.m_window.body && s.m_data != nullptr && s.m_data->nameSwitch != 0) {
-        MessageWindow::SetName(s.m_window, pel::WideToCp932(name).c_str());
+    if (s.window.body && s.data != nullptr && s.data->nameSwitch != 0) {
+        MessageWindow::SetName(s.window, pel::WideToCp932(name).c_str());
     }
 }
 
-void MapScene::HideSpeakerName() { MessageWindow::HideName(m_impl->m_window); }
+void MapScene::HideSpeakerName() { MessageWindow::HideName(m_impl->window); }
 
 bool MapScene::SetSpeakerFace(uint32_t face)
 {
     Implement& s = *m_impl;
-    if (!s.m_window.body || s.m_data == nullptr || s.m_data->faceSwitch == 0) {
+    if (!s.window.body || s.data == nullptr || s.data->faceSwitch == 0) {
         return false;
     }
-    MessageWindow::SetFace(s.m_window, face);
+    MessageWindow::SetFace(s.window, face);
     return true;
 }
 
-void MapScene::HideSpeakerFace() { MessageWindow::HideFace(m_impl->m_window); }
+void MapScene::HideSpeakerFace() { MessageWindow::HideFace(m_impl->window); }
 
-void MapScene::HideSpeakerPortrait() { MessageWindow::HideExpression(m_impl->m_window); }
+void MapScene::HideSpeakerPortrait() { MessageWindow::HideExpression(m_impl->window); }
 
-bool MapScene::HasMessageWindow() const { return m_impl->m_window.body != nullptr; }
+bool MapScene::HasMessageWindow() const { return m_impl->window.body != nullptr; }
 
-int32_t MapScene::GetMessageWindowState() const { return MessageWindow::GetState(m_impl->m_window); }
+int32_t MapScene::GetMessageWindowState() const { return MessageWindow::GetState(m_impl->window); }
 
 int32_t MapScene::GetAwayAnimalIndex(int32_t kind) const
 {
-    const FarmMainData* data = m_impl->m_data;
+    const FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return -1;
     }
     switch (kind) {
     case 0: {
-        cPlayerFarm* player = MainPlayer();
+        cPlayerFarm* player = Implement::MainPlayer();
         return player != nullptr && (player->GetVar(649) != 0 || player->GetVar(684) != 0) ? 0 : -1;
     }
     case 1:
@@ -687,21 +887,21 @@ int32_t MapScene::GetAwayAnimalIndex(int32_t kind) const
     }
 }
 
-int32_t MapScene::GetRequestCode() const { return m_impl->m_request; }
+int32_t MapScene::GetRequestCode() const { return m_impl->request; }
 
-void MapScene::SetRequestCode(int32_t code) { m_impl->m_request = code; }
+void MapScene::SetRequestCode(int32_t code) { m_impl->request = code; }
 
-uint16_t MapScene::GetWaitCounter() const { return m_impl->m_counter; }
+uint16_t MapScene::GetWaitCounter() const { return m_impl->counter; }
 
-bool MapScene::IsMapFrozen() const { return m_impl->m_frozen; }
+bool MapScene::IsMapFrozen() const { return m_impl->manager != nullptr && m_impl->manager->IsFrozen(); }
 
 namespace {
 // The field camera holds its mode while the scene is frozen.
 [[maybe_unused]] const bool g_cameraAsksTheFreeze = (SetMapFrozenQuery([](const MapScene& scene) { return scene.IsMapFrozen(); }), true);
 } // namespace
 
-FarmMainData* MapScene::GetFarmMainData() const { return m_impl->m_data; }
+FarmMainData* MapScene::GetFarmMainData() const { return m_impl->data; }
 
-int32_t MapScene::GetWaitObject() const { return m_impl->m_waitObject; }
+int32_t MapScene::GetWaitObject() const { return m_impl->waitObject; }
 
 } // namespace FARMMAIN::MAP

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "rules/map/mapobjects.h"
+#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/scene/scene.h"
 #include "rules/state/minefloor.h"
 
@@ -19,12 +20,15 @@ struct ScriptQueueEntry;
 
 namespace MAP {
 
-// What the field scene waits for before it runs the event script again.
-// The commands of the event scripts set these; every wait that ends sets
-// the code back to kRequestScript.
+// What the field scene does this frame: idle, running the event script,
+// or waiting for what a script command asked for. Every wait that ends
+// sets the code back to kRequestScript, and the script goes on from the
+// next frame.
 enum RequestCode : int32_t {
     kRequestIdle = 0,
     kRequestScript = 2,
+    // The map holds without a script: the code becomes idle.
+    kRequestRelease = 5,
     kRequestOpenMessage = 14,
     kRequestCloseMessage = 15,
     kRequestPrintMessage = 16,
@@ -37,14 +41,37 @@ enum RequestCode : int32_t {
     kRequestScroll = 23,
     kRequestSubScene = 24,
     kRequestPlayerAction = 25,
+    kRequestHillTop = 27,
     kRequestObject108 = 28,
-    kRequestMapChange = 30,
+    kRequestHandheldSound = 29,
+    kRequestEventPhase = 30,
     kRequestSave = 31,
     kRequestTaskEnd = 32,
     kRequestTaskResult = 33,
     kRequestFireworks = 34,
     kRequestActionMotion = 35,
 };
+
+// How the field scene begins; copied into the scene.
+struct MapSceneStart {
+    enum Kind : int32_t {
+        kNewGame = 0,
+        kNormal = 1,
+        // Back on a map: with a non-zero low byte of the result the player
+        // is put at (x, y) of the map.
+        kReturnToMap = 41,
+    };
+    int32_t kind = kNewGame;
+    // What a finished sub-scene handed back.
+    int32_t result = 0;
+    int32_t mapId = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+};
+static_assert(sizeof(MapSceneStart) == 16);
+
+class FarmMainMapManager_Implement;
+class WatchWindow;
 
 // The running field scene of the game rules. It runs the farm script
 // player of the main scene (FARMMAIN::FarmMain) while a script runs and
@@ -53,14 +80,33 @@ class MapScene : public Scene {
 public:
     class Implement;
 
+    // Builds a field scene over a record (not owned) that begins as `start`
+    // says; the caller owns the scene.
+    class CustomGenerator : public SceneGenerator {
+    public:
+        CustomGenerator(FarmMainData* data, const MapSceneStart& start) : m_data(data), m_start(start) {}
+        std::unique_ptr<Scene> Generate() override;
+        const MapSceneStart& GetStart() const { return m_start; }
+
+    private:
+        FarmMainData* m_data;
+        MapSceneStart m_start;
+    };
+
     // `data` is the game-state record the scene plays on; not owned. The
     // scene attaches itself to the main scene's script player.
-    explicit MapScene(FarmMainData* data);
+    explicit MapScene(FarmMainData* data, const MapSceneStart& start = {});
     ~MapScene() override;
 
+    // Starts the field: builds its map manager and begins as the start
+    // record says. Once it has run, GetMapManager never answers null (a
+    // scene without a record has no manager).
     std::unique_ptr<SceneGenerator> Run() override;
-    // One frame of the field.
+    // One frame of the field. A generator handed back is the rule layer's
+    // own sub-scene; the caller destroys it unrun.
     std::unique_ptr<SceneGenerator> Step() override;
+
+    FarmMainMapManager_Implement* GetMapManager() const;
 
     // Starts script `script` with `param` on the main scene's player,
     // freezes the map and runs the script from the next frame on (or, when
@@ -73,8 +119,8 @@ public:
     // Asks for the house background to be rebuilt from the house record.
     // There is no map manager yet to do it, so this scene does nothing.
     virtual void RefreshHouse() {}
-    // Destroys the clock, menu and message windows (this scene holds only
-    // the message window).
+    // Deletes the clock and menu windows, destroys the message window and
+    // hides background layer 0.
     virtual void CloseWindows();
     // Animal kinds as the scripts name them: 0 the horse, 1 cow, 2 sheep,
     // 3 hen, 4 dog, 5 rabbit. Marks animal `index` of `kind` away from home
@@ -179,7 +225,10 @@ public:
     virtual void SkipClock(int32_t hour, int32_t minute);
     // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
     virtual void ResetTownsAnimations() {}
-    // The day rollover of the record, then the field of the new day.
+    // The day change of the field: the map manager goes (every object
+    // writes its record back), the record rolls over to the next day, a new
+    // manager takes over (frozen again when the old one was), the player is
+    // put at the morning's entry point and recovers from the night's sleep.
     virtual void AdvanceDay();
     // The entry cell of floor `floor` of mine 0 or 1, worked out on a copy
     // of the mine record, so the record keeps its floor.
@@ -261,18 +310,19 @@ public:
     // layer's fade at 4370, 2185 or 1092 a frame with the 3-D circle wipe
     // of the type over 8, 16 or 30 frames. A fade out waits with
     // kRequestFadeOut, a fade in (after the background's time of day when
-    // `refresh` is set) with kRequestFadeIn until the rule layer's fade has
-    // ended. Other types or speeds do nothing.
-    virtual void Fade(int32_t type, int32_t speed, bool out, bool refresh);
-    // The background's time of day again; there is no map manager yet to
-    // do it.
-    virtual void RefreshTimeOfDay() {}
-    // After a fade: the display is filled while off, black or white.
+    // `refresh` is set) with kRequestFadeIn until the screen fade task
+    // reports its fade done. Other types or speeds do nothing.
+    virtual void ScreenFade(int32_t type, int32_t speed, bool out, bool refresh);
+    // The background's time of day again.
+    virtual void RefreshTimeOfDay();
+    // After a fade out: the display is filled while off, black or white.
     bool IsDisplayOff() const;
     bool IsFillBlack() const;
-    // A register of the rule layer's display that the fade writes (offsets
-    // as the handheld's register map); 0 before the first fade.
+    // A register of the scene's display block (offsets as the handheld's
+    // register map).
     uint16_t GetFadeRegister(uint32_t offset) const;
+    // Fills queued for the display while it is off; nothing carries them out.
+    std::size_t GetPendingTransferCount() const;
 
     // The map's background through the map manager's background ids (0 or
     // 1 the farm, 41..43 the house by its stage; none while there is no
@@ -310,11 +360,12 @@ public:
     virtual void PlaceFieldObject(int32_t index, int32_t x, int32_t y, int32_t item, int32_t angle);
     virtual void RemoveFieldObject(int32_t index);
 
-    // Hands the field to the rule layer's gift-wrapping selection, which
-    // never runs here (kRequestSubScene resumes on the next frame).
+    // Hands the field to the rule layer's gift-wrapping selection: the next
+    // step hands out its generator, which never runs here
+    // (kRequestSubScene resumes on the next frame).
     virtual void OpenWrappingSelect();
     // Saves the running game into slot 0, the automatic save, and waits
-    // for the save (kRequestSave).
+    // while the slot save object reports the write busy (kRequestSave).
     virtual void SaveGame();
     // Waits until no task of `id` lives (kRequestTaskEnd), or until the
     // task of `id` exists and reports finished (kRequestTaskResult).
@@ -323,29 +374,27 @@ public:
     // Waits until there is no fireworks manager or no rocket is running
     // (kRequestFireworks).
     virtual void WaitFireworks();
-
-private:
-    struct ServiceWaits;
-    static void DestroyServiceWaits(ServiceWaits* waits);
-    ServiceWaits& Waits();
-    std::unique_ptr<ServiceWaits, void (*)(ServiceWaits*)> m_waits{nullptr, &DestroyServiceWaits};
+    // Waits until the main game task has left its event phase
+    // (kRequestEventPhase).
+    void WaitEventPhase();
 
 public:
     int32_t GetRequestCode() const;
     void SetRequestCode(int32_t code);
     uint16_t GetWaitCounter() const;
-    // Every map object is under event control while a script runs.
+    // The map manager is frozen: every map object is under event control
+    // (always while a script runs). False without a manager.
     bool IsMapFrozen() const;
     FarmMainData* GetFarmMainData() const;
     // The object a kRequestObjectWalk or kRequestActionMotion wait is on.
     int32_t GetWaitObject() const;
 
-private:
-    // One frame of the waits on the fade, save, task and fireworks
-    // services (request codes 18, 19, 31, 33, 34); ends the wait by
-    // setting the request code back to kRequestScript.
-    void UpdateServiceWait();
+    // The field's clock window; null while it has none.
+    const WatchWindow* GetClockWindow() const;
+    // The rule layer's own fade of the display; null before Run.
+    const HardwareFade::State* GetHardwareFade() const;
 
+private:
     std::unique_ptr<Implement> m_impl;
 };
 

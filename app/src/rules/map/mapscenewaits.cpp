@@ -1,19 +1,25 @@
-// The field scene's presentation services: sound, the screen fade, the
-// map's background, the hand-overs to the 3-D screens, and the waits on
-// the fade, save, task and fireworks services.
+// The field scene's waits and presentation services: what each request
+// code waits for, sound, the screen fade, the map's background and the
+// hand-overs to the 3-D screens.
 #include <cstdint>
 
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/farmmainmapmanager.h"
 #include "rules/map/mapscene.h"
+#include "rules/map/mapscenebody.h"
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/registerblock.h"
 #include "rules/state/farmmaindata.h"
+#include "storage/savefile/cwinsave.h"
 #include "storage/script/cscripthelpertask.h"
+#include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
 
@@ -53,30 +59,31 @@ constexpr int32_t kMapCoop = 18;
 constexpr int32_t kMapBarn = 38;
 
 constexpr int32_t kAutoSaveSlot = 0;
+constexpr int32_t kWrappingReturnKind = 22;
+
+// The prompt's answers and the buttons that give them.
+constexpr int kAnswerBButton = 11;
+constexpr int kAnswerAButton = 10;
+constexpr int32_t kAnswerB = 4;
+constexpr int32_t kAnswerA = 5;
+
+// Without the resident screen fade there is no fade to wait for.
+bool IsScreenFadeDone()
+{
+    const pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
+    return fade == nullptr || fade->IsDone();
+}
+
+// Without a conversation scene there is nothing to wait for.
+bool IsConversationIdle()
+{
+    const CAdvScene* scene = CAdvScene::GetInstance();
+    return scene == nullptr || scene->IsReady();
+}
 
 bool IsHouseBg(int32_t bg) { return bg >= kFirstHouseBg && bg <= kLastHouseBg; }
 
 } // namespace
-
-struct MapScene::ServiceWaits {
-    RegisterBlock registers;
-    HardwareFade::Holder fade;
-    bool displayOff = false;
-    bool fillBlack = false;
-    int32_t taskEnd = 0;
-    int32_t taskResult = 0;
-};
-
-void MapScene::DestroyServiceWaits(ServiceWaits* waits) { delete waits; }
-
-MapScene::ServiceWaits& MapScene::Waits()
-{
-    if (m_waits == nullptr) {
-        m_waits.reset(new ServiceWaits);
-        ResetRegisterBlock(m_waits->registers);
-    }
-    return *m_waits;
-}
 
 int32_t MapScene::GetSeSoundId(int32_t id)
 {
@@ -107,7 +114,7 @@ void MapScene::PlaySe(int32_t /*kind*/, int32_t id)
     }
 }
 
-void MapScene::Fade(int32_t type, int32_t speed, bool out, bool refresh)
+void MapScene::Implement::ScreenFade(int32_t type, int32_t speed, bool out, bool refresh)
 {
     int32_t mode = HardwareFade::kModeNone;
     bool mosaic = false;
@@ -123,38 +130,54 @@ void MapScene::Fade(int32_t type, int32_t speed, bool out, bool refresh)
         return;
     }
     const auto step = static_cast<int16_t>(kFadeSpeeds[speed]);
-    ServiceWaits& w = Waits();
-    if (w.fade == nullptr) {
-        HardwareFade::Create(w.fade, &w.registers);
-    }
+    pel::CTaskFade* screenFade = pel::CTaskFade::GetInstance();
     if (out) {
-        if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->StartTransitionOut(type, speed);
-        HardwareFade::StartFadeOut(w.fade, step, mode, mosaic);
-        SetRequestCode(kRequestFadeOut);
-    } else {
-        if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->StartTransitionIn(type, speed);
-        if (refresh) {
-            RefreshTimeOfDay();
+        if (screenFade != nullptr) {
+            screenFade->StartTransitionOut(type, speed);
         }
-        HardwareFade::StartFadeIn(w.fade, step, mode, mosaic);
-        SetRequestCode(kRequestFadeIn);
-        RegisterBlock& r = w.registers;
-        r.Set16(kRegDisplayControl, static_cast<uint16_t>(r.Get16(kRegDisplayControl) | kFadeInLayers));
+        if (fade != nullptr) {
+            HardwareFade::StartFadeOut(fade->GetState(), step, mode, mosaic);
+        }
+        request = kRequestFadeOut;
+    } else {
+        if (screenFade != nullptr) {
+            screenFade->StartTransitionIn(type, speed);
+        }
+        if (refresh) {
+            owner.RefreshTimeOfDay();
+        }
+        if (fade != nullptr) {
+            HardwareFade::StartFadeIn(fade->GetState(), step, mode, mosaic);
+        }
+        request = kRequestFadeIn;
+        registers.Set16(kRegDisplayControl, static_cast<uint16_t>(registers.Get16(kRegDisplayControl) | kFadeInLayers));
         const uint16_t blend = mode == HardwareFade::kModeWhite ? kBlendBrighten : kBlendDarken;
-        r.Set16(kRegBlendControl, static_cast<uint16_t>((r.Get16(kRegBlendControl) & ~kBlendEffectBits) | blend));
+        registers.Set16(kRegBlendControl,
+                        static_cast<uint16_t>((registers.Get16(kRegBlendControl) & ~kBlendEffectBits) | blend));
     }
-    w.displayOff = false;
-    w.fillBlack = mode == HardwareFade::kModeBlack;
+    displayOff = false;
+    fillBlack = mode == HardwareFade::kModeBlack;
 }
 
-bool MapScene::IsDisplayOff() const { return m_waits != nullptr && m_waits->displayOff; }
-
-bool MapScene::IsFillBlack() const { return m_waits != nullptr && m_waits->fillBlack; }
-
-uint16_t MapScene::GetFadeRegister(uint32_t offset) const
+void MapScene::ScreenFade(int32_t type, int32_t speed, bool out, bool refresh)
 {
-    return m_waits != nullptr ? m_waits->registers.Get16(offset) : 0;
+    m_impl->ScreenFade(type, speed, out, refresh);
 }
+
+void MapScene::RefreshTimeOfDay()
+{
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->ApplyTimeOfDay();
+    }
+}
+
+bool MapScene::IsDisplayOff() const { return m_impl->displayOff; }
+
+bool MapScene::IsFillBlack() const { return m_impl->fillBlack; }
+
+uint16_t MapScene::GetFadeRegister(uint32_t offset) const { return m_impl->registers.Get16(offset); }
+
+std::size_t MapScene::GetPendingTransferCount() const { return m_impl->transfers.Size(); }
 
 void MapScene::PlayDoorAnimation(bool forwards)
 {
@@ -223,7 +246,14 @@ void MapScene::DeleteEventSprite()
     }
 }
 
-void MapScene::OpenWrappingSelect() { SetRequestCode(kRequestSubScene); }
+void MapScene::OpenWrappingSelect()
+{
+    Implement& s = *m_impl;
+    MapSceneStart back;
+    back.kind = kWrappingReturnKind;
+    s.pending = std::make_unique<CustomGenerator>(s.data, back);
+    s.request = kRequestSubScene;
+}
 
 void MapScene::SaveGame()
 {
@@ -235,51 +265,117 @@ void MapScene::SaveGame()
 
 void MapScene::WaitTaskEnd(int32_t id)
 {
-    Waits().taskEnd = id;
+    m_impl->awaitedTaskA = id;
     SetRequestCode(kRequestTaskEnd);
 }
 
 void MapScene::WaitTaskResult(int32_t id)
 {
-    Waits().taskResult = id;
+    m_impl->awaitedTaskB = id;
     SetRequestCode(kRequestTaskResult);
 }
 
 void MapScene::WaitFireworks() { SetRequestCode(kRequestFireworks); }
 
-void MapScene::UpdateServiceWait()
+// B before A: an answer both ways takes B.
+void MapScene::Implement::UpdateAnswerWait()
+{
+    const CAdvScene* scene = CAdvScene::GetInstance();
+    if (scene == nullptr) {
+        return;
+    }
+    if (scene->IsAnswerB() && pel::IsButtonTrigger(kAnswerBButton)) {
+        PushToScript(kAnswerB);
+        request = kRequestScript;
+    } else if (scene->IsAnswerA() && pel::IsButtonTrigger(kAnswerAButton)) {
+        PushToScript(kAnswerA);
+        request = kRequestScript;
+    }
+}
+
+void MapScene::Implement::HandleRequest()
 {
     bool done = false;
-    switch (GetRequestCode()) {
-    case kRequestFadeOut:
-    case kRequestFadeIn: {
-        ServiceWaits& w = Waits();
-        done = !HardwareFade::Step(w.fade);
-        if (done && GetRequestCode() == kRequestFadeOut) {
-            // The picture is gone: the display is filled until a fade in.
-            RegisterBlock& r = w.registers;
-            w.displayOff = true;
-            r.Set16(kRegDisplayControl, static_cast<uint16_t>(r.Get16(kRegDisplayControl) & ~kLayerBits));
-            r.Set16(kRegBlendControl, static_cast<uint16_t>(r.Get16(kRegBlendControl) & ~kBlendEffectBits));
-            r.Set16(kRegMosaic, 0);
+    switch (request) {
+    case kRequestScript:
+        RunScript();
+        return;
+    case kRequestOpenMessage:
+    case kRequestPrintMessage:
+        done = IsConversationIdle();
+        break;
+    case kRequestCloseMessage:
+        if (IsConversationIdle()) {
+            MessageWindow::Destroy(window);
+            done = true;
         }
         break;
-    }
+    case kRequestPrintForAnswer:
+        UpdateAnswerWait();
+        return;
+    case kRequestFadeOut:
+        if (IsScreenFadeDone()) {
+            // The picture is gone: the display is filled until a fade in.
+            displayOff = true;
+            registers.Set16(kRegDisplayControl, static_cast<uint16_t>(registers.Get16(kRegDisplayControl) & ~kLayerBits));
+            registers.Set16(kRegBlendControl, static_cast<uint16_t>(registers.Get16(kRegBlendControl) & ~kBlendEffectBits));
+            registers.Set16(kRegMosaic, 0);
+            done = true;
+        }
+        break;
+    case kRequestFadeIn:
+        done = IsScreenFadeDone();
+        break;
+    case kRequestChoice:
+        if (MessageWindow::GetState(window) != MessageWindow::kWaitingChoice) {
+            PushToScript(MessageWindow::GetChoice(window));
+            done = true;
+        }
+        break;
+    case kRequestWaitFrames:
+        done = --counter == 0;
+        break;
+    case kRequestObjectWalk:
+        done = owner.IsObjectWalkDone(waitObject);
+        break;
+    case kRequestScroll:
+        done = owner.IsScrollDone() && IsFieldCameraAtRest();
+        break;
     case kRequestSubScene:
         done = true;
         break;
-    case kRequestSave: {
+    case kRequestPlayerAction: {
+        const CPlayer* player = GetActivePlayer();
+        done = player == nullptr || player->IsInEventStandby();
+        break;
+    }
+    case kRequestHillTop:
+        // No hill-top object answers its query here.
+        done = true;
+        break;
+    case kRequestObject108:
+        done = owner.IsObject108ActionDone();
+        break;
+    case kRequestHandheldSound:
+        done = !SoundIsPlaying(soundPlayers[0]);
+        break;
+    case kRequestEventPhase: {
         const CTaskMainGame* game = CTaskMainGame::GetInstance();
-        done = game == nullptr || game->GetSaveStatus() == CTaskMainGame::kSaveDone;
+        done = game == nullptr || !game->IsInEventPhase();
+        break;
+    }
+    case kRequestSave: {
+        pel::CWinSave* save = pel::GetWinSave();
+        done = save == nullptr || !pel::IsSaveBusy(save->GetWriteStatus());
         break;
     }
     case kRequestTaskEnd:
-        done = !pel::CTaskMng::ExistsTask(Waits().taskEnd);
+        done = !pel::CTaskMng::ExistsTask(awaitedTaskA);
         break;
     case kRequestTaskResult: {
         // The id comes from the script, so the task may be of any kind;
         // one that reports nothing keeps the script waiting.
-        auto* helper = dynamic_cast<pel::CScriptHelperTask*>(pel::CTaskMng::FindTask(Waits().taskResult));
+        auto* helper = dynamic_cast<pel::CScriptHelperTask*>(pel::CTaskMng::FindTask(awaitedTaskB));
         done = helper != nullptr && helper->IsFinished();
         break;
     }
@@ -288,11 +384,14 @@ void MapScene::UpdateServiceWait()
         done = fireworks == nullptr || !fireworks->IsRocketRunning();
         break;
     }
+    case kRequestActionMotion:
+        done = owner.IsObjectActionDone(waitObject);
+        break;
     default:
         break;
     }
     if (done) {
-        SetRequestCode(kRequestScript);
+        request = kRequestScript;
     }
 }
 

@@ -21,11 +21,12 @@ struct ScriptQueueEntry {
     bool operator==(const ScriptQueueEntry&) const = default;
 };
 
-// The map, hour and minute the event scripts asked the main scene to keep.
+// Where and when the player went to bed, as the event scripts keep it;
+// the day change reads it for the night's sleep.
 struct RememberedMap {
     uint8_t flag = 0;
-    int32_t mapId = kMapNone;
-    int32_t hour = 0;
+    int32_t mapId = 30;
+    int32_t hour = 6;
     int32_t minute = 0;
 };
 

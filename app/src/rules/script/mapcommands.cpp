@@ -270,7 +270,7 @@ int32_t ChangeMap(cPlayerFarm& p)
     MapScene* scene = p.GetMapScene();
     if (scene != nullptr && map >= 0 && map <= kLastMapId) {
         scene->ChangeMap(map, x, y, Flag);
-        scene->SetRequestCode(MAP::kRequestMapChange);
+        scene->WaitEventPhase();
     }
     Data(p).scenery.ClearAll();
     return 1;

@@ -112,7 +112,7 @@ int32_t Fade(cPlayerFarm& p)
     const int32_t speed = p.PopArg();
     const int32_t type = p.PopArg();
     if (MapScene* scene = Scene(p)) {
-        scene->Fade(type, speed, Out, Refresh);
+        scene->ScreenFade(type, speed, Out, Refresh);
     }
     return 1;
 }

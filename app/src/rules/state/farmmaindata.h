@@ -98,9 +98,11 @@ struct FarmMainData {
     // The items the player has collected; cleared with a new game.
     CollectionSet collection;
     std::array<int32_t, 3> spareInts{};
-    // While set, the field menu stays shut, tools earn no experience and
-    // stamina and fatigue hold.
+    // While set, the field menu stays shut, tools earn no experience,
+    // stamina and fatigue hold, the clock stops and its window stays hidden.
     uint8_t eventLock = 0;
+    // Whether the field may show its clock window; not saved.
+    bool clockWindowEnabled = true;
     // The next shipment is paid twice.
     uint8_t doubleShipment = 0;
     ForageSpawns forage;

@@ -373,4 +373,11 @@ void DestroyWinSave()
 
 CWinSave* GetWinSave() { return g_winSave; }
 
+CWinSave* ExchangeWinSave(CWinSave* save)
+{
+    CWinSave* old = g_winSave;
+    g_winSave = save;
+    return old;
+}
+
 } // namespace pel

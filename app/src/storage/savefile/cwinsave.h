@@ -122,5 +122,8 @@ private:
 void CreateWinSave();
 void DestroyWinSave();
 CWinSave* GetWinSave();
+// Puts `save` in place of the slot save object and hands back the one it
+// replaces; each side owns what it takes.
+CWinSave* ExchangeWinSave(CWinSave* save);
 
 } // namespace pel

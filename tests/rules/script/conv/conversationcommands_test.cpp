@@ -39,7 +39,7 @@ TEST_F(ConvTest, OpeningWaitsForTheConversationScene)
     Frames(3);
     EXPECT_TRUE(Stack().empty());
     adv->ready = true;
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(Stack(), std::vector<int32_t>{1});
 }
 
@@ -58,14 +58,14 @@ TEST_F(ConvTest, ClosingDestroysTheWindowOnceTheSceneIsReady)
 {
     convtest::FakeMainGame task;
     Start("call 34\ncall 36\npush 1\nend");
-    Frames(2);
+    Frames(3);
     EXPECT_EQ(Request(), MAP::kRequestCloseMessage);
     EXPECT_TRUE(scene->HasMessageWindow());
     adv->ready = false;
     Frames(2);
     EXPECT_TRUE(scene->HasMessageWindow());
     adv->ready = true;
-    Frames(1);
+    Frames(2);
     EXPECT_FALSE(scene->HasMessageWindow());
     EXPECT_EQ(Stack(), std::vector<int32_t>{1});
     EXPECT_EQ(adv->journal, (Lines{"open", "close"}));
@@ -77,7 +77,7 @@ TEST_F(ConvTest, EndingDestroysTheWindows)
 {
     convtest::FakeMainGame task;
     Start("call 34\ncall 33\npush 1\nend");
-    Frames(2);
+    Frames(3);
     EXPECT_FALSE(scene->HasMessageWindow());
     EXPECT_EQ(Stack(), std::vector<int32_t>{1});
     EXPECT_EQ(adv->journal, (Lines{"open", "close"}));
@@ -108,12 +108,12 @@ TEST_F(ConvTest, PrintsGoToBothPlaces)
         scene->prints.clear();
         scene->printSpeeds.clear();
         Start("call 34\n" + c.source + "\npush 1\nend");
-        Frames(2);
+        Frames(3);
         EXPECT_EQ(Request(), MAP::kRequestPrintMessage);
         EXPECT_EQ(adv->journal, (Lines{"open", c.shown}));
         EXPECT_EQ(scene->prints, std::vector<std::u16string>{c.printed});
         EXPECT_EQ(scene->printSpeeds, std::vector<int32_t>{c.speed});
-        Frames(1);
+        Frames(2);
         EXPECT_EQ(Stack(), std::vector<int32_t>{1});
     }
     // Without a conversation scene the window takes the message store's
@@ -136,32 +136,44 @@ TEST_F(ConvTest, WithoutAFieldScenePrintsStillWait)
     EXPECT_TRUE(adv->journal.empty());
 }
 
-TEST_F(ConvTest, AnswerWaitEndsWithDecideOrCancel)
+// Buttons 10 and 11 on pad bits of their own while it lives.
+struct AnswerButtons {
+    AnswerButtons()
+    {
+        pel::SetButtonBindingSource({[](int n) { return n == 10 ? 0x100u : n == 11 ? 0x200u : 0u; },
+                                     [](int) { return uint8_t{0}; }});
+    }
+    ~AnswerButtons() { pel::SetButtonBindingSource({}); }
+};
+
+TEST_F(ConvTest, AnswerWaitEndsOnTheAnswerAndItsButton)
 {
+    AnswerButtons buttons;
     struct Case {
         const char* name;
-        bool shown;
+        bool a;
+        bool b;
         uint32_t buttons;
         std::vector<int32_t> stack;
     };
     const Case cases[] = {
-        {"closed text with decide", false, pel::kPadDecide, {4}},
-        {"shown text with cancel", true, pel::kPadCancel, {5}},
-        {"shown text with decide", true, pel::kPadDecide, {}},
-        {"closed text with cancel", false, pel::kPadCancel, {}},
-        {"no button", false, 0, {}},
+        {"B with button 11", false, true, 0x200, {4}},
+        {"A with button 10", true, false, 0x100, {5}},
+        {"A with button 11", true, false, 0x200, {}},
+        {"no answer", false, false, 0x300, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         adv->journal.clear();
+        adv->SetAnswerFlags(false, false);
         Press(0);
         Start(".string \"Go?\"\ncall 34\npush 0\ncall 289\nend");
-        Frames(2);
+        Frames(3);
         EXPECT_EQ(Request(), MAP::kRequestPrintForAnswer);
         // 289 shows nothing in the conversation scene.
         EXPECT_EQ(adv->journal, Lines{"open"});
         EXPECT_EQ(scene->prints.back(), u"Go?");
-        adv->textShown = c.shown;
+        adv->SetAnswerFlags(c.a, c.b);
         Press(c.buttons);
         Frames(1);
         EXPECT_EQ(Stack(), c.stack);
@@ -169,16 +181,16 @@ TEST_F(ConvTest, AnswerWaitEndsWithDecideOrCancel)
     }
 }
 
-TEST_F(ConvTest, MessageAnswerTakesCancelDuringTheText)
+TEST_F(ConvTest, MessageAnswerWaitsForTheAnswer)
 {
+    AnswerButtons buttons;
     Start("call 34\npush 9000001\ncall 290\nend");
-    Frames(2);
+    Frames(3);
     EXPECT_EQ(adv->journal, (Lines{"open", "message 9000001 64 1"}));
     EXPECT_EQ(scene->prints.back(), u"#9000001");
-    adv->textShown = true;
-    Frames(2);
     EXPECT_EQ(Request(), MAP::kRequestPrintForAnswer);
-    Press(pel::kPadCancel);
+    adv->SetAnswerFlags(true, false);
+    Press(0x100);
     Frames(1);
     EXPECT_EQ(Stack(), std::vector<int32_t>{5});
 }
@@ -190,7 +202,7 @@ TEST_F(ConvTest, QuestionWithMissingChoicesAndTheChosenIndex)
         adv->journal.clear();
         scene->questions.clear();
         Start(".string \"Q\"\n.string \"A\"\n.string \"B\"\ncall 34\npush 0\npush 1\npush 2\ncall 43\nend");
-        Frames(2);
+        Frames(3);
         EXPECT_EQ(Request(), MAP::kRequestChoice);
         EXPECT_EQ(adv->journal, (Lines{"open", "question Q|A|B||"}));
         EXPECT_EQ(scene->questions, std::vector<std::u16string>{u"Q|A|B||"});
@@ -228,7 +240,7 @@ TEST_F(ConvTest, ChoiceFormsFillTheMissingOnes)
         adv->journal.clear();
         scene->questions.clear();
         Start(".string \"Q\"\n.string \"A\"\n.string \"B\"\ncall 34\n" + c.source + "\nend");
-        Frames(2);
+        Frames(3);
         EXPECT_EQ(Request(), MAP::kRequestChoice);
         EXPECT_EQ(adv->journal, (Lines{"open", c.shown}));
         EXPECT_EQ(scene->questions, std::vector<std::u16string>{c.window});
@@ -331,13 +343,13 @@ TEST_F(ConvTest, CandidatePortraitOnlyForOneFreeToCourt)
     EXPECT_EQ(adv->journal, Lines{"appear 0"});
     adv->journal.clear();
     Start("call 34\npush 1\npush 2\ncall 435\nend");
-    Frames(2);
+    Frames(3);
     EXPECT_EQ(adv->journal, (Lines{"open", "expression 1 2", "appear 1"}));
     // The face switch off keeps the window's face and the expression.
     adv->journal.clear();
     game.Data().faceSwitch = 0;
     Start("call 34\npush 2\ncall 68\nend");
-    Frames(2);
+    Frames(3);
     EXPECT_EQ(adv->journal, (Lines{"open", "appear 0"}));
 }
 

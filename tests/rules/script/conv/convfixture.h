@@ -53,7 +53,7 @@ public:
     void LoadArea() override { ++loads; }
     CFieldCamera* GetFieldCamera() override { return &camera; }
     bool GetEventDisplayFlag() const override { return eventDisplay; }
-    bool IsAreaChangeDone() const override { return areaChangeDone; }
+    bool IsInEventPhase() const override { return inEventPhase; }
     void EndEventPhase() override { ++eventEnds; }
     void ResumeCharactersInEvent() override { ++resumes; }
     void SetMapPosition(int32_t x, int32_t y) override { mapPositions.push_back({x, y}); }
@@ -65,7 +65,7 @@ public:
     int32_t cellY = 0;
     int32_t facing = 0;
     int loads = 0;
-    bool areaChangeDone = true;
+    bool inEventPhase = false;
     int eventEnds = 0;
     int resumes = 0;
     std::vector<std::pair<int32_t, int32_t>> mapPositions;

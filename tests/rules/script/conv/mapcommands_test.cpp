@@ -148,7 +148,7 @@ TEST_F(MapCommandTest, ObjectWaits)
         EXPECT_EQ(Request(), c.request);
         EXPECT_TRUE(Stack().empty());
         (*scene).*c.done = true;
-        Frames(1);
+        Frames(2);
         EXPECT_EQ(Stack(), ::Stack{1});
     }
     EXPECT_EQ(scene->GetWaitObject(), 5);
@@ -213,11 +213,12 @@ TEST_F(MapCommandTest, MapChangeClearsTheSceneryEvenWithoutAScene)
         scene->journal.clear();
         Start(c.source + "\npush 1\nend");
         Frames(1);
-        // The wait for the area change ends on the next frame.
-        EXPECT_EQ(Request(), c.waits ? MAP::kRequestMapChange : MAP::kRequestScript);
+        // The wait for the area change ends on the next frame, and the
+        // script goes on on the one after.
+        EXPECT_EQ(Request(), c.waits ? MAP::kRequestEventPhase : MAP::kRequestScript);
         EXPECT_EQ(d.scenery.bits, 0u);
         EXPECT_EQ(scene->journal, c.journal);
-        Frames(1);
+        Frames(2);
         EXPECT_EQ(Stack(), ::Stack{1});
     }
     NoScene();
@@ -238,13 +239,13 @@ TEST_F(MapCommandTest, MapChangeReloadsTheArea)
 TEST_F(MapCommandTest, MapChangeWaitsForTheAreaToLoad)
 {
     FakeMainGame task;
-    task.areaChangeDone = false;
+    task.inEventPhase = true;
     Start("push 5\npush 16\npush 32\ncall 23\npush 1\nend");
     Frames(3);
-    EXPECT_EQ(Request(), MAP::kRequestMapChange);
+    EXPECT_EQ(Request(), MAP::kRequestEventPhase);
     EXPECT_TRUE(Stack().empty());
-    task.areaChangeDone = true;
-    Frames(1);
+    task.inEventPhase = false;
+    Frames(2);
     EXPECT_EQ(Stack(), ::Stack{1});
 }
 

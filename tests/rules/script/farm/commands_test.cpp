@@ -131,7 +131,11 @@ TEST(ControlCommandTest, WaitFramesThroughTheFieldScene)
         EXPECT_EQ(scene.waits, std::vector<int32_t>{c.frames});
         EXPECT_TRUE(Stack(game.Player()).empty());
         EXPECT_EQ(FramesUntilResumed(scene, 70000), c.waited);
-        // The script ran on the frame the wait ended, and the event is over.
+        // The script goes on from the frame after the wait ended, and the
+        // event is over.
+        EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestScript);
+        EXPECT_TRUE(Stack(game.Player()).empty());
+        scene.Step();
         EXPECT_EQ(Stack(game.Player()), std::vector<int32_t>{42});
         EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestIdle);
         EXPECT_FALSE(scene.IsMapFrozen());
@@ -141,7 +145,8 @@ TEST(ControlCommandTest, WaitFramesThroughTheFieldScene)
 TEST(ControlCommandTest, ChainedScriptRunsInTheSameRun)
 {
     FarmGame game;
-    RecordingMapScene scene(&game.Data());
+    RecordingMapScene scene(&game.Data(), {MAP::MapSceneStart::kNormal});
+    scene.Run();
     ScopedScripts scripts({"push 5\nstore 3\npush 9\npush 1\ncall 74\npush 100\nend",
                            "load 3\ncall 375\ncall 169\npush 7\nend"});
     ASSERT_TRUE(game.Player().StartScript(0, 31));

@@ -714,11 +714,11 @@ TEST(PlayerCommandTest, Collection)
     EXPECT_EQ(out.stack, (std::vector<int32_t>{0, 1, 0, 2}));
 }
 
-// A 3-D player that shows an action until told it is done.
+// A 3-D player that shows an action until it is back in event standby.
 class ActingTwin : public FakeTwin {
 public:
-    bool IsInDefaultState() const override { return !acting; }
-    bool acting = true;
+    ActingTwin() { SetStateFunction(nullptr); }
+    void Finish() { SetStateFunction(&CPlayer::EventStandbyState); }
 };
 
 TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
@@ -736,7 +736,7 @@ TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
         ASSERT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
         f.scene.Step();
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
-        twin.acting = false;
+        twin.Finish();
         f.scene.Step();
         EXPECT_NE(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
     }

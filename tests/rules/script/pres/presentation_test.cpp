@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/chara/ccharamng.h"
@@ -90,29 +91,50 @@ TEST(PresSound, MusicGoesToTheMainGameTaskWithAField)
     EXPECT_EQ(sound.stopAll, 1);
 }
 
-TEST(PresFade, ScriptResumesWhenTheRuleLayerFadeEnds)
+TEST(PresFade, WaitEndsOnTheFrameTheScreenFadeIsDone)
 {
     struct Case {
-        int32_t command;
-        int32_t type;
-        int32_t speed;
-        int endFrame;
+        const char* source;
+        int32_t request;
+        int frames;
     };
-    // The fade's steps: 0xFFFF / speed advances, then the step that finds
-    // the end resumes the script on the same frame.
+    // The screen fade takes 8, 16 or 30 frames by speed; a fade in after a
+    // fade out uncovers in as many.
     const Case cases[] = {
-        {70, 0, 0, 16}, {70, 1, 1, 31}, {70, 4, 2, 62}, {71, 2, 1, 31}, {72, 3, 0, 16},
-        // Other types or speeds only yield one frame.
-        {70, 5, 1, 1}, {70, 0, 3, 1}, {71, -1, 0, 1}, {72, 0, -1, 1},
+        {"push 0\npush 1\ncall 70\nend", FARMMAIN::MAP::kRequestFadeOut, 16},
+        {"push 1\npush 0\ncall 70\nend", FARMMAIN::MAP::kRequestFadeOut, 8},
+        {"push 0\npush 2\ncall 70\nend", FARMMAIN::MAP::kRequestFadeOut, 30},
+        {"push 0\npush 1\ncall 70\npush 0\npush 1\ncall 72\nend", FARMMAIN::MAP::kRequestFadeIn, 16},
     };
     for (const Case& c : cases) {
-        Field field(Call(c.command, {c.type, c.speed}) + "end");
+        SCOPED_TRACE(c.source);
+        pel::CTaskFade fade;
+        Field field(c.source);
+        int frames = 0;
+        for (int i = 0; i < 100 && field.scene.GetRequestCode() != c.request; ++i) {
+            fade.Update(0.0f);
+            field.scene.Step();
+        }
+        ASSERT_EQ(field.scene.GetRequestCode(), c.request);
+        while (frames < 100 && field.scene.GetRequestCode() == c.request) {
+            fade.Update(0.0f);
+            field.scene.Step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_TRUE(fade.IsDone());
+        EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestScript);
+    }
+}
+
+TEST(PresFade, OtherTypesOrSpeedsDoNotWait)
+{
+    for (const auto& [command, type, speed] : {std::tuple{70, 5, 1}, {70, 0, 3}, {71, -1, 0}, {72, 0, -1}}) {
+        // The command yields one frame and sets no wait.
+        Field field(Call(command, {type, speed}) + "end");
         field.scene.Step();
-        const bool fades = c.endFrame > 1;
-        const int32_t expected = !fades ? FARMMAIN::MAP::kRequestScript
-                                        : (c.command == 70 ? FARMMAIN::MAP::kRequestFadeOut : FARMMAIN::MAP::kRequestFadeIn);
-        EXPECT_EQ(field.scene.GetRequestCode(), expected) << c.command << " " << c.type << " " << c.speed;
-        EXPECT_EQ(field.RunToEnd(), c.endFrame - 1) << c.command << " " << c.type << " " << c.speed;
+        EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestScript);
+        EXPECT_EQ(field.RunToEnd(), 0) << command << " " << type << " " << speed;
     }
 }
 
@@ -377,11 +399,12 @@ TEST(PresSky, FireworksCommandsAndTheWaitForThem)
     EXPECT_EQ(CObjFireWorksMng::GetInstance(), nullptr);
 
     {
-        // No manager: the wait ends on the next frame.
+        // No manager: the wait ends on the next frame, the script on the
+        // one after.
         Field field(Call(440, {9}) + "end");
         field.scene.Step();
         EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestFireworks);
-        EXPECT_EQ(field.RunToEnd(), 0);
+        EXPECT_EQ(field.RunToEnd(), 1);
     }
     auto* fireworks = new FakeFireworks;
     CObjFireWorksMng::SetInstance(fireworks);
@@ -392,7 +415,7 @@ TEST(PresSky, FireworksCommandsAndTheWaitForThem)
         }
         EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestFireworks);
         fireworks->running = false;
-        EXPECT_EQ(field.RunToEnd(), 0);
+        EXPECT_EQ(field.RunToEnd(), 1);
     }
     CObjFireWorksMng::SetInstance(nullptr);
 }

@@ -86,7 +86,6 @@ public:
         return nullptr;
     }
     void SaveToSlot(int32_t slot) override { saves.push_back(slot); }
-    int32_t GetSaveStatus() const override { return saveStatus; }
 
     std::vector<int32_t> bgm;
     std::vector<float> bgmFades;
@@ -94,7 +93,6 @@ public:
     bool eventDisplay = false;
     std::vector<Open> opens;
     std::vector<int32_t> saves;
-    int32_t saveStatus = kSaveDone;
 };
 
 // A task that takes script values, with its finish, results and values

@@ -11,6 +11,7 @@
 #include "game/scenes/title/tutorial.h"
 #include "rules/script/pres/presfixture.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/savefile/cwinsave.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST(PresTasks, WaitForTheTaskToEnd)
     }
     EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestTaskEnd);
     pel::CTaskMng::KillTaskById(800);
-    EXPECT_EQ(field.RunToEnd(), 0);
+    EXPECT_EQ(field.RunToEnd(), 1);
 }
 
 TEST(PresTasks, WaitForAResultKeepsWaitingWhileNoTaskExists)
@@ -241,7 +242,7 @@ TEST(PresTasks, WaitForAResultKeepsWaitingWhileNoTaskExists)
     }
     EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestTaskResult);
     ScopedTasks::Find(801)->Finish();
-    EXPECT_EQ(field.RunToEnd(), 0);
+    EXPECT_EQ(field.RunToEnd(), 1);
 }
 
 TEST(PresTasks, WaitsNeedAFieldScene)
@@ -250,25 +251,40 @@ TEST(PresTasks, WaitsNeedAFieldScene)
     EXPECT_EQ(RunOnce(g, Call(394, {1}) + Call(400, {1}) + "end").code, 1);
 }
 
-TEST(PresSave, SavesIntoSlotZeroAndWaitsForStatusOne)
+// The slot save object with the write status the test sets, in place of
+// the real one while it lives.
+class FakeSlotSave : public pel::CWinSave {
+public:
+    FakeSlotSave() : m_replaced(pel::ExchangeWinSave(this)) {}
+    ~FakeSlotSave() override { pel::ExchangeWinSave(m_replaced); }
+    int GetWriteStatus() override { return status; }
+
+    int status = pel::kSaveStatusPending;
+
+private:
+    pel::CWinSave* m_replaced;
+};
+
+TEST(PresSave, SavesIntoSlotZeroAndWaitsWhileTheWriteIsBusy)
 {
     FakeMainGame game;
-    game.saveStatus = 0;
-    Field field(Call(391) + "end");
-    for (int i = 0; i < 3; ++i) {
-        field.scene.Step();
+    for (int outcome : {pel::kSaveStatusDone, pel::kSaveStatusFailed}) {
+        SCOPED_TRACE(outcome);
+        FakeSlotSave save;
+        Field field(Call(391) + "end");
+        for (int i = 0; i < 3; ++i) {
+            field.scene.Step();
+        }
+        EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestSave);
+        save.status = outcome;
+        // The wait ends, and the script goes on the frame after.
+        EXPECT_EQ(field.RunToEnd(), 1);
     }
-    EXPECT_EQ(game.saves, std::vector<int32_t>{0});
-    EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestSave);
-    game.saveStatus = 1;
-    EXPECT_EQ(field.RunToEnd(), 0);
+    EXPECT_EQ(game.saves, (std::vector<int32_t>{0, 0}));
 
-    // Without the main game task the wait ends on the next frame.
-    FakeMainGame* none = nullptr;
-    CTaskMainGame::SetInstance(none);
+    // Without a save object there is no write to wait for.
     Field alone(Call(391) + "end");
-    EXPECT_EQ(alone.RunToEnd(), 1);
-    CTaskMainGame::SetInstance(&game);
+    EXPECT_EQ(alone.RunToEnd(), 2);
 }
 
 TEST(PresScene, WrappingSelectResumesOnTheNextFrame)
@@ -276,7 +292,7 @@ TEST(PresScene, WrappingSelectResumesOnTheNextFrame)
     Field field(Call(181) + "end");
     field.scene.Step();
     EXPECT_EQ(field.scene.GetRequestCode(), FARMMAIN::MAP::kRequestSubScene);
-    EXPECT_EQ(field.RunToEnd(), 0);
+    EXPECT_EQ(field.RunToEnd(), 1);
 }
 
 TEST(PresScene, SellableItemModes)
