@@ -250,6 +250,7 @@ private:
     // The 2 x 2 rule of the large obstacles: the top-left tile's code.
     int32_t HitField(const TileHit& hit, int32_t strength, bool hammer);
     int32_t HitPlaced(const WorldLocation& at, int32_t strength, bool hammer);
+    bool HitAll(int32_t mapId, int32_t toolLevel, bool hammer);
     bool MineCellAt(const MapPosition& at, int32_t& column, int32_t& row) const;
     void RefreshMine(const MapPosition& at, int32_t column, int32_t row);
     void ShowRecordMessages(const std::vector<int32_t>& messages, int32_t item);

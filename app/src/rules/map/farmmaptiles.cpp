@@ -520,36 +520,14 @@ int32_t FarmMainMapManager_Implement::CanPutDownAt(const WorldLocation& at, int3
     return hit.tile->CanPlaceItem(item) ? 0 : 1;
 }
 
-bool FarmMainMapManager_Implement::StrikeAllRocks(int32_t mapId, int32_t toolLevel)
+bool FarmMainMapManager_Implement::HitAll(int32_t mapId, int32_t toolLevel, bool hammer)
 {
     bool any = false;
     if (mapId == kFarmMap) {
-        const int32_t strength = StrengthOf(kHammerStrength, toolLevel);
+        const int32_t strength = StrengthOf(hammer ? kHammerStrength : kAxeStrength, toolLevel);
         for (FieldTile& tile : m_data->farm.field) {
-            any |= tile.Hammer(strength) != 0;
-        }
-        return any;
-    }
-    CPlayer* player = GetActivePlayer();
-    if (player == nullptr || !IsPlacedObjectMap(mapId)) {
-        return false;
-    }
-    // Copied: each strike may take the object off the list.
-    const std::vector<ForageEntry> objects = m_data->forage.areaLists[static_cast<std::size_t>(mapId)];
-    for (const ForageEntry& entry : objects) {
-        any |= player->StrikeRockCell(mapId, MapToWorldPosCur(entry.x, entry.y), toolLevel);
-    }
-    return any;
-}
-
-bool FarmMainMapManager_Implement::ChopAllWood(int32_t mapId, int32_t toolLevel)
-{
-    bool any = false;
-    if (mapId == kFarmMap) {
-        const int32_t strength = StrengthOf(kAxeStrength, toolLevel);
-        for (FieldTile& tile : m_data->farm.field) {
-            const int32_t code = tile.Chop(strength);
-            if (code == 1 || code == 3) {
+            const int32_t code = hammer ? tile.Hammer(strength) : tile.Chop(strength);
+            if (!hammer && (code == 1 || code == 3)) {
                 m_data->farm.AddStock(1);
             }
             any |= code != 0;
@@ -560,11 +538,23 @@ bool FarmMainMapManager_Implement::ChopAllWood(int32_t mapId, int32_t toolLevel)
     if (player == nullptr || !IsPlacedObjectMap(mapId)) {
         return false;
     }
+    // Copied: each hit may take the object off the list.
     const std::vector<ForageEntry> objects = m_data->forage.areaLists[static_cast<std::size_t>(mapId)];
     for (const ForageEntry& entry : objects) {
-        any |= player->ChopWoodCell(mapId, MapToWorldPosCur(entry.x, entry.y), toolLevel);
+        const WorldPos at = MapToWorldPosCur(entry.x, entry.y);
+        any |= hammer ? player->StrikeRockCell(mapId, at, toolLevel) : player->ChopWoodCell(mapId, at, toolLevel);
     }
     return any;
+}
+
+bool FarmMainMapManager_Implement::StrikeAllRocks(int32_t mapId, int32_t toolLevel)
+{
+    return HitAll(mapId, toolLevel, true);
+}
+
+bool FarmMainMapManager_Implement::ChopAllWood(int32_t mapId, int32_t toolLevel)
+{
+    return HitAll(mapId, toolLevel, false);
 }
 
 } // namespace FARMMAIN::MAP

@@ -34,6 +34,11 @@ public:
         struck.push_back(map * 100 + level);
         return true;
     }
+    bool ChopWoodCell(int32_t map, const WorldPos&, int32_t level) override
+    {
+        struck.push_back(-(map * 100 + level));
+        return false;
+    }
     std::vector<int32_t> struck;
 };
 
@@ -337,5 +342,7 @@ TEST_F(TileTest, WholeFieldAndPlacedObjectsAtOnce)
     Place(5, 20, 90, 10, 5);
     EXPECT_TRUE(manager->StrikeAllRocks(5, 3));
     EXPECT_EQ(player.struck, (std::vector<int32_t>{503, 503}));
+    EXPECT_FALSE(manager->ChopAllWood(5, 1)) << "nothing gave";
+    EXPECT_EQ(player.struck.back(), -501);
     CCharaMng::GetInstance()->SetActivePlayer(nullptr);
 }
