@@ -73,7 +73,7 @@ public:
     void LightFireplace(int32_t) override {}
     void SetHouseOrnament(int32_t) override {}
     void DropItemAt(const MapPosition&, const RucksackSlot&) override {}
-    void RecordItem(int32_t) override {}
+    void RecordItem(const FARMMAIN::ItemRecord&) override {}
     void PlaceFieldObject(int32_t, float, float, float, int32_t) override {}
     void RemoveFieldObject(int32_t) override {}
     void ReplaceHorse() override {}

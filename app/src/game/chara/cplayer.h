@@ -4,6 +4,8 @@
 
 #include "game/chara/ccharabase.h"
 
+struct WorldPos;
+
 namespace FARMMAIN {
 struct ItemRecord;
 struct RucksackSlot;
@@ -78,6 +80,13 @@ public:
     }
     // Placed at the bell's joint, the bell state. Callers pass 0 or 1.
     virtual void StartBellAction(int32_t /*bell*/) {}
+
+    // The strike and the chop of one point, with their effects; true when
+    // something gave.
+    virtual bool StrikeRockCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
+    virtual bool ChopWoodCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
+    // Running either of the day-end states.
+    virtual bool IsInDayEndState() const { return false; }
 
 private:
     // This player starts no action of its own, so it stands by.

@@ -11,6 +11,10 @@
 class CHit;
 class CObj;
 
+namespace FARMMAIN {
+struct HouseState;
+}
+
 namespace pel {
 class CBone;
 class CMaterial;
@@ -61,6 +65,10 @@ public:
     virtual void SetFireplaceLit(bool /*lit*/) {}
     virtual void ShowTvProgramme(int /*programme*/) {}
     virtual void HideTvProgramme() {}
+    // The player's house: its furniture from the house record, and the
+    // vase's variant for an item.
+    virtual void ApplyHouseState(const FARMMAIN::HouseState&) {}
+    virtual void SelectNodeVariant(int /*item*/) {}
     virtual void UpdateMain() {}
     virtual void SetDoorOpen(int /*door*/, bool /*open*/) {}
     virtual void AddDoorCollision(int /*door*/, CHit* /*collision*/) {}

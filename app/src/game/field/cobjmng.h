@@ -111,4 +111,23 @@ public:
     // with its collision (null when none was loaded).
     virtual void SpawnMapMob(std::span<const uint8_t> /*record*/) {}
     virtual void BuildTrees(std::span<const uint8_t> /*record*/, CHit* /*collision*/) {}
+
+    // The tile and object actions of the field. The mole of slot 0..3 is
+    // made with its four actions (CMoleAction kinds); null when none is.
+    virtual CObjMole* SpawnMole(int /*slot*/, const WorldPos&) { return nullptr; }
+    virtual void SpawnBall(int /*mapId*/, const WorldPos& /*position*/, const WorldPos& /*velocity*/) {}
+    virtual void ReleaseBall() {}
+    // The ball when it lies within reach of the position, else null.
+    virtual CObj* FindBallNear(int /*mapId*/, const WorldPos&) { return nullptr; }
+    // The item of the dropped-item model under the position, taken away;
+    // 421 when none.
+    virtual int TakeDropItemAt(const WorldPos&) { return 421; }
+    virtual void SpawnItemAtPosition(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*,
+                                     const WorldPos&)
+    {
+    }
+    virtual void ReleasePlacedModel(CAppModel*) {}
+    // The model of field-object slot `slot`; the angle is in radians.
+    virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
+    virtual void ReleaseModel(int /*slot*/) {}
 };

@@ -75,6 +75,7 @@ public:
 
     bool NeedsRedraw() const { return m_redraw; }
     void ClearRedraw() { m_redraw = false; }
+    void MarkRedraw() { m_redraw = true; }
     // The palette follows the time of day.
     bool NeedsPaletteRefresh() const { return m_palette; }
     void MarkPaletteRefresh() { m_palette = true; }

@@ -9,6 +9,7 @@
 #include "game/scenes/hud/cmainherogauge.h"
 #include "rules/map/farmmainmapmanager.h"
 #include "rules/runtime/crand.h"
+#include "rules/map/farmmapmanager.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/sound/gamesound.h"
 
@@ -404,7 +405,7 @@ bool BoyObjectImplement::ShipHeld()
         }
         if (manager != nullptr) {
             for (const ItemRecord& item : basket) {
-                manager->RecordItem(item.itemId);
+                manager->RecordItem(item);
             }
         }
         basket.Clear();
@@ -428,7 +429,7 @@ bool BoyObjectImplement::ShipHeld()
         return false;
     }
     if (manager != nullptr) {
-        manager->RecordItem(item.itemId);
+        manager->RecordItem(item);
     }
     StartAction(kStateToss);
     PlaySound(kSoundToss);
@@ -452,7 +453,9 @@ bool BoyObjectImplement::ShipItem(int32_t item, int32_t count, uint8_t variant)
 
 void BoyObjectImplement::RecordItemShipped(const ItemRecord& item, int32_t count)
 {
-    m_data->farm.itemLog.RecordShipment(item, count);
+    if (auto* manager = dynamic_cast<FarmMainMapManager_Implement*>(m_manager)) {
+        manager->RecordItemShipped(item, count);
+    }
 }
 
 void BoyObjectImplement::RefreshGauges() { ResetHeroGauge(); }

@@ -84,7 +84,8 @@ public:
     virtual void LightFireplace(int32_t mapId) = 0;
     virtual void SetHouseOrnament(int32_t ornament) = 0;
     virtual void DropItemAt(const MapPosition& at, const RucksackSlot& slot) = 0;
-    virtual void RecordItem(int32_t item) = 0;
+    // One piece of the item logged as shipped.
+    virtual void RecordItem(const ItemRecord& item) = 0;
     virtual void PlaceFieldObject(int32_t index, float x, float y, float angle, int32_t item) = 0;
     virtual void RemoveFieldObject(int32_t index) = 0;
     virtual void ReplaceHorse() = 0;

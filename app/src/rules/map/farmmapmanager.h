@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "rules/map/aobanimator.h"
 #include "rules/map/bgmanager.h"
@@ -11,6 +12,8 @@
 #include "rules/map/weatherlayer.h"
 #include "rules/runtime/objfile.h"
 #include "rules/state/calendar.h"
+#include "rules/state/fieldtile.h"
+#include "rules/state/itemtable.h"
 
 namespace pel {
 class CTask;
@@ -94,7 +97,7 @@ public:
     void DeleteObject(int32_t index) override;
     MapObject* GetObjectByIndex(int index) override { return GetObject(index); }
     MapObject* GetObject(int index) override;
-    uint8_t GetSpritePaletteSlot(int32_t) const override { return 0; }
+    uint8_t GetSpritePaletteSlot(int32_t kind) const override;
     void ReleaseSpritePaletteSlot(uint8_t) override {}
     int32_t GetUnusedValue() const override { return 0; }
     const MapInfoRow* GetMapInfoRow() const override;
@@ -127,53 +130,54 @@ public:
     void ApplyTimeOfDay() override;
     // Targets outside 0..23 and 0..59 are refused.
     void SkipTime(const ClockTime& target, bool refresh) override;
-    int32_t TillAt(const WorldLocation&) override { return 0; }
-    int32_t StrikeRockAt(const WorldLocation&, int32_t) override { return 0; }
-    bool DigMineAt(const MapPosition&, int32_t&) override { return false; }
-    bool StrikeMineAt(const MapPosition&, int32_t&) override { return false; }
-    int32_t ChopWoodAt(const WorldLocation&, int32_t) override { return 0; }
-    int32_t CutGrassAt(const WorldLocation&) override { return 0; }
-    bool WaterAt(const WorldLocation&) override { return false; }
-    bool SowAt(const WorldLocation&, int32_t) override { return false; }
-    int32_t GetItemAt(const WorldLocation&) override { return kNoItem; }
-    RucksackSlot PickUpAt(const WorldLocation&) override { return RucksackSlot{}; }
-    void PutDownAt(const WorldLocation&, const RucksackSlot&) override {}
-    int32_t CanPutDownAt(const WorldLocation&, int32_t) override { return 2; }
-    bool StrikeAllRocks(int32_t, int32_t) override { return false; }
-    bool ChopAllWood(int32_t, int32_t) override { return false; }
+    int32_t TillAt(const WorldLocation& at) override;
+    int32_t StrikeRockAt(const WorldLocation& at, int32_t toolLevel) override;
+    bool DigMineAt(const MapPosition& at, int32_t& foundItem) override;
+    bool StrikeMineAt(const MapPosition& at, int32_t& foundItem) override;
+    int32_t ChopWoodAt(const WorldLocation& at, int32_t toolLevel) override;
+    int32_t CutGrassAt(const WorldLocation& at) override;
+    bool WaterAt(const WorldLocation& at) override;
+    bool SowAt(const WorldLocation& at, int32_t cropKind) override;
+    int32_t GetItemAt(const WorldLocation& at) override;
+    RucksackSlot PickUpAt(const WorldLocation& at) override;
+    void PutDownAt(const WorldLocation& at, const RucksackSlot& slot) override;
+    int32_t CanPutDownAt(const WorldLocation& at, int32_t item) override;
+    bool StrikeAllRocks(int32_t mapId, int32_t toolLevel) override;
+    bool ChopAllWood(int32_t mapId, int32_t toolLevel) override;
     void Unused61() override {}
-    void SpawnQueuedMoles() override {}
-    void RedrawOfferPlaceA() override {}
-    void RedrawOfferPlaceB() override {}
-    void ApplyHouseFurniture() override {}
-    bool GrazeNearestGrass(const MapPosition&) override { return false; }
-    void SetMapProp(int32_t, int32_t) override {}
-    void ClearMapProp(int32_t, int32_t) override {}
-    void EndDayWithReport() override {}
-    void EndDay() override {}
-    void TurnOnTv(int32_t) override {}
-    void TurnOffTv() override {}
-    bool LeavesFootprints(const MapPosition&) override { return false; }
+    void SpawnQueuedMoles() override;
+    void RedrawOfferPlaceA() override;
+    void RedrawOfferPlaceB() override;
+    void ApplyHouseFurniture() override;
+    bool GrazeNearestGrass(const MapPosition& at) override;
+    void SetMapProp(int32_t bit, int32_t arg) override;
+    void ClearMapProp(int32_t bit, int32_t arg) override;
+    void EndDayWithReport() override;
+    void EndDay() override;
+    void TurnOnTv(int32_t programme) override;
+    void TurnOffTv() override;
+    bool LeavesFootprints(const MapPosition& at) override;
     void Freeze() override;
     void Unfreeze() override;
     void StopEventMoves() override;
     MapObject* GetObjectByIndexForwarded(int index) override { return GetObjectByIndex(index); }
     MapObject* GetObjectForwarded(int index) override { return GetObject(index); }
-    int32_t FindObjectAt(const MapPosition&, const MapRect&) override { return kObjectCount; }
-    void ClearStormDamage() override {}
+    int32_t FindObjectAt(const MapPosition& at, const MapRect& rect) override;
+    void ClearStormDamage() override;
     void RequestBallRemoval(int32_t) override { m_ballRemoval = true; }
     // Queues 0..2; others do nothing.
     void ShowMessage(const ScriptQueueEntry& script, int32_t queue) override;
     int32_t* GetWeatherToday() override;
     int32_t* GetWeatherTodayAgain() override { return GetWeatherToday(); }
-    int32_t GetAreaSong() override { return 0; }
+    int32_t GetAreaSong() override;
     SoundPlayerHandle* GetSoundList() override { return nullptr; }
-    void LightFireplace(int32_t) override {}
-    void SetHouseOrnament(int32_t) override {}
-    void DropItemAt(const MapPosition&, const RucksackSlot&) override {}
-    void RecordItem(int32_t) override {}
-    void PlaceFieldObject(int32_t, float, float, float, int32_t) override {}
-    void RemoveFieldObject(int32_t) override {}
+    void LightFireplace(int32_t mapId) override;
+    void SetHouseOrnament(int32_t ornament) override;
+    void DropItemAt(const MapPosition& at, const RucksackSlot& slot) override;
+    void RecordItem(const ItemRecord& item) override;
+    // Indexes outside the six field-object slots do nothing.
+    void PlaceFieldObject(int32_t index, float x, float y, float angle, int32_t item) override;
+    void RemoveFieldObject(int32_t index) override;
     void ReplaceHorse() override {}
 
     // One frame of the clock; true when a minute passed.
@@ -181,13 +185,38 @@ public:
     // The band of the hour and the level of the time; the background's
     // palette follows a change, or any call with `force`.
     void SetTimeBand(int32_t hour, int32_t minute, bool force);
-    // The services the tile actions and the props fill in; here they do
-    // nothing.
-    void UpdateAreaMusic() {}
-    void BuildWeatherLayer(int32_t /*kind*/) {}
-    void ApplyMapProps() {}
-    void ShowHouseOrnament() {}
-    void BuildMapPropAnimators() {}
+    // The field tile under a point of the 3-D layer: found only on the
+    // farm's field.
+    struct TileHit {
+        bool found = false;
+        FieldTile* tile = nullptr;
+        int32_t i = 0;
+        int32_t j = 0;
+    };
+    TileHit GetTileAt(const WorldLocation& at);
+    // The crop of a seed item, then SowAt; false for other items.
+    bool SowSeed(const WorldLocation& at, int32_t seedItem);
+    // What the pickable placed object under the point would give; nothing
+    // is taken.
+    RucksackSlot PeekPlacedItemAt(const MapPosition& at) const;
+    // `count` pieces logged as shipped by the player.
+    void RecordItemShipped(const ItemRecord& item, int32_t count);
+
+    void UpdateAreaMusic();
+    // WeatherLayer::kRain or kSnow.
+    void BuildWeatherLayer(int32_t kind);
+    void ApplyMapProps();
+    void ShowHouseOrnament();
+    void BuildMapPropAnimators();
+
+    // The sprite layers of the rule layer's display, kept as state.
+    const WeatherLayer* GetWeatherLayer() const { return m_weather.get(); }
+    const AOBAnimator* GetTvAnimator() const { return m_tvAnimator.get(); }
+    const ThrowMarker& GetThrowMarker() const { return m_throwMarker; }
+    const AOBAnimator* GetClockAnimator() const { return m_clockAnimator.get(); }
+    const AOBAnimator* GetChimneyAnimator(int i) const;
+    const AOBAnimator* GetSmokeAnimator(int i) const;
+    bool IsFireplaceLit() const { return m_fireplace; }
 
     FarmMainData* GetFarmMainData() const { return m_data; }
     MapScene* GetMapScene() const { return m_scene; }
@@ -212,6 +241,21 @@ private:
     void RunMoles();
     bool IsAreaMusicPlaying() const;
     bool IsEventPending() const;
+    // The farm tile map: the live grid while the farm is current.
+    CollisionMapView FarmView();
+    void RefreshTile(const TileHit& hit);
+    // Field tile (i, j), or null off the field.
+    FieldTile* FieldAt(int32_t i, int32_t j);
+    int32_t StrikeFieldTile(int32_t i, int32_t j, int32_t strength);
+    // The 2 x 2 rule of the large obstacles: the top-left tile's code.
+    int32_t HitField(const TileHit& hit, int32_t strength, bool hammer);
+    int32_t HitPlaced(const WorldLocation& at, int32_t strength, bool hammer);
+    bool HitAll(int32_t mapId, int32_t toolLevel, bool hammer);
+    bool MineCellAt(const MapPosition& at, int32_t& column, int32_t& row) const;
+    void RefreshMine(const MapPosition& at, int32_t column, int32_t row);
+    void ShowRecordMessages(const std::vector<int32_t>& messages, int32_t item);
+    // An egg dropped into the hot spring comes back boiled.
+    void GiveBoiledEgg();
 
     std::unique_ptr<BgManager_Main> m_bg;
     std::array<std::unique_ptr<MapObject>, kObjectCount> m_objects;

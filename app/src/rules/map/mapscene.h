@@ -354,13 +354,11 @@ public:
     // area's event animation.
     virtual void PlayEventSprite(int32_t /*animation*/) {}
     virtual void DeleteEventSprite();
-    // A 3-D field object of `kind` recorded and placed at the map point,
-    // turned by `angle` degrees; and forgotten again.
-    virtual void PlaceFieldObject(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*value*/,
-                                  int32_t /*angle*/)
-    {
-    }
-    virtual void RemoveFieldObject(int32_t /*kind*/) {}
+    // Field object `index` (0..5) of item `item` recorded and placed at the
+    // map point, turned by `angle` degrees; and forgotten again. Through
+    // the running map manager; other indexes do nothing.
+    virtual void PlaceFieldObject(int32_t index, int32_t x, int32_t y, int32_t item, int32_t angle);
+    virtual void RemoveFieldObject(int32_t index);
 
     // Hands the field to the rule layer's gift-wrapping selection: the next
     // step hands out its generator, which never runs here

@@ -3,13 +3,14 @@
 // hand-overs to the 3-D screens.
 #include <cstdint>
 
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
-#include "render/fade/ctaskfade.h"
-#include "game/chara/ccharamng.h"
-#include "game/chara/cplayer.h"
 #include "game/talk/cadvscene.h"
+#include "render/fade/ctaskfade.h"
+#include "rules/map/farmmainmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
 #include "rules/runtime/handheld.h"
@@ -214,6 +215,14 @@ void MapScene::RestartBgAnimation()
 
 void MapScene::SetScenerySwitch(int32_t n, bool on)
 {
+    if (auto* manager = dynamic_cast<FarmMainMapManager*>(MapManager::GetInstance())) {
+        if (on) {
+            manager->SetMapProp(n, 0);
+        } else {
+            manager->ClearMapProp(n, 0);
+        }
+        return;
+    }
     FarmMainData* data = GetFarmMainData();
     if (data == nullptr) {
         return;

@@ -44,10 +44,21 @@ struct TemporaryCharacterSlot {
     uint16_t talkId = 0;
 };
 
+// A 3-D field object placed by an event script, by its index.
+struct FieldObjectSlot {
+    uint8_t used = 0;
+    int32_t mapId = kMapNone;
+    // Map pixels.
+    float x = 0.0f;
+    float y = 0.0f;
+    uint16_t item = 0;
+};
+
 class FarmMain : public Scene {
 public:
     static constexpr int kScriptQueueCount = 3;
     static constexpr int kTemporaryCharacterCount = 4;
+    static constexpr int kFieldObjectCount = 6;
 
     // Takes over the record; a null one is replaced by a fresh record, so
     // the player always has one.
@@ -83,6 +94,11 @@ public:
     {
         return slot >= 0 && slot < kTemporaryCharacterCount ? &m_temporaryCharacters[slot] : nullptr;
     }
+    // Index 0..5; null for others.
+    FieldObjectSlot* GetFieldObjectSlot(int index)
+    {
+        return index >= 0 && index < kFieldObjectCount ? &m_fieldObjects[static_cast<std::size_t>(index)] : nullptr;
+    }
 
 private:
     std::unique_ptr<FarmMainData> m_data;
@@ -92,6 +108,7 @@ private:
     int32_t m_notedItem = kItemNone;
     RememberedMap m_remembered;
     std::array<TemporaryCharacterSlot, kTemporaryCharacterCount> m_temporaryCharacters{};
+    std::array<FieldObjectSlot, kFieldObjectCount> m_fieldObjects{};
 };
 
 } // namespace FARMMAIN

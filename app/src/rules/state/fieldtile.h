@@ -42,6 +42,9 @@ struct FieldTile {
     void SetDayCount(uint8_t n) { dayCount = n; }
     uint8_t InitialHitPoints() const;
     bool IsLargeObstacle() const;
+    // Where a large obstacle's piece sits in its 2 x 2 block: 0 top-left,
+    // 1 top-right, 2 bottom-left, 3 bottom-right; 0 for anything else.
+    int32_t GetLargeQuarter() const { return IsLargeObstacle() ? static_cast<int32_t>((kind - 30) % 4) : 0; }
     bool HasShownObject() const;
     // Whether the tile's cells stop walking: the same tiles that show an object.
     bool IsBlocking() const { return HasShownObject(); }

@@ -191,10 +191,7 @@ std::vector<int32_t> ShipOnePiece(ItemLog& log, const ItemRecord& record)
     const uint32_t before = log.GetCount(record.itemId);
     log.RecordShipment(record, 1);
     const uint32_t after = log.GetCount(record.itemId);
-    if (after <= before) {
-        return messages;
-    }
-    for (std::size_t k = 0; k < kMilestones.size(); ++k) {
+    for (std::size_t k = 0; after > before && k < kMilestones.size(); ++k) {
         if (after == kMilestones[k]) {
             messages.push_back(kShipMilestoneMessage + static_cast<int32_t>(k));
         }
@@ -209,10 +206,7 @@ std::vector<int32_t> ShipPieces(ItemLog& log, const ItemRecord& record, int32_t 
     const uint32_t before = log.GetCount(record.itemId);
     log.RecordShipment(record, count);
     const uint32_t after = log.GetCount(record.itemId);
-    if (after <= before) {
-        return messages;
-    }
-    for (std::size_t k = 0; k < kMilestones.size(); ++k) {
+    for (std::size_t k = 0; after > before && k < kMilestones.size(); ++k) {
         const uint32_t top = k + 1 < kMilestones.size() ? kMilestones[k + 1] - 1 : ItemLog::kLimit;
         if (!log.IsRecordedAtQuality(record.itemId, static_cast<int32_t>(k)) && after >= kMilestones[k] &&
             after <= top) {

@@ -67,7 +67,8 @@ constexpr int32_t kAllShippedMessage = 1152;
 constexpr uint32_t kAllShippedVar = 564;
 
 // One piece shipped through the map manager: records it and returns the
-// messages to show, in order.
+// messages to show, in order. The all-shipped message is checked on every
+// call, also when the count did not rise.
 std::vector<int32_t> ShipOnePiece(ItemLog& log, const ItemRecord& record);
 // `count` pieces shipped by the player: records them and returns the
 // messages to show, in order.

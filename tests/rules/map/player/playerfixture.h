@@ -54,7 +54,7 @@ public:
         return it != objects.end() ? it->second : nullptr;
     }
     const File* GetSpriteFile0() const override { return &sprites; }
-    void RecordItem(int32_t item) override { recorded.push_back(item); }
+    void RecordItem(const FARMMAIN::ItemRecord& item) override { recorded.push_back(item.itemId); }
     void DropItemAt(const MapPosition& at, const RucksackSlot& slot) override
     {
         drops.push_back({at.mapId, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y), slot.itemId});

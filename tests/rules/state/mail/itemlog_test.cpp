@@ -229,7 +229,8 @@ TEST_F(ItemLogTest, AllShippedMessageUntilTheScriptSetsItsVariable)
     EXPECT_TRUE(log.HasRecordedAllPricedItems(-1));
     EXPECT_FALSE(log.HasRecordedAllPricedItems(0));
     EXPECT_EQ(ShipPieces(log, Item(0, 0), 2), std::vector<int32_t>{1152});
-    EXPECT_EQ(ShipPieces(log, Item(70, 0), 2), std::vector<int32_t>{});
+    // Checked also when nothing was recorded.
+    EXPECT_EQ(ShipPieces(log, Item(70, 0), 2), std::vector<int32_t>{1152});
     vars.vars[kAllShippedVar] = 1;
     EXPECT_EQ(ShipOnePiece(log, Item(0, 0)), std::vector<int32_t>{});
 }

@@ -3,31 +3,49 @@
 #include <memory>
 #include <vector>
 
-#include "mapfakes/quietfarmmapmanager.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapscene.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/playerrecord.h"
+#include "rules/scenes/farmmain.h"
 #include "storage/playdata/cplaydata.h"
 
 using namespace FARMMAIN;
 
 namespace {
 
+// A running field: its map manager queues what it shows on the main scene.
+struct RunningField {
+    FarmMain main{nullptr};
+    MAP::MapScene scene{main.GetFarmMainData()};
+    std::unique_ptr<MAP::FarmMainMapManager_Implement> manager =
+        MAP::FarmMainMapManager_Implement::Create(main.GetFarmMainData(), &scene, false);
+};
+
 class PlayerRecordTest : public ::testing::Test {
 protected:
-    // The messages shown on the running manager's queue 1, by number.
+    // The messages shown on the running field, by number; all on queue 1.
     std::vector<int32_t> Shown() const
     {
         std::vector<int32_t> numbers;
-        for (const auto& s : field.shown) {
-            EXPECT_EQ(s.queue, 1);
-            numbers.push_back(s.script.script);
+        for (int queue = 0; queue < FarmMain::kScriptQueueCount; ++queue) {
+            for (const ScriptQueueEntry& entry : field->main.GetScriptQueue(queue)) {
+                EXPECT_EQ(queue, 1);
+                numbers.push_back(entry.script);
+            }
         }
         return numbers;
     }
+    void ClearShown() const
+    {
+        ScriptQueueEntry entry;
+        while (field->main.TakeQueuedScript(entry)) {
+        }
+    }
 
-    mapfakes::QuietFarmMapManager field;
+    std::unique_ptr<RunningField> field;
     PlayerRecord player{u"Pat", SeasonDay{2, 14}};
 };
 
@@ -330,7 +348,7 @@ TEST_F(PlayerRecordTest, StepsCountOnlyWithTheStepCounter)
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 9998u) << "no step counter in the rucksack";
 
-    mapfakes::ScopedMapManager running(&field);
+    field = std::make_unique<RunningField>();
     player.rucksack.AddTool(PlayerRecord::kStepCounterTool, 1);
     player.AddStep();
     EXPECT_TRUE(Shown().empty());
@@ -345,12 +363,12 @@ TEST_F(PlayerRecordTest, StepsCountOnlyWithTheStepCounter)
         int32_t message;
     } milestones[] = {{99999u, 1141}, {999999u, 1142}, {9999999u, 1143}, {99999999u, 1144}, {999999999u, 1145}};
     for (const auto& m : milestones) {
-        field.shown.clear();
+        ClearShown();
         player.SetStepCount(m.before);
         player.AddStep();
         EXPECT_EQ(Shown(), std::vector<int32_t>{m.message}) << m.before;
     }
-    field.shown.clear();
+    ClearShown();
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 1000000000u) << "the count stops at its limit";
     EXPECT_TRUE(Shown().empty());
@@ -359,7 +377,7 @@ TEST_F(PlayerRecordTest, StepsCountOnlyWithTheStepCounter)
 TEST_F(PlayerRecordTest, MilestonesNeedTheInFieldGame)
 {
     player.rucksack.AddTool(PlayerRecord::kStepCounterTool, 1);
-    mapfakes::ScopedMapManager running(&field);
+    field = std::make_unique<RunningField>();
     player.SetStepCount(9999);
     player.AddStep();
     EXPECT_EQ(player.GetStepCount(), 10000u);
