@@ -7,6 +7,7 @@
 
 #include "game/talk/cadvscene.h"
 #include "rules/map/mapscene.h"
+#include "geom/mathkit.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
@@ -72,13 +73,19 @@ TEST_F(MapSceneConvTest, SkipClockCarriesIntoTheNextDay)
     }
 }
 
-TEST_F(MapSceneConvTest, FindMineEntryLeavesTheRecordsFloor)
+TEST_F(MapSceneConvTest, FindMineEntryBuildsTheFloorIntoTheRecord)
 {
     Data().mine.layout = FARMMAIN::MineFloor::kSmall;
     Data().mine.At(2, 3).ground = FARMMAIN::MineFloor::kRock;
-    const FARMMAIN::MineFloor before = Data().mine;
-    scene.FindMineEntry(0, 40);
-    EXPECT_EQ(std::memcmp(&before, &Data().mine, sizeof before), 0);
+    RandomState state;
+    GetRandomState(state);
+    FARMMAIN::MineFloor expected = Data().mine;
+    const FARMMAIN::MineCellPos cell = expected.GenerateFloor(0, 40, nullptr, 0);
+    SetRandomState(state);
+    const FARMMAIN::MineCellPos got = scene.FindMineEntry(0, 40);
+    EXPECT_EQ(got.column, cell.column);
+    EXPECT_EQ(got.row, cell.row);
+    EXPECT_EQ(std::memcmp(&expected, &Data().mine, sizeof expected), 0);
 }
 
 TEST_F(MapSceneConvTest, PlacingThePlayerOnAMineFloorRecordsIt)

@@ -187,6 +187,13 @@ public:
 
     bool walkDone = true;
     bool actionDone = true;
+    // Every entry of the table stands for one object unless a test empties
+    // it; the scene's own operations reach no further than its presence.
+    bool objectsPresent = true;
+    FARMMAIN::MAP::MapObject* FindObject(int32_t object) const override
+    {
+        return objectsPresent && IsObjectIndex(object) ? &m_standIn : nullptr;
+    }
     bool scrollDone = true;
     bool dwarfSpotFree = false;
 
@@ -334,6 +341,14 @@ public:
     std::vector<int32_t> broughtBack;
     int dismounts = 0;
     std::vector<std::string> journal;
+
+private:
+    class StandIn : public FARMMAIN::MAP::MapObject {
+    public:
+        StandIn() : MapObject(nullptr, MapPosition{573, 0, 0}) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
+    };
+    mutable StandIn m_standIn;
 };
 
 } // namespace maptest

@@ -567,29 +567,10 @@ void MapScene::BringAnimalBack(int32_t kind)
     }
 }
 
-int32_t MapScene::GetObjectPosition(int32_t /*object*/, int32_t query) const
-{
-    return query == kObjectMap ? kMapNone : 0;
-}
-
-void MapScene::PlaceObject(int32_t object, int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*direction*/)
-{
-    FarmMainData* data = m_impl->data;
-    if (object == 0 && data != nullptr) {
-        data->player.RecordMineFloorOfMap(map);
-    }
-}
-
 void MapScene::PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction)
 {
     PlaceObject(object, GetCurrentMapId(), x, y, direction);
     ResetAnimalTwins();
-}
-
-void MapScene::WaitObject(int32_t object, int32_t request)
-{
-    m_impl->waitObject = object;
-    m_impl->request = request;
 }
 
 void MapScene::RemoveObject(int32_t object)
@@ -624,15 +605,6 @@ bool MapScene::IsFieldCameraAtRest()
 
 int32_t MapScene::GetCurrentMapId() const { return m_impl->currentMap; }
 
-void MapScene::ChangeMap(int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*flag*/)
-{
-    ResetTownsAnimations();
-    m_impl->currentMap = map;
-    if (CTaskMainGame* task = CTaskMainGame::GetInstance()) {
-        task->LoadArea();
-    }
-}
-
 void MapScene::ReplacePlayer()
 {
     if (const FarmMainData* data = m_impl->data) {
@@ -654,32 +626,7 @@ void MapScene::QueueScript(const ScriptQueueEntry& entry, int32_t queue)
     }
 }
 
-void MapScene::SkipClock(int32_t hour, int32_t minute)
-{
-    FarmMainData* data = m_impl->data;
-    if (data == nullptr || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        return;
-    }
-    CalendarRecord& clock = data->calendar;
-    // A day holds every time once, so the clock meets the target within it.
-    for (int32_t i = 0; i < kMinutesPerDay && (clock.hour != hour || clock.minute != minute); ++i) {
-        clock.AddMinute();
-    }
-    ResetTownsAnimations();
-}
-
 void MapScene::AdvanceDay() { m_impl->AdvanceDay(); }
-
-MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)
-{
-    const FarmMainData* data = m_impl->data;
-    if (data == nullptr) {
-        return {};
-    }
-    // The field holds no floor objects, so no cell is taken.
-    MineFloor scratch = data->mine;
-    return scratch.GenerateFloor(mine, floor, nullptr, 0);
-}
 
 void MapScene::GoToMineFloor(int32_t n)
 {

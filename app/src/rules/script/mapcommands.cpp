@@ -311,9 +311,8 @@ int32_t ScrollTowards(cPlayerFarm& p)
 
 int32_t WaitScroll(cPlayerFarm& p)
 {
-    MapScene* scene = p.GetMapScene();
-    if (scene != nullptr && !(scene->IsScrollDone() && MapScene::IsFieldCameraAtRest())) {
-        scene->SetRequestCode(MAP::kRequestScroll);
+    if (MapScene* scene = p.GetMapScene()) {
+        scene->WaitScroll();
     }
     return 1;
 }
