@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "geom/mathkit.h"
 #include "rules/map/characterobject.h"
@@ -199,6 +201,48 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectMap), 66);
     EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectX), cell.column * 16 + 24);
     EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectY), (cell.row + 4) * 16);
+}
+
+class AnimalReportTest : public EntryPointTest {
+protected:
+    // `hens` sent-out hens, then `cows` sent-out cows, named 1, 2, ...
+    std::u16string Report(int hens, int cows)
+    {
+        char16_t name = u'1';
+        for (int i = 0; i < hens; ++i, ++name) {
+            const int slot = Data().farm.coop.AddHen(FARMMAIN::AnimalRecord::MakeHen(
+                std::u16string(1, name), FARMMAIN::MapLocation{18, 0, 0, 0}, 10, 0, 0));
+            Data().farm.coop.GetHen(slot)->SetFarmOutingOut();
+        }
+        for (int i = 0; i < cows; ++i, ++name) {
+            const int slot = Data().farm.barn.AddCow(FARMMAIN::AnimalRecord::MakeCow(
+                std::u16string(1, name), FARMMAIN::MapLocation{38, 0, 0, 0}, 30, 0, 0));
+            Data().farm.barn.GetAnimal(slot)->SetFarmOutingOut();
+        }
+        scene->ReportAnimals(FARMMAIN::AnimalRecord::kOutingOut);
+        return scene->GetReportText()->Get();
+    }
+    // Without message texts the head and the close are their codes alone.
+    static constexpr std::u16string_view kHead = u"\r\n\r\n\5\r\n\f";
+    static constexpr std::u16string_view kClose = u"\f\r\n\5";
+};
+
+TEST_F(AnimalReportTest, SevenNamesWaitAfterThreeSixAndSeven)
+{
+    EXPECT_EQ(Report(4, 3), std::u16string(kHead) + u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5\r\n7\5" + std::u16string(kClose));
+}
+
+TEST_F(AnimalReportTest, SixNamesWaitAfterThreeAndSix)
+{
+    EXPECT_EQ(Report(3, 3), std::u16string(kHead) + u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5" + std::u16string(kClose));
+}
+
+TEST_F(AnimalReportTest, NoNamesJoinsHeadAndClose)
+{
+    scene->SetRequestCode(MAP::kRequestScript);
+    EXPECT_EQ(Report(0, 0), std::u16string(kHead) + std::u16string(kClose));
+    // Without a window nothing is printed and the code stays.
+    EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestScript);
 }
 
 TEST(MapSceneSound, EffectIdsOnThe3DSide)

@@ -13,6 +13,8 @@
 #include "rules/runtime/scene/scene.h"
 #include "rules/state/minefloor.h"
 
+struct NameBuffer900;
+
 namespace FARMMAIN {
 
 struct FarmMainData;
@@ -256,6 +258,14 @@ public:
     virtual void SetMapSwitch(int32_t map);
     // Gets the player off a ridden horse and sends the horse home.
     virtual void DismountHorse() {}
+
+    // Builds the report of the farm animals whose outing mark is `mark` (2
+    // sent out, 1 called in): a head, their names one a line with a wait
+    // after every third and after the last, and a close; at most 899
+    // characters. The text stays the scene's until the next report and is
+    // printed when a window is held.
+    virtual void ReportAnimals(int32_t mark);
+    const NameBuffer900* GetReportText() const;
 
     // The text buffer the field prints from: kMessageBufferSize wide
     // characters, a terminator among them.
