@@ -174,15 +174,24 @@ TEST_F(EntryPointTest, FinishedScrollDoesNotWait)
     EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestScript);
 }
 
+TEST_F(EntryPointTest, QueueThreeIsIgnored)
+{
+    scene->QueueScript({4, 5}, 3);
+    FARMMAIN::ScriptQueueEntry taken;
+    EXPECT_FALSE(main->TakeQueuedScript(taken));
+    scene->QueueScript({4, 5}, 2);
+    EXPECT_TRUE(main->TakeQueuedScript(taken));
+}
+
 TEST_F(EntryPointTest, SkipTimeRunsTheFieldClock)
 {
     FARMMAIN::CalendarRecord& clock = Data().calendar;
     clock.hour = 9;
     clock.minute = 0;
-    scene->SkipClock(11, 30);
+    scene->SkipTime(11, 30);
     EXPECT_EQ(clock.hour, 11);
     EXPECT_EQ(clock.minute, 30);
-    scene->SkipClock(24, 0);
+    scene->SkipTime(24, 0);
     EXPECT_EQ(clock.hour, 11);
 }
 

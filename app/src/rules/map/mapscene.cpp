@@ -131,7 +131,7 @@ std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
     }
     if (start.kind == MapSceneStart::kReturnToMap && (start.result & 0xFF) != 0) {
         owner.ChangeMap(start.mapId, start.x, start.y, 1);
-        owner.PlaceObjectHere(kPlayerObject, start.x, start.y, 0);
+        owner.PlaceObjectOnCurrentMap(kPlayerObject, start.x, start.y, 0);
     }
 
     request = kRequestIdle;
@@ -146,7 +146,7 @@ std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
         Unfreeze();
         ShowClock(true);
         HardwareFade::StartFadeIn(fade->GetState(), kStartFadeStep, HardwareFade::kModeWhite, true);
-        owner.ResetTownsAnimations();
+        owner.RefreshVillagerSchedules();
         break;
     default:
         // The returns from the rule layer's own sub-scenes; none runs here.
@@ -567,7 +567,7 @@ void MapScene::BringAnimalBack(int32_t kind)
     }
 }
 
-void MapScene::PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction)
+void MapScene::PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction)
 {
     PlaceObject(object, GetCurrentMapId(), x, y, direction);
     ResetAnimalTwins();
@@ -713,7 +713,7 @@ void MapScene::ReplaceMessageWindow()
     m_impl->CreateMessageWindow();
 }
 
-void MapScene::CloseMessageWindow()
+void MapScene::CloseMessage()
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -737,7 +737,7 @@ void MapScene::PrintMessage(const char16_t* text, int32_t speed)
     s.request = kRequestPrintMessage;
 }
 
-void MapScene::PrintForAnswer(std::u16string_view text)
+void MapScene::PrintPrompt(std::u16string_view text)
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -796,7 +796,7 @@ void MapScene::SetSpeakerName(std::u16string_view name)
 
 void MapScene::HideSpeakerName() { MessageWindow::HideName(m_impl->window); }
 
-bool MapScene::SetSpeakerFace(uint32_t face)
+bool MapScene::SetFace(uint32_t face)
 {
     Implement& s = *m_impl;
     if (!s.window.body || s.data == nullptr || s.data->faceSwitch == 0) {

@@ -154,7 +154,7 @@ public:
     virtual void PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, int32_t direction);
     // PlaceObject on the current map; then the dogs, the coop animals and
     // the horse show their idle motion again.
-    void PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction);
+    void PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction);
     virtual void ResetAnimalTwins() {}
     enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
     // x or y in whole pixels (0 for an empty entry), facing, or map id
@@ -229,9 +229,10 @@ public:
     // Runs the clock forward minute by minute, carrying into the day and
     // season, until it shows hour:minute (0..23, 0..59; other times are
     // refused); then every townsperson chooses its schedule anew.
-    virtual void SkipClock(int32_t hour, int32_t minute);
-    // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
-    virtual void ResetTownsAnimations() {}
+    virtual void SkipTime(int32_t hour, int32_t minute);
+    // Every townsperson (objects 1..38 but 36) chooses its schedule anew;
+    // the table holds no townsperson object kind yet, so nothing chooses.
+    virtual void RefreshVillagerSchedules() {}
     // The day change of the field: the map manager goes (every object
     // writes its record back), the record rolls over to the next day, a new
     // manager takes over (frozen again when the old one was), the player is
@@ -256,8 +257,9 @@ public:
     // Sets the switch of map 19, 30 or 40 (other maps: nothing) and
     // refreshes the background when it is the current map.
     virtual void SetMapSwitch(int32_t map);
-    // Gets the player off a ridden horse and sends the horse home.
-    virtual void DismountHorse() {}
+    // Gets the player off a ridden horse and sends the horse home (the map
+    // manager's operation).
+    virtual void ReplaceHorse();
 
     // Builds the report of the farm animals whose outing mark is `mark` (2
     // sent out, 1 called in): a head, their names one a line with a wait
@@ -283,12 +285,12 @@ public:
     virtual void ReplaceMessageWindow();
     // Closes the window, hides its name, face and portrait and waits for the
     // conversation scene, then destroys the window (kRequestCloseMessage).
-    virtual void CloseMessageWindow();
+    virtual void CloseMessage();
     // Prints the zero-terminated `text` at `speed` (kRequestPrintMessage).
     virtual void PrintMessage(const char16_t* text, int32_t speed);
     // Prints at speed 64 and waits for decide or cancel
     // (kRequestPrintForAnswer; 4 or 5 is pushed).
-    virtual void PrintForAnswer(std::u16string_view text);
+    virtual void PrintPrompt(std::u16string_view text);
     // A question with two to four choices, or two to six choices; empty
     // texts are no choice. The chosen index is pushed (kRequestChoice).
     virtual void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices);
@@ -298,7 +300,7 @@ public:
     virtual void HideSpeakerName();
     // The speaker's face while the record's face switch is on; false when
     // it was not set.
-    virtual bool SetSpeakerFace(uint32_t face);
+    virtual bool SetFace(uint32_t face);
     virtual void HideSpeakerFace();
     virtual void HideSpeakerPortrait();
     bool HasMessageWindow() const;

@@ -279,9 +279,16 @@ void MapScene::WaitScroll()
     }
 }
 
+void MapScene::ReplaceHorse()
+{
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->ReplaceHorse();
+    }
+}
+
 void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
 {
-    ResetTownsAnimations();
+    RefreshVillagerSchedules();
     m_impl->currentMap = map;
     if (FarmMainMapManager_Implement* manager = GetMapManager()) {
         MapLocation at;
@@ -295,7 +302,7 @@ void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
     }
 }
 
-void MapScene::SkipClock(int32_t hour, int32_t minute)
+void MapScene::SkipTime(int32_t hour, int32_t minute)
 {
     FarmMainData* data = m_impl->data;
     if (data == nullptr || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
@@ -312,7 +319,7 @@ void MapScene::SkipClock(int32_t hour, int32_t minute)
             clock.AddMinute();
         }
     }
-    ResetTownsAnimations();
+    RefreshVillagerSchedules();
 }
 
 MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)

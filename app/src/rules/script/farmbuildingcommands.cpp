@@ -707,10 +707,10 @@ int32_t HorseLeaves(cPlayerFarm& p)
     return 0;
 }
 
-int32_t DismountHorse(cPlayerFarm& p)
+int32_t ReplaceHorse(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->DismountHorse();
+        scene->ReplaceHorse();
     }
     return 0;
 }
@@ -867,7 +867,7 @@ constexpr Entry kFarmBuilding[] = {
     {500, &CountDogs},
     {295, &HorseArrives},
     {296, &HorseLeaves},
-    {512, &DismountHorse},
+    {512, &ReplaceHorse},
     // Animals away.
     {320, &SendAway},
     {321, &BringBack},
