@@ -58,7 +58,6 @@ constexpr uint16_t kStartDisplayControl = 0x1E40;
 constexpr uint16_t kStartBlendControl = 0x003F;
 constexpr int16_t kStartFadeStep = 2185;
 constexpr int32_t kMorningEntryPoint = 41;
-constexpr int32_t kMinutesPerDay = 24 * 60;
 constexpr int32_t kNightEndHour = 6;
 constexpr int32_t kStaminaPerHourSlept = 7;
 constexpr int32_t kFatiguePerHourSlept = -2;
