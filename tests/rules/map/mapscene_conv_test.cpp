@@ -7,6 +7,7 @@
 
 #include "game/talk/cadvscene.h"
 #include "rules/map/mapscene.h"
+#include "geom/mathkit.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
@@ -57,28 +58,34 @@ TEST_F(MapSceneConvTest, SkipClockCarriesIntoTheNextDay)
     clock.hour = 20;
     clock.minute = 10;
     const int32_t day = clock.day;
-    scene.SkipClock(6, 5);
+    scene.SkipTime(6, 5);
     EXPECT_EQ(clock.hour, 6);
     EXPECT_EQ(clock.minute, 5);
     EXPECT_EQ(clock.day, day + 1);
     // The time it shows already: no minute passes.
-    scene.SkipClock(6, 5);
+    scene.SkipTime(6, 5);
     EXPECT_EQ(clock.day, day + 1);
     // Times the clock never shows are refused rather than run for ever.
     for (const auto& [h, m] : {std::pair{24, 0}, {-1, 0}, {0, 60}, {0, -5}}) {
-        scene.SkipClock(h, m);
+        scene.SkipTime(h, m);
         EXPECT_EQ(clock.hour, 6);
         EXPECT_EQ(clock.minute, 5);
     }
 }
 
-TEST_F(MapSceneConvTest, FindMineEntryLeavesTheRecordsFloor)
+TEST_F(MapSceneConvTest, FindMineEntryBuildsTheFloorIntoTheRecord)
 {
     Data().mine.layout = FARMMAIN::MineFloor::kSmall;
     Data().mine.At(2, 3).ground = FARMMAIN::MineFloor::kRock;
-    const FARMMAIN::MineFloor before = Data().mine;
-    scene.FindMineEntry(0, 40);
-    EXPECT_EQ(std::memcmp(&before, &Data().mine, sizeof before), 0);
+    RandomState state;
+    GetRandomState(state);
+    FARMMAIN::MineFloor expected = Data().mine;
+    const FARMMAIN::MineCellPos cell = expected.GenerateFloor(0, 40, nullptr, 0);
+    SetRandomState(state);
+    const FARMMAIN::MineCellPos got = scene.FindMineEntry(0, 40);
+    EXPECT_EQ(got.column, cell.column);
+    EXPECT_EQ(got.row, cell.row);
+    EXPECT_EQ(std::memcmp(&expected, &Data().mine, sizeof expected), 0);
 }
 
 TEST_F(MapSceneConvTest, PlacingThePlayerOnAMineFloorRecordsIt)
@@ -112,10 +119,10 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
     SlowAdvScene adv;
     // Without a window the window operations do nothing.
     scene.PrintMessage(u"x", 256);
-    scene.PrintForAnswer(u"x");
+    scene.PrintPrompt(u"x");
     scene.OfferChoices({u"a", u"b"});
-    scene.CloseMessageWindow();
-    EXPECT_FALSE(scene.SetSpeakerFace(3));
+    scene.CloseMessage();
+    EXPECT_FALSE(scene.SetFace(3));
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestIdle);
     EXPECT_EQ(scene.GetMessageWindowState(), MessageWindow::kClosed);
 
@@ -132,9 +139,9 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
     scene.OpenMessageWindow();
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestIdle);
 
-    EXPECT_TRUE(scene.SetSpeakerFace(3));
+    EXPECT_TRUE(scene.SetFace(3));
     Data().faceSwitch = 0;
-    EXPECT_FALSE(scene.SetSpeakerFace(3));
+    EXPECT_FALSE(scene.SetFace(3));
 
     scene.PrintMessage(u"text", 64);
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestPrintMessage);
@@ -149,7 +156,7 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
     scene.CloseWindows();
     EXPECT_FALSE(scene.HasMessageWindow());
     scene.OpenMessageWindow();
-    scene.CloseMessageWindow();
+    scene.CloseMessage();
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestCloseMessage);
     scene.Step();
     EXPECT_TRUE(scene.HasMessageWindow());

@@ -163,12 +163,12 @@ public:
         Note("set scroll " + std::to_string(x) + " " + std::to_string(y));
     }
     bool IsScrollDone() const override { return scrollDone; }
-    void SkipClock(int32_t hour, int32_t minute) override
+    void SkipTime(int32_t hour, int32_t minute) override
     {
         Note("clock " + std::to_string(hour) + ":" + std::to_string(minute));
-        MapScene::SkipClock(hour, minute);
+        MapScene::SkipTime(hour, minute);
     }
-    void ResetTownsAnimations() override { Note("reset towns"); }
+    void RefreshVillagerSchedules() override { Note("reset towns"); }
     void AdvanceDay() override
     {
         Note("advance day");
@@ -187,6 +187,13 @@ public:
 
     bool walkDone = true;
     bool actionDone = true;
+    // Every entry of the table stands for one object unless a test empties
+    // it; the scene's own operations reach no further than its presence.
+    bool objectsPresent = true;
+    FARMMAIN::MAP::MapObject* FindObject(int32_t object) const override
+    {
+        return objectsPresent && IsObjectIndex(object) ? &m_standIn : nullptr;
+    }
     bool scrollDone = true;
     bool dwarfSpotFree = false;
 
@@ -214,7 +221,7 @@ public:
         MapScene::SetMapSwitch(map);
     }
 
-    void DismountHorse() override
+    void ReplaceHorse() override
     {
         ++dismounts;
         Note("dismount");
@@ -239,22 +246,22 @@ public:
         Note("replace window");
         MapScene::ReplaceMessageWindow();
     }
-    void CloseMessageWindow() override
+    void CloseMessage() override
     {
         Note("close window");
-        MapScene::CloseMessageWindow();
+        MapScene::CloseMessage();
     }
     void CloseWindows() override
     {
         Note("close windows");
         MapScene::CloseWindows();
     }
-    void PrintForAnswer(std::u16string_view text) override
+    void PrintPrompt(std::u16string_view text) override
     {
         prints.emplace_back(text);
         printSpeeds.push_back(64);
         Note("print for answer");
-        MapScene::PrintForAnswer(text);
+        MapScene::PrintPrompt(text);
     }
     void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices) override
     {
@@ -286,10 +293,10 @@ public:
         Note("hide name");
         MapScene::HideSpeakerName();
     }
-    bool SetSpeakerFace(uint32_t face) override
+    bool SetFace(uint32_t face) override
     {
         Note("face " + std::to_string(face));
-        return MapScene::SetSpeakerFace(face);
+        return MapScene::SetFace(face);
     }
     void HideSpeakerFace() override
     {
@@ -334,6 +341,14 @@ public:
     std::vector<int32_t> broughtBack;
     int dismounts = 0;
     std::vector<std::string> journal;
+
+private:
+    class StandIn : public FARMMAIN::MAP::MapObject {
+    public:
+        StandIn() : MapObject(nullptr, MapPosition{573, 0, 0}) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
+    };
+    mutable StandIn m_standIn;
 };
 
 } // namespace maptest

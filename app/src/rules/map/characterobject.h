@@ -118,6 +118,7 @@ public:
     static int32_t FarmAreaValue(int32_t mapId, int32_t x, int32_t y);
 
     uint8_t GetKind() const { return m_kind; }
+    void SetKind(uint8_t kind) { m_kind = kind; }
     int32_t GetVelocityX() const { return m_velocityX; }
     int32_t GetVelocityY() const { return m_velocityY; }
     void SetVelocity(int32_t x, int32_t y)

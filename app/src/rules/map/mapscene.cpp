@@ -58,7 +58,6 @@ constexpr uint16_t kStartDisplayControl = 0x1E40;
 constexpr uint16_t kStartBlendControl = 0x003F;
 constexpr int16_t kStartFadeStep = 2185;
 constexpr int32_t kMorningEntryPoint = 41;
-constexpr int32_t kMinutesPerDay = 24 * 60;
 constexpr int32_t kNightEndHour = 6;
 constexpr int32_t kStaminaPerHourSlept = 7;
 constexpr int32_t kFatiguePerHourSlept = -2;
@@ -131,7 +130,7 @@ std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
     }
     if (start.kind == MapSceneStart::kReturnToMap && (start.result & 0xFF) != 0) {
         owner.ChangeMap(start.mapId, start.x, start.y, 1);
-        owner.PlaceObjectHere(kPlayerObject, start.x, start.y, 0);
+        owner.PlaceObjectOnCurrentMap(kPlayerObject, start.x, start.y, 0);
     }
 
     request = kRequestIdle;
@@ -146,7 +145,7 @@ std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
         Unfreeze();
         ShowClock(true);
         HardwareFade::StartFadeIn(fade->GetState(), kStartFadeStep, HardwareFade::kModeWhite, true);
-        owner.ResetTownsAnimations();
+        owner.RefreshVillagerSchedules();
         break;
     default:
         // The returns from the rule layer's own sub-scenes; none runs here.
@@ -567,29 +566,10 @@ void MapScene::BringAnimalBack(int32_t kind)
     }
 }
 
-int32_t MapScene::GetObjectPosition(int32_t /*object*/, int32_t query) const
-{
-    return query == kObjectMap ? kMapNone : 0;
-}
-
-void MapScene::PlaceObject(int32_t object, int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*direction*/)
-{
-    FarmMainData* data = m_impl->data;
-    if (object == 0 && data != nullptr) {
-        data->player.RecordMineFloorOfMap(map);
-    }
-}
-
-void MapScene::PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction)
+void MapScene::PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction)
 {
     PlaceObject(object, GetCurrentMapId(), x, y, direction);
     ResetAnimalTwins();
-}
-
-void MapScene::WaitObject(int32_t object, int32_t request)
-{
-    m_impl->waitObject = object;
-    m_impl->request = request;
 }
 
 void MapScene::RemoveObject(int32_t object)
@@ -624,15 +604,6 @@ bool MapScene::IsFieldCameraAtRest()
 
 int32_t MapScene::GetCurrentMapId() const { return m_impl->currentMap; }
 
-void MapScene::ChangeMap(int32_t map, int32_t /*x*/, int32_t /*y*/, int32_t /*flag*/)
-{
-    ResetTownsAnimations();
-    m_impl->currentMap = map;
-    if (CTaskMainGame* task = CTaskMainGame::GetInstance()) {
-        task->LoadArea();
-    }
-}
-
 void MapScene::ReplacePlayer()
 {
     if (const FarmMainData* data = m_impl->data) {
@@ -654,32 +625,7 @@ void MapScene::QueueScript(const ScriptQueueEntry& entry, int32_t queue)
     }
 }
 
-void MapScene::SkipClock(int32_t hour, int32_t minute)
-{
-    FarmMainData* data = m_impl->data;
-    if (data == nullptr || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        return;
-    }
-    CalendarRecord& clock = data->calendar;
-    // A day holds every time once, so the clock meets the target within it.
-    for (int32_t i = 0; i < kMinutesPerDay && (clock.hour != hour || clock.minute != minute); ++i) {
-        clock.AddMinute();
-    }
-    ResetTownsAnimations();
-}
-
 void MapScene::AdvanceDay() { m_impl->AdvanceDay(); }
-
-MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)
-{
-    const FarmMainData* data = m_impl->data;
-    if (data == nullptr) {
-        return {};
-    }
-    // The field holds no floor objects, so no cell is taken.
-    MineFloor scratch = data->mine;
-    return scratch.GenerateFloor(mine, floor, nullptr, 0);
-}
 
 void MapScene::GoToMineFloor(int32_t n)
 {
@@ -766,7 +712,7 @@ void MapScene::ReplaceMessageWindow()
     m_impl->CreateMessageWindow();
 }
 
-void MapScene::CloseMessageWindow()
+void MapScene::CloseMessage()
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -790,7 +736,7 @@ void MapScene::PrintMessage(const char16_t* text, int32_t speed)
     s.request = kRequestPrintMessage;
 }
 
-void MapScene::PrintForAnswer(std::u16string_view text)
+void MapScene::PrintPrompt(std::u16string_view text)
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -849,7 +795,7 @@ void MapScene::SetSpeakerName(std::u16string_view name)
 
 void MapScene::HideSpeakerName() { MessageWindow::HideName(m_impl->window); }
 
-bool MapScene::SetSpeakerFace(uint32_t face)
+bool MapScene::SetFace(uint32_t face)
 {
     Implement& s = *m_impl;
     if (!s.window.body || s.data == nullptr || s.data->faceSwitch == 0) {

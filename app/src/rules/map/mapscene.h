@@ -13,6 +13,8 @@
 #include "rules/runtime/scene/scene.h"
 #include "rules/state/minefloor.h"
 
+struct NameBuffer900;
+
 namespace FARMMAIN {
 
 struct FarmMainData;
@@ -139,51 +141,53 @@ public:
     // 0..kObjectTableSize - 1 are entries, any other index is empty.
     static constexpr int32_t kObjectTableSize = MapManager::kObjectCount;
     static bool IsObjectIndex(int32_t object) { return object >= 0 && object < kObjectTableSize; }
+    // The map manager's entry, null for an empty one or without a manager.
+    virtual MapObject* FindObject(int32_t object) const;
     // Spawns the object on the current map and takes it under event
     // control unless it already is.
-    virtual void SpawnObject(int32_t /*object*/) {}
+    virtual void SpawnObject(int32_t object);
     // Deletes the object from the map.
-    virtual void DeleteObject(int32_t /*object*/, int32_t /*value*/) {}
+    virtual void DeleteObject(int32_t object, int32_t value);
     // Puts the object at (map, x, y) facing `direction`, under event
     // control. The player (object 0) put on a mine floor records the floor
     // as reached.
     virtual void PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, int32_t direction);
     // PlaceObject on the current map; then the dogs, the coop animals and
     // the horse show their idle motion again.
-    void PlaceObjectHere(int32_t object, int32_t x, int32_t y, int32_t direction);
+    void PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction);
     virtual void ResetAnimalTwins() {}
     enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
     // x or y in whole pixels (0 for an empty entry), facing, or map id
-    // (573 for an empty entry). This scene holds no objects.
+    // (573 for an empty entry).
     virtual int32_t GetObjectPosition(int32_t object, int32_t query) const;
     // The character turns (its sprite animation restarts for the new
     // direction).
-    virtual void SetObjectDirection(int32_t /*object*/, int32_t /*direction*/) {}
+    virtual void SetObjectDirection(int32_t object, int32_t direction);
     // The low byte goes into the object's mode byte.
-    virtual void SetObjectMode(int32_t /*object*/, int32_t /*value*/) {}
+    virtual void SetObjectMode(int32_t object, int32_t value);
     // Scripted walks along one axis (kObjectX or kObjectY).
     // The 16.16 position on the axis is cut to its whole pixel.
-    virtual void SnapObject(int32_t /*object*/, int32_t /*axis*/) {}
+    virtual void SnapObject(int32_t object, int32_t axis);
     // Walks to whole pixel `target` at `speed` (16.16 pixels a frame).
-    virtual void StartObjectWalk(int32_t /*object*/, int32_t /*axis*/, int32_t /*target*/, int32_t /*speed*/) {}
-    virtual void StopObjectWalk(int32_t /*object*/) {}
-    virtual bool IsObjectWalkDone(int32_t /*object*/) const { return true; }
+    virtual void StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed);
+    virtual void StopObjectWalk(int32_t object);
+    virtual bool IsObjectWalkDone(int32_t object) const;
     // Lets the script resume once `object` has no scripted walk left
     // (kRequestObjectWalk) or its 3-D twin reports its action motion done
     // (kRequestActionMotion).
     void WaitObject(int32_t object, int32_t request);
     // A rule-layer animation id, shown as a motion of the 3-D twin.
-    virtual void PlayObjectAnimation(int32_t /*object*/, int32_t /*animation*/) {}
-    virtual bool IsObjectActionDone(int32_t /*object*/) const { return true; }
+    virtual void PlayObjectAnimation(int32_t object, int32_t animation);
+    virtual bool IsObjectActionDone(int32_t object) const;
     // The object leaves the map (to map 573); 98 takes 99 along.
     void RemoveObject(int32_t object);
-    virtual void RemoveSingleObject(int32_t /*object*/) {}
+    virtual void RemoveSingleObject(int32_t object);
     // A display parameter of the character's sprite.
-    virtual void SetObjectDisplayValue(int32_t /*object*/, int32_t /*value*/) {}
+    virtual void SetObjectDisplayValue(int32_t object, int32_t value);
     // The emotion balloon over a character, mirrored to the conversation
     // scene when the twin is registered.
-    virtual void ShowObjectBalloon(int32_t /*object*/, int32_t /*balloon*/, bool /*flag*/) {}
-    virtual void HideObjectBalloon(int32_t /*object*/) {}
+    virtual void ShowObjectBalloon(int32_t object, int32_t balloon, bool flag);
+    virtual void HideObjectBalloon(int32_t object);
     // The object's marker at its pixel plus (dx, dy), unless the event
     // display flag or the object's own suppress flag is set.
     virtual void ShowObjectMarker(int32_t /*object*/, int32_t /*dx*/, int32_t /*dy*/) {}
@@ -197,7 +201,7 @@ public:
     // The particle tint of a marker type.
     static Tint GetMarkerTint(int32_t type);
     // The townsperson's talk-id override; 0 clears it.
-    virtual void SetTalkId(int32_t /*object*/, int32_t /*talkId*/) {}
+    virtual void SetTalkId(int32_t object, int32_t talkId);
     // For a dwarf (46..52): whether its spot on the map is free.
     virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
     // Object 108's background action; the field scene waits for it.
@@ -213,25 +217,29 @@ public:
     // The player back at the location the player record stores.
     virtual void ReplacePlayer();
     // The background scroll; `speed` in 16.16 pixels.
-    virtual void ScrollTowards(int32_t /*x*/, int32_t /*y*/, int32_t /*speed*/) {}
-    virtual void SetScroll(int32_t /*x*/, int32_t /*y*/) {}
-    virtual bool IsScrollDone() const { return true; }
+    virtual void ScrollTowards(int32_t x, int32_t y, int32_t speed);
+    virtual void SetScroll(int32_t x, int32_t y);
+    virtual bool IsScrollDone() const;
+    // Waits for the scroll and the field camera (kRequestScroll) unless
+    // both are at rest already.
+    void WaitScroll();
     // The main game task's field camera has no move left (true without the
     // task or its camera).
     static bool IsFieldCameraAtRest();
     // Runs the clock forward minute by minute, carrying into the day and
     // season, until it shows hour:minute (0..23, 0..59; other times are
     // refused); then every townsperson chooses its schedule anew.
-    virtual void SkipClock(int32_t hour, int32_t minute);
-    // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
-    virtual void ResetTownsAnimations() {}
+    virtual void SkipTime(int32_t hour, int32_t minute);
+    // Every townsperson (objects 1..38 but 36) chooses its schedule anew;
+    // the table holds no townsperson object kind yet, so nothing chooses.
+    virtual void RefreshVillagerSchedules() {}
     // The day change of the field: the map manager goes (every object
     // writes its record back), the record rolls over to the next day, a new
     // manager takes over (frozen again when the old one was), the player is
     // put at the morning's entry point and recovers from the night's sleep.
     virtual void AdvanceDay();
-    // The entry cell of floor `floor` of mine 0 or 1, worked out on a copy
-    // of the mine record, so the record keeps its floor.
+    // Builds floor `floor` of mine 0 or 1 into the mine record, keeping the
+    // cells of the floor objects standing on it free; answers the entry cell.
     virtual MineCellPos FindMineEntry(int32_t mine, int32_t floor);
     // On a mine floor: 1 goes to the next floor, any other n to floor n of
     // the same mine; floors outside 0..255 and other maps do nothing.
@@ -249,8 +257,17 @@ public:
     // Sets the switch of map 19, 30 or 40 (other maps: nothing) and
     // refreshes the background when it is the current map.
     virtual void SetMapSwitch(int32_t map);
-    // Gets the player off a ridden horse and sends the horse home.
-    virtual void DismountHorse() {}
+    // Gets the player off a ridden horse and sends the horse home (the map
+    // manager's operation).
+    virtual void ReplaceHorse();
+
+    // Builds the report of the farm animals whose outing mark is `mark` (2
+    // sent out, 1 called in): a head, their names one a line with a wait
+    // after every third and after the last, and a close; at most 899
+    // characters. The text stays the scene's until the next report and is
+    // printed when a window is held.
+    virtual void ReportAnimals(int32_t mark);
+    const NameBuffer900* GetReportText() const;
 
     // The text buffer the field prints from: kMessageBufferSize wide
     // characters, a terminator among them.
@@ -268,12 +285,12 @@ public:
     virtual void ReplaceMessageWindow();
     // Closes the window, hides its name, face and portrait and waits for the
     // conversation scene, then destroys the window (kRequestCloseMessage).
-    virtual void CloseMessageWindow();
+    virtual void CloseMessage();
     // Prints the zero-terminated `text` at `speed` (kRequestPrintMessage).
     virtual void PrintMessage(const char16_t* text, int32_t speed);
     // Prints at speed 64 and waits for decide or cancel
     // (kRequestPrintForAnswer; 4 or 5 is pushed).
-    virtual void PrintForAnswer(std::u16string_view text);
+    virtual void PrintPrompt(std::u16string_view text);
     // A question with two to four choices, or two to six choices; empty
     // texts are no choice. The chosen index is pushed (kRequestChoice).
     virtual void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices);
@@ -283,7 +300,7 @@ public:
     virtual void HideSpeakerName();
     // The speaker's face while the record's face switch is on; false when
     // it was not set.
-    virtual bool SetSpeakerFace(uint32_t face);
+    virtual bool SetFace(uint32_t face);
     virtual void HideSpeakerFace();
     virtual void HideSpeakerPortrait();
     bool HasMessageWindow() const;

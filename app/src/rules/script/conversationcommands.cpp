@@ -107,7 +107,7 @@ int32_t ReopenConversation(cPlayerFarm& p)
 int32_t CloseConversation(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->CloseMessageWindow();
+        scene->CloseMessage();
         if (CAdvScene* adv = Adv()) {
             adv->Close();
         }
@@ -155,7 +155,7 @@ int32_t PrintScriptTextForAnswer(cPlayerFarm& p)
 {
     const int32_t index = p.PopArg();
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->PrintForAnswer(ScriptText(p, index));
+        scene->PrintPrompt(ScriptText(p, index));
     }
     return 1;
 }
@@ -169,7 +169,7 @@ int32_t PrintMessageIdForAnswer(cPlayerFarm& p)
         if (adv != nullptr) {
             adv->ShowMessageScaled(id, static_cast<float>(kAnswerMode), true);
         }
-        scene->PrintForAnswer(HeldText(adv, id));
+        scene->PrintPrompt(HeldText(adv, id));
     }
     return 1;
 }
@@ -352,7 +352,7 @@ int32_t ShowFace(cPlayerFarm& p)
     const int32_t portrait = p.PopArg();
     const int32_t side = PopSide<WithSide>(p);
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->SetSpeakerFace(static_cast<uint32_t>(portrait));
+        scene->SetFace(static_cast<uint32_t>(portrait));
         if (CAdvScene* adv = Adv()) {
             adv->SetPortrait(portrait, side);
         }
@@ -404,7 +404,7 @@ int32_t ShowCandidatePortrait(cPlayerFarm& p)
     }
     CAdvScene* adv = Adv();
     const uint32_t level = r->GetHeartLevel();
-    if (scene->SetSpeakerFace(level) && adv != nullptr) {
+    if (scene->SetFace(level) && adv != nullptr) {
         adv->SetPortraitExpression(side, static_cast<int32_t>(level));
     }
     if (adv != nullptr) {

@@ -9,7 +9,6 @@
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
-#include "rules/script/farmoutinglist.h"
 #include "rules/state/farmmaindata.h"
 
 namespace FARMMAIN::Commands {
@@ -29,7 +28,6 @@ constexpr uint32_t kCoopFeedSlots = 8;
 constexpr uint32_t kBarnFeedSlots = 16;
 constexpr int32_t kHorseAgeFactor = 120;
 constexpr int32_t kGroupAffection = 10;
-constexpr int32_t kListSpeed = 256;
 
 enum Kind : int32_t { kHorse = 0, kCow = 1, kSheep = 2, kHen = 3, kDog = 4, kRabbit = 5 };
 
@@ -709,10 +707,10 @@ int32_t HorseLeaves(cPlayerFarm& p)
     return 0;
 }
 
-int32_t DismountHorse(cPlayerFarm& p)
+int32_t ReplaceHorse(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->DismountHorse();
+        scene->ReplaceHorse();
     }
     return 0;
 }
@@ -750,9 +748,7 @@ template <int32_t State>
 int32_t PrintOutingList(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        const std::span<char16_t> buffer = scene->GetMessageBuffer();
-        BuildOutingList(Data(p), State, buffer);
-        scene->PrintMessage(buffer.data(), kListSpeed);
+        scene->ReportAnimals(State);
     }
     return 1;
 }
@@ -871,7 +867,7 @@ constexpr Entry kFarmBuilding[] = {
     {500, &CountDogs},
     {295, &HorseArrives},
     {296, &HorseLeaves},
-    {512, &DismountHorse},
+    {512, &ReplaceHorse},
     // Animals away.
     {320, &SendAway},
     {321, &BringBack},

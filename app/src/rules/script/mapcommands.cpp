@@ -61,7 +61,7 @@ int32_t PlaceHere(cPlayerFarm& p)
     const int32_t x = p.PopArg();
     const int32_t object = p.PopArg();
     if (MapScene* scene = SceneFor(p, object)) {
-        scene->PlaceObjectHere(object, x, y, direction);
+        scene->PlaceObjectOnCurrentMap(object, x, y, direction);
     }
     return 0;
 }
@@ -311,9 +311,8 @@ int32_t ScrollTowards(cPlayerFarm& p)
 
 int32_t WaitScroll(cPlayerFarm& p)
 {
-    MapScene* scene = p.GetMapScene();
-    if (scene != nullptr && !(scene->IsScrollDone() && MapScene::IsFieldCameraAtRest())) {
-        scene->SetRequestCode(MAP::kRequestScroll);
+    if (MapScene* scene = p.GetMapScene()) {
+        scene->WaitScroll();
     }
     return 1;
 }
@@ -331,12 +330,12 @@ int32_t ScrollToPlayer(cPlayerFarm& p)
     return 0;
 }
 
-int32_t SkipClock(cPlayerFarm& p)
+int32_t SkipTime(cPlayerFarm& p)
 {
     const int32_t minute = p.PopArg();
     const int32_t hour = p.PopArg();
     if (MapScene* scene = p.GetMapScene()) {
-        scene->SkipClock(Wrap(hour, kHoursPerDay), Wrap(minute, kMinutesPerHour));
+        scene->SkipTime(Wrap(hour, kHoursPerDay), Wrap(minute, kMinutesPerHour));
     }
     return 0;
 }
@@ -344,7 +343,7 @@ int32_t SkipClock(cPlayerFarm& p)
 int32_t ResetTowns(cPlayerFarm& p)
 {
     if (MapScene* scene = p.GetMapScene()) {
-        scene->ResetTownsAnimations();
+        scene->RefreshVillagerSchedules();
     }
     return 0;
 }
@@ -433,7 +432,7 @@ constexpr Entry kMap[] = {
     {165, &SetTalkId},
     {166, &ClearTalkId},
     {245, &DwarfSpotFree},
-    {279, &SkipClock},
+    {279, &SkipTime},
     {293, &ResetTowns},
     {336, &EnterHouse},
     {338, &AdvanceDay},

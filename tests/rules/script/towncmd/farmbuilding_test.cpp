@@ -7,6 +7,7 @@
 
 #include "game/chara/cpets.h"
 #include "mapfakes/quietmapmanager.h"
+#include "rules/runtime/namebuffer.h"
 #include "rules/map/mapobjects.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/messagetext.h"
@@ -442,8 +443,8 @@ TEST(FarmBuildingCommandTest, OutingLists)
     FarmMainData& d = game.Data();
     d.farm.farmName.Set(u"Oak");
     RecordingMapScene scene(&d);
-    ScopedTexts texts({{35000005, u"["}, {35000007, u"]"}, {35000008, u","}, {35000009, u"/"},
-                       {35000006, u"out"}, {35000010, u"in"}});
+    ScopedTexts texts({{35000004, u"<"}, {35000005, u">"}, {35000006, u"out"}, {35000010, u"in"},
+                       {35000007, u"h"}, {35000008, u"e"}, {35000009, u"f"}});
     const char16_t* hens[] = {u"A", u"B", u"C", u"D"};
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(d.farm.coop.AddHen(AnimalRecord::MakeHen(hens[i], kCoop, 10, 0, 0)), i);
@@ -461,8 +462,8 @@ TEST(FarmBuildingCommandTest, OutingLists)
     EXPECT_EQ(game.Player().Run(), 1);
     EXPECT_EQ(game.Player().Run(), 0);
     ASSERT_EQ(scene.prints.size(), 2u);
-    EXPECT_EQ(scene.prints[0], u"[Oak]A,B,C/Mooout");
-    EXPECT_EQ(scene.prints[1], u"[Oak]Din");
+    EXPECT_EQ(scene.prints[0], u"<Oak>\r\nout\r\nh\5\r\n\fA\r\nB\r\nC\5\r\nMoo\r\nBaa\5\fe\r\nf\5");
+    EXPECT_EQ(scene.prints[1], u"<Oak>\r\nin\r\nh\5\r\n\fD\5\fe\r\nf\5");
     EXPECT_EQ(scene.printSpeeds, (Stack{256, 256}));
 }
 
@@ -472,11 +473,12 @@ TEST(FarmBuildingCommandTest, OutingListIsCutAtTheBuffer)
     FarmMainData& d = game.Data();
     RecordingMapScene scene(&d);
     const std::u16string longText(500, u'x');
-    ScopedTexts texts({{35000005, longText}, {35000007, longText}, {35000006, u"end"}});
+    ScopedTexts texts({{35000004, longText}, {35000005, longText}, {35000006, u"end"}});
     RunScript(game, "call 311\nend", 1);
     ASSERT_EQ(scene.prints.size(), 1u);
-    EXPECT_EQ(scene.prints[0].size(), MAP::MapScene::kMessageBufferSize - 1);
-    EXPECT_EQ(scene.GetMessageBuffer().back(), u'\0');
+    EXPECT_EQ(scene.prints[0].size(), 899u);
+    ASSERT_NE(scene.GetReportText(), nullptr);
+    EXPECT_EQ(scene.GetReportText()->text.back(), u'\0');
 }
 
 TEST(FarmBuildingCommandTest, RemoveSentOutAnimals)
