@@ -621,8 +621,13 @@ void CMainGameTask::BedPhase(float dt)
     }
 }
 
-void CMainGameTask::OverlayFadeBack(float speed)
+void CMainGameTask::SceneWaitAndFadeBack(float speed)
 {
+    if (m_work.step == 2) {
+        if (!pel::CTaskMng::ExistsTask(m_work.counterA)) m_work.step = 10;
+        return;
+    }
+    if (m_work.step != 10) return;
     if (m_work.overlayFade < 0.4f) ResumeAll();
     m_work.overlayFade = std::max(0.0f, m_work.overlayFade - speed);
     if (m_work.overlayFade <= 0.0f) {
@@ -648,13 +653,8 @@ void CMainGameTask::OverlaySceneFadePhase(float dt)
             m_work.step = 2;
         }
         break;
-    case 2:
-        if (!pel::CTaskMng::ExistsTask(m_work.counterA)) m_work.step = 10;
-        break;
-    case 10:
-        OverlayFadeBack(0.0625f);
-        break;
     default:
+        SceneWaitAndFadeBack(0.0625f);
         break;
     }
     if (m_phase != &CMainGameTask::OverlaySceneFadePhase) return;
@@ -680,13 +680,8 @@ void CMainGameTask::MenuFadePhase(float dt)
             m_work.step = 2;
         }
         break;
-    case 2:
-        if (!pel::CTaskMng::ExistsTask(m_work.counterA)) m_work.step = 10;
-        break;
-    case 10:
-        OverlayFadeBack(0.1f);
-        break;
     default:
+        SceneWaitAndFadeBack(0.1f);
         break;
     }
     if (m_phase == &CMainGameTask::MenuFadePhase && m_work.step >= 3) UpdateWorldOnly(dt);

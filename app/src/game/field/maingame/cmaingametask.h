@@ -119,7 +119,9 @@ private:
     void ResumeAll();
     void FadeToBlack();
     void SyncPlayerToMap() {}
-    void OverlayFadeBack(float speed);
+    // Steps 2 (the scene runs) and 10 (the fade back) of the overlay and
+    // menu phases.
+    void SceneWaitAndFadeBack(float speed);
     void PlayMusic(int32_t id);
 
     std::unique_ptr<FARMMAIN::FarmMain> m_farmMain;
