@@ -96,7 +96,9 @@ MapScene::Implement::Implement(MapScene& scene, FarmMainData* record, const MapS
     EnableVBlankInterrupt(registers);
 }
 
-MapScene::Implement::~Implement()
+MapScene::Implement::~Implement() { Release(); }
+
+void MapScene::Implement::Release()
 {
     reportText.reset();
     playerList.clear();
@@ -109,6 +111,7 @@ MapScene::Implement::~Implement()
     fade.reset();
     tasks.Clear();
     HandheldSound::DestroyVSyncTask(vsync);
+    transfers.Clear();
 }
 
 std::unique_ptr<SceneGenerator> MapScene::Implement::Start()
@@ -448,7 +451,8 @@ MapScene::~MapScene()
     if (player != nullptr && player->GetMapScene() == this) {
         player->ClearMapScene();
     }
-    m_impl.reset();
+    // The map objects may still reach the scene while they go.
+    m_impl->Release();
 }
 
 std::unique_ptr<SceneGenerator> MapScene::Run() { return m_impl->Start(); }

@@ -34,6 +34,8 @@ public:
     static cPlayerFarm* MainPlayer();
     static void PushToScript(int32_t value);
     virtual ~Implement();
+    // Everything the body owns, in order; the body is left empty.
+    void Release();
 
     Implement(const Implement&) = delete;
     Implement& operator=(const Implement&) = delete;

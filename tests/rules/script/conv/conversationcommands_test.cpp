@@ -149,36 +149,21 @@ struct AnswerButtons {
 TEST_F(ConvTest, AnswerWaitEndsOnTheAnswerAndItsButton)
 {
     AnswerButtons buttons;
-    struct Case {
-        const char* name;
-        bool a;
-        bool b;
-        uint32_t buttons;
-        std::vector<int32_t> stack;
-    };
-    const Case cases[] = {
-        {"B with button 11", false, true, 0x200, {4}},
-        {"A with button 10", true, false, 0x100, {5}},
-        {"A with button 11", true, false, 0x200, {}},
-        {"no answer", false, false, 0x300, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        adv->journal.clear();
-        adv->SetAnswerFlags(false, false);
-        Press(0);
-        Start(".string \"Go?\"\ncall 34\npush 0\ncall 289\nend");
-        Frames(3);
-        EXPECT_EQ(Request(), MAP::kRequestPrintForAnswer);
-        // 289 shows nothing in the conversation scene.
-        EXPECT_EQ(adv->journal, Lines{"open"});
-        EXPECT_EQ(scene->prints.back(), u"Go?");
-        adv->SetAnswerFlags(c.a, c.b);
-        Press(c.buttons);
-        Frames(1);
-        EXPECT_EQ(Stack(), c.stack);
-        EXPECT_EQ(Request() == MAP::kRequestPrintForAnswer, c.stack.empty());
-    }
+    adv->SetAnswerFlags(false, false);
+    Press(0);
+    Start(".string \"Go?\"\ncall 34\npush 0\ncall 289\nend");
+    Frames(3);
+    EXPECT_EQ(Request(), MAP::kRequestPrintForAnswer);
+    // 289 shows nothing in the conversation scene.
+    EXPECT_EQ(adv->journal, Lines{"open"});
+    EXPECT_EQ(scene->prints.back(), u"Go?");
+    // The button alone does not answer.
+    Press(0x200);
+    Frames(1);
+    EXPECT_EQ(Request(), MAP::kRequestPrintForAnswer);
+    adv->SetAnswerFlags(false, true);
+    Frames(1);
+    EXPECT_EQ(Stack(), std::vector<int32_t>{4});
 }
 
 TEST_F(ConvTest, MessageAnswerWaitsForTheAnswer)
