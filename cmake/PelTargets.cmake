@@ -36,7 +36,7 @@ set(PEL_AREA_ORDER
   pel_storage
   ui data_tables game_talk game_chara game_hud game_mapview game_minigame
   game_field game_menu game_shop game_storage game_title
-  pel_appsystem render_fieldcamera rules_runtime rules_scriptvars rules pel_saverules pel_appmain)
+  pel_appsystem render_fieldcamera rules_runtime rules_scriptvars rules pel_saverules game_maingame pel_appmain)
 
 # Fails the configuration when area NAME links an area that is not below it.
 function(pel_check_area_order NAME)

@@ -106,3 +106,18 @@ void CCharaMng::Unregister(int key, const CCharaBase* chara)
         std::erase(m_charas, chara);
     }
 }
+
+void CCharaMng::PauseAll()
+{
+    for (CCharaBase* chara : m_charas) chara->Pause();
+}
+
+void CCharaMng::ResumeAll()
+{
+    for (CCharaBase* chara : m_charas) chara->Resume();
+}
+
+void CCharaMng::Update(float dt)
+{
+    for (CCharaBase* chara : m_charas) chara->Update(dt);
+}

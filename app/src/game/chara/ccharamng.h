@@ -34,6 +34,12 @@ public:
     void LoadCursorModels(int /*variant*/) {}
     // Drops what the characters keep of the map being left.
     virtual void ResetForMapChange() {}
+    // Holds or releases every registered character.
+    virtual void PauseAll();
+    virtual void ResumeAll();
+    // The frame of every registered character.
+    virtual void PreUpdate() {}
+    virtual void Update(float dt);
 
     // The character factory. Without one nothing spawns.
     void SetFactory(Factory factory) { m_factory = std::move(factory); }

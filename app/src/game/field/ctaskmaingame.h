@@ -32,8 +32,8 @@ public:
     // Appends a tutorial id to the task's queue.
     virtual void QueueTutorial(int) {}
 
-    // The event flag byte the event scripts read.
-    virtual uint8_t GetEventFlag() const { return 0; }
+    // Set when the town map placed the player with an arrival event.
+    virtual uint8_t HasArrivalEvent() const { return 0; }
     // Map cell and facing code of the stored arrival position.
     virtual int32_t GetArrivalCellX() const { return 0; }
     virtual int32_t GetArrivalCellY() const { return 0; }
@@ -80,6 +80,10 @@ public:
     // Copies the running game into play-data slot `slot` and asks the slot
     // save object to write its file "DPlaydata_<slot>".
     virtual void SaveToSlot(int32_t /*slot*/) {}
+    // The save slot the start-of-day phase loads.
+    virtual void SetLoadSlot(int /*slot*/) {}
+    // Starts loading the load slot again from the first step.
+    virtual void RestartFromSlot() {}
 
     // Set while a map view has placed the field's map; an event's end
     // clears it.

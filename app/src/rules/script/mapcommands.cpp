@@ -378,7 +378,7 @@ int32_t GoToMineFloor(cPlayerFarm& p)
 int32_t EventFlag(cPlayerFarm& p)
 {
     const CTaskMainGame* task = CTaskMainGame::GetInstance();
-    PushFlag(p, task != nullptr && task->GetEventFlag() != 0);
+    PushFlag(p, task != nullptr && task->HasArrivalEvent() != 0);
     return 0;
 }
 

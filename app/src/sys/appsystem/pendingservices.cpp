@@ -22,8 +22,15 @@ void LoadShaderProgram(const ShaderProgramPlan& plan)
 }
 
 void SaveToSlot(CTaskMainGame*, int) {}
-void SetCurrentSaveSlot(CTaskMainGame*, int) {}
-void ResetToIdle(CTaskMainGame*) {}
+void SetCurrentSaveSlot(CTaskMainGame* task, int slot)
+{
+    if (task != nullptr) task->SetLoadSlot(slot);
+}
+
+void ResetToIdle(CTaskMainGame* task)
+{
+    if (task != nullptr) task->RestartFromSlot();
+}
 namespace {
 // Game thread only.
 FieldMessageHook g_fieldMessage = nullptr;

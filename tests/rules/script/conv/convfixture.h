@@ -46,7 +46,7 @@ class FakeMainGame : public CTaskMainGame {
 public:
     FakeMainGame() { SetInstance(this); }
     ~FakeMainGame() override { SetInstance(nullptr); }
-    uint8_t GetEventFlag() const override { return eventFlag; }
+    uint8_t HasArrivalEvent() const override { return eventFlag; }
     int32_t GetArrivalCellX() const override { return cellX; }
     int32_t GetArrivalCellY() const override { return cellY; }
     int32_t GetArrivalFacing() const override { return facing; }

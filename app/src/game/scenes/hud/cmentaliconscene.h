@@ -18,4 +18,6 @@ public:
 
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}
+    // Takes every mood icon off the field.
+    virtual void Clear() {}
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/field/maingame/cmaingametask.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cgameendscene.h"
@@ -162,6 +163,7 @@ void StartUp()
     CTaskMng::SetTaskFactory(&CreateSceneTask);
     CTaskMng::SetTaskFactoryWithParam(&CreateSceneTaskWithParam);
     RegisterEngineSceneTasks();
+    CMainGameTask::RegisterSceneTask();
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");

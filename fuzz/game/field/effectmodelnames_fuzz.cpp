@@ -1,0 +1,16 @@
+// The model names of an effect file, from any bytes: no input may read
+// outside the image or make a name longer than its limit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "game/field/effectmodelnames.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    for (const std::string& name : ReadEffectModelNames(std::span<const uint8_t>(data, size))) {
+        if (name.size() > 1023 + 4) std::abort();
+    }
+    return 0;
+}
