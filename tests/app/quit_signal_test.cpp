@@ -50,6 +50,12 @@ public:
                 ::setenv("DISPLAY", display.c_str(), 1);
                 ::setenv("SDL_VIDEODRIVER", "x11", 1);
             }
+            // The signal path, not the GPU: with no Vulkan driver the game
+            // draws headless in its X window. The CPU driver leaves blocks
+            // behind at unload that the leak checker cannot place, and the
+            // present path has tests of its own.
+            ::setenv("VK_ICD_FILENAMES", "/nonexistent.json", 1);
+            ::setenv("VK_DRIVER_FILES", "/nonexistent.json", 1);
             ::execl(PEL_GAME_BINARY, PEL_GAME_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
