@@ -223,11 +223,13 @@ protected:
     {
         DrawerTest::SetUp();
         if (HasFatalFailure()) return;
+        // Registered programs die with the device, as content's do.
+        program = new CShader();
         const Blob vs = PassVertex();
         const Blob ps = ConstantPixel(1, 1, 0, 1);
         const InputElementDesc position{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0};
-        ASSERT_EQ(program.CreateVertexStage(vs.data(), vs.size(), &position, 1), kOk);
-        ASSERT_EQ(program.CreatePixelStage(ps.data(), ps.size()), kOk);
+        ASSERT_EQ(program->CreateVertexStage(vs.data(), vs.size(), &position, 1), kOk);
+        ASSERT_EQ(program->CreatePixelStage(ps.data(), ps.size()), kOk);
     }
 
     // Draws a strip of (x, y, z, u, v) vertices with a rasterizer description.
@@ -236,14 +238,14 @@ protected:
         CBuffer buffer(CBuffer::kVertex, Usage::Default, count * 20, 20, vertices);
         CRasterizerState rasterizer;
         rasterizer.Create(rd);
-        program.Bind(*ctx);
+        program->Bind(*ctx);
         rasterizer.Apply(*ctx);
         ctx->BindVertexBuffer(0, &buffer, 0);
         ctx->GetContext()->SetPrimitiveTopology(Topology::TriangleStrip);
         ctx->GetContext()->Draw(count, 0);
     }
 
-    CShader program;
+    CShader* program = nullptr;
 };
 
 TEST_F(ContentProgramTest, TriangleCoversThePixelsItsEdgesEnclose)
