@@ -206,12 +206,15 @@ TEST(MathKitMatrix, InverseOfRandomWellConditionedMatrices)
 
 TEST(MathKitMatrix, SingularMatrixReportsItsStatus)
 {
-    Matrix4f rows[3];
+    Matrix4f rows[5];
     rows[0].setZero();
     rows[1].setIdentity();
     rows[1](2, 2) = 0.0f; // flattens z
     rows[2].setIdentity();
     rows[2].col(1) = rows[2].col(0); // two equal columns
+    rows[3] = 1e10f * Matrix4f::Identity(); // the determinant overflows
+    rows[4].setIdentity();
+    rows[4](1, 3) = std::numeric_limits<float>::quiet_NaN();
     for (const Matrix4f& m : rows) {
         Matrix4f out;
         out.setConstant(5.0f);

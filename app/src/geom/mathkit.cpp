@@ -30,28 +30,18 @@ float Pow5(float v) { return v * v * v * v * v; }
 
 bool InvertMatrix44(const Eigen::Matrix4f& src, Eigen::Matrix4f& out)
 {
-    // The determinant by Laplace expansion over the 2x2 minors of the first
-    // and last two columns decides; the adjugate over the determinant is
-    // then Eigen's fixed-size inverse, the same method in vector registers.
-    const float* m = src.data();
-    using Eigen::Array4f;
-    // Minors of column pairs 01 02 03 12 and of their complements 23 13 12 03.
-    const Array4f top = Array4f(m[0], m[0], m[0], m[1]) * Array4f(m[5], m[6], m[7], m[6]) -
-                        Array4f(m[4], m[4], m[4], m[5]) * Array4f(m[1], m[2], m[3], m[2]);
-    const Array4f bottom = Array4f(m[10], m[9], m[9], m[8]) * Array4f(m[15], m[15], m[14], m[15]) -
-                           Array4f(m[14], m[13], m[13], m[12]) * Array4f(m[11], m[11], m[10], m[11]);
-    // The pairs 13 and 23 with their complements 02 and 01.
-    const Array4f rest = Array4f(m[1], m[2], m[8], m[8]) * Array4f(m[7], m[7], m[14], m[13]) -
-                         Array4f(m[5], m[6], m[12], m[12]) * Array4f(m[3], m[3], m[10], m[9]);
-    const Array4f terms = top * bottom * Array4f(1.0f, -1.0f, 1.0f, 1.0f);
-    const float det = terms.sum() - rest[0] * rest[2] + rest[1] * rest[3];
-    const float rdet = 1.0f / det;
-    if (det == 0.0f || !std::isfinite(rdet) || !std::isfinite(det)) {
+    // Eigen's fixed-size inverse is the adjugate over the determinant in
+    // vector registers. A zero, vanishing or overflowing determinant leaves a
+    // non-finite entry, or all zeros, in the result, so the finished inverse
+    // decides, and the determinant is not formed twice. Through a temporary,
+    // so `out` may alias `src`.
+    const Eigen::Matrix4f inverse = src.inverse();
+    const auto a = inverse.array();
+    // x - x is 0 for every finite x and NaN otherwise; the sum keeps a NaN.
+    if (!((a - a).sum() == 0.0f) || !(a.abs().maxCoeff() > 0.0f)) {
         out.setIdentity();
         return false;
     }
-    // Through a temporary, so `out` may alias `src`.
-    const Eigen::Matrix4f inverse = src.inverse();
     out = inverse;
     return true;
 }
