@@ -189,9 +189,13 @@ int main(int argc, char** argv)
 {
     std::vector<pel_bench::RatioPair> pairs;
     for (size_t mix = 0; mix < std::size(kMixes); ++mix) {
-        const std::string arg = "/" + std::to_string(mix);
-        pairs.push_back({"BM_Heap" + arg, "BM_Malloc" + arg,
-                         std::to_string(Trace(mix).size()) + " operations, " + kMixes[mix].name});
+        // Built by appending: gcc 12 warns falsely on `"literal" + std::string`
+        // in an optimised build.
+        const std::string arg = std::string("/").append(std::to_string(mix));
+        std::string label = std::to_string(Trace(mix).size());
+        label.append(" operations, ").append(kMixes[mix].name);
+        pairs.push_back({std::string("BM_Heap").append(arg), std::string("BM_Malloc").append(arg),
+                         std::move(label)});
     }
     return pel_bench::RunWithRatios(argc, argv, std::move(pairs));
 }
