@@ -65,6 +65,8 @@ public:
 
     // Forgets what the manager keeps for one day only.
     virtual void ResetForNewDay() {}
+    // One frame of the field objects.
+    virtual void Update(float /*dt*/) {}
     // Gives every stashed item of `key` a grid place, five to a row, from
     // (column, row).
     virtual void ArrangeStashedItems(int, int, int) {}

@@ -3,12 +3,22 @@
 #include <memory>
 #include <vector>
 
+#include "effect/ceffectmng.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/cenvsoundmng.h"
 #include "game/field/cobjstarmng.h"
+#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/scenes/hud/cautosavingscene.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
+#include "render/model/cappmodel.h"
+#include "render/post/cshadowmap.h"
+#include "scenedata/scenedatawriter.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
@@ -58,6 +68,8 @@ protected:
     ~MainGameTest() override
     {
         game.reset();
+        CTaskBG::SetInstance(nullptr);
+        delete CShadowMap::GetInstance();
         delete CCharaMng::GetInstance();
         delete CRenderManager::GetInstance();
         DeleteStarManager();
@@ -159,6 +171,38 @@ TEST_F(MainGameTest, DestructionLeavesNoMainGameBehind)
     ShowMapObjectBalloon(0, 1, 0);
 }
 
+TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
+{
+    Start(true);
+    CFieldCamera* field = game->GetFieldCamera();
+    EXPECT_EQ(pel::currentUICamera, field);
+    EXPECT_FLOAT_EQ(field->m_far, 250.0f);
+    EXPECT_FLOAT_EQ(field->m_fov, 30.0f);
+    EXPECT_FLOAT_EQ(field->GetDistance(), 156.0f);
+    EXPECT_FLOAT_EQ(game->GetDebugCamera().m_far, 1500.0f);
+    EXPECT_FLOAT_EQ(game->GetUICamera().m_zoom, 100.0f);
+    EXPECT_TRUE(field->m_lightDirection.isApprox(Eigen::Vector3f(-200, 500, 300).normalized()));
+    ASSERT_EQ(game->GetEffectManagers().size(), 1u);
+    EXPECT_EQ(game->GetEffectManagers()[0].get(), game->GetCommonEffectMng());
+    EXPECT_EQ(game->GetCommonEffectMng()->m_camera, field);
+    EXPECT_TRUE(IsEffectSystemReady());
+    EXPECT_NE(CShadowMap::GetInstance(), nullptr);
+    EXPECT_NE(CMenuScene::GetInstance(), nullptr);
+    EXPECT_NE(CAutoSavingScene::GetInstance(), nullptr);
+    EXPECT_NE(CEnvSoundMng::GetInstance(), nullptr);
+    ASSERT_NE(game->GetGroundPlane(), nullptr);
+    EXPECT_TRUE(game->GetGroundPlane()->m_root.m_scale.isApprox(Eigen::Vector3f(100, 0, 100)));
+    EXPECT_EQ(game->GetIrisCircleState().m_stencilRef, 254);
+
+    game.reset();
+    EXPECT_EQ(pel::currentUICamera, &pel::defaultUICamera);
+    EXPECT_TRUE(CEffectMng::GetManagers().empty());
+    EXPECT_FALSE(IsEffectSystemReady());
+    EXPECT_EQ(CMenuScene::GetInstance(), nullptr);
+    EXPECT_EQ(CAutoSavingScene::GetInstance(), nullptr);
+    EXPECT_EQ(CEnvSoundMng::GetInstance(), nullptr);
+}
+
 TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)
 {
     Start(true);
@@ -235,6 +279,43 @@ TEST_F(MainGameTest, BedSleepsWaitsAndRestartsTheMusic)
     Frames(60);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     chara->SetActivePlayer(nullptr);
+}
+
+TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)
+{
+    namespace sw = pel::scenew;
+    const std::vector<uint8_t> file = sw::SceneData(
+        {sw::Chunk{"POIR", {sw::Name("GetUpPos0"), sw::Value(sw::PointPayload(2, 1, 3, 90))}, std::nullopt}});
+    CTaskBG bg;
+    ASSERT_TRUE(bg.ParseSceneData(file));
+    const struct {
+        CTaskBG* bg;
+        float x, y, z, yaw;
+    } cases[] = {{nullptr, 150, 0, 100, 0}, {&bg, 20, 10, 30, 1.5707963f}};
+    for (const auto& c : cases) {
+        Start(true);
+        CTaskBG::SetInstance(c.bg);
+        CPlayer player;
+        chara->SetActivePlayer(&player);
+        game->ChangePhase(&P::BedPhase);
+        Frames(1);
+        Press(0x800);
+        Frames(1);
+        Press(0);
+        Frames(1);
+        const PlayerArrival wake = GetPlayerPosition();
+        EXPECT_TRUE(wake.valid);
+        EXPECT_EQ(wake.kind, 2);
+        EXPECT_FLOAT_EQ(wake.x, c.x);
+        EXPECT_FLOAT_EQ(wake.y, c.y);
+        EXPECT_FLOAT_EQ(wake.z, c.z);
+        EXPECT_NEAR(wake.yaw, c.yaw, 1e-5f);
+        chara->SetActivePlayer(nullptr);
+        game.reset();
+        delete CCharaMng::GetInstance();
+        chara = new RecordingCharaMng();
+        CTaskBG::SetInstance(nullptr);
+    }
 }
 
 TEST_F(MainGameTest, BedCancelReturnsToFreePlay)
