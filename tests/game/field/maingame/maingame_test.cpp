@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "disc/arcbuilder.h"
 #include "effect/ceffectmng.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
@@ -24,6 +25,8 @@
 #include "rules/scenes/farmmain.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
+#include "storage/arc/carc.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
@@ -45,6 +48,76 @@ public:
 };
 
 class IncomeTask : public pel::CTask {};
+
+// An archive held in memory, registered with the archive manager.
+class MainGameArc : public pel::CArc {
+public:
+    explicit MainGameArc(std::vector<uint8_t> block) : m_block(std::move(block))
+    {
+        m_table = m_block.data();
+        m_tableSize = m_block.size();
+        if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
+        pel::CArcMng::GetInstance()->AddArc(this);
+    }
+    ~MainGameArc() override
+    {
+        pel::CArcMng::GetInstance()->RemoveArc(this);
+        m_table = nullptr;
+    }
+
+private:
+    std::vector<uint8_t> m_block;
+};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> EffectChunk(const char* tag, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> out(tag, tag + 4);
+    PutWord(out, static_cast<uint32_t>(body.size() + 8));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// An effect file whose model list names `names`.
+std::vector<uint8_t> EffectFile(const std::vector<std::string>& names)
+{
+    std::vector<uint8_t> list;
+    for (const std::string& n : names) {
+        std::vector<uint8_t> text(n.begin(), n.end());
+        text.push_back(0);
+        const std::vector<uint8_t> entry = EffectChunk("NAME", text);
+        list.insert(list.end(), entry.begin(), entry.end());
+    }
+    const std::vector<uint8_t> body = EffectChunk("MDLL", list);
+    std::vector<uint8_t> out = {'P', 'E', 'B', '0'};
+    PutWord(out, static_cast<uint32_t>(body.size() + 8));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// Records what the main game asks of the HUD.
+class RecordingHud : public CMainScene {
+public:
+    void SetMineFloor(int32_t floor, bool visible) override
+    {
+        mineFloor = floor;
+        mineVisible = visible;
+    }
+    int32_t mineFloor = -1;
+    bool mineVisible = true;
+};
+
+class CountingMark : public CAutoSavingScene {
+public:
+    void Update(float) override { ++updates; }
+    void StartLeave() override { ++leaves; }
+    int updates = 0;
+    int leaves = 0;
+};
 class OverlayTask : public pel::CTask {};
 int g_overlaysMade = 0;
 
@@ -201,6 +274,54 @@ TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
     EXPECT_EQ(CMenuScene::GetInstance(), nullptr);
     EXPECT_EQ(CAutoSavingScene::GetInstance(), nullptr);
     EXPECT_EQ(CEnvSoundMng::GetInstance(), nullptr);
+}
+
+TEST_F(MainGameTest, CommonEffectsLoadTheModelsTheArchivesHold)
+{
+    pel::CreateArcMng();
+    pel::tools::ArcBuilder b;
+    ASSERT_TRUE(b.AddData(CMainGameTask::kCommonEffectFile, 0, EffectFile({"fx_missing", "fx_spark"})));
+    ASSERT_TRUE(b.AddData("fx_spark.zem", 0, std::vector<uint8_t>(16, 1)));
+    {
+        MainGameArc arc(b.Build());
+        ASSERT_TRUE(arc.IsLoaded());
+        Start(true);
+        const CEffectMng* common = game->GetCommonEffectMng();
+        ASSERT_NE(common, nullptr);
+        ASSERT_EQ(common->m_models.size(), 1u);
+        EXPECT_EQ(common->m_models[0]->GetName(), "fx_spark.zem");
+        EXPECT_EQ(common->m_models[0]->GetIndex(), 0);
+        EXPECT_EQ(common->m_models[0]->GetImage().size(), 16u);
+        game.reset();
+    }
+    delete pel::CArcMng::GetInstance();
+}
+
+TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
+{
+    CSaveModel& slot = *playdata.Slot(4);
+    slot.m_farmMain.money.Earn(4321);
+    slot.m_reserved[0] = 2;
+    const uint32_t expected = FARMMAIN::FarmMainData::CopyForPlay(slot.m_farmMain).money.GetBalance();
+    Start(false, 4);
+    EXPECT_NE(game->GetFarmMainData()->money.GetBalance(), expected);
+    Frames(3);
+    EXPECT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_EQ(game->GetFarmMainData()->money.GetBalance(), expected);
+    EXPECT_EQ(game->GetFieldCamera()->m_requestedMode, 2);
+    EXPECT_EQ(pel::ScriptGlobalVars[2], game->GetCurrentStage());
+}
+
+TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
+{
+    auto* hud = new RecordingHud();
+    auto* mark = new CountingMark();
+    Start(true);
+    EXPECT_EQ(mark->leaves, 1);
+    EXPECT_EQ(hud->mineFloor, 1);
+    EXPECT_FALSE(hud->mineVisible);
+    Frames(2);
+    EXPECT_EQ(mark->updates, 2);
 }
 
 TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)

@@ -29,6 +29,8 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/texture/ctexture.h"
 #include "render/fade/ctaskfade.h"
+#include "render/device/ccontext.h"
+#include "render/device/cdevice.h"
 #include "render/manager/crendermanager.h"
 #include "render/post/cshadowmap.h"
 #include "rules/map/farmmapmanager.h"
@@ -141,6 +143,22 @@ constexpr pel::DepthDesc kIrisCircleDesc{1, 1, 7, 1, 0, 0, 2, 7, 0, 0, 2, 7, 254
 // Depth off, drawn only where the stencil is not 254.
 constexpr pel::DepthDesc kIrisCoverDesc{0, 0, 7, 1, 0, 0, 0, 5, 0, 0, 0, 5, 254};
 
+// The screen left black behind the game for whatever comes next.
+void ClearDeviceTargets()
+{
+    if (!pel::HasDevice()) return;
+    pel::CContext* context = pel::GetDevice()->GetContext();
+    if (context == nullptr || context->GetContext() == nullptr) return;
+    static constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (uint32_t i = 0; i < context->m_targetCount && i < pel::gfx::kMaxRenderTargets; ++i) {
+        if (context->m_targetViews[i]) context->GetContext()->ClearRenderTargetView(context->m_targetViews[i], kBlack);
+    }
+    if (context->m_depthView) {
+        context->GetContext()->ClearDepthStencilView(context->m_depthView,
+                                                     pel::gfx::kClearDepth | pel::gfx::kClearStencil, 1.0f, 0);
+    }
+}
+
 // The mine floor a map id shows; 0 outside the mines.
 int32_t MineFloorOf(int32_t mapId)
 {
@@ -160,6 +178,7 @@ CMainGameTask::CMainGameTask()
     if (pel::CControllerOld* pad = PadState()) {
         pad->SetKeyRepeatDelay(6);
         pad->SetKeyRepeatInterval(0);
+        pad->m_horizontalSign = true;
     }
     if (CShadowMap::GetInstance() == nullptr) new CShadowMap();
     ScriptTable::Load();
@@ -325,6 +344,7 @@ CMainGameTask::~CMainGameTask()
     m_commonEffect = nullptr;
     m_effectManagers.clear();
     ShutdownEffectSystem();
+    ClearDeviceTargets();
     m_fieldScene.reset();
     m_farmMain.reset();
     m_gameState = nullptr;
@@ -355,7 +375,9 @@ void CMainGameTask::ChangePhase(Phase phase)
     m_phase = phase;
     m_work = PhaseWork{};
     if (phase == &CMainGameTask::FieldPhase) {
+        if (pel::CControllerOld* pad = PadState()) pad->m_stickToDirection = false;
         pel::LeaveTalkInputMode();
+        if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->OnInputDeviceChanged();
     }
 }
 
@@ -742,8 +764,9 @@ void CMainGameTask::EventPhase(float dt)
     }
 }
 
-void CMainGameTask::SubSceneWaitPhase(float /*dt*/)
+void CMainGameTask::SubSceneWaitPhase(float dt)
 {
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->Update(dt);
     switch (m_work.step) {
     case 0:
         m_subSceneBusy = 1;
