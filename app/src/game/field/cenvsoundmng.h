@@ -45,9 +45,10 @@ public:
     static CEnvSoundMng* GetInstance();
     static void SetInstance(CEnvSoundMng* mng);
 
+    // Stops the ambient sounds of the area left.
+    virtual void Reset() {}
+
     // The sound areas the player stands in this frame.
     virtual void SetActiveAreas(const std::vector<const SoundArea*>& /*areas*/) {}
     virtual void Update(float /*dt*/) {}
-    // Stops the ambient sounds of the area left.
-    virtual void Reset() {}
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "disc/arcbuilder.h"
@@ -8,6 +10,7 @@
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/cenvironmentmng.h"
 #include "game/field/cenvsoundmng.h"
 #include "game/field/cobjstarmng.h"
 #include "game/field/ctaskbg.h"
@@ -109,6 +112,17 @@ public:
     }
     int32_t mineFloor = -1;
     bool mineVisible = true;
+};
+
+class RecordingEnvironment : public CEnvironmentMng {
+public:
+    void ChangeEnvironment(int32_t weather, const FARMMAIN::CalendarRecord&, int32_t mapId) override
+    {
+        changes.push_back({weather, mapId});
+    }
+    void Update(float) override { ++updates; }
+    std::vector<std::pair<int32_t, int32_t>> changes;
+    int updates = 0;
 };
 
 class CountingMark : public CAutoSavingScene {
@@ -322,6 +336,23 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     EXPECT_FALSE(hud->mineVisible);
     Frames(2);
     EXPECT_EQ(mark->updates, 2);
+}
+
+TEST_F(MainGameTest, EnvironmentFollowsTheMapAndTheWeather)
+{
+    auto* environment = new RecordingEnvironment();
+    CEnvironmentMng::SetInstance(environment);
+    Start(true);
+    ASSERT_EQ(environment->changes.size(), 1u);
+    const int32_t mapId = Map().GetMapId();
+    const int32_t special = mapId == 46 || mapId == 47 ? 0 : mapId == 48 ? 1 : mapId == 49 ? 2 : -1;
+    EXPECT_EQ(environment->changes[0].first, special >= 0 ? special : game->GetFarmMainData()->weatherToday);
+    EXPECT_EQ(environment->changes[0].second, mapId);
+    game->RequestAreaChange(7, 1, false);
+    Frames(3);
+    EXPECT_EQ(environment->updates, 3);
+    game.reset();
+    EXPECT_EQ(CEnvironmentMng::GetInstance(), nullptr);
 }
 
 TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)

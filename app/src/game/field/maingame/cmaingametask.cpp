@@ -7,6 +7,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "effect/ceffectmng.h"
+#include "game/field/cenvironmentmng.h"
 #include "game/field/cenvsoundmng.h"
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
@@ -280,6 +281,7 @@ void CMainGameTask::Setup()
     m_arrivalMode = 0;
     m_irisCircleState.Create(kIrisCircleDesc);
     m_irisCoverState.Create(kIrisCoverDesc);
+    if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
     CreateIfAbsent<CMainScene>();
     if (CMainEquipPanel* equip = CMainEquipPanel::GetInstance()) equip->UpdateCarousel();
@@ -311,6 +313,7 @@ void CMainGameTask::Setup()
         }
     }
     for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) mng->m_camera = pel::currentUICamera;
+    SwitchEnvironment();
 
     if (pel::CControllerOld* pad = PadState()) {
         pad->AddCallback(kPointerBindingA, [] { return false; }, 0);
@@ -332,6 +335,8 @@ CMainGameTask::~CMainGameTask()
     DeleteIfPresent<CPostIconScene>();
     DeleteIfPresent<CAutoSavingScene>();
     DeleteIfPresent<CMentalIconScene>();
+    delete CEnvironmentMng::GetInstance();
+    CEnvironmentMng::SetInstance(nullptr);
     DeleteIfPresent<CAdvScene>();
     m_groundPlane.reset();
     SetMapObjectHooks(nullptr, nullptr);
@@ -489,6 +494,23 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     }
 }
 
+void CMainGameTask::SwitchEnvironment()
+{
+    CEnvironmentMng* environment = CEnvironmentMng::GetInstance();
+    FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
+    if (environment == nullptr || map == nullptr || m_gameState == nullptr) return;
+    const int32_t mapId = map->GetMapId();
+    int32_t weather = m_gameState->weatherToday;
+    if (mapId == 46 || mapId == 47) {
+        weather = 0;
+    } else if (mapId == 48) {
+        weather = 1;
+    } else if (mapId == 49) {
+        weather = 2;
+    }
+    environment->ChangeEnvironment(weather, m_gameState->calendar, mapId);
+}
+
 void CMainGameTask::SetCloudShadow()
 {
     CShadowMap* shadow = CShadowMap::GetInstance();
@@ -521,6 +543,7 @@ void CMainGameTask::UpdateWorldOnly(float dt)
         mng->Update(dt);
     }
     if (CShadowMap* shadow = CShadowMap::GetInstance()) shadow->UpdateScroll();
+    if (CEnvironmentMng* environment = CEnvironmentMng::GetInstance()) environment->Update(dt);
     if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Update(dt);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Update(dt);
     if (CMainScene* hud = CMainScene::GetInstance()) {
@@ -650,6 +673,7 @@ void CMainGameTask::LoadSlotGame()
         }
         hud->Update(0.0f);
     }
+    SwitchEnvironment();
     if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) map->ReplacePlayer();
     if (slot != nullptr) m_fieldCamera.SetMode(static_cast<int32_t>(slot->m_reserved[0]));
 

@@ -159,6 +159,8 @@ private:
     // Per effect manager: faces the current camera and advances.
     void UpdateEffectManagers(float dt);
     void SetCloudShadow();
+    // The weather and season effects of the current map.
+    void SwitchEnvironment();
     // Start of day step 2: the slot's game in place of the running one.
     void LoadSlotGame();
     void PauseAll();
