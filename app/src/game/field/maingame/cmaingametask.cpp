@@ -602,38 +602,6 @@ void CMainGameTask::RequestAreaChange(int32_t stage, int32_t arrivalMode, bool f
     ChangePhase(&CMainGameTask::AreaChangePhase);
 }
 
-void CMainGameTask::StartDayPhase(float /*dt*/)
-{
-    pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
-    switch (m_work.step) {
-    case 0:
-        PauseAll();
-        FadeToBlack();
-        if (fade != nullptr) fade->StartFade(pel::CTaskFade::kCircleClose, 30, 4, 2, 0);
-        m_work.step = 1;
-        break;
-    case 1:
-        if (fade == nullptr || fade->IsDone()) m_work.step = 2;
-        break;
-    case 2:
-        LoadSlotGame();
-        m_work.step = 3;
-        break;
-    case 3:
-        if (fade != nullptr) fade->StartFade(5, 30, 31, 31, 0);
-        if (m_fieldScene != nullptr && m_fieldScene->GetMapManager() != nullptr) {
-            FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager();
-            SetMapPosition(map->GetScrollX(), map->GetScrollY());
-        }
-        LoadArea(true, true);
-        ResumeAll();
-        FadeToBlack();
-        break;
-    default:
-        break;
-    }
-}
-
 void CMainGameTask::LoadSlotGame()
 {
     CPlaydata* playdata = GetPlaydata();
@@ -689,6 +657,38 @@ void CMainGameTask::LoadSlotGame()
     }
     if (!FARMMAIN::Achievements::IsUnlocked(27) && m_gameState->dogs.CountEntries() > 4) {
         FARMMAIN::Achievements::Unlock(27);
+    }
+}
+
+void CMainGameTask::StartDayPhase(float /*dt*/)
+{
+    pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
+    switch (m_work.step) {
+    case 0:
+        PauseAll();
+        FadeToBlack();
+        if (fade != nullptr) fade->StartFade(pel::CTaskFade::kCircleClose, 30, 4, 2, 0);
+        m_work.step = 1;
+        break;
+    case 1:
+        if (fade == nullptr || fade->IsDone()) m_work.step = 2;
+        break;
+    case 2:
+        LoadSlotGame();
+        m_work.step = 3;
+        break;
+    case 3:
+        if (fade != nullptr) fade->StartFade(5, 30, 31, 31, 0);
+        if (m_fieldScene != nullptr && m_fieldScene->GetMapManager() != nullptr) {
+            FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager();
+            SetMapPosition(map->GetScrollX(), map->GetScrollY());
+        }
+        LoadArea(true, true);
+        ResumeAll();
+        FadeToBlack();
+        break;
+    default:
+        break;
     }
 }
 

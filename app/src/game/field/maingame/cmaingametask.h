@@ -5,8 +5,9 @@
 #include <list>
 #include <memory>
 #include <span>
-
 #include <vector>
+
+#include <Eigen/Core>
 
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cincomescene.h"
