@@ -279,7 +279,6 @@ TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
     EXPECT_NE(CEnvSoundMng::GetInstance(), nullptr);
     ASSERT_NE(game->GetGroundPlane(), nullptr);
     EXPECT_TRUE(game->GetGroundPlane()->m_root.m_scale.isApprox(Eigen::Vector3f(100, 0, 100)));
-    EXPECT_EQ(game->GetIrisCircleState().m_stencilRef, 254);
 
     game.reset();
     EXPECT_EQ(pel::currentUICamera, &pel::defaultUICamera);

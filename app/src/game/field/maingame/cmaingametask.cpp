@@ -139,11 +139,6 @@ pel::CScreenRender* ScreenRender()
     return app != nullptr ? app->GetScreenRender() : nullptr;
 }
 
-// Depth on and always passing, the stencil replaced by 254 where drawn.
-constexpr pel::DepthDesc kIrisCircleDesc{1, 1, 7, 1, 0, 0, 2, 7, 0, 0, 2, 7, 254};
-// Depth off, drawn only where the stencil is not 254.
-constexpr pel::DepthDesc kIrisCoverDesc{0, 0, 7, 1, 0, 0, 0, 5, 0, 0, 0, 5, 254};
-
 // The screen left black behind the game for whatever comes next.
 void ClearDeviceTargets()
 {
@@ -279,8 +274,6 @@ void CMainGameTask::Setup()
     ClearPlayerPosition();
     if (CEnvSoundMng::GetInstance() == nullptr) CEnvSoundMng::SetInstance(new CEnvSoundMng());
     m_arrivalMode = 0;
-    m_irisCircleState.Create(kIrisCircleDesc);
-    m_irisCoverState.Create(kIrisCoverDesc);
     if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
     CreateIfAbsent<CMainScene>();
@@ -360,8 +353,6 @@ CMainGameTask::~CMainGameTask()
         pad->RemoveKeyCallback(kPointerBindingB);
     }
     pel::RegisterSystemKeys();
-    m_irisCircleState.Release();
-    m_irisCoverState.Release();
     g_task = nullptr;
 }
 
@@ -472,8 +463,6 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     }
     m_fieldCamera.UpdateMode(true);
     SetCloudShadow();
-    m_irisCircleTexture = pel::FindTexture("area_change_fade");
-    m_irisCoverTexture = pel::FindTexture("area_change_fill");
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;

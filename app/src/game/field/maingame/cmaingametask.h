@@ -14,15 +14,11 @@
 #include "render/camera/cappcamera.h"
 #include "render/camera/field/cdebugcamera.h"
 #include "render/camera/field/cfieldcamera.h"
-#include "render/device/renderstate.h"
 #include "rules/state/livegame.h"
 #include "storage/scene/capptask.h"
 
 namespace FARMMAIN {
 class FarmMain;
-}
-namespace pel {
-class CTexture;
 }
 class CAppModel;
 class CEffectMng;
@@ -123,15 +119,6 @@ public:
     CAppModel* GetGroundPlane() const { return m_groundPlane.get(); }
     CEffectMng* GetCommonEffectMng() const { return m_commonEffect; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effectManagers; }
-    // The area-change iris: the circle writes the stencil, the cover draws
-    // outside it.
-    const pel::CDepthState& GetIrisCircleState() const { return m_irisCircleState; }
-    const pel::CDepthState& GetIrisCoverState() const { return m_irisCoverState; }
-    pel::CTexture* GetIrisCircleTexture() const { return m_irisCircleTexture; }
-    pel::CTexture* GetIrisCoverTexture() const { return m_irisCoverTexture; }
-    // Set by the minigames: the iris centres on the screen from then on.
-    void SetScreenCentredIris() { m_screenCentredIris = 1; }
-    bool IsScreenCentredIris() const { return m_screenCentredIris != 0; }
 
     float GetTransitionLevel() const { return m_transition; }
     int32_t GetIrisEase() const { return m_irisEase; }
@@ -180,11 +167,6 @@ private:
     std::unique_ptr<CAppModel> m_groundPlane;
     std::vector<std::unique_ptr<CEffectMng>> m_effectManagers;
     CEffectMng* m_commonEffect = nullptr;
-    pel::CTexture* m_irisCircleTexture = nullptr;
-    pel::CTexture* m_irisCoverTexture = nullptr;
-    pel::CDepthState m_irisCircleState;
-    pel::CDepthState m_irisCoverState;
-    uint8_t m_screenCentredIris = 0;
     std::unique_ptr<FARMMAIN::FarmMain> m_farmMain;
     FARMMAIN::FarmMainData* m_gameState = nullptr;
     std::unique_ptr<FARMMAIN::MAP::MapScene> m_fieldScene;
