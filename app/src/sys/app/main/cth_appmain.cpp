@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
@@ -164,6 +165,7 @@ void StartUp()
     CTaskMng::SetTaskFactoryWithParam(&CreateSceneTaskWithParam);
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
+    CTaskBG::RegisterSceneTask();
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");
