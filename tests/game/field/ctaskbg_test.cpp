@@ -327,6 +327,30 @@ TEST_F(StageTask, ATownStageRollsItsForageAreaOnceADay)
     EXPECT_EQ(GetCurrentStageId(), 4);
 }
 
+std::vector<std::string> g_released;
+
+TEST_F(StageTask, TheStageLeavesThroughTheReleaserModelsBeforeArchives)
+{
+    StageReleaser recorder;
+    recorder.model = [](CBgModel* m) {
+        g_released.push_back(m->m_nodes.empty() ? "empty" : "model");
+        delete m;
+    };
+    recorder.archive = [](pel::CArc* a) {
+        g_released.push_back("archive");
+        delete a;
+    };
+    SetStageReleaser(recorder);
+    g_released.clear();
+    Resident(StageRows());
+    Stage("s2", {{"s2.zem", model}, {"plaza_light.zem", model}});
+    Task().ChangeScene(2);
+    ASSERT_NE(task->GetBgModel(), nullptr);
+    task.reset();
+    SetStageReleaser({});
+    EXPECT_EQ(g_released, (std::vector<std::string>{"model", "model", "archive"}));
+}
+
 TEST(CTaskBGFactory, BothTaskIdsBuildTheBackgroundTask)
 {
     CTaskBG::RegisterSceneTask();

@@ -34,6 +34,7 @@ struct StageReleaser {
     void (*archive)(pel::CArc* archive) = nullptr;
 };
 void SetStageReleaser(const StageReleaser& releaser);
+const StageReleaser& GetStageReleaser();
 
 // One prop animation of a stage: an animation of the stage's main model
 // played under control of the player's actions and the map manager.

@@ -170,6 +170,7 @@ pel::CTask* ConstructTask() { return new CTaskBG(); }
 } // namespace
 
 void SetStageReleaser(const StageReleaser& releaser) { g_releaser = releaser; }
+const StageReleaser& GetStageReleaser() { return g_releaser; }
 
 CTaskBG::CTaskBG()
 {

@@ -20,6 +20,7 @@
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
 #include "render/model/cappmodel.h"
+#include "rules/state/livescenestate.h"
 #include "rules/state/rulesmode.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -166,6 +167,9 @@ void StartUp()
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
     CTaskBG::RegisterSceneTask();
+    // The field background hands the stage's spawn points to the record.
+    static FARMMAIN::LiveSceneGameState s_sceneState;
+    SetSceneGameState(&s_sceneState);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");
