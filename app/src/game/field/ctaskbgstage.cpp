@@ -368,6 +368,7 @@ void CTaskBG::BuildStageModels(int32_t stage)
     }
     m_mainModel = main;
     AddDoorCollisions(DoorsOf(stage));
+    ApplyHouseFurniture();
 }
 
 void CTaskBG::AddDoorCollisions(std::span<const int> doors)
