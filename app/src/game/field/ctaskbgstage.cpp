@@ -165,8 +165,6 @@ std::span<const int> DoorsOf(int32_t stage)
     }
 }
 
-pel::CTask* ConstructTask() { return new CTaskBG(); }
-
 } // namespace
 
 void SetStageReleaser(const StageReleaser& releaser) { g_releaser = releaser; }
@@ -208,12 +206,12 @@ CTaskBG::~CTaskBG()
     m_footprints.clear();
 }
 
-pel::CTask* CTaskBG::Construct() { return ConstructTask(); }
+pel::CTask* CTaskBG::Construct() { return new CTaskBG(); }
 
 void CTaskBG::RegisterSceneTask()
 {
-    pel::RegisterSceneTask(kAltTaskId, &ConstructTask);
-    pel::RegisterSceneTask(kTaskId, &ConstructTask);
+    pel::RegisterSceneTask(kAltTaskId, &CTaskBG::Construct);
+    pel::RegisterSceneTask(kTaskId, &CTaskBG::Construct);
 }
 
 void CTaskBG::Update(float dt) { (this->*m_step)(dt); }
