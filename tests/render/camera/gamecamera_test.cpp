@@ -202,10 +202,10 @@ TEST(FieldCameraGround, ProbeSnapsTheTargetToTheGround)
         cam.UpdateFrame();
         EXPECT_NEAR(cam.m_target.y(), 3.0f + 2.0f + 1.0f, 1e-4f);
         // A disabled body or one outside the probe's groups is not seen.
-        ground.m_disableFlags = 4;
+        ground.m_flags = CHit::kFlagDoorOpen;
         cam.UpdateFrame();
         EXPECT_GT(cam.m_target.y(), 6.5f);
-        ground.m_disableFlags = 0;
+        ground.m_flags = 0;
         ground.m_group = 0;
         cam.UpdateFrame();
         EXPECT_GT(cam.m_target.y(), 7.0f);

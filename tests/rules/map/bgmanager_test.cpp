@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "data/mapinfotable.h"
+#include "game/chara/chit.h"
 #include "game/chara/ccharamng.h"
 #include "game/field/cobjmng.h"
+#include "game/field/bgfixture.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "rules/map/bgmanager.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/foragespawns.h"
+#include "render/model/cappmodel.h"
 #include "storage/script/scriptglobals.h"
 
 namespace FARMMAIN::MAP {
@@ -35,8 +38,9 @@ public:
     CAppModel* BuildPotModels(int kind, const WorldPos& at, int) override
     {
         pots.push_back({kind, at});
-        return nullptr;
+        return builds;
     }
+    CAppModel* builds = nullptr;
     std::vector<int> stashed;
     std::vector<int> stashedDrops;
     std::vector<int> restored;
@@ -57,8 +61,9 @@ public:
     CHit* LoadCollisionMesh(const char* file, int) override
     {
         meshes.emplace_back(file);
-        return nullptr;
+        return gives;
     }
+    CHit* gives = nullptr;
     std::vector<int> areas;
     std::vector<std::string> meshes;
 };
@@ -291,6 +296,35 @@ TEST(BgManagerFestival, TheTownShowsTomorrowsFestivalProp)
     data.calendar.day = 29;
     bg.Reload(0, 0, false);
     EXPECT_TRUE(f.objects.pots.empty());
+}
+
+TEST(BgManagerDecoration, TheModelPlaysItsFirstMotionAndItsMeshFollowsIt)
+{
+    BgFixture f;
+    const auto image = scenetest::NodeModelImage({});
+    const auto motion = scenetest::PropImage(0, 10);
+    CAppModel model(image, false);
+    ASSERT_EQ(model.LoadZemAnimations(motion), 0);
+    CHit hit;
+    f.objects.builds = &model;
+    f.task.gives = &hit;
+    BgOnStage bg(5);
+    bg.PlaceFestivalProp(3, WorldPos{}, 2);
+    EXPECT_EQ(model.GetMotionIndex(), 0);
+    EXPECT_TRUE(model.IsMotionLooping(0));
+    ASSERT_FALSE(f.task.meshes.empty());
+    EXPECT_EQ(f.task.meshes.back(), "col_deco_3.ctc");
+    EXPECT_EQ(hit.GetFollowedTransform(), &model.m_root.m_world);
+    EXPECT_EQ(model.hitBody, &hit);
+
+    // Without a mesh the model still moves.
+    CAppModel other(image, false);
+    other.LoadZemAnimations(motion);
+    f.objects.builds = &other;
+    f.task.gives = nullptr;
+    bg.PlaceFestivalProp(4, WorldPos{}, 2);
+    EXPECT_EQ(other.GetMotionIndex(), 0);
+    EXPECT_EQ(other.hitBody, nullptr);
 }
 
 TEST(BgManagerDecoration, KindZeroStandsOnTheGroundOthersAtTheOrigin)

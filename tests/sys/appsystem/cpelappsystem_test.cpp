@@ -9,6 +9,7 @@
 #include "appsystem_fixture.h"
 #include "game/chara/ccharamng.h"
 #include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cmessage.h"
 #include "game/talk/cmodmng.h"
@@ -104,6 +105,30 @@ TEST_F(AppSystemFixture, ObjectQueuedTwiceIsDestroyedOnceOnTheReleaseThread)
     system.reset();
     EXPECT_EQ(count.load(), 1);
     EXPECT_NE(where.load(), std::this_thread::get_id());
+}
+
+// A stage model that notes the thread it dies on.
+class TrackedStageModel : public CBgModel {
+public:
+    explicit TrackedStageModel(std::atomic<std::thread::id>& where) : m_where(where) {}
+    ~TrackedStageModel() override { m_where = std::this_thread::get_id(); }
+
+private:
+    std::atomic<std::thread::id>& m_where;
+};
+
+TEST_F(AppSystemFixture, StageModelsLeaveOnTheReleaseThreadWhileTheSystemLives)
+{
+    EXPECT_EQ(GetStageReleaser().model, nullptr);
+    auto system = std::make_unique<CPelAppSystem>();
+    ASSERT_NE(GetStageReleaser().model, nullptr);
+    ASSERT_NE(GetStageReleaser().archive, nullptr);
+    std::atomic<std::thread::id> where{};
+    GetStageReleaser().model(new TrackedStageModel(where));
+    ASSERT_TRUE(WaitFor([&] { return where.load() != std::thread::id{}; }));
+    EXPECT_NE(where.load(), std::this_thread::get_id());
+    system.reset();
+    EXPECT_EQ(GetStageReleaser().model, nullptr);
 }
 
 // Queues another object from its destructor, as a model releasing its

@@ -1,6 +1,7 @@
 #include "game/chara/chit.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "render/model/cappmodel.h"
@@ -47,6 +48,28 @@ void CHit::InitWithShape(pel::CTGeom* shape, int32_t group, int32_t first, int32
     m_collider.GetHitResult().Reset();
 }
 
+bool CHit::Init(const uint8_t* data, size_t size, int32_t group, int32_t first, int32_t second)
+{
+    const bool ok = m_collider.SetMesh(data, size, false);
+    m_group = group;
+    m_values[0] = first;
+    m_values[1] = second;
+    m_collider.GetHitResult().Reset();
+    return ok;
+}
+
+void CHit::SetName(std::string name)
+{
+    m_name = std::move(name);
+    m_collider.SetName(m_name.c_str());
+}
+
+void CHit::FollowTransform(const Eigen::Matrix4f* matrix)
+{
+    m_followed = matrix;
+    m_collider.SetOwnerMatrix(matrix);
+}
+
 CHit::CHit(int switches)
 {
     if ((switches & kSweepList) == 0) return;
@@ -67,13 +90,29 @@ CHit* CHit::SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, u
     query.GetHitResult().Reset();
     query.SelectTestFunc(mode);
     CHit* last = nullptr;
+    HitListGuard guard;
     for (CHit* hit : g_sweepList) {
-        if ((hit->m_disableFlags & kDisableMask) != 0) continue;
+        if (!hit->IsEnabled()) continue;
         if (hit->m_group < 0 || hit->m_group > 31 || ((groupMask >> hit->m_group) & 1u) == 0) continue;
+        // The followed matrix may have moved since the last sweep.
+        if (hit->m_followed != nullptr) hit->m_collider.MarkDirty();
         pel::CTVector out;
         if (query.Test(hit->m_collider, out, attributeMask)) last = hit;
     }
     return last;
+}
+
+void CHit::ClearAllLists()
+{
+    HitListGuard guard;
+    for (CHit* hit : g_sweepList) hit->m_onSweepList = false;
+    g_sweepList.clear();
+}
+
+size_t CHit::GetSweepListSize()
+{
+    HitListGuard guard;
+    return g_sweepList.size();
 }
 
 void CHit::InitLock()

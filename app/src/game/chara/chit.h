@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include <Eigen/Core>
 
 #include "geom/collision/ctcollider.h"
 
@@ -16,8 +20,12 @@ class CHit {
 public:
     // Switch 2 puts the object on the sweep list.
     static constexpr int kSweepList = 2;
-    // Bits of m_disableFlags that keep an object out of sweeps.
-    static constexpr int32_t kDisableMask = 0x6;
+    // Values of the flags word.
+    static constexpr uint32_t kFlagLoaded = 1;
+    static constexpr uint32_t kFlagChairOff = 2;
+    static constexpr uint32_t kFlagDoorOpen = 4;
+    // Bits of the flags word that keep an object out of sweeps.
+    static constexpr uint32_t kDisableMask = kFlagChairOff | kFlagDoorOpen;
 
     explicit CHit(int switches = kSweepList);
     // Leaves the sweep list.
@@ -32,8 +40,20 @@ public:
     // Hands `shape` over to the body, sets the group and the two values and
     // clears the results.
     void InitWithShape(pel::CTGeom* shape, int32_t group, int32_t first, int32_t second);
+    // The same with the mesh of a collision file image, which must outlive
+    // the body; false (a body without parts) for a file that does not fit.
+    bool Init(const uint8_t* data, size_t size, int32_t group, int32_t first, int32_t second);
 
-    int32_t m_disableFlags = 0;
+    void SetName(std::string name);
+    const std::string& GetName() const { return m_name; }
+    bool IsEnabled() const { return (m_flags & kDisableMask) == 0; }
+
+    // Places the body by `matrix` from now on, read again at every sweep;
+    // null places it as it lies in its file. The matrix must outlive the
+    // body or be taken back first.
+    void FollowTransform(const Eigen::Matrix4f* matrix);
+    const Eigen::Matrix4f* GetFollowedTransform() const { return m_followed; }
+
     int32_t m_group = 0; // 0-31; the sweep's group mask selects by this bit
     int32_t m_values[2] = {0, 0};
     uint32_t m_flags = 0;
@@ -44,6 +64,9 @@ public:
     // group is in `groupMask`; returns the last one hit, or null. The
     // query's hit record then holds the nearest contact.
     static CHit* SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, uint32_t groupMask);
+    // Empties the global lists; the bodies stay alive.
+    static void ClearAllLists();
+    static size_t GetSweepListSize();
 
     static void InitLock();
     static void ReleaseLock();
@@ -52,5 +75,7 @@ public:
 
 private:
     pel::CTCollider m_collider;
+    std::string m_name;
+    const Eigen::Matrix4f* m_followed = nullptr;
     bool m_onSweepList = false;
 };

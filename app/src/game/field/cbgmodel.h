@@ -73,6 +73,9 @@ public:
     virtual void SetDoorOpen(int /*door*/, bool /*open*/) {}
     virtual void AddDoorCollision(int /*door*/, CHit* /*collision*/) {}
     virtual std::string GetDoorCollisionName(int /*door*/) { return "Dummy"; }
+    // The collision file of furniture slot 0..4 for the house record; empty
+    // for none.
+    virtual std::string GetFurnitureCollisionName(int /*slot*/, const FARMMAIN::HouseState&) { return {}; }
     // Finds the clock hands ("tansin" the hour, "chosin" the minute).
     virtual void UpdateByGameState();
     // The default camera and light, while a main game runs.

@@ -96,6 +96,7 @@ public:
     virtual void ReleaseListModels() {}
     virtual void ReleaseTreeModels() {}
     virtual void ReleasePotModels() {}
+    virtual void ReleaseSceneObjects() {}
     virtual void ReleaseHoneyModels() {}
     virtual void ReleaseAllCellModels() {}
     virtual void ReleaseCellModel(int /*i*/, int /*j*/) {}

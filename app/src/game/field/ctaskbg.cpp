@@ -52,9 +52,6 @@ int32_t SizeClass(int16_t size) { return size >= 12 ? 3 : size >= 8 ? 2 : size >
 
 } // namespace
 
-CTaskBG::CTaskBG() = default;
-CTaskBG::~CTaskBG() { ClearAreaLists(); }
-
 CTaskBG* CTaskBG::GetInstance() { return g_taskBg; }
 void CTaskBG::SetInstance(CTaskBG* task) { g_taskBg = task; }
 

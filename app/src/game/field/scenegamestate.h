@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <span>
 
+namespace FARMMAIN {
+struct HouseState;
+}
+
 // What a stage's scene data hands to the running game's record: the
 // forage spawn points, the season of the late-night date and the honey
 // tree slots. The rules implement it; with none registered the spawns and
@@ -21,6 +25,15 @@ public:
     virtual int32_t GetHoneySlotState(int32_t index) const = 0;
     // Map pixels of the tree in that slot.
     virtual void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) = 0;
+
+    // What the field background reads of the running game when it loads a
+    // stage. The defaults stand for a record without these.
+    // Rolls the stored spawn points for a map once a day.
+    virtual void SpawnForMap(int32_t /*mapId*/) {}
+    virtual int32_t GetClockHour() const { return 6; }
+    virtual int32_t GetClockMinute() const { return 0; }
+    virtual bool IsDoorOpen(int32_t /*door*/) const { return false; }
+    virtual const FARMMAIN::HouseState* GetHouseState() const { return nullptr; }
 };
 
 // Null pointer: none.

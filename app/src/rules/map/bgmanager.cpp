@@ -14,6 +14,7 @@
 #include "game/scenes/hud/cactionguidescene.h"
 #include "geom/collision/ctcollider.h"
 #include "geom/collision/ctgeom.h"
+#include "render/model/cappmodel.h"
 #include "rules/map/stagemap.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
@@ -38,6 +39,8 @@ constexpr int32_t kPlacedObjectMaps = 10;
 constexpr int32_t kDecorationFlags = 2;
 constexpr int32_t kWinterEventFlags = 28;
 constexpr int kCollisionFlags = 11;
+// Blend time of a decoration's first motion.
+constexpr float kDecorationBlend = 0.1f;
 // The field objects' ground query.
 constexpr unsigned kGroundQuery = 0x27F;
 constexpr unsigned kGroundGroups = 0x4C00;
@@ -465,20 +468,28 @@ void BgManager::PlaceFestivalProp(int32_t kind, const WorldPos& position, int32_
     if (model == nullptr) {
         return;
     }
+    CAppModel* built = nullptr;
     if (CObjMng* objects = CObjMng::GetInstance()) {
-        objects->BuildPotModels(kind, position, flags);
+        built = objects->BuildPotModels(kind, position, flags);
+    }
+    if (built != nullptr) {
+        built->PlayMotion(0, kDecorationBlend);
     }
     constexpr std::string_view kModelExt = ".zem";
     const std::string_view name = *model;
     if (name.size() <= kModelExt.size() || !name.ends_with(kModelExt)) {
         return;
     }
-    if (CTaskBG* task = CTaskBG::GetInstance()) {
-        const std::string file = pel::CTMeshFileName(name.substr(0, name.size() - kModelExt.size()));
-        const std::string& path = pel::GetResourcePath(file, false);
-        if (!path.empty()) {
-            task->LoadCollisionMesh(path.c_str(), kCollisionFlags);
-        }
+    CTaskBG* task = CTaskBG::GetInstance();
+    const std::string file = pel::CTMeshFileName(name.substr(0, name.size() - kModelExt.size()));
+    // Archive entries are found by their content name, never by a path.
+    if (task == nullptr || !pel::IsSafeResourceName(file)) {
+        return;
+    }
+    CHit* hit = task->LoadCollisionMesh(file.c_str(), kCollisionFlags);
+    if (hit != nullptr && built != nullptr) {
+        hit->FollowTransform(&built->m_root.m_world);
+        built->hitBody = hit;
     }
 }
 

@@ -47,4 +47,31 @@ void LiveSceneGameState::SetHoneySlotPosition(int32_t index, int16_t x, int16_t 
     }
 }
 
+void LiveSceneGameState::SpawnForMap(int32_t mapId)
+{
+    // Only the forage maps have area lists; the others spawn nothing.
+    FarmMainData* d = GetLiveFarmMainData();
+    if (d != nullptr && mapId >= 0 && mapId < ForageSpawns::kRowCount) {
+        d->forage.SpawnArea(mapId, d->calendar.season, d->farm);
+    }
+}
+
+int32_t LiveSceneGameState::GetClockHour() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->calendar.hour : 6;
+}
+
+int32_t LiveSceneGameState::GetClockMinute() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->calendar.minute : 0;
+}
+
+const HouseState* LiveSceneGameState::GetHouseState() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? &d->farm.house : nullptr;
+}
+
 } // namespace FARMMAIN

@@ -9,6 +9,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cmessage.h"
@@ -175,6 +176,16 @@ CPelAppSystem::CPelAppSystem()
             m_releaseThreadRunning = false;
         }
     }
+    StageReleaser stage;
+    stage.model = [](CBgModel* model) {
+        if (CPelAppSystem* system = CPelAppSystem::GetInstance()) system->ReleaseLater(model);
+        else delete model;
+    };
+    stage.archive = [](pel::CArc* archive) {
+        if (CPelAppSystem* system = CPelAppSystem::GetInstance()) system->ReleaseLater(archive);
+        else delete archive;
+    };
+    SetStageReleaser(stage);
 
     OpenResidentArchives();
     PreloadShaders();
@@ -221,6 +232,7 @@ CPelAppSystem::CPelAppSystem()
 
 CPelAppSystem::~CPelAppSystem()
 {
+    SetStageReleaser({});
     if (pel::CControllerOld* pad = Pad0()) {
         if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
             pad->StopRumble();

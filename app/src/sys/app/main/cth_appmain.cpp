@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
@@ -19,6 +20,7 @@
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
 #include "render/model/cappmodel.h"
+#include "rules/state/livescenestate.h"
 #include "rules/state/rulesmode.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -164,6 +166,10 @@ void StartUp()
     CTaskMng::SetTaskFactoryWithParam(&CreateSceneTaskWithParam);
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
+    CTaskBG::RegisterSceneTask();
+    // The field background hands the stage's spawn points to the record.
+    static FARMMAIN::LiveSceneGameState s_sceneState;
+    SetSceneGameState(&s_sceneState);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");
