@@ -69,7 +69,7 @@ public:
     }
     bool TakeReadData(std::vector<std::uint8_t>& out) override
     {
-        if (readStatus != pel::kSaveStatusReadWaiting) return false;
+        if (readStatus != pel::kSaveStatusReadWaiting || refuseTake) return false;
         out = held;
         readStatus = pel::kSaveStatusDone;
         return true;
@@ -91,6 +91,7 @@ public:
     int readStatus = 0;
     std::int64_t error = 0;
     int cancels = 0;
+    bool refuseTake = false;
 };
 
 // The placed objects and dropped items of the shown map, and the stashes
@@ -262,6 +263,17 @@ TEST_F(SaveGameTest, AMissingOrStuckSlotLeavesItEmptyAndTheOthersLoad)
     EXPECT_EQ(save.cancels, 1) << "the stuck read is given up";
 }
 
+TEST_F(SaveGameTest, AReadThatCannotBeTakenIsGivenUpAfterTheLimit)
+{
+    CPelAppSystem::StartupLimits limits;
+    limits.slotReadMs = 20;
+    CPelAppSystem::SetStartupLimits(limits);
+    game->SaveToSlot(7);
+    save.refuseTake = true;
+    game->ProbeSaveSlots();
+    EXPECT_EQ(save.cancels, 1);
+}
+
 TEST_F(SaveGameTest, FreshFieldsOfTheRunningGameReachTheSlot)
 {
     FARMMAIN::FarmMainData& d = Game();
@@ -299,6 +311,20 @@ TEST_F(SaveGameTest, FreshFieldsOfTheRunningGameReachTheSlot)
     EXPECT_EQ(play.runOption, blank.runOption);
     EXPECT_EQ(play.faceSwitch, blank.faceSwitch);
     EXPECT_EQ(play.strayDog.GetStrength(), blank.strayDog.GetStrength());
+}
+
+TEST_F(SaveGameTest, TheSlotKeepsNoModelOfTheShownField)
+{
+    FARMMAIN::ForageEntry entry;
+    entry.kind = 3;
+    entry.display = reinterpret_cast<CAppModel*>(uintptr_t{0x1000});
+    Game().forage.areaLists[2].push_back(entry);
+    game->SaveToSlot(1);
+    ASSERT_EQ(Slot(1).m_farmMain.forage.areaLists[2].size(), 1u);
+    EXPECT_EQ(Slot(1).m_farmMain.forage.areaLists[2][0].kind, 3);
+    EXPECT_EQ(Slot(1).m_farmMain.forage.areaLists[2][0].display, nullptr);
+    EXPECT_NE(Game().forage.areaLists[2][0].display, nullptr);
+    Game().forage.areaLists[2].clear();
 }
 
 TEST_F(SaveGameTest, ASlotOutsideTheNineIsRefused)

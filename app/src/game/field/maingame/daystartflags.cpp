@@ -166,7 +166,8 @@ void ApplySharedFollowUp(const SharedFollowUp& f, FARMMAIN::ScriptVarTable& vars
 
 } // namespace
 
-void ApplyDayStartFlags(FARMMAIN::ScriptVarTable& vars, FARMMAIN::MAP::MapScene* scene, FARMMAIN::VillagerTable* villagers)
+void ApplyDayStartFlags(FARMMAIN::ScriptVarTable& vars, FARMMAIN::MAP::MapScene* scene,
+                        FARMMAIN::VillagerTable* villagers)
 {
     for (int16_t v : kDayStartVars) {
         const auto id = static_cast<uint32_t>(v);

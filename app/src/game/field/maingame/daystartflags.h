@@ -12,4 +12,5 @@ class MapScene;
 // its follow-up (talk resets, friendship, new animals, a companion
 // variable cleared) and becomes 2. Without a field scene the talk resets
 // and animals are skipped; without a villager table the friendship is.
-void ApplyDayStartFlags(FARMMAIN::ScriptVarTable& vars, FARMMAIN::MAP::MapScene* scene, FARMMAIN::VillagerTable* villagers);
+void ApplyDayStartFlags(FARMMAIN::ScriptVarTable& vars, FARMMAIN::MAP::MapScene* scene,
+                        FARMMAIN::VillagerTable* villagers);

@@ -46,6 +46,15 @@ void StoreDwarfLocations(FARMMAIN::MAP::MapManager& map, FARMMAIN::VillagerTable
     }
 }
 
+// The forage models belong to the field on show; a slot that kept them
+// would hand a later load models already released.
+void DropFieldModels(FARMMAIN::FarmMainData& slot)
+{
+    for (auto& row : slot.forage.areaLists) {
+        for (FARMMAIN::ForageEntry& entry : row) entry.display = nullptr;
+    }
+}
+
 } // namespace
 
 void CMainGameTask::SaveToSlot(int32_t slot)
@@ -75,6 +84,7 @@ void CMainGameTask::SaveToSlot(int32_t slot)
 
     playdata->StoreWorkToSlot(slot);
     model->m_farmMain.CopyPlayRecord(*m_gameState);
+    DropFieldModels(model->m_farmMain);
     if (objects != nullptr) objects->CopyStashes(model->m_stashes);
     if (CFieldCamera* camera = GetFieldCamera()) model->m_reserved[0] = static_cast<uint32_t>(camera->m_cameraMode);
 
