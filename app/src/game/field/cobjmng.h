@@ -11,6 +11,9 @@ class CHit;
 class CObj;
 struct StashLists;
 struct WorldPos;
+namespace pel {
+class CContext;
+}
 
 namespace FARMMAIN::MAP {
 struct CollisionMapView;
@@ -134,4 +137,13 @@ public:
     // The model of field-object slot `slot`; the angle is in radians.
     virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
     virtual void ReleaseModel(int /*slot*/) {}
+
+    // The field's frame and draws of the objects.
+    virtual void Update(float /*dt*/) {}
+    virtual void SetNight(bool /*night*/) {}
+    virtual void DrawShadow(pel::CContext& /*context*/) {}
+    virtual void DrawPreDepth(pel::CContext& /*context*/) {}
+    virtual void Draw(pel::CContext& /*context*/) {}
+    virtual void DrawSecondPass(pel::CContext& /*context*/) {}
+    virtual void DrawBallSilhouette(pel::CContext& /*context*/) {}
 };

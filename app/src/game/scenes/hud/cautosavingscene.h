@@ -11,4 +11,7 @@ public:
 
     // Shows the mark until its leave animation ends.
     virtual void Show() {}
+    // Starts the mark's leave animation.
+    virtual void StartLeave() {}
+    virtual void Update(float /*dt*/) {}
 };
