@@ -13,6 +13,7 @@
 #include "game/field/cobjstarmng.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/scenes/hud/cautosavingscene.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "render/manager/crendermanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
@@ -203,6 +204,16 @@ TEST_F(SaveGameTest, OnlySlotZeroShowsTheAutoSavingMark)
     EXPECT_EQ(mark.shows, 1);
     EXPECT_EQ(save.writes.size(), 9u);
     EXPECT_EQ(save.writes.back(), "DPlaydata_0");
+}
+
+TEST_F(SaveGameTest, TheCameraModeIsTheSlotsFirstReservedWord)
+{
+    ASSERT_NE(game->GetFieldCamera(), nullptr);
+    game->GetFieldCamera()->m_cameraMode = 1;
+    Slot(4).m_reserved[1] = 8;
+    game->SaveToSlot(4);
+    EXPECT_EQ(Slot(4).m_reserved[0], 1u);
+    EXPECT_EQ(Slot(4).m_reserved[1], 8u);
 }
 
 TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
