@@ -197,11 +197,13 @@ private:
 
 TEST_F(SaveGameTest, OnlySlotZeroShowsTheAutoSavingMark)
 {
-    CountingAutoSave mark;
+    // The task deletes the mark it made and the one that stands in for it.
+    delete CAutoSavingScene::GetInstance();
+    auto* mark = new CountingAutoSave();
     for (int slot = 1; slot < CPlaydata::kSlots; ++slot) game->SaveToSlot(slot);
-    EXPECT_EQ(mark.shows, 0);
+    EXPECT_EQ(mark->shows, 0);
     game->SaveToSlot(0);
-    EXPECT_EQ(mark.shows, 1);
+    EXPECT_EQ(mark->shows, 1);
     EXPECT_EQ(save.writes.size(), 9u);
     EXPECT_EQ(save.writes.back(), "DPlaydata_0");
 }
