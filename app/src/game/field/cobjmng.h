@@ -9,6 +9,7 @@ class CAppModel;
 class CBgModel;
 class CHit;
 class CObj;
+struct StashLists;
 struct WorldPos;
 namespace pel {
 class CContext;
@@ -93,6 +94,9 @@ public:
     virtual void StashDropItems(int /*mapId*/) {}
     virtual void RestoreObjects(int /*mapId*/) {}
     virtual void RestoreDropItems(int /*mapId*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*) {}
+    // Both stashes of every map, as a save slot keeps them; a manager
+    // without its own leaves `out` as it is.
+    virtual void CopyStashes(StashLists& /*out*/) const {}
     virtual void ReleaseListModels() {}
     virtual void ReleaseTreeModels() {}
     virtual void ReleasePotModels() {}

@@ -202,6 +202,9 @@ public:
     static Tint GetMarkerTint(int32_t type);
     // The townsperson's talk-id override; 0 clears it.
     virtual void SetTalkId(int32_t object, int32_t talkId);
+    void ResetTalkId(int32_t object) { SetTalkId(object, 0); }
+    // A new farm animal of kind 0..5 placed where it belongs.
+    virtual void PlaceNewAnimal(int32_t /*kind*/) {}
     // For a dwarf (46..52): whether its spot on the map is free.
     virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
     // Object 108's background action; the field scene waits for it.

@@ -161,10 +161,12 @@ struct FarmMainData {
                                 std::u16string_view dogName);
     // The blank record a save slot holds before anything is saved.
     static FarmMainData FromSave();
-    // The live record of a loaded game, from a saved one.
+    // The live record of a loaded game, from a saved one; the link
+    // identity, partner and trade flags, stored names, handheld options,
+    // countdown and stray dog start afresh.
     static FarmMainData CopyForPlay(const FarmMainData& saved);
-    // Assigns the fields of `saved` that CopyForPlay does not build as
-    // copies, leaving the fresh ones.
+    // Every field of `saved`; each fixed-width name is copied by its text
+    // and widened again. A copy onto itself changes nothing.
     void CopyPlayRecord(const FarmMainData& saved);
 
     // The day rollover: tomorrow's weather, the night of the farm, the

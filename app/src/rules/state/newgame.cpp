@@ -1,6 +1,8 @@
 #include "rules/state/farmmaindata.h"
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "geom/mathkit.h"
@@ -44,6 +46,48 @@ uint32_t FreshLinkId()
         id = RuntimeRand();
     }
     return static_cast<uint32_t>(id);
+}
+
+// The text of a fixed-width name, up to its terminator.
+std::u16string_view TextOf(const WideName& name)
+{
+    const auto end = std::find(name.text.begin(), name.text.end(), u'\0');
+    return std::u16string_view(name.text.data(), static_cast<std::size_t>(end - name.text.begin()));
+}
+
+// Every fixed-width name of the record.
+template <class F>
+void ForEachFixedName(FarmMainData& d, F&& f)
+{
+    f(d.farm.farmName);
+    f(d.farm.horse.head.name);
+    f(d.farm.coop.oldestName);
+    for (AnimalSlot& slot : d.farm.coop.slots) f(slot.record.head.name);
+    f(d.farm.barn.oldestCowName);
+    f(d.farm.barn.oldestSheepName);
+    for (AnimalSlot& slot : d.farm.barn.slots) f(slot.record.head.name);
+    f(d.player.name);
+    f(d.player.callName);
+    for (DogEntry& entry : d.dogs.entries) f(entry.dog.head.name);
+    f(d.villagers.child.name);
+}
+
+// A loaded game starts these afresh: the link identity, partner and trade
+// flags, the stored names, the handheld options, the countdown and the
+// stray dog.
+void ResetFreshFields(FarmMainData& d)
+{
+    const auto fresh = std::make_unique<FarmMainData>();
+    d.linkId = FreshLinkId();
+    d.linkPartnerId = fresh->linkPartnerId;
+    d.linkTradeFlags = fresh->linkTradeFlags;
+    d.storedNames = fresh->storedNames;
+    d.runOption = fresh->runOption;
+    d.fieldSwitch = fresh->fieldSwitch;
+    d.faceSwitch = fresh->faceSwitch;
+    d.nameSwitch = fresh->nameSwitch;
+    d.countdown = fresh->countdown;
+    d.strayDog = fresh->strayDog;
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.
@@ -208,11 +252,8 @@ FarmMainData FarmMainData::FromSave()
 FarmMainData FarmMainData::CopyForPlay(const FarmMainData& saved)
 {
     FarmMainData d;
-    d.farm = saved.farm;
-    d.player = saved.player;
-    d.ball = saved.ball;
-    d.linkId = FreshLinkId();
     d.CopyPlayRecord(saved);
+    ResetFreshFields(d);
     return d;
 }
 
@@ -221,23 +262,12 @@ void FarmMainData::CopyPlayRecord(const FarmMainData& saved)
     if (&saved == this) {
         return;
     }
-    // Everything of the saved record, then back what stays: the farm, the
-    // player and the ball this record was built with, and the fresh values.
-    auto next = std::make_unique<FarmMainData>(saved);
-    next->farm = std::move(farm);
-    next->player = std::move(player);
-    next->ball = ball;
-    next->linkId = linkId;
-    next->linkPartnerId = linkPartnerId;
-    next->linkTradeFlags = linkTradeFlags;
-    next->storedNames = storedNames;
-    next->runOption = runOption;
-    next->fieldSwitch = fieldSwitch;
-    next->faceSwitch = faceSwitch;
-    next->nameSwitch = nameSwitch;
-    next->countdown = countdown;
-    next->strayDog = strayDog;
-    *this = std::move(*next);
+    *this = saved;
+    ForEachFixedName(*this, [](WideName& name) { WidenCopyBlock(name); });
+    player.SetStoredName(TextOf(saved.player.callName));
+    if (ChildRecord* child = villagers.GetChildRecord()) {
+        child->name.Set(saved.villagers.GetName(kChildId));
+    }
 }
 
 } // namespace FARMMAIN

@@ -46,9 +46,15 @@ void WideName::Set(std::u16string_view value)
     for (std::size_t i = 0; i < length; ++i) {
         text[i] = value[i];
     }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        wide[i] = text[i];
+    WidenCopyBlock(*this);
+}
+
+uint32_t* WidenCopyBlock(WideName& name)
+{
+    for (std::size_t i = 0; i < name.text.size(); ++i) {
+        name.wide[i] = name.text[i];
     }
+    return name.wide.data() + name.wide.size();
 }
 
 std::u16string WideName::Get()

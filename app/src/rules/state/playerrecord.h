@@ -39,6 +39,10 @@ struct WideName {
     std::u16string Get();
 };
 
+// Rebuilds the widened copy from the text, all 65 units (those after the
+// terminator too); returns the end of the widened copy.
+uint32_t* WidenCopyBlock(WideName& name);
+
 // Proficiency of one tool family.
 struct ToolSkill {
     static constexpr int32_t kMaxExperience = 65535;

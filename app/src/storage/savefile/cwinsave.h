@@ -75,7 +75,7 @@ public:
     // Gives up the read in flight, pending or held: its result, whenever
     // it comes, is dropped and never taken. The read status becomes 2
     // with error 10. False when no read was in flight.
-    bool CancelRead();
+    virtual bool CancelRead();
     bool Delete(const std::string& name) override;
     int GetDeleteStatus() override;
     std::int64_t GetErrorCode() override;

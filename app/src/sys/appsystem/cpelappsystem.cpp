@@ -29,6 +29,7 @@
 #include "storage/playdata/playdatalinks.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/savefile/cwinsave.h"
+#include "storage/savefile/slotfiles.h"
 #include "sys/appsystem/pendingservices.h"
 #include "sys/appsystem/shaderpreload.h"
 #include "sys/config/cconfigmng.h"
@@ -417,47 +418,8 @@ void CPelAppSystem::SetUpSound()
 
 void CPelAppSystem::LoadSaveSlots()
 {
-    pel::CWinSave* save = pel::GetWinSave();
-    if (save == nullptr) {
-        return;
-    }
-    const int limitMs = GetStartupLimits().slotReadMs;
-    for (int slot = 0; slot < CPlaydata::kSlots; ++slot) {
-        const std::string name = "DPlaydata_" + std::to_string(slot);
-        if (!save->RequestRead(name)) {
-            // A read of someone else's is still held: it cannot be ours.
-            save->CancelRead();
-            if (!save->RequestRead(name)) {
-                pel::log::Line("CPelAppSystem", "%s could not be requested; slot left empty", name.c_str());
-                continue;
-            }
-        }
-        const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-        for (;;) {
-            SleepMs(8);
-            const int status = save->GetReadStatus();
-            const int state = status & 0xFFFF;
-            if (state == pel::kSaveStatusFailed || state == pel::kSaveStatusDone) {
-                break;
-            }
-            if (status == pel::kSaveStatusReadWaiting) {
-                std::vector<uint8_t> bytes;
-                if (save->TakeReadData(bytes)) {
-                    pel::CPlaydataBase* playdata = pel::CPlaydataBase::GetInstance();
-                    if (playdata == nullptr ||
-                        !playdata->UnpackSlot(slot, reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
-                        save->SetReadError(pel::kSaveErrorCorrupt);
-                    }
-                }
-                continue;
-            }
-            if (Clock::now() >= deadline) {
-                pel::log::Line("CPelAppSystem", "%s not read in time; slot left empty", name.c_str());
-                // A result that comes later must not be taken for the next slot.
-                save->CancelRead();
-                break;
-            }
-        }
+    if (pel::CWinSave* save = pel::GetWinSave()) {
+        pel::ReadSaveSlots(*save, GetStartupLimits().slotReadMs, "CPelAppSystem");
     }
 }
 

@@ -21,7 +21,11 @@ void LoadShaderProgram(const ShaderProgramPlan& plan)
     }
 }
 
-void SaveToSlot(CTaskMainGame*, int) {}
+void SaveToSlot(CTaskMainGame* task, int slot)
+{
+    if (task != nullptr) task->SaveToSlot(slot);
+}
+
 void SetCurrentSaveSlot(CTaskMainGame* task, int slot)
 {
     if (task != nullptr) task->SetLoadSlot(slot);

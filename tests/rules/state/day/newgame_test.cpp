@@ -360,24 +360,56 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
     EXPECT_EQ(live.strayDog.GetStrength(), 100);
 }
 
-TEST_F(NewGameTest, CopyPlayRecordLeavesTheFarmThePlayerAndTheFreshFields)
+TEST_F(NewGameTest, CopyPlayRecordCopiesEveryFieldWithTheFreshOnes)
 {
     const FarmMainData saved = ChangedRecord();
     FarmMainData live = FarmMainData::FromSave();
     live.linkId = 31;
     live.farm.stock = 5;
     live.player.stamina = 12;
-    live.ball = {7, 1, 2};
     live.CopyPlayRecord(saved);
-    EXPECT_EQ(live.linkId, 31u);
-    EXPECT_EQ(live.farm.stock, 5u);
-    EXPECT_EQ(live.player.stamina, 12);
-    EXPECT_EQ(live.ball.mapId, 7);
-    EXPECT_EQ(live.money.GetBalance(), saved.money.GetBalance());
+    EXPECT_EQ(live.linkId, 999u);
+    EXPECT_EQ(live.linkPartnerId, 5);
+    EXPECT_EQ(live.linkTradeFlags, saved.linkTradeFlags);
+    EXPECT_EQ(live.storedNames[1].Get(), u"Name");
+    EXPECT_EQ(live.runOption, 1);
+    EXPECT_EQ(live.faceSwitch, 0);
+    EXPECT_EQ(live.countdown.days, saved.countdown.days);
+    EXPECT_EQ(live.strayDog.GetStrength(), saved.strayDog.GetStrength());
+    EXPECT_EQ(live.farm.stock, 321u);
+    EXPECT_EQ(live.player.stamina, 77);
+    EXPECT_EQ(live.ball.mapId, 30);
     EXPECT_EQ(live.calendar.day, 17);
-    EXPECT_EQ(live.countdown.days, 0);
+}
+
+TEST_F(NewGameTest, CopyPlayRecordWidensEachNameFromItsText)
+{
+    FarmMainData saved = ChangedRecord();
+    saved.farm.farmName.wide[0] = u'X';
+    saved.player.callName.Set(u"Pal");
+    saved.player.callName.wide[1] = u'Q';
+    saved.villagers.CreateChild({1, 3});
+    saved.villagers.child.SetName(u"Kid");
+    // The child's name is set again from the source's widened copy.
+    saved.villagers.child.name.text[0] = u'Z';
+    FarmMainData live = FarmMainData::FromSave();
+    live.CopyPlayRecord(saved);
+    EXPECT_EQ(live.farm.farmName.wide[0], uint32_t{u'S'});
+    EXPECT_EQ(live.player.GetCallName(), u"Pal");
+    ASSERT_NE(live.villagers.GetChildRecord(), nullptr);
+    EXPECT_EQ(live.villagers.child.GetName(), u"Kid");
+}
+
+TEST_F(NewGameTest, CopyPlayRecordOntoItselfChangesNothing)
+{
+    FarmMainData live = ChangedRecord();
+    live.linkId = 31;
+    live.farm.farmName.wide[0] = u'X';
     live.CopyPlayRecord(live);
     EXPECT_EQ(live.linkId, 31u);
+    EXPECT_EQ(live.farm.farmName.wide[0], uint32_t{u'X'});
+    EXPECT_EQ(live.farm.stock, 321u);
+    EXPECT_EQ(live.storedNames[1].Get(), u"Name");
 }
 
 } // namespace

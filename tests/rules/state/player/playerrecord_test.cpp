@@ -134,6 +134,22 @@ TEST(WideNameTest, WritesWidenAndReadsNarrowTheCopy)
     EXPECT_EQ(n.Get(), std::u16string(64, u'z'));
 }
 
+TEST(WideNameTest, WidenCopyBlockWidensAllSixtyFiveUnits)
+{
+    WideName n;
+    n.wide.fill(0xFFFFu);
+    n.text.fill(0);
+    n.text[0] = u'A';
+    n.text[1] = u'B';
+    n.text[40] = u'z'; // after the terminator
+    const uint32_t* end = FARMMAIN::WidenCopyBlock(n);
+    EXPECT_EQ(end, n.wide.data() + 65);
+    for (std::size_t i = 0; i < n.wide.size(); ++i) {
+        const uint32_t want = i == 0 ? 0x41u : i == 1 ? 0x42u : i == 40 ? uint32_t{u'z'} : 0u;
+        EXPECT_EQ(n.wide[i], want) << i;
+    }
+}
+
 TEST_F(PlayerRecordTest, Stamina)
 {
     struct Case {

@@ -87,6 +87,11 @@ public:
     FARMMAIN::MAP::MapScene* GetMapScene() override { return m_fieldScene.get(); }
     pel::CTask* OpenSceneWithFade(int32_t sceneId, int32_t param, bool createNow, bool drawQuad) override;
     void QueueTutorial(int tutorial) override { m_tutorials.push_back(tutorial); }
+    // Saving and the slot files (maingamesave.cpp); the start-of-day pass
+    // over the event variables (daystartflags.cpp).
+    void SaveToSlot(int32_t slot) override;
+    void ProbeSaveSlots();
+    void ApplyDayStartFlags();
 
     // The live-game interface.
     FARMMAIN::FarmMainData* GetFarmMainData() override { return m_gameState; }

@@ -1,0 +1,123 @@
+#include "game/field/maingame/cmaingametask.h"
+
+#include <cstdint>
+#include <string>
+
+#include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
+#include "game/scenes/hud/cautosavingscene.h"
+#include "render/camera/field/cfieldcamera.h"
+#include "rules/map/characterobject.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapscene.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/save/csavemodel.h"
+#include "storage/savefile/cwinsave.h"
+#include "storage/savefile/slotfiles.h"
+#include "sys/appsystem/cpelappsystem.h"
+#include "sys/base/log.h"
+
+namespace {
+
+constexpr const char* kLogTag = "CMainGameTask";
+constexpr int32_t kAutoSaveSlot = 0;
+static_assert(CPlaydata::kSlots == pel::kSaveSlotCount);
+
+// What a save that cannot be made reports, so the caller polling the
+// write stops at a failure instead of an earlier write's "done". A write
+// still in flight keeps its status: an error now would drop that write.
+void ReportNothingSaved(pel::CWinSave* save)
+{
+    if (save != nullptr && !pel::IsSaveBusy(save->GetWriteStatus())) {
+        save->SetWriteError(pel::kSaveErrorNothing);
+    }
+}
+
+// The dwarfs keep their place in their records while they are saved.
+void StoreDwarfLocations(FARMMAIN::MAP::MapManager& map, FARMMAIN::VillagerTable& villagers)
+{
+    for (int32_t k = 0; k < FARMMAIN::kDwarfCount; ++k) {
+        auto* dwarf = dynamic_cast<FARMMAIN::MAP::CharacterObject*>(map.GetObjectByIndex(FARMMAIN::kFirstDwarfId + k));
+        FARMMAIN::DwarfRecord* record = villagers.GetDwarfByIndex(k);
+        if (dwarf == nullptr || record == nullptr) continue;
+        FARMMAIN::MapLocation location;
+        dwarf->GetLocation(location);
+        record->SetPosition(location);
+    }
+}
+
+// The forage models belong to the field on show; a slot that kept them
+// would hand a later load models already released.
+void DropFieldModels(FARMMAIN::FarmMainData& slot)
+{
+    for (auto& row : slot.forage.areaLists) {
+        for (FARMMAIN::ForageEntry& entry : row) entry.display = nullptr;
+    }
+}
+
+} // namespace
+
+void CMainGameTask::SaveToSlot(int32_t slot)
+{
+    pel::CWinSave* save = pel::GetWinSave();
+    if (slot < 0 || slot >= pel::kSaveSlotCount) {
+        pel::log::Line(kLogTag, "save to slot %d refused: no such slot", static_cast<int>(slot));
+        ReportNothingSaved(save);
+        return;
+    }
+    CPlaydata* playdata = GetPlaydata();
+    CSaveModel* model = playdata != nullptr ? playdata->Slot(slot) : nullptr;
+    if (model == nullptr || m_gameState == nullptr) {
+        pel::log::Line(kLogTag, "save to slot %d refused: no play data", static_cast<int>(slot));
+        ReportNothingSaved(save);
+        return;
+    }
+
+    FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
+    CObjMng* objects = CObjMng::GetInstance();
+    const int32_t mapId = map != nullptr ? map->GetMapId() : 0;
+    if (map != nullptr && objects != nullptr) {
+        objects->StashObjects(mapId);
+        objects->StashDropItems(mapId);
+    }
+    if (map != nullptr) StoreDwarfLocations(*map, m_gameState->villagers);
+
+    playdata->StoreWorkToSlot(slot);
+    model->m_farmMain.CopyPlayRecord(*m_gameState);
+    DropFieldModels(model->m_farmMain);
+    if (objects != nullptr) objects->CopyStashes(model->m_stashes);
+    if (CFieldCamera* camera = GetFieldCamera()) model->m_reserved[0] = static_cast<uint32_t>(camera->m_cameraMode);
+
+    if (map != nullptr && objects != nullptr) {
+        const FARMMAIN::MAP::CollisionMapView view = map->GetMapData(mapId);
+        objects->ReleaseListModels();
+        objects->ReleaseTreeModels();
+        objects->RestoreObjects(mapId);
+        CTaskBG* background = CTaskBG::GetInstance();
+        objects->RestoreDropItems(mapId, view, background != nullptr ? background->GetBgModel() : nullptr);
+    }
+
+    const pel::PackResult* packed = playdata->PackSlot(slot);
+    if (packed == nullptr || packed->data == nullptr || packed->length == 0) {
+        pel::log::Line(kLogTag, "slot %d could not be packed", static_cast<int>(slot));
+        ReportNothingSaved(save);
+        return;
+    }
+    if (save == nullptr) {
+        pel::log::Line(kLogTag, "slot %d kept in memory only: no save object", static_cast<int>(slot));
+    } else if (!save->RequestWrite(pel::SaveSlotFileName(slot), packed->data, packed->length)) {
+        pel::log::Line(kLogTag, "slot %d: the write was not taken", static_cast<int>(slot));
+        ReportNothingSaved(save);
+    }
+
+    if (slot == kAutoSaveSlot) {
+        if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Show();
+    }
+}
+
+void CMainGameTask::ProbeSaveSlots()
+{
+    if (pel::CWinSave* save = pel::GetWinSave()) {
+        pel::ReadSaveSlots(*save, CPelAppSystem::GetStartupLimits().slotReadMs, kLogTag);
+    }
+}
