@@ -52,6 +52,14 @@ public:
     virtual void SetTargetYaw(float /*yaw*/, bool /*atOnce*/) {}
     virtual void ReleaseTargetYaw() {}
     virtual void StopMoving() {}
+    // A townsperson's one-shot work action; it also drops the target-yaw
+    // and face-motion modes.
+    virtual void RequestSpecialAction() { m_specialAction = true; }
+    bool IsSpecialActionRequested() const { return m_specialAction; }
+    void ClearSpecialAction() { m_specialAction = false; }
+    // The playback speed of a townsperson's walk motion.
+    virtual void SetWalkMotionSpeed(float speed) { m_walkMotionSpeed = speed; }
+    float GetWalkMotionSpeed() const { return m_walkMotionSpeed; }
     // Requests kFirstActionRequest..kLastActionRequest; the base does
     // nothing for any.
     virtual void RequestAction(int32_t /*request*/) {}
@@ -127,6 +135,8 @@ protected:
     bool m_paused = false;
     bool m_shown = false;
     int32_t m_condition = 0;
+    bool m_specialAction = false;
+    float m_walkMotionSpeed = 2.0f;
 };
 
 // The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.

@@ -230,9 +230,8 @@ public:
     // season, until it shows hour:minute (0..23, 0..59; other times are
     // refused); then every townsperson chooses its schedule anew.
     virtual void SkipTime(int32_t hour, int32_t minute);
-    // Every townsperson (objects 1..38 but 36) chooses its schedule anew;
-    // the table holds no townsperson object kind yet, so nothing chooses.
-    virtual void RefreshVillagerSchedules() {}
+    // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
+    virtual void RefreshVillagerSchedules();
     // The day change of the field: the map manager goes (every object
     // writes its record back), the record rolls over to the next day, a new
     // manager takes over (frozen again when the old one was), the player is
