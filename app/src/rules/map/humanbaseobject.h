@@ -96,6 +96,9 @@ public:
         m_segment = segment;
         m_step = step;
     }
+    // Another day plan than the role's (fixtures, and roles whose tables
+    // are still to come); static data or null.
+    void SetSchedule(const VillagerSchedule* schedule) { m_schedule = schedule; }
     void SetPause(uint8_t frames) { m_pause = frames; }
     void SetLagTimer(float frames) { m_lag = frames; }
 
