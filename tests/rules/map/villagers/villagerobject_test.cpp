@@ -309,3 +309,79 @@ TEST_F(VillagerObject, ChildIdlesByDrawInTheCorner)
 }
 
 } // namespace
+
+namespace {
+
+using villagertest::VillagerObjects;
+
+using AppearanceRules = VillagerObjects;
+
+TEST_F(AppearanceRules, ChurchBoyPrays)
+{
+    Place(Record(23), 20, 50.0f, 50.0f);
+    manager.shownMap = 20;
+    auto object = FARMMAIN::MAP::CreateVillagerObject(23, &manager, data.get());
+    auto& boy = dynamic_cast<FARMMAIN::MAP::HumanBaseObject&>(*object);
+    object->RefreshDisplay();
+    EXPECT_EQ(boy.GetKind(), 2);
+    EXPECT_EQ(boy.GetIdleBase(), 647);
+    vars.values[498] = 1;
+    object->RefreshDisplay();
+    EXPECT_EQ(boy.GetKind(), 1);
+    EXPECT_EQ(boy.GetIdleBase(), 671);
+    EXPECT_TRUE(boy.IsAlternatePose());
+    data->villagers.GetRelationRecord(23)->stage = 9;
+    vars.values[394] = 1;
+    object->RefreshDisplay();
+    EXPECT_EQ(boy.GetIdleBase(), 671) << "the partner pose is the house's only";
+    boy.SetPosition(30, 50, 50);
+    manager.shownMap = 30;
+    object->RefreshDisplay();
+    EXPECT_EQ(boy.GetIdleBase(), 687);
+    EXPECT_EQ(boy.GetKind(), 2);
+}
+
+TEST_F(AppearanceRules, WoodcutterWorksOnTheBuildingSites)
+{
+    const struct {
+        int32_t map;
+        uint16_t idle, walk;
+    } cases[] = {{7, 2612, 2616}, {18, 2612, 2616}, {30, 2612, 2616}, {38, 2612, 2616}, {12, 2600, 2604}};
+    for (const auto& c : cases) {
+        Place(Record(27), c.map, 50.0f, 50.0f);
+        auto object = FARMMAIN::MAP::CreateVillagerObject(27, &manager, data.get());
+        auto& man = dynamic_cast<FARMMAIN::MAP::HumanBaseObject&>(*object);
+        object->RefreshDisplay();
+        man.ChooseSchedule(1);
+        EXPECT_EQ(man.GetWalkBase(), 2604) << "reason 1 runs no rule";
+        manager.shownMap = c.map;
+        object->RefreshDisplay();
+        EXPECT_EQ(man.GetIdleBase(), c.idle) << c.map;
+        EXPECT_EQ(man.GetWalkBase(), c.walk) << c.map;
+        EXPECT_EQ(man.GetAnimationBase(), c.idle) << "the standing villager shows its new idle";
+    }
+}
+
+TEST_F(AppearanceRules, GrownChildDressesByVariant)
+{
+    data->villagers.CreateChild({0, 3});
+    FARMMAIN::ChildRecord& record = *data->villagers.GetChildRecord();
+    record.ageDays = 60;
+    Place(record, 30, 100.0f, 100.0f);
+    manager.shownMap = 30;
+    auto object = FARMMAIN::MAP::CreateVillagerObject(35, &manager, data.get());
+    auto& child = dynamic_cast<FARMMAIN::MAP::HumanBaseObject&>(*object);
+    object->RefreshDisplay();
+    EXPECT_EQ(child.GetIdleBase(), 631);
+    EXPECT_EQ(child.GetWalkBase(), 639);
+    record.SetVariant();
+    object->RefreshDisplay();
+    EXPECT_EQ(child.GetIdleBase(), 627);
+    EXPECT_EQ(static_cast<FARMMAIN::MAP::CharacterObject::DisplayObject*>(child.GetDisplay())->GetKeptA(), 4);
+    child.SetPosition(30, 390, 70);
+    object->RefreshDisplay();
+    EXPECT_EQ(child.GetIdleBase(), 643);
+    EXPECT_TRUE(child.IsAlternatePose());
+}
+
+} // namespace
