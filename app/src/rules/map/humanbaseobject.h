@@ -116,6 +116,10 @@ private:
     int32_t StepTimedAxis(const ScheduleVariant& variant, const ScheduleStop& route);
     int32_t StepTimedLine(const ScheduleVariant& variant, const ScheduleStop& route);
     int32_t StepPaced(const ScheduleStop& route, bool nextDue);
+    // 1 when the pause ends this frame; `release` ends it at once.
+    int32_t CountDownPause(bool release);
+    // Whether a frame's step may go; `untested` skips the step test.
+    bool StepAllowed(bool paused, bool untested, bool axisIsX, int32_t tileDelta);
     // After the last point of a route: the next segment, or staying.
     int32_t FinishRoute(const ScheduleVariant& variant);
     void SetLate(bool late);

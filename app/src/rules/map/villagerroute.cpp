@@ -424,6 +424,28 @@ void HumanBaseObject::SetTwinWalkSpeed(bool near)
     }
 }
 
+int32_t HumanBaseObject::CountDownPause(bool release)
+{
+    if (m_pause == 0) {
+        return 0;
+    }
+    if (release) {
+        m_pause = 0;
+        return 1;
+    }
+    return --m_pause == 0 ? 1 : 0;
+}
+
+bool HumanBaseObject::StepAllowed(bool paused, bool untested, bool axisIsX, int32_t tileDelta)
+{
+    // The step test may overturn a pause's refusal; a paused villager has
+    // no velocity, so it still stands.
+    if (!untested && tileDelta != 0 && IsPlayerOnMyMap()) {
+        return IsStepClear(m_manager, GetTableIndex(), GetRectSmall(), axisIsX, tileDelta);
+    }
+    return !paused;
+}
+
 int32_t HumanBaseObject::FinishRoute(const ScheduleVariant& variant)
 {
     if (uint32_t{m_segment} + 1 >= variant.entryCount) {
@@ -494,21 +516,9 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
     const bool late = m_lag >= kLateFrames;
     SetLate(late);
 
-    int32_t result = 0;
-    bool allowed = true;
-    if (m_pause != 0) {
-        allowed = false;
-        if (late) {
-            m_pause = 0;
-            result = 1;
-        } else if (--m_pause == 0) {
-            result = 1;
-        }
-    }
-    if (!late && tileDelta != 0 && IsPlayerOnMyMap()) {
-        allowed = IsStepClear(m_manager, GetTableIndex(), GetRectSmall(), onX, tileDelta);
-    }
-    if (!allowed) {
+    const bool paused = m_pause != 0;
+    int32_t result = CountDownPause(late);
+    if (!StepAllowed(paused, late, onX, tileDelta)) {
         m_lag += 1.0f;
         return result;
     }
@@ -556,16 +566,8 @@ int32_t HumanBaseObject::StepTimedLine(const ScheduleVariant& variant, const Sch
     const bool late = m_lag >= kLateFrames;
     SetLate(late);
 
-    int32_t result = 0;
     const bool pausedAtStart = m_pause != 0;
-    if (pausedAtStart) {
-        if (late) {
-            m_pause = 0;
-            result = 1;
-        } else if (--m_pause == 0) {
-            result = 1;
-        }
-    }
+    const int32_t result = CountDownPause(late);
     bool blocked = false;
     if (!late && (dx != 0 || dy != 0) && IsPlayerOnMyMap()) {
         const MapRect own = GetRectSmall();
@@ -650,21 +652,9 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
     const int32_t newTile = Tile(moved);
     const int32_t tileDelta = newTile - oldTile;
 
-    int32_t result = 0;
-    bool allowed = true;
-    if (m_pause != 0) {
-        allowed = false;
-        if (nextDue) {
-            m_pause = 0;
-            result = 1;
-        } else if (--m_pause == 0) {
-            result = 1;
-        }
-    }
-    if (!nextDue && tileDelta != 0 && IsPlayerOnMyMap()) {
-        allowed = IsStepClear(m_manager, GetTableIndex(), GetRectSmall(), onX, tileDelta);
-    }
-    if (!allowed) {
+    const bool paused = m_pause != 0;
+    int32_t result = CountDownPause(nextDue);
+    if (!StepAllowed(paused, nextDue, onX, tileDelta)) {
         return result;
     }
     if (Reaches(oldTile, newTile, target)) {
