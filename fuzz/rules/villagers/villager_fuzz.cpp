@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     manager.shownMap = 2;
     Figure player(&manager, {2, r.F32(), r.F32(), r.I32()});
     manager.objects[0] = &player;
-    std::unique_ptr<MapObject> object = MAP::CreateVillagerObject(index, &manager, game.get());
+    std::unique_ptr<MAP::MapObject> object = MAP::CreateVillagerObject(index, &manager, game.get());
     auto* villager = dynamic_cast<MAP::HumanBaseObject*>(object.get());
     if (villager != nullptr) {
         villager->SetTableIndex(index);
