@@ -10,6 +10,7 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/mapscene.h"
+#include "rules/map/objectspawner.h"
 #include "rules/map/stagemap.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fishing.h"
@@ -28,19 +29,10 @@ constexpr int32_t kPlayerIndex = 0;
 
 using BuilderTable = std::array<ObjectBuilder, MapManager::kObjectCount>;
 
-BuilderTable DefaultBuilders()
-{
-    BuilderTable table;
-    table[kPlayerIndex] = [](FarmMainMapManager_Implement& manager, FarmMainData& data) {
-        return CreatePlayerObject(&manager, &data);
-    };
-    return table;
-}
-
 // Game thread only.
 BuilderTable& Builders()
 {
-    static BuilderTable table = DefaultBuilders();
+    static BuilderTable table;
     return table;
 }
 
@@ -103,7 +95,7 @@ void FarmMainMapManager_Implement::SetObjectBuilder(int index, ObjectBuilder bui
     }
 }
 
-void FarmMainMapManager_Implement::ResetObjectBuilders() { Builders() = DefaultBuilders(); }
+void FarmMainMapManager_Implement::ResetObjectBuilders() { Builders() = BuilderTable{}; }
 
 FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgManager_Main> background,
                                                            FarmMainData* data, MapScene* scene, bool music)
@@ -289,10 +281,7 @@ void FarmMainMapManager_Implement::SpawnObject(int32_t index)
     // The old object writes its state back before the new one reads it.
     entry.reset();
     const ObjectBuilder& builder = Builders()[static_cast<std::size_t>(index)];
-    if (!builder) {
-        return;
-    }
-    std::unique_ptr<MapObject> object = builder(*this, *m_data);
+    std::unique_ptr<MapObject> object = builder ? builder(*this, *m_data) : SpawnTableObject(*this, *m_data, index);
     if (object == nullptr) {
         return;
     }

@@ -76,9 +76,8 @@ public:
                                  bool music);
     ~FarmMainMapManager_Implement() override;
 
-    // The builder of each table index. Index 0 builds the player; tests
-    // and the object kinds set the others. Indexes outside the table are
-    // ignored.
+    // A builder that takes the place of the spawner's own rule for one
+    // table index (tests set them). Indexes outside the table are ignored.
     static void SetObjectBuilder(int index, ObjectBuilder builder);
     static void ResetObjectBuilders();
 
