@@ -133,8 +133,7 @@ FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgMan
     }
 
     m_overlays = std::make_unique<OverlayList>(this);
-    m_effects = std::make_unique<MapEffectLayer>();
-    m_effects->flag = IsFlaggedEffectStage(m_bg->GetLoadedStageId());
+    BuildEffectLayer();
 
     for (int32_t i = 0; i < kObjectCount; ++i) {
         SpawnObject(i);
@@ -150,15 +149,7 @@ FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgMan
     }
 
     if (!IsTimeless()) {
-        const int32_t map = m_bg->GetMapId();
-        int32_t weather = m_data->weatherToday;
-        if (map == 46 || map == 47) {
-            weather = kWeatherSunny;
-        } else if (map == 48) {
-            weather = kWeatherRain;
-        } else if (map == 49) {
-            weather = kWeatherSnow;
-        }
+        const int32_t weather = MapWeather();
         if (weather == kWeatherRain) {
             BuildWeatherLayer(WeatherLayer::kRain);
         } else if (weather == kWeatherSnow) {
@@ -215,6 +206,12 @@ void FarmMainMapManager_Implement::ReplaceBackgroundTask()
     pel::CTaskMng::KillTasksById(kBackgroundTaskId);
     pel::CTaskMng::Sweep();
     m_backgroundTask = pel::CTaskMng::CreateTask(kBackgroundTaskId, kBackgroundTaskPriority);
+}
+
+void FarmMainMapManager_Implement::BuildEffectLayer()
+{
+    m_effects = std::make_unique<MapEffectLayer>();
+    m_effects->flag = IsFlaggedEffectStage(m_bg->GetLoadedStageId());
 }
 
 int32_t FarmMainMapManager_Implement::StageOf(int32_t mapId) const
