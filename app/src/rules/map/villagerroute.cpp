@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "game/chara/ccharabase.h"
+#include "game/chara/cnpcbase.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/humanbaseobject.h"
 #include "rules/state/farmmaindata.h"
@@ -419,8 +420,11 @@ void HumanBaseObject::SetLate(bool late)
 
 void HumanBaseObject::SetTwinWalkSpeed(bool near)
 {
-    if (IsTwinRegistered()) {
-        GetTwin()->SetWalkMotionSpeed(near ? kNearWalkMotion : kWalkMotion);
+    if (!IsTwinRegistered()) {
+        return;
+    }
+    if (auto* npc = dynamic_cast<CNpcBase*>(GetTwin())) {
+        npc->SetWalkMotionSpeed(near ? kNearWalkMotion : kWalkMotion);
     }
 }
 

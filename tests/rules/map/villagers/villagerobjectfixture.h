@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/cnpcbase.h"
 #include "game/field/fieldmap.h"
 #include "mapfakes/quietfarmmapmanager.h"
 #include "rules/map/humanbaseobject.h"
@@ -107,7 +108,7 @@ public:
 };
 
 // A twin that writes down what it is asked.
-class JournalChara : public CCharaBase {
+class JournalChara : public CNpcBase {
 public:
     void SetTargetPosition(const CharaVector& p) override
     {
