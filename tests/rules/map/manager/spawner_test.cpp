@@ -180,7 +180,7 @@ TEST_F(SpawnerTest, IndexesOutsideTheMapStayEmpty)
     for (int index = Index::kFirstTownHen; index <= Index::kTownCat; ++index) {
         EXPECT_NE(manager->GetObject(index), nullptr) << index;
     }
-    EXPECT_EQ(manager->GetObject(1), nullptr) << "no villager constructor yet";
+    EXPECT_NE(manager->GetObject(1), nullptr) << "the townspeople bring their constructor";
 }
 
 } // namespace
