@@ -71,7 +71,7 @@ protected:
 TEST_F(EntryPointTest, EmptyEntriesAnswerNoMapAndZero)
 {
     ASSERT_NE(scene->FindObject(5), nullptr);
-    for (int32_t index : {7, -1, 116, 1000}) {
+    for (int32_t index : {39, -1, 116, 1000}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectMap), 573);
         EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectX), 0);
@@ -87,7 +87,7 @@ TEST_F(EntryPointTest, EmptyEntriesAnswerNoMapAndZero)
 TEST_F(EntryPointTest, WaitOnAnEmptyEntryLeavesTheCode)
 {
     scene->SetRequestCode(MAP::kRequestScript);
-    scene->WaitObject(7, MAP::kRequestObjectWalk);
+    scene->WaitObject(39, MAP::kRequestObjectWalk);
     EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestScript);
     EXPECT_EQ(scene->GetWaitObject(), MapObject::kNoIndex);
     scene->WaitObject(200, MAP::kRequestActionMotion);

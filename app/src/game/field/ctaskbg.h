@@ -122,8 +122,9 @@ public:
     // For stand-ins without a stage; not owned.
     void SetMainModel(CBgModel* model) { m_mainModel = model; }
     // Main model first, then sky and distant scenery; null past the end.
-    CBgModel* ModelAt(size_t index) const { return index < m_models.size() ? m_models[index] : nullptr; }
-    size_t GetModelCount() const { return m_models.size(); }
+    // Virtual so stand-ins can offer models without a stage.
+    virtual CBgModel* ModelAt(size_t index) const { return index < m_models.size() ? m_models[index] : nullptr; }
+    virtual size_t GetModelCount() const { return m_models.size(); }
     CBgModel* GetLightModel(int index) const { return index == 0 ? m_light : index == 1 ? m_lightAfter : nullptr; }
     CBgModel* GetShadowModel() const { return m_shadow; }
     CHit* GetMainCollision() const { return m_mainCollision; }

@@ -44,7 +44,7 @@ enum RequestCode : int32_t {
     kRequestSubScene = 24,
     kRequestPlayerAction = 25,
     kRequestHillTop = 27,
-    kRequestObject108 = 28,
+    kRequestTopHillAnimation = 28,
     kRequestHandheldSound = 29,
     kRequestEventPhase = 30,
     kRequestSave = 31,
@@ -207,9 +207,11 @@ public:
     virtual void PlaceNewAnimal(int32_t /*kind*/) {}
     // For a dwarf (46..52): whether its spot on the map is free.
     virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
-    // Object 108's background action; the field scene waits for it.
-    virtual void StartObject108Action();
-    virtual bool IsObject108ActionDone() const { return true; }
+    // The hill-top object's background animation; the field scene waits
+    // for it. Without the object it is done at once.
+    virtual void PlayTopHillAnimation();
+    virtual bool IsTopHillAnimationDone() const;
+    bool HasTopHillSprites() const;
 
     // The map the field shows: the player record's map until a map change.
     virtual int32_t GetCurrentMapId() const;
@@ -233,9 +235,8 @@ public:
     // season, until it shows hour:minute (0..23, 0..59; other times are
     // refused); then every townsperson chooses its schedule anew.
     virtual void SkipTime(int32_t hour, int32_t minute);
-    // Every townsperson (objects 1..38 but 36) chooses its schedule anew;
-    // the table holds no townsperson object kind yet, so nothing chooses.
-    virtual void RefreshVillagerSchedules() {}
+    // Every townsperson (objects 1..38 but 36) chooses its schedule anew.
+    virtual void RefreshVillagerSchedules();
     // The day change of the field: the map manager goes (every object
     // writes its record back), the record rolls over to the next day, a new
     // manager takes over (frozen again when the old one was), the player is

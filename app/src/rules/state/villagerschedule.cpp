@@ -574,7 +574,9 @@ uint32_t Sel34(const FarmMainData& g)
     return c.v(524) == 2 && c.W == 0 ? 1 : 0;
 }
 
-uint32_t Sel37(const FarmMainData& g)
+} // namespace
+
+uint32_t NewfaceManSelector(const FarmMainData& g)
 {
     const Ctx c(g);
     if (c.P == 37) {
@@ -591,7 +593,7 @@ uint32_t Sel37(const FarmMainData& g)
     return 3;
 }
 
-uint32_t Sel38(const FarmMainData& g)
+uint32_t NewfaceWomanSelector(const FarmMainData& g)
 {
     const Ctx c(g);
     if (c.P != 38) {
@@ -614,6 +616,8 @@ uint32_t Sel38(const FarmMainData& g)
     }
     return c.child ? 14 : 12;
 }
+
+namespace {
 
 uint32_t SelChild(const FarmMainData& g)
 {
@@ -638,7 +642,7 @@ uint32_t SelChild(const FarmMainData& g)
 
 // The plans' stops and paths. Only the rows below are filled in; the other
 // variants are content still to come and keep their villagers off the maps.
-constexpr LoopPoint kMotherPacing[] = {{80, 2, 120, 1, 1}, {130, 2, 120, 0, 1}};
+constexpr LoopPoint kMotherPacing[] = {{80, 2, 120, 1, 1}, {130, 2, 120, 3, 1}};
 constexpr ScheduleStop kMotherHome(12, 112, 130, 0, kMotherPacing);
 constexpr ScheduleStop kMotherShop(11, 215, 160, 2);
 constexpr ScheduleStop kMotherAllDay(12, 112, 130, 0);
@@ -693,8 +697,8 @@ const std::array<PlanRow, 35> kPlans{{
     {30, {Sel30, 3, nullptr}},
     {33, {Sel33, 4, nullptr}},
     {34, {Sel34, 2, nullptr}},
-    {37, {Sel37, 16, nullptr}},
-    {38, {Sel38, 16, nullptr}},
+    {37, {NewfaceManSelector, 16, nullptr}},
+    {38, {NewfaceWomanSelector, 16, nullptr}},
     {kChildId, {SelChild, 9, kChildVariants}},
 }};
 

@@ -130,6 +130,10 @@ struct VillagerSchedule {
     const ScheduleVariant* const* variants = nullptr;
 };
 
+// The day variants of villagers 37 and 38.
+uint32_t NewfaceManSelector(const FarmMainData& game);
+uint32_t NewfaceWomanSelector(const FarmMainData& game);
+
 namespace Villagers {
 
 bool IsMaleCandidate(int32_t id);
