@@ -14,6 +14,7 @@
 #include "game/field/cenvsoundmng.h"
 #include "game/field/cobjstarmng.h"
 #include "game/field/ctaskbg.h"
+#include "game/field/fieldmap.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
@@ -26,6 +27,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/script/cplayerfarm.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
 #include "storage/arc/carc.h"
@@ -325,6 +327,21 @@ TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
     EXPECT_EQ(pel::ScriptGlobalVars[2], game->GetCurrentStage());
 }
 
+TEST_F(MainGameTest, SlotWithTheDayStartFlagRunsTheEventPassOnce)
+{
+    CSaveModel& slot = *playdata.Slot(4);
+    FARMMAIN::cPlayerFarm(&slot.m_farmMain).SetVar(97, 1);
+    FARMMAIN::cPlayerFarm(&slot.m_farmMain).SetVar(99, 1);
+    slot.m_farmMain.SetDayFlag();
+    Start(false, 4);
+    Frames(3);
+    ASSERT_TRUE(InPhase(&P::FieldPhase));
+    FARMMAIN::cPlayerFarm& vars = FARMMAIN::FarmMain::GetInstance()->GetPlayer();
+    EXPECT_EQ(vars.GetVar(97), 2);
+    EXPECT_EQ(vars.GetVar(99), 2);
+    EXPECT_EQ(game->GetFarmMainData()->dayFlag, 0);
+}
+
 TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
 {
     auto* hud = new RecordingHud();
@@ -371,7 +388,10 @@ TEST_F(MainGameTest, QuickAreaChangeCompletesInOneFrame)
     Frames(1);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     EXPECT_EQ(chara->resumes, resumes + 1);
-    EXPECT_EQ(pel::ScriptGlobalVars[2], 7);
+    // The map change settles the stage from the map and the season, so the
+    // shown stage is the one of the requested map, not always the request.
+    EXPECT_EQ(pel::ScriptGlobalVars[2], game->GetCurrentStage());
+    EXPECT_EQ(GetMapGroup(game->GetCurrentStage()), GetMapGroup(7));
 }
 
 TEST_F(MainGameTest, IrisRisesHoldsReloadsAndOpens)

@@ -245,7 +245,7 @@ void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> i
 void CMainGameTask::Setup()
 {
     SetupCameras();
-    // The slot probe comes with the saving of the running game.
+    ProbeSaveSlots();
     CreateMessageFont();
     CreateEffectSystem();
     {
@@ -632,6 +632,10 @@ void CMainGameTask::LoadSlotGame()
     }
     SwitchEnvironment();
     if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) map->ReplacePlayer();
+    if (m_gameState->dayFlag != 0) {
+        m_gameState->dayFlag = 0;
+        ApplyDayStartFlags();
+    }
     if (slot != nullptr) m_fieldCamera.SetMode(static_cast<int32_t>(slot->m_reserved[0]));
 
     FARMMAIN::cPlayerFarm& vars = m_farmMain->GetPlayer();

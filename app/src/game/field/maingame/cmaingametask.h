@@ -83,6 +83,7 @@ public:
     bool HasAreaBgm() const override { return m_musicHandle != 0; }
     bool IsStartOfDayPhase() const override { return m_phase == &CMainGameTask::StartDayPhase; }
     int32_t GetCurrentStage() const override { return m_stage; }
+    void StoreCurrentStage(int32_t stage) override { m_stage = stage; }
     CFieldCamera* GetFieldCamera() override { return &m_fieldCamera; }
     FARMMAIN::MAP::MapScene* GetMapScene() override { return m_fieldScene.get(); }
     pel::CTask* OpenSceneWithFade(int32_t sceneId, int32_t param, bool createNow, bool drawQuad) override;
