@@ -47,4 +47,5 @@ public:
 
     // The sound areas the player stands in this frame.
     virtual void SetActiveAreas(const std::vector<const SoundArea*>& /*areas*/) {}
+    virtual void Update(float /*dt*/) {}
 };

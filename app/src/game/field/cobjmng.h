@@ -10,6 +10,9 @@ class CBgModel;
 class CHit;
 class CObj;
 struct WorldPos;
+namespace pel {
+class CContext;
+}
 
 namespace FARMMAIN::MAP {
 struct CollisionMapView;
@@ -130,4 +133,13 @@ public:
     // The model of field-object slot `slot`; the angle is in radians.
     virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
     virtual void ReleaseModel(int /*slot*/) {}
+
+    // The field's frame and draws of the objects.
+    virtual void Update(float /*dt*/) {}
+    virtual void SetNight(bool /*night*/) {}
+    virtual void DrawShadow(pel::CContext& /*context*/) {}
+    virtual void DrawPreDepth(pel::CContext& /*context*/) {}
+    virtual void Draw(pel::CContext& /*context*/) {}
+    virtual void DrawSecondPass(pel::CContext& /*context*/) {}
+    virtual void DrawBallSilhouette(pel::CContext& /*context*/) {}
 };

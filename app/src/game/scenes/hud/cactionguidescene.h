@@ -18,6 +18,7 @@ public:
 
     // Clears the guide's shown flag.
     virtual void Clear() { m_shown = false; }
+    virtual void Update(float /*dt*/) {}
     bool IsShown() const { return m_shown; }
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}
