@@ -234,7 +234,11 @@ void CMainGameTask::LoadLightTables()
 {
     if (m_lightTablesLoaded) return;
     m_lightTablesLoaded = true;
-    SampleLightTable(m_hourColors[0], "map_Base_color.zem", 0, kHoursPerDay - 1);
-    SampleLightTable(m_hourColors[1], "map_Base_color.zem", 30, 30 + kHoursPerDay - 1);
+    // One file gives both hour tables; a missing one is reported once.
+    if (SampleLightTable(m_hourColors[0], "map_Base_color.zem", 0, kHoursPerDay - 1)) {
+        SampleLightTable(m_hourColors[1], "map_Base_color.zem", 30, 30 + kHoursPerDay - 1);
+    } else {
+        m_hourColors[1].assign(kHoursPerDay, Eigen::Vector4f::Zero());
+    }
     SampleLightTable(m_newYearColors, "map_Base_color_NEWYEAR.zem", 0, kNewYearFrames - 1);
 }
