@@ -165,7 +165,10 @@ public:
     float GetShadowLevel() const { return m_shadowLevel; }
 
     // Render passes.
+    using RenderPass = void (CMainGameTask::*)(pel::CContext& context);
     void RegisterRenderPasses();
+    // The pass this task has under the key; null for none.
+    RenderPass GetRenderPass(uint32_t key) const;
     void EnableMinigamePasses();
     void EnableFieldPasses();
     void DrawShadowPass(pel::CContext& context);
@@ -236,4 +239,6 @@ private:
     Eigen::Vector2f m_irisSize = Eigen::Vector2f::Zero();
     Eigen::Vector2f m_irisCentre = Eigen::Vector2f::Zero();
     std::shared_ptr<IrisResources> m_iris;
+    std::array<RenderPass, kRenderKeys.size()> m_passes{};
+    void SetPass(uint32_t key, RenderPass pass);
 };

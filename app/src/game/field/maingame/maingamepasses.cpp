@@ -31,7 +31,7 @@
 
 namespace {
 
-using Pass = void (CMainGameTask::*)(pel::CContext&);
+using Pass = CMainGameTask::RenderPass;
 
 constexpr uint32_t kShadowKey = 0x100C8;
 constexpr uint32_t kPreDepthKey = 0x200C8;
@@ -134,51 +134,50 @@ struct CMainGameTask::IrisResources {
     pel::PrimitiveBatch quads;
 };
 
-void CMainGameTask::RegisterRenderPasses()
+void CMainGameTask::SetPass(uint32_t key, RenderPass pass)
 {
     CRenderManager* render = CRenderManager::GetInstance();
     if (render == nullptr) return;
-    const auto bind = [this](Pass pass) {
-        return [this, pass] {
+    render->RemoveRenderFunc(key);
+    render->SetRenderFunc(
+        [this, pass] {
             if (DeviceReady()) (this->*pass)(*pel::GetDevice()->GetContext());
-        };
-    };
-    render->SetRenderFunc(bind(&CMainGameTask::DrawShadowPass), kShadowKey);
-    render->SetRenderFunc(bind(&CMainGameTask::DrawPreDepthPass), kPreDepthKey);
-    render->SetRenderFunc(bind(&CMainGameTask::DrawFieldPass), kSceneKey);
-    render->SetRenderFunc(bind(&CMainGameTask::DrawPostPass), kPostKey);
-    render->SetRenderFunc(bind(&CMainGameTask::DrawOverlayPass), kOverlayKey);
-    render->SetRenderFunc(bind(&CMainGameTask::DrawEventTalkPass), kEventTalkKey);
+        },
+        key);
+    for (size_t i = 0; i < kRenderKeys.size(); ++i) {
+        if (kRenderKeys[i] == key) m_passes[i] = pass;
+    }
+}
+
+CMainGameTask::RenderPass CMainGameTask::GetRenderPass(uint32_t key) const
+{
+    for (size_t i = 0; i < kRenderKeys.size(); ++i) {
+        if (kRenderKeys[i] == key) return m_passes[i];
+    }
+    return nullptr;
+}
+
+void CMainGameTask::RegisterRenderPasses()
+{
+    if (CRenderManager::GetInstance() == nullptr) return;
+    SetPass(kShadowKey, &CMainGameTask::DrawShadowPass);
+    SetPass(kPreDepthKey, &CMainGameTask::DrawPreDepthPass);
+    SetPass(kSceneKey, &CMainGameTask::DrawFieldPass);
+    SetPass(kPostKey, &CMainGameTask::DrawPostPass);
+    SetPass(kOverlayKey, &CMainGameTask::DrawOverlayPass);
+    SetPass(kEventTalkKey, &CMainGameTask::DrawEventTalkPass);
 }
 
 void CMainGameTask::EnableMinigamePasses()
 {
-    CRenderManager* render = CRenderManager::GetInstance();
-    if (render == nullptr) return;
-    for (const PassPair& p : kSwapped) {
-        render->RemoveRenderFunc(p.key);
-        const Pass pass = p.minigame;
-        render->SetRenderFunc(
-            [this, pass] {
-                if (DeviceReady()) (this->*pass)(*pel::GetDevice()->GetContext());
-            },
-            p.key);
-    }
+    if (CRenderManager::GetInstance() == nullptr) return;
+    for (const PassPair& p : kSwapped) SetPass(p.key, p.minigame);
 }
 
 void CMainGameTask::EnableFieldPasses()
 {
-    CRenderManager* render = CRenderManager::GetInstance();
-    if (render == nullptr) return;
-    for (const PassPair& p : kSwapped) {
-        render->RemoveRenderFunc(p.key);
-        const Pass pass = p.field;
-        render->SetRenderFunc(
-            [this, pass] {
-                if (DeviceReady()) (this->*pass)(*pel::GetDevice()->GetContext());
-            },
-            p.key);
-    }
+    if (CRenderManager::GetInstance() == nullptr) return;
+    for (const PassPair& p : kSwapped) SetPass(p.key, p.field);
 }
 
 void CMainGameTask::DrawShadowPass(pel::CContext& context)
