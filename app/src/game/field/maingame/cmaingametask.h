@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <Eigen/Core>
@@ -19,6 +20,7 @@ class CRUIBaseScene;
 class CPlayer;
 namespace pel {
 class CContext;
+class CModel;
 }
 
 // The in-field game task (task 100): owns the rule layer's main scene and
@@ -156,6 +158,9 @@ public:
     // Zero-filled to last - first + 1 entries, then frames first..last of
     // the colour file's animation; false when nothing could be read.
     static bool SampleLightTable(ColorTable& table, const char* file, int first, int last);
+    // The same over a file's bytes, the animation bound to `model`.
+    static bool SampleLightImage(ColorTable& table, std::span<const uint8_t> image, pel::CModel* model, int first,
+                                 int last);
     // Once per task, at the first area load.
     void LoadLightTables();
     const ColorTable& GetHourColors(int table) const { return m_hourColors[table != 0 ? 1 : 0]; }

@@ -191,15 +191,21 @@ void CMainGameTask::UpdateLightDirection(int hour, float fraction)
 
 bool CMainGameTask::SampleLightTable(ColorTable& table, const char* file, int first, int last)
 {
-    table.assign(last >= first ? static_cast<size_t>(last - first + 1) : 0, Eigen::Vector4f::Zero());
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(file) : std::span<const uint8_t>();
     CTaskBG* bg = CTaskBG::GetInstance();
-    CBgModel* model = bg != nullptr ? bg->GetBgModel() : nullptr;
-    if (model == nullptr || image.size() < 8 || U32At(image, 0) != pel::zem::kTagZem2) {
+    if (!SampleLightImage(table, image, bg != nullptr ? bg->GetBgModel() : nullptr, first, last)) {
         pel::log::Line("light", "colour table \"%s\" not read; the tint stays black", file);
         return false;
     }
+    return true;
+}
+
+bool CMainGameTask::SampleLightImage(ColorTable& table, std::span<const uint8_t> image, pel::CModel* model, int first,
+                                     int last)
+{
+    table.assign(last >= first ? static_cast<size_t>(last - first + 1) : 0, Eigen::Vector4f::Zero());
+    if (model == nullptr || image.size() < 8 || U32At(image, 0) != pel::zem::kTagZem2) return false;
     // The colour files are content: the walk keeps inside the file and
     // inside every chunk.
     const size_t total = std::min<size_t>(U32At(image, 4), image.size());
@@ -214,16 +220,13 @@ bool CMainGameTask::SampleLightTable(ColorTable& table, const char* file, int fi
         }
         at += size;
     }
-    if (!animation) {
-        pel::log::Line("light", "colour table \"%s\" holds no animation; the tint stays black", file);
-        return false;
-    }
+    if (!animation) return false;
     for (int frame = first; frame <= last; ++frame) {
-        float rgb[4] = {};
         Eigen::Vector4f& entry = table[static_cast<size_t>(frame - first)];
         for (size_t c = 0; c < 3; ++c) {
-            animation->EvaluateChannel(c, static_cast<float>(frame), rgb);
-            entry[static_cast<Eigen::Index>(c)] = rgb[0];
+            float value[4] = {};
+            animation->EvaluateChannel(c, static_cast<float>(frame), value);
+            entry[static_cast<Eigen::Index>(c)] = value[0];
         }
         entry[3] = 0.0f;
     }
