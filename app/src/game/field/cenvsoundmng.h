@@ -34,9 +34,9 @@ inline std::unique_ptr<SoundArea> CreateSoundArea(scenedata::Bytes payload, cons
     return SoundArea::Create(payload, name);
 }
 
-// The ambient sound manager as the field reaches it. Until the manager
-// itself is built this is its seam: no instance exists, so callers skip
-// it. Tests register a fake derived from it.
+// The ambient sound manager as the field reaches it. The main game creates
+// one; until the manager itself is built it plays nothing. Tests register a
+// fake derived from it.
 class CEnvSoundMng {
 public:
     virtual ~CEnvSoundMng() = default;
@@ -44,6 +44,9 @@ public:
     // Null pointer: no ambient sound manager.
     static CEnvSoundMng* GetInstance();
     static void SetInstance(CEnvSoundMng* mng);
+
+    // Stops the ambient sounds of the area left.
+    virtual void Reset() {}
 
     // The sound areas the player stands in this frame.
     virtual void SetActiveAreas(const std::vector<const SoundArea*>& /*areas*/) {}

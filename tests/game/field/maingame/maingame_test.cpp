@@ -1,19 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "disc/arcbuilder.h"
+#include "effect/ceffectmng.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/cenvironmentmng.h"
+#include "game/field/cenvsoundmng.h"
 #include "game/field/cobjstarmng.h"
+#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/scenes/hud/cautosavingscene.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
+#include "render/model/cappmodel.h"
+#include "render/post/cshadowmap.h"
+#include "scenedata/scenedatawriter.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
+#include "storage/arc/carc.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
@@ -35,6 +51,87 @@ public:
 };
 
 class IncomeTask : public pel::CTask {};
+
+// An archive held in memory, registered with the archive manager.
+class MainGameArc : public pel::CArc {
+public:
+    explicit MainGameArc(std::vector<uint8_t> block) : m_block(std::move(block))
+    {
+        m_table = m_block.data();
+        m_tableSize = m_block.size();
+        if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
+        pel::CArcMng::GetInstance()->AddArc(this);
+    }
+    ~MainGameArc() override
+    {
+        pel::CArcMng::GetInstance()->RemoveArc(this);
+        m_table = nullptr;
+    }
+
+private:
+    std::vector<uint8_t> m_block;
+};
+
+void PutWord(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+std::vector<uint8_t> EffectChunk(const char* tag, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> out(tag, tag + 4);
+    PutWord(out, static_cast<uint32_t>(body.size() + 8));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// An effect file whose model list names `names`.
+std::vector<uint8_t> EffectFile(const std::vector<std::string>& names)
+{
+    std::vector<uint8_t> list;
+    for (const std::string& n : names) {
+        std::vector<uint8_t> text(n.begin(), n.end());
+        text.push_back(0);
+        const std::vector<uint8_t> entry = EffectChunk("NAME", text);
+        list.insert(list.end(), entry.begin(), entry.end());
+    }
+    const std::vector<uint8_t> body = EffectChunk("MDLL", list);
+    std::vector<uint8_t> out = {'P', 'E', 'B', '0'};
+    PutWord(out, static_cast<uint32_t>(body.size() + 8));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// Records what the main game asks of the HUD.
+class RecordingHud : public CMainScene {
+public:
+    void SetMineFloor(int32_t floor, bool visible) override
+    {
+        mineFloor = floor;
+        mineVisible = visible;
+    }
+    int32_t mineFloor = -1;
+    bool mineVisible = true;
+};
+
+class RecordingEnvironment : public CEnvironmentMng {
+public:
+    void ChangeEnvironment(int32_t weather, const FARMMAIN::CalendarRecord&, int32_t mapId) override
+    {
+        changes.push_back({weather, mapId});
+    }
+    void Update(float) override { ++updates; }
+    std::vector<std::pair<int32_t, int32_t>> changes;
+    int updates = 0;
+};
+
+class CountingMark : public CAutoSavingScene {
+public:
+    void Update(float) override { ++updates; }
+    void StartLeave() override { ++leaves; }
+    int updates = 0;
+    int leaves = 0;
+};
 class OverlayTask : public pel::CTask {};
 int g_overlaysMade = 0;
 
@@ -58,6 +155,8 @@ protected:
     ~MainGameTest() override
     {
         game.reset();
+        CTaskBG::SetInstance(nullptr);
+        delete CShadowMap::GetInstance();
         delete CCharaMng::GetInstance();
         delete CRenderManager::GetInstance();
         DeleteStarManager();
@@ -159,6 +258,102 @@ TEST_F(MainGameTest, DestructionLeavesNoMainGameBehind)
     ShowMapObjectBalloon(0, 1, 0);
 }
 
+TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
+{
+    Start(true);
+    CFieldCamera* field = game->GetFieldCamera();
+    EXPECT_EQ(pel::currentUICamera, field);
+    EXPECT_FLOAT_EQ(field->m_far, 250.0f);
+    EXPECT_FLOAT_EQ(field->m_fov, 30.0f);
+    EXPECT_FLOAT_EQ(field->GetDistance(), 156.0f);
+    EXPECT_FLOAT_EQ(game->GetDebugCamera().m_far, 1500.0f);
+    EXPECT_FLOAT_EQ(game->GetUICamera().m_zoom, 100.0f);
+    EXPECT_TRUE(field->m_lightDirection.isApprox(Eigen::Vector3f(-200, 500, 300).normalized()));
+    ASSERT_EQ(game->GetEffectManagers().size(), 1u);
+    EXPECT_EQ(game->GetEffectManagers()[0].get(), game->GetCommonEffectMng());
+    EXPECT_EQ(game->GetCommonEffectMng()->m_camera, field);
+    EXPECT_TRUE(IsEffectSystemReady());
+    EXPECT_NE(CShadowMap::GetInstance(), nullptr);
+    EXPECT_NE(CMenuScene::GetInstance(), nullptr);
+    EXPECT_NE(CAutoSavingScene::GetInstance(), nullptr);
+    EXPECT_NE(CEnvSoundMng::GetInstance(), nullptr);
+    ASSERT_NE(game->GetGroundPlane(), nullptr);
+    EXPECT_TRUE(game->GetGroundPlane()->m_root.m_scale.isApprox(Eigen::Vector3f(100, 0, 100)));
+
+    game.reset();
+    EXPECT_EQ(pel::currentUICamera, &pel::defaultUICamera);
+    EXPECT_TRUE(CEffectMng::GetManagers().empty());
+    EXPECT_FALSE(IsEffectSystemReady());
+    EXPECT_EQ(CMenuScene::GetInstance(), nullptr);
+    EXPECT_EQ(CAutoSavingScene::GetInstance(), nullptr);
+    EXPECT_EQ(CEnvSoundMng::GetInstance(), nullptr);
+}
+
+TEST_F(MainGameTest, CommonEffectsLoadTheModelsTheArchivesHold)
+{
+    pel::CreateArcMng();
+    pel::tools::ArcBuilder b;
+    ASSERT_TRUE(b.AddData(CMainGameTask::kCommonEffectFile, 0, EffectFile({"fx_missing", "fx_spark"})));
+    ASSERT_TRUE(b.AddData("fx_spark.zem", 0, std::vector<uint8_t>(16, 1)));
+    {
+        MainGameArc arc(b.Build());
+        ASSERT_TRUE(arc.IsLoaded());
+        Start(true);
+        const CEffectMng* common = game->GetCommonEffectMng();
+        ASSERT_NE(common, nullptr);
+        ASSERT_EQ(common->m_models.size(), 1u);
+        EXPECT_EQ(common->m_models[0]->GetName(), "fx_spark.zem");
+        EXPECT_EQ(common->m_models[0]->GetIndex(), 0);
+        EXPECT_EQ(common->m_models[0]->GetImage().size(), 16u);
+        game.reset();
+    }
+    delete pel::CArcMng::GetInstance();
+}
+
+TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
+{
+    CSaveModel& slot = *playdata.Slot(4);
+    slot.m_farmMain.money.Earn(4321);
+    slot.m_reserved[0] = 2;
+    const uint32_t expected = FARMMAIN::FarmMainData::CopyForPlay(slot.m_farmMain).money.GetBalance();
+    Start(false, 4);
+    EXPECT_NE(game->GetFarmMainData()->money.GetBalance(), expected);
+    Frames(3);
+    EXPECT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_EQ(game->GetFarmMainData()->money.GetBalance(), expected);
+    EXPECT_EQ(game->GetFieldCamera()->m_requestedMode, 2);
+    EXPECT_EQ(pel::ScriptGlobalVars[2], game->GetCurrentStage());
+}
+
+TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
+{
+    auto* hud = new RecordingHud();
+    auto* mark = new CountingMark();
+    Start(true);
+    EXPECT_EQ(mark->leaves, 1);
+    EXPECT_EQ(hud->mineFloor, 1);
+    EXPECT_FALSE(hud->mineVisible);
+    Frames(2);
+    EXPECT_EQ(mark->updates, 2);
+}
+
+TEST_F(MainGameTest, EnvironmentFollowsTheMapAndTheWeather)
+{
+    auto* environment = new RecordingEnvironment();
+    CEnvironmentMng::SetInstance(environment);
+    Start(true);
+    ASSERT_EQ(environment->changes.size(), 1u);
+    const int32_t mapId = Map().GetMapId();
+    const int32_t special = mapId == 46 || mapId == 47 ? 0 : mapId == 48 ? 1 : mapId == 49 ? 2 : -1;
+    EXPECT_EQ(environment->changes[0].first, special >= 0 ? special : game->GetFarmMainData()->weatherToday);
+    EXPECT_EQ(environment->changes[0].second, mapId);
+    game->RequestAreaChange(7, 1, false);
+    Frames(3);
+    EXPECT_EQ(environment->updates, 3);
+    game.reset();
+    EXPECT_EQ(CEnvironmentMng::GetInstance(), nullptr);
+}
+
 TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)
 {
     Start(true);
@@ -235,6 +430,43 @@ TEST_F(MainGameTest, BedSleepsWaitsAndRestartsTheMusic)
     Frames(60);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     chara->SetActivePlayer(nullptr);
+}
+
+TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)
+{
+    namespace sw = pel::scenew;
+    const std::vector<uint8_t> file = sw::SceneData(
+        {sw::Chunk{"POIR", {sw::Name("GetUpPos0"), sw::Value(sw::PointPayload(2, 1, 3, 90))}, std::nullopt}});
+    CTaskBG bg;
+    ASSERT_TRUE(bg.ParseSceneData(file));
+    const struct {
+        CTaskBG* bg;
+        float x, y, z, yaw;
+    } cases[] = {{nullptr, 150, 0, 100, 0}, {&bg, 20, 10, 30, 1.5707963f}};
+    for (const auto& c : cases) {
+        Start(true);
+        CTaskBG::SetInstance(c.bg);
+        CPlayer player;
+        chara->SetActivePlayer(&player);
+        game->ChangePhase(&P::BedPhase);
+        Frames(1);
+        Press(0x800);
+        Frames(1);
+        Press(0);
+        Frames(1);
+        const PlayerArrival wake = GetPlayerPosition();
+        EXPECT_TRUE(wake.valid);
+        EXPECT_EQ(wake.kind, 2);
+        EXPECT_FLOAT_EQ(wake.x, c.x);
+        EXPECT_FLOAT_EQ(wake.y, c.y);
+        EXPECT_FLOAT_EQ(wake.z, c.z);
+        EXPECT_NEAR(wake.yaw, c.yaw, 1e-5f);
+        chara->SetActivePlayer(nullptr);
+        game.reset();
+        delete CCharaMng::GetInstance();
+        chara = new RecordingCharaMng();
+        CTaskBG::SetInstance(nullptr);
+    }
 }
 
 TEST_F(MainGameTest, BedCancelReturnsToFreePlay)

@@ -1,31 +1,53 @@
 #include "game/field/maingame/cmaingametask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "effect/ceffectmng.h"
+#include "game/field/cenvironmentmng.h"
+#include "game/field/cenvsoundmng.h"
+#include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
+#include "game/field/effectmodelnames.h"
+#include "game/field/fieldmap.h"
+#include "game/field/playerarrival.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/cobjstarmng.h"
 #include "game/scenes/hud/cactionguidescene.h"
+#include "game/scenes/hud/cautosavingscene.h"
+#include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/hud/cmentaliconscene.h"
 #include "game/scenes/hud/cposticonscene.h"
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cadvscene.h"
+#include "game/scenes/menu/cmenuscene.h"
+#include "render/model/cappmodel.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/texture/ctexture.h"
 #include "render/fade/ctaskfade.h"
+#include "render/device/ccontext.h"
+#include "render/device/cdevice.h"
 #include "render/manager/crendermanager.h"
 #include "render/post/cshadowmap.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
+#include "rules/map/stagemap.h"
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/state/achievements.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/script/gamecommands.h"
 #include "storage/script/scriptglobals.h"
+#include "sys/appsystem/cpelappsystem.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
@@ -105,6 +127,42 @@ void DeleteIfPresent()
     delete T::GetInstance();
 }
 
+std::span<const uint8_t> FindArchiveEntry(std::string_view name)
+{
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    return arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>();
+}
+
+pel::CScreenRender* ScreenRender()
+{
+    CPelAppSystem* app = CPelAppSystem::GetInstance();
+    return app != nullptr ? app->GetScreenRender() : nullptr;
+}
+
+// The screen left black behind the game for whatever comes next.
+void ClearDeviceTargets()
+{
+    if (!pel::HasDevice()) return;
+    pel::CContext* context = pel::GetDevice()->GetContext();
+    if (context == nullptr || context->GetContext() == nullptr) return;
+    static constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (uint32_t i = 0; i < context->m_targetCount && i < pel::gfx::kMaxRenderTargets; ++i) {
+        if (context->m_targetViews[i]) context->GetContext()->ClearRenderTargetView(context->m_targetViews[i], kBlack);
+    }
+    if (context->m_depthView) {
+        context->GetContext()->ClearDepthStencilView(context->m_depthView,
+                                                     pel::gfx::kClearDepth | pel::gfx::kClearStencil, 1.0f, 0);
+    }
+}
+
+// The mine floor a map id shows; 0 outside the mines.
+int32_t MineFloorOf(int32_t mapId)
+{
+    if (mapId >= 61 && mapId <= 316) return mapId - 61;
+    if (mapId >= 317 && mapId <= 572) return mapId - 317;
+    return 0;
+}
+
 } // namespace
 
 CMainGameTask::CMainGameTask()
@@ -116,7 +174,9 @@ CMainGameTask::CMainGameTask()
     if (pel::CControllerOld* pad = PadState()) {
         pad->SetKeyRepeatDelay(6);
         pad->SetKeyRepeatInterval(0);
+        pad->m_horizontalSign = true;
     }
+    if (CShadowMap::GetInstance() == nullptr) new CShadowMap();
     ScriptTable::Load();
 
     std::unique_ptr<FARMMAIN::FarmMainGenerator> entry = FARMMAIN::EntryProcess();
@@ -141,11 +201,57 @@ CMainGameTask::CMainGameTask()
     Setup();
 }
 
+void CMainGameTask::SetupCameras()
+{
+    m_uiCamera.Setup(1920, 1080, pel::CUICamera::kModeOrtho);
+    m_uiCamera.m_zoom = 100.0f;
+    m_uiCamera.BuildProjection();
+    for (CFieldCamera* camera : {static_cast<CFieldCamera*>(&m_fieldCamera), static_cast<CFieldCamera*>(&m_debugCamera)}) {
+        camera->Setup(1920, 1080, pel::CUICamera::kModePerspective);
+        constexpr float kUpAngle = 0.8f;
+        camera->m_up = Eigen::Vector3f(std::sin(kUpAngle), std::cos(kUpAngle), 0.0f);
+        camera->m_fov = 30.0f;
+        camera->m_near = 20.0f;
+        camera->m_far = camera == &m_debugCamera ? 1500.0f : 250.0f;
+        camera->SetDistanceNow(156.0f);
+        camera->SetAngleNow(-0.76f);
+        camera->SetYaw(-3.1415927f);
+        camera->UpdateAll();
+    }
+    pel::currentUICamera = &m_fieldCamera;
+}
+
+void CMainGameTask::CreateEffectSystem()
+{
+    InitEffectSystem();
+    const std::span<const uint8_t> image = FindArchiveEntry(kCommonEffectFile);
+    auto common = std::make_unique<CEffectMng>(image);
+    LoadEffectModels(common.get(), image);
+    m_commonEffect = common.get();
+    m_effectManagers.push_back(std::move(common));
+}
+
+void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image)
+{
+    if (mng == nullptr) return;
+    for (std::string& name : ReadEffectModelNames(image)) {
+        const std::span<const uint8_t> model = FindArchiveEntry(name);
+        if (model.empty()) continue;
+        const auto index = static_cast<int32_t>(mng->m_models.size());
+        mng->m_models.push_back(std::make_unique<pel::CTPeaterModel>(std::move(name), model, index));
+    }
+}
+
 void CMainGameTask::Setup()
 {
-    // Setup step 2 (the slot probe) and the effect system come with their
-    // own services.
+    SetupCameras();
+    // The slot probe comes with the saving of the running game.
     CreateMessageFont();
+    CreateEffectSystem();
+    {
+        const Eigen::Vector3f light(-200.0f, 500.0f, 300.0f);
+        m_fieldCamera.m_lightDirection = light.normalized();
+    }
     LinkMoney(true);
     SetMapObjectHooks(&ForwardAnimation, &ForwardBalloon);
     pel::SetFreeFieldControlQuery(&IsFreeFieldControl);
@@ -153,15 +259,31 @@ void CMainGameTask::Setup()
     LinkAreaMusic(true);
     CreateIfAbsent<CActionGuideScene>();
     CreateIfAbsent<CPostIconScene>();
+    CreateIfAbsent<CAutoSavingScene>();
     CreateIfAbsent<CMentalIconScene>();
+
+    m_groundPlane = std::make_unique<CAppModel>(FindArchiveEntry(kGroundPlaneFile), false);
+    m_groundPlane->m_root.m_scale = Eigen::Vector3f(100.0f, 0.0f, 100.0f);
+    m_groundPlane->UpdateTransforms(nullptr, true);
+
     m_transition = 0.0f;
     m_subSceneBusy = 0;
     m_irisEase = 17;
     m_irisScale = 1.3f;
+    ClearPlayerPosition();
+    if (CEnvSoundMng::GetInstance() == nullptr) CEnvSoundMng::SetInstance(new CEnvSoundMng());
     m_arrivalMode = 0;
+    if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
     CreateIfAbsent<CMainScene>();
-    if (CMainScene* hud = CMainScene::GetInstance()) hud->Update(0.0f);
+    if (CMainEquipPanel* equip = CMainEquipPanel::GetInstance()) equip->UpdateCarousel();
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
+            panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
+            panel->SetWeatherIcon(m_gameState->weatherToday);
+        }
+        hud->Update(0.0f);
+    }
 
     CPlaydata* playdata = GetPlaydata();
     if (playdata != nullptr && playdata->Profile().newGame != 0) {
@@ -171,13 +293,19 @@ void CMainGameTask::Setup()
         ChangePhase(&CMainGameTask::StartDayPhase);
         m_work.step = 1;
     }
+    CreateIfAbsent<CMenuScene>();
     FadeToBlack();
     if (CPlayer* player = GetActivePlayer()) {
         player->SetPosition({0.0f, 0.0f, 10.0f});
         if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) {
+            const CharaVector& at = player->GetPosition();
+            const MapPosition pos = WorldToMapPos({at.x, at.y, at.z});
+            map->SetScroll(static_cast<int32_t>(pos.x), static_cast<int32_t>(pos.y));
             SetMapPosition(map->GetScrollX(), map->GetScrollY());
         }
     }
+    for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) mng->m_camera = pel::currentUICamera;
+    SwitchEnvironment();
 
     RegisterPointerBindings();
 }
@@ -187,17 +315,28 @@ CMainGameTask::~CMainGameTask()
     if (CRenderManager* render = CRenderManager::GetInstance()) {
         for (uint32_t key : kRenderKeys) render->RemoveRenderFunc(key);
     }
+    DeleteIfPresent<CMenuScene>();
     DeleteIfPresent<CMainScene>();
     DeleteIfPresent<CActionGuideScene>();
     DeleteIfPresent<CPostIconScene>();
+    DeleteIfPresent<CAutoSavingScene>();
     DeleteIfPresent<CMentalIconScene>();
+    delete CEnvironmentMng::GetInstance();
+    CEnvironmentMng::SetInstance(nullptr);
     DeleteIfPresent<CAdvScene>();
+    m_groundPlane.reset();
     SetMapObjectHooks(nullptr, nullptr);
     pel::SetFreeFieldControlQuery(nullptr);
     LinkMoney(false);
     LinkAreaMusic(false);
     FARMMAIN::UnregisterLiveGame(this);
     if (GetInstance() == this) SetInstance(nullptr);
+    delete CEnvSoundMng::GetInstance();
+    CEnvSoundMng::SetInstance(nullptr);
+    m_commonEffect = nullptr;
+    m_effectManagers.clear();
+    ShutdownEffectSystem();
+    ClearDeviceTargets();
     m_fieldScene.reset();
     m_farmMain.reset();
     m_gameState = nullptr;
@@ -217,6 +356,7 @@ void CMainGameTask::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &CMain
 
 void CMainGameTask::Update(float dt)
 {
+    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Update(dt);
     if (m_phase != nullptr) (this->*m_phase)(dt);
 }
 
@@ -225,7 +365,9 @@ void CMainGameTask::ChangePhase(Phase phase)
     m_phase = phase;
     m_work = PhaseWork{};
     if (phase == &CMainGameTask::FieldPhase) {
+        if (pel::CControllerOld* pad = PadState()) pad->m_stickToDirection = false;
         pel::LeaveTalkInputMode();
+        if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->OnInputDeviceChanged();
     }
 }
 
@@ -284,18 +426,90 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     m_loadingArea = true;
     LoadLightTables();
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Clear();
+    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->StartLeave();
+    FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        const int32_t floor = map != nullptr ? MineFloorOf(map->GetMapId()) : 0;
+        hud->SetMineFloor(std::clamp(floor, 1, 255), floor > 0);
+    }
     if (!fromRules && m_fieldScene) {
-        m_fieldScene->ChangeMap(m_stage, static_cast<int32_t>(m_mapPosition[0]), static_cast<int32_t>(m_mapPosition[1]),
-                                1);
+        m_fieldScene->ChangeMap(GetMapGroup(m_stage), static_cast<int32_t>(m_mapPosition[0]),
+                                static_cast<int32_t>(m_mapPosition[1]), 1);
     }
     if (music && m_musicId != 0 && m_musicHandle == 0) PlayMusic(m_musicId);
+    if (PlayerArrival arrival = GetPlayerPosition(); arrival.valid) ClearPlayerPosition();
+    if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Reset();
     CObjFireWorksMng::Command(CObjFireWorksMng::kDestroy);
     DeleteStarManager();
-    if (CMainScene* hud = CMainScene::GetInstance()) hud->Update(0.0f);
+    if (CTaskBG* bg = CTaskBG::GetInstance()) {
+        const auto& areas = bg->GetCameraAreas();
+        for (int32_t i = 0; i < CameraArea::kCount; ++i) {
+            const CameraArea& area = areas[static_cast<size_t>(i)];
+            m_fieldCamera.SetAreaBounds(Eigen::Vector3f(area.position[0], area.position[1], area.position[2]),
+                                        Eigen::Vector2f(area.extents[0], area.extents[1]), i);
+        }
+    }
+    m_fieldCamera.UpdateMode(true);
+    SetCloudShadow();
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
+            const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
+            panel->SetTimeText(clock.hour, clock.minute, true, clock.minute % 2 != 0);
+        }
+        hud->Update(0.0f);
+    }
+    if (pel::CScreenRender* screen = ScreenRender()) {
+        static constexpr float kOutdoor[4] = {0.19608f, 0.6f, 0.8f, 1.0f};
+        static constexpr float kIndoor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const float* colour = IsIndoorMapId(m_stage) ? kIndoor : kOutdoor;
+        std::copy(colour, colour + 4, screen->m_clearColor);
+    }
     m_loadingArea = false;
     if (fromRules) {
         if (m_phase == &CMainGameTask::AreaChangePhase) m_transition = 0.0f;
         ChangePhase(&CMainGameTask::FieldPhase);
+    }
+}
+
+void CMainGameTask::SwitchEnvironment()
+{
+    CEnvironmentMng* environment = CEnvironmentMng::GetInstance();
+    FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
+    if (environment == nullptr || map == nullptr || m_gameState == nullptr) return;
+    const int32_t mapId = map->GetMapId();
+    int32_t weather = m_gameState->weatherToday;
+    if (mapId == 46 || mapId == 47) {
+        weather = 0;
+    } else if (mapId == 48) {
+        weather = 1;
+    } else if (mapId == 49) {
+        weather = 2;
+    }
+    environment->ChangeEnvironment(weather, m_gameState->calendar, mapId);
+}
+
+void CMainGameTask::SetCloudShadow()
+{
+    CShadowMap* shadow = CShadowMap::GetInstance();
+    if (shadow == nullptr || CTaskBG::GetInstance() == nullptr || m_gameState == nullptr) return;
+    const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
+    const char* name = "cloud_none";
+    if (!IsIndoorMapId(m_stage) && m_gameState->weatherToday == FARMMAIN::kWeatherSunny) {
+        int32_t season = clock.season;
+        // Before 06:00 on the first day the night still belongs to the
+        // season before.
+        if (clock.hour < 6 && clock.day == 0) season = season == 0 ? 3 : season - 1;
+        static constexpr const char* kClouds[4] = {"CLOUD", "CLOUD__summer", "CLOUD__autumn", "CLOUD__winter"};
+        if (season >= 0 && season < 4) name = kClouds[season];
+    }
+    shadow->m_extraTexture = pel::FindTexture(name);
+}
+
+void CMainGameTask::UpdateEffectManagers(float dt)
+{
+    for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) {
+        mng->m_camera = pel::currentUICamera;
+        mng->UpdateEffects(dt * 60.0f);
     }
 }
 
@@ -305,8 +519,19 @@ void CMainGameTask::UpdateWorldOnly(float dt)
         mng->PreUpdate();
         mng->Update(dt);
     }
+    if (CShadowMap* shadow = CShadowMap::GetInstance()) shadow->UpdateScroll();
+    if (CEnvironmentMng* environment = CEnvironmentMng::GetInstance()) environment->Update(dt);
+    if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Update(dt);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Update(dt);
-    if (CMainScene* hud = CMainScene::GetInstance()) hud->Update(dt);
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        if (CMainSeasonPanel* panel = hud->GetSeasonPanel(); panel != nullptr && m_gameState != nullptr) {
+            const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
+            panel->SetTimeText(clock.hour, clock.minute, false, clock.minute % 2 != 0);
+        }
+        hud->Update(dt);
+    }
+    UpdateEffectManagers(dt);
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->Update(dt);
     SyncPlayerToMap();
     if (m_endGameRequest) ChangePhase(&CMainGameTask::EndGamePhase);
 }
@@ -351,6 +576,64 @@ void CMainGameTask::RequestAreaChange(int32_t stage, int32_t arrivalMode, bool f
     RequestAreaChange(stage, nullptr, arrivalMode != 0, force);
 }
 
+void CMainGameTask::LoadSlotGame()
+{
+    CPlaydata* playdata = GetPlaydata();
+    CSaveModel* slot = playdata != nullptr ? playdata->Slot(m_loadSlot) : nullptr;
+    if (slot != nullptr) playdata->LoadSlotToWork(m_loadSlot);
+    if (CObjMng* objects = CObjMng::GetInstance()) {
+        objects->ReleaseListModels();
+        objects->ReleaseTreeModels();
+        objects->ReleaseHoneyModels();
+    }
+
+    m_fieldScene.reset();
+    m_farmMain.reset();
+    // A slot outside the play data's range loads the blank record.
+    m_farmMain = std::make_unique<FARMMAIN::FarmMain>(std::make_unique<FARMMAIN::FarmMainData>(
+        slot != nullptr ? FARMMAIN::FarmMainData::CopyForPlay(slot->m_farmMain) : FARMMAIN::FarmMainData::FromSave()));
+    m_gameState = m_farmMain->GetFarmMainData();
+    FARMMAIN::MAP::MapSceneStart start;
+    start.kind = FARMMAIN::MAP::MapSceneStart::kNormal;
+    m_fieldScene = std::make_unique<FARMMAIN::MAP::MapScene>(m_gameState, start);
+    m_fieldScene->Run();
+    m_fieldSceneStarted = 1;
+
+    RefreshHudItems();
+    const FARMMAIN::FarmMainData& game = *m_gameState;
+    const int32_t mapId = game.player.GetLocation().mapId;
+    const int32_t stage = FARMMAIN::MAP::GetStageMapId(mapId, game.calendar.GetDisplaySeason(),
+                                                       game.farm.house.GetLevel(), game.farm.coop.GetLevel(),
+                                                       game.farm.barn.GetLevel());
+    m_stage = AdjustCaveMapId(mapId, stage);
+    pel::ScriptGlobalVars[2] = m_stage;
+    if (CMainScene* hud = CMainScene::GetInstance()) {
+        if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
+            panel->SetTimeText(game.calendar.hour, game.calendar.minute / 10 * 10, true, true);
+            panel->SetDate(game.calendar, game.weatherToday);
+            panel->SetWeatherIcon(game.weatherToday);
+        }
+        hud->Update(0.0f);
+    }
+    SwitchEnvironment();
+    if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) map->ReplacePlayer();
+    if (slot != nullptr) m_fieldCamera.SetMode(static_cast<int32_t>(slot->m_reserved[0]));
+
+    FARMMAIN::cPlayerFarm& vars = m_farmMain->GetPlayer();
+    static constexpr uint32_t kAllOf[] = {91, 104, 116, 129, 142, 155, 166, 178, 189, 202, 213, 227};
+    static constexpr uint32_t kAnyOf[] = {120, 170, 146, 193, 217, 578, 108, 133, 159, 182, 206, 231, 589, 600, 611};
+    if (!FARMMAIN::Achievements::IsUnlocked(35)) {
+        const auto isTwo = [&vars](uint32_t id) { return vars.GetVar(id) == 2; };
+        if (std::all_of(std::begin(kAllOf), std::end(kAllOf), isTwo) &&
+            std::any_of(std::begin(kAnyOf), std::end(kAnyOf), isTwo)) {
+            FARMMAIN::Achievements::Unlock(35);
+        }
+    }
+    if (!FARMMAIN::Achievements::IsUnlocked(27) && m_gameState->dogs.CountEntries() > 4) {
+        FARMMAIN::Achievements::Unlock(27);
+    }
+}
+
 void CMainGameTask::StartDayPhase(float /*dt*/)
 {
     pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
@@ -364,19 +647,10 @@ void CMainGameTask::StartDayPhase(float /*dt*/)
     case 1:
         if (fade == nullptr || fade->IsDone()) m_work.step = 2;
         break;
-    case 2: {
-        m_fieldScene.reset();
-        m_farmMain = std::make_unique<FARMMAIN::FarmMain>(
-            std::make_unique<FARMMAIN::FarmMainData>(FARMMAIN::FarmMainData::FromSave()));
-        m_gameState = m_farmMain->GetFarmMainData();
-        FARMMAIN::MAP::MapSceneStart start;
-        start.kind = FARMMAIN::MAP::MapSceneStart::kNormal;
-        m_fieldScene = std::make_unique<FARMMAIN::MAP::MapScene>(m_gameState, start);
-        m_fieldScene->Run();
-        m_fieldSceneStarted = 1;
+    case 2:
+        LoadSlotGame();
         m_work.step = 3;
         break;
-    }
     case 3:
         if (fade != nullptr) fade->StartFade(5, 30, 31, 31, 0);
         if (m_fieldScene != nullptr && m_fieldScene->GetMapManager() != nullptr) {
@@ -484,19 +758,20 @@ void CMainGameTask::EventPhase(float dt)
     }
 }
 
-void CMainGameTask::SubSceneWaitPhase(float /*dt*/)
+void CMainGameTask::SubSceneWaitPhase(float dt)
 {
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->Update(dt);
     switch (m_work.step) {
     case 0:
         m_subSceneBusy = 1;
         m_transition = 1.0f;
         if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->Clear();
-        pel::CTaskMng::CreateTask(kIncomeTaskId, 100);
+        pel::CTaskMng::CreateTask(CIncomeScene::kTaskId, CIncomeScene::kPriority);
         PauseAll();
         m_work.step = 1;
         break;
     case 1:
-        if (pel::CTaskMng::ExistsTask(kIncomeTaskId)) break;
+        if (pel::CTaskMng::ExistsTask(CIncomeScene::kTaskId)) break;
         m_transition = 0.0f;
         ResumeAll();
         LoadArea(true, true);
@@ -512,6 +787,10 @@ void CMainGameTask::BedPhase(float dt)
     switch (m_work.step) {
     case 0:
         PauseAll();
+        if (pel::currentUICamera != nullptr) {
+            m_work.savedZoom[0] = pel::currentUICamera->m_zoom;
+            m_work.savedZoom[1] = pel::currentUICamera->m_zoom;
+        }
         m_work.step = 1;
         break;
     case 1: {
@@ -531,9 +810,21 @@ void CMainGameTask::BedPhase(float dt)
         }
         break;
     }
-    case 2:
-        m_work.step = m_work.counterB == 1 ? 10 : 20;
+    case 2: {
+        if (m_work.counterB != 1) {
+            m_work.step = 20;
+            break;
+        }
+        const CTaskBG* bg = CTaskBG::GetInstance();
+        const ScenePoint* wake = bg != nullptr ? bg->FindNamedPoint("GetUpPos0") : nullptr;
+        if (wake != nullptr) {
+            SetPlayerPosition(wake->x * 10.0f, wake->y * 10.0f, wake->z * 10.0f, wake->yawDegrees * 0.017453292f, 2);
+        } else {
+            SetPlayerPosition(kDefaultWakeX, 0.0f, kDefaultWakeZ, 0.0f, 2);
+        }
+        m_work.step = 10;
         break;
+    }
     case 10:
         FadeOutBgm(1.0f);
         m_irisEase = 14;
@@ -564,15 +855,17 @@ void CMainGameTask::BedPhase(float dt)
             }
             m_fieldScene->AdvanceDay();
         }
-        pel::CTaskMng::CreateTask(kIncomeTaskId, 100);
+        pel::CTaskMng::CreateTask(CIncomeScene::kTaskId, CIncomeScene::kPriority);
         PauseAll();
         m_work.step = 13;
         break;
     case 13:
-        if (!pel::CTaskMng::ExistsTask(kIncomeTaskId)) m_work.step = 15;
+        if (!pel::CTaskMng::ExistsTask(CIncomeScene::kTaskId)) m_work.step = 15;
         break;
     case 15:
         m_work.counterA = 0;
+        if (pel::currentUICamera != nullptr) pel::currentUICamera->m_zoom = m_work.savedZoom[0];
+        SyncPlayerToMap();
         m_irisEase = 17;
         m_irisScale = 1.3f;
         m_work.step = 16;

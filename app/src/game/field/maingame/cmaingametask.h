@@ -10,12 +10,18 @@
 #include <Eigen/Core>
 
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cincomescene.h"
+#include "render/camera/cappcamera.h"
+#include "render/camera/field/cdebugcamera.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "rules/state/livegame.h"
 #include "storage/scene/capptask.h"
 
 namespace FARMMAIN {
 class FarmMain;
 }
+class CAppModel;
+class CEffectMng;
 class CRUIBaseScene;
 class CPlayer;
 namespace pel {
@@ -28,13 +34,20 @@ class CModel;
 // what the rest of the program sees of it.
 class CMainGameTask final : public pel::CAppTask, public CTaskMainGame, public FARMMAIN::LiveGame {
 public:
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
     static constexpr int kTaskId = 100;
-    static constexpr int kIncomeTaskId = 3000;
+    static constexpr int kIncomeTaskId = CIncomeScene::kTaskId;
     static constexpr int kBackgroundTaskId = 11000;
     // Render pass keys of this task.
     static constexpr std::array<uint32_t, 6> kRenderKeys = {0x100C8, 0x200C8, 0x300C8, 0x400C8, 0x500C8, 0x700C8};
     static constexpr int kPointerBindingA = 0xF000;
     static constexpr int kPointerBindingB = 0xF001;
+    // Where the player wakes when the stage names no "GetUpPos0".
+    static constexpr float kDefaultWakeX = 150.0f;
+    static constexpr float kDefaultWakeZ = 100.0f;
+    static constexpr const char* kGroundPlaneFile = "it_crop_garden_00_test.zem";
+    static constexpr const char* kCommonEffectFile = "common.peb";
 
     using Phase = void (CMainGameTask::*)(float dt);
 
@@ -75,6 +88,7 @@ public:
     bool HasAreaBgm() const override { return m_musicHandle != 0; }
     bool IsStartOfDayPhase() const override { return m_phase == &CMainGameTask::StartDayPhase; }
     int32_t GetCurrentStage() const override { return m_stage; }
+    CFieldCamera* GetFieldCamera() override { return &m_fieldCamera; }
     FARMMAIN::MAP::MapScene* GetMapScene() override { return m_fieldScene.get(); }
     pel::CTask* OpenSceneWithFade(int32_t sceneId, int32_t param, bool createNow, bool drawQuad) override;
     void QueueTutorial(int tutorial) override { m_tutorials.push_back(tutorial); }
@@ -101,6 +115,15 @@ public:
     void RequestAreaChange(int32_t stage, int32_t arrivalMode, bool force);
     void RequestEndGame() { m_endGameRequest = 1; }
     void SetArrivalKind(int32_t kind) { m_arrivalKind = kind; }
+    // Appends to `mng`'s model list every model its effect file names that
+    // the archives hold, numbered on from the models it held.
+    static void LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image);
+
+    CDebugCamera& GetDebugCamera() { return m_debugCamera; }
+    pel::CUICamera& GetUICamera() { return m_uiCamera; }
+    CAppModel* GetGroundPlane() const { return m_groundPlane.get(); }
+    CEffectMng* GetCommonEffectMng() const { return m_commonEffect; }
+    const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effectManagers; }
 
     float GetTransitionLevel() const { return m_transition; }
     int32_t GetIrisEase() const { return m_irisEase; }
@@ -202,6 +225,15 @@ private:
     bool FireTrigger(const AreaTrigger& trigger);
     bool InEventMode() const;
     void Setup();
+    void SetupCameras();
+    void CreateEffectSystem();
+    // Per effect manager: faces the current camera and advances.
+    void UpdateEffectManagers(float dt);
+    void SetCloudShadow();
+    // The weather and season effects of the current map.
+    void SwitchEnvironment();
+    // Start of day step 2: the slot's game in place of the running one.
+    void LoadSlotGame();
     void PauseAll();
     void ResumeAll();
     void FadeToBlack();
@@ -210,6 +242,13 @@ private:
     void SceneWaitAndFadeBack(float speed);
     void PlayMusic(int32_t id);
 
+    CFieldCamera m_fieldCamera;
+    CDebugCamera m_debugCamera;
+    pel::CUICamera m_uiCamera;
+    CAppCamera m_spareCamera;
+    std::unique_ptr<CAppModel> m_groundPlane;
+    std::vector<std::unique_ptr<CEffectMng>> m_effectManagers;
+    CEffectMng* m_commonEffect = nullptr;
     std::unique_ptr<FARMMAIN::FarmMain> m_farmMain;
     FARMMAIN::FarmMainData* m_gameState = nullptr;
     std::unique_ptr<FARMMAIN::MAP::MapScene> m_fieldScene;

@@ -6,6 +6,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/cenvironmentmng.h"
 #include "game/field/cenvsoundmng.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/cobjmng.h"
@@ -73,6 +74,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
 {
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Update(dt);
     if (CShadowMap* shadow = CShadowMap::GetInstance()) shadow->UpdateScroll();
+    if (CEnvironmentMng* environment = CEnvironmentMng::GetInstance()) environment->Update(dt);
     if (CEnvSoundMng* sounds = CEnvSoundMng::GetInstance()) sounds->Update(dt);
     CMainScene* hud = CMainScene::GetInstance();
     if (hud != nullptr && hud->IsShown()) {

@@ -22,6 +22,8 @@ public:
     bool IsShown() const { return m_shown; }
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}
+    // The button glyphs again after the input device changed.
+    virtual void OnInputDeviceChanged() {}
 
 protected:
     bool m_shown = false;

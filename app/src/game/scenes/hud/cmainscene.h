@@ -17,6 +17,10 @@ public:
     virtual ~CMainSeasonPanel() = default;
 
     virtual void SetDate(const FARMMAIN::CalendarRecord& /*calendar*/, int32_t /*weather*/) {}
+    // The clock; `colon` shows its colon.
+    virtual void SetTimeText(int32_t /*hour*/, int32_t /*minute*/, bool /*force*/, bool /*colon*/) {}
+    // Weather 0..4.
+    virtual void SetWeatherIcon(int32_t /*weather*/) {}
 };
 
 // The field HUD, reached through its global pointer, which is null while
@@ -34,6 +38,8 @@ public:
     // Rebuilds the item bar, its cursor and the equipment panel from the
     // rucksack after a script changed them.
     virtual void RefreshItems() {}
+    // The mine floor panel: the floor (1..255) and whether it shows.
+    virtual void SetMineFloor(int32_t /*floor*/, bool /*visible*/) {}
     // Hidden from the next frame while an event runs, and shown again.
     virtual void Hide() {}
     virtual void Show() {}
