@@ -205,7 +205,11 @@ TEST_F(AreaMusicTest, ShadowLevelByHourInClearWeather)
 {
     pel::ScriptGlobalVars[2] = 0;
     state->weatherToday = 0;
-    CShadowMap* shadow = new CShadowMap();
+    // The task may have made the shadow map already.
+    std::unique_ptr<CShadowMap> made;
+    if (CShadowMap::GetInstance() == nullptr) made = std::make_unique<CShadowMap>();
+    CShadowMap* shadow = CShadowMap::GetInstance();
+    ASSERT_NE(shadow, nullptr);
     game->UpdateLightDirection(17, 0.0f);
     EXPECT_FLOAT_EQ(game->GetShadowLevel(), 0.0f);
     EXPECT_FLOAT_EQ(shadow->m_strength, 0.0f);
@@ -216,7 +220,6 @@ TEST_F(AreaMusicTest, ShadowLevelByHourInClearWeather)
     state->weatherToday = 1;
     game->UpdateLightDirection(12, 0.0f);
     EXPECT_FLOAT_EQ(game->GetShadowLevel(), 0.7f);
-    delete shadow;
 }
 
 TEST_F(AreaMusicTest, LightDirectionBlendsLinearlyBetweenQuarterPoints)
