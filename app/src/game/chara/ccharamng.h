@@ -9,6 +9,9 @@
 #include "sys/csingleton.h"
 
 class CPlayer;
+namespace pel {
+class CContext;
+}
 
 // The registry of the 3-D characters. Only what start-up, the options and
 // the game rules need is here so far.
@@ -40,6 +43,14 @@ public:
     // The frame of every registered character.
     virtual void PreUpdate() {}
     virtual void Update(float dt);
+    // The field's draws of the characters.
+    virtual void DrawCharacters(pel::CContext& /*context*/) {}
+    virtual void DrawShadowMap(pel::CContext& /*context*/) {}
+    virtual void DrawSecondPass(pel::CContext& /*context*/) {}
+    virtual void DrawSilhouettes(pel::CContext& /*context*/) {}
+    virtual void DrawCursorMarkers(pel::CContext& /*context*/) {}
+    // Set while the target cursors are hidden.
+    virtual bool IsCursorHidden() const { return false; }
 
     // The character factory. Without one nothing spawns.
     void SetFactory(Factory factory) { m_factory = std::move(factory); }

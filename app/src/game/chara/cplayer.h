@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <Eigen/Core>
+
 #include "game/chara/ccharabase.h"
 
 struct WorldPos;
@@ -89,6 +91,19 @@ public:
     virtual bool ChopWoodCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
     // Running either of the day-end states.
     virtual bool IsInDayEndState() const { return false; }
+
+    // What the field phase asks of the player.
+    virtual bool IsFreeToMove() const { return !IsPaused(); }
+    virtual bool CanAct() const { return IsReady(); }
+    virtual bool IsControllable() const { return true; }
+    virtual bool IsTalking() const { return false; }
+    virtual bool HasStateBit(int /*bit*/) const { return false; }
+    // Where the area checks probe while riding.
+    virtual CharaVector GetRidingProbePoint() const { return GetPosition(); }
+    // Drops the pending walk, run and turn requests.
+    virtual void ClearMoveRequests() {}
+    // The world position of the head node; false without one.
+    virtual bool GetHeadPosition(Eigen::Vector3f& /*out*/) const { return false; }
 
 private:
     // This player starts no action of its own, so it stands by.

@@ -26,6 +26,7 @@ public:
     bool IsLaunching() const { return m_launching; }
     // Whether a rocket is still in the air.
     virtual bool IsRocketRunning() const { return false; }
+    virtual void Update(float /*dt*/) {}
 
 private:
     bool m_launching = false;

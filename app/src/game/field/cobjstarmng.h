@@ -16,6 +16,8 @@ public:
     static void Create();
     // Installs a manager made elsewhere (tests); the pointer takes it over.
     static void SetInstance(CObjStarMng* mng);
+
+    virtual void Update(float /*dt*/) {}
 };
 
 // Deletes the manager if it exists; the pointer is null afterwards.

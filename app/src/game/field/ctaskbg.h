@@ -19,6 +19,9 @@
 
 class CHit;
 class SoundArea;
+namespace pel {
+class CContext;
+}
 
 namespace pel {
 class CArc;
@@ -210,6 +213,15 @@ public:
     // The same over an image already found; it must outlive the model.
     bool AddBgAnimationImage(std::span<const uint8_t> image, bool loop);
     const std::vector<BgAnimEntry>& GetBgAnimations() const { return m_bgAnims; }
+
+    // The stage's models (0 the main one) and the field's draws of them.
+    virtual int ModelCount() const { return m_mainModel != nullptr ? 1 : 0; }
+    virtual CBgModel* ModelAt(int index) { return index == 0 ? m_mainModel : nullptr; }
+    virtual void SetNightLight(bool /*night*/) {}
+    virtual void DrawStage(pel::CContext& /*context*/) {}
+    virtual void DrawStageShadow(pel::CContext& /*context*/) {}
+    virtual void DrawFootprints(pel::CContext& /*context*/) {}
+    virtual void DrawLight(pel::CContext& /*context*/) {}
 
 private:
     struct Clip;

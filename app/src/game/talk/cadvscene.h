@@ -8,6 +8,9 @@
 #include "sys/csingleton.h"
 
 class CCharaBase;
+namespace pel {
+class CContext;
+}
 
 // The conversation scene: it shows the texts, choices, names and portraits
 // of the event scripts and is what the player answers. Only the rule
@@ -100,6 +103,17 @@ public:
     }
     // One frame of the scene.
     virtual void Update(float /*seconds*/) {}
+    // Something is shown or under way; the field menu waits.
+    virtual bool IsBusy() const { return false; }
+    // Decide was pressed in free play; the scene takes it on its frame.
+    void RequestAdvance() { m_advanceRequested = 1; }
+    bool TakeAdvanceRequest()
+    {
+        const bool was = m_advanceRequested != 0;
+        m_advanceRequested = 0;
+        return was;
+    }
+    virtual void Draw(pel::CContext& /*context*/) {}
 
     // Texts. The text the scene holds is what the rule layer's window
     // mirrors.
@@ -151,4 +165,5 @@ private:
     uint8_t m_answerA = 0;
     uint8_t m_answerB = 0;
     std::u16string m_text;
+    uint8_t m_advanceRequested = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -111,6 +112,8 @@ public:
     // False when the request was dropped.
     static bool RequestColorChange(const float rgba[4]);
     static void WaitChangeColorIdle();
+    // The lock the worker takes while it writes; a colour pass holds it.
+    static std::unique_lock<std::mutex> LockColorChange();
     void RegisterColorTargets();
     static void RegisterColorTarget(pel::CMaterial* material);
     void UnregisterColorTargets(bool resetToWhite);

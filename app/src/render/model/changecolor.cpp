@@ -110,6 +110,8 @@ void CAppModel::WaitChangeColorIdle()
     while (g_pending && !g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(0));
 }
 
+std::unique_lock<std::mutex> CAppModel::LockColorChange() { return std::unique_lock<std::mutex>(g_colorLock); }
+
 void CAppModel::ExecChangeColor(int, void*)
 {
     for (;;) {

@@ -255,9 +255,8 @@ void CMainGameTask::Setup()
     LinkMoney(true);
     SetMapObjectHooks(&ForwardAnimation, &ForwardBalloon);
     pel::SetFreeFieldControlQuery(&IsFreeFieldControl);
-    if (CRenderManager* render = CRenderManager::GetInstance()) {
-        for (uint32_t key : kRenderKeys) render->SetRenderFunc([] {}, key);
-    }
+    RegisterRenderPasses();
+    LinkAreaMusic(true);
     CreateIfAbsent<CActionGuideScene>();
     CreateIfAbsent<CPostIconScene>();
     CreateIfAbsent<CAutoSavingScene>();
@@ -308,13 +307,7 @@ void CMainGameTask::Setup()
     for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) mng->m_camera = pel::currentUICamera;
     SwitchEnvironment();
 
-    if (pel::CControllerOld* pad = PadState()) {
-        pad->AddCallback(kPointerBindingA, [] { return false; }, 0);
-        pad->RemovePadCallback(kPointerBindingB);
-        pad->AddCallback(kPointerBindingB, [] { return false; }, 0);
-        pad->AddCallbackWithCode(kPointerBindingA, [] { return false; }, 250);
-        pad->AddCallbackWithCode(kPointerBindingB, [] { return false; }, 251);
-    }
+    RegisterPointerBindings();
 }
 
 CMainGameTask::~CMainGameTask()
@@ -335,6 +328,7 @@ CMainGameTask::~CMainGameTask()
     SetMapObjectHooks(nullptr, nullptr);
     pel::SetFreeFieldControlQuery(nullptr);
     LinkMoney(false);
+    LinkAreaMusic(false);
     FARMMAIN::UnregisterLiveGame(this);
     if (GetInstance() == this) SetInstance(nullptr);
     delete CEnvSoundMng::GetInstance();
@@ -415,13 +409,6 @@ void CMainGameTask::FadeToBlack()
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->SetFromRgb(0.0f, 0.0f, 0.0f);
 }
 
-void CMainGameTask::SetMapPosition(int32_t x, int32_t y)
-{
-    m_mapPosition[0] = static_cast<float>(x);
-    m_mapPosition[1] = static_cast<float>(y);
-    m_mapPosition[2] = 0.0f;
-}
-
 void CMainGameTask::PlayMusic(int32_t id) { m_musicHandle = PlayBgm(id); }
 
 void CMainGameTask::FadeOutBgm(float seconds)
@@ -437,6 +424,7 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     // made it goes on alone, so an iris under way is not cut short.
     if (m_loadingArea) return;
     m_loadingArea = true;
+    LoadLightTables();
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Clear();
     if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->StartLeave();
     FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
@@ -585,10 +573,7 @@ pel::CTask* CMainGameTask::OpenSceneWithFade(int32_t sceneId, int32_t param, boo
 
 void CMainGameTask::RequestAreaChange(int32_t stage, int32_t arrivalMode, bool force)
 {
-    if (stage == m_stage && !force) return;
-    m_stage = stage;
-    m_arrivalMode = arrivalMode;
-    ChangePhase(&CMainGameTask::AreaChangePhase);
+    RequestAreaChange(stage, nullptr, arrivalMode != 0, force);
 }
 
 void CMainGameTask::LoadSlotGame()
@@ -685,11 +670,7 @@ void CMainGameTask::StartDayPhase(float /*dt*/)
     }
 }
 
-void CMainGameTask::FieldPhase(float /*dt*/)
-{
-    StepFieldScene();
-    if (m_endGameRequest) ChangePhase(&CMainGameTask::EndGamePhase);
-}
+void CMainGameTask::FieldPhase(float dt) { FieldPhaseBody(dt); }
 
 void CMainGameTask::AreaChangePhase(float dt)
 {

@@ -23,6 +23,11 @@ class FarmMain;
 class CAppModel;
 class CEffectMng;
 class CRUIBaseScene;
+class CPlayer;
+namespace pel {
+class CContext;
+class CModel;
+}
 
 // The in-field game task (task 100): owns the rule layer's main scene and
 // the field scene, and runs one phase a frame. The seam CTaskMainGame is
@@ -78,7 +83,7 @@ public:
     void EndEventPhase() override;
     void ResumeCharactersInEvent() override;
     void SetMapPosition(int32_t x, int32_t y) override;
-    void SetBgm(int32_t soundId) override { m_musicId = soundId; }
+    void SetBgm(int32_t soundId) override;
     void FadeOutBgm(float seconds) override;
     bool HasAreaBgm() const override { return m_musicHandle != 0; }
     bool IsStartOfDayPhase() const override { return m_phase == &CMainGameTask::StartDayPhase; }
@@ -146,7 +151,85 @@ public:
     void MenuFadePhase(float dt);
     void EndGamePhase(float dt);
 
+    // Free play.
+    bool CheckAreaEvents(float dt);
+    bool CanOpenMenu() const;
+    bool CheckMenuButtons();
+    void SyncPlayerToMap();
+    void SetMapPositionWorld(int32_t x, int32_t y);
+    const WorldPos& GetFollowPosition() const { return m_followPosition; }
+    // Arrival null: the stage's entry point.
+    void RequestAreaChange(int32_t stage, const scenedata::Pose* arrival, bool fade, bool force);
+    void SetCurrentMap(int32_t stage, const scenedata::Pose* arrival, int32_t scriptId);
+    int32_t GetArrivalCellX() const override;
+    int32_t GetArrivalCellY() const override;
+    int32_t GetArrivalFacing() const override;
+    const AreaTrigger* FindTriggerForPlayer(const CPlayer* player) const;
+    // The mouse bindings of the controller; pointer 0 left, 1 right.
+    void RegisterPointerBindings();
+    bool IsPointerTapOutsideHud(int pointer) const;
+    bool IsPointerConfirm() const;
+    bool IsPointerCancel() const;
+    uint32_t PointerConfirmMask() const;
+    uint32_t PointerCancelMask() const;
+
+    // Area music.
+    int32_t SelectAreaBgm() const;
+    void StartBgm(int32_t id);
+    uint32_t GetMusicHandle() const { return m_musicHandle; }
+    // The play data's and the sound restart's view of the area music.
+    void LinkAreaMusic(bool on);
+
+    // Time-of-day lighting.
+    using ColorTable = std::vector<Eigen::Vector4f>;
+    void UpdateLighting(int weather, int hour, float fraction, bool forceNoon);
+    void UpdateLightDirection(int hour, float fraction);
+    // Zero-filled to last - first + 1 entries, then frames first..last of
+    // the colour file's animation; false when nothing could be read.
+    static bool SampleLightTable(ColorTable& table, const char* file, int first, int last);
+    // The same over a file's bytes, the animation bound to `model`.
+    static bool SampleLightImage(ColorTable& table, std::span<const uint8_t> image, pel::CModel* model, int first,
+                                 int last);
+    // Once per task, at the first area load.
+    void LoadLightTables();
+    const ColorTable& GetHourColors(int table) const { return m_hourColors[table != 0 ? 1 : 0]; }
+    const ColorTable& GetNewYearColors() const { return m_newYearColors; }
+    const Eigen::Vector4f& GetLastTint() const { return m_tint; }
+    const Eigen::Vector3f& GetLightDirection() const { return m_lightDirection; }
+    float GetShadowLevel() const { return m_shadowLevel; }
+
+    // Render passes.
+    using RenderPass = void (CMainGameTask::*)(pel::CContext& context);
+    void RegisterRenderPasses();
+    // The pass this task has under the key; null for none.
+    RenderPass GetRenderPass(uint32_t key) const;
+    void EnableMinigamePasses();
+    void EnableFieldPasses();
+    void DrawShadowPass(pel::CContext& context);
+    void DrawMinigameShadowPass(pel::CContext& context);
+    void DrawPreDepthPass(pel::CContext& context);
+    void DrawFieldPass(pel::CContext& context);
+    void DrawMinigamePass(pel::CContext& context);
+    void DrawPostPass(pel::CContext& context);
+    void DrawOverlayPass(pel::CContext& context);
+    void DrawMinigameScenePass(pel::CContext& context);
+    void DrawEventTalkPass(pel::CContext& context);
+    void DrawOpenScenes(pel::CContext& context);
+    void DrawTransition(pel::CContext& context);
+    // The fade quad of this frame (alpha), drawn and emptied by the
+    // transition.
+    void QueueFadeQuad(float alpha) { m_fadeQuads.push_back(alpha); }
+    void SetIrisScreenCentred(bool on) { m_irisScreenCentred = on ? 1 : 0; }
+    // The iris circle of the last transition draw, in pixels.
+    const Eigen::Vector2f& GetIrisCircleSize() const { return m_irisSize; }
+    const Eigen::Vector2f& GetIrisCentre() const { return m_irisCentre; }
+
 private:
+    struct IrisResources;
+    void FieldPhaseBody(float dt);
+    bool TriggerCounts(const AreaTrigger& trigger) const;
+    bool FireTrigger(const AreaTrigger& trigger);
+    bool InEventMode() const;
     void Setup();
     void SetupCameras();
     void CreateEffectSystem();
@@ -160,7 +243,6 @@ private:
     void PauseAll();
     void ResumeAll();
     void FadeToBlack();
-    void SyncPlayerToMap() {}
     // Steps 2 (the scene runs) and 10 (the fade back) of the overlay and
     // menu phases.
     void SceneWaitAndFadeBack(float speed);
@@ -195,4 +277,18 @@ private:
     uint8_t m_fieldSceneStarted = 0;
     int32_t m_loadSlot = 0;
     bool m_loadingArea = false;
+    WorldPos m_followPosition;
+    ColorTable m_hourColors[2];
+    ColorTable m_newYearColors;
+    bool m_lightTablesLoaded = false;
+    Eigen::Vector4f m_tint = Eigen::Vector4f::Zero();
+    Eigen::Vector3f m_lightDirection = Eigen::Vector3f::Zero();
+    float m_shadowLevel = 0.0f;
+    std::vector<float> m_fadeQuads;
+    uint8_t m_irisScreenCentred = 0;
+    Eigen::Vector2f m_irisSize = Eigen::Vector2f::Zero();
+    Eigen::Vector2f m_irisCentre = Eigen::Vector2f::Zero();
+    std::shared_ptr<IrisResources> m_iris;
+    std::array<RenderPass, kRenderKeys.size()> m_passes{};
+    void SetPass(uint32_t key, RenderPass pass);
 };

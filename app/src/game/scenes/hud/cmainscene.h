@@ -7,6 +7,9 @@
 namespace FARMMAIN {
 struct CalendarRecord;
 }
+namespace pel {
+class CContext;
+}
 
 // The date panel of the field HUD: season, day, time and weather.
 class CMainSeasonPanel {
@@ -40,6 +43,10 @@ public:
     // Hidden from the next frame while an event runs, and shown again.
     virtual void Hide() {}
     virtual void Show() {}
+    virtual bool IsShown() const { return true; }
+    // Whether a control of the HUD holds the screen point.
+    virtual bool ContainsPoint(int /*x*/, int /*y*/) const { return false; }
+    virtual void Draw(pel::CContext& /*context*/) {}
 };
 
 // RefreshItems on the HUD when there is one.

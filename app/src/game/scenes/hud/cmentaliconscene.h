@@ -15,6 +15,7 @@ class CMentalIconScene : public pel::CSingleton<CMentalIconScene> {
 public:
     CMentalIconScene() = default;
     ~CMentalIconScene() override = default;
+    virtual void Update(float /*dt*/) {}
 
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}

@@ -15,6 +15,7 @@ class CPostIconScene : public pel::CSingleton<CPostIconScene> {
 public:
     CPostIconScene() = default;
     ~CPostIconScene() override = default;
+    virtual void Update(float /*dt*/) {}
 
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}

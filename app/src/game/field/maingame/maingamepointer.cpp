@@ -1,0 +1,93 @@
+// The mouse in the field: the left button confirms and the right one
+// cancels only where the field does not use them itself.
+
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "game/talk/cadvscene.h"
+#include "render/camera/cuicamera.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapscene.h"
+#include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
+#include "sys/task/ctaskmng.h"
+
+namespace {
+
+constexpr int kNoticeTask = 3150;
+constexpr int kStaffRollTask = 3130;
+constexpr int kQuitTask = 3300;
+constexpr int kRecordsTask = 3050;
+constexpr uint32_t kConfirmFallback = 2048;
+constexpr uint32_t kCancelFallback = 1024;
+constexpr uint8_t kTapCodeLeft = 250;
+constexpr uint8_t kTapCodeRight = 251;
+
+const pel::TouchPoint* DownPointer(int pointer)
+{
+    pel::CTouch* touch = pel::CTouch::GetInstance();
+    const pel::TouchPoint* point = touch != nullptr ? touch->FindTouch(pointer) : nullptr;
+    return point != nullptr && point->id == pointer && point->held != 0 ? point : nullptr;
+}
+
+bool NoticeOpen() { return pel::CTaskMng::ExistsTask(kNoticeTask); }
+
+} // namespace
+
+bool CMainGameTask::IsPointerTapOutsideHud(int pointer) const
+{
+    const pel::TouchPoint* point = DownPointer(pointer);
+    if (point == nullptr) return false;
+    if (InEventMode() || NoticeOpen()) return true;
+    const CMainScene* hud = CMainScene::GetInstance();
+    return hud == nullptr || !hud->ContainsPoint(point->x, point->y);
+}
+
+bool CMainGameTask::IsPointerConfirm() const
+{
+    if (DownPointer(0) == nullptr) return false;
+    const bool phaseTakesIt = m_phase == &CMainGameTask::FieldPhase || m_phase == &CMainGameTask::EventPhase ||
+                              m_phase == &CMainGameTask::SubSceneWaitPhase;
+    if (!phaseTakesIt && !NoticeOpen() && !pel::CTaskMng::ExistsTask(kStaffRollTask)) return false;
+    const CAdvScene* adv = CAdvScene::GetInstance();
+    if (adv == nullptr || adv->IsBusy()) return false;
+    if (pel::CTaskMng::ExistsTask(kQuitTask) || pel::CTaskMng::ExistsTask(kRecordsTask)) return false;
+    if (IsStopped(pel::CTask::kStopUpdate | pel::CTask::kStopDraw)) return false;
+    return InEventMode() || NoticeOpen();
+}
+
+bool CMainGameTask::IsPointerCancel() const
+{
+    if (DownPointer(1) == nullptr) return false;
+    const CPlayer* player = GetActivePlayer();
+    const bool freePlay = player != nullptr && player->IsControllable() && !player->IsBusy() && !player->IsTalking() &&
+                          !InEventMode() && !pel::CTaskMng::ExistsTask(kQuitTask);
+    return !freePlay;
+}
+
+uint32_t CMainGameTask::PointerConfirmMask() const
+{
+    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return kConfirmFallback;
+    return pel::GetButtonPadMask(7);
+}
+
+uint32_t CMainGameTask::PointerCancelMask() const
+{
+    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return kCancelFallback;
+    return pel::GetButtonPadMask(8);
+}
+
+void CMainGameTask::RegisterPointerBindings()
+{
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    if (pad == nullptr) return;
+    pad->AddCallbackPair(
+        kPointerBindingA, [this] { return IsPointerConfirm(); }, [this] { return PointerConfirmMask(); });
+    pad->RemovePadCallback(kPointerBindingB);
+    pad->AddCallbackPair(
+        kPointerBindingB, [this] { return IsPointerCancel(); }, [this] { return PointerCancelMask(); });
+    pad->AddCallbackWithCode(kPointerBindingA, [this] { return IsPointerTapOutsideHud(0); }, kTapCodeLeft);
+    pad->AddCallbackWithCode(kPointerBindingB, [this] { return IsPointerTapOutsideHud(1); }, kTapCodeRight);
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "escript/escript.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/field/ctaskbg.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/talk/cadvscene.h"
+#include "render/fade/ctaskfade.h"
+#include "render/manager/crendermanager.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapscene.h"
+#include "rules/scenes/farmmain.h"
+#include "rules/script/scripttable.h"
+#include "scenedata/scenedatawriter.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/scene/scenefactory.h"
+#include "storage/script/gamecommands.h"
+#include "storage/script/scriptglobals.h"
+#include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
+#include "sys/task/ctaskmng.h"
+
+namespace {
+
+namespace sw = pel::scenew;
+
+// A player that stands where the test puts it.
+class StandingPlayer : public CPlayer {
+public:
+    bool HasStateBit(int bit) const override { return bit == blockedBit; }
+    bool IsTalking() const override { return talking; }
+    void ClearMoveRequests() override { ++moveClears; }
+    int blockedBit = -1;
+    bool talking = false;
+    int moveClears = 0;
+};
+
+class BusyOverlay : public CAdvScene {
+public:
+    bool IsBusy() const override { return busy; }
+    bool busy = false;
+};
+
+class FieldTask : public pel::CTask {};
+
+// Script indexes of the trigger script table.
+constexpr int16_t kIndexNone = 0;
+constexpr int16_t kIndexHouse = 29;   // 333
+constexpr int16_t kIndexVilla = 4;    // 249
+constexpr uint32_t kButtonBit6 = 1u << 6;
+constexpr uint32_t kButtonBit7 = 1u << 7;
+
+class FieldPhaseTest : public ::testing::Test {
+protected:
+    FieldPhaseTest()
+    {
+        const std::vector<uint8_t> empty = escript::BuildDataFile({});
+        ScriptTable::Load(empty.data(), empty.size());
+        pel::CTaskMng::SetTaskFactory(&pel::CreateSceneTask);
+        pel::CTaskMng::SetTaskFactoryWithParam(&pel::CreateSceneTaskWithParam);
+        for (int id : {CMainGameTask::kIncomeTaskId, 1000, 2600, 2601}) {
+            pel::RegisterSceneTask(id, []() -> pel::CTask* { return new FieldTask(); });
+        }
+        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
+        CCharaMng::Create();
+        CCharaMng::GetInstance()->SetActivePlayer(&player);
+        CreateRenderManager();
+        CTaskBG::SetInstance(&bg);
+    }
+    ~FieldPhaseTest() override
+    {
+        game.reset();
+        CTaskBG::SetInstance(nullptr);
+        delete CCharaMng::GetInstance();
+        delete CRenderManager::GetInstance();
+        for (int id : {CMainGameTask::kIncomeTaskId, 1000, 2600, 2601}) pel::UnregisterSceneTask(id);
+        pel::SetButtonBindingSource({});
+        pel::CTaskMng::SetTaskFactory(nullptr);
+        pel::CTaskMng::SetTaskFactoryWithParam(nullptr);
+        ClearPlayerPosition();
+    }
+
+    void Start()
+    {
+        playdata.Profile().newGame = 1;
+        game = std::make_unique<CMainGameTask>();
+        // The task leaves a fresh character manager behind when it goes.
+        CCharaMng::GetInstance()->SetActivePlayer(&player);
+        ASSERT_TRUE(InPhase(&CMainGameTask::FieldPhase));
+        player.SetPosition({0.0f, 0.0f, -2.0f});
+        player.SetYaw(0.0f);
+    }
+    void Scene(std::vector<sw::Chunk> chunks)
+    {
+        file = sw::SceneData(chunks);
+        bg.ClearAreaLists();
+        bg.ParseSceneData(file);
+    }
+    static sw::Chunk TriggerChunk(int16_t shape, int16_t scriptIndex, int16_t eventId = 7)
+    {
+        sw::Trigger t;
+        t.shape = shape;
+        t.scriptIndex = scriptIndex;
+        t.eventId = eventId;
+        t.arrivalKind = 1;
+        t.arrival = {4.0f, 0.0f, 6.0f};
+        return sw::Chunk{"AREA", {sw::Value(sw::AreaPayload(t))}, std::nullopt};
+    }
+    static sw::Chunk BedChunk()
+    {
+        sw::ActionArea a;
+        a.kind = CAreaFlag::kBed;
+        return sw::Chunk{"ARFL", {sw::Value(sw::ActionPayload(a))}, std::nullopt};
+    }
+    void Press(uint32_t bits) { peripheral.GetPadState(0)->SetState(0, bits, bits, 0, 0); }
+    void Frame() { game->Update(1.0f / 60.0f); }
+    bool InPhase(CMainGameTask::Phase phase) const { return game->GetPhase() == phase; }
+    FARMMAIN::MAP::FarmMainMapManager_Implement& Map() { return *game->GetMapScene()->GetMapManager(); }
+    std::vector<FARMMAIN::ScriptQueueEntry> Queue0() const { return FARMMAIN::FarmMain::GetInstance()->GetScriptQueue(0); }
+
+    pel::CTaskMng tasks;
+    pel::CPeripheral peripheral;
+    CPlaydata playdata;
+    StandingPlayer player;
+    CTaskBG bg;
+    std::vector<uint8_t> file;
+    std::unique_ptr<CMainGameTask> game;
+};
+
+using F = CMainGameTask;
+
+TEST_F(FieldPhaseTest, MenuButtonOpensTheMenuOnlyWhenNothingHoldsTheField)
+{
+    Start();
+    Press(kButtonBit6);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::OverlaySceneFadePhase)) << "free play opens it";
+}
+
+TEST_F(FieldPhaseTest, MenuButtonOpensNothingWhileTheFieldIsHeld)
+{
+    enum Hold { kEvent, kSubScene, kFade, kOverlay };
+    for (Hold hold : {kEvent, kSubScene, kFade, kOverlay}) {
+        BusyOverlay* overlay = new BusyOverlay();
+        Start();
+        std::unique_ptr<pel::CTaskFade> fade;
+        switch (hold) {
+        case kEvent: Map().Freeze(); break;
+        case kSubScene:
+            game->BeginSubSceneWait();
+            Frame();
+            ASSERT_TRUE(game->IsSubSceneBusy());
+            pel::CTaskMng::KillTaskById(CMainGameTask::kIncomeTaskId);
+            game->ChangePhase(&F::FieldPhase);
+            break;
+        case kFade:
+            fade = std::make_unique<pel::CTaskFade>();
+            fade->StartFade(1, 30, 31, 31, 0);
+            break;
+        case kOverlay: overlay->busy = true; break;
+        }
+        ASSERT_EQ(GetActivePlayer(), &player);
+        EXPECT_FALSE(game->CanOpenMenu()) << hold;
+        Press(kButtonBit6);
+        Frame();
+        EXPECT_TRUE(InPhase(&F::FieldPhase)) << hold;
+        EXPECT_FALSE(pel::CTaskMng::ExistsTask(1000)) << hold;
+        game.reset();
+    }
+}
+
+TEST_F(FieldPhaseTest, FacedTriggerFiresOnlyOnTheDecideFrame)
+{
+    Scene({TriggerChunk(AreaTrigger::kFacedEllipse, kIndexNone)});
+    Start();
+    Frame();
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+    EXPECT_EQ(game->GetWork().step, 1) << "just entered";
+    EXPECT_EQ(game->GetWork().arrived, 1);
+    Press(kButtonBit7);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::EventPhase)) << "a trigger without a script still starts the event";
+    EXPECT_TRUE(Queue0().empty());
+    EXPECT_EQ(player.moveClears, 1);
+    const PlayerArrival arrival = GetPlayerPosition();
+    EXPECT_TRUE(arrival.valid);
+    EXPECT_EQ(arrival.kind, 1);
+    EXPECT_FLOAT_EQ(arrival.x, 4.0f);
+}
+
+TEST_F(FieldPhaseTest, LeavingATriggerMarksTheStateAndBedNeedsDecide)
+{
+    Scene({TriggerChunk(AreaTrigger::kFacedEllipse, kIndexNone), BedChunk()});
+    Start();
+    Frame();
+    player.SetPosition({50.0f, 0.0f, 50.0f});
+    Frame();
+    EXPECT_EQ(game->GetWork().step, 4);
+    EXPECT_EQ(game->GetWork().arrived, 0);
+
+    // A refused faced trigger returns before the bed.
+    player.SetPosition({0.0f, 0.0f, -2.0f});
+    player.blockedBit = 12;
+    Press(kButtonBit7);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+
+    player.blockedBit = -1;
+    Scene({BedChunk()});
+    Press(0);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+    Press(kButtonBit7);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::BedPhase));
+    const PlayerArrival arrival = GetPlayerPosition();
+    EXPECT_EQ(arrival.kind, 2);
+    EXPECT_FLOAT_EQ(arrival.z, -2.0f);
+}
+
+TEST_F(FieldPhaseTest, HouseScriptFollowsTheHouseLevel)
+{
+    Scene({TriggerChunk(AreaTrigger::kBox, kIndexHouse)});
+    for (const auto& [level, script] : {std::pair{0, 333}, std::pair{1, 332}, std::pair{2, 331}}) {
+        Start();
+        game->GetFarmMainData()->farm.house.level = static_cast<uint8_t>(level);
+        Frame();
+        EXPECT_TRUE(InPhase(&F::EventPhase)) << level;
+        ASSERT_FALSE(Queue0().empty()) << level;
+        EXPECT_EQ(Queue0().back(), (FARMMAIN::ScriptQueueEntry{script, 0})) << level;
+        game.reset();
+    }
+}
+
+TEST_F(FieldPhaseTest, VillaDoorCountsOnlyOnceTheVillaStands)
+{
+    Scene({TriggerChunk(AreaTrigger::kBox, kIndexVilla)});
+    Start();
+    Frame();
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+    EXPECT_EQ(game->FindTriggerForPlayer(&player), nullptr);
+    game->GetFarmMainData()->SetStoryFlag(0);
+    EXPECT_NE(game->FindTriggerForPlayer(&player), nullptr);
+    Frame();
+    EXPECT_TRUE(InPhase(&F::EventPhase));
+}
+
+TEST_F(FieldPhaseTest, SecondRequestToTheShownStageNeedsForce)
+{
+    Start();
+    pel::ScriptGlobalVars[2] = 12;
+    game->RequestAreaChange(12, nullptr, true, false);
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+    const scenedata::Pose at{1.0f, 2.0f, 3.0f, 0.5f};
+    game->RequestAreaChange(12, &at, true, true);
+    EXPECT_TRUE(InPhase(&F::AreaChangePhase));
+    EXPECT_EQ(game->GetCurrentStage(), 12);
+    EXPECT_FLOAT_EQ(GetPlayerPosition().z, 3.0f);
+}
+
+TEST_F(FieldPhaseTest, SetCurrentMapQueuesTheArrivalScript)
+{
+    Start();
+    game->SetCurrentMap(20, nullptr, 600);
+    EXPECT_TRUE(InPhase(&F::FieldPhase));
+    EXPECT_EQ(game->HasArrivalEvent(), 1);
+    EXPECT_EQ(pel::ScriptGlobalVars[2], 20);
+    EXPECT_EQ(Queue0().back(), (FARMMAIN::ScriptQueueEntry{600, 0}));
+    EXPECT_FALSE(game->CanOpenMenu());
+}
+
+TEST_F(FieldPhaseTest, ArrivalFacingFromTheStoredYaw)
+{
+    Start();
+    struct Case {
+        float yaw;
+        int32_t facing;
+    };
+    for (const Case c : {Case{3.0f, 1}, Case{1.0f, 3}, Case{-1.0f, 3}, Case{0.2f, 0}, Case{-3.0f, 1}}) {
+        SetPlayerPosition(0, 0, 0, c.yaw, 0);
+        EXPECT_EQ(game->GetArrivalFacing(), c.facing) << c.yaw;
+    }
+    // Command 491 pushes what the seam answers.
+    SetPlayerPosition(0, 0, 0, 3.0f, 0);
+    ASSERT_EQ(CTaskMainGame::GetInstance(), game.get());
+    EXPECT_EQ(CTaskMainGame::GetInstance()->GetArrivalFacing(), 1);
+}
+
+TEST_F(FieldPhaseTest, RightClickCancelsInAConversationOnly)
+{
+    pel::CTouch touch;
+    Start();
+    touch.TouchDown(1, 10, 10);
+    touch.Update();
+    EXPECT_FALSE(game->IsPointerCancel()) << "free play keeps the right button";
+    player.talking = true;
+    EXPECT_TRUE(game->IsPointerCancel());
+    player.talking = false;
+    Map().Freeze();
+    EXPECT_TRUE(game->IsPointerCancel());
+    EXPECT_EQ(game->PointerCancelMask(), 1024u);
+    touch.TouchUp(1, 10, 10);
+    touch.Update();
+    EXPECT_FALSE(game->IsPointerCancel());
+}
+
+} // namespace

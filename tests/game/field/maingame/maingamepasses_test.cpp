@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "escript/escript.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/field/cobjmng.h"
+#include "game/field/ctaskbg.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "geom/mathkit.h"
+#include "render/camera/cuicamera.h"
+#include "render/devicefixture.h"
+#include "render/manager/crendermanager.h"
+#include "render/texture/ctexture.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapscene.h"
+#include "rules/script/scripttable.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/script/scriptglobals.h"
+
+namespace {
+
+std::vector<std::string> g_drawn;
+
+class DrawnCharas : public CCharaMng {
+public:
+    void DrawCharacters(pel::CContext&) override { g_drawn.push_back("characters"); }
+    void DrawCursorMarkers(pel::CContext&) override { g_drawn.push_back("cursors"); }
+};
+
+class DrawnStage : public CTaskBG {
+public:
+    void DrawStage(pel::CContext&) override { g_drawn.push_back("stage"); }
+    void DrawFootprints(pel::CContext&) override { g_drawn.push_back("footprints"); }
+    void DrawLight(pel::CContext&) override { g_drawn.push_back("light"); }
+};
+
+class DrawnHud : public CMainScene {
+public:
+    void Draw(pel::CContext&) override { g_drawn.push_back("hud"); }
+};
+
+class HeadPlayer : public CPlayer {
+public:
+    bool GetHeadPosition(Eigen::Vector3f& out) const override
+    {
+        out = head;
+        return true;
+    }
+    Eigen::Vector3f head{40.0f, 20.0f, 10.0f};
+};
+
+using P = CMainGameTask;
+
+class RenderPassTest : public rendertest::DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        const std::vector<uint8_t> empty = escript::BuildDataFile({});
+        ScriptTable::Load(empty.data(), empty.size());
+        const std::vector<uint8_t> white(4, 255);
+        for (const char* name : {"area_change_fade", "area_change_fill"}) {
+            pel::CTexture* t = pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name);
+            pel::RegisterTextureName(t, name);
+        }
+        new DrawnCharas();
+        new DrawnHud();
+        CreateRenderManager();
+        CTaskBG::SetInstance(&stage);
+        pel::ScriptGlobalVars[2] = 0;
+        playdata.Profile().newGame = 1;
+        game = std::make_unique<CMainGameTask>();
+        g_drawn.clear();
+    }
+    void TearDown() override
+    {
+        game.reset();
+        CTaskBG::SetInstance(nullptr);
+        delete CCharaMng::GetInstance();
+        delete CRenderManager::GetInstance();
+        DeviceTest::TearDown();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) game->Update(1.0f / 60.0f);
+    }
+    void DrawAll() { CRenderManager::GetInstance()->DrawAll(); }
+    // A closed iris: the area-change phase holds L = 1 after ten frames.
+    void CloseIris()
+    {
+        game->RequestAreaChange(7, nullptr, true, true);
+        Frames(10);
+        ASSERT_FLOAT_EQ(game->GetTransitionLevel(), 1.0f);
+        ASSERT_EQ(game->GetIrisEase(), 17);
+    }
+    std::vector<pel::gfx::headless::Record> IrisRecords()
+    {
+        std::vector<pel::gfx::headless::Record> seen;
+        for (const auto& r : Log().Records()) {
+            if (r.call == "ClearDepthStencilView" || r.call == "Draw" || r.call == "DrawIndexed") seen.push_back(r);
+        }
+        return seen;
+    }
+
+    DrawnStage stage;
+    CPlaydata playdata;
+    std::unique_ptr<CMainGameTask> game;
+};
+
+TEST_F(RenderPassTest, MinigameSwapsExactlyThreeKeys)
+{
+    struct Key {
+        uint32_t key;
+        P::RenderPass field;
+        P::RenderPass minigame;
+    };
+    const Key keys[] = {
+        {0x100C8, &P::DrawShadowPass, &P::DrawMinigameShadowPass},
+        {0x200C8, &P::DrawPreDepthPass, &P::DrawPreDepthPass},
+        {0x300C8, &P::DrawFieldPass, &P::DrawMinigamePass},
+        {0x400C8, &P::DrawPostPass, &P::DrawPostPass},
+        {0x500C8, &P::DrawOverlayPass, &P::DrawMinigameScenePass},
+        {0x700C8, &P::DrawEventTalkPass, &P::DrawEventTalkPass},
+    };
+    for (const Key& k : keys) EXPECT_TRUE(game->GetRenderPass(k.key) == k.field) << std::hex << k.key;
+    game->EnableMinigamePasses();
+    for (const Key& k : keys) EXPECT_TRUE(game->GetRenderPass(k.key) == k.minigame) << std::hex << k.key;
+    EXPECT_EQ(CRenderManager::GetInstance()->GetPassCount(), 6u);
+    DrawAll();
+    EXPECT_TRUE(g_drawn.empty()) << "the minigame set draws no field";
+    game->EnableFieldPasses();
+    for (const Key& k : keys) EXPECT_TRUE(game->GetRenderPass(k.key) == k.field) << std::hex << k.key;
+    DrawAll();
+    EXPECT_EQ(g_drawn, (std::vector<std::string>{"characters", "stage", "footprints", "light", "cursors", "hud"}));
+}
+
+TEST_F(RenderPassTest, StoppedDrawStopsEveryFieldPass)
+{
+    CloseIris();
+    game->SetStopFlags(pel::CTask::kStopDraw);
+    Log().Clear();
+    DrawAll();
+    EXPECT_TRUE(g_drawn.empty());
+    EXPECT_TRUE(IrisRecords().empty());
+    game->ClearStopFlags(pel::CTask::kStopDraw);
+    DrawAll();
+    EXPECT_FALSE(g_drawn.empty());
+    EXPECT_FALSE(IrisRecords().empty());
+}
+
+TEST_F(RenderPassTest, OpenIrisDrawsNothing)
+{
+    ASSERT_FLOAT_EQ(game->GetTransitionLevel(), 0.0f);
+    pel::BindBackBuffer(*ctx, false);
+    Log().Clear();
+    game->DrawTransition(*ctx);
+    EXPECT_TRUE(IrisRecords().empty());
+}
+
+TEST_F(RenderPassTest, ClosedIrisCoversTheWholeScreen)
+{
+    CloseIris();
+    pel::BindBackBuffer(*ctx, false);
+    Log().Clear();
+    game->DrawTransition(*ctx);
+    EXPECT_TRUE(game->GetIrisCircleSize().isZero());
+    const auto seen = IrisRecords();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].call, "ClearDepthStencilView");
+    ASSERT_TRUE(seen[1].draw && seen[2].draw);
+    const auto& circle = seen[1].draw->pipeline;
+    const auto& cover = seen[2].draw->pipeline;
+    EXPECT_EQ(circle.stencilRef, 254u);
+    EXPECT_EQ(cover.stencilRef, 254u);
+    EXPECT_NE(circle.depthStencilState, cover.depthStencilState);
+    EXPECT_EQ(Log().ErrorCount(), 0u);
+}
+
+TEST_F(RenderPassTest, IrisCentresOnTheHeadUnlessScreenCentred)
+{
+    HeadPlayer player;
+    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    pel::CUICamera camera;
+    camera.Setup(1280, 720, pel::CUICamera::kModePerspective);
+    camera.m_eye = Eigen::Vector3f(0, 100, -300);
+    camera.UpdateAll();
+    pel::CUICamera* previous = pel::currentUICamera;
+    pel::currentUICamera = &camera;
+    Eigen::Vector4f atHead;
+    camera.WorldToScreen(atHead, player.head);
+    ASSERT_FALSE(atHead.head<2>().isApprox(Eigen::Vector2f(640, 360)));
+
+    game->RequestAreaChange(7, nullptr, true, true);
+    Frames(3);
+    ASSERT_GT(game->GetTransitionLevel(), 0.0f);
+    game->DrawTransition(*ctx);
+    EXPECT_TRUE(game->GetIrisCentre().isApprox(atHead.head<2>()));
+    EXPECT_GT(game->GetIrisCircleSize().x(), 0.0f);
+    game->SetIrisScreenCentred(true);
+    game->DrawTransition(*ctx);
+    EXPECT_TRUE(game->GetIrisCentre().isApprox(Eigen::Vector2f(640, 360)));
+
+    pel::currentUICamera = previous;
+    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+}
+
+} // namespace
