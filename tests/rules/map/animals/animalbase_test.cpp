@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/animals/animalsfixture.h"
+#include "rules/map/dogobject.h"
+#include "rules/map/horseobject.h"
 
 namespace {
 
@@ -125,6 +128,78 @@ TEST(AnimalBase, TwinYawByDirection)
     EXPECT_FLOAT_EQ(AnimalBaseObject::TwinYaw(2), -pi / 2);
     EXPECT_FLOAT_EQ(AnimalBaseObject::TwinYaw(3), -3 * pi / 2);
     EXPECT_FLOAT_EQ(AnimalBaseObject::TwinYaw(4), -pi / 2);
+}
+
+} // namespace
+
+namespace {
+
+using FARMMAIN::AnimalRecord;
+
+TEST(AnimalBehaviourBlock, PetAndLivestockFieldsShareTheSavedWords)
+{
+    AnimalRecord pet = animalstest::Dog(2, 0.0f, 0.0f, 1);
+    pet.SetPetState(3, 0x1234, 0x0056);
+    pet.SetPetTarget(-5, 7);
+    pet.SetNightMark(2);
+    pet.SetPlayedWith();
+    pet.SetCalled();
+    std::array<uint32_t, AnimalRecord::kWordCount> words{};
+    pet.ToWords(words);
+    EXPECT_EQ(words[444 / 4], 3u);
+    EXPECT_EQ(words[448 / 4], 0x00561234u);
+    EXPECT_EQ(words[452 / 4], 0x0007FFFBu);
+    EXPECT_EQ(words[436 / 4], 2u);
+    EXPECT_EQ(words[432 / 4] & 0xFFFFu, 0x0101u);
+    EXPECT_EQ(pet.GetPetActivity(), 0x56);
+    EXPECT_EQ(pet.GetPetCode(), 60);
+
+    AnimalRecord back;
+    back.FromWords(words);
+    EXPECT_EQ(back.GetPetTarget(), (FARMMAIN::MapPixel{-5, 7}));
+    EXPECT_EQ(back.GetPetRepath(), 0x56);
+    EXPECT_TRUE(back.WasPlayedWith());
+
+    AnimalRecord cow = AnimalRecord::MakeCow({2, 0.0f, 0.0f, 0}, 30, 0, 0);
+    cow.SetLivestockState(1, 240, 60);
+    cow.SetFleeMark(1);
+    cow.SetLivestockRepath(9);
+    cow.ToWords(words);
+    EXPECT_EQ(words[484 / 4], 1u);
+    EXPECT_EQ(words[488 / 4], (60u << 16) | 240u);
+    EXPECT_EQ(words[492 / 4], 1u);
+    EXPECT_EQ(words[496 / 4], 9u);
+    EXPECT_EQ(cow.GetFleeMark(), 1);
+}
+
+// Talking twins hold every animal's behaviour.
+TEST(AnimalPause, ATalkingTwinHoldsTheBehaviour)
+{
+    animalstest::Game game;
+    animalstest::AnimalManager manager;
+    animalstest::PetTwins twins;
+    AnimalRecord dogRecord = animalstest::Dog(2, 300.0f, 300.0f, 100);
+    dogRecord.SetPetState(FARMMAIN::MAP::DogObject::kStateIdle, 50, 0);
+    FARMMAIN::MAP::DogObject dog(&manager, &dogRecord);
+    dog.RefreshDisplay();
+    AnimalRecord horseRecord = animalstest::Horse(2, 500.0f, 300.0f, 100);
+    horseRecord.SetPetState(FARMMAIN::MAP::HorseObject::kStateIdle, 50, 0);
+    FARMMAIN::MAP::HorseObject horse(&manager, &horseRecord);
+    horse.RefreshDisplay();
+    ASSERT_NE(dog.GetTwin(), nullptr);
+    ASSERT_NE(horse.GetTwin(), nullptr);
+    dog.GetTwin()->SetTalkFlag(true);
+    horse.GetTwin()->SetTalkFlag(true);
+    dog.Update(nullptr);
+    horse.Update(nullptr);
+    EXPECT_EQ(dogRecord.GetPetCountdown(), 50);
+    EXPECT_EQ(horseRecord.GetPetCountdown(), 50);
+    dog.GetTwin()->SetTalkFlag(false);
+    horse.GetTwin()->SetTalkFlag(false);
+    dog.Update(nullptr);
+    horse.Update(nullptr);
+    EXPECT_EQ(dogRecord.GetPetCountdown(), 49);
+    EXPECT_EQ(horseRecord.GetPetCountdown(), 49);
 }
 
 } // namespace
