@@ -7,6 +7,8 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cpets.h"
 #include "game/field/fieldmap.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapprops.h"
 #include "rules/map/petball.h"
 #include "rules/state/farmmaindata.h"
 
@@ -95,9 +97,21 @@ MapObject::DisplayObject* DogObject::CreateDisplayObject()
 
 // ---- object ----
 
+namespace {
+
+bool CarriesBall(const MapObject& object)
+{
+    const auto* dog = dynamic_cast<const DogObject*>(&object);
+    return dog != nullptr && dog->IsCarryingBall();
+}
+
+} // namespace
+
 DogObject::DogObject(MapManager* manager, AnimalRecord* record)
     : AnimalBaseObject(manager, record->GetPosition(), kAnimationBase), m_record(record)
 {
+    // A ball built later asks the dogs whether one holds it.
+    SetBallCarrierQuery(&CarriesBall);
     if (m_record->GetPetState() == kStateCarry) {
         if (MapObject* ball = petball::Find(m_manager)) {
             if (ball->GetMapId() == GetMapId()) {
@@ -109,6 +123,15 @@ DogObject::DogObject(MapManager* manager, AnimalRecord* record)
         }
     }
     RefreshActivity();
+}
+
+std::unique_ptr<MapObject> DogObject::Construct(FarmMainMapManager_Implement& manager, FarmMainData& /*data*/,
+                                                const SpawnRecord& record)
+{
+    if (record.animal == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<DogObject>(&manager, record.animal);
 }
 
 DogObject::~DogObject()

@@ -8,6 +8,7 @@
 #include "game/chara/cpets.h"
 #include "game/chara/cplayer.h"
 #include "rules/map/boyobject.h"
+#include "rules/map/farmmapmanager.h"
 
 namespace FARMMAIN::MAP {
 
@@ -89,6 +90,12 @@ HorseObject::HorseObject(MapManager* manager, AnimalRecord* record)
 {
     m_ridden = IsPlayerRiding();
     RefreshActivity();
+}
+
+std::unique_ptr<MapObject> HorseObject::Construct(FarmMainMapManager_Implement& manager, FarmMainData& /*data*/,
+                                                  const SpawnRecord& record)
+{
+    return record.animal != nullptr ? std::make_unique<HorseObject>(&manager, record.animal) : nullptr;
 }
 
 HorseObject::~HorseObject()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "rules/map/animalbaseobject.h"
+#include "rules/map/objectspawner.h"
 #include "rules/state/animalrecord.h"
 
 class CPetHorse;
@@ -40,6 +42,9 @@ public:
 
     // `record` lives in the game state and outlives the object.
     HorseObject(MapManager* manager, AnimalRecord* record);
+    // The spawner's constructor of the kind.
+    static std::unique_ptr<MapObject> Construct(FarmMainMapManager_Implement& manager, FarmMainData& data,
+                                                const SpawnRecord& record);
     ~HorseObject() override;
 
     MapRect GetRectSmall() const override;

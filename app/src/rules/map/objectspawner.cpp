@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "rules/map/boyobject.h"
+#include "rules/map/dogobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/temporarycharacter.h"
 #include "rules/map/townanimals.h"
@@ -33,6 +35,8 @@ using ConstructorTable = std::array<ObjectConstructor, static_cast<std::size_t>(
 ConstructorTable DefaultConstructors()
 {
     ConstructorTable table;
+    table[static_cast<std::size_t>(SpawnKind::kDog)] = &DogObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kHorse)] = &HorseObject::Construct;
     return table;
 }
 
