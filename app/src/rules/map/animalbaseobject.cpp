@@ -1,5 +1,6 @@
 #include "rules/map/animalbaseobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -21,6 +22,7 @@ namespace {
 constexpr int32_t kPlayerObject = 0;
 constexpr int32_t kBasketObject = 88;
 constexpr int kCryCategory = 1;
+constexpr uint32_t kMaxCallValue = 250;
 
 // Sums of 16.16 coordinates wrap as the handheld's registers did.
 int32_t AddFixed(int32_t a, int32_t b)
@@ -254,6 +256,52 @@ bool AnimalBaseObject::ChoosePath(MoveProbe& probe, int32_t tx, int32_t ty, int3
     }
     lastTarget = {tx, ty};
     repath = static_cast<uint16_t>(RandomInt(30) + 1);
+    return true;
+}
+
+int32_t AnimalBaseObject::CallRange(uint32_t value)
+{
+    // A save may hold more than any record can reach.
+    const int32_t v = static_cast<int32_t>(std::min<uint32_t>(value, kMaxCallValue));
+    return v * v * 432 / 62500 + 48;
+}
+
+bool AnimalBaseObject::IsWithinCall(const BellEvent& position, uint32_t value) const
+{
+    const int64_t r = CallRange(value);
+    const int64_t dx = int64_t{position.x} - GetPixelX();
+    const int64_t dy = int64_t{position.y} - GetPixelY();
+    return position.mapId == GetMapId() && dx * dx + dy * dy <= r * r;
+}
+
+bool AnimalBaseObject::PetPathDirection(MoveProbe& probe, AnimalRecord& record, int32_t tx, int32_t ty,
+                                        int32_t threshold, PathKind kind, int32_t& direction) const
+{
+    uint16_t repath = record.GetPetRepath();
+    MapPixel last = record.GetPetTarget();
+    if (!ChoosePath(probe, tx, ty, threshold, kind, repath, last, direction)) {
+        return false;
+    }
+    record.SetPetTarget(static_cast<int16_t>(last.x), static_cast<int16_t>(last.y));
+    record.SetPetRepath(repath);
+    return true;
+}
+
+bool AnimalBaseObject::PetIdleStep(const MoveProbe& probe, AnimalRecord& record, std::span<const WeightedRow> rows,
+                                   ActivityChoice& choice) const
+{
+    if (record.GetPetCountdown() != 0) {
+        if (IsBlockedAhead(probe)) {
+            record.SetPetCountdown(0);
+        }
+        return false;
+    }
+    if (!IsSpriteAnimationDone()) {
+        return false;
+    }
+    choice = ChooseActivity(rows);
+    record.SetPetState(0, choice.frames, 0);
+    record.SetPetActivity(static_cast<uint8_t>(choice.activity));
     return true;
 }
 

@@ -101,6 +101,8 @@ public:
     void SyncTwinPosition(bool atOnce);
     // The yaw the twin faces for a direction code.
     static float TwinYaw(int32_t direction);
+    // The reach of a pet's call by affection or fed days (capped at 250).
+    static int32_t CallRange(uint32_t value);
 
 protected:
     // What the idle state picked.
@@ -126,6 +128,17 @@ protected:
     // last target is within `threshold`; false otherwise.
     bool ChoosePath(MoveProbe& probe, int32_t tx, int32_t ty, int32_t threshold, PathKind kind, uint16_t& repath,
                     MapPixel& lastTarget, int32_t& direction) const;
+
+    // The pets' forms over their behaviour block: the path step's new
+    // direction (false while the old one holds), the idle state's draw of
+    // a new activity (false while the current one runs), and whether a call
+    // from `position` reaches the pet whose affection or fed days are
+    // `value` (48 to 480 pixels).
+    bool PetPathDirection(MoveProbe& probe, AnimalRecord& record, int32_t tx, int32_t ty, int32_t threshold,
+                          PathKind kind, int32_t& direction) const;
+    bool PetIdleStep(const MoveProbe& probe, AnimalRecord& record, std::span<const WeightedRow> rows,
+                     ActivityChoice& choice) const;
+    bool IsWithinCall(const BellEvent& position, uint32_t value) const;
 
     // The map manager of the running field, null under another manager.
     FarmMainMapManager_Implement* GetFarmManager() const;

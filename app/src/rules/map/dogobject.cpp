@@ -162,12 +162,6 @@ MapPixel DogObject::SleepingPlace(int32_t houseLevel, int32_t objectIndex)
     return kSleepingPlaces[houseLevel][i];
 }
 
-int32_t DogObject::CallRange(uint32_t value)
-{
-    const int32_t v = static_cast<int32_t>(std::min(value, kMaxCallValue));
-    return v * v * 432 / 62500 + 48;
-}
-
 uint16_t DogObject::CallFrames(uint32_t value)
 {
     const int32_t v = static_cast<int32_t>(std::min(value, kMaxCallValue));
@@ -325,10 +319,7 @@ void DogObject::CallDog(const BellEvent& position)
         return;
     }
     const uint32_t affection = m_record->GetAffection();
-    const int64_t r = CallRange(affection);
-    const int64_t dx = int64_t{position.x} - GetPixelX();
-    const int64_t dy = int64_t{position.y} - GetPixelY();
-    if (dx * dx + dy * dy > r * r) {
+    if (!IsWithinCall(position, affection)) {
         return;
     }
     m_record->SetPetState(kStateFollow, CallFrames(affection), 0);
@@ -342,10 +333,7 @@ void DogObject::OnBallThrown(const BellEvent& position)
         return;
     }
     const uint32_t counter = m_record->GetFedDays();
-    const int64_t r = CallRange(counter);
-    const int64_t dx = int64_t{position.x} - GetPixelX();
-    const int64_t dy = int64_t{position.y} - GetPixelY();
-    if (dx * dx + dy * dy > r * r) {
+    if (!IsWithinCall(position, counter)) {
         return;
     }
     PlayCryOnce(m_record->GetPetCode(), kCryHappy);
@@ -413,13 +401,9 @@ void DogObject::UpdateEventControlled(const MapObjectContext* context)
 
 void DogObject::PathStep(MoveProbe& probe, int32_t tx, int32_t ty, int32_t threshold)
 {
-    uint16_t repath = m_record->GetPetRepath();
-    MapPixel last = m_record->GetPetTarget();
     int32_t direction = GetDirection();
-    if (ChoosePath(probe, tx, ty, threshold, PathKind::kToward, repath, last, direction)) {
+    if (PetPathDirection(probe, *m_record, tx, ty, threshold, PathKind::kToward, direction)) {
         SetActivity(kActivityRun, direction);
-        m_record->SetPetTarget(static_cast<int16_t>(last.x), static_cast<int16_t>(last.y));
-        m_record->SetPetRepath(repath);
     }
 }
 
@@ -496,20 +480,14 @@ void DogObject::BehaviourStep()
     }
     if (!m_jumping) {
         switch (state) {
-        case kStateIdle:
-            if (m_record->GetPetCountdown() != 0) {
-                if (IsBlockedAhead(probe)) {
-                    m_record->SetPetCountdown(0);
-                }
-            } else if (IsSpriteAnimationDone()) {
-                const bool night = hour < 6 || hour > 20;
-                const ActivityTable& table = night ? kNight : (grown ? kGrownDay : kPuppyDay);
-                const ActivityChoice choice = ChooseActivity(table);
-                m_record->SetPetState(kStateIdle, choice.frames, 0);
-                m_record->SetPetActivity(static_cast<uint8_t>(choice.activity));
+        case kStateIdle: {
+            const bool night = hour < 6 || hour > 20;
+            ActivityChoice choice;
+            if (PetIdleStep(probe, *m_record, night ? kNight : (grown ? kGrownDay : kPuppyDay), choice)) {
                 SetActivity(choice.activity, choice.direction);
             }
             break;
+        }
         case kStateFollow: {
             const MapObject* player = ObjectOnMyMap(0);
             if (m_record->GetPetCountdown() != 0 && player != nullptr &&

@@ -82,9 +82,8 @@ public:
     // Where dog `objectIndex` sleeps in the house at `houseLevel`; (0, 0)
     // for an index outside 53..57.
     static MapPixel SleepingPlace(int32_t houseLevel, int32_t objectIndex);
-    // The reach of a whistle or a throw and the frames it lasts, by the
-    // affection or the fed-days counter.
-    static int32_t CallRange(uint32_t value);
+    // The frames a whistle or a throw lasts, by the affection or the
+    // fed-days counter.
     static uint16_t CallFrames(uint32_t value);
 
 private:

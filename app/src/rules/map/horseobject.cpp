@@ -204,14 +204,8 @@ void HorseObject::Dismount()
 void HorseObject::CallHorse(const BellEvent& position)
 {
     // A whistle on another map does not reach the horse.
-    if (position.mapId != GetMapId()) {
-        return;
-    }
     const uint32_t affection = std::min(m_record->GetAffection(), kMaxCallValue);
-    const int64_t r = int64_t{affection} * affection * 432 / 62500 + 48;
-    const int64_t dx = int64_t{position.x} - GetPixelX();
-    const int64_t dy = int64_t{position.y} - GetPixelY();
-    if (dx * dx + dy * dy > r * r) {
+    if (!IsWithinCall(position, affection)) {
         return;
     }
     m_record->SetPetState(kStateFollow, static_cast<uint16_t>(affection * 15 / 4 + 480), 0);
@@ -314,13 +308,9 @@ void HorseObject::UpdateEventControlled(const MapObjectContext* context)
 
 void HorseObject::PathStep(MoveProbe& probe, int32_t tx, int32_t ty, int32_t threshold)
 {
-    uint16_t repath = m_record->GetPetRepath();
-    MapPixel last = m_record->GetPetTarget();
     int32_t direction = GetDirection();
-    if (ChoosePath(probe, tx, ty, threshold, PathKind::kTowardLarge, repath, last, direction)) {
+    if (PetPathDirection(probe, *m_record, tx, ty, threshold, PathKind::kTowardLarge, direction)) {
         SetActivity(kActivityRun, direction);
-        m_record->SetPetTarget(static_cast<int16_t>(last.x), static_cast<int16_t>(last.y));
-        m_record->SetPetRepath(repath);
     }
 }
 
@@ -341,20 +331,14 @@ void HorseObject::BehaviourStep()
         m_record->SetPetRepath(CountDown(m_record->GetPetRepath()));
     }
     switch (state) {
-    case kStateIdle:
-        if (m_record->GetPetCountdown() != 0) {
-            if (IsBlockedAhead(probe)) {
-                m_record->SetPetCountdown(0);
-            }
-        } else if (IsSpriteAnimationDone()) {
-            const bool night = hour < 6 || hour > 20;
-            const ActivityTable& table = night ? kNight : (grown ? kGrownDay : kFoalDay);
-            const ActivityChoice choice = ChooseActivity(table);
-            m_record->SetPetState(kStateIdle, choice.frames, 0);
-            m_record->SetPetActivity(static_cast<uint8_t>(choice.activity));
+    case kStateIdle: {
+        const bool night = hour < 6 || hour > 20;
+        ActivityChoice choice;
+        if (PetIdleStep(probe, *m_record, night ? kNight : (grown ? kGrownDay : kFoalDay), choice)) {
             SetActivity(choice.activity, choice.direction);
         }
         break;
+    }
     case kStateFollow: {
         const int32_t w = grown ? 30 : 20;
         const MapObject* player = ObjectOnMyMap(0);
