@@ -262,8 +262,9 @@ bool DogObject::IsCarryingBall() const { return m_record->GetPetState() == kStat
 
 void DogObject::DropBall()
 {
+    // Only the dog that carries the ball puts it down.
     MapObject* ball = petball::Find(m_manager);
-    if (ball == nullptr || !petball::IsCarried(ball)) {
+    if (!IsCarryingBall() || ball == nullptr || !petball::IsCarried(ball)) {
         return;
     }
     int32_t n = GetMapId() == kFarmMap || IsOnShownMap() ? 8 : 0;
