@@ -128,3 +128,27 @@ TEST_F(DogBallTest, FetchesTheBallAndBringsItBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DogBallTest, ADogThatDoesNotCarryTheBallLeavesItInTheOthersMouth)
+{
+    AnimalRecord carrierRecord = animalstest::Dog(2, 300.0f, 300.0f, 100, 53);
+    carrierRecord.SetPetState(DogObject::kStateCarry, 600, 0);
+    DogObject carrier(&manager, &carrierRecord);
+    manager.objects[53] = &carrier;
+    AnimalRecord otherRecord = animalstest::Dog(2, 200.0f, 300.0f, 100, 54);
+    DogObject other(&manager, &otherRecord);
+    manager.objects[54] = &other;
+    BallPosition at{2, 300, 300};
+    BallObject ball(&manager, &at);
+    manager.objects[89] = &ball;
+    ASSERT_TRUE(ball.IsCarried());
+    other.Strike();
+    other.HoldStill(10);
+    EXPECT_TRUE(ball.IsCarried());
+    carrier.HoldStill(10);
+    EXPECT_FALSE(ball.IsCarried());
+}
+
+} // namespace
