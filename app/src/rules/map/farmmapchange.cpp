@@ -8,6 +8,7 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/objectspawner.h"
 #include "rules/map/stagemap.h"
@@ -218,6 +219,10 @@ void FarmMainMapManager_Implement::ReplaceHorse()
         if (auto* player = dynamic_cast<CPlayer*>(boy->GetTwin())) {
             player->DismountHorse();
         }
+    }
+    // The horse's object no longer follows the player once it is put back.
+    if (auto* ridden = dynamic_cast<HorseObject*>(horse)) {
+        ridden->Dismount();
     }
     PlaceAt(*horse, kHorseHome);
 }

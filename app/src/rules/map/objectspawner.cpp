@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "rules/map/boyobject.h"
+#include "rules/map/dogobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/humanobjects.h"
+#include "rules/map/horseobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/temporarycharacter.h"
 #include "rules/map/townanimals.h"
@@ -40,6 +42,8 @@ ConstructorTable DefaultConstructors()
     };
     table[static_cast<std::size_t>(SpawnKind::kVillager)] = townsperson;
     table[static_cast<std::size_t>(SpawnKind::kChild)] = townsperson;
+    table[static_cast<std::size_t>(SpawnKind::kDog)] = &DogObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kHorse)] = &HorseObject::Construct;
     return table;
 }
 
