@@ -73,12 +73,12 @@ TEST_F(EntryPointTest, EmptyEntriesAnswerNoMapAndZero)
     ASSERT_NE(scene->FindObject(5), nullptr);
     for (int32_t index : {7, -1, 116, 1000}) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectMap), 573);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectX), 0);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectFacing), 0);
+        EXPECT_EQ(scene->GetObjectMap(index), 573);
+        EXPECT_EQ(scene->GetObjectX(index), 0);
+        EXPECT_EQ(scene->GetObjectFacing(index), 0);
         // Forwards to an empty entry do nothing.
         scene->SetObjectDirection(index, 2);
-        scene->StartObjectWalk(index, 0, 90, 0x10000);
+        scene->WalkObjectX(index, 90, 0x10000);
         scene->RemoveObject(index);
         EXPECT_TRUE(scene->IsObjectWalkDone(index));
     }
@@ -99,33 +99,36 @@ TEST_F(EntryPointTest, WaitOnAnEmptyEntryLeavesTheCode)
 
 TEST_F(EntryPointTest, CharacterForwards)
 {
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectX), 40);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectY), 48);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 30);
+    EXPECT_EQ(scene->GetObjectX(5), 40);
+    EXPECT_EQ(scene->GetObjectY(5), 48);
+    EXPECT_EQ(scene->GetObjectMap(5), 30);
     scene->SetObjectDirection(5, 3);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectFacing), 3);
+    EXPECT_EQ(scene->GetObjectFacing(5), 3);
     scene->SetObjectMode(5, 0x107);
     EXPECT_EQ(Character(5).GetKind(), 7);
     scene->SetTalkId(5, 44);
     EXPECT_EQ(Character(5).talkId, 44);
-    scene->StartObjectWalk(5, MAP::MapScene::kObjectX, 60, 0x10000);
+    Character(5).SetX(40 * 65536 + 0x8000);
+    scene->WalkObjectX(5, 60, 0x10000);
+    EXPECT_EQ(Character(5).GetX(), 40 * 65536) << "the walk starts from the whole pixel";
     EXPECT_FALSE(scene->IsObjectWalkDone(5));
     EXPECT_TRUE(scene->IsObjectWalkDone(6));
-    scene->StopObjectWalk(5);
+    scene->WalkObjectX(5, 60, 0);
     EXPECT_TRUE(scene->IsObjectWalkDone(5));
-    Character(5).SetX(40 * 65536 + 0x8000);
-    scene->SnapObject(5, MAP::MapScene::kObjectX);
-    EXPECT_EQ(Character(5).GetX(), 40 * 65536);
+    scene->WalkObjectY(5, 48, 0x10000);
+    EXPECT_TRUE(scene->IsObjectWalkDone(5)) << "already there";
+    scene->WalkObjectY(5, 50, 0x10000);
+    EXPECT_FALSE(scene->IsObjectWalkDone(5));
 }
 
 TEST_F(EntryPointTest, RemovingObject98TakesObject99Along)
 {
     scene->RemoveObject(98);
-    EXPECT_EQ(scene->GetObjectPosition(98, MAP::MapScene::kObjectMap), 573);
-    EXPECT_EQ(scene->GetObjectPosition(99, MAP::MapScene::kObjectMap), 573);
+    EXPECT_EQ(scene->GetObjectMap(98), 573);
+    EXPECT_EQ(scene->GetObjectMap(99), 573);
     scene->RemoveObject(5);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 573);
-    EXPECT_EQ(scene->GetObjectPosition(6, MAP::MapScene::kObjectMap), 30);
+    EXPECT_EQ(scene->GetObjectMap(5), 573);
+    EXPECT_EQ(scene->GetObjectMap(6), 30);
 }
 
 TEST_F(EntryPointTest, PlacingCharactersAndProps)
@@ -133,9 +136,9 @@ TEST_F(EntryPointTest, PlacingCharactersAndProps)
     Character(5).SetHoldFlag(true);
     scene->PlaceObject(5, 12, 64, 80, 2);
     EXPECT_EQ(Character(5).resets, 1);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 12);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectX), 64);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectFacing), 2);
+    EXPECT_EQ(scene->GetObjectMap(5), 12);
+    EXPECT_EQ(scene->GetObjectX(5), 64);
+    EXPECT_EQ(scene->GetObjectFacing(5), 2);
     EXPECT_TRUE(Character(5).IsEventControlled());
     EXPECT_FALSE(Character(5).GetHoldFlag());
     scene->PlaceObject(100, 14, 20, 24, 0);
@@ -207,9 +210,9 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetCurrentMapId(), 66);
     EXPECT_EQ(Data().mine.GetLayoutKind(), expected.GetLayoutKind());
     ASSERT_NE(scene->FindObject(0), nullptr);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectMap), 66);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectX), cell.column * 16 + 24);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectY), (cell.row + 4) * 16);
+    EXPECT_EQ(scene->GetObjectMap(0), 66);
+    EXPECT_EQ(scene->GetObjectX(0), cell.column * 16 + 24);
+    EXPECT_EQ(scene->GetObjectY(0), (cell.row + 4) * 16);
 }
 
 class AnimalReportTest : public EntryPointTest {

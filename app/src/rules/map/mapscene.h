@@ -156,21 +156,23 @@ public:
     // the horse show their idle motion again.
     void PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction);
     virtual void ResetAnimalTwins() {}
-    enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
-    // x or y in whole pixels (0 for an empty entry), facing, or map id
-    // (573 for an empty entry).
-    virtual int32_t GetObjectPosition(int32_t object, int32_t query) const;
+    // x or y in whole pixels and the facing (0 for an empty entry), and the
+    // map id (573 for an empty entry).
+    virtual int32_t GetObjectX(int32_t object) const;
+    virtual int32_t GetObjectY(int32_t object) const;
+    virtual int32_t GetObjectFacing(int32_t object) const;
+    virtual int32_t GetObjectMap(int32_t object) const;
     // The character turns (its sprite animation restarts for the new
     // direction).
     virtual void SetObjectDirection(int32_t object, int32_t direction);
     // The low byte goes into the object's mode byte.
     virtual void SetObjectMode(int32_t object, int32_t value);
-    // Scripted walks along one axis (kObjectX or kObjectY).
-    // The 16.16 position on the axis is cut to its whole pixel.
-    virtual void SnapObject(int32_t object, int32_t axis);
-    // Walks to whole pixel `target` at `speed` (16.16 pixels a frame).
-    virtual void StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed);
-    virtual void StopObjectWalk(int32_t object);
+    // Scripted walks along one axis: the position is cut to its whole
+    // pixel, then the character walks to whole pixel `target` at `speed`
+    // (16.16 pixels a frame); a speed of 0 or a target already reached
+    // leaves it standing.
+    virtual void WalkObjectX(int32_t object, int32_t target, int32_t speed);
+    virtual void WalkObjectY(int32_t object, int32_t target, int32_t speed);
     virtual bool IsObjectWalkDone(int32_t object) const;
     // Lets the script resume once `object` has no scripted walk left
     // (kRequestObjectWalk) or its 3-D twin reports its action motion done
@@ -293,16 +295,16 @@ public:
     virtual void PrintPrompt(std::u16string_view text);
     // A question with two to four choices, or two to six choices; empty
     // texts are no choice. The chosen index is pushed (kRequestChoice).
-    virtual void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices);
-    virtual void OfferChoices(const std::array<std::u16string, 6>& choices);
+    virtual void AskTwoChoices(std::u16string_view question, const std::array<std::u16string, 4>& choices);
+    virtual void AskChoices(const std::array<std::u16string, 6>& choices);
     // The speaker's name while the record's name switch is on.
     virtual void SetSpeakerName(std::u16string_view name);
     virtual void HideSpeakerName();
     // The speaker's face while the record's face switch is on; false when
     // it was not set.
     virtual bool SetFace(uint32_t face);
-    virtual void HideSpeakerFace();
-    virtual void HideSpeakerPortrait();
+    virtual void HideFace();
+    virtual void HidePortrait();
     bool HasMessageWindow() const;
     // MessageWindow::kClosed while none is held.
     int32_t GetMessageWindowState() const;

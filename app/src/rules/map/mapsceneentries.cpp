@@ -122,22 +122,28 @@ void MapScene::PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, in
     }
 }
 
-int32_t MapScene::GetObjectPosition(int32_t object, int32_t query) const
+int32_t MapScene::GetObjectX(int32_t object) const
 {
     const MapObject* target = FindObject(object);
-    if (target == nullptr) {
-        return query == kObjectMap ? kMapNone : 0;
-    }
-    switch (query) {
-    case kObjectX: return target->GetPixelX();
-    case kObjectY: return target->GetPixelY();
-    case kObjectFacing: {
-        const auto* character = dynamic_cast<const CharacterObject*>(target);
-        return character != nullptr ? character->GetDirection() : 0;
-    }
-    case kObjectMap: return target->GetMapId();
-    default: return 0;
-    }
+    return target != nullptr ? target->GetPixelX() : 0;
+}
+
+int32_t MapScene::GetObjectY(int32_t object) const
+{
+    const MapObject* target = FindObject(object);
+    return target != nullptr ? target->GetPixelY() : 0;
+}
+
+int32_t MapScene::GetObjectFacing(int32_t object) const
+{
+    const auto* character = dynamic_cast<const CharacterObject*>(FindObject(object));
+    return character != nullptr ? character->GetDirection() : 0;
+}
+
+int32_t MapScene::GetObjectMap(int32_t object) const
+{
+    const MapObject* target = FindObject(object);
+    return target != nullptr ? target->GetMapId() : kMapNone;
 }
 
 void MapScene::SetObjectDirection(int32_t object, int32_t direction)
@@ -154,36 +160,17 @@ void MapScene::SetObjectMode(int32_t object, int32_t value)
     }
 }
 
-void MapScene::SnapObject(int32_t object, int32_t axis)
-{
-    MapObject* target = FindObject(object);
-    if (target == nullptr) {
-        return;
-    }
-    // Shifting the unsigned form keeps a negative pixel's bits.
-    const auto whole = [](int32_t pixel) { return static_cast<int32_t>(static_cast<uint32_t>(pixel) << 16); };
-    if (axis == kObjectX) {
-        target->SetX(whole(target->GetPixelX()));
-    } else {
-        target->SetY(whole(target->GetPixelY()));
-    }
-}
-
-void MapScene::StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed)
+void MapScene::WalkObjectX(int32_t object, int32_t target, int32_t speed)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
-        if (axis == kObjectX) {
-            character->StartEventMoveX(target, speed);
-        } else {
-            character->StartEventMoveY(target, speed);
-        }
+        character->StartEventMoveX(target, speed);
     }
 }
 
-void MapScene::StopObjectWalk(int32_t object)
+void MapScene::WalkObjectY(int32_t object, int32_t target, int32_t speed)
 {
-    if (MapObject* target = FindObject(object)) {
-        target->StopEventMove();
+    if (CharacterObject* character = AsCharacter(FindObject(object))) {
+        character->StartEventMoveY(target, speed);
     }
 }
 

@@ -191,7 +191,7 @@ int32_t AskScriptQuestion(cPlayerFarm& p)
             choices[static_cast<std::size_t>(i)] = ScriptText(p, indexes[static_cast<std::size_t>(i)]);
         }
         const std::u16string text = ScriptText(p, question);
-        scene->AskQuestion(text, choices);
+        scene->AskTwoChoices(text, choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowQuestion(text, choices);
         }
@@ -211,7 +211,7 @@ int32_t OfferScriptChoices(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = ScriptText(p, indexes[static_cast<std::size_t>(i)]);
         }
-        scene->OfferChoices(choices);
+        scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowChoiceTexts(choices);
         }
@@ -240,7 +240,7 @@ int32_t AskMessageQuestion(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = MessageOf(ids[static_cast<std::size_t>(i)]);
         }
-        scene->AskQuestion(MessageOf(question), choices);
+        scene->AskTwoChoices(MessageOf(question), choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowMessageWithChoices(question, ids);
         }
@@ -257,7 +257,7 @@ int32_t OfferMessageChoices(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = MessageOf(ids[static_cast<std::size_t>(i)]);
         }
-        scene->OfferChoices(choices);
+        scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowChoiceIds(ids);
         }
@@ -363,7 +363,7 @@ int32_t ShowFace(cPlayerFarm& p)
 int32_t HideFace(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerFace();
+        scene->HideFace();
     }
     return 0;
 }
@@ -372,7 +372,7 @@ int32_t HideFaceOfSide(cPlayerFarm& p)
 {
     const int32_t side = p.PopArg();
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerFace();
+        scene->HideFace();
         if (CAdvScene* adv = Adv()) {
             adv->HidePortrait(side);
         }
@@ -418,7 +418,7 @@ int32_t HidePortrait(cPlayerFarm& p)
 {
     const int32_t side = PopSide<WithSide>(p);
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerPortrait();
+        scene->HidePortrait();
         if (CAdvScene* adv = Adv()) {
             adv->SetPortraitShown(false, side);
         }
