@@ -18,9 +18,13 @@ struct NameBuffer900;
 namespace FARMMAIN {
 
 struct FarmMainData;
+struct RucksackSlot;
 struct ScriptQueueEntry;
 
 namespace MAP {
+
+class BoyObject;
+struct CatchRecord;
 
 // What the field scene does this frame: idle, running the event script,
 // or waiting for what a script command asked for. Every wait that ends
@@ -262,6 +266,60 @@ public:
     // Gets the player off a ridden horse and sends the horse home (the map
     // manager's operation).
     virtual void ReplaceHorse();
+
+    // The player (object 0 of the live map manager). Every operation does
+    // nothing without it (queries answer 0, false or null); those that
+    // start an action of the 3-D player let the script wait until the
+    // player stands by again (kRequestPlayerAction).
+    BoyObject* FindPlayer() const;
+    bool PlayerIsRiding() const;
+    // Waits only when the shipping started.
+    bool PlayerShipHeld();
+    void PlayerThrowHeld();
+    void PlayerPutDownHeld();
+    void PlayerConsumeHeld();
+    // An empty slot is not taken, but the script still waits.
+    bool PlayerPickUpSlot(const RucksackSlot& slot, bool refresh);
+    bool PlayerHoldPlacedRecord();
+    uint8_t PlayerGetTalkMark() const;
+    bool PlayerAddStaminaFatigue(int32_t stamina, int32_t fatigue);
+    void PlayerLiftSprite(int32_t sprite);
+    void PlayerReceiveStaminaStep();
+    void PlayerReceiveBlessing();
+    int32_t PlayerGetOfferKind() const;
+    int32_t PlayerGetOfferItem() const;
+    uint8_t PlayerGetOfferFlag() const;
+    const CatchRecord* PlayerGetCatchRecord() const;
+    // Eats 91 or 92, or the dish of a learned recipe, chosen by RuntimeRand
+    // among the learned recipes and the two.
+    bool PlayerEatRandomDish();
+    void PlayerStandPlain();
+    void PlayerRefreshHeld();
+    // True without a player.
+    bool PlayerIsHeldShown() const;
+    void PlayerRemoveItem(int32_t item, int32_t count);
+    void PlayerSetEventHold(int32_t hold);
+    void PlayerForwardActionCode(int32_t code);
+    void PlayerStartRest();
+    void PlayerResetAction();
+    uint8_t PlayerGetAnimalIndex() const;
+    // With the 3-D characters: the active 3-D player, unless it carries
+    // something, puts one piece of `item` into the rucksack when there is
+    // room and shows the stowing. Answers false; waits whenever the
+    // characters exist.
+    bool GiveItemToPlayer(int32_t item);
+    // With the 3-D characters: one piece of `item` (its wrap flag refreshed
+    // when `wrap`) goes into empty hands, unless the 3-D player is busy and
+    // `lift` is clear; with `lift` the held sprite is refreshed first.
+    // Waits whenever the characters exist.
+    void HandItemToPlayer(int32_t item, bool wrap, bool lift);
+
+    // The bed record of the main scene, read at the day change: the
+    // player's map and the hour (and minute) it was recorded, or none.
+    void RecordBed();
+    void ClearBed();
+    // The recorded map; 30 without a main scene.
+    int32_t GetBedMap() const;
 
     // Builds the report of the farm animals whose outing mark is `mark` (2
     // sent out, 1 called in): a head, their names one a line with a wait
