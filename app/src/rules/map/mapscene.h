@@ -363,6 +363,15 @@ public:
     virtual bool SetFace(uint32_t face);
     virtual void HideFace();
     virtual void HidePortrait();
+    // Only a candidate free to court shows a portrait: its heart level as
+    // the face (while the face switch is on) and as the conversation
+    // scene's expression on `side`.
+    void SetVillagerPortraitSide(int32_t villager, int32_t side);
+    void SetVillagerPortrait(int32_t villager) { SetVillagerPortraitSide(villager, 0); }
+    // A name plate of the conversation scene: a text, or a number in
+    // `digits` places (0: as many as it needs).
+    void SetNamePlate(int32_t plate, std::u16string_view text);
+    void SetNamePlateNumber(int32_t plate, int32_t number, int32_t digits = 0);
     bool HasMessageWindow() const;
     // MessageWindow::kClosed while none is held.
     int32_t GetMessageWindowState() const;
