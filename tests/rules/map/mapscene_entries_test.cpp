@@ -10,6 +10,7 @@
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/scenes/wrappingselect.h"
 #include "rules/state/farmmaindata.h"
 
 using FARMMAIN::FarmMain;
@@ -213,6 +214,21 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetObjectMap(0), 66);
     EXPECT_EQ(scene->GetObjectX(0), cell.column * 16 + 24);
     EXPECT_EQ(scene->GetObjectY(0), (cell.row + 4) * 16);
+}
+
+TEST_F(EntryPointTest, WrappingSelectHandsOutItsGeneratorOnce)
+{
+    scene->OpenWrappingSelect();
+    scene->OpenWrappingSelect();
+    EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestSubScene);
+    std::unique_ptr<SceneGenerator> handed = scene->Step();
+    const auto* select = dynamic_cast<const FARMMAIN::WrappingSelect::CustomGenerator*>(handed.get());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetFarmMainData(), &Data());
+    const auto* back = dynamic_cast<const MAP::MapScene::CustomGenerator*>(select->GetReturnGenerator());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetStart().kind, 22);
+    EXPECT_EQ(scene->Step(), nullptr);
 }
 
 class AnimalReportTest : public EntryPointTest {
