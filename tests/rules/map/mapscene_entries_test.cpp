@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/scenes/hud/cactionguidescene.h"
 #include "geom/mathkit.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
@@ -214,6 +215,17 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetObjectMap(0), 66);
     EXPECT_EQ(scene->GetObjectX(0), cell.column * 16 + 24);
     EXPECT_EQ(scene->GetObjectY(0), (cell.row + 4) * 16);
+}
+
+TEST_F(EntryPointTest, MapChangeHidesTheActionGuide)
+{
+    struct Guide : CActionGuideScene {
+        void Hide() override { ++hides; }
+        int hides = 0;
+    } guide;
+    scene->ChangeMap(12, 16, 16, 1);
+    EXPECT_EQ(guide.hides, 1);
+    EXPECT_EQ(scene->GetCurrentMapId(), 12);
 }
 
 TEST_F(EntryPointTest, WrappingSelectHandsOutItsGeneratorOnce)

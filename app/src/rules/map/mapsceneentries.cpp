@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
@@ -275,6 +276,9 @@ void MapScene::ReplaceHorse()
 
 void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
 {
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) {
+        guide->Hide();
+    }
     RefreshVillagerSchedules();
     m_impl->currentMap = map;
     if (FarmMainMapManager_Implement* manager = GetMapManager()) {
@@ -285,7 +289,7 @@ void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
         manager->ChangeMap(at, flag != 0);
     }
     if (CTaskMainGame* task = CTaskMainGame::GetInstance()) {
-        task->LoadArea();
+        task->LoadArea(true, flag != 0);
     }
 }
 

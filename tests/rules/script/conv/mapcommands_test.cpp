@@ -233,7 +233,11 @@ TEST_F(MapCommandTest, MapChangeReloadsTheArea)
     FakeMainGame task;
     Journal("push 5\npush 16\npush 32\ncall 23");
     EXPECT_EQ(task.loads, 1);
+    EXPECT_TRUE(task.lastMusic);
     EXPECT_EQ(scene->GetCurrentMapId(), 5);
+    Journal("push 6\npush 16\npush 32\ncall 24");
+    EXPECT_EQ(task.loads, 2);
+    EXPECT_FALSE(task.lastMusic) << "the reload flag goes to the area's music";
 }
 
 TEST_F(MapCommandTest, MapChangeWaitsForTheAreaToLoad)
