@@ -106,7 +106,7 @@ TEST_F(EntryPointTest, CharacterForwards)
     EXPECT_EQ(scene->GetObjectMap(5), 30);
     scene->SetObjectDirection(5, 3);
     EXPECT_EQ(scene->GetObjectFacing(5), 3);
-    scene->SetObjectMode(5, 0x107);
+    scene->SetObjectKind(5, 0x107);
     EXPECT_EQ(Character(5).GetKind(), 7);
     scene->SetTalkId(5, 44);
     EXPECT_EQ(Character(5).talkId, 44);

@@ -120,7 +120,7 @@ public:
     {
         Note("turn " + std::to_string(object) + " " + std::to_string(direction));
     }
-    void SetObjectMode(int32_t object, int32_t value) override
+    void SetObjectKind(int32_t object, int32_t value) override
     {
         Note("mode " + std::to_string(object) + " " + std::to_string(value));
     }
@@ -138,7 +138,7 @@ public:
     }
     bool IsObjectActionDone(int32_t /*object*/) const override { return actionDone; }
     void RemoveSingleObject(int32_t object) override { Note("remove " + std::to_string(object)); }
-    void SetObjectDisplayValue(int32_t object, int32_t value) override
+    void SetObjectDisplayMode(int32_t object, int32_t value) override
     {
         Note("display " + std::to_string(object) + " " + std::to_string(value));
     }

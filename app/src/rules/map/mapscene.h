@@ -169,8 +169,8 @@ public:
     // The character turns (its sprite animation restarts for the new
     // direction).
     virtual void SetObjectDirection(int32_t object, int32_t direction);
-    // The low byte goes into the object's mode byte.
-    virtual void SetObjectMode(int32_t object, int32_t value);
+    // The low byte goes into the character's kind byte.
+    virtual void SetObjectKind(int32_t object, int32_t value);
     // Scripted walks along one axis: the position is cut to its whole
     // pixel, then the character walks to whole pixel `target` at `speed`
     // (16.16 pixels a frame); a speed of 0 or a target already reached
@@ -189,7 +189,7 @@ public:
     void RemoveObject(int32_t object);
     virtual void RemoveSingleObject(int32_t object);
     // A display parameter of the character's sprite.
-    virtual void SetObjectDisplayValue(int32_t object, int32_t value);
+    virtual void SetObjectDisplayMode(int32_t object, int32_t value);
     // The emotion balloon over a character, mirrored to the conversation
     // scene when the twin is registered.
     virtual void ShowObjectBalloon(int32_t object, int32_t balloon, bool flag);

@@ -154,7 +154,7 @@ void MapScene::SetObjectDirection(int32_t object, int32_t direction)
     }
 }
 
-void MapScene::SetObjectMode(int32_t object, int32_t value)
+void MapScene::SetObjectKind(int32_t object, int32_t value)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
         character->SetKind(static_cast<uint8_t>(value & 0xFF));
@@ -212,7 +212,7 @@ void MapScene::RemoveSingleObject(int32_t object)
     }
 }
 
-void MapScene::SetObjectDisplayValue(int32_t object, int32_t value)
+void MapScene::SetObjectDisplayMode(int32_t object, int32_t value)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
         character->SetDisplayMode(value);

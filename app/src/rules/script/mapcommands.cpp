@@ -113,7 +113,7 @@ int32_t SetMode(cPlayerFarm& p)
     const int32_t value = p.PopArg();
     const int32_t object = p.PopArg();
     if (MapScene* scene = SceneFor(p, object)) {
-        scene->SetObjectMode(object, value & 0xFF);
+        scene->SetObjectKind(object, value & 0xFF);
     }
     return 0;
 }
@@ -170,7 +170,7 @@ int32_t SetDisplayValue(cPlayerFarm& p)
     const int32_t value = p.PopArg();
     const int32_t object = p.PopArg();
     if (MapScene* scene = SceneFor(p, object)) {
-        scene->SetObjectDisplayValue(object, value);
+        scene->SetObjectDisplayMode(object, value);
     }
     return 0;
 }

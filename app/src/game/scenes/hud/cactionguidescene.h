@@ -15,12 +15,12 @@ class CActionGuideScene : public pel::CSingleton<CActionGuideScene> {
 public:
     CActionGuideScene() = default;
     ~CActionGuideScene() override = default;
+    // Hides the guide's three balloons; the HUD draws none yet.
+    virtual void Hide() {}
 
     // Clears the guide's shown flag.
     virtual void Clear() { m_shown = false; }
     bool IsShown() const { return m_shown; }
-    // Hides the guide's three balloons; the HUD draws none yet.
-    virtual void Hide() {}
     // The field chain's overlay, drawn with the HUD camera's view-projection.
     virtual void DrawOverlay(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/) {}
 
