@@ -217,6 +217,16 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetObjectY(0), (cell.row + 4) * 16);
 }
 
+TEST_F(EntryPointTest, FireplaceGoesThroughTheRunningManager)
+{
+    ASSERT_NE(scene->GetMapManager(), nullptr);
+    scene->SetMapSwitch(19);
+    scene->SetMapSwitch(40);
+    scene->SetMapSwitch(41);
+    EXPECT_EQ(Data().dailyMapMarks[0], 1);
+    EXPECT_EQ(Data().dailyMapMarks[1], 1);
+}
+
 TEST_F(EntryPointTest, MapChangeHidesTheActionGuide)
 {
     struct Guide : CActionGuideScene {

@@ -664,6 +664,11 @@ void MapScene::SetDisplayedItem(int32_t item)
 
 void MapScene::SetMapSwitch(int32_t map)
 {
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->LightFireplace(map);
+        return;
+    }
+    // Without a field only the record changes.
     FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return;
