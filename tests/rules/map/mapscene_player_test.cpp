@@ -137,6 +137,9 @@ TEST_F(PlayerEntryTest, ItemsGoToThePlayerOnlyWithTheCharacters)
     EXPECT_EQ(Code(), MAP::kRequestPlayerAction);
     ASSERT_FALSE(Data().player.held.IsEmpty());
     EXPECT_EQ(Data().player.held.GetItemRecord().itemId, 7);
+    EXPECT_FALSE(MAP::MapScene::OneItemSlot(-1, false).HoldsItem());
+    scene->HandItemToPlayer(FARMMAIN::kItemCount, false, false);
+    EXPECT_EQ(Data().player.held.GetItemRecord().itemId, 7);
     scene->HandItemToPlayer(8, false, true);
     EXPECT_EQ(Data().player.held.GetItemRecord().itemId, 7) << "full hands keep what they hold";
 }

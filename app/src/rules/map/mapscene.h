@@ -278,6 +278,9 @@ public:
     void PlayerThrowHeld();
     void PlayerPutDownHeld();
     void PlayerConsumeHeld();
+    // One piece of `item` as the hands take it (its wrap flag refreshed
+    // when asked); for a bad id the slot holds no item.
+    static RucksackSlot OneItemSlot(int32_t item, bool refreshWrap);
     // An empty slot is not taken, but the script still waits.
     bool PlayerPickUpSlot(const RucksackSlot& slot, bool refresh);
     bool PlayerHoldPlacedRecord();

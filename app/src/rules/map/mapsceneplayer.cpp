@@ -21,8 +21,9 @@ constexpr int32_t kDishFirst = 91;
 constexpr int32_t kDishSecond = 92;
 constexpr int32_t kBedMapDefault = 30;
 
-// A new one-piece slot of the item, as the hands take it.
-RucksackSlot OnePiece(int32_t item, bool refreshWrap)
+} // namespace
+
+RucksackSlot MapScene::OneItemSlot(int32_t item, bool refreshWrap)
 {
     RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), kGradeNone, 1);
     if (refreshWrap) {
@@ -30,8 +31,6 @@ RucksackSlot OnePiece(int32_t item, bool refreshWrap)
     }
     return slot;
 }
-
-} // namespace
 
 BoyObject* MapScene::FindPlayer() const { return dynamic_cast<BoyObject*>(FindMapObject(kPlayerObject)); }
 
@@ -260,7 +259,7 @@ void MapScene::HandItemToPlayer(int32_t item, bool wrap, bool lift)
     if (CCharaMng::GetInstance() == nullptr) {
         return;
     }
-    const RucksackSlot slot = OnePiece(item, wrap);
+    const RucksackSlot slot = OneItemSlot(item, wrap);
     CPlayer* twin = GetActivePlayer();
     FarmMainData* data = m_impl->data;
     if (twin != nullptr && data != nullptr) {

@@ -38,15 +38,6 @@ MAP::MapScene* Scene(cPlayerFarm& p) { return p.GetMapScene(); }
 
 bool HoldsKind(const HeldObject& held, int32_t kind) { return !held.IsEmpty() && held.GetKind() == kind; }
 
-// A new one-piece slot of the item, as the hands take it.
-RucksackSlot OnePiece(int32_t item, bool refreshWrap)
-{
-    RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), kGradeNone, 1);
-    if (refreshWrap) {
-        slot.RefreshFlag();
-    }
-    return slot;
-}
 
 // The held object.
 
@@ -110,7 +101,7 @@ int32_t HoldNewItem(cPlayerFarm& p)
 {
     const int32_t item = p.PopArg();
     if (MAP::MapScene* scene = Scene(p)) {
-        scene->PlayerPickUpSlot(OnePiece(item, Wrap), Wrap);
+        scene->PlayerPickUpSlot(MAP::MapScene::OneItemSlot(item, Wrap), Wrap);
     }
     return 1;
 }
