@@ -86,7 +86,7 @@ TEST_F(PlayerEntryTest, ShippingWaitsOnlyWhenItStarted)
 
 TEST_F(PlayerEntryTest, WithoutThePlayerNothingHappens)
 {
-    main.reset();
+    // The field goes, and its map manager with it.
     scene.reset();
     MAP::MapScene bare(nullptr);
     bare.SetRequestCode(MAP::kRequestScript);
