@@ -95,25 +95,27 @@ public:
         }
         return nullptr;
     }
-    int32_t GetObjectX(int32_t object) const override
+    // The planted value, else what the real scene answers.
+    int32_t Planted(int32_t object, int32_t Position::*field, int32_t real) const
     {
         const Position* at = FindPosition(object);
-        return at != nullptr ? at->x : MapScene::GetObjectX(object);
+        return at != nullptr ? at->*field : real;
+    }
+    int32_t GetObjectX(int32_t object) const override
+    {
+        return Planted(object, &Position::x, MapScene::GetObjectX(object));
     }
     int32_t GetObjectY(int32_t object) const override
     {
-        const Position* at = FindPosition(object);
-        return at != nullptr ? at->y : MapScene::GetObjectY(object);
+        return Planted(object, &Position::y, MapScene::GetObjectY(object));
     }
     int32_t GetObjectFacing(int32_t object) const override
     {
-        const Position* at = FindPosition(object);
-        return at != nullptr ? at->facing : MapScene::GetObjectFacing(object);
+        return Planted(object, &Position::facing, MapScene::GetObjectFacing(object));
     }
     int32_t GetObjectMap(int32_t object) const override
     {
-        const Position* at = FindPosition(object);
-        return at != nullptr ? at->map : MapScene::GetObjectMap(object);
+        return Planted(object, &Position::map, MapScene::GetObjectMap(object));
     }
 
     void SetObjectDirection(int32_t object, int32_t direction) override
