@@ -120,7 +120,7 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
     // Without a window the window operations do nothing.
     scene.PrintMessage(u"x", 256);
     scene.PrintPrompt(u"x");
-    scene.OfferChoices({u"a", u"b"});
+    scene.AskChoices({u"a", u"b"});
     scene.CloseMessage();
     EXPECT_FALSE(scene.SetFace(3));
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestIdle);
@@ -145,7 +145,7 @@ TEST_F(MapSceneConvTest, MessageWindowLife)
 
     scene.PrintMessage(u"text", 64);
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestPrintMessage);
-    scene.OfferChoices({u"a", u"b"});
+    scene.AskChoices({u"a", u"b"});
     EXPECT_EQ(scene.GetRequestCode(), MAP::kRequestChoice);
     EXPECT_EQ(scene.GetMessageWindowState(), MessageWindow::kWaitingChoice);
 

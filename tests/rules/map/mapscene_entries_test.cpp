@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "game/scenes/hud/cactionguidescene.h"
 #include "geom/mathkit.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/scenes/wrappingselect.h"
 #include "rules/state/farmmaindata.h"
 
 using FARMMAIN::FarmMain;
@@ -73,12 +75,12 @@ TEST_F(EntryPointTest, EmptyEntriesAnswerNoMapAndZero)
     ASSERT_NE(scene->FindObject(5), nullptr);
     for (int32_t index : {39, -1, 116, 1000}) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectMap), 573);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectX), 0);
-        EXPECT_EQ(scene->GetObjectPosition(index, MAP::MapScene::kObjectFacing), 0);
+        EXPECT_EQ(scene->GetObjectMap(index), 573);
+        EXPECT_EQ(scene->GetObjectX(index), 0);
+        EXPECT_EQ(scene->GetObjectFacing(index), 0);
         // Forwards to an empty entry do nothing.
         scene->SetObjectDirection(index, 2);
-        scene->StartObjectWalk(index, 0, 90, 0x10000);
+        scene->WalkObjectX(index, 90, 0x10000);
         scene->RemoveObject(index);
         EXPECT_TRUE(scene->IsObjectWalkDone(index));
     }
@@ -99,33 +101,36 @@ TEST_F(EntryPointTest, WaitOnAnEmptyEntryLeavesTheCode)
 
 TEST_F(EntryPointTest, CharacterForwards)
 {
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectX), 40);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectY), 48);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 30);
+    EXPECT_EQ(scene->GetObjectX(5), 40);
+    EXPECT_EQ(scene->GetObjectY(5), 48);
+    EXPECT_EQ(scene->GetObjectMap(5), 30);
     scene->SetObjectDirection(5, 3);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectFacing), 3);
-    scene->SetObjectMode(5, 0x107);
+    EXPECT_EQ(scene->GetObjectFacing(5), 3);
+    scene->SetObjectKind(5, 0x107);
     EXPECT_EQ(Character(5).GetKind(), 7);
     scene->SetTalkId(5, 44);
     EXPECT_EQ(Character(5).talkId, 44);
-    scene->StartObjectWalk(5, MAP::MapScene::kObjectX, 60, 0x10000);
+    Character(5).SetX(40 * 65536 + 0x8000);
+    scene->WalkObjectX(5, 60, 0x10000);
+    EXPECT_EQ(Character(5).GetX(), 40 * 65536) << "the walk starts from the whole pixel";
     EXPECT_FALSE(scene->IsObjectWalkDone(5));
     EXPECT_TRUE(scene->IsObjectWalkDone(6));
-    scene->StopObjectWalk(5);
+    scene->WalkObjectX(5, 60, 0);
     EXPECT_TRUE(scene->IsObjectWalkDone(5));
-    Character(5).SetX(40 * 65536 + 0x8000);
-    scene->SnapObject(5, MAP::MapScene::kObjectX);
-    EXPECT_EQ(Character(5).GetX(), 40 * 65536);
+    scene->WalkObjectY(5, 48, 0x10000);
+    EXPECT_TRUE(scene->IsObjectWalkDone(5)) << "already there";
+    scene->WalkObjectY(5, 50, 0x10000);
+    EXPECT_FALSE(scene->IsObjectWalkDone(5));
 }
 
 TEST_F(EntryPointTest, RemovingObject98TakesObject99Along)
 {
     scene->RemoveObject(98);
-    EXPECT_EQ(scene->GetObjectPosition(98, MAP::MapScene::kObjectMap), 573);
-    EXPECT_EQ(scene->GetObjectPosition(99, MAP::MapScene::kObjectMap), 573);
+    EXPECT_EQ(scene->GetObjectMap(98), 573);
+    EXPECT_EQ(scene->GetObjectMap(99), 573);
     scene->RemoveObject(5);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 573);
-    EXPECT_EQ(scene->GetObjectPosition(6, MAP::MapScene::kObjectMap), 30);
+    EXPECT_EQ(scene->GetObjectMap(5), 573);
+    EXPECT_EQ(scene->GetObjectMap(6), 30);
 }
 
 TEST_F(EntryPointTest, PlacingCharactersAndProps)
@@ -133,9 +138,9 @@ TEST_F(EntryPointTest, PlacingCharactersAndProps)
     Character(5).SetHoldFlag(true);
     scene->PlaceObject(5, 12, 64, 80, 2);
     EXPECT_EQ(Character(5).resets, 1);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectMap), 12);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectX), 64);
-    EXPECT_EQ(scene->GetObjectPosition(5, MAP::MapScene::kObjectFacing), 2);
+    EXPECT_EQ(scene->GetObjectMap(5), 12);
+    EXPECT_EQ(scene->GetObjectX(5), 64);
+    EXPECT_EQ(scene->GetObjectFacing(5), 2);
     EXPECT_TRUE(Character(5).IsEventControlled());
     EXPECT_FALSE(Character(5).GetHoldFlag());
     scene->PlaceObject(100, 14, 20, 24, 0);
@@ -207,9 +212,45 @@ TEST_F(EntryPointTest, DescendingFromFloorFourGoesToMap66)
     EXPECT_EQ(scene->GetCurrentMapId(), 66);
     EXPECT_EQ(Data().mine.GetLayoutKind(), expected.GetLayoutKind());
     ASSERT_NE(scene->FindObject(0), nullptr);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectMap), 66);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectX), cell.column * 16 + 24);
-    EXPECT_EQ(scene->GetObjectPosition(0, MAP::MapScene::kObjectY), (cell.row + 4) * 16);
+    EXPECT_EQ(scene->GetObjectMap(0), 66);
+    EXPECT_EQ(scene->GetObjectX(0), cell.column * 16 + 24);
+    EXPECT_EQ(scene->GetObjectY(0), (cell.row + 4) * 16);
+}
+
+TEST_F(EntryPointTest, FireplaceGoesThroughTheRunningManager)
+{
+    ASSERT_NE(scene->GetMapManager(), nullptr);
+    scene->SetMapSwitch(19);
+    scene->SetMapSwitch(40);
+    scene->SetMapSwitch(41);
+    EXPECT_EQ(Data().dailyMapMarks[0], 1);
+    EXPECT_EQ(Data().dailyMapMarks[1], 1);
+}
+
+TEST_F(EntryPointTest, MapChangeHidesTheActionGuide)
+{
+    struct Guide : CActionGuideScene {
+        void Hide() override { ++hides; }
+        int hides = 0;
+    } guide;
+    scene->ChangeMap(12, 16, 16, 1);
+    EXPECT_EQ(guide.hides, 1);
+    EXPECT_EQ(scene->GetCurrentMapId(), 12);
+}
+
+TEST_F(EntryPointTest, WrappingSelectHandsOutItsGeneratorOnce)
+{
+    scene->OpenWrappingSelect();
+    scene->OpenWrappingSelect();
+    EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestSubScene);
+    std::unique_ptr<SceneGenerator> handed = scene->Step();
+    const auto* select = dynamic_cast<const FARMMAIN::WrappingSelect::CustomGenerator*>(handed.get());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->GetFarmMainData(), &Data());
+    const auto* back = dynamic_cast<const MAP::MapScene::CustomGenerator*>(select->GetReturnGenerator());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetStart().kind, 22);
+    EXPECT_EQ(scene->Step(), nullptr);
 }
 
 class AnimalReportTest : public EntryPointTest {

@@ -28,8 +28,8 @@ TEST(MapSceneFieldOps, SwitchesAndDisplayedItem)
     EXPECT_EQ(d.farm.house.GetLevel2Mark(), 1);
     scene.SetDisplayedItem(12);
     EXPECT_EQ(d.farm.house.GetDisplayedItem(), 12);
-    EXPECT_EQ(scene.GetObjectPosition(58, MAP::MapScene::kObjectMap), kMapNone);
-    EXPECT_EQ(scene.GetObjectPosition(58, MAP::MapScene::kObjectX), 0);
+    EXPECT_EQ(scene.GetObjectMap(58), kMapNone);
+    EXPECT_EQ(scene.GetObjectX(58), 0);
 }
 
 TEST(MapSceneFieldOps, AnimalsLeaveAndComeBackAsObjects)

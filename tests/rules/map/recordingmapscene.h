@@ -82,35 +82,57 @@ public:
     };
     std::vector<std::pair<int32_t, Position>> positions;
 
-    int32_t GetObjectPosition(int32_t object, int32_t query) const override
+    // Only entries of the table can stand anywhere.
+    const Position* FindPosition(int32_t object) const
     {
+        if (!IsObjectIndex(object)) {
+            return nullptr;
+        }
         for (const auto& [index, at] : positions) {
             if (index == object) {
-                const int32_t values[] = {at.x, at.y, at.facing, at.map};
-                return query >= 0 && query < 4 ? values[query] : 0;
+                return &at;
             }
         }
-        return MapScene::GetObjectPosition(object, query);
+        return nullptr;
+    }
+    // The planted value, else what the real scene answers.
+    int32_t Planted(int32_t object, int32_t Position::*field, int32_t real) const
+    {
+        const Position* at = FindPosition(object);
+        return at != nullptr ? at->*field : real;
+    }
+    int32_t GetObjectX(int32_t object) const override
+    {
+        return Planted(object, &Position::x, MapScene::GetObjectX(object));
+    }
+    int32_t GetObjectY(int32_t object) const override
+    {
+        return Planted(object, &Position::y, MapScene::GetObjectY(object));
+    }
+    int32_t GetObjectFacing(int32_t object) const override
+    {
+        return Planted(object, &Position::facing, MapScene::GetObjectFacing(object));
+    }
+    int32_t GetObjectMap(int32_t object) const override
+    {
+        return Planted(object, &Position::map, MapScene::GetObjectMap(object));
     }
 
     void SetObjectDirection(int32_t object, int32_t direction) override
     {
         Note("turn " + std::to_string(object) + " " + std::to_string(direction));
     }
-    void SetObjectMode(int32_t object, int32_t value) override
+    void SetObjectKind(int32_t object, int32_t value) override
     {
         Note("mode " + std::to_string(object) + " " + std::to_string(value));
     }
-    void SnapObject(int32_t object, int32_t axis) override
-    {
-        Note("snap " + std::to_string(object) + " " + std::to_string(axis));
-    }
-    void StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed) override
+    void WalkObjectX(int32_t object, int32_t target, int32_t speed) override { NoteWalk(object, 0, target, speed); }
+    void WalkObjectY(int32_t object, int32_t target, int32_t speed) override { NoteWalk(object, 1, target, speed); }
+    void NoteWalk(int32_t object, int32_t axis, int32_t target, int32_t speed)
     {
         Note("walk " + std::to_string(object) + " " + std::to_string(axis) + " " + std::to_string(target) + " " +
              std::to_string(speed));
     }
-    void StopObjectWalk(int32_t object) override { Note("stop " + std::to_string(object)); }
     bool IsObjectWalkDone(int32_t /*object*/) const override { return walkDone; }
     void PlayObjectAnimation(int32_t object, int32_t animation) override
     {
@@ -118,7 +140,7 @@ public:
     }
     bool IsObjectActionDone(int32_t /*object*/) const override { return actionDone; }
     void RemoveSingleObject(int32_t object) override { Note("remove " + std::to_string(object)); }
-    void SetObjectDisplayValue(int32_t object, int32_t value) override
+    void SetObjectDisplayMode(int32_t object, int32_t value) override
     {
         Note("display " + std::to_string(object) + " " + std::to_string(value));
     }
@@ -263,7 +285,7 @@ public:
         Note("print for answer");
         MapScene::PrintPrompt(text);
     }
-    void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices) override
+    void AskTwoChoices(std::u16string_view question, const std::array<std::u16string, 4>& choices) override
     {
         std::u16string line(question);
         for (const std::u16string& c : choices) {
@@ -271,9 +293,9 @@ public:
         }
         questions.push_back(line);
         Note("question");
-        MapScene::AskQuestion(question, choices);
+        MapScene::AskTwoChoices(question, choices);
     }
-    void OfferChoices(const std::array<std::u16string, 6>& choices) override
+    void AskChoices(const std::array<std::u16string, 6>& choices) override
     {
         std::u16string line;
         for (const std::u16string& c : choices) {
@@ -281,7 +303,7 @@ public:
         }
         questions.push_back(line);
         Note("choices");
-        MapScene::OfferChoices(choices);
+        MapScene::AskChoices(choices);
     }
     void SetSpeakerName(std::u16string_view name) override
     {
@@ -298,15 +320,15 @@ public:
         Note("face " + std::to_string(face));
         return MapScene::SetFace(face);
     }
-    void HideSpeakerFace() override
+    void HideFace() override
     {
         Note("hide face");
-        MapScene::HideSpeakerFace();
+        MapScene::HideFace();
     }
-    void HideSpeakerPortrait() override
+    void HidePortrait() override
     {
         Note("hide portrait");
-        MapScene::HideSpeakerPortrait();
+        MapScene::HidePortrait();
     }
 
     void SendAnimalAway(int32_t kind, int32_t index) override

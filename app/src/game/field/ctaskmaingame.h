@@ -38,8 +38,9 @@ public:
     virtual int32_t GetArrivalCellX() const { return 0; }
     virtual int32_t GetArrivalCellY() const { return 0; }
     virtual int32_t GetArrivalFacing() const { return 0; }
-    // Reloads the current area after a map change.
-    virtual void LoadArea() {}
+    // Reloads the current area after a map change; `music` lets the area's
+    // music change with it.
+    virtual void LoadArea(bool /*fromRules*/, bool /*music*/) {}
     // True while the task runs its event phase.
     virtual bool IsInEventPhase() const { return false; }
     // Moves the event phase to its closing step.

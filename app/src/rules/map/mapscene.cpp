@@ -524,7 +524,7 @@ void MapScene::BringAnimalBack(int32_t kind)
     }
     switch (kind) {
     case 0:
-        if (GetObjectPosition(kHorseObject, kObjectMap) == kMapNone) {
+        if (GetObjectMap(kHorseObject) == kMapNone) {
             SpawnObject(kHorseObject);
             PlaceObject(kHorseObject, kMapFarm, kHorseReturnX, kHorseReturnY, 0);
         }
@@ -692,6 +692,11 @@ void MapScene::SetDisplayedItem(int32_t item)
 
 void MapScene::SetMapSwitch(int32_t map)
 {
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->LightFireplace(map);
+        return;
+    }
+    // Without a field only the record changes.
     FarmMainData* data = m_impl->data;
     if (data == nullptr) {
         return;
@@ -782,7 +787,7 @@ const char* ChoiceOrNull(const std::string& text) { return text.empty() ? nullpt
 
 } // namespace
 
-void MapScene::AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices)
+void MapScene::AskTwoChoices(std::u16string_view question, const std::array<std::u16string, 4>& choices)
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -798,7 +803,7 @@ void MapScene::AskQuestion(std::u16string_view question, const std::array<std::u
     s.request = kRequestChoice;
 }
 
-void MapScene::OfferChoices(const std::array<std::u16string, 6>& choices)
+void MapScene::AskChoices(const std::array<std::u16string, 6>& choices)
 {
     Implement& s = *m_impl;
     if (!s.window.body) {
@@ -833,9 +838,9 @@ bool MapScene::SetFace(uint32_t face)
     return true;
 }
 
-void MapScene::HideSpeakerFace() { MessageWindow::HideFace(m_impl->window); }
+void MapScene::HideFace() { MessageWindow::HideFace(m_impl->window); }
 
-void MapScene::HideSpeakerPortrait() { MessageWindow::HideExpression(m_impl->window); }
+void MapScene::HidePortrait() { MessageWindow::HideExpression(m_impl->window); }
 
 bool MapScene::HasMessageWindow() const { return m_impl->window.body != nullptr; }
 

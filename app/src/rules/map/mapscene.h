@@ -18,9 +18,13 @@ struct NameBuffer900;
 namespace FARMMAIN {
 
 struct FarmMainData;
+struct RucksackSlot;
 struct ScriptQueueEntry;
 
 namespace MAP {
+
+class BoyObject;
+struct CatchRecord;
 
 // What the field scene does this frame: idle, running the event script,
 // or waiting for what a script command asked for. Every wait that ends
@@ -156,21 +160,23 @@ public:
     // the horse show their idle motion again.
     void PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction);
     virtual void ResetAnimalTwins() {}
-    enum ObjectQuery : int32_t { kObjectX = 0, kObjectY = 1, kObjectFacing = 2, kObjectMap = 3 };
-    // x or y in whole pixels (0 for an empty entry), facing, or map id
-    // (573 for an empty entry).
-    virtual int32_t GetObjectPosition(int32_t object, int32_t query) const;
+    // x or y in whole pixels and the facing (0 for an empty entry), and the
+    // map id (573 for an empty entry).
+    virtual int32_t GetObjectX(int32_t object) const;
+    virtual int32_t GetObjectY(int32_t object) const;
+    virtual int32_t GetObjectFacing(int32_t object) const;
+    virtual int32_t GetObjectMap(int32_t object) const;
     // The character turns (its sprite animation restarts for the new
     // direction).
     virtual void SetObjectDirection(int32_t object, int32_t direction);
-    // The low byte goes into the object's mode byte.
-    virtual void SetObjectMode(int32_t object, int32_t value);
-    // Scripted walks along one axis (kObjectX or kObjectY).
-    // The 16.16 position on the axis is cut to its whole pixel.
-    virtual void SnapObject(int32_t object, int32_t axis);
-    // Walks to whole pixel `target` at `speed` (16.16 pixels a frame).
-    virtual void StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed);
-    virtual void StopObjectWalk(int32_t object);
+    // The low byte goes into the character's kind byte.
+    virtual void SetObjectKind(int32_t object, int32_t value);
+    // Scripted walks along one axis: the position is cut to its whole
+    // pixel, then the character walks to whole pixel `target` at `speed`
+    // (16.16 pixels a frame); a speed of 0 or a target already reached
+    // leaves it standing.
+    virtual void WalkObjectX(int32_t object, int32_t target, int32_t speed);
+    virtual void WalkObjectY(int32_t object, int32_t target, int32_t speed);
     virtual bool IsObjectWalkDone(int32_t object) const;
     // Lets the script resume once `object` has no scripted walk left
     // (kRequestObjectWalk) or its 3-D twin reports its action motion done
@@ -183,7 +189,7 @@ public:
     void RemoveObject(int32_t object);
     virtual void RemoveSingleObject(int32_t object);
     // A display parameter of the character's sprite.
-    virtual void SetObjectDisplayValue(int32_t object, int32_t value);
+    virtual void SetObjectDisplayMode(int32_t object, int32_t value);
     // The emotion balloon over a character, mirrored to the conversation
     // scene when the twin is registered.
     virtual void ShowObjectBalloon(int32_t object, int32_t balloon, bool flag);
@@ -265,6 +271,63 @@ public:
     // manager's operation).
     virtual void ReplaceHorse();
 
+    // The player (object 0 of the live map manager). Every operation does
+    // nothing without it (queries answer 0, false or null); those that
+    // start an action of the 3-D player let the script wait until the
+    // player stands by again (kRequestPlayerAction).
+    BoyObject* FindPlayer() const;
+    bool PlayerIsRiding() const;
+    // Waits only when the shipping started.
+    bool PlayerShipHeld();
+    void PlayerThrowHeld();
+    void PlayerPutDownHeld();
+    void PlayerConsumeHeld();
+    // One piece of `item` as the hands take it (its wrap flag refreshed
+    // when asked); for a bad id the slot holds no item.
+    static RucksackSlot OneItemSlot(int32_t item, bool refreshWrap);
+    // An empty slot is not taken, but the script still waits.
+    bool PlayerPickUpSlot(const RucksackSlot& slot, bool refresh);
+    bool PlayerHoldPlacedRecord();
+    uint8_t PlayerGetTalkMark() const;
+    bool PlayerAddStaminaFatigue(int32_t stamina, int32_t fatigue);
+    void PlayerLiftSprite(int32_t sprite);
+    void PlayerReceiveStaminaStep();
+    void PlayerReceiveBlessing();
+    int32_t PlayerGetOfferKind() const;
+    int32_t PlayerGetOfferItem() const;
+    uint8_t PlayerGetOfferFlag() const;
+    const CatchRecord* PlayerGetCatchRecord() const;
+    // Eats 91 or 92, or the dish of a learned recipe, chosen by RuntimeRand
+    // among the learned recipes and the two.
+    bool PlayerEatRandomDish();
+    void PlayerStandPlain();
+    void PlayerRefreshHeld();
+    // True without a player.
+    bool PlayerIsHeldShown() const;
+    void PlayerRemoveItem(int32_t item, int32_t count);
+    void PlayerSetEventHold(int32_t hold);
+    void PlayerForwardActionCode(int32_t code);
+    void PlayerStartRest();
+    void PlayerResetAction();
+    uint8_t PlayerGetAnimalIndex() const;
+    // With the 3-D characters: the active 3-D player, unless it carries
+    // something, puts one piece of `item` into the rucksack when there is
+    // room and shows the stowing. Answers false; waits whenever the
+    // characters exist.
+    bool GiveItemToPlayer(int32_t item);
+    // With the 3-D characters: one piece of `item` (its wrap flag refreshed
+    // when `wrap`) goes into empty hands, unless the 3-D player is busy and
+    // `lift` is clear; with `lift` the held sprite is refreshed first.
+    // Waits whenever the characters exist.
+    void HandItemToPlayer(int32_t item, bool wrap, bool lift);
+
+    // The bed record of the main scene, read at the day change: the
+    // player's map and the hour (and minute) it was recorded, or none.
+    void RecordBed();
+    void ClearBed();
+    // The recorded map; 30 without a main scene.
+    int32_t GetBedMap() const;
+
     // Builds the report of the farm animals whose outing mark is `mark` (2
     // sent out, 1 called in): a head, their names one a line with a wait
     // after every third and after the last, and a close; at most 899
@@ -297,16 +360,25 @@ public:
     virtual void PrintPrompt(std::u16string_view text);
     // A question with two to four choices, or two to six choices; empty
     // texts are no choice. The chosen index is pushed (kRequestChoice).
-    virtual void AskQuestion(std::u16string_view question, const std::array<std::u16string, 4>& choices);
-    virtual void OfferChoices(const std::array<std::u16string, 6>& choices);
+    virtual void AskTwoChoices(std::u16string_view question, const std::array<std::u16string, 4>& choices);
+    virtual void AskChoices(const std::array<std::u16string, 6>& choices);
     // The speaker's name while the record's name switch is on.
     virtual void SetSpeakerName(std::u16string_view name);
     virtual void HideSpeakerName();
     // The speaker's face while the record's face switch is on; false when
     // it was not set.
     virtual bool SetFace(uint32_t face);
-    virtual void HideSpeakerFace();
-    virtual void HideSpeakerPortrait();
+    virtual void HideFace();
+    virtual void HidePortrait();
+    // Only a candidate free to court shows a portrait: its heart level as
+    // the face (while the face switch is on) and as the conversation
+    // scene's expression on `side`.
+    void SetVillagerPortraitSide(int32_t villager, int32_t side);
+    void SetVillagerPortrait(int32_t villager) { SetVillagerPortraitSide(villager, 0); }
+    // A name plate of the conversation scene: a text, or a number in
+    // `digits` places (0: as many as it needs).
+    void SetNamePlate(int32_t plate, std::u16string_view text);
+    void SetNamePlateNumber(int32_t plate, int32_t number, int32_t digits = 0);
     bool HasMessageWindow() const;
     // MessageWindow::kClosed while none is held.
     int32_t GetMessageWindowState() const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
@@ -122,22 +123,28 @@ void MapScene::PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, in
     }
 }
 
-int32_t MapScene::GetObjectPosition(int32_t object, int32_t query) const
+int32_t MapScene::GetObjectX(int32_t object) const
 {
     const MapObject* target = FindObject(object);
-    if (target == nullptr) {
-        return query == kObjectMap ? kMapNone : 0;
-    }
-    switch (query) {
-    case kObjectX: return target->GetPixelX();
-    case kObjectY: return target->GetPixelY();
-    case kObjectFacing: {
-        const auto* character = dynamic_cast<const CharacterObject*>(target);
-        return character != nullptr ? character->GetDirection() : 0;
-    }
-    case kObjectMap: return target->GetMapId();
-    default: return 0;
-    }
+    return target != nullptr ? target->GetPixelX() : 0;
+}
+
+int32_t MapScene::GetObjectY(int32_t object) const
+{
+    const MapObject* target = FindObject(object);
+    return target != nullptr ? target->GetPixelY() : 0;
+}
+
+int32_t MapScene::GetObjectFacing(int32_t object) const
+{
+    const auto* character = dynamic_cast<const CharacterObject*>(FindObject(object));
+    return character != nullptr ? character->GetDirection() : 0;
+}
+
+int32_t MapScene::GetObjectMap(int32_t object) const
+{
+    const MapObject* target = FindObject(object);
+    return target != nullptr ? target->GetMapId() : kMapNone;
 }
 
 void MapScene::SetObjectDirection(int32_t object, int32_t direction)
@@ -147,43 +154,24 @@ void MapScene::SetObjectDirection(int32_t object, int32_t direction)
     }
 }
 
-void MapScene::SetObjectMode(int32_t object, int32_t value)
+void MapScene::SetObjectKind(int32_t object, int32_t value)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
         character->SetKind(static_cast<uint8_t>(value & 0xFF));
     }
 }
 
-void MapScene::SnapObject(int32_t object, int32_t axis)
-{
-    MapObject* target = FindObject(object);
-    if (target == nullptr) {
-        return;
-    }
-    // Shifting the unsigned form keeps a negative pixel's bits.
-    const auto whole = [](int32_t pixel) { return static_cast<int32_t>(static_cast<uint32_t>(pixel) << 16); };
-    if (axis == kObjectX) {
-        target->SetX(whole(target->GetPixelX()));
-    } else {
-        target->SetY(whole(target->GetPixelY()));
-    }
-}
-
-void MapScene::StartObjectWalk(int32_t object, int32_t axis, int32_t target, int32_t speed)
+void MapScene::WalkObjectX(int32_t object, int32_t target, int32_t speed)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
-        if (axis == kObjectX) {
-            character->StartEventMoveX(target, speed);
-        } else {
-            character->StartEventMoveY(target, speed);
-        }
+        character->StartEventMoveX(target, speed);
     }
 }
 
-void MapScene::StopObjectWalk(int32_t object)
+void MapScene::WalkObjectY(int32_t object, int32_t target, int32_t speed)
 {
-    if (MapObject* target = FindObject(object)) {
-        target->StopEventMove();
+    if (CharacterObject* character = AsCharacter(FindObject(object))) {
+        character->StartEventMoveY(target, speed);
     }
 }
 
@@ -224,7 +212,7 @@ void MapScene::RemoveSingleObject(int32_t object)
     }
 }
 
-void MapScene::SetObjectDisplayValue(int32_t object, int32_t value)
+void MapScene::SetObjectDisplayMode(int32_t object, int32_t value)
 {
     if (CharacterObject* character = AsCharacter(FindObject(object))) {
         character->SetDisplayMode(value);
@@ -288,6 +276,9 @@ void MapScene::ReplaceHorse()
 
 void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
 {
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) {
+        guide->Hide();
+    }
     RefreshVillagerSchedules();
     m_impl->currentMap = map;
     if (FarmMainMapManager_Implement* manager = GetMapManager()) {
@@ -298,7 +289,7 @@ void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
         manager->ChangeMap(at, flag != 0);
     }
     if (CTaskMainGame* task = CTaskMainGame::GetInstance()) {
-        task->LoadArea();
+        task->LoadArea(true, flag != 0);
     }
 }
 

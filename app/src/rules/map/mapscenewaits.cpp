@@ -16,6 +16,7 @@
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/registerblock.h"
+#include "rules/scenes/wrappingselect.h"
 #include "rules/state/farmmaindata.h"
 #include "storage/savefile/cwinsave.h"
 #include "storage/script/cscripthelpertask.h"
@@ -251,7 +252,7 @@ void MapScene::OpenWrappingSelect()
     Implement& s = *m_impl;
     MapSceneStart back;
     back.kind = kWrappingReturnKind;
-    s.pending = std::make_unique<CustomGenerator>(s.data, back);
+    s.pending = std::make_unique<WrappingSelect::CustomGenerator>(std::make_unique<CustomGenerator>(s.data, back), s.data);
     s.request = kRequestSubScene;
 }
 

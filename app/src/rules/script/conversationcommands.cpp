@@ -10,7 +10,6 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/messagetext.h"
-#include "rules/runtime/numbertext.h"
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
@@ -31,7 +30,6 @@ constexpr int32_t kAnswerMode = 64;
 constexpr int32_t kPlateReplacedA = 4002346;
 constexpr int32_t kPlateReplacedB = 4002799;
 constexpr int32_t kPlateReplacement = 29000694;
-constexpr std::size_t kNumberPlateUnits = 64;
 
 using QuestionChoices = std::array<std::u16string, CAdvScene::kMaxQuestionChoices>;
 using Choices = std::array<std::u16string, CAdvScene::kMaxChoices>;
@@ -191,7 +189,7 @@ int32_t AskScriptQuestion(cPlayerFarm& p)
             choices[static_cast<std::size_t>(i)] = ScriptText(p, indexes[static_cast<std::size_t>(i)]);
         }
         const std::u16string text = ScriptText(p, question);
-        scene->AskQuestion(text, choices);
+        scene->AskTwoChoices(text, choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowQuestion(text, choices);
         }
@@ -211,7 +209,7 @@ int32_t OfferScriptChoices(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = ScriptText(p, indexes[static_cast<std::size_t>(i)]);
         }
-        scene->OfferChoices(choices);
+        scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowChoiceTexts(choices);
         }
@@ -240,7 +238,7 @@ int32_t AskMessageQuestion(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = MessageOf(ids[static_cast<std::size_t>(i)]);
         }
-        scene->AskQuestion(MessageOf(question), choices);
+        scene->AskTwoChoices(MessageOf(question), choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowMessageWithChoices(question, ids);
         }
@@ -257,7 +255,7 @@ int32_t OfferMessageChoices(cPlayerFarm& p)
         for (int i = 0; i < Count; ++i) {
             choices[static_cast<std::size_t>(i)] = MessageOf(ids[static_cast<std::size_t>(i)]);
         }
-        scene->OfferChoices(choices);
+        scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
             adv->ShowChoiceIds(ids);
         }
@@ -363,7 +361,7 @@ int32_t ShowFace(cPlayerFarm& p)
 int32_t HideFace(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerFace();
+        scene->HideFace();
     }
     return 0;
 }
@@ -372,7 +370,7 @@ int32_t HideFaceOfSide(cPlayerFarm& p)
 {
     const int32_t side = p.PopArg();
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerFace();
+        scene->HideFace();
         if (CAdvScene* adv = Adv()) {
             adv->HidePortrait(side);
         }
@@ -391,24 +389,13 @@ int32_t SetActiveSide(cPlayerFarm& p)
     return 0;
 }
 
-// Only a candidate free to court shows its portrait at all.
 template <bool WithSide>
 int32_t ShowCandidatePortrait(cPlayerFarm& p)
 {
     const int32_t villager = p.PopArg();
     const int32_t side = PopSide<WithSide>(p);
-    MAP::MapScene* scene = p.GetMapScene();
-    const RelationRecord* r = Data(p).villagers.GetRelationRecordB(villager);
-    if (scene == nullptr || r == nullptr || !r->IsFreeToCourt()) {
-        return 0;
-    }
-    CAdvScene* adv = Adv();
-    const uint32_t level = r->GetHeartLevel();
-    if (scene->SetFace(level) && adv != nullptr) {
-        adv->SetPortraitExpression(side, static_cast<int32_t>(level));
-    }
-    if (adv != nullptr) {
-        adv->SetPortraitShown(true, side);
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->SetVillagerPortraitSide(villager, side);
     }
     return 0;
 }
@@ -418,7 +405,7 @@ int32_t HidePortrait(cPlayerFarm& p)
 {
     const int32_t side = PopSide<WithSide>(p);
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->HideSpeakerPortrait();
+        scene->HidePortrait();
         if (CAdvScene* adv = Adv()) {
             adv->SetPortraitShown(false, side);
         }
@@ -489,10 +476,8 @@ int32_t ResetChoices(cPlayerFarm& p)
 
 void SetPlate(cPlayerFarm& p, int32_t plate, const std::u16string& text)
 {
-    if (p.GetMapScene() != nullptr) {
-        if (CAdvScene* adv = Adv()) {
-            adv->SetNamePlate(plate, text);
-        }
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->SetNamePlate(plate, text);
     }
 }
 
@@ -502,10 +487,8 @@ int32_t PlateNumber(cPlayerFarm& p)
     const int32_t style = WithStyle ? p.PopArg() : 0;
     const int32_t number = p.PopArg();
     const int32_t plate = p.PopArg();
-    if (p.GetMapScene() != nullptr) {
-        std::array<char16_t, kNumberPlateUnits> digits{};
-        NumberToDigitText(number, digits.data(), digits.size(), style);
-        SetPlate(p, plate, digits.data());
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->SetNamePlateNumber(plate, number, style);
     }
     return 0;
 }
@@ -545,8 +528,9 @@ int32_t PlateAnimalName(cPlayerFarm& p)
 int32_t PlateKeptName(cPlayerFarm& p)
 {
     const int32_t plate = p.PopArg();
-    if (const MAP::BoyObjectImplement* boy = MAP::FindBoyObject()) {
-        SetPlate(p, plate, boy->GetCatchRecord()->name);
+    const MAP::MapScene* scene = p.GetMapScene();
+    if (const MAP::CatchRecord* kept = scene != nullptr ? scene->PlayerGetCatchRecord() : nullptr) {
+        SetPlate(p, plate, kept->name);
     }
     return 0;
 }

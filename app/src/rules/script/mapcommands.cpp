@@ -80,12 +80,12 @@ int32_t PlaceOnMap(cPlayerFarm& p)
     return 0;
 }
 
-template <int32_t Query>
+template <int32_t (MapScene::*Getter)(int32_t) const>
 int32_t ObjectPosition(cPlayerFarm& p)
 {
     const int32_t object = p.PopArg();
     const MapScene* scene = SceneFor(p, object);
-    p.Push(scene != nullptr ? scene->GetObjectPosition(object, Query) : 0);
+    p.Push(scene != nullptr ? (scene->*Getter)(object) : 0);
     return 0;
 }
 
@@ -93,11 +93,7 @@ int32_t ObjectMap(cPlayerFarm& p)
 {
     const int32_t object = p.PopArg();
     const MapScene* scene = p.GetMapScene();
-    if (scene == nullptr) {
-        p.Push(0);
-    } else {
-        p.Push(MapScene::IsObjectIndex(object) ? scene->GetObjectPosition(object, MapScene::kObjectMap) : kMapNone);
-    }
+    p.Push(scene != nullptr ? scene->GetObjectMap(object) : 0);
     return 0;
 }
 
@@ -117,26 +113,19 @@ int32_t SetMode(cPlayerFarm& p)
     const int32_t value = p.PopArg();
     const int32_t object = p.PopArg();
     if (MapScene* scene = SceneFor(p, object)) {
-        scene->SetObjectMode(object, value & 0xFF);
+        scene->SetObjectKind(object, value & 0xFF);
     }
     return 0;
 }
 
-template <int32_t Axis, bool WholePixels>
+template <void (MapScene::*Walker)(int32_t, int32_t, int32_t), bool WholePixels>
 int32_t Walk(cPlayerFarm& p)
 {
     const int32_t speed = p.PopArg();
     const int32_t target = p.PopArg();
     const int32_t object = p.PopArg();
-    MapScene* scene = SceneFor(p, object);
-    if (scene == nullptr) {
-        return 0;
-    }
-    scene->SnapObject(object, Axis);
-    if (speed != 0 && target != scene->GetObjectPosition(object, Axis)) {
-        scene->StartObjectWalk(object, Axis, target, WholePixels ? WholePixelSpeed(speed) : FixedSpeed(speed));
-    } else {
-        scene->StopObjectWalk(object);
+    if (MapScene* scene = SceneFor(p, object)) {
+        (scene->*Walker)(object, target, WholePixels ? WholePixelSpeed(speed) : FixedSpeed(speed));
     }
     return 0;
 }
@@ -181,7 +170,7 @@ int32_t SetDisplayValue(cPlayerFarm& p)
     const int32_t value = p.PopArg();
     const int32_t object = p.PopArg();
     if (MapScene* scene = SceneFor(p, object)) {
-        scene->SetObjectDisplayValue(object, value);
+        scene->SetObjectDisplayMode(object, value);
     }
     return 0;
 }
@@ -322,8 +311,8 @@ int32_t ScrollToPlayer(cPlayerFarm& p)
     MapScene* scene = p.GetMapScene();
     CTaskMainGame* task = CTaskMainGame::GetInstance();
     if (scene != nullptr && task != nullptr) {
-        const int32_t x = scene->GetObjectPosition(0, MapScene::kObjectX);
-        const int32_t y = scene->GetObjectPosition(0, MapScene::kObjectY);
+        const int32_t x = scene->GetObjectX(0);
+        const int32_t y = scene->GetObjectY(0);
         scene->SetScroll(x, y);
         task->SetMapPosition(x, y);
     }
@@ -404,15 +393,15 @@ int32_t Action108(cPlayerFarm& p)
 
 constexpr Entry kMap[] = {
     {2, &PlaceHere},
-    {3, &ObjectPosition<MapScene::kObjectX>},
-    {4, &ObjectPosition<MapScene::kObjectY>},
+    {3, &ObjectPosition<&MapScene::GetObjectX>},
+    {4, &ObjectPosition<&MapScene::GetObjectY>},
     {5, &TurnAndWait},
-    {6, &ObjectPosition<MapScene::kObjectFacing>},
+    {6, &ObjectPosition<&MapScene::GetObjectFacing>},
     {7, &SetMode},
-    {8, &Walk<MapScene::kObjectX, true>},
-    {9, &Walk<MapScene::kObjectX, false>},
-    {10, &Walk<MapScene::kObjectY, true>},
-    {11, &Walk<MapScene::kObjectY, false>},
+    {8, &Walk<&MapScene::WalkObjectX, true>},
+    {9, &Walk<&MapScene::WalkObjectX, false>},
+    {10, &Walk<&MapScene::WalkObjectY, true>},
+    {11, &Walk<&MapScene::WalkObjectY, false>},
     {12, &WaitFor<MAP::kRequestObjectWalk>},
     {13, &PlayAnimation},
     {14, &WaitFor<MAP::kRequestActionMotion>},

@@ -7,7 +7,6 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/crand.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandsupport.h"
@@ -22,11 +21,8 @@ namespace FARMMAIN::Commands {
 
 namespace {
 
-using MAP::BoyObjectImplement;
 namespace Rules = PlayerCommandRules;
 
-constexpr int32_t kMealFirst = 91;
-constexpr int32_t kMealSecond = 92;
 constexpr int32_t kRememberedMapDefault = 30;
 constexpr uint32_t kTasteGroupVar = 654;
 constexpr uint32_t kMilestoneItemVar = 1006;
@@ -38,28 +34,10 @@ HeldObject& Hands(cPlayerFarm& p) { return Player(p).held; }
 Rucksack& Sack(cPlayerFarm& p) { return Player(p).rucksack; }
 
 
-// The player object, while a field scene is attached and holds one.
-BoyObjectImplement* Boy(cPlayerFarm& p) { return p.GetMapScene() != nullptr ? MAP::FindBoyObject() : nullptr; }
-
-// The script waits until the 3-D player is back in its default state.
-void WaitForAction(cPlayerFarm& p)
-{
-    if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->SetRequestCode(MAP::kRequestPlayerAction);
-    }
-}
+MAP::MapScene* Scene(cPlayerFarm& p) { return p.GetMapScene(); }
 
 bool HoldsKind(const HeldObject& held, int32_t kind) { return !held.IsEmpty() && held.GetKind() == kind; }
 
-// A new one-piece slot of the item, as the hands take it.
-RucksackSlot OnePiece(int32_t item, bool refreshWrap)
-{
-    RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), kGradeNone, 1);
-    if (refreshWrap) {
-        slot.RefreshFlag();
-    }
-    return slot;
-}
 
 // The held object.
 
@@ -104,17 +82,16 @@ int32_t HeldOrdinaryGoods(cPlayerFarm& p)
 
 int32_t ShowHeld(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->PutDownHeld();
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerPutDownHeld();
     }
     return 1;
 }
 
 int32_t UseUpHeld(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ConsumeHeld();
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerConsumeHeld();
     }
     return 0;
 }
@@ -123,33 +100,24 @@ template <bool Wrap>
 int32_t HoldNewItem(cPlayerFarm& p)
 {
     const int32_t item = p.PopArg();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        const RucksackSlot slot = OnePiece(item, Wrap);
-        if (slot.HoldsItem()) {
-            boy->PickUpSlot(slot, Wrap);
-        }
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerPickUpSlot(MAP::MapScene::OneItemSlot(item, Wrap), Wrap);
     }
     return 1;
 }
 
 int32_t PutDown(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    const bool started = boy != nullptr && boy->ShipHeld();
+    MAP::MapScene* scene = Scene(p);
+    const bool started = scene != nullptr && scene->PlayerShipHeld();
     PushFlag(p, started);
-    if (!started) {
-        return 0;
-    }
-    WaitForAction(p);
-    return 1;
+    return started ? 1 : 0;
 }
 
 int32_t Throw(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ThrowHeld();
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerThrowHeld();
     }
     return 1;
 }
@@ -157,9 +125,8 @@ int32_t Throw(cPlayerFarm& p)
 int32_t TakeBasket(cPlayerFarm& p)
 {
     Player(p).SetFlagA();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->HoldPlacedRecord();
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerHoldPlacedRecord();
     }
     return 1;
 }
@@ -173,16 +140,8 @@ int32_t OwnsBasket(cPlayerFarm& p)
 int32_t StowItem(cPlayerFarm& p)
 {
     const int32_t item = p.PopArg();
-    CPlayer* twin = GetActivePlayer();
-    if (p.GetMapScene() != nullptr && twin != nullptr && !twin->IsCarrying() && item >= 0 && item < kItemCount) {
-        const ItemRecord record = ItemRecord::FromItemId(item);
-        if (Sack(p).HasRoomFor(record, 1)) {
-            Sack(p).AddItemRecord(record, 1, true);
-            twin->PlayStowAction();
-        }
-    }
-    if (CCharaMng::GetInstance() != nullptr) {
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->GiveItemToPlayer(item);
     }
     p.Push(0);
     return 1;
@@ -193,23 +152,8 @@ int32_t TakeIntoHands(cPlayerFarm& p)
     const bool lift = p.PopArg() != 0;
     const bool wrap = p.PopArg() != 0;
     const int32_t item = p.PopArg();
-    CPlayer* twin = GetActivePlayer();
-    if (p.GetMapScene() != nullptr && twin != nullptr) {
-        if (lift) {
-            if (BoyObjectImplement* boy = Boy(p)) {
-                boy->RefreshHeld();
-            }
-        }
-        HeldObject& held = Hands(p);
-        const RucksackSlot slot = OnePiece(item, wrap);
-        // What the hands already hold is never dropped for the new item.
-        if ((lift || !twin->IsBusy()) && held.IsEmpty() && slot.HoldsItem()) {
-            held.AssignFrom(slot);
-            twin->StoreCarriedItem(slot);
-        }
-    }
-    if (CCharaMng::GetInstance() != nullptr) {
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->HandItemToPlayer(item, wrap, lift);
     }
     return 1;
 }
@@ -252,8 +196,8 @@ int32_t TakeItem(cPlayerFarm& p)
 {
     const int32_t count = p.PopArg();
     const int32_t item = p.PopArg();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->RemoveItem(item, count);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerRemoveItem(item, count);
     }
     return 0;
 }
@@ -542,8 +486,8 @@ int32_t ShipmentBookCount(cPlayerFarm& p)
 int32_t SetActionCode(cPlayerFarm& p)
 {
     const int32_t code = p.PopArg();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ForwardActionCode(code);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerForwardActionCode(code);
     }
     return 0;
 }
@@ -552,142 +496,125 @@ int32_t AddStaminaFatigue(cPlayerFarm& p)
 {
     const int32_t fatigue = p.PopArg();
     const int32_t stamina = p.PopArg();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->AddStaminaFatigue(stamina, fatigue);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerAddStaminaFatigue(stamina, fatigue);
     }
     return 0;
 }
 
 int32_t MarkerFlag(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    PushFlag(p, boy != nullptr && boy->GetTalkMark() != 0);
+    const MAP::MapScene* scene = Scene(p);
+    PushFlag(p, scene != nullptr && scene->PlayerGetTalkMark() != 0);
     return 0;
 }
 
-template <void (BoyObjectImplement::*Pose)()>
+template <void (MAP::MapScene::*Pose)()>
 int32_t RaisePose(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        (boy->*Pose)();
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        (scene->*Pose)();
     }
     return 1;
 }
 
 int32_t ActionState(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    // Every state number is below 256: only the riding mark shows.
-    p.Push(boy != nullptr ? (boy->GetState() & ~0xFF) + (boy->IsRiding() ? 1 : 0) : 0);
+    const MAP::MapScene* scene = Scene(p);
+    PushFlag(p, scene != nullptr && scene->PlayerIsRiding());
     return 0;
 }
 
 int32_t EventEnd(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->StartRest();
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerStartRest();
     }
     return 2;
 }
 
 int32_t ResetState(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->ResetAction();
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerResetAction();
     }
     return 0;
 }
 
 int32_t RememberMap(cPlayerFarm& p)
 {
-    FarmMain* main = FarmMain::GetInstance();
-    if (p.GetMapScene() != nullptr && main != nullptr) {
-        const FarmMainData& d = Data(p);
-        main->SetRememberedMap({1, d.player.GetLocation().mapId, d.calendar.hour, d.calendar.minute});
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->RecordBed();
     }
     return 0;
 }
 
 int32_t ForgetMap(cPlayerFarm& p)
 {
-    FarmMain* main = FarmMain::GetInstance();
-    if (p.GetMapScene() != nullptr && main != nullptr) {
-        RememberedMap map = main->GetRememberedMap();
-        map.flag = 0;
-        map.mapId = kMapNone;
-        main->SetRememberedMap(map);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->ClearBed();
     }
     return 0;
 }
 
 int32_t RememberedMapId(cPlayerFarm& p)
 {
-    FarmMain* main = FarmMain::GetInstance();
-    p.Push(p.GetMapScene() != nullptr && main != nullptr ? main->GetRememberedMap().mapId : kRememberedMapDefault);
+    const MAP::MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? scene->GetBedMap() : kRememberedMapDefault);
     return 0;
 }
 
 int32_t EatRandomMeal(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    if (boy == nullptr) {
-        return 1;
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerEatRandomDish();
     }
-    CPlaydata* playdata = GetPlaydata();
-    const int32_t known = playdata != nullptr ? playdata->CountLearnedRecipesForRecord() : 0;
-    const int32_t r = RuntimeRand() % (known + 2);
-    // The cooking table's dishes are not at hand, so a learned recipe's
-    // turn gives the meal that stands for no dish.
-    const int32_t item = r == 0 ? kMealFirst : kMealSecond;
-    boy->EatItem(ItemRecord::FromItemId(item));
-    WaitForAction(p);
     return 1;
 }
 
 int32_t EndBusy(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->StandPlain();
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerStandPlain();
     }
     return 0;
 }
 
 int32_t Lift(cPlayerFarm& p)
 {
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->RefreshHeld();
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerRefreshHeld();
     }
     return 1;
 }
 
 int32_t AnimalIndex(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? boy->GetAnimalIndex() : 0);
+    const MAP::MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? scene->PlayerGetAnimalIndex() : 0);
     return 0;
 }
 
-template <int32_t (BoyObjectImplement::*Getter)() const>
+template <int32_t (MAP::MapScene::*Getter)() const>
 int32_t OfferValue(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? (boy->*Getter)() : 0);
+    const MAP::MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? (scene->*Getter)() : 0);
     return 0;
 }
 
 int32_t OfferFlag(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
-    p.Push(boy != nullptr ? boy->GetOfferFlag() : 0);
+    const MAP::MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? scene->PlayerGetOfferFlag() : 0);
     return 0;
 }
 
 int32_t SetSwitchValue(cPlayerFarm& p)
 {
     const bool on = p.PopArg() != 0;
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->SetEventHold(on ? 1 : 0);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerSetEventHold(on ? 1 : 0);
     }
     return 0;
 }
@@ -735,10 +662,11 @@ int32_t SetCallNameFromMessage(cPlayerFarm& p)
 template <int Field>
 int32_t KeptRecordField(cPlayerFarm& p)
 {
-    BoyObjectImplement* boy = Boy(p);
+    const MAP::MapScene* scene = Scene(p);
+    const MAP::CatchRecord* record = scene != nullptr ? scene->PlayerGetCatchRecord() : nullptr;
     int32_t value = 0;
-    if (boy != nullptr) {
-        const MAP::CatchRecord& kept = *boy->GetCatchRecord();
+    if (record != nullptr) {
+        const MAP::CatchRecord& kept = *record;
         value = Field == 0 ? kept.size : Field == 1 ? kept.flag : kept.secondByte;
     }
     p.Push(value);
@@ -803,9 +731,8 @@ int32_t StepUpgradeB(cPlayerFarm& p)
 int32_t PlayCarryAnimation(cPlayerFarm& p)
 {
     const int32_t animation = p.PopArg();
-    if (BoyObjectImplement* boy = Boy(p)) {
-        boy->LiftSprite(animation);
-        WaitForAction(p);
+    if (MAP::MapScene* scene = Scene(p)) {
+        scene->PlayerLiftSprite(animation);
     }
     return 1;
 }
@@ -846,8 +773,8 @@ constexpr Entry kPlayer[] = {
     {115, &HasItemFridge},
     {116, &HasItemShelf},
     {117, &TakeAwayEverywhere},
-    {118, &RaisePose<&BoyObjectImplement::ReceiveStaminaStep>},
-    {119, &RaisePose<&BoyObjectImplement::ReceiveBlessing>},
+    {118, &RaisePose<&MAP::MapScene::PlayerReceiveStaminaStep>},
+    {119, &RaisePose<&MAP::MapScene::PlayerReceiveBlessing>},
     {120, &ActionState},
     {121, &EventEnd},
     {122, &ResetState},
@@ -857,8 +784,8 @@ constexpr Entry kPlayer[] = {
     {126, &EatRandomMeal},
     {127, &EndBusy},
     {128, &Lift},
-    {129, &OfferValue<&BoyObjectImplement::GetOfferKind>},
-    {130, &OfferValue<&BoyObjectImplement::GetOfferItem>},
+    {129, &OfferValue<&MAP::MapScene::PlayerGetOfferKind>},
+    {130, &OfferValue<&MAP::MapScene::PlayerGetOfferItem>},
     {131, &OfferFlag},
     {132, &CountCollectable},
     {133, &IsCollectable},

@@ -50,7 +50,11 @@ public:
     int32_t GetArrivalCellX() const override { return cellX; }
     int32_t GetArrivalCellY() const override { return cellY; }
     int32_t GetArrivalFacing() const override { return facing; }
-    void LoadArea() override { ++loads; }
+    void LoadArea(bool /*fromRules*/, bool music) override
+    {
+        ++loads;
+        lastMusic = music;
+    }
     CFieldCamera* GetFieldCamera() override { return &camera; }
     bool GetEventDisplayFlag() const override { return eventDisplay; }
     bool IsInEventPhase() const override { return inEventPhase; }
@@ -64,6 +68,7 @@ public:
     int32_t cellX = 0;
     int32_t cellY = 0;
     int32_t facing = 0;
+    bool lastMusic = false;
     int loads = 0;
     bool inEventPhase = false;
     int eventEnds = 0;

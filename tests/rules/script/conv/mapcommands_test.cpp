@@ -109,15 +109,15 @@ TEST_F(MapCommandTest, ScriptedWalks)
         Lines journal;
     };
     const Case cases[] = {
-        {"push 5\npush 120\npush 0\ncall 8", {"snap 5 0", "stop 5"}},
-        {"push 5\npush 100\npush 2\ncall 8", {"snap 5 0", "stop 5"}},
-        {"push 5\npush 120\npush 2\ncall 8", {"snap 5 0", "walk 5 0 120 131072"}},
-        {"push 5\npush 120\npush -3\ncall 8", {"snap 5 0", "walk 5 0 120 196608"}},
-        {"push 5\npush 120\npush 0x10000\ncall 8", {"snap 5 0", "walk 5 0 120 2147483647"}},
-        {"push 5\npush 120\npush -0x8000\ncall 9", {"snap 5 0", "walk 5 0 120 32768"}},
-        {"push 5\npush 40\npush 2\ncall 10", {"snap 5 1", "stop 5"}},
-        {"push 5\npush 50\npush 2\ncall 10", {"snap 5 1", "walk 5 1 50 131072"}},
-        {"push 5\npush 50\npush 7\ncall 11", {"snap 5 1", "walk 5 1 50 7"}},
+        {"push 5\npush 120\npush 0\ncall 8", {"walk 5 0 120 0"}},
+        {"push 5\npush 100\npush 2\ncall 8", {"walk 5 0 100 131072"}},
+        {"push 5\npush 120\npush 2\ncall 8", {"walk 5 0 120 131072"}},
+        {"push 5\npush 120\npush -3\ncall 8", {"walk 5 0 120 196608"}},
+        {"push 5\npush 120\npush 0x10000\ncall 8", {"walk 5 0 120 2147483647"}},
+        {"push 5\npush 120\npush -0x8000\ncall 9", {"walk 5 0 120 32768"}},
+        {"push 5\npush 40\npush 2\ncall 10", {"walk 5 1 40 131072"}},
+        {"push 5\npush 50\npush 2\ncall 10", {"walk 5 1 50 131072"}},
+        {"push 5\npush 50\npush 7\ncall 11", {"walk 5 1 50 7"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Journal(c.source), c.journal) << c.source;
@@ -233,7 +233,11 @@ TEST_F(MapCommandTest, MapChangeReloadsTheArea)
     FakeMainGame task;
     Journal("push 5\npush 16\npush 32\ncall 23");
     EXPECT_EQ(task.loads, 1);
+    EXPECT_TRUE(task.lastMusic);
     EXPECT_EQ(scene->GetCurrentMapId(), 5);
+    Journal("push 6\npush 16\npush 32\ncall 24");
+    EXPECT_EQ(task.loads, 2);
+    EXPECT_FALSE(task.lastMusic) << "the reload flag goes to the area's music";
 }
 
 TEST_F(MapCommandTest, MapChangeWaitsForTheAreaToLoad)

@@ -643,7 +643,9 @@ TEST(PlayerCommandTest, RandomMealWithoutRecipes)
 TEST(PlayerCommandTest, RememberedMap)
 {
     Field f;
-    f.game.Data().player.SetMapId(12);
+    // The player object's map counts, not the record's.
+    f.game.Data().player.SetMapId(40);
+    f.boy.SetPosition(12, 16, 16);
     f.game.Data().calendar.hour = 14;
     f.game.Data().calendar.minute = 35;
     EXPECT_EQ(RunOnce(f.game, "call 123\ncall 125\nend").stack, std::vector<int32_t>{12});

@@ -77,8 +77,7 @@ public:
 
     // The seam.
     uint8_t HasArrivalEvent() const override { return m_arrivalEvent; }
-    void LoadArea() override { LoadArea(true, true); }
-    void LoadArea(bool fromRules, bool music);
+    void LoadArea(bool fromRules, bool music) override;
     bool IsInEventPhase() const override { return m_phase == &CMainGameTask::EventPhase; }
     void EndEventPhase() override;
     void ResumeCharactersInEvent() override;

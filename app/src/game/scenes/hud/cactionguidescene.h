@@ -15,6 +15,8 @@ class CActionGuideScene : public pel::CSingleton<CActionGuideScene> {
 public:
     CActionGuideScene() = default;
     ~CActionGuideScene() override = default;
+    // Hides the guide's three balloons; the HUD draws none yet.
+    virtual void Hide() {}
 
     // Clears the guide's shown flag.
     virtual void Clear() { m_shown = false; }
