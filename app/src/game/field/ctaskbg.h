@@ -109,12 +109,12 @@ public:
     bool LoadScene();
 
     // The draws of the render passes, with the current camera.
-    void DrawStage(pel::CContext& context);
-    void DrawStageShadow(pel::CContext& context);
+    virtual void DrawStage(pel::CContext& context);
+    virtual void DrawStageShadow(pel::CContext& context);
     // The "_after_0" light model from 00:00 to 05:59 when the stage has one.
-    void DrawLight(pel::CContext& context);
+    virtual void DrawLight(pel::CContext& context);
     // Null camera: the main game's field camera, else the current one.
-    void DrawFootprints(pel::CContext& context, const pel::CUICamera* camera);
+    virtual void DrawFootprints(pel::CContext& context, const pel::CUICamera* camera = nullptr);
     // The light model DrawLight draws at `hour`, or null.
     CBgModel* LightModelAt(int hour) const;
     // Writes the footprints the camera sees into the instance buffers.
@@ -214,14 +214,7 @@ public:
     bool AddBgAnimationImage(std::span<const uint8_t> image, bool loop);
     const std::vector<BgAnimEntry>& GetBgAnimations() const { return m_bgAnims; }
 
-    // The stage's models (0 the main one) and the field's draws of them.
-    virtual int ModelCount() const { return m_mainModel != nullptr ? 1 : 0; }
-    virtual CBgModel* ModelAt(int index) { return index == 0 ? m_mainModel : nullptr; }
     virtual void SetNightLight(bool /*night*/) {}
-    virtual void DrawStage(pel::CContext& /*context*/) {}
-    virtual void DrawStageShadow(pel::CContext& /*context*/) {}
-    virtual void DrawFootprints(pel::CContext& /*context*/) {}
-    virtual void DrawLight(pel::CContext& /*context*/) {}
 
 private:
     struct Clip;

@@ -35,7 +35,7 @@ public:
 class DrawnStage : public CTaskBG {
 public:
     void DrawStage(pel::CContext&) override { g_drawn.push_back("stage"); }
-    void DrawFootprints(pel::CContext&) override { g_drawn.push_back("footprints"); }
+    void DrawFootprints(pel::CContext&, const pel::CUICamera*) override { g_drawn.push_back("footprints"); }
     void DrawLight(pel::CContext&) override { g_drawn.push_back("light"); }
 };
 
