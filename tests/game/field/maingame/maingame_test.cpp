@@ -171,12 +171,12 @@ TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)
 TEST_F(MainGameTest, QuickAreaChangeCompletesInOneFrame)
 {
     Start(true);
-    game->RequestAreaChange(7, 0, false);
+    game->RequestAreaChange(6, 0, false);
     const int resumes = chara->resumes;
     Frames(1);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     EXPECT_EQ(chara->resumes, resumes + 1);
-    EXPECT_EQ(pel::ScriptGlobalVars[2], 7);
+    EXPECT_EQ(pel::ScriptGlobalVars[2], 6);
 }
 
 TEST_F(MainGameTest, IrisRisesHoldsReloadsAndOpens)

@@ -297,8 +297,8 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     m_loadingArea = true;
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Clear();
     if (!fromRules && m_fieldScene) {
-        m_fieldScene->ChangeMap(m_stage, static_cast<int32_t>(m_mapPosition[0]), static_cast<int32_t>(m_mapPosition[1]),
-                                1);
+        m_fieldScene->ChangeMap(GetMapGroup(m_stage), static_cast<int32_t>(m_mapPosition[0]),
+                                static_cast<int32_t>(m_mapPosition[1]), 1);
     }
     if (music && m_musicId != 0 && m_musicHandle == 0) PlayMusic(m_musicId);
     CObjFireWorksMng::Command(CObjFireWorksMng::kDestroy);
