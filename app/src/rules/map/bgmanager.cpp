@@ -15,6 +15,7 @@
 #include "geom/collision/ctcollider.h"
 #include "geom/collision/ctgeom.h"
 #include "render/model/cappmodel.h"
+#include "rules/map/mapobjects.h"
 #include "rules/map/stagemap.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
@@ -257,7 +258,8 @@ void BgManager::LoadMap(const MapPosition& location, int32_t band, int32_t level
         task->SwitchArea(area);
     }
     Reload(band, level, dark);
-    SetScroll(static_cast<int32_t>(location.x), static_cast<int32_t>(location.y));
+    // Positions come from saves and scripts: out-of-range values clamp.
+    SetScroll(TruncateToInt32(location.x), TruncateToInt32(location.y));
     objects = CObjMng::GetInstance();
     if (objects != nullptr) {
         objects->RestoreObjects(m_mapId);

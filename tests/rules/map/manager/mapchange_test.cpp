@@ -185,6 +185,16 @@ TEST_F(MapChangeTest, WildHoldersTakeTheirMapsAndTheEnvironmentSwitches)
     EXPECT_NE(manager->GetWeatherLayer(), nullptr);
 }
 
+TEST_F(MapChangeTest, APositionOutOfRangeClampsTheScroll)
+{
+    Load(2);
+    data.player.location = {kHouseMap, 1e30f, -1e30f, 0};
+    manager->ReplacePlayer();
+    EXPECT_EQ(manager->GetMapId(), kHouseMap);
+    EXPECT_EQ(manager->GetScrollX(), 32767);
+    EXPECT_EQ(manager->GetScrollY(), -32768);
+}
+
 // --- town animals -------------------------------------------------------------
 
 // The character registry building plain twins, each deleted at the end.
