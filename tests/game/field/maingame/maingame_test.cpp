@@ -371,6 +371,17 @@ TEST_F(MainGameTest, EnvironmentFollowsTheMapAndTheWeather)
     EXPECT_EQ(CEnvironmentMng::GetInstance(), nullptr);
 }
 
+TEST_F(MainGameTest, AreaLoadPlaysTheAreaMusicOfTheStage)
+{
+    Start(true);
+    EXPECT_NE(game->SelectAreaBgm(), 0);
+    EXPECT_EQ(game->GetMusicId(), game->SelectAreaBgm());
+    game->FadeOutBgm(0.5f);
+    game->RequestAreaChange(7, 0, false);
+    Frames(1);
+    EXPECT_EQ(game->GetMusicId(), game->SelectAreaBgm());
+}
+
 TEST_F(MainGameTest, AreaChangeToTheShownStageNeedsForce)
 {
     Start(true);

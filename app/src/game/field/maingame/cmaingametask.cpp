@@ -432,11 +432,12 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
         const int32_t floor = map != nullptr ? MineFloorOf(map->GetMapId()) : 0;
         hud->SetMineFloor(std::clamp(floor, 1, 255), floor > 0);
     }
+    if (CTaskBG* bg = CTaskBG::GetInstance()) bg->ClearFootprints();
     if (!fromRules && m_fieldScene) {
         m_fieldScene->ChangeMap(GetMapGroup(m_stage), static_cast<int32_t>(m_mapPosition[0]),
                                 static_cast<int32_t>(m_mapPosition[1]), 1);
     }
-    if (music && m_musicId != 0 && m_musicHandle == 0) PlayMusic(m_musicId);
+    if (music) SetBgm(SelectAreaBgm());
     if (PlayerArrival arrival = GetPlayerPosition(); arrival.valid) ClearPlayerPosition();
     if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Reset();
     CObjFireWorksMng::Command(CObjFireWorksMng::kDestroy);
@@ -463,6 +464,11 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
         static constexpr float kIndoor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         const float* colour = IsIndoorMapId(m_stage) ? kIndoor : kOutdoor;
         std::copy(colour, colour + 4, screen->m_clearColor);
+    }
+    {
+        const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
+        UpdateLighting(m_gameState->weatherToday, clock.hour, static_cast<float>(clock.minute % 60) / 60.0f, false);
+        UpdateLightDirection(clock.hour, 1.0f);
     }
     m_loadingArea = false;
     if (fromRules) {
