@@ -270,7 +270,9 @@ TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
     EXPECT_FLOAT_EQ(field->GetDistance(), 156.0f);
     EXPECT_FLOAT_EQ(game->GetDebugCamera().m_far, 1500.0f);
     EXPECT_FLOAT_EQ(game->GetUICamera().m_zoom, 100.0f);
-    EXPECT_TRUE(field->m_lightDirection.isApprox(Eigen::Vector3f(-200, 500, 300).normalized()));
+    // The set-up's fixed light is replaced by the hour's at the first area load.
+    EXPECT_FALSE(field->m_lightDirection.isApprox(Eigen::Vector3f(-200, 500, 300).normalized()));
+    EXPECT_TRUE(field->m_lightDirection.isApprox(game->GetLightDirection()));
     ASSERT_EQ(game->GetEffectManagers().size(), 1u);
     EXPECT_EQ(game->GetEffectManagers()[0].get(), game->GetCommonEffectMng());
     EXPECT_EQ(game->GetCommonEffectMng()->m_camera, field);
@@ -371,11 +373,12 @@ TEST_F(MainGameTest, EnvironmentFollowsTheMapAndTheWeather)
     EXPECT_EQ(CEnvironmentMng::GetInstance(), nullptr);
 }
 
-TEST_F(MainGameTest, AreaLoadPlaysTheAreaMusicOfTheStage)
+TEST_F(MainGameTest, AreaLoadPlaysTheAreaMusicAndLightsTheFieldCamera)
 {
     Start(true);
     EXPECT_NE(game->SelectAreaBgm(), 0);
     EXPECT_EQ(game->GetMusicId(), game->SelectAreaBgm());
+    EXPECT_TRUE(game->GetFieldCamera()->m_lightDirection.isApprox(game->GetLightDirection()));
     game->FadeOutBgm(0.5f);
     game->RequestAreaChange(7, 0, false);
     Frames(1);

@@ -185,6 +185,8 @@ void CMainGameTask::UpdateLightDirection(int hour, float fraction)
     }
     Vec3Normalize(direction);
     m_lightDirection = direction;
+    // The field camera is the one the shadow pass builds its light from.
+    m_fieldCamera.m_lightDirection = direction;
     m_shadowLevel = level;
     if (CShadowMap* shadow = CShadowMap::GetInstance()) shadow->m_strength = level;
 }
