@@ -1,0 +1,252 @@
+#include "game/field/locationmodels.h"
+
+#include "game/chara/chit.h"
+#include "game/field/ctaskmaingame.h"
+#include "render/model/cbone.h"
+
+namespace {
+
+StageEffectStarter g_effectStarter = nullptr;
+
+void Show(pel::CBone* node, bool visible)
+{
+    if (node != nullptr) pel::SetNodeVisible(node, visible);
+}
+
+} // namespace
+
+void SetStageEffectStarter(StageEffectStarter starter) { g_effectStarter = starter; }
+
+std::vector<pel::CBone*> FindNodeList(CBgModel& model, const std::vector<const char*>& names)
+{
+    std::vector<pel::CBone*> nodes;
+    nodes.reserve(names.size());
+    for (const char* n : names) nodes.push_back(model.FindNode(n));
+    return nodes;
+}
+
+void CVillaModel::ShowVilla(bool standing)
+{
+    if (!villaNodes.empty()) Show(villaNodes[0], standing);
+}
+
+void CVillaModel::StartAttached(const char* name, const Eigen::Vector3f* at)
+{
+    if (g_effectStarter == nullptr) return;
+    if (pel::CTPeater* effect = g_effectStarter(name, at, this)) AttachEffect(effect);
+}
+
+void CBackhillModel::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa"});
+    waterNodes = FindNodeList(*this, {"OBJ_cp_waterfall_ON", "OBJ_cp_lake_OFF", "OBJ_cp_lake_ON"});
+    if (CTaskMainGame::GetInstance() == nullptr) return;
+    StartAttached("obj_003_waterfall", nullptr);
+    StartAttached("obj_005_steam", nullptr);
+}
+
+void CBackhillModel::ApplyStageView()
+{
+    StageView view;
+    view.nearClip = 20.0f;
+    view.farClip = 500.0f;
+    view.distance = 156.0f;
+    view.angle = -0.76f;
+    view.height = 0.0f;
+    view.shadowRange[0] = view.shadowRange[1] = 200.0f;
+    view.composite[0] = 1.0f;
+    view.composite[1] = 2.3f;
+    view.composite[2] = 0.8f;
+    ApplyView(view);
+}
+
+void CBackhillModel::SetWaterfallFlowing(bool flowing)
+{
+    if (waterNodes.size() < 3) return;
+    for (pel::CBone* n : waterNodes) {
+        if (n == nullptr) return;
+    }
+    Show(waterNodes[0], flowing);
+    Show(waterNodes[1], !flowing);
+    Show(waterNodes[2], flowing);
+}
+
+void CBackhillModel_L::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa__NSC"});
+}
+
+void CBeachModel::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa"});
+}
+
+void CBeachModel::ApplyStageView()
+{
+    StageView view = DefaultStageView();
+    view.farClip = 300.0f;
+    ApplyView(view);
+}
+
+const char* CBeachModel::GetCollisionName(int season, bool villa)
+{
+    if (season == 1) return villa ? "col_beach_summer_villaON.ctc" : "col_beach_summer.ctc";
+    return villa ? "col_beach_spring_villaON.ctc" : "col_beach_spring.ctc";
+}
+
+void CBeachModel_L::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa__NSC"});
+    seaHouseNodes = FindNodeList(*this, {"OBJ_seahouse__NSC"});
+}
+
+void CBeachModel_L::ShowSeaHouseLight(bool on)
+{
+    if (!seaHouseNodes.empty()) Show(seaHouseNodes[0], on);
+}
+
+void CSouthtownModel::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa"});
+}
+
+const char* CSouthtownModel::GetCollisionName(int season)
+{
+    return season == 3 ? "col_southtown_winter.ctc" : "col_southtown_spring.ctc";
+}
+
+void CSouthtownModel_L::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    villaNodes = FindNodeList(*this, {"OBJ_villa__NSC"});
+}
+
+CDoorModel::CDoorModel(pel::zem::Bytes image, bool colorChange, std::vector<DoorSpec> doors)
+    : CBgModel(image, colorChange), m_doors(std::move(doors))
+{
+}
+
+void CDoorModel::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    doorNodes.clear();
+    for (const DoorSpec& d : m_doors) doorNodes.push_back(FindNode(d.node));
+    // One place per door, so a collision that failed to load shifts none.
+    doorCollisions.assign(m_doors.size(), nullptr);
+}
+
+int CDoorModel::IndexOf(int door) const
+{
+    for (size_t i = 0; i < m_doors.size(); ++i) {
+        if (m_doors[i].id == door) return int(i);
+    }
+    return -1;
+}
+
+std::string CDoorModel::GetDoorCollisionName(int door)
+{
+    const int i = IndexOf(door);
+    return i < 0 ? std::string("Dummy") : std::string(m_doors[size_t(i)].collision);
+}
+
+void CDoorModel::AddDoorCollision(int door, CHit* collision)
+{
+    const int i = IndexOf(door);
+    if (i < 0) return;
+    if (doorCollisions.size() != m_doors.size()) doorCollisions.assign(m_doors.size(), nullptr);
+    doorCollisions[size_t(i)] = collision;
+}
+
+void CDoorModel::SetDoorOpen(int door, bool open)
+{
+    const int i = IndexOf(door);
+    if (i < 0) return;
+    if (size_t(i) < doorNodes.size()) Show(doorNodes[size_t(i)], !open);
+    if (size_t(i) < doorCollisions.size()) {
+        if (CHit* hit = doorCollisions[size_t(i)]) {
+            if (open) hit->m_flags |= CHit::kFlagDoorOpen;
+            else hit->m_flags &= ~CHit::kFlagDoorOpen;
+        }
+    }
+}
+
+COrchard2FModel::COrchard2FModel(pel::zem::Bytes image, bool colorChange)
+    : CDoorModel(image, colorChange, {{0, "OBJ_door", "col_northtown_orchard_2f_door.ctc"}})
+{
+}
+
+CHotel1FRearModel::CHotel1FRearModel(pel::zem::Bytes image, bool colorChange)
+    : CDoorModel(image, colorChange,
+                 {{3, "OBJ_door_0", "col_northtown_hotel_1f_rear_door_0.ctc"},
+                  {2, "OBJ_door_1", "col_northtown_hotel_1f_rear_door_1.ctc"}})
+{
+}
+
+CHotel2FModel::CHotel2FModel(pel::zem::Bytes image, bool colorChange)
+    : CDoorModel(image, colorChange,
+                 {{6, "OBJ_door_0", "col_northtown_hotel_2f_door_0.ctc"},
+                  {4, "OBJ_door_1", "col_northtown_hotel_2f_door_1.ctc"},
+                  {5, "OBJ_door_2", "col_northtown_hotel_2f_door_2.ctc"}})
+{
+}
+
+CHospital2FModel::CHospital2FModel(pel::zem::Bytes image, bool colorChange)
+    : CDoorModel(image, colorChange,
+                 {{8, "OBJ_door_0", "col_northtown_hospital_2f_door_0.ctc"},
+                  {7, "OBJ_door_1", "col_northtown_hospital_2f_door_1.ctc"}})
+{
+}
+
+CSmitheryModel::CSmitheryModel(pel::zem::Bytes image, bool colorChange)
+    : CDoorModel(image, colorChange, {{9, "OBJ_door", "col_southtown_smithery_door.ctc"}})
+{
+}
+
+CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange)
+{
+    if (part == 0) {
+        switch (stage) {
+        case 6:
+        case 7:
+            return new CSouthtownModel(image, colorChange);
+        case 8:
+        case 9:
+            return new CBeachModel(image, colorChange);
+        case 14:
+        case 15:
+            return new CBackhillModel(image, colorChange);
+        case 19:
+            return new COrchard2FModel(image, colorChange);
+        case 23:
+            return new CHotel1FRearModel(image, colorChange);
+        case 24:
+            return new CHotel2FModel(image, colorChange);
+        case 30:
+            return new CHospital2FModel(image, colorChange);
+        case 48:
+            return new CSmitheryModel(image, colorChange);
+        default:
+            return new CBgModel(image, colorChange);
+        }
+    }
+    switch (stage) {
+    case 6:
+    case 7:
+        return new CSouthtownModel_L(image, colorChange);
+    case 8:
+    case 9:
+        return new CBeachModel_L(image, colorChange);
+    case 14:
+    case 15:
+        if (part == 1) return new CBackhillModel_L(image, colorChange);
+        break;
+    default:
+        break;
+    }
+    return new CBgModel(image, colorChange);
+}

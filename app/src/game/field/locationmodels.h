@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <Eigen/Core>
+
+#include "game/field/cbgmodel.h"
+
+// The main game's effect manager sits above the stage models; this starts
+// a named effect owned by `owner` (at `at` when given) and answers it, or
+// null when the resource or the instance is missing. Without one nothing
+// starts.
+using StageEffectStarter = pel::CTPeater* (*)(const char* name, const Eigen::Vector3f* at, const void* owner);
+void SetStageEffectStarter(StageEffectStarter starter);
+
+// Node lists keep one entry per name, null where the model lacks it, so
+// the switches address them by position.
+std::vector<pel::CBone*> FindNodeList(CBgModel& model, const std::vector<const char*>& names);
+
+// The switchable villa of the back hill, the beach and the south town: the
+// first entry of the villa list (the `_L` light models list the villa's
+// light node instead).
+class CVillaModel : public CBgModel {
+public:
+    using CBgModel::CBgModel;
+    void ShowVilla(bool standing);
+    std::vector<pel::CBone*> villaNodes;
+
+protected:
+    // Starts the effect and attaches it; nothing when none starts.
+    void StartAttached(const char* name, const Eigen::Vector3f* at);
+};
+
+class CBackhillModel : public CVillaModel {
+public:
+    using CVillaModel::CVillaModel;
+    void UpdateByGameState() override;
+    void ApplyStageView() override;
+    static const char* GetVillaCollisionName() { return "col_backhill_OBJ_villa.ctc"; }
+    // Needs all three water nodes.
+    void SetWaterfallFlowing(bool flowing);
+    std::vector<pel::CBone*> waterNodes;
+};
+
+class CBackhillModel_L : public CBackhillModel {
+public:
+    using CBackhillModel::CBackhillModel;
+    void UpdateByGameState() override;
+    void ApplyStageView() override {}
+};
+
+class CBeachModel : public CVillaModel {
+public:
+    using CVillaModel::CVillaModel;
+    void UpdateByGameState() override;
+    void ApplyStageView() override;
+    // Season 0..3 of the late-night date; spring's file outside summer.
+    static const char* GetCollisionName(int season, bool villa);
+};
+
+class CBeachModel_L : public CBeachModel {
+public:
+    using CBeachModel::CBeachModel;
+    void UpdateByGameState() override;
+    void ApplyStageView() override {}
+    void ShowSeaHouseLight(bool on);
+    std::vector<pel::CBone*> seaHouseNodes;
+};
+
+class CSouthtownModel : public CVillaModel {
+public:
+    using CVillaModel::CVillaModel;
+    void UpdateByGameState() override;
+    static const char* GetVillaCollisionName() { return "col_southtown_OBJ_villa.ctc"; }
+    static const char* GetCollisionName(int season);
+};
+
+class CSouthtownModel_L : public CSouthtownModel {
+public:
+    using CSouthtownModel::CSouthtownModel;
+    void UpdateByGameState() override;
+    void ApplyStageView() override {}
+};
+
+// A door of a door class: its bit of the door mask, node and collision.
+struct DoorSpec {
+    int id;
+    const char* node;
+    const char* collision;
+};
+
+// The interiors whose doors have their own collision. The collisions are
+// the background task's; a door without one keeps its place as null.
+class CDoorModel : public CBgModel {
+public:
+    CDoorModel(pel::zem::Bytes image, bool colorChange, std::vector<DoorSpec> doors);
+    void UpdateByGameState() override;
+    std::string GetDoorCollisionName(int door) override;
+    void AddDoorCollision(int door, CHit* collision) override;
+    void SetDoorOpen(int door, bool open) override;
+    const std::vector<DoorSpec>& GetDoors() const { return m_doors; }
+    std::vector<pel::CBone*> doorNodes;
+    std::vector<CHit*> doorCollisions;
+
+private:
+    int IndexOf(int door) const;
+    std::vector<DoorSpec> m_doors;
+};
+
+#define PEL_DOOR_CLASS(Name)                                                                                  \
+    class Name : public CDoorModel {                                                                          \
+    public:                                                                                                   \
+        Name(pel::zem::Bytes image, bool colorChange);                                                        \
+    };
+PEL_DOOR_CLASS(COrchard2FModel)
+PEL_DOOR_CLASS(CHotel1FRearModel)
+PEL_DOOR_CLASS(CHotel2FModel)
+PEL_DOOR_CLASS(CHospital2FModel)
+PEL_DOOR_CLASS(CSmitheryModel)
+#undef PEL_DOOR_CLASS
+
+// The model class the stage table builds for a stage's main model (part
+// 0), first light (1) or after-light (2); a plain model for the others.
+CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange);
