@@ -8,11 +8,15 @@
 #include "ctc/ctcwriter.h"
 #include "disc/arcbuilder.h"
 #include "game/chara/chit.h"
+#include "data/tvprogrammecliptable.h"
 #include "game/field/ctaskbg.h"
+#include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
 #include "game/field/locationmodels.h"
 #include "render/devicefixture.h"
 #include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
 #include "rules/script/eventvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
@@ -270,6 +274,163 @@ TEST(LocationModels, DoorClassesListTheirDoorsInLoadOrder)
         std::unique_ptr<CBgModel> m(NewStageModel(stage, 0, image, false));
         EXPECT_NE(dynamic_cast<CDoorModel*>(m.get()), nullptr) << stage;
     }
+}
+
+} // namespace
+
+namespace {
+
+namespace zwl = pel::zemw;
+
+struct FireMainGame : CTaskMainGame {};
+
+std::vector<pel::CTPeater*> g_started;
+std::vector<std::string> g_startedNames;
+std::vector<pel::CTPeater*> g_stopped;
+char g_effectSlots[8];
+
+pel::CTPeater* StartFake(const char* name, const Eigen::Vector3f*, const void*)
+{
+    // Stand-ins: only their addresses are compared.
+    auto* effect = reinterpret_cast<pel::CTPeater*>(&g_effectSlots[g_started.size() % 8]);
+    g_started.push_back(effect);
+    g_startedNames.emplace_back(name);
+    return effect;
+}
+
+void StopFake(const void*, const std::vector<pel::CTPeater*>& attached)
+{
+    g_stopped.insert(g_stopped.end(), attached.begin(), attached.end());
+}
+
+class Fireplace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_started.clear();
+        g_startedNames.clear();
+        g_stopped.clear();
+        SetStageEffectStarter(StartFake);
+        SetAttachedEffectStopper(StopFake);
+        CTaskMainGame::SetInstance(&game);
+    }
+    void TearDown() override
+    {
+        CTaskMainGame::SetInstance(nullptr);
+        SetStageEffectStarter(nullptr);
+        SetAttachedEffectStopper(nullptr);
+    }
+    FireMainGame game;
+};
+
+TEST_F(Fireplace, LitTwiceStartsOneFireAndOutEndsEveryAttachedEffect)
+{
+    const auto image = scenetest::NodeModelImage({});
+    CHillCottageModel cottage(image, false);
+    cottage.SetFireplaceLit(true);
+    cottage.SetFireplaceLit(true);
+    ASSERT_EQ(g_started.size(), 1u);
+    EXPECT_EQ(g_startedNames[0], "obj_004_fireplace");
+    pel::CTPeater* other = reinterpret_cast<pel::CTPeater*>(&g_effectSlots[7]);
+    cottage.AttachEffect(other);
+    cottage.SetFireplaceLit(false);
+    EXPECT_EQ(g_stopped, (std::vector<pel::CTPeater*>{g_started[0], other}));
+    EXPECT_TRUE(cottage.attachedEffects.empty());
+    cottage.SetFireplaceLit(true);
+    EXPECT_EQ(g_started.size(), 2u);
+    g_stopped.clear();
+}
+
+TEST_F(Fireplace, NothingStartsWithoutTheMainGameOrAnEffect)
+{
+    const auto image = scenetest::NodeModelImage({});
+    CTaskMainGame::SetInstance(nullptr);
+    CLibraryHouse2FModel library(image, false);
+    library.SetFireplaceLit(true);
+    EXPECT_FALSE(library.fireLit);
+    CTaskMainGame::SetInstance(&game);
+    SetStageEffectStarter([](const char*, const Eigen::Vector3f*, const void*) -> pel::CTPeater* { return nullptr; });
+    library.SetFireplaceLit(true);
+    EXPECT_TRUE(library.fireLit);
+    EXPECT_TRUE(library.attachedEffects.empty());
+    for (int stage : {35, 44, 53, 55}) {
+        std::unique_ptr<CBgModel> m(NewStageModel(stage, 0, image, false));
+        EXPECT_NE(dynamic_cast<CFireplaceModel*>(m.get()), nullptr) << stage;
+    }
+}
+
+zwl::Bytes ScreenModelImage()
+{
+    zwl::NodeDesc root;
+    root.name = "root";
+    zwl::Chunk modl("MODL");
+    modl.Add(zwl::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
+    for (zwl::Chunk& c : zwl::Nodes({root})) modl.Add(std::move(c));
+    zwl::Chunk samp("SAMP", {}, {zwl::String("NAME", "g_tex"), zwl::String("TXFM", "tv_boot"), zwl::Sampler(0, 0)});
+    modl.Add(zwl::Chunk("MATR", {}, {zwl::String("NAME", "mat_tv_screen"), zwl::String("SNAM", "none"), samp}));
+    return zwl::Image({zwl::Version(3, 1.0f), modl});
+}
+
+class Television : public ::testing::Test {
+protected:
+    void SetUp() override { TvProgrammeClipTable::Use(programmes); }
+    void TearDown() override { TvProgrammeClipTable::Use({}); }
+    std::vector<std::vector<std::string>> programmes = {{"news0_0", "news0_1", "news0_2"}, {}};
+    zwl::Bytes image = ScreenModelImage();
+};
+
+TEST_F(Television, AProgrammeCyclesEveryThirtyFirstFrameAndHidingRestoresTheScreen)
+{
+    CTownCottageModel cottage(image, false);
+    cottage.UpdateByGameState();
+    ASSERT_NE(cottage.tvScreen, nullptr);
+    // Without a shader program the material binds no texture; bind one as
+    // the file would and look the screen up again.
+    pel::MaterialSampler binding;
+    binding.textureName = "tv_boot";
+    cottage.tvScreen->m_textures.push_back(binding);
+    TvScreen::Find(cottage);
+    EXPECT_EQ(cottage.tvTextureName, "tv_boot");
+    cottage.UpdateMain();
+    EXPECT_EQ(cottage.tvFrame, 0);
+    cottage.ShowTvProgramme(0);
+    EXPECT_EQ(cottage.tvProgramme, 0);
+    std::vector<int> seen;
+    for (int frame = 1; frame <= 31 * 3; ++frame) {
+        const int before = cottage.tvPicture;
+        cottage.UpdateMain();
+        if (cottage.tvPicture != before) seen.push_back(frame);
+        if (frame % 31 == 0) {
+            EXPECT_EQ(cottage.tvScreen->m_textures[0].texture,
+                      pel::FindTexture(programmes[0][size_t(cottage.tvPicture)]));
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{31, 62, 93}));
+    EXPECT_EQ(cottage.tvPicture, 0);
+
+    cottage.HideTvProgramme();
+    EXPECT_EQ(cottage.tvPicture, -1);
+    EXPECT_EQ(cottage.tvProgramme, -1);
+    EXPECT_EQ(cottage.tvScreen->m_textures[0].texture, pel::FindTexture("tv_boot"));
+    for (int i = 0; i < 40; ++i) cottage.UpdateMain();
+    EXPECT_EQ(cottage.tvPicture, -1);
+}
+
+TEST_F(Television, ProgrammesOutsideTheTableOrWithoutPicturesChangeNothing)
+{
+    CTownCottageModel cottage(image, false);
+    cottage.UpdateByGameState();
+    cottage.ShowTvProgramme(0);
+    for (int p : {29, -1, 1, 5}) {
+        cottage.ShowTvProgramme(p);
+        EXPECT_EQ(cottage.tvProgramme, 0) << p;
+    }
+    // Without a screen nothing happens.
+    const auto plain = scenetest::NodeModelImage({});
+    CTownCottageModel bare(plain, false);
+    bare.UpdateByGameState();
+    bare.ShowTvProgramme(0);
+    EXPECT_EQ(bare.tvProgramme, -1);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "game/field/locationmodels.h"
 
+#include "data/tvprogrammecliptable.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
 #include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
 
 namespace {
 
@@ -207,6 +210,104 @@ CSmitheryModel::CSmitheryModel(pel::zem::Bytes image, bool colorChange)
 {
 }
 
+CFireplaceModel::CFireplaceModel(pel::zem::Bytes image, bool colorChange, const Eigen::Vector3f& fireplace)
+    : CBgModel(image, colorChange), m_fireplace(fireplace)
+{
+}
+
+void CFireplaceModel::SetFireplaceLit(bool lit)
+{
+    if (CTaskMainGame::GetInstance() == nullptr) return;
+    if (!lit) StopAttachedEffects();
+    else if (!fireLit && g_effectStarter != nullptr) {
+        if (pel::CTPeater* fire = g_effectStarter("obj_004_fireplace", &m_fireplace, this)) AttachEffect(fire);
+    }
+    fireLit = lit;
+}
+
+CChickenFarmHouse1FModel::CChickenFarmHouse1FModel(pel::zem::Bytes image, bool colorChange)
+    : CFireplaceModel(image, colorChange, {-35.0f, 4.0f, -34.0f})
+{
+}
+
+CHillCottageModel::CHillCottageModel(pel::zem::Bytes image, bool colorChange)
+    : CFireplaceModel(image, colorChange, {-5.0f, 4.0f, -40.0f})
+{
+}
+
+CLibraryHouse2FModel::CLibraryHouse2FModel(pel::zem::Bytes image, bool colorChange)
+    : CFireplaceModel(image, colorChange, {-5.0f, 4.0f, -33.0f})
+{
+}
+
+CTownCottageModel::CTownCottageModel(pel::zem::Bytes image, bool colorChange)
+    : CFireplaceModel(image, colorChange, {-55.0f, 4.0f, -38.0f})
+{
+}
+
+void CTownCottageModel::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    TvScreen::Find(*this);
+}
+
+namespace TvScreen {
+namespace {
+
+constexpr int32_t kPictureFrames = 30;
+
+void SetScreenTexture(CBgModel& model, const std::string& name)
+{
+    if (model.tvScreen->m_textures.empty()) return;
+    model.tvScreen->m_textures[0].texture = pel::FindTexture(name);
+}
+
+} // namespace
+
+void Find(CBgModel& model)
+{
+    model.tvScreen = model.FindMaterial("mat_tv_screen");
+    if (model.tvScreen != nullptr && !model.tvScreen->m_textures.empty()) {
+        model.tvTextureName = std::string(model.tvScreen->m_textures[0].textureName);
+    }
+}
+
+void Show(CBgModel& model, int programme)
+{
+    // A programme outside the table, or one without pictures, leaves the
+    // screen as it is.
+    const std::span<const std::string> pictures = TvProgrammeClipTable::GetPictures(programme);
+    if (model.tvScreen == nullptr || pictures.empty()) return;
+    SetScreenTexture(model, pictures[0]);
+    model.tvFrame = 0;
+    model.tvPicture = 0;
+    model.tvProgramme = programme;
+}
+
+void Hide(CBgModel& model)
+{
+    if (model.tvScreen == nullptr) return;
+    SetScreenTexture(model, model.tvTextureName);
+    model.tvPicture = -1;
+    model.tvProgramme = -1;
+}
+
+void Step(CBgModel& model)
+{
+    if (model.tvScreen == nullptr || model.tvPicture < 0 || model.tvProgramme < 0) return;
+    if (model.tvFrame < kPictureFrames) {
+        ++model.tvFrame;
+        return;
+    }
+    const std::span<const std::string> pictures = TvProgrammeClipTable::GetPictures(model.tvProgramme);
+    if (pictures.empty()) return;
+    model.tvFrame = 0;
+    model.tvPicture = size_t(model.tvPicture) + 1 < pictures.size() ? model.tvPicture + 1 : 0;
+    SetScreenTexture(model, pictures[size_t(model.tvPicture)]);
+}
+
+} // namespace TvScreen
+
 CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange)
 {
     if (part == 0) {
@@ -230,6 +331,14 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
             return new CHospital2FModel(image, colorChange);
         case 48:
             return new CSmitheryModel(image, colorChange);
+        case 35:
+            return new CLibraryHouse2FModel(image, colorChange);
+        case 44:
+            return new CChickenFarmHouse1FModel(image, colorChange);
+        case 53:
+            return new CHillCottageModel(image, colorChange);
+        case 55:
+            return new CTownCottageModel(image, colorChange);
         default:
             return new CBgModel(image, colorChange);
         }

@@ -125,3 +125,48 @@ PEL_DOOR_CLASS(CSmitheryModel)
 // The model class the stage table builds for a stage's main model (part
 // 0), first light (1) or after-light (2); a plain model for the others.
 CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange);
+
+// The interiors with a fireplace: "obj_004_fireplace" at the class's place
+// in the stage, started once while lit.
+class CFireplaceModel : public CBgModel {
+public:
+    CFireplaceModel(pel::zem::Bytes image, bool colorChange, const Eigen::Vector3f& fireplace);
+    void SetFireplaceLit(bool lit) override;
+    bool fireLit = false;
+
+private:
+    Eigen::Vector3f m_fireplace;
+};
+
+class CChickenFarmHouse1FModel : public CFireplaceModel {
+public:
+    CChickenFarmHouse1FModel(pel::zem::Bytes image, bool colorChange);
+};
+
+class CHillCottageModel : public CFireplaceModel {
+public:
+    CHillCottageModel(pel::zem::Bytes image, bool colorChange);
+};
+
+class CLibraryHouse2FModel : public CFireplaceModel {
+public:
+    CLibraryHouse2FModel(pel::zem::Bytes image, bool colorChange);
+};
+
+// The screen of a model with a television, over the model's screen fields.
+namespace TvScreen {
+// Finds "mat_tv_screen" and keeps its texture name of load time.
+void Find(CBgModel& model);
+void Show(CBgModel& model, int programme);
+void Hide(CBgModel& model);
+void Step(CBgModel& model);
+} // namespace TvScreen
+
+class CTownCottageModel : public CFireplaceModel {
+public:
+    CTownCottageModel(pel::zem::Bytes image, bool colorChange);
+    void UpdateByGameState() override;
+    void ShowTvProgramme(int programme) override { TvScreen::Show(*this, programme); }
+    void HideTvProgramme() override { TvScreen::Hide(*this); }
+    void UpdateMain() override { TvScreen::Step(*this); }
+};
