@@ -243,6 +243,31 @@ TEST_F(LocationStage, AHospitalDoorHidesItsNodeAndDisablesItsCollision)
     EXPECT_TRUE(data->IsDoorClosed(7));
 }
 
+const std::vector<std::string> kMakerNodes = {"OBJ_maker1_00", "OBJ_maker1_01", "OBJ_maker2_00",
+                                              "OBJ_maker2_01", "OBJ_maker3_00", "OBJ_maker3_01"};
+
+TEST_F(LocationStage, UpgradedBuildingsShowTheirMakersAndLevelZeroSwitchesNone)
+{
+    data->farm.coop.SetFlagA();
+    CTaskBG& coop = Enter(37, kMakerNodes, {});
+    ASSERT_NE(dynamic_cast<CHencoopModel_M*>(coop.GetBgModel()), nullptr);
+    EXPECT_FALSE(Shown(coop.GetBgModel(), "OBJ_maker1_00"));
+    EXPECT_TRUE(Shown(coop.GetBgModel(), "OBJ_maker1_01"));
+    EXPECT_TRUE(Shown(coop.GetBgModel(), "OBJ_maker2_00"));
+    EXPECT_FALSE(Shown(coop.GetBgModel(), "OBJ_maker2_01"));
+
+    data->farm.barn.flagC = 1;
+    CTaskBG& barn = Enter(39, kMakerNodes, {});
+    ASSERT_NE(dynamic_cast<CShedModel_M*>(barn.GetBgModel()), nullptr);
+    EXPECT_FALSE(Shown(barn.GetBgModel(), "OBJ_maker1_01"));
+    EXPECT_FALSE(Shown(barn.GetBgModel(), "OBJ_maker3_00"));
+    EXPECT_TRUE(Shown(barn.GetBgModel(), "OBJ_maker3_01"));
+
+    CTaskBG& plain = Enter(38, kMakerNodes, {});
+    ASSERT_NE(dynamic_cast<CShedModel*>(plain.GetBgModel()), nullptr);
+    for (const std::string& n : kMakerNodes) EXPECT_TRUE(Shown(plain.GetBgModel(), n.c_str())) << n;
+}
+
 TEST(LocationModels, TheDoorMaskReadsClosedOutsideItsBits)
 {
     FARMMAIN::FarmMainData record;

@@ -15,6 +15,7 @@ void CTaskBG::SetUpLocationModels()
     const SceneGameState* state = GetSceneGameState();
     const int season = state != nullptr ? state->GetLateNightSeason() : 0;
     auto villa = [state](int i) { return state != nullptr && state->IsVillaStanding(i); };
+    auto maker = [state](int building, int i) { return state != nullptr && state->IsMakerPresent(building, i); };
 
     if (auto* town = dynamic_cast<CSouthtownModel*>(m_mainModel); town != nullptr) {
         const bool standing = villa(1);
@@ -40,5 +41,12 @@ void CTaskBG::SetUpLocationModels()
         if (standing) LoadCollisionMesh(CBackhillModel::GetVillaCollisionName(), kCollisionFlags);
         hill->SetWaterfallFlowing(state != nullptr && state->GetEventVariable(kWaterfallVariable) == 2);
         if (auto* l = dynamic_cast<CBackhillModel_L*>(m_light)) l->ShowVilla(standing);
+    } else if (auto* coop = dynamic_cast<CHencoopModel*>(m_mainModel); coop != nullptr) {
+        coop->ShowMaker1(maker(0, 0));
+        coop->ShowMaker2(maker(0, 1));
+    } else if (auto* barn = dynamic_cast<CShedModel*>(m_mainModel); barn != nullptr) {
+        barn->ShowMaker1(maker(1, 0));
+        barn->ShowMaker2(maker(1, 1));
+        barn->ShowMaker3(maker(1, 2));
     }
 }

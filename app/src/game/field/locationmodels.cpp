@@ -308,6 +308,39 @@ void Step(CBgModel& model)
 
 } // namespace TvScreen
 
+namespace {
+
+void ShowPair(const std::vector<pel::CBone*>& pair, bool present)
+{
+    if (pair.size() < 2) return;
+    Show(pair[0], !present);
+    Show(pair[1], present);
+}
+
+} // namespace
+
+void CHencoopModel_M::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    maker1Nodes = FindNodeList(*this, {"OBJ_maker1_00", "OBJ_maker1_01"});
+    maker2Nodes = FindNodeList(*this, {"OBJ_maker2_00", "OBJ_maker2_01"});
+}
+
+void CHencoopModel_M::ShowMaker1(bool present) { ShowPair(maker1Nodes, present); }
+void CHencoopModel_M::ShowMaker2(bool present) { ShowPair(maker2Nodes, present); }
+
+void CShedModel_M::UpdateByGameState()
+{
+    CBgModel::UpdateByGameState();
+    maker1Nodes = FindNodeList(*this, {"OBJ_maker1_00", "OBJ_maker1_01"});
+    maker2Nodes = FindNodeList(*this, {"OBJ_maker2_00", "OBJ_maker2_01"});
+    maker3Nodes = FindNodeList(*this, {"OBJ_maker3_00", "OBJ_maker3_01"});
+}
+
+void CShedModel_M::ShowMaker1(bool present) { ShowPair(maker1Nodes, present); }
+void CShedModel_M::ShowMaker2(bool present) { ShowPair(maker2Nodes, present); }
+void CShedModel_M::ShowMaker3(bool present) { ShowPair(maker3Nodes, present); }
+
 CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange)
 {
     if (part == 0) {
@@ -339,6 +372,14 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
             return new CHillCottageModel(image, colorChange);
         case 55:
             return new CTownCottageModel(image, colorChange);
+        case 36:
+            return new CHencoopModel(image, colorChange);
+        case 37:
+            return new CHencoopModel_M(image, colorChange);
+        case 38:
+            return new CShedModel(image, colorChange);
+        case 39:
+            return new CShedModel_M(image, colorChange);
         default:
             return new CBgModel(image, colorChange);
         }

@@ -170,3 +170,45 @@ public:
     void HideTvProgramme() override { TvScreen::Hide(*this); }
     void UpdateMain() override { TvScreen::Step(*this); }
 };
+
+// The coop and the barn: their main motion is not started; the upgraded
+// (`_M`) buildings show each maker's pair, the first node while absent and
+// the second while present.
+class CHencoopModel : public CBgModel {
+public:
+    using CBgModel::CBgModel;
+    void StartMotion() override {}
+    virtual void ShowMaker1(bool) {}
+    virtual void ShowMaker2(bool) {}
+};
+
+class CHencoopModel_M : public CHencoopModel {
+public:
+    using CHencoopModel::CHencoopModel;
+    void UpdateByGameState() override;
+    void ShowMaker1(bool present) override;
+    void ShowMaker2(bool present) override;
+    std::vector<pel::CBone*> maker1Nodes;
+    std::vector<pel::CBone*> maker2Nodes;
+};
+
+class CShedModel : public CBgModel {
+public:
+    using CBgModel::CBgModel;
+    void StartMotion() override {}
+    virtual void ShowMaker1(bool) {}
+    virtual void ShowMaker2(bool) {}
+    virtual void ShowMaker3(bool) {}
+};
+
+class CShedModel_M : public CShedModel {
+public:
+    using CShedModel::CShedModel;
+    void UpdateByGameState() override;
+    void ShowMaker1(bool present) override;
+    void ShowMaker2(bool present) override;
+    void ShowMaker3(bool present) override;
+    std::vector<pel::CBone*> maker1Nodes;
+    std::vector<pel::CBone*> maker2Nodes;
+    std::vector<pel::CBone*> maker3Nodes;
+};

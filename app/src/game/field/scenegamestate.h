@@ -38,6 +38,8 @@ public:
     virtual int32_t GetEventVariable(uint32_t /*id*/) const { return 0; }
     // The villager past relationship stage 8, 0 for none.
     virtual int32_t GetPartnerOverStage8() const { return 0; }
+    // Maker 0..2 of the coop (building 0) or the barn (1).
+    virtual bool IsMakerPresent(int32_t /*building*/, int32_t /*maker*/) const { return false; }
     virtual const FARMMAIN::HouseState* GetHouseState() const { return nullptr; }
 };
 

@@ -114,4 +114,17 @@ int32_t LiveSceneGameState::GetPartnerOverStage8() const
     return d != nullptr ? d->villagers.FindPartnerOverStage8() : 0;
 }
 
+bool LiveSceneGameState::IsMakerPresent(int32_t building, int32_t maker) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return false;
+    if (building == 0) {
+        const CoopState& c = d->farm.coop;
+        return maker == 0 ? c.GetFlagA() : maker == 1 && c.GetFlagB();
+    }
+    if (building != 1) return false;
+    const BarnState& b = d->farm.barn;
+    return maker == 0 ? b.GetFlagA() : maker == 1 ? b.GetFlagB() : maker == 2 && b.GetFlagC();
+}
+
 } // namespace FARMMAIN

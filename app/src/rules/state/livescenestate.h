@@ -22,6 +22,7 @@ public:
     bool IsVillaStanding(int32_t villa) const override;
     int32_t GetEventVariable(uint32_t id) const override;
     int32_t GetPartnerOverStage8() const override;
+    bool IsMakerPresent(int32_t building, int32_t maker) const override;
 };
 
 } // namespace FARMMAIN
