@@ -459,3 +459,96 @@ TEST_F(Television, ProgrammesOutsideTheTableOrWithoutPicturesChangeNothing)
 }
 
 } // namespace
+
+namespace {
+
+struct TintCall {
+    const pel::CTPeater* effect;
+    float r;
+    int draw;
+};
+std::vector<TintCall> g_tints;
+
+void TintFake(const pel::CTPeater* effect, const float* rgb, int draw) { g_tints.push_back({effect, rgb[0], draw}); }
+
+class Smoke : public Fireplace {
+protected:
+    void SetUp() override
+    {
+        Fireplace::SetUp();
+        g_tints.clear();
+        SetStageEffectTinter(TintFake);
+        live = std::make_unique<FARMMAIN::ScopedLiveGame>(data.get());
+        SetSceneGameState(&state);
+    }
+    void TearDown() override
+    {
+        SetSceneGameState(nullptr);
+        live.reset();
+        SetStageEffectTinter(nullptr);
+        Fireplace::TearDown();
+    }
+    static void GiveBaseColor(CBgModel& model, float* rgb, uint32_t count = 3)
+    {
+        pel::MaterialParameter p;
+        p.name = "BaseColor";
+        p.variant = 1;
+        p.value = rgb;
+        p.count = count;
+        model.GetMaterial(0)->m_parameters.push_back(p);
+    }
+    std::unique_ptr<FARMMAIN::FarmMainData> data = std::make_unique<FARMMAIN::FarmMainData>();
+    std::unique_ptr<FARMMAIN::ScopedLiveGame> live;
+    FARMMAIN::LiveSceneGameState state;
+    zwl::Bytes image = ScreenModelImage();
+};
+
+TEST_F(Smoke, TheForestSmokeFollowsTheBaseColourAndHidesBeforeSix)
+{
+    CForestModel forest(image, false);
+    ASSERT_EQ(g_startedNames, std::vector<std::string>{"obj_007_smoke"});
+    forest.UpdateEffects();
+    EXPECT_TRUE(g_tints.empty()); // no colour yet
+    float rgb[3] = {0.5f, 0.25f, 0.125f};
+    GiveBaseColor(forest, rgb);
+    data->calendar.hour = 5;
+    data->calendar.minute = 59;
+    forest.UpdateEffects();
+    data->calendar.hour = 6;
+    data->calendar.minute = 0;
+    rgb[0] = 0.75f;
+    forest.UpdateEffects();
+    ASSERT_EQ(g_tints.size(), 2u);
+    EXPECT_EQ(g_tints[0].effect, g_started[0]);
+    EXPECT_EQ(g_tints[0].draw, 0);
+    EXPECT_EQ(g_tints[0].r, 0.5f);
+    EXPECT_EQ(g_tints[1].draw, 1);
+    EXPECT_EQ(g_tints[1].r, 0.75f);
+}
+
+TEST_F(Smoke, TheSouthTownSmokesInWinterAndOnlyItsMainModelIsTinted)
+{
+    {
+        CSouthtownModel autumn(image, false);
+        EXPECT_TRUE(g_started.empty());
+    }
+    data->calendar.season = 3;
+    data->calendar.day = 4;
+    CSouthtownModel town(image, false);
+    CSouthtownModel_L light(image, false);
+    ASSERT_EQ(g_started.size(), 2u);
+    float rgb[3] = {1, 1, 1};
+    GiveBaseColor(town, rgb);
+    GiveBaseColor(light, rgb);
+    town.UpdateEffects();
+    light.UpdateEffects();
+    ASSERT_EQ(g_tints.size(), 1u);
+    EXPECT_EQ(g_tints[0].effect, g_started[0]);
+    // A colour of fewer than three floats is not read.
+    CForestModel forest(image, false);
+    GiveBaseColor(forest, rgb, 2);
+    forest.UpdateEffects();
+    EXPECT_EQ(g_tints.size(), 1u);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "data/tvprogrammecliptable.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/scenegamestate.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -10,6 +11,9 @@
 namespace {
 
 StageEffectStarter g_effectStarter = nullptr;
+StageEffectTinter g_effectTinter = nullptr;
+constexpr int kWinter = 3;
+constexpr int kSmokeFromHour = 6;
 
 void Show(pel::CBone* node, bool visible)
 {
@@ -19,6 +23,34 @@ void Show(pel::CBone* node, bool visible)
 } // namespace
 
 void SetStageEffectStarter(StageEffectStarter starter) { g_effectStarter = starter; }
+void SetStageEffectTinter(StageEffectTinter tinter) { g_effectTinter = tinter; }
+
+void StartAttachedEffect(CBgModel& model, const char* name, const Eigen::Vector3f* at)
+{
+    if (g_effectStarter == nullptr) return;
+    if (pel::CTPeater* effect = g_effectStarter(name, at, &model)) model.AttachEffect(effect);
+}
+
+void TintAttachedEffects(CBgModel& model, bool hideAtNight)
+{
+    if (CTaskMainGame::GetInstance() == nullptr || g_effectTinter == nullptr || model.attachedEffects.empty()) return;
+    const pel::CMaterial* material = model.GetMaterial(0);
+    if (material == nullptr) return;
+    const float* rgb = nullptr;
+    for (const pel::MaterialParameter& p : material->m_parameters) {
+        // The first such entry, as the lookup by name takes it; three floats.
+        if (p.name != "BaseColor" || p.variant != 1) continue;
+        if (p.value != nullptr && p.count >= 3) rgb = p.value;
+        break;
+    }
+    if (rgb == nullptr) return;
+    int draw = -1;
+    if (hideAtNight) {
+        const SceneGameState* state = GetSceneGameState();
+        draw = (state != nullptr ? state->GetClockHour() : kSmokeFromHour) >= kSmokeFromHour ? 1 : 0;
+    }
+    for (const pel::CTPeater* effect : model.attachedEffects) g_effectTinter(effect, rgb, draw);
+}
 
 std::vector<pel::CBone*> FindNodeList(CBgModel& model, const std::vector<const char*>& names)
 {
@@ -33,21 +65,17 @@ void CVillaModel::ShowVilla(bool standing)
     if (!villaNodes.empty()) Show(villaNodes[0], standing);
 }
 
-void CVillaModel::StartAttached(const char* name, const Eigen::Vector3f* at)
-{
-    if (g_effectStarter == nullptr) return;
-    if (pel::CTPeater* effect = g_effectStarter(name, at, this)) AttachEffect(effect);
-}
-
 void CBackhillModel::UpdateByGameState()
 {
     CBgModel::UpdateByGameState();
     villaNodes = FindNodeList(*this, {"OBJ_villa"});
     waterNodes = FindNodeList(*this, {"OBJ_cp_waterfall_ON", "OBJ_cp_lake_OFF", "OBJ_cp_lake_ON"});
     if (CTaskMainGame::GetInstance() == nullptr) return;
-    StartAttached("obj_003_waterfall", nullptr);
-    StartAttached("obj_005_steam", nullptr);
+    StartAttachedEffect(*this, "obj_003_waterfall", nullptr);
+    StartAttachedEffect(*this, "obj_005_steam", nullptr);
 }
+
+void CBackhillModel::UpdateEffects() { TintAttachedEffects(*this, false); }
 
 void CBackhillModel::ApplyStageView()
 {
@@ -110,6 +138,28 @@ void CBeachModel_L::UpdateByGameState()
 void CBeachModel_L::ShowSeaHouseLight(bool on)
 {
     if (!seaHouseNodes.empty()) Show(seaHouseNodes[0], on);
+}
+
+CSouthtownModel::CSouthtownModel(pel::zem::Bytes image, bool colorChange) : CVillaModel(image, colorChange)
+{
+    const SceneGameState* state = GetSceneGameState();
+    if (state == nullptr || state->GetLateNightSeason() != kWinter) return;
+    const Eigen::Vector3f chimney(-57.0f, 45.0f, -26.0f);
+    StartAttachedEffect(*this, "obj_007_smoke", &chimney);
+}
+
+CForestModel::CForestModel(pel::zem::Bytes image, bool colorChange) : CBgModel(image, colorChange)
+{
+    const Eigen::Vector3f chimney(68.0f, 50.0f, -40.0f);
+    StartAttachedEffect(*this, "obj_007_smoke", &chimney);
+}
+
+void CForestModel::ApplyStageView()
+{
+    StageView view = DefaultStageView();
+    view.farClip = 350.0f;
+    view.composite[0] = 1.0f;
+    ApplyView(view);
 }
 
 void CSouthtownModel::UpdateByGameState()
@@ -351,6 +401,9 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
         case 8:
         case 9:
             return new CBeachModel(image, colorChange);
+        case 12:
+        case 13:
+            return new CForestModel(image, colorChange);
         case 14:
         case 15:
             return new CBackhillModel(image, colorChange);

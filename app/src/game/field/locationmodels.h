@@ -16,6 +16,19 @@
 using StageEffectStarter = pel::CTPeater* (*)(const char* name, const Eigen::Vector3f* at, const void* owner);
 void SetStageEffectStarter(StageEffectStarter starter);
 
+// The effect managers sit above the stage models too: this gives every live
+// instance that is `effect` or runs under it the colour, and with `draw`
+// 0 or 1 its draw flag (-1 leaves it). Without one nothing is tinted.
+using StageEffectTinter = void (*)(const pel::CTPeater* effect, const float* rgb, int draw);
+void SetStageEffectTinter(StageEffectTinter tinter);
+
+// Starts the effect and attaches it to the model; nothing when none starts.
+void StartAttachedEffect(CBgModel& model, const char* name, const Eigen::Vector3f* at);
+// Tints the attached effects with material 0's "BaseColor" (key 1); with
+// hideAtNight they are drawn only from 06:00. A model without the colour
+// tints nothing.
+void TintAttachedEffects(CBgModel& model, bool hideAtNight);
+
 // Node lists keep one entry per name, null where the model lacks it, so
 // the switches address them by position.
 std::vector<pel::CBone*> FindNodeList(CBgModel& model, const std::vector<const char*>& names);
@@ -28,10 +41,6 @@ public:
     using CBgModel::CBgModel;
     void ShowVilla(bool standing);
     std::vector<pel::CBone*> villaNodes;
-
-protected:
-    // Starts the effect and attaches it; nothing when none starts.
-    void StartAttached(const char* name, const Eigen::Vector3f* at);
 };
 
 class CBackhillModel : public CVillaModel {
@@ -39,6 +48,7 @@ public:
     using CVillaModel::CVillaModel;
     void UpdateByGameState() override;
     void ApplyStageView() override;
+    void UpdateEffects() override;
     static const char* GetVillaCollisionName() { return "col_backhill_OBJ_villa.ctc"; }
     // Needs all three water nodes.
     void SetWaterfallFlowing(bool flowing);
@@ -50,6 +60,7 @@ public:
     using CBackhillModel::CBackhillModel;
     void UpdateByGameState() override;
     void ApplyStageView() override {}
+    void UpdateEffects() override {}
 };
 
 class CBeachModel : public CVillaModel {
@@ -70,10 +81,12 @@ public:
     std::vector<pel::CBone*> seaHouseNodes;
 };
 
+// Every south town model starts its chimney smoke in winter.
 class CSouthtownModel : public CVillaModel {
 public:
-    using CVillaModel::CVillaModel;
+    CSouthtownModel(pel::zem::Bytes image, bool colorChange);
     void UpdateByGameState() override;
+    void UpdateEffects() override { TintAttachedEffects(*this, true); }
     static const char* GetVillaCollisionName() { return "col_southtown_OBJ_villa.ctc"; }
     static const char* GetCollisionName(int season);
 };
@@ -83,6 +96,15 @@ public:
     using CSouthtownModel::CSouthtownModel;
     void UpdateByGameState() override;
     void ApplyStageView() override {}
+    void UpdateEffects() override {}
+};
+
+// The forest starts its chimney smoke when built.
+class CForestModel : public CBgModel {
+public:
+    CForestModel(pel::zem::Bytes image, bool colorChange);
+    void ApplyStageView() override;
+    void UpdateEffects() override { TintAttachedEffects(*this, true); }
 };
 
 // A door of a door class: its bit of the door mask, node and collision.
