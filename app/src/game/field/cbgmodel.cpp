@@ -61,11 +61,13 @@ StageView CBgModel::DefaultStageView()
     return view;
 }
 
-void CBgModel::ApplyStageView()
+void CBgModel::ApplyView(const StageView& view)
 {
     if (CTaskMainGame::GetInstance() == nullptr || g_viewApplier == nullptr) return;
-    g_viewApplier(DefaultStageView());
+    g_viewApplier(view);
 }
+
+void CBgModel::ApplyStageView() { ApplyView(DefaultStageView()); }
 
 void CBgModel::StopAttachedEffects()
 {

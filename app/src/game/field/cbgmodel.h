@@ -88,6 +88,8 @@ public:
     void SetClock(int hour, int minute);
     // The default view for the stage shown now.
     static StageView DefaultStageView();
+    // Hands a view to the main game's applier; nothing without a main game.
+    static void ApplyView(const StageView& view);
 
     // Not owned: the effect manager deletes the instances.
     void AttachEffect(pel::CTPeater* effect) { attachedEffects.push_back(effect); }

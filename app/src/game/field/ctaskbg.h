@@ -231,8 +231,12 @@ private:
     void StepSkipOnce(float) { m_step = &CTaskBG::StepNormal; }
     void StepNormal(float dt);
     // Builds a model from an archive file; null when it is missing.
-    CBgModel* BuildModel(const std::string& file, bool colorChange);
+    // Stage and part pick the location class (see NewStageModel).
+    CBgModel* BuildModel(const std::string& file, bool colorChange, int32_t stageId = -1, int part = 0);
     void BuildStageModels(int32_t stageId);
+    // The location models' set-up from the game state, with their villa
+    // and seasonal collisions.
+    void SetUpLocationModels();
     void AddDoorCollisions(std::span<const int> doors);
     void ReleaseStage();
     void ClearCollisions();

@@ -9,6 +9,7 @@
 #include "game/field/cenvsoundmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/locationmodels.h"
 #include "game/field/cobjmng.h"
 #include "game/field/scenegamestate.h"
 #include "render/camera/cappcamera.h"
@@ -257,11 +258,11 @@ bool CTaskBG::SelectSceneRow()
     return true;
 }
 
-CBgModel* CTaskBG::BuildModel(const std::string& file, bool colorChange)
+CBgModel* CTaskBG::BuildModel(const std::string& file, bool colorChange, int32_t stageId, int part)
 {
     const std::span<const uint8_t> image = FindFile(file);
     if (image.empty()) return nullptr;
-    return new CBgModel(image, colorChange);
+    return NewStageModel(stageId, part, image, colorChange);
 }
 
 bool CTaskBG::LoadScene()
@@ -331,17 +332,15 @@ bool CTaskBG::LoadScene()
 
 void CTaskBG::BuildStageModels(int32_t stage)
 {
-    // The location models are plain background models until their own
-    // classes come; each still gets the game state the table gives it.
-    CBgModel* main = BuildModel(m_sceneName + ".zem", true);
+    CBgModel* main = BuildModel(m_sceneName + ".zem", true, stage, 0);
     if (main == nullptr) return;
     main->UpdateByGameState();
     const StageLights lights = LightsOf(stage);
     main->groundShadow = lights.groundShadow;
     bool complete = true;
-    auto light = [&](const char* file) -> CBgModel* {
+    auto light = [&](const char* file, int part) -> CBgModel* {
         if (file == nullptr) return nullptr;
-        CBgModel* m = BuildModel(file, false);
+        CBgModel* m = BuildModel(file, false, stage, part);
         if (m == nullptr) {
             complete = false;
             pel::log::Line(kLog, "stage %d: light model \"%s\" is missing", stage, file);
@@ -350,8 +349,8 @@ void CTaskBG::BuildStageModels(int32_t stage)
         }
         return m;
     };
-    m_light = light(lights.first);
-    m_lightAfter = light(lights.after);
+    m_light = light(lights.first, 1);
+    m_lightAfter = light(lights.after, 2);
     if (stage == 0 || stage == 1) {
         SceneGameState* state = GetSceneGameState();
         const bool winter = state != nullptr && state->GetLateNightSeason() == 3;
@@ -365,6 +364,7 @@ void CTaskBG::BuildStageModels(int32_t stage)
         return;
     }
     m_mainModel = main;
+    SetUpLocationModels();
     AddDoorCollisions(DoorsOf(stage));
     ApplyHouseFurniture();
 }

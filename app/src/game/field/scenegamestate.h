@@ -33,6 +33,13 @@ public:
     virtual int32_t GetClockHour() const { return 6; }
     virtual int32_t GetClockMinute() const { return 0; }
     virtual bool IsDoorOpen(int32_t /*door*/) const { return false; }
+    // Villa flag 0 (back hill), 1 (south town) or 2 (beach).
+    virtual bool IsVillaStanding(int32_t /*villa*/) const { return false; }
+    virtual int32_t GetEventVariable(uint32_t /*id*/) const { return 0; }
+    // The villager past relationship stage 8, 0 for none.
+    virtual int32_t GetPartnerOverStage8() const { return 0; }
+    // Maker 0..2 of the coop (building 0) or the barn (1).
+    virtual bool IsMakerPresent(int32_t /*building*/, int32_t /*maker*/) const { return false; }
     virtual const FARMMAIN::HouseState* GetHouseState() const { return nullptr; }
 };
 

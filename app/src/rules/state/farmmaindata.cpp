@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/field/cbgmodel.h"
+#include "game/field/ctaskbg.h"
 #include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN {
@@ -36,6 +38,22 @@ int32_t FarmMainData::GetLearnedRecipeRow(int n)
 {
     CPlaydata* playdata = GetPlaydata();
     return playdata != nullptr ? playdata->FindLearnedRecipeRow(n) : -1;
+}
+
+void FarmMainData::OpenDoor(int i)
+{
+    if (i >= 0 && i < kDoorCount) doorMask = uint16_t(doorMask | (1u << i));
+    if (CTaskBG* bg = CTaskBG::GetInstance()) {
+        if (CBgModel* model = bg->GetBgModel()) model->SetDoorOpen(i, true);
+    }
+}
+
+void FarmMainData::CloseDoor(int i)
+{
+    if (i >= 0 && i < kDoorCount) doorMask = uint16_t(doorMask & ~(1u << i));
+    if (CTaskBG* bg = CTaskBG::GetInstance()) {
+        if (CBgModel* model = bg->GetBgModel()) model->SetDoorOpen(i, false);
+    }
 }
 
 void FarmMainData::SetStoryFlag(int i)

@@ -107,6 +107,8 @@ struct FarmMainData {
     uint8_t doubleShipment = 0;
     ForageSpawns forage;
     SceneryFlags scenery;
+    static constexpr int kDoorCount = 15;
+    uint16_t doorMask = 0;
     StrayDog strayDog;
     std::array<int32_t, 14> reservedInts{};
     // Five bytes, then the record unlock flags and the all-records flag.
@@ -120,6 +122,12 @@ struct FarmMainData {
     // Stores 1 in story flag i; other indexes are ignored.
     void SetStoryFlag(int i);
     void SetDayFlag() { dayFlag = 1; }
+    // Door mask: bit i set while door i (0..14) stands open; not saved.
+    // Every other index reads closed and changes no bit; both calls also
+    // reach the field's main model.
+    bool IsDoorClosed(int i) const { return i < 0 || i >= kDoorCount || (doorMask & (1u << i)) == 0; }
+    void OpenDoor(int i);
+    void CloseDoor(int i);
     uint8_t GetJobFinished() const { return jobFinished; }
 
     // Best score and its record value of a minigame; 0 for other indexes.

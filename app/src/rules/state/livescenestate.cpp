@@ -2,6 +2,7 @@
 
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
+#include "rules/script/eventvars.h"
 
 namespace FARMMAIN {
 
@@ -72,6 +73,58 @@ const HouseState* LiveSceneGameState::GetHouseState() const
 {
     const FarmMainData* d = GetLiveFarmMainData();
     return d != nullptr ? &d->farm.house : nullptr;
+}
+
+bool LiveSceneGameState::IsDoorOpen(int32_t door) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr && !d->IsDoorClosed(door);
+}
+
+bool LiveSceneGameState::IsVillaStanding(int32_t villa) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return false;
+    switch (villa) {
+    case 0:
+        return d->GetByte0() != 0;
+    case 1:
+        return d->GetByte1() != 0;
+    case 2:
+        return d->GetByte2() != 0;
+    default:
+        return false;
+    }
+}
+
+int32_t LiveSceneGameState::GetEventVariable(uint32_t id) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    const auto slot = EventVars::SlotOf(id);
+    if (d == nullptr || !slot) return 0;
+    const std::span<const int32_t> values = slot->block == EventVars::Block::A
+                                                ? std::span<const int32_t>(d->events.slotsA)
+                                                : std::span<const int32_t>(d->events.slotsB);
+    return slot->index < values.size() ? values[slot->index] : 0;
+}
+
+int32_t LiveSceneGameState::GetPartnerOverStage8() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->villagers.FindPartnerOverStage8() : 0;
+}
+
+bool LiveSceneGameState::IsMakerPresent(int32_t building, int32_t maker) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return false;
+    if (building == 0) {
+        const CoopState& c = d->farm.coop;
+        return maker == 0 ? c.GetFlagA() : maker == 1 && c.GetFlagB();
+    }
+    if (building != 1) return false;
+    const BarnState& b = d->farm.barn;
+    return maker == 0 ? b.GetFlagA() : maker == 1 ? b.GetFlagB() : maker == 2 && b.GetFlagC();
 }
 
 } // namespace FARMMAIN

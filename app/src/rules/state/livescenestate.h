@@ -18,6 +18,11 @@ public:
     int32_t GetClockHour() const override;
     int32_t GetClockMinute() const override;
     const HouseState* GetHouseState() const override;
+    bool IsDoorOpen(int32_t door) const override;
+    bool IsVillaStanding(int32_t villa) const override;
+    int32_t GetEventVariable(uint32_t id) const override;
+    int32_t GetPartnerOverStage8() const override;
+    bool IsMakerPresent(int32_t building, int32_t maker) const override;
 };
 
 } // namespace FARMMAIN
