@@ -136,12 +136,12 @@ public:
         Note("talk " + std::to_string(object) + " " + std::to_string(talkId));
     }
     bool QueryDwarf(int32_t /*object*/) const override { return dwarfSpotFree; }
-    void StartObject108Action() override
+    void PlayTopHillAnimation() override
     {
         Note("action 108");
-        MapScene::StartObject108Action();
+        MapScene::PlayTopHillAnimation();
     }
-    bool IsObject108ActionDone() const override { return actionDone; }
+    bool IsTopHillAnimationDone() const override { return actionDone; }
 
     void ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag) override
     {

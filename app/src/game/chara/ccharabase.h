@@ -115,6 +115,20 @@ public:
     virtual bool SpendStamina(int32_t stamina, int32_t fatigue);
     int32_t GetConditionCode() const { return m_condition; }
 
+    // The model's scale on each axis.
+    struct Scale {
+        float x = 1.0f;
+        float y = 1.0f;
+        float z = 1.0f;
+    };
+    const Scale& GetScale() const { return m_scale; }
+    void SetScale(const Scale& scale) { m_scale = scale; }
+    // Kept for the town animals: where the twin started and its size.
+    const CharaVector& GetStartPosition() const { return m_startPosition; }
+    void SetStartPosition(const CharaVector& at) { m_startPosition = at; }
+    float GetSizeValue() const { return m_sizeValue; }
+    void SetSizeValue(float size) { m_sizeValue = size; }
+
 protected:
     CharaVector m_position;
     float m_groundY = 0.0f;
@@ -127,6 +141,9 @@ protected:
     bool m_paused = false;
     bool m_shown = false;
     int32_t m_condition = 0;
+    Scale m_scale;
+    CharaVector m_startPosition;
+    float m_sizeValue = 0.0f;
 };
 
 // The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.

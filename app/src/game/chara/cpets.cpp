@@ -1,46 +1,20 @@
 #include "game/chara/cpets.h"
 
-#include <algorithm>
-#include <vector>
+#include "game/chara/ccharamng.h"
 
 namespace {
 
-std::vector<CPetDog*>& Dogs()
-{
-    static std::vector<CPetDog*> dogs;
-    return dogs;
-}
+constexpr int32_t kHorseObject = 58;
 
-std::vector<CPetHorse*>& Horses()
+template <typename Pet>
+Pet* FindPet(int32_t objectIndex)
 {
-    static std::vector<CPetHorse*> horses;
-    return horses;
-}
-
-template <typename T>
-void Forget(std::vector<T*>& list, T* pet)
-{
-    list.erase(std::remove(list.begin(), list.end(), pet), list.end());
+    const CCharaMng* registry = CCharaMng::GetInstance();
+    return registry != nullptr ? dynamic_cast<Pet*>(registry->FindByKey(objectIndex)) : nullptr;
 }
 
 } // namespace
 
-CPetDog::CPetDog(int32_t key) : m_key(key) { Dogs().push_back(this); }
+CPetDog* FindPetDog(int32_t objectIndex) { return FindPet<CPetDog>(objectIndex); }
 
-CPetDog::~CPetDog() { Forget(Dogs(), this); }
-
-CPetDog* CPetDog::FindByKey(int32_t key)
-{
-    for (CPetDog* dog : Dogs()) {
-        if (dog->m_key == key) {
-            return dog;
-        }
-    }
-    return nullptr;
-}
-
-CPetHorse::CPetHorse() { Horses().push_back(this); }
-
-CPetHorse::~CPetHorse() { Forget(Horses(), this); }
-
-CPetHorse* CPetHorse::GetInstance() { return Horses().empty() ? nullptr : Horses().back(); }
+CPetHorse* FindPetHorse() { return FindPet<CPetHorse>(kHorseObject); }

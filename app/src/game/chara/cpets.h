@@ -2,47 +2,118 @@
 
 #include <cstdint>
 
-// The 3-D twins of the player's dogs and horse, as far as the event
-// scripts reach them. A twin is found while it lives; the character
-// registry does not list pets yet, so they keep their own short list.
-// Game thread only.
-class CPetDog {
+#include "game/chara/ccharabase.h"
+
+// The 3-D twins of the player's dogs and horse. They live in the character
+// registry like every other character (type 6) and are found there by the
+// map object index they show: 53..57 the dogs, 58 the horse. Until the 3-D
+// layer brings their models each motion only keeps what it was asked.
+class CPetDog : public CCharaBase {
 public:
-    // `key` is the dog's map object index (53..57).
-    explicit CPetDog(int32_t key);
-    virtual ~CPetDog();
+    enum Motion : int32_t {
+        kIdle,
+        kWalk,
+        kRun,
+        kAction3,
+        kMotion8,
+        kMotion9,
+        kMotion12,
+        kMotion10,
+        kMotion4,
+        kMotion13A,
+        kMotion13B,
+        kMotion14,
+        kJump,
+    };
 
-    CPetDog(const CPetDog&) = delete;
-    CPetDog& operator=(const CPetDog&) = delete;
+    CPetDog() = default;
+    ~CPetDog() override = default;
 
-    int32_t GetKey() const { return m_key; }
+    virtual void EnterIdle() { m_motion = kIdle; }
+    virtual void EnterWalk() { m_motion = kWalk; }
+    virtual void EnterRun() { m_motion = kRun; }
+    virtual void EnterAction3() { m_motion = kAction3; }
+    virtual void EnterMotion8State() { m_motion = kMotion8; }
+    virtual void EnterMotion9State() { m_motion = kMotion9; }
+    virtual void EnterMotion12State() { m_motion = kMotion12; }
+    virtual void EnterMotion10State() { m_motion = kMotion10; }
+    virtual void EnterMotion4State() { m_motion = kMotion4; }
+    virtual void EnterMotion13StateA() { m_motion = kMotion13A; }
+    virtual void EnterMotion13StateB() { m_motion = kMotion13B; }
+    virtual void EnterMotion14State() { m_motion = kMotion14; }
+    int32_t GetMotion() const { return m_motion; }
+
+    // The jump from one world point to another; in progress until the dog
+    // lands (Land).
+    virtual void StartJump(const CharaVector& from, const CharaVector& to)
+    {
+        m_motion = kJump;
+        m_jumpFrom = from;
+        m_jumpTo = to;
+        m_jumping = true;
+    }
+    bool IsJumpInProgress() const { return m_jumping; }
+    void Land() { m_jumping = false; }
+    const CharaVector& GetJumpFrom() const { return m_jumpFrom; }
+    const CharaVector& GetJumpTo() const { return m_jumpTo; }
+
+    // The ball in the mouth.
+    virtual void SetBallShown(bool on) { m_ball = on; }
+    bool IsBallShown() const { return m_ball; }
+
+    void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+
     // Set by the event scripts; the dog's behaviour reads it.
     virtual void SetEventFlag() { m_eventFlag = true; }
     bool GetEventFlag() const { return m_eventFlag; }
 
-    // The living twin with `key`, null when there is none.
-    static CPetDog* FindByKey(int32_t key);
-
 private:
-    int32_t m_key;
+    int32_t m_motion = kIdle;
+    CharaVector m_jumpFrom;
+    CharaVector m_jumpTo;
+    bool m_jumping = false;
+    bool m_ball = false;
+    float m_scale = 1.0f;
     bool m_eventFlag = false;
 };
 
-class CPetHorse {
+class CPetHorse : public CCharaBase {
 public:
-    CPetHorse();
-    virtual ~CPetHorse();
+    enum Motion : int32_t {
+        kIdle,
+        kWalk,
+        kRun,
+        kMotion3,
+        kMotion4,
+        kMotion3Variant,
+    };
 
-    CPetHorse(const CPetHorse&) = delete;
-    CPetHorse& operator=(const CPetHorse&) = delete;
+    CPetHorse() = default;
+    ~CPetHorse() override = default;
 
-    // Plays motion 3 and enters its state.
-    virtual void EnterMotion3State() { m_motion3 = true; }
-    bool IsInMotion3State() const { return m_motion3; }
+    virtual void EnterIdle() { m_motion = kIdle; }
+    virtual void EnterWalk() { m_motion = kWalk; }
+    virtual void EnterRun() { m_motion = kRun; }
+    virtual void EnterMotion3State() { m_motion = kMotion3; }
+    // Motion 4 with expression 1.
+    virtual void EnterMotion4State() { m_motion = kMotion4; }
+    virtual void EnterMotion3Variant() { m_motion = kMotion3Variant; }
+    int32_t GetMotion() const { return m_motion; }
+    bool IsInMotion3State() const { return m_motion == kMotion3; }
 
-    // The living twin (the last one built), null when there is none.
-    static CPetHorse* GetInstance();
+    void SetScale(float scale) { m_scale = scale; }
+    float GetScale() const { return m_scale; }
+    void SetRadius(float radius) { m_radius = radius; }
+    float GetRadius() const { return m_radius; }
 
 private:
-    bool m_motion3 = false;
+    int32_t m_motion = kIdle;
+    float m_scale = 1.0f;
+    float m_radius = 0.0f;
 };
+
+// The registered twin of a dog's map object index (53..57) and of the horse
+// (58); null when the registry holds none.
+CPetDog* FindPetDog(int32_t objectIndex);
+CPetHorse* FindPetHorse();

@@ -65,6 +65,8 @@ public:
     virtual void DropCarriedItem() {}
     // Onto the horse's twin.
     virtual void MountHorse() {}
+    // Gets off the horse: riding ends, the player stands idle.
+    virtual void DismountHorse() {}
     // The stowing action after a piece went into the rucksack.
     virtual void PlayStowAction() {}
     // The item in hand and the eating motions.

@@ -45,6 +45,10 @@ public:
     virtual CBgModel* GetBgModel() { return m_mainModel; }
     // The stage loader hands over the main model; not owned here.
     void SetMainModel(CBgModel* model) { m_mainModel = model; }
+    // The stage's background models in load order (0 the main one); null
+    // past the last.
+    virtual int GetModelCount() const { return 0; }
+    virtual CAppModel* ModelAt(int /*index*/) { return nullptr; }
 
     // Shows or hides the node of that name in the area's main model, or in
     // every model of the area (the middle name is not used).

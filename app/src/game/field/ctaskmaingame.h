@@ -59,6 +59,8 @@ public:
     virtual bool IsStartOfDayPhase() const { return false; }
     // The 3-D stage the task shows; -1 before the first.
     virtual int32_t GetCurrentStage() const { return -1; }
+    // The stage a map change of the rules moves the task to.
+    virtual void StoreCurrentStage(int32_t /*stage*/) {}
     // The field camera; null while the task has none.
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
     // The field scene of the game rules; null while there is none.

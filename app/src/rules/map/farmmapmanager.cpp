@@ -10,6 +10,7 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/mapscene.h"
+#include "rules/map/objectspawner.h"
 #include "rules/map/stagemap.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fishing.h"
@@ -28,19 +29,10 @@ constexpr int32_t kPlayerIndex = 0;
 
 using BuilderTable = std::array<ObjectBuilder, MapManager::kObjectCount>;
 
-BuilderTable DefaultBuilders()
-{
-    BuilderTable table;
-    table[kPlayerIndex] = [](FarmMainMapManager_Implement& manager, FarmMainData& data) {
-        return CreatePlayerObject(&manager, &data);
-    };
-    return table;
-}
-
 // Game thread only.
 BuilderTable& Builders()
 {
-    static BuilderTable table = DefaultBuilders();
+    static BuilderTable table;
     return table;
 }
 
@@ -103,7 +95,7 @@ void FarmMainMapManager_Implement::SetObjectBuilder(int index, ObjectBuilder bui
     }
 }
 
-void FarmMainMapManager_Implement::ResetObjectBuilders() { Builders() = DefaultBuilders(); }
+void FarmMainMapManager_Implement::ResetObjectBuilders() { Builders() = BuilderTable{}; }
 
 FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgManager_Main> background,
                                                            FarmMainData* data, MapScene* scene, bool music)
@@ -141,8 +133,7 @@ FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgMan
     }
 
     m_overlays = std::make_unique<OverlayList>(this);
-    m_effects = std::make_unique<MapEffectLayer>();
-    m_effects->flag = IsFlaggedEffectStage(m_bg->GetLoadedStageId());
+    BuildEffectLayer();
 
     for (int32_t i = 0; i < kObjectCount; ++i) {
         SpawnObject(i);
@@ -158,15 +149,7 @@ FarmMainMapManager_Implement::FarmMainMapManager_Implement(std::unique_ptr<BgMan
     }
 
     if (!IsTimeless()) {
-        const int32_t map = m_bg->GetMapId();
-        int32_t weather = m_data->weatherToday;
-        if (map == 46 || map == 47) {
-            weather = kWeatherSunny;
-        } else if (map == 48) {
-            weather = kWeatherRain;
-        } else if (map == 49) {
-            weather = kWeatherSnow;
-        }
+        const int32_t weather = MapWeather();
         if (weather == kWeatherRain) {
             BuildWeatherLayer(WeatherLayer::kRain);
         } else if (weather == kWeatherSnow) {
@@ -223,6 +206,12 @@ void FarmMainMapManager_Implement::ReplaceBackgroundTask()
     pel::CTaskMng::KillTasksById(kBackgroundTaskId);
     pel::CTaskMng::Sweep();
     m_backgroundTask = pel::CTaskMng::CreateTask(kBackgroundTaskId, kBackgroundTaskPriority);
+}
+
+void FarmMainMapManager_Implement::BuildEffectLayer()
+{
+    m_effects = std::make_unique<MapEffectLayer>();
+    m_effects->flag = IsFlaggedEffectStage(m_bg->GetLoadedStageId());
 }
 
 int32_t FarmMainMapManager_Implement::StageOf(int32_t mapId) const
@@ -289,10 +278,7 @@ void FarmMainMapManager_Implement::SpawnObject(int32_t index)
     // The old object writes its state back before the new one reads it.
     entry.reset();
     const ObjectBuilder& builder = Builders()[static_cast<std::size_t>(index)];
-    if (!builder) {
-        return;
-    }
-    std::unique_ptr<MapObject> object = builder(*this, *m_data);
+    std::unique_ptr<MapObject> object = builder ? builder(*this, *m_data) : SpawnTableObject(*this, *m_data, index);
     if (object == nullptr) {
         return;
     }

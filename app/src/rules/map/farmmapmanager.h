@@ -76,9 +76,8 @@ public:
                                  bool music);
     ~FarmMainMapManager_Implement() override;
 
-    // The builder of each table index. Index 0 builds the player; tests
-    // and the object kinds set the others. Indexes outside the table are
-    // ignored.
+    // A builder that takes the place of the spawner's own rule for one
+    // table index (tests set them). Indexes outside the table are ignored.
     static void SetObjectBuilder(int index, ObjectBuilder builder);
     static void ResetObjectBuilders();
 
@@ -125,8 +124,10 @@ public:
     void ShowCoopNest(bool on) override { m_bg->ShowCoopNest(on); }
 
     bool IsClockStopped() const override;
-    void ReplacePlayer() override {}
-    void ChangeMap(const MapLocation&, bool) override {}
+    void ReplacePlayer() override;
+    // Keeps the table: the displays are refreshed, the player and a ridden
+    // horse move to the target map.
+    void ChangeMap(const MapLocation& location, bool music) override;
     void ApplyTimeOfDay() override;
     // Targets outside 0..23 and 0..59 are refused.
     void SkipTime(const ClockTime& target, bool refresh) override;
@@ -178,7 +179,7 @@ public:
     // Indexes outside the six field-object slots do nothing.
     void PlaceFieldObject(int32_t index, float x, float y, float angle, int32_t item) override;
     void RemoveFieldObject(int32_t index) override;
-    void ReplaceHorse() override {}
+    void ReplaceHorse() override;
 
     // One frame of the clock; true when a minute passed.
     bool TickFrame();
@@ -236,6 +237,12 @@ private:
     int32_t StageOf(int32_t mapId) const;
     bool IsTimeless() const;
     void ReplaceBackgroundTask();
+    // The weather the shown map has: fixed on maps 46 to 49, else today's.
+    int32_t MapWeather() const;
+    // A new effect layer for the loaded stage.
+    void BuildEffectLayer();
+    // Animals and props left in cells a new house stage blocks.
+    void ClearHouseCells();
     void RunHourTriggers();
     void StepObjects(const MapObjectContext& context, bool timeless);
     void RunMoles();

@@ -120,20 +120,6 @@ protected:
     int32_t m_tableIndex = kNoIndex;
 };
 
-// The map object of a farm animal.
-class AnimalBaseObject : public MapObject {
-public:
-    using MapObject::MapObject;
-
-    // A bell was rung on `event`'s map: with `callIn` the animal walks in,
-    // without it walks out to the farm.
-    virtual void React(const BellEvent& event, bool callIn)
-    {
-        (void)event;
-        (void)callIn;
-    }
-};
-
 // The state of the map the rules show: its object table, scroll, sprite
 // files and background props. The running field registers its manager
 // while it lives; until then there is none, and so no objects. Every

@@ -12,7 +12,9 @@
 #include "render/camera/field/cfieldcamera.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/boyobject.h"
+#include "rules/map/mapprops.h"
 #include "rules/map/mapscenebody.h"
+#include "rules/map/objectspawner.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handhelddma.h"
@@ -593,7 +595,33 @@ MapScene::Tint MapScene::GetMarkerTint(int32_t type)
     }
 }
 
-void MapScene::StartObject108Action() { m_impl->request = kRequestObject108; }
+namespace {
+TopHillObject* FindTopHill(const MapScene& scene)
+{
+    FarmMainMapManager_Implement* manager = scene.GetMapManager();
+    return manager != nullptr ? dynamic_cast<TopHillObject*>(manager->GetObject(ObjectIndex::kTopHill)) : nullptr;
+}
+} // namespace
+
+void MapScene::PlayTopHillAnimation()
+{
+    if (TopHillObject* hill = FindTopHill(*this)) {
+        hill->PlayTopHillAnimation();
+    }
+    m_impl->request = kRequestTopHillAnimation;
+}
+
+bool MapScene::IsTopHillAnimationDone() const
+{
+    const TopHillObject* hill = FindTopHill(*this);
+    return hill == nullptr || hill->IsTopHillAnimationDone();
+}
+
+bool MapScene::HasTopHillSprites() const
+{
+    const TopHillObject* hill = FindTopHill(*this);
+    return hill != nullptr && hill->HasTopHillSprites();
+}
 
 bool MapScene::IsFieldCameraAtRest()
 {

@@ -44,7 +44,7 @@ enum RequestCode : int32_t {
     kRequestSubScene = 24,
     kRequestPlayerAction = 25,
     kRequestHillTop = 27,
-    kRequestObject108 = 28,
+    kRequestTopHillAnimation = 28,
     kRequestHandheldSound = 29,
     kRequestEventPhase = 30,
     kRequestSave = 31,
@@ -204,9 +204,11 @@ public:
     virtual void SetTalkId(int32_t object, int32_t talkId);
     // For a dwarf (46..52): whether its spot on the map is free.
     virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
-    // Object 108's background action; the field scene waits for it.
-    virtual void StartObject108Action();
-    virtual bool IsObject108ActionDone() const { return true; }
+    // The hill-top object's background animation; the field scene waits
+    // for it. Without the object it is done at once.
+    virtual void PlayTopHillAnimation();
+    virtual bool IsTopHillAnimationDone() const;
+    bool HasTopHillSprites() const;
 
     // The map the field shows: the player record's map until a map change.
     virtual int32_t GetCurrentMapId() const;

@@ -350,11 +350,10 @@ void MapScene::Implement::HandleRequest()
         break;
     }
     case kRequestHillTop:
-        // No hill-top object answers its query here.
-        done = true;
+        done = !owner.HasTopHillSprites();
         break;
-    case kRequestObject108:
-        done = owner.IsObject108ActionDone();
+    case kRequestTopHillAnimation:
+        done = owner.IsTopHillAnimationDone();
         break;
     case kRequestHandheldSound:
         done = !SoundIsPlaying(soundPlayers[0]);

@@ -637,7 +637,7 @@ int32_t DogSetFlag(cPlayerFarm& p)
         return 0;
     }
     dog->SetScriptFlag(1);
-    if (CPetDog* twin = CPetDog::FindByKey(dog->GetObjectIndex())) {
+    if (CPetDog* twin = FindPetDog(dog->GetObjectIndex())) {
         twin->SetEventFlag();
     }
     return 0;
@@ -657,7 +657,7 @@ int32_t HorseSetFlag(cPlayerFarm& p)
         return 0;
     }
     horse->SetScriptFlag(1);
-    if (CPetHorse* twin = CPetHorse::GetInstance()) {
+    if (CPetHorse* twin = FindPetHorse()) {
         twin->EnterMotion3State();
     }
     return 0;

@@ -397,7 +397,7 @@ int32_t LookUp108(cPlayerFarm& /*p*/) { return 0; }
 int32_t Action108(cPlayerFarm& p)
 {
     if (MapScene* scene = p.GetMapScene()) {
-        scene->StartObject108Action();
+        scene->PlayTopHillAnimation();
     }
     return 1;
 }

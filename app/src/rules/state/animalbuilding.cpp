@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/field/ctaskmaingame.h"
-#include "rules/map/mapobjects.h"
+#include "rules/map/animalbaseobject.h"
 #include "rules/state/calendar.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"

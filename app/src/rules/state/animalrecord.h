@@ -33,6 +33,17 @@ struct BehaviourRequest {
     void SetBytes(int32_t newKind, const std::array<uint8_t, 8>& bytes);
     // The timer of `timerKind` back to 30 while that kind is active.
     void ResetTimer(int32_t timerKind);
+    // Payload words 0..3 (bytes 2i and 2i + 1), as the map objects keep
+    // their countdowns and targets there.
+    uint16_t GetWord(std::size_t i) const
+    {
+        return static_cast<uint16_t>(payload[2 * i] | payload[2 * i + 1] << 8);
+    }
+    void SetWord(std::size_t i, uint16_t value)
+    {
+        payload[2 * i] = static_cast<uint8_t>(value);
+        payload[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+    }
 };
 
 // The part every animal has.
@@ -217,6 +228,91 @@ struct AnimalRecord {
     void ResetHorseTimer() { tail.horse.behaviour.ResetTimer(2); }
     void ResetFarmTimer() { tail.farm.behaviour.ResetTimer(3); }
 
+    // The pets' behaviour block as their map objects read it, over the
+    // fields above: the played-with and called marks of the day are the
+    // fed and petted marks, the night mark is the outing state, the pet
+    // code the dog's breed (a horse keeps its ridden mark there), and the
+    // state, countdown, repath countdown (its low byte the chosen activity
+    // while idle) and last target are the behaviour request.
+    bool WasPlayedWith() const { return tail.dog.fedToday != 0; }
+    void SetPlayedWith() { tail.dog.fedToday = 1; }
+    bool WasCalled() const { return tail.dog.pettedToday != 0; }
+    void SetCalled() { tail.dog.pettedToday = 1; }
+    int32_t GetNightMark() const { return tail.dog.outing; }
+    // True when the mark changed.
+    bool SetNightMark(int32_t mark) { return SetOuting(tail.dog.outing, mark); }
+    int32_t GetPetCode() const { return tail.dog.breed; }
+    int32_t GetPetState() const { return tail.dog.behaviour.kind; }
+    uint16_t GetPetCountdown() const { return tail.dog.behaviour.GetWord(0); }
+    uint16_t GetPetRepath() const { return tail.dog.behaviour.GetWord(1); }
+    uint8_t GetPetActivity() const { return tail.dog.behaviour.payload[2]; }
+    void SetPetState(int32_t state, uint16_t countdown, uint16_t repath)
+    {
+        tail.dog.behaviour.kind = state;
+        tail.dog.behaviour.SetWord(0, countdown);
+        tail.dog.behaviour.SetWord(1, repath);
+    }
+    void SetPetCountdown(uint16_t frames) { tail.dog.behaviour.SetWord(0, frames); }
+    void SetPetRepath(uint16_t frames) { tail.dog.behaviour.SetWord(1, frames); }
+    void SetPetActivity(uint8_t activity) { tail.dog.behaviour.payload[2] = activity; }
+    MapPixel GetPetTarget() const
+    {
+        return {static_cast<int16_t>(tail.dog.behaviour.GetWord(2)), static_cast<int16_t>(tail.dog.behaviour.GetWord(3))};
+    }
+    void SetPetTarget(int16_t x, int16_t y)
+    {
+        tail.dog.behaviour.SetWord(2, static_cast<uint16_t>(x));
+        tail.dog.behaviour.SetWord(3, static_cast<uint16_t>(y));
+    }
+
+    // The livestock's behaviour block over the same storage: grazed and
+    // milk-ready marks are the fed marks, the weather and treatment flags
+    // the health flags, the treatment word health counter B, and state,
+    // countdown, second countdown (its low byte the chosen activity while
+    // idle), target and repath countdown are the behaviour request and its
+    // extra word.
+    bool WasGrazed() const { return tail.farm.fedToday != 0; }
+    void SetGrazed() { tail.farm.fedToday = 1; }
+    bool IsMilkReady() const { return tail.farm.fedYesterday != 0; }
+    uint8_t GetWeatherFlag() const { return tail.farm.healthFlagA; }
+    uint8_t GetTreatmentFlag() const { return tail.farm.healthFlagB; }
+    int32_t GetTreatmentWord() const { return tail.farm.healthCounterB; }
+    int32_t GetLivestockState() const { return tail.farm.behaviour.kind; }
+    uint16_t GetLivestockCountdown() const { return tail.farm.behaviour.GetWord(0); }
+    uint16_t GetSecondCountdown() const { return tail.farm.behaviour.GetWord(1); }
+    uint8_t GetLivestockActivity() const { return tail.farm.behaviour.payload[2]; }
+    void SetLivestockState(int32_t state, uint16_t countdown, uint16_t second)
+    {
+        tail.farm.behaviour.kind = state;
+        tail.farm.behaviour.SetWord(0, countdown);
+        tail.farm.behaviour.SetWord(1, second);
+    }
+    void SetLivestockActivity(uint8_t activity) { tail.farm.behaviour.payload[2] = activity; }
+    MapPixel GetLivestockTarget() const
+    {
+        return {static_cast<int16_t>(tail.farm.behaviour.GetWord(2)),
+                static_cast<int16_t>(tail.farm.behaviour.GetWord(3))};
+    }
+    void SetLivestockTarget(int16_t x, int16_t y)
+    {
+        tail.farm.behaviour.SetWord(2, static_cast<uint16_t>(x));
+        tail.farm.behaviour.SetWord(3, static_cast<uint16_t>(y));
+    }
+    // In the startled state the target pair, read as one word, says what
+    // the animal flees from: 0 the player.
+    int32_t GetFleeMark() const
+    {
+        return static_cast<int32_t>(uint32_t{tail.farm.behaviour.GetWord(2)} |
+                                    uint32_t{tail.farm.behaviour.GetWord(3)} << 16);
+    }
+    void SetFleeMark(int32_t mark)
+    {
+        tail.farm.behaviour.SetWord(2, static_cast<uint16_t>(static_cast<uint32_t>(mark)));
+        tail.farm.behaviour.SetWord(3, static_cast<uint16_t>(static_cast<uint32_t>(mark) >> 16));
+    }
+    int32_t GetLivestockRepath() const { return tail.farm.behaviourExtra; }
+    void SetLivestockRepath(int32_t frames) { tail.farm.behaviourExtra = frames; }
+
     // Farm animals.
     bool SetFarmOutingIn() { return SetOuting(tail.farm.outing, kOutingIn); }
     bool SetFarmOutingOut() { return SetOuting(tail.farm.outing, kOutingOut); }
@@ -349,6 +445,10 @@ static_assert(offsetof(AnimalRecord, head.generation) == 424);
 static_assert(offsetof(AnimalRecord, tail.dog.fedDays) == 428);
 static_assert(offsetof(AnimalRecord, tail.dog.fedToday) == 432);
 static_assert(offsetof(AnimalRecord, tail.dog.breed) == 440);
+// The pets' and the livestock's behaviour blocks share this storage.
+static_assert(offsetof(AnimalRecord, tail.dog.behaviour) == offsetof(AnimalRecord, tail.horse.behaviour));
+static_assert(offsetof(AnimalRecord, tail.dog.behaviour) == offsetof(AnimalRecord, tail.farm.healthCounterB));
+static_assert(offsetof(AnimalRecord, tail.horse.riddenToday) == offsetof(AnimalRecord, tail.dog.breed));
 static_assert(offsetof(AnimalRecord, tail.farm.pregnant) == 472);
 static_assert(offsetof(AnimalRecord, tail.farm.pregnancyProgress) == 476);
 static_assert(offsetof(AnimalRecord, tail.farm.kindA) == 500);

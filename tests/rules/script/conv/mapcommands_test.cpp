@@ -135,7 +135,7 @@ TEST_F(MapCommandTest, ObjectWaits)
         {"push 5\npush 2\ncall 5", MAP::kRequestObjectWalk, &RecordingMapScene::walkDone},
         {"push 5\ncall 12", MAP::kRequestObjectWalk, &RecordingMapScene::walkDone},
         {"push 5\ncall 14", MAP::kRequestActionMotion, &RecordingMapScene::actionDone},
-        {"call 349", MAP::kRequestObject108, &RecordingMapScene::actionDone},
+        {"call 349", MAP::kRequestTopHillAnimation, &RecordingMapScene::actionDone},
         {"call 27", MAP::kRequestScroll, &RecordingMapScene::scrollDone},
     };
     for (const Case& c : cases) {

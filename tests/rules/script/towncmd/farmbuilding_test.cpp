@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/chara/ccharamng.h"
 #include "game/chara/cpets.h"
 #include "mapfakes/quietmapmanager.h"
 #include "rules/runtime/namebuffer.h"
-#include "rules/map/mapobjects.h"
+#include "rules/map/animalbaseobject.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/script/commandtable.h"
@@ -235,6 +237,51 @@ TEST(FarmBuildingCommandTest, FedMarks)
               (Stack{0, 1, 0, 1, 0}));
 }
 
+// Pet twins spawned into the character registry as the map objects spawn
+// them: type 6, found by their map object index.
+class PetRegistry {
+public:
+    PetRegistry()
+    {
+        CCharaMng::Create();
+        m_mng = CCharaMng::GetInstance();
+        m_mng->SetFactory([](int32_t code, int32_t type) -> std::unique_ptr<CCharaBase> {
+            if (type != 6) {
+                return nullptr;
+            }
+            if (code == 57) {
+                return std::make_unique<CPetHorse>();
+            }
+            return std::make_unique<CPetDog>();
+        });
+    }
+    ~PetRegistry()
+    {
+        DeleteAll();
+        m_mng->SetFactory({});
+    }
+    CPetDog& Dog(int32_t index) { return static_cast<CPetDog&>(Spawn(60, index)); }
+    CPetHorse& Horse() { return static_cast<CPetHorse&>(Spawn(57, 58)); }
+    void DeleteAll()
+    {
+        for (CCharaBase* c : m_made) {
+            m_mng->DeleteChara(c);
+        }
+        m_made.clear();
+    }
+
+private:
+    CCharaBase& Spawn(int32_t code, int32_t index)
+    {
+        CCharaBase* c = m_mng->SpawnChara(code, 0, 6, {}, 0.0f);
+        c->SetMapObjectIndex(index);
+        m_made.push_back(c);
+        return *c;
+    }
+    CCharaMng* m_mng;
+    std::vector<CCharaBase*> m_made;
+};
+
 TEST(FarmBuildingCommandTest, DogsAndTheHorse)
 {
     FarmGame game;
@@ -242,8 +289,9 @@ TEST(FarmBuildingCommandTest, DogsAndTheHorse)
     ScopedLiveGame live(&d);
     EXPECT_EQ(RunScript(game, "push 0\ncall 463\npush 0\ncall 461\ncall 500\ncall 473\nend"), (Stack{7, 0, 0, 0}));
     ASSERT_EQ(d.dogs.AddDog(AnimalRecord::MakeDog(u"Rex", 60, {2, 0.0f, 0.0f, 0})), 0);
-    CPetDog twin(53);
-    CPetDog other(54);
+    PetRegistry pets;
+    CPetDog& twin = pets.Dog(53);
+    CPetDog& other = pets.Dog(54);
     EXPECT_EQ(RunScript(game, "push 0\ncall 463\npush 0\ncall 461\ncall 500\npush 0\ncall 464\npush 0\ncall 466\n"
                               "push 0\ncall 465\npush 0\ncall 466\npush -1\ncall 465\nend"),
               (Stack{2, 2, 1, 0, 0, 1}));
@@ -252,9 +300,16 @@ TEST(FarmBuildingCommandTest, DogsAndTheHorse)
 
     EXPECT_EQ(RunScript(game, "push 0\ncall 384\npush 4\ncall 384\nend"), (Stack{0, 0}));
     d.farm.StoreHorse(AnimalRecord::MakeHorse({2, 0.0f, 0.0f, 0}, 100, 0));
-    CPetHorse horseTwin;
+    CPetHorse& horseTwin = pets.Horse();
     EXPECT_EQ(RunScript(game, "push 0\ncall 384\ncall 472\ncall 473\npush 0\npush 0\ncall 308\nend"), (Stack{0, 1, 1}));
     EXPECT_TRUE(horseTwin.IsInMotion3State());
+
+    // Unregistered twins are not reached.
+    pets.DeleteAll();
+    EXPECT_EQ(FindPetDog(53), nullptr);
+    EXPECT_EQ(FindPetHorse(), nullptr);
+    d.dogs.GetEntry(0)->SetScriptFlag(0);
+    EXPECT_EQ(RunScript(game, "push 0\ncall 465\npush 0\ncall 466\ncall 473\nend"), (Stack{1, 1}));
     d.farm.GetHorse()->SetPrize(1);
     EXPECT_EQ(RunScript(game, "push 0\ncall 384\npush 4\ncall 384\nend"), (Stack{1, 0}));
 }
@@ -288,8 +343,9 @@ public:
 private:
     class Animal : public MAP::AnimalBaseObject {
     public:
-        explicit Animal(int32_t map) : AnimalBaseObject(nullptr, MapPosition{map, 0.0f, 0.0f}) {}
-        DisplayObject* CreateDisplayObject() override { return nullptr; }
+        explicit Animal(int32_t map) : AnimalBaseObject(nullptr, FARMMAIN::MapLocation{map, 0.0f, 0.0f, 0}, 0) {}
+        MapObject::DisplayObject* CreateDisplayObject() override { return nullptr; }
+        void HoldStill(int32_t /*frames*/) override {}
     };
     Animal m_object;
 };

@@ -10,7 +10,7 @@
 
 #include "game/field/ctaskmaingame.h"
 #include "mapfakes/quietmapmanager.h"
-#include "rules/map/mapobjects.h"
+#include "rules/map/animalbaseobject.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/animalrecord.h"
 #include "rules/state/farmmaindata.h"
@@ -62,8 +62,9 @@ struct BellCall {
 
 class FakeAnimalObject : public FARMMAIN::MAP::AnimalBaseObject {
 public:
-    explicit FakeAnimalObject(int32_t map) : AnimalBaseObject(nullptr, MapPosition{map, 0.0f, 0.0f}) {}
-    DisplayObject* CreateDisplayObject() override { return nullptr; }
+    explicit FakeAnimalObject(int32_t map) : AnimalBaseObject(nullptr, FARMMAIN::MapLocation{map, 0.0f, 0.0f, 0}, 0) {}
+    MapObject::DisplayObject* CreateDisplayObject() override { return nullptr; }
+    void HoldStill(int32_t /*frames*/) override {}
     void React(const FARMMAIN::MAP::BellEvent& event, bool callIn) override
     {
         calls.push_back({event.mapId, event.x, event.y, callIn});
