@@ -14,6 +14,12 @@ public:
     virtual void PlayMotion2State() {}
     virtual void PlayMotion3State(int32_t /*expression*/) {}
     virtual void PlayMotion4State() {}
+    // The shorn look of wool animals.
+    void SetShornLook(bool shorn) { m_shorn = shorn; }
+    bool HasShornLook() const { return m_shorn; }
+
+private:
+    bool m_shorn = false;
 };
 
 // The cows and sheep and their motions.
