@@ -179,7 +179,9 @@ TEST_F(LivestockTest, AnAnimalJustOutWalksForItsStayTime)
     HenObject hen(&manager, &henRecord);
     RabitObject rabbit(&manager, &rabbitRecord);
     const std::vector<std::pair<LivestockObject*, int>> cases{{&sheep, 60}, {&hen, 30}, {&rabbit, 30}};
-    for (const auto& [animal, stay] : cases) {
+    for (const auto& [subject, stayTime] : cases) {
+        LivestockObject* const animal = subject;
+        const int stay = stayTime;
         game.SetTime(12, 0);
         animal->GetRecord()->SetFarmOuting(AnimalRecord::kOutingOut);
         animal->ReactIndoors();
