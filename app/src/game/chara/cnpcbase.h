@@ -17,9 +17,13 @@ public:
     // The playback speed of a townsperson's walk motion.
     virtual void SetWalkMotionSpeed(float speed) { m_walkMotionSpeed = speed; }
     float GetWalkMotionSpeed() const { return m_walkMotionSpeed; }
+    // The shorn look of wool animals.
+    void SetShornLook(bool shorn) { m_shorn = shorn; }
+    bool HasShornLook() const { return m_shorn; }
 
 private:
     float m_walkMotionSpeed = 2.0f;
+    bool m_shorn = false;
 };
 
 // The cows and sheep and their motions.

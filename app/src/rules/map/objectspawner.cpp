@@ -8,6 +8,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/humanobjects.h"
 #include "rules/map/horseobject.h"
+#include "rules/map/livestockobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/temporarycharacter.h"
 #include "rules/map/townanimals.h"
@@ -44,6 +45,10 @@ ConstructorTable DefaultConstructors()
     table[static_cast<std::size_t>(SpawnKind::kChild)] = townsperson;
     table[static_cast<std::size_t>(SpawnKind::kDog)] = &DogObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kHorse)] = &HorseObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kCoopHen)] = &HenObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kRabbit)] = &RabitObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kCow)] = &CowObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kSheep)] = &SheepObject::Construct;
     return table;
 }
 

@@ -317,6 +317,8 @@ struct AnimalRecord {
     bool SetFarmOutingIn() { return SetOuting(tail.farm.outing, kOutingIn); }
     bool SetFarmOutingOut() { return SetOuting(tail.farm.outing, kOutingOut); }
     int32_t GetFarmOutingState() const { return tail.farm.outing; }
+    void SetFarmOuting(int32_t mark) { tail.farm.outing = mark; }
+    void ClearOutdoorToday() { tail.farm.outdoorToday = 0; }
     void AddOutdoorTime(uint32_t n);
     uint32_t GetOutdoorTime() const { return tail.farm.outdoorToday; }
     uint32_t GetOutdoorTotal() const { return tail.farm.outdoorTotal; }
