@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzzbytes/fuzzbytes.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
@@ -15,30 +16,7 @@
 
 namespace {
 
-struct Input {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    uint8_t U8() { return at < size ? data[at++] : 0; }
-    int32_t I32()
-    {
-        uint8_t b[4] = {};
-        for (uint8_t& x : b) {
-            x = U8();
-        }
-        int32_t v;
-        std::memcpy(&v, b, 4);
-        return v;
-    }
-    float F32()
-    {
-        const int32_t bits = I32();
-        float v;
-        std::memcpy(&v, &bits, 4);
-        return v;
-    }
-};
+using Input = pel_fuzz::ByteReader;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fuzzbytes/fuzzbytes.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
@@ -18,23 +19,7 @@ public:
     DisplayObject* CreateDisplayObject() override { return nullptr; }
 };
 
-struct Reader {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    uint8_t U8() { return at < size ? data[at++] : 0; }
-    int32_t I32()
-    {
-        uint8_t b[4] = {};
-        for (uint8_t& x : b) {
-            x = U8();
-        }
-        int32_t v;
-        std::memcpy(&v, b, 4);
-        return v;
-    }
-};
+using Reader = pel_fuzz::ByteReader;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzzbytes/fuzzbytes.h"
 #include "game/chara/ccharamng.h"
 #include "mapfakes/quietmapmanager.h"
 #include "rules/map/characterobject.h"
@@ -25,30 +26,7 @@ public:
     DisplayObject* CreateDisplayObject() override { return new DisplayObject(this, 6, 32, false, 1, 0, 0); }
 };
 
-struct Reader {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    int32_t I32()
-    {
-        uint8_t b[4] = {};
-        for (uint8_t& x : b) {
-            x = at < size ? data[at++] : 0;
-        }
-        int32_t v;
-        std::memcpy(&v, b, 4);
-        return v;
-    }
-    float F32()
-    {
-        const int32_t bits = I32();
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
-    uint8_t U8() { return at < size ? data[at++] : 0; }
-};
+using Reader = pel_fuzz::ByteReader;
 
 } // namespace
 

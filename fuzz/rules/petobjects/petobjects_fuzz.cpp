@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzzbytes/fuzzbytes.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cpets.h"
 #include "mapfakes/quietmapmanager.h"
@@ -18,21 +19,7 @@
 
 namespace {
 
-struct Reader {
-    const uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    uint8_t U8() { return at < size ? data[at++] : 0; }
-    int32_t I32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            v |= uint32_t{U8()} << (8 * i);
-        }
-        return static_cast<int32_t>(v);
-    }
-};
+using Reader = pel_fuzz::ByteReader;
 
 // Shows one map, every map on one grid, the player as object 0.
 class Field : public mapfakes::QuietMapManager {
