@@ -9,10 +9,12 @@
 #include "render/model/cappmodel.h"
 
 class CHit;
-class CObj;
 
 namespace FARMMAIN {
 struct HouseState;
+}
+namespace FARMMAIN::MAP {
+struct MapCell;
 }
 
 namespace pel {
@@ -82,7 +84,9 @@ public:
     virtual void ApplyStageView();
     virtual void StartMotion() { PlayMotion(0, 0.1f); }
     virtual void StopAttachedEffects();
-    virtual const Eigen::Vector3f* FindInteriorNode(CObj* /*object*/) { return nullptr; }
+    // The local translation of the fixed interior spot a map cell stands
+    // for; null for none.
+    virtual const Eigen::Vector3f* FindInteriorNode(const FARMMAIN::MAP::MapCell* /*tile*/) { return nullptr; }
 
     // Turns both hands about their local z; nothing when either is missing.
     void SetClock(int hour, int minute);

@@ -1,5 +1,8 @@
+#include <string>
+
 #include "game/field/ctaskbg.h"
 #include "game/field/locationmodels.h"
+#include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
 
 namespace {
@@ -48,5 +51,14 @@ void CTaskBG::SetUpLocationModels()
         barn->ShowMaker1(maker(1, 0));
         barn->ShowMaker2(maker(1, 1));
         barn->ShowMaker3(maker(1, 2));
+    } else if (auto* house = dynamic_cast<CMyHouseModel*>(m_mainModel); house != nullptr) {
+        const FARMMAIN::HouseState* record = state != nullptr ? state->GetHouseState() : nullptr;
+        if (record != nullptr) {
+            house->ApplyHouseState(*record);
+            for (int slot = 0; slot < CMyHouseModel::kFurnitureSlots; ++slot) {
+                const std::string file = house->GetFurnitureCollisionName(slot, *record);
+                if (!file.empty()) LoadCollisionMesh(file.c_str(), kCollisionFlags);
+            }
+        }
     }
 }

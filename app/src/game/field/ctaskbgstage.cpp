@@ -366,7 +366,6 @@ void CTaskBG::BuildStageModels(int32_t stage)
     m_mainModel = main;
     SetUpLocationModels();
     AddDoorCollisions(DoorsOf(stage));
-    ApplyHouseFurniture();
 }
 
 void CTaskBG::AddDoorCollisions(std::span<const int> doors)

@@ -3,6 +3,7 @@
 #include "data/tvprogrammecliptable.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
@@ -433,6 +434,12 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
             return new CShedModel(image, colorChange);
         case 39:
             return new CShedModel_M(image, colorChange);
+        case 41:
+            return new CMyHouseModel(image, colorChange);
+        case 42:
+            return new CMyHouseModel_M(image, colorChange);
+        case 43:
+            return new CMyHouseModel_L(image, colorChange);
         default:
             return new CBgModel(image, colorChange);
         }

@@ -30,23 +30,6 @@ ToolBox HouseState::MakeToolBox()
     return box;
 }
 
-int32_t HouseState::GetChoice(int32_t choice) const
-{
-    return (choice >= 0 && choice < kChoiceCount) ? choices[static_cast<std::size_t>(choice)] : 0;
-}
-
-uint8_t HouseState::GetFlag(int32_t flag) const
-{
-    if (!IsFlag(flag)) return 0;
-    if (flag < kFirstLateFlag) return flags[static_cast<std::size_t>(flag - 1)];
-    return lateFlags[static_cast<std::size_t>(flag - kFirstLateFlag)];
-}
-
-uint8_t HouseState::GetUtensil(int32_t utensil) const
-{
-    return (utensil >= 0 && utensil < kUtensilCount) ? utensils[static_cast<std::size_t>(utensil)] : 0;
-}
-
 int32_t HouseState::RaiseHouseLevel()
 {
     if (level < kMaxLevel) {

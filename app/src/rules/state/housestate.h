@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "rules/state/itemcontainer.h"
@@ -56,10 +57,19 @@ struct HouseState {
     uint8_t GetUpgradeA() const { return upgrade; }
     uint8_t GetRefrigeratorLevel() const { return refrigeratorLevel; }
     uint8_t GetShelfLevel() const { return shelfLevel; }
-    // Choice 0..4 (A..E); 0 for other indexes.
-    int32_t GetChoice(int32_t choice) const;
+    // Choice 0..4 (A..E); 0 for other indexes. Inline, like the flags and
+    // utensils, for the house models below the rules.
+    int32_t GetChoice(int32_t choice) const
+    {
+        return choice >= 0 && choice < kChoiceCount ? choices[static_cast<std::size_t>(choice)] : 0;
+    }
     // Flag 1..13; 0 for other numbers.
-    uint8_t GetFlag(int32_t flag) const;
+    uint8_t GetFlag(int32_t flag) const
+    {
+        if (flag < 1 || flag > kFlagCount) return 0;
+        if (flag < kFirstLateFlag) return flags[static_cast<std::size_t>(flag - 1)];
+        return lateFlags[static_cast<std::size_t>(flag - kFirstLateFlag)];
+    }
     // The flags behind event-script variables 24, 28..32 and 34.
     uint8_t GetVar24Flag() const { return GetFlag(1); }
     uint8_t GetVar28Flag() const { return GetFlag(9); }
@@ -68,13 +78,20 @@ struct HouseState {
     uint8_t GetVar31Flag() const { return GetFlag(12); }
     uint8_t GetVar32Flag() const { return GetFlag(10); }
     uint8_t GetVar34Flag() const { return GetFlag(13); }
+    // The flags the shops sell as goods types 16 (the maker) and 57 (the
+    // large television).
+    uint8_t GetShopFlag16() const { return GetFlag(7); }
+    uint8_t GetShopFlag57() const { return GetFlag(6); }
     int32_t GetPlacedItem() const { return placedItem; }
     int32_t GetPlacedItemDays() const { return placedItemDays; }
     int32_t GetDisplayedItem() const { return displayedItem; }
     uint8_t GetLevel2Mark() const { return level2Mark; }
     bool HasKitchen() const { return kitchen != 0; }
     // Utensil 0..7; 0 for other indexes.
-    uint8_t GetUtensil(int32_t utensil) const;
+    uint8_t GetUtensil(int32_t utensil) const
+    {
+        return utensil >= 0 && utensil < kUtensilCount ? utensils[static_cast<std::size_t>(utensil)] : 0;
+    }
 
     // Null while the level is 0.
     ItemContainer* GetRefrigerator() { return refrigeratorLevel != 0 ? &refrigerator : nullptr; }
