@@ -1,5 +1,7 @@
 #include "game/field/myhousemodels.h"
 
+#include <initializer_list>
+
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/scenegamestate.h"
