@@ -13,6 +13,7 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
+#include "game/field/scenedata.h"
 #include "game/field/skymodels.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "render/devicefixture.h"
@@ -23,6 +24,7 @@
 #include "rules/state/livegame.h"
 #include "rules/state/livescenestate.h"
 #include "scenedata/scenedatawriter.h"
+#include "sys/base/logcapture.h"
 
 namespace {
 
@@ -440,6 +442,20 @@ TEST(SkyTimeAnimation, SeasonNodesShowOnlyInTheirSeason)
     EXPECT_EQ(CTopHill::GetDistantViewFileName(4, false), nullptr);
     EXPECT_EQ(CTopHill::GetSkyFileName(3), nullptr);
     EXPECT_STREQ(CTopHill::GetSkyFileName(1), "tophill_sky2.zem");
+}
+
+TEST(SkyChunkWalk, AVisitorsProblemIsLoggedOnceAndTheWalkGoesOn)
+{
+    logtest::LogCapture log;
+    const auto image = skz::Image({skz::String("NAME", "a"), skz::String("NAME", "b"), skz::String("NAME", "c")});
+    int chunks = 0;
+    const bool clean = scenedata::WalkChunks(image, "hours", [&](uint32_t, scenedata::Bytes, size_t at) {
+        ++chunks;
+        return scenedata::WalkProblem{"odd", at};
+    });
+    EXPECT_FALSE(clean);
+    EXPECT_EQ(chunks, 3);
+    EXPECT_EQ(log.Take(), "scene data: hours: odd at byte 16; skipped\n");
 }
 
 } // namespace
