@@ -31,6 +31,8 @@ struct StageView {
     float distance = 156.0f;
     float angle = -0.76f;
     float height = 0.0f;
+    // Degrees; 0 leaves the camera's.
+    float fieldOfView = 0.0f;
     float shadowRange[2] = {175.0f, 175.0f};
     float composite[3] = {1.15f, 2.1f, 0.6f};
 };
@@ -84,6 +86,9 @@ public:
     virtual void ApplyStageView();
     virtual void StartMotion() { PlayMotion(0, 0.1f); }
     virtual void StopAttachedEffects();
+    // On the game thread when the stage lets the model go; the model may
+    // be deleted later on another thread.
+    virtual void OnStageReleased() {}
     // The local translation of the fixed interior spot a map cell stands
     // for; null for none.
     virtual const Eigen::Vector3f* FindInteriorNode(const FARMMAIN::MAP::MapCell* /*tile*/) { return nullptr; }

@@ -237,6 +237,8 @@ private:
     // The location models' set-up from the game state, with their villa
     // and seasonal collisions.
     void SetUpLocationModels();
+    // The hill top's distant view and sky, the fireworks sky.
+    void SetUpSkyModels();
     void AddDoorCollisions(std::span<const int> doors);
     void ReleaseStage();
     void ClearCollisions();

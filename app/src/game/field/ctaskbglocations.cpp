@@ -4,6 +4,7 @@
 #include "game/field/locationmodels.h"
 #include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
+#include "game/field/skymodels.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ void CTaskBG::SetUpLocationModels()
         if (standing) LoadCollisionMesh(CBackhillModel::GetVillaCollisionName(), kCollisionFlags);
         hill->SetWaterfallFlowing(state != nullptr && state->GetEventVariable(kWaterfallVariable) == 2);
         if (auto* l = dynamic_cast<CBackhillModel_L*>(m_light)) l->ShowVilla(standing);
+    } else if (dynamic_cast<CTopHill*>(m_mainModel) != nullptr ||
+               dynamic_cast<CBeachFireWorks*>(m_mainModel) != nullptr) {
+        SetUpSkyModels();
     } else if (auto* coop = dynamic_cast<CHencoopModel*>(m_mainModel); coop != nullptr) {
         coop->ShowMaker1(maker(0, 0));
         coop->ShowMaker2(maker(0, 1));

@@ -379,7 +379,9 @@ void CTaskBG::AddDoorCollisions(std::span<const int> doors)
 void CTaskBG::ReleaseStage()
 {
     for (CBgModel* m : m_models) {
-        if (m != nullptr) m->shadowProxy = nullptr;
+        if (m == nullptr) continue;
+        m->shadowProxy = nullptr;
+        m->OnStageReleased();
     }
     m_bgAnims.clear();
     for (CBgModel* m : m_models) Release(m);

@@ -5,6 +5,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
+#include "game/field/skymodels.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -408,6 +409,11 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
         case 14:
         case 15:
             return new CBackhillModel(image, colorChange);
+        case 16:
+        case 17:
+            return new CTopHill(image, colorChange);
+        case 93:
+            return new CBeachFireWorks(image, colorChange);
         case 19:
             return new COrchard2FModel(image, colorChange);
         case 23:

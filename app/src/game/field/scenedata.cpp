@@ -51,7 +51,7 @@ float AngleBetween(float a, float b)
     return d >= kPi ? kTwoPi - d : d;
 }
 
-bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
+bool WalkChunks(Bytes file, std::string_view what, const ChunkVisitor& chunk)
 {
     bool clean = true;
     auto fail = [what, &clean](const char* problem, size_t at) {
@@ -70,7 +70,6 @@ bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
         return false;
     }
     const Bytes data = file.first(total);
-    RecordName name;
     size_t at = 8;
     while (at < data.size()) {
         const uint32_t chunkSize = data.size() - at < 8 ? 0 : U32At(data, at + 4);
@@ -79,15 +78,21 @@ bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
             fail("chunk size outside the file", at);
             break;
         }
-        const uint32_t chunkTag = U32At(data, at);
-        const Bytes chunk = data.subspan(at, chunkSize);
-        size_t r = 8;
+        const WalkProblem problem = chunk(U32At(data, at), data.subspan(at + 8, chunkSize - 8), at + 8);
+        if (problem.what != nullptr) fail(problem.what, problem.at);
+        at += chunkSize;
+    }
+    return clean;
+}
+
+bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
+{
+    RecordName name;
+    return WalkChunks(file, what, [&](uint32_t chunkTag, Bytes chunk, size_t chunkAt) -> WalkProblem {
+        size_t r = 0;
         while (r < chunk.size()) {
             const uint32_t size = chunk.size() - r < 8 ? 0 : U32At(chunk, r + 4);
-            if (size < 8 || size > chunk.size() - r) {
-                fail("record size outside its chunk", at + r);
-                break;
-            }
+            if (size < 8 || size > chunk.size() - r) return {"record size outside its chunk", chunkAt + r};
             const uint32_t tag = U32At(chunk, r);
             const Bytes payload = chunk.subspan(r + 8, size - 8);
             if (tag == kNameTag) {
@@ -100,9 +105,8 @@ bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
             }
             r += size;
         }
-        at += chunkSize;
-    }
-    return clean;
+        return {};
+    });
 }
 
 } // namespace scenedata

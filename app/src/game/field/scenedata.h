@@ -34,6 +34,20 @@ struct RecordName {
     std::string text;
 };
 
+// A problem a chunk visitor met, at a byte of the file; none without text.
+struct WalkProblem {
+    const char* what = nullptr;
+    size_t at = 0;
+};
+// Calls `chunk` for every chunk from byte 8 up to the total size in the
+// head's second word, with its tag, its payload and the payload's offset.
+// A chunk whose size is below 8 or runs past the total ends the walk; a
+// head too short or a total size outside the file walks nothing. One log
+// line names the first problem (the visitor's too), with `what` as the
+// file's name. False when anything was wrong.
+using ChunkVisitor = std::function<WalkProblem(uint32_t tag, Bytes payload, size_t payloadAt)>;
+bool WalkChunks(Bytes file, std::string_view what, const ChunkVisitor& chunk);
+
 // Calls `value` for every "VALU" record in file order with its chunk's tag,
 // the current name and the payload. A record whose size is below 8 or runs
 // past its chunk ends that chunk; such a chunk ends the file; a bad head or

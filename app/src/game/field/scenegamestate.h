@@ -32,6 +32,9 @@ public:
     virtual void SpawnForMap(int32_t /*mapId*/) {}
     virtual int32_t GetClockHour() const { return 6; }
     virtual int32_t GetClockMinute() const { return 0; }
+    // Today's weather, 0 for sun; the map id of the player's location.
+    virtual int32_t GetWeatherToday() const { return 0; }
+    virtual int32_t GetPlayerMapId() const { return -1; }
     virtual bool IsDoorOpen(int32_t /*door*/) const { return false; }
     // Villa flag 0 (back hill), 1 (south town) or 2 (beach).
     virtual bool IsVillaStanding(int32_t /*villa*/) const { return false; }

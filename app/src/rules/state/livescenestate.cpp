@@ -69,6 +69,18 @@ int32_t LiveSceneGameState::GetClockMinute() const
     return d != nullptr ? d->calendar.minute : 0;
 }
 
+int32_t LiveSceneGameState::GetWeatherToday() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->weatherToday : 0;
+}
+
+int32_t LiveSceneGameState::GetPlayerMapId() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? d->player.GetLocation().mapId : kMapNone;
+}
+
 const HouseState* LiveSceneGameState::GetHouseState() const
 {
     const FarmMainData* d = GetLiveFarmMainData();

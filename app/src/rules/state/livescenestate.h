@@ -17,6 +17,8 @@ public:
     void SpawnForMap(int32_t mapId) override;
     int32_t GetClockHour() const override;
     int32_t GetClockMinute() const override;
+    int32_t GetWeatherToday() const override;
+    int32_t GetPlayerMapId() const override;
     const HouseState* GetHouseState() const override;
     bool IsDoorOpen(int32_t door) const override;
     bool IsVillaStanding(int32_t villa) const override;
