@@ -1,4 +1,5 @@
 #include "game/field/ctaskbg.h"
+#include "game/field/farmmodel.h"
 #include "game/field/locationmodels.h"
 #include "game/field/scenegamestate.h"
 
@@ -48,5 +49,13 @@ void CTaskBG::SetUpLocationModels()
         barn->ShowMaker1(maker(1, 0));
         barn->ShowMaker2(maker(1, 1));
         barn->ShowMaker3(maker(1, 2));
+    } else if (dynamic_cast<CFarmModel*>(m_mainModel) != nullptr) {
+        const FarmBuildingLevels levels = state != nullptr ? state->GetFarmBuildingLevels() : FarmBuildingLevels{};
+        for (const char* file :
+             {CFarmModel::GetHouseCollisionName(levels.house), CFarmModel::GetCoopCollisionName(levels.coop),
+              CFarmModel::GetBarnCollisionName(levels.barn), CFarmModel::GetSiloCollisionName(levels.barnFeedBin)}) {
+            // A level outside the table has no file.
+            if (file != nullptr) LoadCollisionMesh(file, kCollisionFlags);
+        }
     }
 }

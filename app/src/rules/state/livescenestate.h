@@ -18,6 +18,7 @@ public:
     int32_t GetClockHour() const override;
     int32_t GetClockMinute() const override;
     const HouseState* GetHouseState() const override;
+    FarmBuildingLevels GetFarmBuildingLevels() const override;
     bool IsDoorOpen(int32_t door) const override;
     bool IsVillaStanding(int32_t villa) const override;
     int32_t GetEventVariable(uint32_t id) const override;
