@@ -3,27 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "archivefixture.h"
 #include "bgfixture.h"
-#include "ctc/ctcwriter.h"
-#include "disc/arcbuilder.h"
-#include "game/chara/chit.h"
-#include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/farmmodel.h"
-#include "game/field/fieldmap.h"
 #include "game/field/locationmodels.h"
 #include "game/scenes/mapview/applyfarmstate.h"
-#include "render/devicefixture.h"
-#include "render/model/cbone.h"
-#include "rules/state/farmmaindata.h"
-#include "rules/state/livegame.h"
-#include "rules/state/livescenestate.h"
-#include "scenedata/scenedatawriter.h"
+#include "livestagefixture.h"
 
 namespace {
-
-namespace sw = pel::scenew;
 
 const std::vector<std::string> kFarmMainNodes = {
     "OBJ_house_my_s",    "OBJ_house_my_m",    "OBJ_house_my_m1",  "OBJ_house_my_m2",   "OBJ_house_my_l",
@@ -39,11 +26,7 @@ const std::vector<std::string> kFarmShadowNodes = {
     "OBJS_animal_shed_s", "OBJS_animal_shed_m", "OBJS_water_mill_s", "OBJS_water_mill_m", "OBJS_silo_s",
     "OBJS_silo_m",        "OBJS_post_s",        "OBJS_post_m",     "OBJS_post_l"};
 
-bool FarmShown(CBgModel* model, const std::string& node)
-{
-    pel::CBone* bone = model != nullptr ? model->FindNode(node) : nullptr;
-    return bone != nullptr && pel::IsNodeVisible(bone, false);
-}
+bool FarmShown(CBgModel* model, const std::string& node) { return scenetest::NodeShown(model, node.c_str()); }
 
 // The nodes of `all` that start with `prefix` and are shown.
 std::vector<std::string> ShownOf(CBgModel* model, const std::vector<std::string>& all, const std::string& prefix)
@@ -55,72 +38,35 @@ std::vector<std::string> ShownOf(CBgModel* model, const std::vector<std::string>
     return shown;
 }
 
-std::vector<uint8_t> FarmGround()
-{
-    pel::ctc::Writer w;
-    w.AddAttr("COL_FLOOR_GROUND");
-    pel::ctc::Part floor;
-    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
-    w.AddPart(floor);
-    return w.Build();
-}
-
 const char* const kFarmCollisions[] = {
     "col_farm_OBJ_house_my_s.ctc",    "col_farm_OBJ_house_my_m.ctc",    "col_farm_OBJ_house_my_l.ctc",
     "col_farm_OBJ_hencoop_s.ctc",     "col_farm_OBJ_hencoop_m.ctc",     "col_farm_OBJ_animal_shed_s.ctc",
     "col_farm_OBJ_animal_shed_m.ctc", "col_farm_OBJ_silo_s1.ctc",       "col_farm_OBJ_silo_m1.ctc"};
 
-// The farm stage over a live record: "farm" in spring and summer rows,
-// "farm_winter" in winter, each archive with the three farm models.
-class FarmStage : public scenetest::ArchiveTest {
+// The farm stage over a live record, its archive with the three farm
+// models, every building collision and the farm's own ground.
+class FarmStage : public scenetest::LiveStageTest {
 protected:
     void SetUp() override
     {
-        ArchiveTest::SetUp();
-        if (pel::HasDevice()) pel::GetDevice()->Release();
-        ASSERT_TRUE(pel::GetDevice()->Init(nullptr, 1280, 720, 8, 28, 45, 0, 2, 0, 3));
-        live = std::make_unique<FARMMAIN::ScopedLiveGame>(data.get());
-        SetSceneGameState(&state);
+        LiveStageTest::SetUp();
         SetFarmStateApplier(&ApplyFarmStateToBgModel);
-        CHit::ClearAllLists();
-        std::vector<sw::SceneRow> rows;
-        for (int i = 0; i < 101; ++i) {
-            const std::string n = "f" + std::to_string(i);
-            rows.push_back({n, n + "_sd.bin", "", n, 0});
-        }
-        Load({{SceneTable::kFileName, sw::SceneTable(rows)}});
-        main = scenetest::NodeModelImage(kFarmMainNodes);
-        light = scenetest::NodeModelImage(kFarmLightNodes);
-        shadow = scenetest::NodeModelImage(kFarmShadowNodes);
-        winterShadow = scenetest::NodeModelImage({"winter"});
     }
     void TearDown() override
     {
-        task.reset();
         SetFarmStateApplier(nullptr);
-        SetSceneGameState(nullptr);
-        live.reset();
-        ClearCurrentStage();
-        ArchiveTest::TearDown();
-        pel::GetDevice()->Release();
+        LiveStageTest::TearDown();
     }
     CTaskBG& EnterFarm(bool withShadow = true)
     {
-        const std::string name = "f" + std::to_string(GetSceneRowForDate(0));
-        pel::tools::ArcBuilder b;
-        EXPECT_TRUE(b.AddData(name + ".zem", 0, main));
-        EXPECT_TRUE(b.AddData("farm_light.zem", 0, light));
+        scenetest::StageEntries entries = {{"farm_light.zem", scenetest::NodeModelImage(kFarmLightNodes)}};
         if (withShadow) {
-            EXPECT_TRUE(b.AddData("shadow_farm_spring.zem", 0, shadow));
-            EXPECT_TRUE(b.AddData("shadow_farm_winter.zem", 0, winterShadow));
+            entries.emplace_back("shadow_farm_spring.zem", scenetest::NodeModelImage(kFarmShadowNodes));
+            entries.emplace_back("shadow_farm_winter.zem", scenetest::NodeModelImage({"winter"}));
         }
-        for (const char* c : kFarmCollisions) EXPECT_TRUE(b.AddData(c, 0, ground));
-        EXPECT_TRUE(b.AddData("col_" + name + ".ctc", 0, ground));
-        std::filesystem::create_directories(m_loose / "resource/map");
-        content_test::WriteBytes(m_loose / ("resource/map/" + name + ".lzs"), b.BuildLzs());
-        task = std::make_unique<CTaskBG>();
-        task->ChangeScene(0);
-        return *task;
+        for (const char* c : kFarmCollisions) entries.emplace_back(c, scenetest::GroundMesh());
+        entries.emplace_back("col_l" + std::to_string(GetSceneRowForDate(0)) + ".ctc", scenetest::GroundMesh());
+        return Enter(0, kFarmMainNodes, entries);
     }
     std::vector<std::string> BuildingCollisions() const
     {
@@ -136,12 +82,6 @@ protected:
         data->farm.house.choices[FARMMAIN::HouseState::kChoiceA] = optionA;
         data->farm.house.choices[FARMMAIN::HouseState::kChoiceC] = optionC;
     }
-
-    std::unique_ptr<FARMMAIN::FarmMainData> data = std::make_unique<FARMMAIN::FarmMainData>();
-    std::unique_ptr<FARMMAIN::ScopedLiveGame> live;
-    FARMMAIN::LiveSceneGameState state;
-    std::vector<uint8_t> main, light, shadow, winterShadow, ground = FarmGround();
-    std::unique_ptr<CTaskBG> task;
 };
 
 TEST_F(FarmStage, ANewFarmShowsTheSmallBuildingsOnAllThreeModels)
@@ -228,7 +168,7 @@ TEST_F(FarmStage, TheUpgradedCoopBarnFeedBinsAndPostShowTheirLargerForms)
                                                               "col_farm_OBJ_silo_m1.ctc"}));
     // The farm's own ground stays the main collision.
     ASSERT_NE(bg.GetMainCollision(), nullptr);
-    EXPECT_EQ(bg.GetMainCollision()->GetName(), "col_f0.ctc");
+    EXPECT_EQ(bg.GetMainCollision()->GetName(), "col_l0.ctc");
 }
 
 TEST_F(FarmStage, LevelsPastTheTablesShowNoEntryAndLoadNoCollision)
