@@ -5,6 +5,7 @@
 
 #include "archivefixture.h"
 #include "bgfixture.h"
+#include "livestagefixture.h"
 #include "ctc/ctcwriter.h"
 #include "disc/arcbuilder.h"
 #include "game/chara/chit.h"
@@ -28,81 +29,16 @@ namespace {
 namespace sw = pel::scenew;
 using LocationFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
-std::vector<uint8_t> LocationGround()
-{
-    pel::ctc::Writer w;
-    w.AddAttr("COL_FLOOR_GROUND");
-    pel::ctc::Part floor;
-    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
-    w.AddPart(floor);
-    return w.Build();
-}
+std::vector<uint8_t> LocationGround() { return scenetest::GroundMesh(); }
 
-class LocationStage : public scenetest::ArchiveTest {
+class LocationStage : public scenetest::LiveStageTest {
 protected:
-    void SetUp() override
-    {
-        ArchiveTest::SetUp();
-        if (pel::HasDevice()) pel::GetDevice()->Release();
-        ASSERT_TRUE(pel::GetDevice()->Init(nullptr, 1280, 720, 8, 28, 45, 0, 2, 0, 3));
-        live = std::make_unique<FARMMAIN::ScopedLiveGame>(data.get());
-        SetSceneGameState(&state);
-        CHit::ClearAllLists();
-        std::vector<sw::SceneRow> rows;
-        for (int i = 0; i < 101; ++i) {
-            const std::string n = "l" + std::to_string(i);
-            rows.push_back({n, n + "_sd.bin", "", n, 0});
-        }
-        Load({{SceneTable::kFileName, sw::SceneTable(rows)}});
-    }
-    void TearDown() override
-    {
-        task.reset();
-        SetSceneGameState(nullptr);
-        live.reset();
-        ClearCurrentStage();
-        ArchiveTest::TearDown();
-        pel::GetDevice()->Release();
-    }
-    // Stage `id` from the archive of its row for the date, "l<row>", whose
-    // main model is "l<row>.zem".
-    CTaskBG& Enter(int id, const std::vector<std::string>& nodes, LocationFiles extra)
-    {
-        const std::string name = "l" + std::to_string(GetSceneRowForDate(id));
-        images.push_back(scenetest::NodeModelImage(nodes));
-        extra.emplace_back(name + ".zem", images.back());
-        pel::tools::ArcBuilder b;
-        for (const auto& [n, bytes] : extra) EXPECT_TRUE(b.AddData(n, 0, bytes));
-        std::filesystem::create_directories(m_loose / "resource/map");
-        content_test::WriteBytes(m_loose / ("resource/map/" + name + ".lzs"), b.BuildLzs());
-        task = std::make_unique<CTaskBG>();
-        task->ChangeScene(id);
-        return *task;
-    }
-    bool Loaded(const std::string& file) const
-    {
-        for (const auto& hit : task->GetCollisions()) {
-            if (hit->GetName() == file) return true;
-        }
-        return false;
-    }
-    static bool Shown(CBgModel* model, const char* node)
-    {
-        pel::CBone* bone = model != nullptr ? model->FindNode(node) : nullptr;
-        return bone != nullptr && pel::IsNodeVisible(bone, false);
-    }
     void SetVariable(uint32_t id, int32_t value)
     {
         const auto slot = FARMMAIN::EventVars::SlotOf(id);
         ASSERT_TRUE(slot && slot->block == FARMMAIN::EventVars::Block::B);
         data->events.slotsB[slot->index] = value;
     }
-
-    std::unique_ptr<FARMMAIN::FarmMainData> data = std::make_unique<FARMMAIN::FarmMainData>();
-    std::unique_ptr<FARMMAIN::ScopedLiveGame> live;
-    FARMMAIN::LiveSceneGameState state;
-    std::vector<std::vector<uint8_t>> images;
-    std::unique_ptr<CTaskBG> task;
 };
 
 const std::vector<std::string> kHillNodes = {"OBJ_villa", "OBJ_cp_waterfall_ON", "OBJ_cp_lake_OFF", "OBJ_cp_lake_ON"};

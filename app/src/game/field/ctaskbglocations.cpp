@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/field/ctaskbg.h"
+#include "game/field/farmmodel.h"
 #include "game/field/locationmodels.h"
 #include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
@@ -63,6 +64,14 @@ void CTaskBG::SetUpLocationModels()
                 const std::string file = house->GetFurnitureCollisionName(slot, *record);
                 if (!file.empty()) LoadCollisionMesh(file.c_str(), kCollisionFlags);
             }
+        }
+    } else if (dynamic_cast<CFarmModel*>(m_mainModel) != nullptr) {
+        const FarmBuildingLevels levels = state != nullptr ? state->GetFarmBuildingLevels() : FarmBuildingLevels{};
+        for (const char* file :
+             {CFarmModel::GetHouseCollisionName(levels.house), CFarmModel::GetCoopCollisionName(levels.coop),
+              CFarmModel::GetBarnCollisionName(levels.barn), CFarmModel::GetSiloCollisionName(levels.barnFeedBin)}) {
+            // A level outside the table has no file.
+            if (file != nullptr) LoadCollisionMesh(file, kCollisionFlags);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "game/field/cenvsoundmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/farmmodel.h"
 #include "game/field/locationmodels.h"
 #include "game/field/cobjmng.h"
 #include "game/field/scenegamestate.h"
@@ -75,6 +76,13 @@ const ChairStage* ChairsOf(int32_t stage)
         if (c.stage == stage) return &c;
     }
     return nullptr;
+}
+
+// The farm's models show its buildings as the record has them.
+void UpdateStageModel(CBgModel& model)
+{
+    if (auto* farm = dynamic_cast<CFarmModel*>(&model)) ApplyFarmState(*farm);
+    else model.UpdateByGameState();
 }
 
 char HexDigit(int i) { return "0123456789abcdef"[i & 0xF]; }
@@ -334,7 +342,7 @@ void CTaskBG::BuildStageModels(int32_t stage)
 {
     CBgModel* main = BuildModel(m_sceneName + ".zem", true, stage, 0);
     if (main == nullptr) return;
-    main->UpdateByGameState();
+    UpdateStageModel(*main);
     const StageLights lights = LightsOf(stage);
     main->groundShadow = lights.groundShadow;
     bool complete = true;
@@ -345,7 +353,7 @@ void CTaskBG::BuildStageModels(int32_t stage)
             complete = false;
             pel::log::Line(kLog, "stage %d: light model \"%s\" is missing", stage, file);
         } else if (lights.update) {
-            m->UpdateByGameState();
+            UpdateStageModel(*m);
         }
         return m;
     };
@@ -353,9 +361,9 @@ void CTaskBG::BuildStageModels(int32_t stage)
     m_lightAfter = light(lights.after, 2);
     if (stage == 0 || stage == 1) {
         SceneGameState* state = GetSceneGameState();
-        const bool winter = state != nullptr && state->GetLateNightSeason() == 3;
-        m_shadow = BuildModel(winter ? "shadow_farm_winter.zem" : "shadow_farm_spring.zem", false);
-        if (m_shadow != nullptr) m_shadow->UpdateByGameState();
+        const int season = state != nullptr ? state->GetLateNightSeason() : 0;
+        m_shadow = BuildModel(CFarmModel_S::GetFileName(season), false, stage, kShadowPart);
+        if (m_shadow != nullptr) UpdateStageModel(*m_shadow);
     } else if (!HasOwnModelClass(stage)) {
         m_shadow = BuildModel("shadow_" + m_sceneName + ".zem", false);
     }

@@ -3,6 +3,7 @@
 #include "data/tvprogrammecliptable.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/farmmodel.h"
 #include "game/field/myhousemodels.h"
 #include "game/field/scenegamestate.h"
 #include "game/field/skymodels.h"
@@ -397,6 +398,9 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
 {
     if (part == 0) {
         switch (stage) {
+        case 0:
+        case 1:
+            return new CFarmModel(image, colorChange);
         case 6:
         case 7:
             return new CSouthtownModel(image, colorChange);
@@ -451,6 +455,11 @@ CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool col
         }
     }
     switch (stage) {
+    case 0:
+    case 1:
+        if (part == 1) return new CFarmModel_L(image, colorChange);
+        if (part == kShadowPart) return new CFarmModel_S(image, colorChange);
+        break;
     case 6:
     case 7:
         return new CSouthtownModel_L(image, colorChange);

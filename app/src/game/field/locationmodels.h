@@ -145,7 +145,9 @@ PEL_DOOR_CLASS(CSmitheryModel)
 #undef PEL_DOOR_CLASS
 
 // The model class the stage table builds for a stage's main model (part
-// 0), first light (1) or after-light (2); a plain model for the others.
+// 0), first light (1), after-light (2) or shadow (3); a plain model for the
+// others.
+constexpr int kShadowPart = 3;
 CBgModel* NewStageModel(int32_t stage, int part, pel::zem::Bytes image, bool colorChange);
 
 // The interiors with a fireplace: "obj_004_fireplace" at the class's place

@@ -8,6 +8,18 @@ namespace FARMMAIN {
 struct HouseState;
 }
 
+// The farm's buildings as the record has them: the house level with its
+// choices A and C, the coop and barn levels and their feed bins.
+struct FarmBuildingLevels {
+    int32_t house = 0;
+    int32_t houseOptionA = 0;
+    int32_t houseOptionC = 0;
+    int32_t coop = 0;
+    int32_t barn = 0;
+    int32_t coopFeedBin = 0;
+    int32_t barnFeedBin = 0;
+};
+
 // What a stage's scene data hands to the running game's record: the
 // forage spawn points, the season of the late-night date and the honey
 // tree slots. The rules implement it; with none registered the spawns and
@@ -44,6 +56,7 @@ public:
     // Maker 0..2 of the coop (building 0) or the barn (1).
     virtual bool IsMakerPresent(int32_t /*building*/, int32_t /*maker*/) const { return false; }
     virtual const FARMMAIN::HouseState* GetHouseState() const { return nullptr; }
+    virtual FarmBuildingLevels GetFarmBuildingLevels() const { return {}; }
 };
 
 // Null pointer: none.

@@ -87,6 +87,16 @@ const HouseState* LiveSceneGameState::GetHouseState() const
     return d != nullptr ? &d->farm.house : nullptr;
 }
 
+FarmBuildingLevels LiveSceneGameState::GetFarmBuildingLevels() const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return {};
+    const FarmStock& f = d->farm;
+    return {f.house.GetLevel(),         f.house.GetChoice(HouseState::kChoiceA), f.house.GetChoice(HouseState::kChoiceC),
+            int32_t(f.coop.GetLevel()), int32_t(f.barn.GetLevel()),              int32_t(f.coop.GetFeedBinLevel()),
+            int32_t(f.barn.GetFeedBinLevel())};
+}
+
 bool LiveSceneGameState::IsDoorOpen(int32_t door) const
 {
     const FarmMainData* d = GetLiveFarmMainData();

@@ -20,6 +20,7 @@ public:
     int32_t GetWeatherToday() const override;
     int32_t GetPlayerMapId() const override;
     const HouseState* GetHouseState() const override;
+    FarmBuildingLevels GetFarmBuildingLevels() const override;
     bool IsDoorOpen(int32_t door) const override;
     bool IsVillaStanding(int32_t villa) const override;
     int32_t GetEventVariable(uint32_t id) const override;

@@ -10,7 +10,9 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/farmmodel.h"
 #include "game/scenes/hud/cgameendscene.h"
+#include "game/scenes/mapview/applyfarmstate.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
 #include "render/device/ccontext.h"
@@ -170,6 +172,7 @@ void StartUp()
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
+    SetFarmStateApplier(&ApplyFarmStateToBgModel);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");
