@@ -466,13 +466,12 @@ TEST(FarmBuildingCommandTest, AwayAndBack)
     EXPECT_EQ(scene.deletes, (std::vector<RecordingMapScene::Pair>{{61, 0}}));
     EXPECT_EQ(RunScript(game, "push 3\ncall 321\npush 3\ncall 322\nend"), (Stack{-1}));
     EXPECT_EQ(scene.spawns, (Stack{61}));
-    const MapPixel home = d.farm.coop.GetSlotReturnPoint(1);
-    ASSERT_EQ(scene.places.size(), 1u);
-    EXPECT_EQ(scene.places[0], (RecordingMapScene::Place{61, 18, home.x, home.y, 0}));
 
+    // The horse comes back only when its object is missing.
+    scene.objectsPresent = false;
     RunScript(game, "push 0\npush 0\ncall 320\npush 0\ncall 321\nend");
     EXPECT_EQ(scene.deletes.back(), (RecordingMapScene::Pair{58, 0}));
-    EXPECT_EQ(scene.places.back(), (RecordingMapScene::Place{58, 2, 530, 162, 0}));
+    EXPECT_EQ(scene.spawns.back(), 58);
 }
 
 class ScopedTexts {
