@@ -589,13 +589,6 @@ void MapScene::GoToMineFloor(int32_t n)
     PlaceObject(0, targetMap, x, y, 0);
 }
 
-void MapScene::SetDisplayedItem(int32_t item)
-{
-    if (FarmMainData* data = m_impl->data) {
-        data->farm.house.SetDisplayedItem(item);
-    }
-}
-
 void MapScene::SetMapSwitch(int32_t map)
 {
     if (FarmMainMapManager_Implement* manager = GetMapManager()) {

@@ -122,9 +122,9 @@ public:
     // `frames` have counted down to 1 (0 counts 65536 frames).
     virtual void WaitFrames(int32_t frames);
 
-    // Asks for the house background to be rebuilt from the house record.
-    // There is no map manager yet to do it, so this scene does nothing.
-    virtual void RefreshHouse() {}
+    // On the house map the background shows the house record's furniture
+    // again.
+    virtual void RefreshHouse();
     // Deletes the clock and menu windows, destroys the message window and
     // hides background layer 0.
     virtual void CloseWindows();
@@ -275,11 +275,15 @@ public:
     // The last two of the map manager's cell-map edits: feed slot i of the
     // barn or of the coop drawn filled.
     enum TileMapForm : int32_t { kTileMapBarnFeed = 6, kTileMapCoopFeed = 7 };
-    virtual void EditTileMap(int32_t /*form*/, int32_t /*i*/) {}
+    virtual void EditTileMap(int32_t form, int32_t i);
     // Shows slot i of the coop marked (the nest for 0) and refreshes the
     // coop's background prop i.
-    virtual void MarkCoopSlot(int32_t /*i*/) {}
-    // The house's displayed item; the house model shows it on map 30.
+    virtual void MarkCoopSlot(int32_t i);
+    // The map manager's two item queries: no item (421) whatever the value.
+    int32_t GetPropItemA(int32_t value) const;
+    int32_t GetPropItemB(int32_t value) const;
+    // The house's displayed item; the house model shows it while the field
+    // is on map 30.
     virtual void SetDisplayedItem(int32_t item);
     // Sets the switch of map 19, 30 or 40 (other maps: nothing) and
     // refreshes the background when it is the current map.
@@ -460,11 +464,11 @@ public:
     };
     // Scenery switch n set or cleared, then the map's tile display again.
     virtual void SetScenerySwitch(int32_t n, bool on);
-    // The rule-layer animation on the map manager's event sprite; the
-    // second form deletes the sprite and stops the house's or the
-    // area's event animation.
-    virtual void PlayEventSprite(int32_t /*animation*/) {}
-    virtual void DeleteEventSprite();
+    // The TV: programme `programme` on the map manager's TV sprite and on
+    // the house model's screen; off deletes the sprite and stops the
+    // house's or the area's event animation.
+    virtual void TurnOnTv(int32_t programme);
+    virtual void TurnOffTv();
     // Field object `index` (0..5) of item `item` recorded and placed at the
     // map point, turned by `angle` degrees; and forgotten again. Through
     // the running map manager; other indexes do nothing.
