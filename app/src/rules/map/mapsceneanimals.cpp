@@ -86,6 +86,15 @@ void MapScene::PlaceNewAnimal(int32_t kind)
             spawned->SetPosition(map, x, y);
         }
     };
+    // The away place of the coop or barn, back at its return point.
+    const auto bringBack = [&spawnAt](auto& building, int32_t firstObject, int32_t map) {
+        const int slot = building.GetAwaySlot();
+        if (slot >= 0) {
+            building.ClearAway();
+            const MapPixel at = building.GetSlotReturnPoint(static_cast<uint32_t>(slot));
+            spawnAt(firstObject + slot, map, at.x, at.y);
+        }
+    };
     switch (kind) {
     case kHorse:
         if (GetObjectMap(ObjectIndex::kHorse) == kMapNone) {
@@ -93,15 +102,9 @@ void MapScene::PlaceNewAnimal(int32_t kind)
         }
         break;
     case kHen:
-    case kRabbit: {
-        const int slot = data->farm.coop.GetAwaySlot();
-        if (slot >= 0) {
-            data->farm.coop.ClearAway();
-            const MapPixel at = data->farm.coop.GetSlotReturnPoint(static_cast<uint32_t>(slot));
-            spawnAt(ObjectIndex::kFirstCoop + slot, kMapCoop, at.x, at.y);
-        }
+    case kRabbit:
+        bringBack(data->farm.coop, ObjectIndex::kFirstCoop, kMapCoop);
         break;
-    }
     case kDog: {
         const int entry = data->dogs.GetChosenIndex();
         if (entry >= 0) {
@@ -115,15 +118,9 @@ void MapScene::PlaceNewAnimal(int32_t kind)
         break;
     }
     case kCow:
-    case kSheep: {
-        const int slot = data->farm.barn.GetAwaySlot();
-        if (slot >= 0) {
-            data->farm.barn.ClearAway();
-            const MapPixel at = data->farm.barn.GetSlotReturnPoint(static_cast<uint32_t>(slot));
-            spawnAt(ObjectIndex::kFirstBarn + slot, kMapBarn, at.x, at.y);
-        }
+    case kSheep:
+        bringBack(data->farm.barn, ObjectIndex::kFirstBarn, kMapBarn);
         break;
-    }
     default:
         break;
     }
