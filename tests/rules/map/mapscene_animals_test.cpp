@@ -18,21 +18,21 @@ TEST(MapSceneAnimals, AwayMarksByKind)
     ASSERT_EQ(d.dogs.AddDog(AnimalRecord::MakeDog(u"Rex", 0, {2, 0.0f, 0.0f, 0})), 0);
 
     for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, -1}) {
-        EXPECT_EQ(scene.GetAwayAnimalIndex(kind), -1) << kind;
+        EXPECT_EQ(scene.GetNewAnimalIndex(kind), -1) << kind;
     }
-    scene.SendAnimalAway(1, 0);
-    scene.SendAnimalAway(4, 0);
-    scene.SendAnimalAway(9, 0); // no such kind
-    EXPECT_EQ(scene.GetAwayAnimalIndex(2), 0);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(4), 0);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(3), -1);
-    scene.BringAnimalBack(2);
-    scene.BringAnimalBack(4);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(1), -1);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(4), -1);
+    scene.RemoveAnimal(1, 0);
+    scene.RemoveAnimal(4, 0);
+    scene.RemoveAnimal(9, 0); // no such kind
+    EXPECT_EQ(scene.GetNewAnimalIndex(2), 0);
+    EXPECT_EQ(scene.GetNewAnimalIndex(4), 0);
+    EXPECT_EQ(scene.GetNewAnimalIndex(3), -1);
+    scene.PlaceNewAnimal(2);
+    scene.PlaceNewAnimal(4);
+    EXPECT_EQ(scene.GetNewAnimalIndex(1), -1);
+    EXPECT_EQ(scene.GetNewAnimalIndex(4), -1);
 
     main.GetPlayer().SetVar(684, 1);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(0), 0);
+    EXPECT_EQ(scene.GetNewAnimalIndex(0), 0);
 }
 
 } // namespace

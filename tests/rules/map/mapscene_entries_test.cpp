@@ -269,7 +269,7 @@ protected:
                 std::u16string(1, name), FARMMAIN::MapLocation{38, 0, 0, 0}, 30, 0, 0));
             Data().farm.barn.GetAnimal(slot)->SetFarmOutingOut();
         }
-        scene->ReportAnimals(FARMMAIN::AnimalRecord::kOutingOut);
+        scene->ReportAnimalsMarked2();
         return scene->GetReportText()->Get();
     }
     // Without message texts the head and the close are their codes alone.

@@ -71,7 +71,7 @@ public:
         MapScene::PlaceObject(object, map, x, y, direction);
     }
 
-    void ResetAnimalTwins() override { Note("idle animals"); }
+    void ResetAnimalTwin(int32_t object) override { Note("idle " + std::to_string(object)); }
 
     // Objects at a position the test sets: {x, y, facing, map} by index.
     struct Position {
@@ -331,16 +331,16 @@ public:
         MapScene::HidePortrait();
     }
 
-    void SendAnimalAway(int32_t kind, int32_t index) override
+    void RemoveAnimal(int32_t kind, int32_t index) override
     {
         sentAway.push_back({kind, index});
-        MapScene::SendAnimalAway(kind, index);
+        MapScene::RemoveAnimal(kind, index);
     }
 
-    void BringAnimalBack(int32_t kind) override
+    void PlaceNewAnimal(int32_t kind) override
     {
         broughtBack.push_back(kind);
-        MapScene::BringAnimalBack(kind);
+        MapScene::PlaceNewAnimal(kind);
     }
 
     // Tests add their own lines (a fake service's calls) to see the order.

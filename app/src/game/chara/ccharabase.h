@@ -52,6 +52,8 @@ public:
     virtual void SetTargetYaw(float /*yaw*/, bool /*atOnce*/) {}
     virtual void ReleaseTargetYaw() {}
     virtual void StopMoving() {}
+    // Leaves the current action before an event moves the character.
+    virtual void ResetForEvent() {}
     // A townsperson's one-shot work action; it also drops the target-yaw
     // and face-motion modes.
     virtual void RequestSpecialAction() { m_specialAction = true; }

@@ -67,6 +67,9 @@ public:
     virtual void DropCarriedItem() {}
     // Onto the horse's twin.
     virtual void MountHorse() {}
+    // The stage the player was put on by an event.
+    virtual void SetMapGroup(int32_t stageId) { m_mapGroup = stageId; }
+    int32_t GetMapGroupId() const { return m_mapGroup; }
     // Gets off the horse: riding ends, the player stands idle.
     virtual void DismountHorse() {}
     // The stowing action after a piece went into the rucksack.
@@ -108,4 +111,5 @@ public:
 private:
     // This player starts no action of its own, so it stands by.
     StateFunction m_stateFunction = &CPlayer::EventStandbyState;
+    int32_t m_mapGroup = -1;
 };

@@ -28,16 +28,11 @@ namespace FARMMAIN::MAP {
 namespace {
 
 constexpr int32_t kMapFarm = 2;
-constexpr int32_t kMapCoop = 18;
 constexpr int32_t kMapDailyA = 19;
 constexpr int32_t kMapHouse = 30;
-constexpr int32_t kMapBarn = 38;
 constexpr int32_t kMapDailyB = 40;
 constexpr int32_t kMapHorseStays = 10;
-constexpr int32_t kFirstDogObject = 53;
 constexpr int32_t kHorseObject = 58;
-constexpr int32_t kFirstCoopObject = 60;
-constexpr int32_t kFirstBarnObject = 68;
 constexpr int32_t kHorseReturnX = 530;
 constexpr int32_t kHorseReturnY = 162;
 constexpr int32_t kPairedObject = 98;
@@ -479,99 +474,10 @@ const HardwareFade::State* MapScene::GetHardwareFade() const
     return m_impl->fade != nullptr ? m_impl->fade->GetState().get() : nullptr;
 }
 
-void MapScene::SendAnimalAway(int32_t kind, int32_t index)
-{
-    FarmMainData* data = m_impl->data;
-    if (data == nullptr || kind < 0 || kind > 5) {
-        return;
-    }
-    if (kind == 0) {
-        // The horse's map object goes; its record stays.
-        DeleteObject(kHorseObject, 0);
-        return;
-    }
-    // The stores wrap a place past the capacity onto another animal; a
-    // script's index names that place or none.
-    const auto n = static_cast<uint32_t>(index);
-    switch (kind) {
-    case 3:
-    case 5:
-        if (data->farm.coop.GetAnimal(index) != nullptr) {
-            data->farm.coop.SetAway(n);
-            DeleteObject(kFirstCoopObject + index, 0);
-        }
-        break;
-    case 4:
-        if (data->dogs.GetEntry(index) != nullptr) {
-            data->dogs.SetChosen(n);
-            DeleteObject(kFirstDogObject + index, 0);
-        }
-        break;
-    default:
-        if (data->farm.barn.GetAnimal(index) != nullptr) {
-            data->farm.barn.SetAway(n);
-            DeleteObject(kFirstBarnObject + index, 0);
-        }
-        break;
-    }
-}
-
-void MapScene::BringAnimalBack(int32_t kind)
-{
-    FarmMainData* data = m_impl->data;
-    if (data == nullptr) {
-        return;
-    }
-    switch (kind) {
-    case 0:
-        if (GetObjectMap(kHorseObject) == kMapNone) {
-            SpawnObject(kHorseObject);
-            PlaceObject(kHorseObject, kMapFarm, kHorseReturnX, kHorseReturnY, 0);
-        }
-        break;
-    case 3:
-    case 5: {
-        const int slot = data->farm.coop.GetAwaySlot();
-        data->farm.coop.ClearAway();
-        if (slot >= 0) {
-            const MapPixel at = data->farm.coop.GetSlotReturnPoint(static_cast<uint32_t>(slot));
-            SpawnObject(kFirstCoopObject + slot);
-            PlaceObject(kFirstCoopObject + slot, kMapCoop, at.x, at.y, 0);
-        }
-        break;
-    }
-    case 4: {
-        const int entry = data->dogs.GetChosenIndex();
-        data->dogs.ClearChosen();
-        if (entry >= 0) {
-            const int32_t object = kFirstDogObject + entry;
-            const bool indoors = data->weatherToday != kWeatherSunny;
-            const MapPixel at = indoors ? AnimalRecord::GetDogHome(object) : AnimalRecord::GetDogYard(object);
-            SpawnObject(object);
-            PlaceObject(object, indoors ? kMapHouse : kMapFarm, at.x, at.y, 0);
-        }
-        break;
-    }
-    case 1:
-    case 2: {
-        const int slot = data->farm.barn.GetAwaySlot();
-        data->farm.barn.ClearAway();
-        if (slot >= 0) {
-            const MapPixel at = data->farm.barn.GetSlotReturnPoint(static_cast<uint32_t>(slot));
-            SpawnObject(kFirstBarnObject + slot);
-            PlaceObject(kFirstBarnObject + slot, kMapBarn, at.x, at.y, 0);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 void MapScene::PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction)
 {
     PlaceObject(object, GetCurrentMapId(), x, y, direction);
-    ResetAnimalTwins();
+    ResetAnimalTwin(object);
 }
 
 void MapScene::RemoveObject(int32_t object)
@@ -681,13 +587,6 @@ void MapScene::GoToMineFloor(int32_t n)
     const int32_t y = 16 * (cell.row + 4);
     ChangeMap(targetMap, x, y, 1);
     PlaceObject(0, targetMap, x, y, 0);
-}
-
-void MapScene::SetDisplayedItem(int32_t item)
-{
-    if (FarmMainData* data = m_impl->data) {
-        data->farm.house.SetDisplayedItem(item);
-    }
 }
 
 void MapScene::SetMapSwitch(int32_t map)
@@ -845,30 +744,6 @@ void MapScene::HidePortrait() { MessageWindow::HideExpression(m_impl->window); }
 bool MapScene::HasMessageWindow() const { return m_impl->window.body != nullptr; }
 
 int32_t MapScene::GetMessageWindowState() const { return MessageWindow::GetState(m_impl->window); }
-
-int32_t MapScene::GetAwayAnimalIndex(int32_t kind) const
-{
-    const FarmMainData* data = m_impl->data;
-    if (data == nullptr) {
-        return -1;
-    }
-    switch (kind) {
-    case 0: {
-        cPlayerFarm* player = Implement::MainPlayer();
-        return player != nullptr && (player->GetVar(649) != 0 || player->GetVar(684) != 0) ? 0 : -1;
-    }
-    case 1:
-    case 2:
-        return data->farm.barn.GetAwaySlot();
-    case 3:
-    case 5:
-        return data->farm.coop.GetAwaySlot();
-    case 4:
-        return data->dogs.GetChosenIndex();
-    default:
-        return -1;
-    }
-}
 
 int32_t MapScene::GetRequestCode() const { return m_impl->request; }
 

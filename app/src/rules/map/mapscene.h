@@ -122,9 +122,9 @@ public:
     // `frames` have counted down to 1 (0 counts 65536 frames).
     virtual void WaitFrames(int32_t frames);
 
-    // Asks for the house background to be rebuilt from the house record.
-    // There is no map manager yet to do it, so this scene does nothing.
-    virtual void RefreshHouse() {}
+    // On the house map the background shows the house record's furniture
+    // again.
+    virtual void RefreshHouse();
     // Deletes the clock and menu windows, destroys the message window and
     // hides background layer 0.
     virtual void CloseWindows();
@@ -132,14 +132,31 @@ public:
     // 3 hen, 4 dog, 5 rabbit. Marks animal `index` of `kind` away from home
     // and deletes its map object (the horse only leaves the map); kinds
     // above 5 and places without an animal are ignored.
-    virtual void SendAnimalAway(int32_t kind, int32_t index);
+    virtual void RemoveAnimal(int32_t kind, int32_t index);
     // Clears the away mark of `kind`'s building or list and puts the
     // animal's map object back at its home; the horse comes back to the
     // farm when its object is missing.
-    virtual void BringAnimalBack(int32_t kind);
+    virtual void PlaceNewAnimal(int32_t kind);
     // The animal of `kind` that is away, -1 for none. The horse (0) counts
     // as away while event variable 649 or 684 is set.
-    virtual int32_t GetAwayAnimalIndex(int32_t kind) const;
+    virtual int32_t GetNewAnimalIndex(int32_t kind) const;
+    // Every hen of the coop and every barn animal whose outing state is 1
+    // (called in) or 2 (sent out) leaves the farm, map object first; hands
+    // holding a coop animal that is gone are emptied.
+    void RemoveAnimalsMarked1();
+    void RemoveAnimalsMarked2();
+    // Unless `skip`: a new horse of age `age` x 120 at (map, x, y), kept
+    // only when the farm has none, and its map object spawned.
+    void AddHorse(bool skip, int32_t age, int32_t map, int32_t x, int32_t y);
+    // Unless `skip`: the horse's map object and record go.
+    void RemoveHorse(bool skip, int32_t value);
+    // The child (villager 35) is set up once, born today, and its map
+    // object spawned.
+    void AddVillager35();
+    // Every dog, the horse, and every coop and barn animal gain 10
+    // affection (n for the second form).
+    void AddAffectionToAllAnimals();
+    static void AddAffectionToAll(FarmMainData& data, int32_t n);
 
     // Map objects by their index in the map manager's table; only
     // 0..kObjectTableSize - 1 are entries, any other index is empty.
@@ -159,7 +176,9 @@ public:
     // PlaceObject on the current map; then the dogs, the coop animals and
     // the horse show their idle motion again.
     void PlaceObjectOnCurrentMap(int32_t object, int32_t x, int32_t y, int32_t direction);
-    virtual void ResetAnimalTwins() {}
+    // The idle motion of a dog (held for the event), coop animal or the
+    // horse; other objects nothing.
+    virtual void ResetAnimalTwin(int32_t object);
     // x or y in whole pixels and the facing (0 for an empty entry), and the
     // map id (573 for an empty entry).
     virtual int32_t GetObjectX(int32_t object) const;
@@ -209,8 +228,6 @@ public:
     // The townsperson's talk-id override; 0 clears it.
     virtual void SetTalkId(int32_t object, int32_t talkId);
     void ResetTalkId(int32_t object) { SetTalkId(object, 0); }
-    // A new farm animal of kind 0..5 placed where it belongs.
-    virtual void PlaceNewAnimal(int32_t /*kind*/) {}
     // For a dwarf (46..52): whether its spot on the map is free.
     virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
     // The hill-top object's background animation; the field scene waits
@@ -258,11 +275,15 @@ public:
     // The last two of the map manager's cell-map edits: feed slot i of the
     // barn or of the coop drawn filled.
     enum TileMapForm : int32_t { kTileMapBarnFeed = 6, kTileMapCoopFeed = 7 };
-    virtual void EditTileMap(int32_t /*form*/, int32_t /*i*/) {}
+    virtual void EditTileMap(int32_t form, int32_t i);
     // Shows slot i of the coop marked (the nest for 0) and refreshes the
     // coop's background prop i.
-    virtual void MarkCoopSlot(int32_t /*i*/) {}
-    // The house's displayed item; the house model shows it on map 30.
+    virtual void MarkCoopSlot(int32_t i);
+    // The map manager's two item queries: no item (421) whatever the value.
+    int32_t GetPropItemA(int32_t value) const;
+    int32_t GetPropItemB(int32_t value) const;
+    // The house's displayed item; the house model shows it while the field
+    // is on map 30.
     virtual void SetDisplayedItem(int32_t item);
     // Sets the switch of map 19, 30 or 40 (other maps: nothing) and
     // refreshes the background when it is the current map.
@@ -328,12 +349,13 @@ public:
     // The recorded map; 30 without a main scene.
     int32_t GetBedMap() const;
 
-    // Builds the report of the farm animals whose outing mark is `mark` (2
-    // sent out, 1 called in): a head, their names one a line with a wait
-    // after every third and after the last, and a close; at most 899
-    // characters. The text stays the scene's until the next report and is
-    // printed when a window is held.
-    virtual void ReportAnimals(int32_t mark);
+    // The report of the farm animals whose outing mark is 1 (called in) or
+    // 2 (sent out): a head, their names one a line with a wait after every
+    // third and after the last, and a close; at most 899 characters. The
+    // text stays the scene's until the next report and is printed when a
+    // window is held.
+    void ReportAnimalsMarked1();
+    void ReportAnimalsMarked2();
     const NameBuffer900* GetReportText() const;
 
     // The text buffer the field prints from: kMessageBufferSize wide
@@ -442,11 +464,11 @@ public:
     };
     // Scenery switch n set or cleared, then the map's tile display again.
     virtual void SetScenerySwitch(int32_t n, bool on);
-    // The rule-layer animation on the map manager's event sprite; the
-    // second form deletes the sprite and stops the house's or the
-    // area's event animation.
-    virtual void PlayEventSprite(int32_t /*animation*/) {}
-    virtual void DeleteEventSprite();
+    // The TV: programme `programme` on the map manager's TV sprite and on
+    // the house model's screen; off deletes the sprite and stops the
+    // house's or the area's event animation.
+    virtual void TurnOnTv(int32_t programme);
+    virtual void TurnOffTv();
     // Field object `index` (0..5) of item `item` recorded and placed at the
     // map point, turned by `angle` degrees; and forgotten again. Through
     // the running map manager; other indexes do nothing.
@@ -488,6 +510,9 @@ public:
     const HardwareFade::State* GetHardwareFade() const;
 
 private:
+    void BuildAnimalReport(int32_t mark);
+    void RemoveAnimalsMarked(int32_t mark);
+
     std::unique_ptr<Implement> m_impl;
 };
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
@@ -34,6 +36,22 @@ constexpr std::array<int32_t, 3> kFloorObjects = {88, 53, 89};
 constexpr int32_t kCellSize = 8;
 
 CharacterObject* AsCharacter(MapObject* object) { return dynamic_cast<CharacterObject*>(object); }
+
+// The twin leaves its action and stands at the new place at once.
+void MoveTwinForEvent(const CharacterObject& character, int32_t map, int32_t x, int32_t y)
+{
+    CCharaBase* twin = character.IsTwinRegistered() ? character.GetTwin() : nullptr;
+    if (twin == nullptr) {
+        return;
+    }
+    twin->ResetForEvent();
+    const int32_t stage = GetMapAreaKind(map);
+    const WorldPos at = MapToWorldPosF(stage, static_cast<float>(x), static_cast<float>(y));
+    twin->SetPosition({at.x, at.y, at.z, 1.0f});
+    if (auto* player = dynamic_cast<CPlayer*>(twin)) {
+        player->SetMapGroup(stage);
+    }
+}
 
 bool IsEventFlagSet(int32_t flag)
 {
@@ -97,6 +115,7 @@ void MapScene::PlaceObject(int32_t object, int32_t map, int32_t x, int32_t y, in
     if (MapObject* target = FindObject(object)) {
         CharacterObject* character = object <= kLastCharacter ? AsCharacter(target) : nullptr;
         if (character != nullptr) {
+            MoveTwinForEvent(*character, map, x, y);
             character->ResetForEvent();
             character->SetLocation({map, static_cast<float>(x), static_cast<float>(y), direction});
             character->BeginEventControl();

@@ -51,7 +51,7 @@ private:
 
 } // namespace
 
-void MapScene::ReportAnimals(int32_t mark)
+void MapScene::BuildAnimalReport(int32_t mark)
 {
     Implement& s = *m_impl;
     s.reportText.reset();
@@ -106,6 +106,10 @@ void MapScene::ReportAnimals(int32_t mark)
     s.reportText->SyncWide();
     PrintMessage(s.reportText->text.data(), kReportSpeed);
 }
+
+void MapScene::ReportAnimalsMarked1() { BuildAnimalReport(AnimalRecord::kOutingIn); }
+
+void MapScene::ReportAnimalsMarked2() { BuildAnimalReport(AnimalRecord::kOutingOut); }
 
 const NameBuffer900* MapScene::GetReportText() const { return m_impl->reportText.get(); }
 

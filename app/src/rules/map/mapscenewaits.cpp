@@ -11,6 +11,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/farmmainmapmanager.h"
+#include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
 #include "rules/runtime/handheld.h"
@@ -182,6 +183,14 @@ std::size_t MapScene::GetPendingTransferCount() const { return m_impl->transfers
 
 void MapScene::PlayDoorAnimation(bool forwards)
 {
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        if (forwards) {
+            manager->PlayBgAnimation();
+        } else {
+            manager->ReverseBgAnimation();
+        }
+        return;
+    }
     const int32_t bg = GetBackgroundId();
     int entry = 0;
     if (bg == kFarmBg || bg == kFarmWinterBg) {
@@ -199,6 +208,10 @@ void MapScene::PlayDoorAnimation(bool forwards)
 
 void MapScene::RestartBgAnimation()
 {
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->RestartBgAnimation();
+        return;
+    }
     const int32_t map = GetCurrentMapId();
     int entry = 0;
     if (map == kMapFarm) {
@@ -235,8 +248,12 @@ void MapScene::SetScenerySwitch(int32_t n, bool on)
     }
 }
 
-void MapScene::DeleteEventSprite()
+void MapScene::TurnOffTv()
 {
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) {
+        manager->TurnOffTv();
+        return;
+    }
     const int32_t bg = GetBackgroundId();
     if (!IsHouseBg(bg) && bg != kEventSpriteBg) {
         return;

@@ -1,5 +1,4 @@
 // The farm building and animal commands.
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -21,13 +20,10 @@ constexpr int32_t kMapDailyB = 40;
 constexpr int32_t kRecordPlayerFlag = 4;
 constexpr int32_t kFirstDogBreed = 58;
 constexpr int32_t kNoDogBreed = 65;
-constexpr int32_t kHorseObject = 58;
 constexpr int32_t kFirstCoopObject = 60;
 constexpr int32_t kFirstBarnObject = 68;
 constexpr uint32_t kCoopFeedSlots = 8;
 constexpr uint32_t kBarnFeedSlots = 16;
-constexpr int32_t kHorseAgeFactor = 120;
-constexpr int32_t kGroupAffection = 10;
 
 enum Kind : int32_t { kHorse = 0, kCow = 1, kSheep = 2, kHen = 3, kDog = 4, kRabbit = 5 };
 
@@ -571,39 +567,17 @@ int32_t CountPrizeWinners(cPlayerFarm& p)
     return 0;
 }
 
-void AddAffectionToAll(FarmMainData& d, int32_t n)
-{
-    for (int i = 0; i < LevelledList::kEntryCount; ++i) {
-        if (AnimalRecord* dog = d.dogs.GetEntry(i)) {
-            dog->AddAffection(n);
-        }
-    }
-    if (AnimalRecord* horse = d.farm.GetHorse()) {
-        horse->AddAffection(n);
-    }
-    for (int i = 0; i < CoopState::kSlotCount; ++i) {
-        if (AnimalRecord* a = d.farm.coop.GetAnimal(i)) {
-            a->AddAffection(n);
-        }
-    }
-    for (int i = 0; i < BarnState::kSlotCount; ++i) {
-        if (AnimalRecord* a = d.farm.barn.GetAnimal(i)) {
-            a->AddAffection(n);
-        }
-    }
-}
-
 int32_t PraiseAll(cPlayerFarm& p)
 {
-    if (p.GetMapScene() != nullptr) {
-        AddAffectionToAll(Data(p), kGroupAffection);
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->AddAffectionToAllAnimals();
     }
     return 0;
 }
 
 int32_t AddAffectionAll(cPlayerFarm& p)
 {
-    AddAffectionToAll(Data(p), p.PopArg());
+    MAP::MapScene::AddAffectionToAll(Data(p), p.PopArg());
     return 0;
 }
 
@@ -681,16 +655,11 @@ int32_t HorseArrives(cPlayerFarm& p)
     const int32_t y = p.PopArg();
     const int32_t x = p.PopArg();
     const int32_t map = p.PopArg();
-    const int32_t ageFactor = p.PopArg();
+    const int32_t age = p.PopArg();
     const int32_t flag = p.PopArg();
-    MAP::MapScene* scene = p.GetMapScene();
-    if (scene == nullptr || flag != 0) {
-        return 0;
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->AddHorse(flag != 0, age, map, x, y);
     }
-    const int64_t age = std::clamp<int64_t>(int64_t{ageFactor} * kHorseAgeFactor, 0, AnimalRecord::kMaxAge);
-    const MapLocation at{map, static_cast<float>(x), static_cast<float>(y), 0};
-    Data(p).farm.StoreHorse(AnimalRecord::MakeHorse(at, static_cast<uint32_t>(age), 0));
-    scene->SpawnObject(kHorseObject);
     return 0;
 }
 
@@ -698,12 +667,9 @@ int32_t HorseLeaves(cPlayerFarm& p)
 {
     const int32_t value = p.PopArg();
     const int32_t flag = p.PopArg();
-    MAP::MapScene* scene = p.GetMapScene();
-    if (scene == nullptr || flag != 0) {
-        return 0;
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->RemoveHorse(flag != 0, value);
     }
-    scene->DeleteObject(kHorseObject, value);
-    Data(p).farm.ClearHorse();
     return 0;
 }
 
@@ -722,7 +688,7 @@ int32_t SendAway(cPlayerFarm& p)
     const int32_t i = p.PopArg();
     const int32_t kind = p.PopArg();
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->SendAnimalAway(kind, i);
+        scene->RemoveAnimal(kind, i);
     }
     return 0;
 }
@@ -731,7 +697,7 @@ int32_t BringBack(cPlayerFarm& p)
 {
     const int32_t kind = p.PopArg();
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->BringAnimalBack(kind);
+        scene->PlaceNewAnimal(kind);
     }
     return 0;
 }
@@ -740,49 +706,24 @@ int32_t AwayPlace(cPlayerFarm& p)
 {
     const int32_t kind = p.PopArg();
     const MAP::MapScene* scene = p.GetMapScene();
-    p.Push(scene != nullptr ? scene->GetAwayAnimalIndex(kind) : 0);
+    p.Push(scene != nullptr ? scene->GetNewAnimalIndex(kind) : 0);
     return 0;
 }
 
-template <int32_t State>
+template <void (MAP::MapScene::*Report)()>
 int32_t PrintOutingList(cPlayerFarm& p)
 {
     if (MAP::MapScene* scene = p.GetMapScene()) {
-        scene->ReportAnimals(State);
+        (scene->*Report)();
     }
     return 1;
 }
 
-// The objects go before the records, so a map object never outlives its
-// animal.
-template <int32_t State>
+template <void (MAP::MapScene::*Remove)()>
 int32_t RemoveInOutingState(cPlayerFarm& p)
 {
-    MAP::MapScene* scene = p.GetMapScene();
-    if (scene == nullptr) {
-        return 0;
-    }
-    FarmMainData& d = Data(p);
-    CoopState& coop = d.farm.coop;
-    for (int i = 0; i < CoopState::kSlotCount; ++i) {
-        const AnimalRecord* hen = coop.GetHen(i);
-        if (hen != nullptr && hen->GetFarmOutingState() == State) {
-            scene->DeleteObject(kFirstCoopObject + i, 0);
-            coop.RemoveRecording(i);
-        }
-    }
-    BarnState& barn = d.farm.barn;
-    for (int i = 0; i < BarnState::kSlotCount; ++i) {
-        const AnimalRecord* animal = barn.GetAnimal(i);
-        if (animal != nullptr && animal->GetFarmOutingState() == State) {
-            scene->DeleteObject(kFirstBarnObject + i, 0);
-            barn.RemoveRecording(i);
-        }
-    }
-    HeldObject& held = d.player.held;
-    const int32_t carried = held.GetAnimalKind();
-    if (carried >= 0 && coop.GetAnimal(carried) == nullptr) {
-        held.Clear();
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        (scene->*Remove)();
     }
     return 0;
 }
@@ -872,10 +813,10 @@ constexpr Entry kFarmBuilding[] = {
     {320, &SendAway},
     {321, &BringBack},
     {322, &AwayPlace},
-    {311, &PrintOutingList<AnimalRecord::kOutingOut>},
-    {313, &PrintOutingList<AnimalRecord::kOutingIn>},
-    {312, &RemoveInOutingState<AnimalRecord::kOutingOut>},
-    {314, &RemoveInOutingState<AnimalRecord::kOutingIn>},
+    {311, &PrintOutingList<&MAP::MapScene::ReportAnimalsMarked2>},
+    {313, &PrintOutingList<&MAP::MapScene::ReportAnimalsMarked1>},
+    {312, &RemoveInOutingState<&MAP::MapScene::RemoveAnimalsMarked2>},
+    {314, &RemoveInOutingState<&MAP::MapScene::RemoveAnimalsMarked1>},
 };
 
 } // namespace

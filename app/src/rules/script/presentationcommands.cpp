@@ -38,8 +38,6 @@ using MAP::MapScene;
 constexpr float kBgmFadeSeconds = 1.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
-// The map manager's answer to both of its "none" queries.
-constexpr int32_t kQueryNone = 421;
 constexpr int32_t kObjMngFlagCount = 9;
 constexpr int32_t kWaitForFireworks = 9;
 constexpr int32_t kExpressionShown = 1;
@@ -195,13 +193,15 @@ int32_t RestartBgAnimation(cPlayerFarm& p)
 int32_t QueryNoneOf(cPlayerFarm& p)
 {
     const int32_t value = p.PopArg();
-    p.Push(Scene(p) != nullptr ? kQueryNone : value);
+    const MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? scene->GetPropItemB(value) : value);
     return 0;
 }
 
 int32_t QueryNone(cPlayerFarm& p)
 {
-    p.Push(Scene(p) != nullptr ? kQueryNone : 0);
+    const MapScene* scene = Scene(p);
+    p.Push(scene != nullptr ? scene->GetPropItemA(0) : 0);
     return 0;
 }
 
@@ -215,19 +215,19 @@ int32_t ScenerySwitch(cPlayerFarm& p)
     return 0;
 }
 
-int32_t PlayEventSprite(cPlayerFarm& p)
+int32_t TurnOnTv(cPlayerFarm& p)
 {
-    const int32_t animation = p.PopArg();
+    const int32_t programme = p.PopArg();
     if (MapScene* scene = Scene(p)) {
-        scene->PlayEventSprite(animation);
+        scene->TurnOnTv(programme);
     }
     return 0;
 }
 
-int32_t DeleteEventSprite(cPlayerFarm& p)
+int32_t TurnOffTv(cPlayerFarm& p)
 {
     if (MapScene* scene = Scene(p)) {
-        scene->DeleteEventSprite();
+        scene->TurnOffTv();
     }
     return 0;
 }
@@ -583,8 +583,8 @@ constexpr Entry kEntries[] = {
     {235, ScenerySwitch<false>},
     {236, EditTiles<MapScene::kTileMapRow20>},
     {237, EditTiles<MapScene::kTileMapRow23>},
-    {291, PlayEventSprite},
-    {292, DeleteEventSprite},
+    {291, TurnOnTv},
+    {292, TurnOffTv},
     {437, SetBgNodeVisible},
     {438, SetBgModelNodeVisible},
     {439, SetBgEventFlag},

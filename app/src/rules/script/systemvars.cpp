@@ -374,9 +374,9 @@ void cPlayerFarm::SetEventVar(uint32_t id, int32_t value)
     case kHorseAwayB:
         if (m_mapScene != nullptr) {
             if (value != 0) {
-                m_mapScene->SendAnimalAway(0, 0);
+                m_mapScene->RemoveAnimal(0, 0);
             } else {
-                m_mapScene->BringAnimalBack(0);
+                m_mapScene->PlaceNewAnimal(0);
             }
         }
         break;
@@ -403,7 +403,7 @@ void cPlayerFarm::SetEventVar(uint32_t id, int32_t value)
         break;
     case 690:
         if (value != 0) {
-            MarkAwayAnimal(m_mapScene != nullptr && m_mapScene->GetAwayAnimalIndex(2) < 0 ? 5 : 2);
+            MarkAwayAnimal(m_mapScene != nullptr && m_mapScene->GetNewAnimalIndex(2) < 0 ? 5 : 2);
         }
         break;
     default:
@@ -418,7 +418,7 @@ void cPlayerFarm::MarkAwayAnimal(int32_t kind)
     }
     // No animal is away: the horse's record would otherwise be found
     // whatever the index.
-    const int32_t index = m_mapScene->GetAwayAnimalIndex(kind);
+    const int32_t index = m_mapScene->GetNewAnimalIndex(kind);
     if (index < 0) {
         return;
     }

@@ -15,7 +15,6 @@ namespace FARMMAIN::Commands {
 namespace {
 
 constexpr int32_t kTenSlotCount = 10;
-constexpr int32_t kChildObject = 35;
 // Script variable that holds the child's variant (its second form).
 constexpr uint32_t kChildVariantVar = 55;
 
@@ -203,13 +202,9 @@ int32_t IsChildMale(cPlayerFarm& p)
 
 int32_t CreateChild(cPlayerFarm& p)
 {
-    MAP::MapScene* scene = p.GetMapScene();
-    if (scene == nullptr) {
-        return 0;
+    if (MAP::MapScene* scene = p.GetMapScene()) {
+        scene->AddVillager35();
     }
-    const CalendarRecord& today = p.GetFarmMainData()->calendar;
-    Villagers(p).CreateChild(SeasonDay{today.season, today.day});
-    scene->SpawnObject(kChildObject);
     return 0;
 }
 

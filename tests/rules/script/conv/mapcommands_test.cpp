@@ -66,7 +66,7 @@ TEST_F(MapCommandTest, ObjectActions)
         Lines journal;
     };
     const Case cases[] = {
-        {"push 5\npush 10\npush 20\npush 3\ncall 2", {"place 5", "idle animals"}},
+        {"push 5\npush 10\npush 20\npush 3\ncall 2", {"place 5", "idle 5"}},
         {"push 5\npush 13\npush 10\npush 20\ncall 347", {"place 5"}},
         {"push 5\npush 573\npush 10\npush 20\ncall 347", {"place 5"}},
         {"push 5\npush 574\npush 10\npush 20\ncall 347", {}},

@@ -28,7 +28,7 @@ public:
         journal.push_back("place " + Num(kind) + " " + Num(x) + " " + Num(y) + " " + Num(value) + " " + Num(angle));
     }
     void RemoveFieldObject(int32_t kind) override { journal.push_back("remove " + Num(kind)); }
-    void PlayEventSprite(int32_t animation) override { journal.push_back("sprite " + Num(animation)); }
+    void TurnOnTv(int32_t animation) override { journal.push_back("sprite " + Num(animation)); }
     void RefreshTimeOfDay() override { journal.push_back("time of day"); }
 
     static std::string Num(int32_t v) { return std::to_string(v); }

@@ -11,6 +11,7 @@
 #include "mapfakes/quietmapmanager.h"
 #include "rules/runtime/namebuffer.h"
 #include "rules/map/animalbaseobject.h"
+#include "rules/map/mapscene.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/messagetext.h"
 #include "rules/script/commandtable.h"
@@ -438,6 +439,40 @@ TEST(FarmBuildingCommandTest, HorseArrivesAndLeaves)
     EXPECT_EQ(scene.dismounts, 1);
 }
 
+// The commands against the real field scene with its own map manager.
+TEST(FarmBuildingCommandTest, StockCommandsOnTheRunningField)
+{
+    FarmGame game;
+    FarmMainData& d = game.Data();
+    ASSERT_EQ(d.farm.coop.AddHen(AnimalRecord::MakeHen(kCoop, 10, 0, 0)), 0);
+    ASSERT_EQ(d.farm.barn.AddCow(AnimalRecord::MakeCow(kBarn, 10, 0, 0)), 0);
+    MAP::MapScene scene(&d);
+    scene.Run();
+    ASSERT_NE(scene.GetMapManager(), nullptr);
+
+    RunScript(game, "call 339\nend");
+    EXPECT_EQ(d.farm.coop.GetHen(0)->GetAffection(), 10u);
+    EXPECT_EQ(d.farm.barn.GetCow(0)->GetAffection(), 10u);
+
+    RunScript(game, "push 0\npush 2\npush 2\npush 100\npush 120\ncall 295\nend");
+    ASSERT_NE(scene.FindObject(58), nullptr);
+    EXPECT_EQ(scene.GetObjectX(58), 100);
+    RunScript(game, "push 0\npush 0\ncall 296\nend");
+    EXPECT_EQ(scene.FindObject(58), nullptr);
+    EXPECT_EQ(d.farm.GetHorse(), nullptr);
+
+    RunScript(game, "push 0\ncall 220\nend");
+    EXPECT_TRUE(d.farm.coop.GetNestFlag(0));
+    EXPECT_EQ(RunScript(game, "push 5\ncall 212\ncall 213\nend"), (Stack{421, 421}));
+
+    scene.SpawnObject(60);
+    d.farm.coop.GetHen(0)->SetFarmOuting(AnimalRecord::kOutingOut);
+    RunScript(game, "call 312\nend");
+    EXPECT_EQ(d.farm.coop.GetHen(0), nullptr);
+    EXPECT_EQ(scene.FindObject(60), nullptr);
+    EXPECT_NE(d.farm.barn.GetCow(0), nullptr);
+}
+
 TEST(FarmBuildingCommandTest, AwayAndBack)
 {
     FarmGame game;
@@ -466,13 +501,12 @@ TEST(FarmBuildingCommandTest, AwayAndBack)
     EXPECT_EQ(scene.deletes, (std::vector<RecordingMapScene::Pair>{{61, 0}}));
     EXPECT_EQ(RunScript(game, "push 3\ncall 321\npush 3\ncall 322\nend"), (Stack{-1}));
     EXPECT_EQ(scene.spawns, (Stack{61}));
-    const MapPixel home = d.farm.coop.GetSlotReturnPoint(1);
-    ASSERT_EQ(scene.places.size(), 1u);
-    EXPECT_EQ(scene.places[0], (RecordingMapScene::Place{61, 18, home.x, home.y, 0}));
 
+    // The horse comes back only when its object is missing.
+    scene.objectsPresent = false;
     RunScript(game, "push 0\npush 0\ncall 320\npush 0\ncall 321\nend");
     EXPECT_EQ(scene.deletes.back(), (RecordingMapScene::Pair{58, 0}));
-    EXPECT_EQ(scene.places.back(), (RecordingMapScene::Place{58, 2, 530, 162, 0}));
+    EXPECT_EQ(scene.spawns.back(), 58);
 }
 
 class ScopedTexts {

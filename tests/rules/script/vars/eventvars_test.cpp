@@ -263,9 +263,9 @@ TEST(SpecialWrites, TheHorseLeavesAndComesBack)
     ASSERT_EQ(scene.sent.size(), 1u);
     EXPECT_EQ(scene.sent[0], std::make_pair(0, 0));
     EXPECT_EQ(scene.brought, std::vector<int32_t>{0});
-    EXPECT_EQ(scene.GetAwayAnimalIndex(0), 0);
+    EXPECT_EQ(scene.GetNewAnimalIndex(0), 0);
     g.P().SetVar(649, 0);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(0), -1);
+    EXPECT_EQ(scene.GetNewAnimalIndex(0), -1);
 }
 
 TEST(SpecialWrites, OnlyTheStoreWithoutFieldScene)
@@ -292,12 +292,12 @@ TEST(SpecialWrites, TheAwayAnimalGetsItsPrize)
     CoopState& coop = g.D().farm.coop;
     ASSERT_EQ(coop.AddHen(AnimalRecord::MakeHen({18, 0.0f, 0.0f, 0}, 10, 0, 0)), 0);
     ASSERT_EQ(coop.AddRabbit(AnimalRecord::MakeRabbit({18, 0.0f, 0.0f, 0}, 10, 0, 0)), 1);
-    scene.SendAnimalAway(5, 1);
+    scene.RemoveAnimal(5, 1);
     g.P().SetVar(690, 1); // no barn animal away: the rabbit
     EXPECT_TRUE(coop.GetRabbit(1)->HasPrize());
     EXPECT_FALSE(coop.GetHen(0)->HasPrize());
-    scene.BringAnimalBack(5);
-    EXPECT_EQ(scene.GetAwayAnimalIndex(3), -1);
+    scene.PlaceNewAnimal(5);
+    EXPECT_EQ(scene.GetNewAnimalIndex(3), -1);
     g.P().SetVar(666, 1);
     EXPECT_FALSE(coop.GetHen(0)->HasPrize());
 }

@@ -19,15 +19,15 @@ public:
 
     void RefreshHouse() override { ++refreshes; }
     void CloseWindows() override { ++closes; }
-    void SendAnimalAway(int32_t kind, int32_t index) override
+    void RemoveAnimal(int32_t kind, int32_t index) override
     {
         sent.emplace_back(kind, index);
-        MapScene::SendAnimalAway(kind, index);
+        MapScene::RemoveAnimal(kind, index);
     }
-    void BringAnimalBack(int32_t kind) override
+    void PlaceNewAnimal(int32_t kind) override
     {
         brought.push_back(kind);
-        MapScene::BringAnimalBack(kind);
+        MapScene::PlaceNewAnimal(kind);
     }
 
     int refreshes = 0;
