@@ -86,16 +86,6 @@ public:
     CEffectMng* effects = nullptr;
 };
 
-// Anything that stands on a map at a pixel: eggs and animals' stand-ins.
-class Thing : public FARMMAIN::MAP::CharacterObject {
-public:
-    Thing(FARMMAIN::MAP::MapManager* manager, int32_t map, float x, float y)
-        : CharacterObject(manager, MapLocation{map, x, y, 0}, 0, 0)
-    {
-    }
-    DisplayObject* CreateDisplayObject() override { return nullptr; }
-};
-
 class DwarfTest : public ::testing::Test {
 protected:
     DwarfRecord& Record(int dwarf) { return game.data.villagers.dwarfs[static_cast<std::size_t>(dwarf)]; }
@@ -221,8 +211,8 @@ TEST_F(DwarfTest, TheNearestJobWinsAndOtherDwarfsJobsAreSkipped)
 
 TEST_F(DwarfTest, OnTheFarmTheNearerBuildingDoorIsTakenFirst)
 {
-    Thing coopEgg(&manager, kCoop, 100, 100);
-    Thing barnEgg(&manager, kBarn, 100, 100);
+    animalstest::StandIn coopEgg(&manager, MapLocation{kCoop, 100, 100, 0});
+    animalstest::StandIn barnEgg(&manager, MapLocation{kBarn, 100, 100, 0});
     manager.objects[90] = &coopEgg;
     manager.objects[91] = &barnEgg;
     auto dwarf = MakeAt(5, kFarm, 140, 500, 2);
@@ -296,7 +286,7 @@ TEST_F(DwarfTest, CollectingAnEggShipsItsItemAndClearsItsPlace)
     for (const Case& c : cases) {
         FARMMAIN::CoopState& coop = game.data.farm.coop;
         coop.eggs[2] = {kCoop, 100.0f, 80.0f, c.kind};
-        Thing egg(&manager, kCoop, 100, 80);
+        animalstest::StandIn egg(&manager, MapLocation{kCoop, 100, 80, 0});
         manager.objects[92] = &egg;
         manager.deleted.clear();
         manager.recorded.clear();
