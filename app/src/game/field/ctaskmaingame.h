@@ -14,6 +14,7 @@ namespace pel {
 class CTask;
 }
 class CFieldCamera;
+class CEffectMng;
 
 // The single in-field game task as the rest of the program reaches it.
 // Until the task itself is built this is its seam: nothing registers an
@@ -66,6 +67,8 @@ public:
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
     // The field scene of the game rules; null while there is none.
     virtual FARMMAIN::MAP::MapScene* GetMapScene() { return nullptr; }
+    // The field's common effect manager; null while there is none.
+    virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
     // Set while an event hides the field's markers.
     virtual void SetEventDisplayFlag(bool /*on*/) {}
     virtual bool GetEventDisplayFlag() const { return false; }

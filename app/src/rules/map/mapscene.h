@@ -215,7 +215,7 @@ public:
     virtual void HideObjectBalloon(int32_t object);
     // The object's marker at its pixel plus (dx, dy), unless the event
     // display flag or the object's own suppress flag is set.
-    virtual void ShowObjectMarker(int32_t /*object*/, int32_t /*dx*/, int32_t /*dy*/) {}
+    virtual void ShowObjectMarker(int32_t object, int32_t dx, int32_t dy);
     struct Tint {
         float r;
         float g;
@@ -229,7 +229,7 @@ public:
     virtual void SetTalkId(int32_t object, int32_t talkId);
     void ResetTalkId(int32_t object) { SetTalkId(object, 0); }
     // For a dwarf (46..52): whether its spot on the map is free.
-    virtual bool QueryDwarf(int32_t /*object*/) const { return false; }
+    virtual bool QueryDwarf(int32_t object) const;
     // The hill-top object's background animation; the field scene waits
     // for it. Without the object it is done at once.
     virtual void PlayTopHillAnimation();

@@ -5,6 +5,7 @@
 
 #include "rules/map/boyobject.h"
 #include "rules/map/dogobject.h"
+#include "rules/map/dwarfobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/humanobjects.h"
 #include "rules/map/horseobject.h"
@@ -43,6 +44,7 @@ ConstructorTable DefaultConstructors()
     };
     table[static_cast<std::size_t>(SpawnKind::kVillager)] = townsperson;
     table[static_cast<std::size_t>(SpawnKind::kChild)] = townsperson;
+    table[static_cast<std::size_t>(SpawnKind::kDwarf)] = &DwarfObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kDog)] = &DogObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kHorse)] = &HorseObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kCoopHen)] = &HenObject::Construct;

@@ -73,8 +73,9 @@ void ForEachFixedName(FarmMainData& d, F&& f)
 }
 
 // A loaded game starts these afresh: the link identity, partner and trade
-// flags, the stored names, the handheld options, the countdown and the
-// stray dog.
+// flags, the stored names, the handheld options, the countdown, the stray
+// dog and the dwarfs' jobs (their states are not kept either, so each
+// dwarf decides again).
 void ResetFreshFields(FarmMainData& d)
 {
     const auto fresh = std::make_unique<FarmMainData>();
@@ -88,6 +89,7 @@ void ResetFreshFields(FarmMainData& d)
     d.nameSwitch = fresh->nameSwitch;
     d.countdown = fresh->countdown;
     d.strayDog = fresh->strayDog;
+    d.villagers.dwarfKeys = fresh->villagers.dwarfKeys;
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.

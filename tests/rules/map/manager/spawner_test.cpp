@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "managerfixture.h"
+#include "rules/map/dwarfobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/objectspawner.h"
 #include "rules/script/eventvars.h"
@@ -165,6 +166,18 @@ TEST_F(SpawnerTest, EggsStandOnTheirCoopPlaces)
     EXPECT_EQ(egg->GetEggKind(), 1);
     EXPECT_EQ(manager->GetObject(Index::kFirstEgg), nullptr);
     EXPECT_EQ(manager->GetObject(Index::kFirstEgg + 5), nullptr) << "beyond the coop's capacity";
+}
+
+TEST_F(SpawnerTest, TheSevenDwarfsStandAt46To52)
+{
+    Build();
+    for (int k = 0; k < 7; ++k) {
+        auto* dwarf = dynamic_cast<FARMMAIN::MAP::DwarfObject*>(manager->GetObject(Index::kFirstDwarf + k));
+        ASSERT_NE(dwarf, nullptr) << k;
+        EXPECT_EQ(dwarf->GetDwarfIndex(), k);
+        EXPECT_EQ(dwarf->GetRecord(), data.villagers.GetDwarfByIndex(k));
+        EXPECT_EQ(dwarf->GetMapId(), 29) << "a dwarf at home stands in its house";
+    }
 }
 
 TEST_F(SpawnerTest, IndexesOutsideTheMapStayEmpty)

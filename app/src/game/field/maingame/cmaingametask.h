@@ -127,7 +127,7 @@ public:
     CDebugCamera& GetDebugCamera() { return m_debugCamera; }
     pel::CUICamera& GetUICamera() { return m_uiCamera; }
     CAppModel* GetGroundPlane() const { return m_groundPlane.get(); }
-    CEffectMng* GetCommonEffectMng() const { return m_commonEffect; }
+    CEffectMng* GetCommonEffectMng() const override { return m_commonEffect; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effectManagers; }
 
     float GetTransitionLevel() const { return m_transition; }

@@ -7,7 +7,7 @@
 #include "game/field/ctaskbg.h"
 #include "game/scenes/hud/cautosavingscene.h"
 #include "render/camera/field/cfieldcamera.h"
-#include "rules/map/characterobject.h"
+#include "rules/map/dwarfobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "storage/playdata/cplaydata.h"
@@ -34,15 +34,11 @@ void ReportNothingSaved(pel::CWinSave* save)
 }
 
 // The dwarfs keep their place in their records while they are saved.
-void StoreDwarfLocations(FARMMAIN::MAP::MapManager& map, FARMMAIN::VillagerTable& villagers)
+void StoreDwarfLocations(FARMMAIN::MAP::MapManager& map)
 {
     for (int32_t k = 0; k < FARMMAIN::kDwarfCount; ++k) {
-        auto* dwarf = dynamic_cast<FARMMAIN::MAP::CharacterObject*>(map.GetObjectByIndex(FARMMAIN::kFirstDwarfId + k));
-        FARMMAIN::DwarfRecord* record = villagers.GetDwarfByIndex(k);
-        if (dwarf == nullptr || record == nullptr) continue;
-        FARMMAIN::MapLocation location;
-        dwarf->GetLocation(location);
-        record->SetPosition(location);
+        auto* dwarf = dynamic_cast<FARMMAIN::MAP::DwarfObject*>(map.GetObjectByIndex(FARMMAIN::kFirstDwarfId + k));
+        if (dwarf != nullptr) dwarf->StoreDwarfLocation();
     }
 }
 
@@ -80,7 +76,7 @@ void CMainGameTask::SaveToSlot(int32_t slot)
         objects->StashObjects(mapId);
         objects->StashDropItems(mapId);
     }
-    if (map != nullptr) StoreDwarfLocations(*map, m_gameState->villagers);
+    if (map != nullptr) StoreDwarfLocations(*map);
 
     playdata->StoreWorkToSlot(slot);
     model->m_farmMain.CopyPlayRecord(*m_gameState);

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "effect/ceffectmng.h"
+
+namespace {
+
+TEST(EffectManagers, FindTheFirstResourceOfANameOverEveryManager)
+{
+    EXPECT_EQ(FindEffectResource("spark"), nullptr);
+    CEffectMng first({});
+    CEffectMng second({});
+    const pel::CTPeaterResource* late = second.AddResource("spark");
+    EXPECT_EQ(FindEffectResource("spark"), late);
+    const pel::CTPeaterResource* early = first.AddResource("spark");
+    EXPECT_EQ(FindEffectResource("spark"), early);
+    EXPECT_EQ(FindEffectResource("spar"), nullptr);
+    EXPECT_EQ(FindEffectResource("sparks"), nullptr);
+}
+
+TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
+{
+    CEffectMng mng({});
+    const pel::CTPeaterResource* spark = mng.AddResource("spark");
+    EXPECT_EQ(CreateEffect(&mng, nullptr), nullptr);
+    EXPECT_EQ(CreateEffect(nullptr, spark), nullptr);
+
+    pel::CTPeater* a = CreateEffect(&mng, spark);
+    pel::CTPeater* b = CreateEffect(&mng, spark);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetResource(), spark);
+    EXPECT_EQ(a->m_draw, 1);
+    EXPECT_EQ(mng.GetCreatedCount(), 2u);
+    EXPECT_TRUE(mng.GetLiveEffects().empty());
+
+    StartEffect(&mng, a);
+    StartEffect(&mng, a); // already live: nothing more
+    ASSERT_EQ(mng.GetLiveEffects().size(), 1u);
+    EXPECT_EQ(mng.GetLiveEffects()[0].get(), a);
+    EXPECT_EQ(a->GetAge(), 0.0f);
+
+    mng.UpdateEffects(2.0f);
+    EXPECT_EQ(a->GetAge(), 2.0f);
+    EXPECT_EQ(b->GetAge(), 0.0f); // not started, not stepped
+    a->m_killed = 1;
+    mng.UpdateEffects(1.0f);
+    EXPECT_TRUE(mng.GetLiveEffects().empty());
+
+    CEffectMng other({});
+    StartEffect(&other, b); // not the other manager's
+    EXPECT_TRUE(other.GetLiveEffects().empty());
+    EXPECT_EQ(mng.GetCreatedCount(), 1u);
+}
+
+TEST(EffectManagers, AChainHoldsTheInstanceAndItsParents)
+{
+    pel::CTPeater root(nullptr);
+    pel::CTPeater child(nullptr, &root);
+    pel::CTPeater leaf(nullptr, &child);
+    pel::CTPeater stranger(nullptr);
+    EXPECT_TRUE(leaf.IsInChain(&leaf));
+    EXPECT_TRUE(leaf.IsInChain(&child));
+    EXPECT_TRUE(leaf.IsInChain(&root));
+    EXPECT_FALSE(root.IsInChain(&leaf));
+    EXPECT_FALSE(leaf.IsInChain(&stranger));
+    EXPECT_FALSE(leaf.IsInChain(nullptr));
+}
+
+} // namespace
