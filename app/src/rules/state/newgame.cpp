@@ -88,6 +88,7 @@ void ResetFreshFields(FarmMainData& d)
     d.nameSwitch = fresh->nameSwitch;
     d.countdown = fresh->countdown;
     d.strayDog = fresh->strayDog;
+    d.wildSpawns = fresh->wildSpawns;
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.
