@@ -46,7 +46,8 @@ const std::array<int16_t, 256>& SineTable()
     static const std::array<int16_t, 256> table = [] {
         std::array<int16_t, 256> t{};
         for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i] = static_cast<int16_t>(std::trunc(256.0 * std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / 256.0)));
+            const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / 256.0;
+            t[i] = static_cast<int16_t>(std::trunc(256.0 * std::sin(angle)));
         }
         return t;
     }();
@@ -707,7 +708,10 @@ private:
 class WildAnimalsObject final : public WildHolder {
 public:
     WildAnimalsObject(MapManager* manager, FarmMainData* data) : WildHolder(manager, data, WildAnimals::kMap) {}
-    bool Builds(int32_t kind) const override { return (kind >= 1 && kind <= 7) || (kind >= 9 && kind <= 13) || kind == 15; }
+    bool Builds(int32_t kind) const override
+    {
+        return (kind >= 1 && kind <= 7) || (kind >= 9 && kind <= 13) || kind == 15;
+    }
 };
 
 class WildAnimalsObject_Forest final : public WildHolder {
