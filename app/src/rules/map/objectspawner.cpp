@@ -13,6 +13,7 @@
 #include "rules/map/mapprops.h"
 #include "rules/map/temporarycharacter.h"
 #include "rules/map/townanimals.h"
+#include "rules/map/wildanimals.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/eventvars.h"
 #include "rules/state/farmmaindata.h"
@@ -51,6 +52,10 @@ ConstructorTable DefaultConstructors()
     table[static_cast<std::size_t>(SpawnKind::kRabbit)] = &RabitObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kCow)] = &CowObject::Construct;
     table[static_cast<std::size_t>(SpawnKind::kSheep)] = &SheepObject::Construct;
+    table[static_cast<std::size_t>(SpawnKind::kWildAnimals)] = [](FarmMainMapManager_Implement& manager,
+                                                                   FarmMainData& data, const SpawnRecord& record) {
+        return CreateWildAnimalsObject(&manager, &data, record.index);
+    };
     return table;
 }
 

@@ -37,6 +37,18 @@ struct FrisbeeRank {
     int16_t score = 0;
 };
 
+// A wild animal waiting to be shown on its map; kind 0 is empty. Not
+// saved: a new game and every load start empty, and no rule fills them.
+struct WildSpawnSlot {
+    int32_t kind = 0;
+    int32_t direction = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+    // Cicadas only: a negative spot is chosen at random; 255 no next spot.
+    int8_t cicadaSpot = -1;
+    uint8_t cicadaNextSpot = 255;
+};
+
 // The minigames whose best scores the record keeps, in field order.
 enum MinigameScore : int {
     kScoreDwarfHarvest = 0,
@@ -110,6 +122,8 @@ struct FarmMainData {
     static constexpr int kDoorCount = 15;
     uint16_t doorMask = 0;
     StrayDog strayDog;
+    static constexpr int kWildSpawnSlotCount = 3;
+    std::array<WildSpawnSlot, kWildSpawnSlotCount> wildSpawns{};
     std::array<int32_t, 14> reservedInts{};
     // Five bytes, then the record unlock flags and the all-records flag.
     std::array<uint8_t, 26> recordUnlock{};
@@ -171,7 +185,7 @@ struct FarmMainData {
     static FarmMainData FromSave();
     // The live record of a loaded game, from a saved one; the link
     // identity, partner and trade flags, stored names, handheld options,
-    // countdown and stray dog start afresh.
+    // countdown, stray dog and wild spawn slots start afresh.
     static FarmMainData CopyForPlay(const FarmMainData& saved);
     // Every field of `saved`; each fixed-width name is copied by its text
     // and widened again. A copy onto itself changes nothing.

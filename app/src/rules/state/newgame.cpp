@@ -74,8 +74,8 @@ void ForEachFixedName(FarmMainData& d, F&& f)
 
 // A loaded game starts these afresh: the link identity, partner and trade
 // flags, the stored names, the handheld options, the countdown, the stray
-// dog and the dwarfs' jobs (their states are not kept either, so each
-// dwarf decides again).
+// dog, the dwarfs' jobs (their states are not kept either, so each dwarf
+// decides again) and the wild spawn slots.
 void ResetFreshFields(FarmMainData& d)
 {
     const auto fresh = std::make_unique<FarmMainData>();
@@ -90,6 +90,7 @@ void ResetFreshFields(FarmMainData& d)
     d.countdown = fresh->countdown;
     d.strayDog = fresh->strayDog;
     d.villagers.dwarfKeys = fresh->villagers.dwarfKeys;
+    d.wildSpawns = fresh->wildSpawns;
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.
