@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "ctc/ctcwriter.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskbg.h"
+#include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
 #include "render/devicefixture.h"
 #include "render/model/cbone.h"
@@ -55,7 +57,7 @@ protected:
         CHit::ClearAllLists();
         std::vector<pel::scenew::SceneRow> rows;
         for (int i = 0; i < 101; ++i) {
-            const std::string n = "l" + std::to_string(i);
+            const std::string n = StageName(i);
             rows.push_back({n, n + "_sd.bin", "", n, 0});
         }
         Load({{SceneTable::kFileName, pel::scenew::SceneTable(rows)}});
@@ -63,26 +65,41 @@ protected:
     void TearDown() override
     {
         task.reset();
+        CTaskMainGame::SetInstance(nullptr);
         SetSceneGameState(nullptr);
         live.reset();
         ClearCurrentStage();
         ArchiveTest::TearDown();
         pel::GetDevice()->Release();
     }
+    static std::string StageName(int row) { return "l" + std::to_string(row); }
+    // Writes the stage archive "resource/map/<archive>.lzs" holding `entries`.
+    void WriteStageArchive(const std::string& archive, const StageEntries& entries)
+    {
+        pel::tools::ArcBuilder b;
+        for (const auto& [n, bytes] : entries) EXPECT_TRUE(b.AddData(n, 0, bytes));
+        std::filesystem::create_directories(m_loose / "resource/map");
+        content_test::WriteBytes(m_loose / ("resource/map/" + archive + ".lzs"), b.BuildLzs());
+    }
+    // A fresh task of type `Task` entering stage `id`.
+    template <class Task = CTaskBG>
+    Task& EnterStage(int id)
+    {
+        auto fresh = std::make_unique<Task>();
+        Task& entered = *fresh;
+        task = std::move(fresh);
+        entered.ChangeScene(id);
+        return entered;
+    }
     // Stage `id` from the archive of its row for the date, "l<row>", whose
     // main model is "l<row>.zem".
     CTaskBG& Enter(int id, const std::vector<std::string>& nodes, StageEntries extra)
     {
-        const std::string name = "l" + std::to_string(GetSceneRowForDate(id));
+        const std::string name = StageName(GetSceneRowForDate(id));
         images.push_back(NodeModelImage(nodes));
         extra.emplace_back(name + ".zem", images.back());
-        pel::tools::ArcBuilder b;
-        for (const auto& [n, bytes] : extra) EXPECT_TRUE(b.AddData(n, 0, bytes));
-        std::filesystem::create_directories(m_loose / "resource/map");
-        content_test::WriteBytes(m_loose / ("resource/map/" + name + ".lzs"), b.BuildLzs());
-        task = std::make_unique<CTaskBG>();
-        task->ChangeScene(id);
-        return *task;
+        WriteStageArchive(name, extra);
+        return EnterStage(id);
     }
     bool Loaded(const std::string& file) const
     {

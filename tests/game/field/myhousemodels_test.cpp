@@ -13,6 +13,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
 #include "game/field/myhousemodels.h"
+#include "livestagefixture.h"
 #include "render/devicefixture.h"
 #include "render/model/cbone.h"
 #include "rules/map/collisiongrid.h"
@@ -328,62 +329,27 @@ public:
     std::vector<std::string> asked;
 };
 
-std::vector<uint8_t> HouseGround()
-{
-    pel::ctc::Writer w;
-    w.AddAttr("COL_FLOOR_GROUND");
-    pel::ctc::Part floor;
-    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
-    w.AddPart(floor);
-    return w.Build();
-}
-
-class HouseStage : public scenetest::ArchiveTest {
+class HouseStage : public scenetest::LiveStageTest {
 protected:
     void SetUp() override
     {
-        ArchiveTest::SetUp();
-        if (pel::HasDevice()) pel::GetDevice()->Release();
-        ASSERT_TRUE(pel::GetDevice()->Init(nullptr, 1280, 720, 8, 28, 45, 0, 2, 0, 3));
-        live = std::make_unique<FARMMAIN::ScopedLiveGame>(data.get());
-        SetSceneGameState(&state);
-        CHit::ClearAllLists();
-        std::vector<pel::scenew::SceneRow> rows;
-        for (int i = 0; i < 101; ++i) {
-            const std::string n = "h" + std::to_string(i);
-            rows.push_back({n, n + "_sd.bin", "", n, 0});
-        }
-        Load({{SceneTable::kFileName, pel::scenew::SceneTable(rows)}});
+        LiveStageTest::SetUp();
         data->farm.house.RaiseShelfLevel();
-    }
-    void TearDown() override
-    {
-        task.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        SetSceneGameState(nullptr);
-        live.reset();
-        ClearCurrentStage();
-        ArchiveTest::TearDown();
-        pel::GetDevice()->Release();
     }
     RecordingBG& Enter(int id, HouseFiles extra)
     {
-        const std::string name = "h" + std::to_string(GetSceneRowForDate(id));
-        image = HouseImage();
-        extra.emplace_back(name + ".zem", image);
-        pel::tools::ArcBuilder b;
-        for (const auto& [n, bytes] : extra) EXPECT_TRUE(b.AddData(n, 0, bytes));
-        std::filesystem::create_directories(m_loose / "resource/map");
-        content_test::WriteBytes(m_loose / ("resource/map/" + name + ".lzs"), b.BuildLzs());
-        task = std::make_unique<RecordingBG>();
-        task->ChangeScene(id);
-        return *task;
+        const std::string name = StageName(GetSceneRowForDate(id));
+        images.push_back(HouseImage());
+        extra.emplace_back(name + ".zem", images.back());
+        WriteStageArchive(name, extra);
+        recording = &EnterStage<RecordingBG>(id);
+        return *recording;
     }
     // The furniture files asked for, in order.
     std::vector<std::string> FurnitureAsked() const
     {
         std::vector<std::string> out;
-        for (const std::string& f : task->asked) {
+        for (const std::string& f : recording->asked) {
             if (f == "dummy.ctc" || f.find("_shelf_") != std::string::npos || f.find("_clock") != std::string::npos) {
                 out.push_back(f);
             }
@@ -396,18 +362,14 @@ protected:
                                     [&](const auto& hit) { return hit->GetName() == file; }));
     }
 
-    std::unique_ptr<FARMMAIN::FarmMainData> data = std::make_unique<FARMMAIN::FarmMainData>();
-    std::unique_ptr<FARMMAIN::ScopedLiveGame> live;
-    FARMMAIN::LiveSceneGameState state;
-    std::vector<uint8_t> image;
-    std::unique_ptr<RecordingBG> task;
+    RecordingBG* recording = nullptr;
     HouseMainGame game;
 };
 
 TEST_F(HouseStage, ANewGameShowsTheSmallShelfAndLoadsItsFurnitureCollisions)
 {
     ASSERT_EQ(data->farm.house.GetShelfLevel(), 1);
-    RecordingBG& bg = Enter(41, {{"dummy.ctc", HouseGround()}, {"col_farm_myhouse_s_shelf_S.ctc", HouseGround()}});
+    RecordingBG& bg = Enter(41, {{"dummy.ctc", scenetest::GroundMesh()}, {"col_farm_myhouse_s_shelf_S.ctc", scenetest::GroundMesh()}});
     auto* house = dynamic_cast<CMyHouseModel*>(bg.GetBgModel());
     ASSERT_NE(house, nullptr);
     EXPECT_EQ(dynamic_cast<CMyHouseModel_M*>(house), nullptr);
@@ -430,7 +392,7 @@ TEST_F(HouseStage, APurchaseShowsAtOnceAndItsCollisionLoadsOnce)
 {
     data->farm.house.RaiseHouseLevel();
     data->farm.house.RaiseHouseLevel();
-    RecordingBG& bg = Enter(43, {{"col_farm_myhouse_l_clock.ctc", HouseGround()}});
+    RecordingBG& bg = Enter(43, {{"col_farm_myhouse_l_clock.ctc", scenetest::GroundMesh()}});
     auto* house = dynamic_cast<CMyHouseModel_L*>(bg.GetBgModel());
     ASSERT_NE(house, nullptr);
     EXPECT_FALSE(IsShown(*house, "OBJ_clock"));

@@ -15,6 +15,7 @@
 #include "game/field/fieldmap.h"
 #include "game/field/scenedata.h"
 #include "game/field/skymodels.h"
+#include "livestagefixture.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "render/devicefixture.h"
 #include "render/model/canimation.h"
@@ -75,12 +76,6 @@ std::string FileOf(const CBgModel* model)
     return "untagged";
 }
 
-bool NodeShown(CBgModel* model, const char* node)
-{
-    pel::CBone* bone = model != nullptr ? model->FindNode(node) : nullptr;
-    return bone != nullptr && pel::IsNodeVisible(bone, false);
-}
-
 struct SkyGame : CTaskMainGame {
     CFieldCamera camera;
     CFieldCamera* GetFieldCamera() override { return &camera; }
@@ -89,40 +84,24 @@ struct SkyGame : CTaskMainGame {
 StageView g_skyView;
 int g_skyViewCount = 0;
 
-class SkyStage : public scenetest::ArchiveTest {
+class SkyStage : public scenetest::LiveStageTest {
 protected:
     void SetUp() override
     {
-        ArchiveTest::SetUp();
-        if (pel::HasDevice()) pel::GetDevice()->Release();
-        ASSERT_TRUE(pel::GetDevice()->Init(nullptr, 1280, 720, 8, 28, 45, 0, 2, 0, 3));
-        live = std::make_unique<FARMMAIN::ScopedLiveGame>(data.get());
-        SetSceneGameState(&state);
-        CHit::ClearAllLists();
+        LiveStageTest::SetUp();
         g_skyViewCount = 0;
         SetStageViewApplier([](const StageView& v) {
             g_skyView = v;
             ++g_skyViewCount;
         });
         CTaskMainGame::SetInstance(&game);
-        std::vector<skw::SceneRow> rows;
-        for (int i = 0; i < 101; ++i) {
-            const std::string n = "s" + std::to_string(i);
-            rows.push_back({n, n + "_sd.bin", "", n, 0});
-        }
-        Load({{SceneTable::kFileName, skw::SceneTable(rows)}});
         data->calendar.hour = 12;
     }
     void TearDown() override
     {
-        task.reset();
-        CTaskMainGame::SetInstance(nullptr);
+        // The fireworks stage hands its view back as the task goes.
+        LiveStageTest::TearDown();
         SetStageViewApplier(nullptr);
-        SetSceneGameState(nullptr);
-        live.reset();
-        ClearCurrentStage();
-        ArchiveTest::TearDown();
-        pel::GetDevice()->Release();
     }
     // Every distant view and sky file, each tagged with its name; the
     // distant views lack "enkei_tree1__NSC".
@@ -151,17 +130,11 @@ protected:
     CTaskBG& Enter(int id, SkyFiles files = AllSkyFiles())
     {
         // While a game runs a winter stage loads its spring one.
-        const std::string name = "s" + std::to_string(GetSceneRowForDate(GetBaseMapId(id)));
+        const std::string name = StageName(GetSceneRowForDate(GetBaseMapId(id)));
         images.push_back(scenetest::NodeModelImage({"ground"}));
         files.emplace_back(name + ".zem", images.back());
-        pel::tools::ArcBuilder b;
-        for (const auto& [n, bytes] : files) EXPECT_TRUE(b.AddData(n, 0, bytes));
-        std::filesystem::create_directories(m_loose / "resource/map");
-        const std::string archive = id == 93 ? "beach_fireworks" : name;
-        content_test::WriteBytes(m_loose / ("resource/map/" + archive + ".lzs"), b.BuildLzs());
-        task = std::make_unique<CTaskBG>();
-        task->ChangeScene(id);
-        return *task;
+        WriteStageArchive(id == 93 ? "beach_fireworks" : name, files);
+        return EnterStage(id);
     }
     void SetVariable(uint32_t id, int32_t value)
     {
@@ -175,12 +148,7 @@ protected:
     }
     CTopHill_Sky* HillSky() const { return dynamic_cast<CTopHill_Sky*>(task->ModelAt(2)); }
 
-    std::unique_ptr<FARMMAIN::FarmMainData> data = std::make_unique<FARMMAIN::FarmMainData>();
-    std::unique_ptr<FARMMAIN::ScopedLiveGame> live;
-    FARMMAIN::LiveSceneGameState state;
     SkyGame game;
-    std::vector<std::vector<uint8_t>> images;
-    std::unique_ptr<CTaskBG> task;
 };
 
 TEST_F(SkyStage, TheHillTopListsItsMainModelDistantViewAndSkyInOrder)
@@ -228,7 +196,7 @@ TEST_F(SkyStage, DistantViewAndSkyFollowSeasonWeatherAndLocation)
         CTaskBG& bg = Enter(16);
         EXPECT_EQ(FileOf(bg.ModelAt(1)), c.view);
         EXPECT_EQ(FileOf(bg.ModelAt(2)), c.sky);
-        EXPECT_EQ(NodeShown(bg.ModelAt(2), "cloud_summer__NSC"), c.summerCloud);
+        EXPECT_EQ(scenetest::NodeShown(bg.ModelAt(2), "cloud_summer__NSC"), c.summerCloud);
         ASSERT_FALSE(bg.ModelAt(2)->motionTracks.empty());
         EXPECT_EQ(bg.ModelAt(2)->motionTracks.front().speed, 1.0f);
     }
@@ -276,14 +244,14 @@ TEST_F(SkyStage, StarsAndMoonShineFromSevenInTheEveningToBeforeFive)
         data->calendar.minute = uint8_t(c.minute);
         bg.ModelAt(2)->UpdateEffects();
         for (const char* node : {"starlight1__NSC", "moon1__BBNSC", "moonlight1__BBNSC"}) {
-            EXPECT_EQ(NodeShown(bg.ModelAt(2), node), c.shown) << c.hour << ":" << c.minute << " " << node;
+            EXPECT_EQ(scenetest::NodeShown(bg.ModelAt(2), node), c.shown) << c.hour << ":" << c.minute << " " << node;
         }
     }
     // With the script flag off the night nodes stay as they are.
     bg.SetEventFlag(false);
     data->calendar.hour = 12;
     bg.ModelAt(2)->UpdateEffects();
-    EXPECT_TRUE(NodeShown(bg.ModelAt(2), "starlight1__NSC"));
+    EXPECT_TRUE(scenetest::NodeShown(bg.ModelAt(2), "starlight1__NSC"));
 }
 
 TEST_F(SkyStage, TheSkyFollowsTheCameraAndItsTimeAnimationTheClock)
@@ -325,7 +293,7 @@ TEST_F(SkyStage, NothingFollowsWithoutTheMainGame)
     data->calendar.hour = 22;
     bg.ModelAt(1)->UpdateEffects();
     bg.ModelAt(2)->UpdateEffects();
-    EXPECT_TRUE(NodeShown(bg.ModelAt(2), "starlight1__NSC"));
+    EXPECT_TRUE(scenetest::NodeShown(bg.ModelAt(2), "starlight1__NSC"));
     EXPECT_EQ(bg.ModelAt(2)->m_root.m_translation, Eigen::Vector3f::Zero());
     EXPECT_FLOAT_EQ(bg.ModelAt(2)->FindNode("moon1__BBNSC")->m_translation.x(), 0.0f);
 }
@@ -437,7 +405,7 @@ TEST(SkyTimeAnimation, SeasonNodesShowOnlyInTheirSeason)
     for (const auto& [season, shown] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, false},
                                         std::pair{3, false}, std::pair{7, false}, std::pair{-1, false}}) {
         sky.ShowSeasonNodes(season);
-        EXPECT_EQ(NodeShown(&sky, "cloud_summer__NSC"), shown) << season;
+        EXPECT_EQ(scenetest::NodeShown(&sky, "cloud_summer__NSC"), shown) << season;
     }
     EXPECT_EQ(CTopHill::GetDistantViewFileName(4, false), nullptr);
     EXPECT_EQ(CTopHill::GetSkyFileName(3), nullptr);

@@ -18,11 +18,6 @@ StageEffectTinter g_effectTinter = nullptr;
 constexpr int kWinter = 3;
 constexpr int kSmokeFromHour = 6;
 
-void Show(pel::CBone* node, bool visible)
-{
-    if (node != nullptr) pel::SetNodeVisible(node, visible);
-}
-
 } // namespace
 
 void SetStageEffectStarter(StageEffectStarter starter) { g_effectStarter = starter; }
@@ -65,7 +60,7 @@ std::vector<pel::CBone*> FindNodeList(CBgModel& model, const std::vector<const c
 
 void CVillaModel::ShowVilla(bool standing)
 {
-    if (!villaNodes.empty()) Show(villaNodes[0], standing);
+    if (!villaNodes.empty()) pel::SetNodeVisible(villaNodes[0], standing);
 }
 
 void CBackhillModel::UpdateByGameState()
@@ -101,9 +96,9 @@ void CBackhillModel::SetWaterfallFlowing(bool flowing)
     for (pel::CBone* n : waterNodes) {
         if (n == nullptr) return;
     }
-    Show(waterNodes[0], flowing);
-    Show(waterNodes[1], !flowing);
-    Show(waterNodes[2], flowing);
+    pel::SetNodeVisible(waterNodes[0], flowing);
+    pel::SetNodeVisible(waterNodes[1], !flowing);
+    pel::SetNodeVisible(waterNodes[2], flowing);
 }
 
 void CBackhillModel_L::UpdateByGameState()
@@ -140,7 +135,7 @@ void CBeachModel_L::UpdateByGameState()
 
 void CBeachModel_L::ShowSeaHouseLight(bool on)
 {
-    if (!seaHouseNodes.empty()) Show(seaHouseNodes[0], on);
+    if (!seaHouseNodes.empty()) pel::SetNodeVisible(seaHouseNodes[0], on);
 }
 
 CSouthtownModel::CSouthtownModel(pel::zem::Bytes image, bool colorChange) : CVillaModel(image, colorChange)
@@ -222,7 +217,7 @@ void CDoorModel::SetDoorOpen(int door, bool open)
 {
     const int i = IndexOf(door);
     if (i < 0) return;
-    if (size_t(i) < doorNodes.size()) Show(doorNodes[size_t(i)], !open);
+    if (size_t(i) < doorNodes.size()) pel::SetNodeVisible(doorNodes[size_t(i)], !open);
     if (size_t(i) < doorCollisions.size()) {
         if (CHit* hit = doorCollisions[size_t(i)]) {
             if (open) hit->m_flags |= CHit::kFlagDoorOpen;
@@ -366,8 +361,8 @@ namespace {
 void ShowPair(const std::vector<pel::CBone*>& pair, bool present)
 {
     if (pair.size() < 2) return;
-    Show(pair[0], !present);
-    Show(pair[1], present);
+    pel::SetNodeVisible(pair[0], !present);
+    pel::SetNodeVisible(pair[1], present);
 }
 
 } // namespace

@@ -19,14 +19,9 @@ constexpr int kRecordBoard = 1;
 constexpr int kToneArm = 2;
 constexpr float kToneArmSpeed = 4.0f;
 
-void Show(pel::CBone* node, bool visible)
-{
-    if (node != nullptr) pel::SetNodeVisible(node, visible);
-}
-
 void ShowFirst(const std::vector<pel::CBone*>& list, bool visible)
 {
-    if (!list.empty()) Show(list[0], visible);
+    if (!list.empty()) pel::SetNodeVisible(list[0], visible);
 }
 
 // Entry level - 1 shown and the others hidden; level 0 hides them all and
@@ -34,7 +29,7 @@ void ShowFirst(const std::vector<pel::CBone*>& list, bool visible)
 void ShowLevel(const std::vector<pel::CBone*>& list, int level, int top)
 {
     if (level < 0 || level > top) return;
-    for (size_t i = 0; i < list.size(); ++i) Show(list[i], int(i) + 1 == level);
+    for (size_t i = 0; i < list.size(); ++i) pel::SetNodeVisible(list[i], int(i) + 1 == level);
 }
 
 // Variant 0 keeps the model's own finish; a variant past the list changes
@@ -42,8 +37,8 @@ void ShowLevel(const std::vector<pel::CBone*>& list, int level, int top)
 void ShowVariant(const std::vector<pel::CBone*>& list, int variant)
 {
     if (variant <= 0 || size_t(variant) >= list.size()) return;
-    for (pel::CBone* n : list) Show(n, false);
-    Show(list[size_t(variant)], true);
+    for (pel::CBone* n : list) pel::SetNodeVisible(n, false);
+    pel::SetNodeVisible(list[size_t(variant)], true);
 }
 
 // Name `level - 1` of the table, empty for none.
@@ -86,8 +81,8 @@ void CMyHouseModel::ApplyHouseState(const FARMMAIN::HouseState& house)
     ShowBed(house.GetVar29Flag() != 0);
     const bool largeTv = house.GetShopFlag57() != 0;
     if (tvBodyNodes.size() == 2) {
-        Show(tvBodyNodes[0], !largeTv);
-        Show(tvBodyNodes[1], largeTv);
+        pel::SetNodeVisible(tvBodyNodes[0], !largeTv);
+        pel::SetNodeVisible(tvBodyNodes[1], largeTv);
     }
     ShowRug(house.GetVar28Flag() != 0);
     ShowFirst(vaseNode, house.GetVar32Flag() != 0);
@@ -95,9 +90,9 @@ void CMyHouseModel::ApplyHouseState(const FARMMAIN::HouseState& house)
     ShowFirst(clockNode, house.GetVar31Flag() != 0);
     if (stockingNodes.size() == 3) {
         const bool empty = house.GetDisplayedItem() == FARMMAIN::kItemNone;
-        Show(stockingNodes[0], house.GetVar34Flag() != 0);
-        Show(stockingNodes[1], empty);
-        Show(stockingNodes[2], !empty);
+        pel::SetNodeVisible(stockingNodes[0], house.GetVar34Flag() != 0);
+        pel::SetNodeVisible(stockingNodes[1], empty);
+        pel::SetNodeVisible(stockingNodes[2], !empty);
     }
     ShowMaker(house.GetShopFlag16() != 0);
     ShowUtensil0(house.GetUtensil(0) != 0);
@@ -114,9 +109,9 @@ void CMyHouseModel::ApplyHouseState(const FARMMAIN::HouseState& house)
 
 void CMyHouseModel::SelectNodeVariant(int item)
 {
-    for (pel::CBone* n : vaseVariantNodes) Show(n, false);
+    for (pel::CBone* n : vaseVariantNodes) pel::SetNodeVisible(n, false);
     const int variant = item >= kFirstVaseItem && item < kFirstVaseItem + kVaseVariants ? item - kFirstVaseItem + 1 : 0;
-    if (size_t(variant) < vaseVariantNodes.size()) Show(vaseVariantNodes[size_t(variant)], true);
+    if (size_t(variant) < vaseVariantNodes.size()) pel::SetNodeVisible(vaseVariantNodes[size_t(variant)], true);
 }
 
 const Eigen::Vector3f* CMyHouseModel::FindInteriorNode(const FARMMAIN::MAP::MapCell* tile)

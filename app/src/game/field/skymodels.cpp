@@ -21,11 +21,6 @@ constexpr int kNightEndsHour = 5;
 constexpr int kNightStartsAfter = 18;
 constexpr int kSeasonCount = 4;
 
-void Show(pel::CBone* node, bool visible)
-{
-    if (node != nullptr) pel::SetNodeVisible(node, visible);
-}
-
 // The x and z the sky follows; false without a main game or its camera.
 bool CameraTarget(float& x, float& z)
 {
@@ -155,16 +150,16 @@ void CTopHill_Sky::UpdateByGameState()
 void CTopHill_Sky::ShowSeasonNodes(int season)
 {
     for (const std::vector<pel::CBone*>& list : seasonNodes) {
-        for (pel::CBone* node : list) Show(node, false);
+        for (pel::CBone* node : list) pel::SetNodeVisible(node, false);
     }
     if (season < 0 || season >= kSeasonCount) return;
-    for (pel::CBone* node : seasonNodes[size_t(season)]) Show(node, true);
+    for (pel::CBone* node : seasonNodes[size_t(season)]) pel::SetNodeVisible(node, true);
 }
 
 void CTopHill_Sky::ShowNightNodes(int hour)
 {
     const bool night = hour < kNightEndsHour || hour > kNightStartsAfter;
-    for (pel::CBone* node : nightNodes) Show(node, night);
+    for (pel::CBone* node : nightNodes) pel::SetNodeVisible(node, night);
 }
 
 void CTopHill_Sky::LoadTimeAnimation(std::span<const uint8_t> image)
