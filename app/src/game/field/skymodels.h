@@ -13,10 +13,11 @@ class CAnimation;
 class CModel;
 } // namespace pel
 
-// The animation of a sky file whose frames are the hours of the day: the
-// last "ANI3" of a ZEM2 image, bound to `model`. Null for an empty file,
-// another image or one without "ANI3". The file is content, so its chunks
-// are walked within the bounds the stages' scene data keeps.
+// The animation of a file whose frames are the hours of the day (a sky, the
+// light colours): the last "ANI3" of a ZEM2 image, bound to `model`. Null
+// for an empty file, another image or one without "ANI3". The file is
+// content, so its chunks are walked within the bounds the stages' scene
+// data keeps.
 std::unique_ptr<pel::CAnimation> ReadTimeAnimation(pel::CModel& model, std::span<const uint8_t> image,
                                                    const char* what);
 // Frame hour + minute / 60 of the clock.

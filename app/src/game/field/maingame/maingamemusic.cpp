@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "game/field/cbgmodel.h"
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/skymodels.h"
 #include "geom/mathkit.h"
 #include "render/model/canimation.h"
 #include "render/model/cappmodel.h"
-#include "render/model/zem2.h"
 #include "render/post/cshadowmap.h"
 #include "rules/state/farmmaindata.h"
 #include "storage/arc/carcmng.h"
@@ -60,13 +59,6 @@ const std::array<Eigen::Vector3f, 4>& QuarterPoints()
 }
 
 int WrapHour(int hour) { return ((hour % kHoursPerDay) + kHoursPerDay) % kHoursPerDay; }
-
-uint32_t U32At(std::span<const uint8_t> b, size_t at)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
 
 Eigen::Vector4f Entry(const CMainGameTask::ColorTable& table, int index)
 {
@@ -207,21 +199,8 @@ bool CMainGameTask::SampleLightImage(ColorTable& table, std::span<const uint8_t>
                                      int last)
 {
     table.assign(last >= first ? static_cast<size_t>(last - first + 1) : 0, Eigen::Vector4f::Zero());
-    if (model == nullptr || image.size() < 8 || U32At(image, 0) != pel::zem::kTagZem2) return false;
-    // The colour files are content: the walk keeps inside the file and
-    // inside every chunk.
-    const size_t total = std::min<size_t>(U32At(image, 4), image.size());
-    std::unique_ptr<pel::CAnimation> animation;
-    for (size_t at = 8; at + 8 <= total;) {
-        const uint32_t tag = U32At(image, at);
-        const uint32_t size = U32At(image, at + 4);
-        if (size < 8 || size > total - at) break;
-        if (tag == pel::zem::kTagAni3) {
-            const pel::zem::Chunk chunk{tag, image.subspan(at + 8, size - 8)};
-            animation = std::make_unique<pel::CAnimation>(model, chunk);
-        }
-        at += size;
-    }
+    if (model == nullptr) return false;
+    const std::unique_ptr<pel::CAnimation> animation = ReadTimeAnimation(*model, image, "colour table");
     if (!animation) return false;
     for (int frame = first; frame <= last; ++frame) {
         Eigen::Vector4f& entry = table[static_cast<size_t>(frame - first)];
