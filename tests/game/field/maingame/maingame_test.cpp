@@ -7,6 +7,7 @@
 
 #include "disc/arcbuilder.h"
 #include "effect/ceffectmng.h"
+#include "effect/ctpeater.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
@@ -15,6 +16,7 @@
 #include "game/field/cobjstarmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
+#include "game/field/locationmodels.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
@@ -312,6 +314,51 @@ TEST_F(MainGameTest, CommonEffectsLoadTheModelsTheArchivesHold)
         game.reset();
     }
     delete pel::CArcMng::GetInstance();
+}
+
+TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
+{
+    Start(true);
+    CEffectMng* common = game->GetCommonEffectMng();
+    ASSERT_NE(common, nullptr);
+    common->AddResource("fx_smoke");
+    const size_t before = common->GetLiveEffects().size();
+
+    CBgModel model;
+    CBgModel other;
+    const Eigen::Vector3f at(1.0f, 2.0f, 3.0f);
+    StartAttachedEffect(model, "fx_smoke", &at);
+    StartAttachedEffect(model, "fx_missing", nullptr);
+    StartAttachedEffect(other, "fx_smoke", nullptr);
+    ASSERT_EQ(model.attachedEffects.size(), 1u);
+    ASSERT_EQ(other.attachedEffects.size(), 1u);
+    pel::CTPeater* smoke = model.attachedEffects[0];
+    EXPECT_EQ(common->GetLiveEffects().size(), before + 2);
+    EXPECT_EQ(smoke->m_owner, &model);
+    EXPECT_EQ(Eigen::Vector3f(smoke->m_x, smoke->m_y, smoke->m_z), at);
+
+    const float rgb[3] = {0.5f, 0.25f, 1.0f};
+    CMainGameTask::TintStageEffect(smoke, rgb, 0);
+    EXPECT_FLOAT_EQ(smoke->m_colour.g, 0.25f);
+    EXPECT_EQ(smoke->m_draw, 0);
+    EXPECT_FLOAT_EQ(other.attachedEffects[0]->m_colour.g, 1.0f);
+    CMainGameTask::TintStageEffect(smoke, rgb, -1);
+    EXPECT_EQ(smoke->m_draw, 0);
+
+    model.StopAttachedEffects();
+    EXPECT_TRUE(model.attachedEffects.empty());
+    EXPECT_EQ(smoke->m_killed, 1);
+    EXPECT_EQ(other.attachedEffects[0]->m_killed, 0);
+    common->UpdateEffects(1.0f);
+    EXPECT_EQ(common->GetLiveEffects().size(), before + 1);
+    // An instance the manager has ended is not written to.
+    model.AttachEffect(smoke);
+    model.StopAttachedEffects();
+    EXPECT_EQ(other.attachedEffects[0]->m_killed, 0);
+
+    game.reset();
+    StartAttachedEffect(model, "fx_smoke", nullptr);
+    EXPECT_TRUE(model.attachedEffects.empty());
 }
 
 TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)

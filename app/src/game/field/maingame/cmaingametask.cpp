@@ -13,6 +13,7 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/effectmodelnames.h"
 #include "game/field/fieldmap.h"
+#include "game/field/locationmodels.h"
 #include "game/field/playerarrival.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/cobjstarmng.h"
@@ -229,6 +230,9 @@ void CMainGameTask::CreateEffectSystem()
     LoadEffectModels(common.get(), image);
     m_commonEffect = common.get();
     m_effectManagers.push_back(std::move(common));
+    SetStageEffectStarter(&StartStageEffect);
+    SetStageEffectTinter(&TintStageEffect);
+    SetAttachedEffectStopper(&StopStageEffects);
 }
 
 void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image)
@@ -333,6 +337,9 @@ CMainGameTask::~CMainGameTask()
     if (GetInstance() == this) SetInstance(nullptr);
     delete CEnvSoundMng::GetInstance();
     CEnvSoundMng::SetInstance(nullptr);
+    SetStageEffectStarter(nullptr);
+    SetStageEffectTinter(nullptr);
+    SetAttachedEffectStopper(nullptr);
     m_commonEffect = nullptr;
     m_effectManagers.clear();
     ShutdownEffectSystem();

@@ -27,6 +27,7 @@ class CPlayer;
 namespace pel {
 class CContext;
 class CModel;
+class CTPeater;
 }
 
 // The in-field game task (task 100): owns the rule layer's main scene and
@@ -123,6 +124,13 @@ public:
     // Appends to `mng`'s model list every model its effect file names that
     // the archives hold, numbered on from the models it held.
     static void LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image);
+    // The stage models' effect hooks, installed while a main game lives:
+    // start a named effect in the common manager, tint every live instance
+    // that is `effect` or runs under it, and kill every live instance of a
+    // model.
+    static pel::CTPeater* StartStageEffect(const char* name, const Eigen::Vector3f* at, const void* owner);
+    static void TintStageEffect(const pel::CTPeater* effect, const float* rgb, int draw);
+    static void StopStageEffects(const void* owner, const std::vector<pel::CTPeater*>& attached);
 
     CDebugCamera& GetDebugCamera() { return m_debugCamera; }
     pel::CUICamera& GetUICamera() { return m_uiCamera; }

@@ -1,0 +1,62 @@
+#include "game/field/maingame/cmaingametask.h"
+
+#include <memory>
+#include <vector>
+
+#include "effect/ceffectmng.h"
+#include "effect/ctpeater.h"
+
+namespace {
+
+// Calls `f` for every live instance of every manager.
+template <class F>
+void ForEachLiveEffect(F&& f)
+{
+    for (CEffectMng* mng : CEffectMng::GetManagers()) {
+        for (const std::unique_ptr<pel::CTPeater>& effect : mng->GetLiveEffects()) f(*effect);
+    }
+}
+
+} // namespace
+
+pel::CTPeater* CMainGameTask::StartStageEffect(const char* name, const Eigen::Vector3f* at, const void* owner)
+{
+    const CTaskMainGame* game = CTaskMainGame::GetInstance();
+    CEffectMng* mng = game != nullptr ? game->GetCommonEffectMng() : nullptr;
+    if (mng == nullptr || name == nullptr) return nullptr;
+    pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
+    if (effect == nullptr) return nullptr;
+    if (at != nullptr) {
+        effect->m_x = at->x();
+        effect->m_y = at->y();
+        effect->m_z = at->z();
+    }
+    effect->m_owner = owner;
+    StartEffect(mng, effect);
+    return effect;
+}
+
+void CMainGameTask::TintStageEffect(const pel::CTPeater* effect, const float* rgb, int draw)
+{
+    if (effect == nullptr || rgb == nullptr) return;
+    ForEachLiveEffect([&](pel::CTPeater& live) {
+        if (!live.IsInChain(effect)) return;
+        live.m_colour.r = rgb[0];
+        live.m_colour.g = rgb[1];
+        live.m_colour.b = rgb[2];
+        if (draw >= 0) live.m_draw = draw != 0 ? 1 : 0;
+    });
+}
+
+void CMainGameTask::StopStageEffects(const void* owner, const std::vector<pel::CTPeater*>& attached)
+{
+    if (owner == nullptr) return;
+    // The attached list holds plain pointers the managers may have ended
+    // already, so only instances still live are touched.
+    ForEachLiveEffect([&](pel::CTPeater& live) {
+        for (const pel::CTPeater* effect : attached) {
+            if (&live == effect) live.m_owner = owner;
+        }
+        if (live.m_owner == owner) live.m_killed = 1;
+    });
+}
