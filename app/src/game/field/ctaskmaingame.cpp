@@ -1,5 +1,6 @@
 #include "game/field/ctaskmaingame.h"
 
+#include "effect/ceffectmng.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "render/fade/ctaskfade.h"
 #include "render/model/cappmodel.h"
@@ -26,4 +27,22 @@ bool IsCameraModeArea()
     const int32_t area = pel::ScriptGlobalVars[4098 - 4096];
     return (area >= 0 && area <= 15) || (area >= 71 && area <= 77) || (area >= 80 && area <= 86) ||
            (area >= 89 && area <= 92);
+}
+
+pel::CTPeater* StartFieldEffect(const char* name, const Eigen::Vector3f* at, const void* owner,
+                                const pel::CTPeater::Colour* colour)
+{
+    CEffectMng* mng = g_mainGame != nullptr ? g_mainGame->GetCommonEffectMng() : nullptr;
+    if (mng == nullptr || name == nullptr) return nullptr;
+    pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
+    if (effect == nullptr) return nullptr;
+    if (at != nullptr) {
+        effect->m_x = at->x();
+        effect->m_y = at->y();
+        effect->m_z = at->z();
+    }
+    effect->m_owner = owner;
+    if (colour != nullptr) effect->m_colour = *colour;
+    StartEffect(mng, effect);
+    return effect;
 }

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include <Eigen/Core>
+
+#include "effect/ctpeater.h"
+
 #include "game/field/ctaskbg.h"
 
 namespace FARMMAIN {
@@ -109,3 +113,9 @@ private:
 // Whether the player may change the camera mode in the current 3-D area
 // (script global variable 4098): not in the minigames' area 99.
 bool IsCameraModeArea();
+
+// Starts the named effect in the running game's common effect manager, at
+// `at` when given, owned by `owner` and, when given, in `colour`; the
+// instance, or null without a game, a manager or the effect.
+pel::CTPeater* StartFieldEffect(const char* name, const Eigen::Vector3f* at, const void* owner,
+                                const pel::CTPeater::Colour* colour = nullptr);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "effect/ceffectmng.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcdwarf.h"
 #include "game/field/cobjmng.h"
@@ -1013,20 +1012,12 @@ void DwarfObject::ShowWorkEffect(int32_t mapId, int32_t x, int32_t y)
     display->GetEffect().Restart(Row(m_dwarf).workSprite, AOBAnimator::kStartRate);
     display->SetEffectCountdown(60);
     PlaySe(kWorkSound, kSoundCategory, 0);
-    const CTaskMainGame* task = CTaskMainGame::GetInstance();
-    CEffectMng* effects = task != nullptr ? task->GetCommonEffectMng() : nullptr;
-    pel::CTPeater* effect = CreateEffect(effects, FindEffectResource(kWorkEffect));
-    if (effect == nullptr) {
-        return;
-    }
     const WorldPos world = MapToWorldPos(GetMapAreaKind(mapId), x, y);
-    effect->m_x = world.x;
-    effect->m_y = world.y;
-    effect->m_z = world.z;
+    const Eigen::Vector3f at(world.x, world.y, world.z);
     // The dwarfs' colours are the marker tints by dwarf index.
     const MapScene::Tint tint = MapScene::GetMarkerTint(m_dwarf);
-    effect->m_colour = {tint.r, tint.g, tint.b, tint.a};
-    StartEffect(effects, effect);
+    const pel::CTPeater::Colour colour{tint.r, tint.g, tint.b, tint.a};
+    StartFieldEffect(kWorkEffect, &at, nullptr, &colour);
 }
 
 } // namespace FARMMAIN::MAP

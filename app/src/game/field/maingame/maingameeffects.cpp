@@ -21,19 +21,7 @@ void ForEachLiveEffect(F&& f)
 
 pel::CTPeater* CMainGameTask::StartStageEffect(const char* name, const Eigen::Vector3f* at, const void* owner)
 {
-    const CTaskMainGame* game = CTaskMainGame::GetInstance();
-    CEffectMng* mng = game != nullptr ? game->GetCommonEffectMng() : nullptr;
-    if (mng == nullptr || name == nullptr) return nullptr;
-    pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
-    if (effect == nullptr) return nullptr;
-    if (at != nullptr) {
-        effect->m_x = at->x();
-        effect->m_y = at->y();
-        effect->m_z = at->z();
-    }
-    effect->m_owner = owner;
-    StartEffect(mng, effect);
-    return effect;
+    return StartFieldEffect(name, at, owner);
 }
 
 void CMainGameTask::TintStageEffect(const pel::CTPeater* effect, const float* rgb, int draw)
