@@ -24,14 +24,6 @@ constexpr int32_t kBasketObject = 88;
 constexpr int kCryCategory = 1;
 constexpr uint32_t kMaxCallValue = 250;
 
-// Sums of 16.16 coordinates wrap as the handheld's registers did.
-int32_t AddFixed(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t ToFixed(int32_t pixel) { return static_cast<int32_t>(static_cast<uint32_t>(pixel) << 16); }
-
 // One axis of a probed move: at most `ahead` whole pixels forward and
 // `behind` (negative) back.
 int32_t ClampAxis(int32_t from, int32_t to, int32_t ahead, int32_t behind)
@@ -39,10 +31,10 @@ int32_t ClampAxis(int32_t from, int32_t to, int32_t ahead, int32_t behind)
     const int32_t oldPixel = MapObject::WholePixel(from);
     const int32_t crossed = MapObject::WholePixel(to) - oldPixel;
     if (crossed > ahead) {
-        return ToFixed(oldPixel + ahead);
+        return PixelsToFixed(oldPixel + ahead);
     }
     if (crossed < behind) {
-        return ToFixed(oldPixel + behind);
+        return PixelsToFixed(oldPixel + behind);
     }
     return to;
 }

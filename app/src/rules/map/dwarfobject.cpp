@@ -97,11 +97,6 @@ int64_t Distance2(int32_t ax, int32_t ay, int32_t bx, int32_t by)
     return dx * dx + dy * dy;
 }
 
-int32_t AddFixed(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 CharaVector ToChara(const WorldPos& world) { return {world.x, world.y, world.z, 1.0f}; }
 
 const DwarfRow& Row(int32_t dwarf) { return kDwarfs[static_cast<std::size_t>(std::clamp(dwarf, 0, 6))]; }

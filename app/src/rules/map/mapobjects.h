@@ -35,6 +35,14 @@ struct MapObjectContext {
 // int32 clamp and NaN gives 0 instead of overflowing the conversion.
 int32_t TruncateToInt32(double value);
 
+// 16.16 map positions: sums wrap as the handheld's registers did instead
+// of overflowing, and whole pixels shift in the same way.
+inline int32_t AddFixed(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t PixelsToFixed(int32_t pixels) { return static_cast<int32_t>(static_cast<uint32_t>(pixels) << 16); }
+
 // One object of the map manager's table. It stands on a map at a position
 // kept in 16.16 fixed-point map pixels, and owns a display object exactly
 // while that map is the one the manager shows.

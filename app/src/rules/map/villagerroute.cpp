@@ -21,15 +21,7 @@ constexpr float kWalkMotion = 2.0f;
 
 bool IsStanding(const ScheduleStop& route) { return route.path == nullptr || route.pointCount == 0; }
 
-int32_t Fixed(int32_t pixels) { return static_cast<int32_t>(static_cast<uint32_t>(pixels) << 16); }
-
 int32_t Tile(int32_t fixed) { return fixed >> 16; }
-
-// 16.16 sums wrap instead of overflowing.
-int32_t AddFixed(int32_t p, int32_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p) + static_cast<uint32_t>(v));
-}
 
 // The slowed step is worked in floats and truncated, as the clock's
 // catch-up relies on.
@@ -528,7 +520,7 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
     }
     if (Reaches(oldTile, newTile, target.target)) {
         ++m_step;
-        p = Fixed(target.target);
+        p = PixelsToFixed(target.target);
         v = 0;
         if (m_step < route.pointCount) {
             result = 1;
@@ -587,8 +579,8 @@ int32_t HumanBaseObject::StepTimedLine(const ScheduleVariant& variant, const Sch
     };
     if (arrivedOn(oldTileX, newTileX, target.x) && arrivedOn(oldTileY, newTileY, target.y)) {
         ++m_step;
-        SetX(Fixed(target.x));
-        SetY(Fixed(target.y));
+        SetX(PixelsToFixed(target.x));
+        SetY(PixelsToFixed(target.y));
         SetVelocity(0, 0);
         return m_step < route.pointCount ? 1 : FinishRoute(variant);
     }
@@ -662,7 +654,7 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
         return result;
     }
     if (Reaches(oldTile, newTile, target)) {
-        p = Fixed(target);
+        p = PixelsToFixed(target);
         v = 0;
         if (nextDue || wait == 0) {
             result = nextPoint();

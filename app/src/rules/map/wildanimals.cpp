@@ -31,13 +31,6 @@ constexpr int32_t kProbeHalf = 8;
 constexpr int16_t kFleeFrames = 60;
 constexpr std::size_t kMaxEntries = 3;
 
-int32_t AddFixed(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t PixelsToFixed(int32_t pixels) { return static_cast<int32_t>(static_cast<uint32_t>(pixels) << 16); }
-
 // A saved direction outside the four ways is taken as down.
 int32_t CheckedDirection(int32_t direction) { return direction >= 0 && direction <= 3 ? direction : 0; }
 
