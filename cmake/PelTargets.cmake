@@ -28,6 +28,39 @@ function(pel_own_sources OUT)
   set(${OUT} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# Two small libraries own the precompiled headers that every area, test,
+# benchmark and fuzz target reuses: parsing the standard library, Eigen and
+# the test framework once per build instead of once per file takes about
+# half of the compile time away. PEL_PCH=OFF builds without them.
+option(PEL_PCH "Reuse precompiled common headers" ON)
+function(pel_add_pch_owners)
+  if(NOT PEL_PCH)
+    return()
+  endif()
+  add_library(pel_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
+  target_link_libraries(pel_pch PRIVATE Eigen3::Eigen)
+  target_precompile_headers(pel_pch PRIVATE
+                            "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.h>")
+endfunction()
+function(pel_add_test_pch_owner)
+  if(NOT PEL_PCH)
+    return()
+  endif()
+  add_library(pel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
+  target_link_libraries(pel_test_pch PRIVATE Eigen3::Eigen GTest::gtest GTest::gmock)
+  target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
+  target_precompile_headers(pel_test_pch PRIVATE
+                            "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_test_pch.h>")
+endfunction()
+# Makes TARGET compile against the precompiled headers of OWNER.
+function(pel_use_pch TARGET OWNER)
+  if(PEL_PCH AND TARGET ${OWNER})
+    target_link_libraries(${TARGET} PRIVATE Eigen3::Eigen)
+    set_target_properties(${TARGET} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${OWNER})
+  endif()
+endfunction()
+
 # The areas from the bottom up: an area links only areas before it, so the
 # areas form a graph without cycles and any linker reads each archive once.
 # A new area takes its place here.
@@ -65,18 +98,22 @@ function(pel_add_area NAME)
     set(srcs ${empty})
   endif()
   add_library(${NAME} STATIC ${srcs})
+  pel_use_pch(${NAME} pel_pch)
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
   target_link_libraries(${NAME} PUBLIC ${A_DEPS} Threads::Threads PRIVATE ${A_PRIVATE_DEPS})
   pel_check_area_order(${NAME} ${A_DEPS} ${A_PRIVATE_DEPS})
 endfunction()
 
-# pel_add_tests(<target> LIBS <lib>... [LABELS <label>...]): one GoogleTest
-# program of every .cpp below the calling folder, registered with CTest test
-# by test.
+# pel_add_tests(<target> LIBS <lib>... [LABELS <label>...] [SHARDS <n>]): one
+# GoogleTest program of every .cpp below the calling folder, registered with
+# CTest as one entry (or one per shard): a process per test case would cost
+# more to start than most cases take to run. Each run writes its results to
+# test-results/<target>[-<shard>].xml and prints only what failed.
 function(pel_add_tests NAME)
-  cmake_parse_arguments(A "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "LIBS;LABELS" ${ARGN})
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
+  pel_use_pch(${NAME} pel_test_pch)
   # Test files share the heavy test-framework headers: the files of one
   # folder are compiled as one unit, which parses those headers once. A
   # folder's files have one author, so their names are kept apart there.
@@ -99,13 +136,24 @@ function(pel_add_tests NAME)
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   # Tests that read files of the repository find them here.
   target_compile_definitions(${NAME} PRIVATE PEL_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  include(GoogleTest)
-  set(labels)
-  if(A_LABELS)
-    set(labels LABELS "${A_LABELS}")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
   endif()
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${labels})
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    set(entry ${NAME})
+    set(env "PEL_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    if(A_SHARDS GREATER 1)
+      set(entry ${NAME}-${i})
+      list(APPEND env "GTEST_TOTAL_SHARDS=${A_SHARDS}" "GTEST_SHARD_INDEX=${i}")
+    endif()
+    add_test(NAME ${entry} COMMAND ${NAME} --gtest_brief=1
+             --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${entry}.xml)
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env}")
+    if(A_LABELS)
+      set_tests_properties(${entry} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+  endforeach()
 endfunction()
 
 # pel_add_benchmarks(LIBS <lib>...): one Google Benchmark program per .cpp in
@@ -116,6 +164,7 @@ function(pel_add_benchmarks)
   foreach(s IN LISTS srcs)
     get_filename_component(n ${s} NAME_WE)
     add_executable(bench_${n} ${s})
+    pel_use_pch(bench_${n} pel_pch)
     target_link_libraries(bench_${n} PRIVATE ${A_LIBS} pel_newdelete benchmark::benchmark)
     target_include_directories(bench_${n} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   endforeach()
@@ -128,13 +177,21 @@ function(pel_add_fuzzers)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(s IN LISTS srcs)
     get_filename_component(n ${s} NAME_WE)
+    # CI runs each target over its committed seeds only: a target without
+    # them would test nothing there.
+    file(GLOB seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}/*)
+    if(NOT seeds)
+      message(FATAL_ERROR "Fuzz target ${n} has no seed corpus in ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}/")
+    endif()
     add_executable(fuzz_${n} ${s})
+    pel_use_pch(fuzz_${n} pel_pch)
     target_link_libraries(fuzz_${n} PRIVATE ${A_LIBS})
     if("rules" IN_LIST A_LIBS)
       target_link_libraries(fuzz_${n} PRIVATE pel_saverules)
     endif()
     target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGET_NAMES fuzz_${n})
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
                  "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}")
   endforeach()

@@ -36,6 +36,11 @@ Bytes Sample()
                       {"WILD", {Value(WildPayload(spawn))}, std::nullopt}});
 }
 
+Bytes SampleTable()
+{
+    return SceneTable({{"Farm", "farm.bin", "farm3", "farm", 0}, {"Town", "town.bin", "t", "town", 1}});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,8 +50,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool table = argc > 2 && std::strcmp(argv[2], "table") == 0;
-    const Bytes bytes = table ? SceneTable({{"Farm", "farm.bin", "farm3", "farm", 0}, {"Town", "town.bin", "t", "town", 1}})
-                              : Sample();
+    const Bytes bytes = table ? SampleTable() : Sample();
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
         std::perror(argv[1]);

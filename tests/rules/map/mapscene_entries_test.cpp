@@ -275,22 +275,28 @@ protected:
     // Without message texts the head and the close are their codes alone.
     static constexpr std::u16string_view kHead = u"\r\n\r\n\5\r\n\f";
     static constexpr std::u16string_view kClose = u"\f\r\n\5";
+    static std::u16string Framed(std::u16string_view names)
+    {
+        std::u16string text(kHead);
+        text.append(names).append(kClose);
+        return text;
+    }
 };
 
 TEST_F(AnimalReportTest, SevenNamesWaitAfterThreeSixAndSeven)
 {
-    EXPECT_EQ(Report(4, 3), std::u16string(kHead) + u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5\r\n7\5" + std::u16string(kClose));
+    EXPECT_EQ(Report(4, 3), Framed(u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5\r\n7\5"));
 }
 
 TEST_F(AnimalReportTest, SixNamesWaitAfterThreeAndSix)
 {
-    EXPECT_EQ(Report(3, 3), std::u16string(kHead) + u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5" + std::u16string(kClose));
+    EXPECT_EQ(Report(3, 3), Framed(u"1\r\n2\r\n3\5\r\n4\r\n5\r\n6\5"));
 }
 
 TEST_F(AnimalReportTest, NoNamesJoinsHeadAndClose)
 {
     scene->SetRequestCode(MAP::kRequestScript);
-    EXPECT_EQ(Report(0, 0), std::u16string(kHead) + std::u16string(kClose));
+    EXPECT_EQ(Report(0, 0), Framed(u""));
     // Without a window nothing is printed and the code stays.
     EXPECT_EQ(scene->GetRequestCode(), MAP::kRequestScript);
 }

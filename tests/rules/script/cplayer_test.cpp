@@ -378,7 +378,7 @@ TEST(ScriptPlayerTest, RunawayScriptExhaustsItsBudget)
     // Work below the budget runs to its wait.
     p.SetRunBudget(100);
     p.On(1, {.arity = 0, .pushes = false, .result = 0, .code = 1});
-    ASSERT_TRUE(p.LoadScript(Assembled(std::string(98, '\n') + "nop\nnop\nnop\nnop\ncall 1\nend")));
+    ASSERT_TRUE(p.LoadScript(Assembled(std::string(98, '\n').append("nop\nnop\nnop\nnop\ncall 1\nend"))));
     EXPECT_EQ(p.Run(), 1);
     EXPECT_EQ(p.Run(), 0);
     EXPECT_EQ(log.Lines(), 1u);

@@ -112,8 +112,12 @@ std::vector<std::string> ParseStatsFile(const std::string& bytes)
 
 std::string FormatStatsFile(const std::vector<std::string>& names)
 {
-    std::string out = std::string(kStatsHeader) + "\n";
-    for (const std::string& n : names) out += n + "\n";
+    std::string out(kStatsHeader);
+    out += '\n';
+    for (const std::string& n : names) {
+        out += n;
+        out += '\n';
+    }
     return out;
 }
 

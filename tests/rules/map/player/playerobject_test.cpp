@@ -245,7 +245,7 @@ TEST(PlayerObject, OffersAndTheCatchRecord)
     EXPECT_EQ(f.boy->GetOfferKind(), 1);
     EXPECT_EQ(f.boy->GetOfferFlag(), 3);
     FARMMAIN::MAP::CatchRecord record;
-    record.name = u"Carp";
+    record.name = std::u16string(u"Carp");
     record.size = 33;
     f.boy->SetCatchRecord(record);
     EXPECT_EQ(f.boy->GetCatchRecord()->name, u"Carp");

@@ -1,0 +1,1 @@
+// Owns the precompiled common headers; holds no code of its own.
