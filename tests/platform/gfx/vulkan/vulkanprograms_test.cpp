@@ -4,6 +4,7 @@
 #include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
 #include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkanparts.h"
 #include "geom/primitive/meshes/cprimitiverender.h"
 #include "render/draw2d/cbitmapfont.h"
@@ -12,6 +13,7 @@
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
 #include "render/drawmovieshader.h"
+#include "sys/base/logcapture.h"
 #include "handobjects.h"
 #include "pixelimage.h"
 #include "vulkanfixture.h"
@@ -445,6 +447,47 @@ TEST_F(VulkanProgramTest, StencilViewReadsTheWrittenStencilInGreen)
     // Exact: integers read and written as bytes.
     const Image expected = Image(16, 16, Rgba(0, 0, 0, 255)).Rect(Rgba(0, 7, 0, 255), 0, 0, 8, 16);
     EXPECT_TRUE(SameImage(actual, expected, 0, "stencil-green"));
+}
+
+// The object once found to stop the process inside the translator: now the
+// helper stops, the device refuses the program with one line, and the next
+// program creates and draws.
+TEST_F(VulkanProgramTest, ObjectThatStopsTheTranslatorIsRefusedAndTheNextProgramDraws)
+{
+    ShaderStage stage;
+    const Blob stops = ShaderCorpusInput("vulkanshader-abort-1.bin", &stage);
+    ASSERT_FALSE(stops.empty());
+    ASSERT_EQ(stage, ShaderStage::Pixel);
+    // In this process it passes the checks and ends the process.
+    std::string why;
+    EXPECT_TRUE(vulkan::CheckObject(stops.data(), stops.size(), stage, &why)) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::vector<uint32_t> spirv;
+            vulkan::TranslateObject(stops.data(), stops.size(), stage, &spirv, nullptr);
+        },
+        "Assertion");
+
+    logtest::LogCapture capture;
+    Make(ShaderStage::Pixel, stops, kFail);
+    const std::string log = capture.Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.rfind("CDevice Error: CreateShader: the compiled pixel object ", 0), 0u) << log;
+    EXPECT_NE(log.find("farmlife-translate stopped on signal 6 (SIGABRT)"), std::string::npos) << log;
+
+    const Blob vs = PassVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 0, 1, 1));
+    ASSERT_TRUE(v && p);
+    BindPositions(vs, kFullTriangle);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->Draw(3, 0);
+    Image actual(16, 16);
+    actual.pixels = ReadPixels(target);
+    EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(0, 0, 255, 255)), 0, "after-refused-object"));
+    EXPECT_EQ(capture.Take(), "");
 }
 
 } // namespace
