@@ -58,6 +58,9 @@ Blob ColorPixel()
     return fxo::Build(o);
 }
 
+// Covers the whole target.
+const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
+
 class VulkanProgramTest : public VulkanTest {
 protected:
     void SetUp() override
@@ -98,26 +101,30 @@ protected:
         ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
     }
 
+    // The target covered by the pass-through vertex object and `pixelObject`;
+    // empty when either object is refused.
+    std::vector<uint32_t> DrawFull(const Blob& pixelObject)
+    {
+        const Blob vs = PassVertex();
+        Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+        Ref<Shader> p = Make(ShaderStage::Pixel, pixelObject);
+        if (!v || !p) return {};
+        BindPositions(vs, kFullTriangle);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+        ctx->Draw(3, 0);
+        return ReadPixels(target);
+    }
+
     Ref<Texture2D> target;
     Ref<RenderTargetView> rtv;
     Ref<RasterizerState> noCull;
     Ref<Buffer> vertices;
 };
 
-// Covers the whole target.
-const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
-
 TEST_F(VulkanProgramTest, HandAssembledObjectsTranslateAndDraw)
 {
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 1, 0, 1));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
-    ctx->Draw(3, 0);
-    const std::vector<uint32_t> px = ReadPixels(target);
+    const std::vector<uint32_t> px = DrawFull(ConstantPixel(0, 1, 0, 1));
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(px[0], 0xFF00FF00u);
     EXPECT_EQ(px[255], 0xFF00FF00u);
@@ -476,16 +483,9 @@ TEST_F(VulkanProgramTest, ObjectThatStopsTheTranslatorIsRefusedAndTheNextProgram
     EXPECT_EQ(log.rfind("CDevice Error: CreateShader: the compiled pixel object ", 0), 0u) << log;
     EXPECT_NE(log.find("farmlife-translate stopped on signal 6 (SIGABRT)"), std::string::npos) << log;
 
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 0, 1, 1));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
-    ctx->Draw(3, 0);
     Image actual(16, 16);
-    actual.pixels = ReadPixels(target);
+    actual.pixels = DrawFull(ConstantPixel(0, 0, 1, 1));
+    ASSERT_EQ(actual.pixels.size(), 256u);
     EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(0, 0, 255, 255)), 0, "after-refused-object"));
     EXPECT_EQ(capture.Take(), "");
 }
