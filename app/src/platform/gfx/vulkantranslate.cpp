@@ -205,9 +205,12 @@ std::string TranslatorVersion()
     // The SPIR-V depends on the translator and on the bindings it is given.
     std::string v = vkd3d_shader_get_version(nullptr, nullptr);
     for (uint32_t n : {kConstantSlots, kTextureSlots, kSamplerSlots, kStructuredSlot, kBindingConstants,
-                       kBindingTextures, kBindingSamplers, kBindingStructured})
-        v += " " + std::to_string(n);
-    return v + " spirv-vulkan-1.0";
+                       kBindingTextures, kBindingSamplers, kBindingStructured}) {
+        v += ' ';
+        v += std::to_string(n);
+    }
+    v += " spirv-vulkan-1.0";
+    return v;
 }
 
 bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std::vector<uint32_t>* spirv,

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkantranslatecache.h"
+#include "platform/process/pprocess.h"
 #include "sys/base/logcapture.h"
 #include "handobjects.h"
 #include "vulkanfixture.h"
@@ -243,6 +244,9 @@ TEST_F(ContainedTranslationTest, MissingHelperIsOneClearError)
     EXPECT_EQ(log.rfind("CDevice Error: ", 0), 0u) << log;
     EXPECT_NE(log.find(missing + " cannot be started: No such file or directory"), std::string::npos) << log;
     EXPECT_EQ(Entries(), 0u);
+    // Unset, it is looked for beside the running executable.
+    vulkan::SetTranslatorPath("");
+    EXPECT_EQ(vulkan::TranslatorPath(), platform::ExecutableFolder() + "farmlife-translate");
     // The build's helper again: the same objects translate.
     vulkan::SetTranslatorPath(PEL_TRANSLATOR_PATH);
     EXPECT_EQ(Create(ShaderStage::Pixel, ConstantPixel(1, 1, 0, 1)), kOk);
