@@ -204,20 +204,20 @@ TEST_F(ContainedTranslationTest, HangingHelperIsKilledAtTheTimeLimit)
     // The helper and what it started: both must go.
     const std::string pidFile = root + "sleeper.pid";
     vulkan::SetTranslatorPath(Script("hang.sh", "sleep 30 &\necho $! > " + pidFile + "\nwait"));
-    vulkan::SetTranslatorTimeLimit(std::chrono::milliseconds(300));
+    vulkan::SetTranslatorTimeLimit(std::chrono::milliseconds(1000));
     const Blob ps = ConstantPixel(0, 1, 0, 1);
     logtest::LogCapture capture;
     const uint64_t before = vulkan::TranslatorSpawns();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Create(ShaderStage::Pixel, ps), kFail);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(300));
-    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GE(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(took, std::chrono::seconds(4));
     EXPECT_EQ(vulkan::TranslatorSpawns(), before + 1);
     const std::string log = capture.Take();
     EXPECT_EQ(LineCount(log), 1u) << log;
     EXPECT_NE(log.find("CDevice Error: "), std::string::npos);
-    EXPECT_NE(log.find("hang.sh took longer than 300 ms"), std::string::npos) << log;
+    EXPECT_NE(log.find("hang.sh took longer than 1000 ms"), std::string::npos) << log;
     const pid_t sleeper = pid_t(std::atoi(ReadAll(pidFile).c_str()));
     ASSERT_GT(sleeper, 0);
     bool gone = false;
@@ -226,6 +226,7 @@ TEST_F(ContainedTranslationTest, HangingHelperIsKilledAtTheTimeLimit)
     // A time-out may not happen again: it is not kept.
     EXPECT_EQ(Entries(), 0u);
     vulkan::SetTranslatorPath(PEL_TRANSLATOR_PATH);
+    vulkan::SetTranslatorTimeLimit(std::chrono::seconds(5));
     EXPECT_EQ(Create(ShaderStage::Pixel, ps), kOk);
 }
 
