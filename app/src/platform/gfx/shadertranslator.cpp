@@ -85,10 +85,11 @@ std::string OneLine(const std::string& text)
 // The last line the helper wrote to its standard error.
 std::string LastLine(const std::string& text)
 {
-    std::size_t end = text.find_last_not_of("\r\n ");
+    const std::size_t end = text.find_last_not_of("\r\n ");
     if (end == std::string::npos) return "";
-    const std::size_t start = text.rfind('\n', end);
-    return OneLine(text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1)));
+    const std::size_t newline = text.rfind('\n', end);
+    const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+    return OneLine(text.substr(start, end + 1 - start));
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size)
@@ -124,7 +125,7 @@ bool Drain(int fd, std::string* out, std::size_t keep, bool tail, bool* overflow
         }
         if (n == 0) return false;
         if (errno == EINTR) continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? true : false;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
     }
 }
 
@@ -190,6 +191,9 @@ Translation RunTranslator(const void* blob, std::size_t size, ShaderStage stage)
     }
     Fd errRead(errPipe[0]), errWrite(errPipe[1]);
 
+    // Made in this order, the three take the lowest free descriptors, so
+    // none is overwritten before it is put in place (a descriptor already
+    // in place loses its close-on-exec flag all the same).
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.fd, 0);

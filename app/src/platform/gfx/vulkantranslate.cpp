@@ -209,7 +209,8 @@ std::string TranslatorVersion()
         v += ' ';
         v += std::to_string(n);
     }
-    v += " spirv-vulkan-1.0";
+    // The revision counts changes to how the translator is called here.
+    v += " spirv-vulkan-1.0 revision 1";
     return v;
 }
 

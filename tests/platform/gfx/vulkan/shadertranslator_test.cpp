@@ -253,6 +253,18 @@ TEST_F(ContainedTranslationTest, MissingHelperIsOneClearError)
     EXPECT_EQ(Create(ShaderStage::Pixel, ConstantPixel(1, 1, 0, 1)), kOk);
 }
 
+TEST_F(ContainedTranslationTest, HelperGetsTheObjectWhenTheGameHasNoStandardInput)
+{
+    // The object's descriptor is then 0 already, where the helper reads it.
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    ::close(0);
+    const HResult r = Create(ShaderStage::Pixel, ConstantPixel(0.5f, 0.5f, 0.5f, 1));
+    ::dup2(saved, 0);
+    ::close(saved);
+    EXPECT_EQ(r, kOk);
+}
+
 TEST_F(ContainedTranslationTest, HelperThatFailsIsARefusal)
 {
     struct Case {
