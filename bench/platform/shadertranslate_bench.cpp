@@ -149,7 +149,6 @@ void BM_SecondStart(benchmark::State& state)
     }
     if (vk::TranslatorSpawns() != spawns) state.SkipWithError("a cached object was translated again");
     state.SetItemsProcessed(state.iterations() * kPrograms);
-    std::filesystem::remove_all(CacheFolder());
 }
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond);
 
@@ -157,8 +156,11 @@ BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return pel_bench::RunWithRatios(argc, argv,
-                                    {{"BM_FirstStartOneByOne", "BM_InProcess", "first start, one helper at a time"},
-                                     {"BM_FirstStartSideBySide", "BM_InProcess", "first start, helpers side by side"},
-                                     {"BM_SecondStart", "BM_InProcess", "second start (cache)"}});
+    const int status =
+        pel_bench::RunWithRatios(argc, argv,
+                                 {{"BM_FirstStartOneByOne", "BM_InProcess", "first start, one helper at a time"},
+                                  {"BM_FirstStartSideBySide", "BM_InProcess", "first start, helpers side by side"},
+                                  {"BM_SecondStart", "BM_InProcess", "second start (cache)"}});
+    std::filesystem::remove_all(CacheFolder());
+    return status;
 }
