@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkanparts.h"
 
 namespace pel::gfx::vulkan {
@@ -677,11 +678,14 @@ HResult VulkanDevice::CreateShader(ShaderStage stage, const void* bytecode, std:
             return kFail;
         }
     } else {
-        std::string error;
-        if (!TranslateObject(bytecode, size, stage, &spirv, &error)) {
-            m_core->Log("a compiled object does not translate: " + error);
+        // The translator runs in a helper process; a refusal is logged there.
+        Translation t = TranslateContained(bytecode, size, stage);
+        if (t.outcome != Translation::Translated) {
+            std::lock_guard<std::mutex> lock(m_core->logLock);
+            m_core->log.push_back("a compiled object does not translate: " + t.error);
             return kFail;
         }
+        spirv = std::move(t.spirv);
     }
     auto ci = Info<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
     ci.codeSize = spirv.size() * 4;

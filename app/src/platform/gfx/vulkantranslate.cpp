@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkanparts.h"
 
 namespace pel::gfx::vulkan {
@@ -176,8 +177,7 @@ bool SignaturesCheck(const std::vector<ContainerChunk>& chunks, std::string* err
 
 } // namespace
 
-bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std::vector<uint32_t>* spirv,
-                     std::string* error)
+bool CheckObject(const void* blob, std::size_t size, ShaderStage stage, std::string* error)
 {
     std::vector<ContainerChunk> chunks;
     if (Failed(ReadShaderContainer(blob, size, &chunks))) {
@@ -197,7 +197,27 @@ bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std:
         return false;
     }
     std::memcpy(words.data(), program->data, words.size() * 4);
-    if (!ProgramCheck(words.data(), words.size(), stage).Run(error)) return false;
+    return ProgramCheck(words.data(), words.size(), stage).Run(error);
+}
+
+std::string TranslatorVersion()
+{
+    // The SPIR-V depends on the translator and on the bindings it is given.
+    std::string v = vkd3d_shader_get_version(nullptr, nullptr);
+    for (uint32_t n : {kConstantSlots, kTextureSlots, kSamplerSlots, kStructuredSlot, kBindingConstants,
+                       kBindingTextures, kBindingSamplers, kBindingStructured}) {
+        v += ' ';
+        v += std::to_string(n);
+    }
+    // The revision counts changes to how the translator is called here.
+    v += " spirv-vulkan-1.0 revision 1";
+    return v;
+}
+
+bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std::vector<uint32_t>* spirv,
+                     std::string* error)
+{
+    if (!CheckObject(blob, size, stage, error)) return false;
 
     const uint32_t s = uint32_t(stage);
     const vkd3d_shader_visibility visibility = stage == ShaderStage::Vertex  ? VKD3D_SHADER_VISIBILITY_VERTEX

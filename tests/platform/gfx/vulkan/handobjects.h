@@ -4,6 +4,9 @@
 // with its checksum by the builder).
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "fxo/fxowriter.h"
@@ -81,6 +84,21 @@ inline Blob GreenOfUintTexturePixel()
                  0x07000038, 0x00102022, 0, 0x0010001A, 0, 0x00004001, FloatBits(1.0f / 255), // mul o0.y, r0.y, l(1/255)
                  kRet};
     return fxo::Build(o);
+}
+
+// An input of the Vulkan shader fuzz target's corpus as that target gives
+// it to the device: a flags byte (bit 0: seal it, bit 1: a pixel object),
+// then the object.
+inline Blob ShaderCorpusInput(const std::string& name, ShaderStage* stage)
+{
+    std::ifstream in(std::string(PEL_TEST_SOURCE_DIR) + "/fuzz/platform/gfx/corpus/vulkanshader_fuzz/" + name,
+                     std::ios::binary);
+    const Blob bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return bytes;
+    Blob blob(bytes.begin() + 1, bytes.end());
+    if (bytes[0] & 1) fxo::Seal(blob);
+    *stage = (bytes[0] & 2) ? ShaderStage::Pixel : ShaderStage::Vertex;
+    return blob;
 }
 
 } // namespace pel::gfx::vulkantest

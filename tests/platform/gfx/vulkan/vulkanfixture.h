@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkan.h"
+#include "platform/gfx/vulkantranslatecache.h"
 
 namespace pel::gfx::vulkantest {
 
@@ -21,6 +23,9 @@ inline void KeepDriverLoaded() { dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLO
 inline Device* SharedDevice()
 {
     static const Ref<Device> device = [] {
+        // The helper of the build; no cache unless a test makes one.
+        vulkan::SetTranslatorPath(PEL_TRANSLATOR_PATH);
+        vulkan::SetShaderCacheFolder("");
         Ref<Device> d = vulkan::CreateVulkanDevice();
         KeepDriverLoaded();
         return d;

@@ -4,6 +4,7 @@
 #include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
 #include "platform/gfx/shadercontainer.h"
+#include "platform/gfx/shadertranslator.h"
 #include "platform/gfx/vulkanparts.h"
 #include "geom/primitive/meshes/cprimitiverender.h"
 #include "render/draw2d/cbitmapfont.h"
@@ -12,6 +13,7 @@
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
 #include "render/drawmovieshader.h"
+#include "sys/base/logcapture.h"
 #include "handobjects.h"
 #include "pixelimage.h"
 #include "vulkanfixture.h"
@@ -56,6 +58,9 @@ Blob ColorPixel()
     return fxo::Build(o);
 }
 
+// Covers the whole target.
+const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
+
 class VulkanProgramTest : public VulkanTest {
 protected:
     void SetUp() override
@@ -96,26 +101,30 @@ protected:
         ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
     }
 
+    // The target covered by the pass-through vertex object and `pixelObject`;
+    // empty when either object is refused.
+    std::vector<uint32_t> DrawFull(const Blob& pixelObject)
+    {
+        const Blob vs = PassVertex();
+        Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+        Ref<Shader> p = Make(ShaderStage::Pixel, pixelObject);
+        if (!v || !p) return {};
+        BindPositions(vs, kFullTriangle);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+        ctx->Draw(3, 0);
+        return ReadPixels(target);
+    }
+
     Ref<Texture2D> target;
     Ref<RenderTargetView> rtv;
     Ref<RasterizerState> noCull;
     Ref<Buffer> vertices;
 };
 
-// Covers the whole target.
-const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
-
 TEST_F(VulkanProgramTest, HandAssembledObjectsTranslateAndDraw)
 {
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 1, 0, 1));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
-    ctx->Draw(3, 0);
-    const std::vector<uint32_t> px = ReadPixels(target);
+    const std::vector<uint32_t> px = DrawFull(ConstantPixel(0, 1, 0, 1));
     ASSERT_FALSE(px.empty());
     EXPECT_EQ(px[0], 0xFF00FF00u);
     EXPECT_EQ(px[255], 0xFF00FF00u);
@@ -445,6 +454,40 @@ TEST_F(VulkanProgramTest, StencilViewReadsTheWrittenStencilInGreen)
     // Exact: integers read and written as bytes.
     const Image expected = Image(16, 16, Rgba(0, 0, 0, 255)).Rect(Rgba(0, 7, 0, 255), 0, 0, 8, 16);
     EXPECT_TRUE(SameImage(actual, expected, 0, "stencil-green"));
+}
+
+// The object once found to stop the process inside the translator: now the
+// helper stops, the device refuses the program with one line, and the next
+// program creates and draws.
+TEST_F(VulkanProgramTest, ObjectThatStopsTheTranslatorIsRefusedAndTheNextProgramDraws)
+{
+    ShaderStage stage;
+    const Blob stops = ShaderCorpusInput("vulkanshader-abort-1.bin", &stage);
+    ASSERT_FALSE(stops.empty());
+    ASSERT_EQ(stage, ShaderStage::Pixel);
+    // In this process it passes the checks and ends the process.
+    std::string why;
+    EXPECT_TRUE(vulkan::CheckObject(stops.data(), stops.size(), stage, &why)) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::vector<uint32_t> spirv;
+            vulkan::TranslateObject(stops.data(), stops.size(), stage, &spirv, nullptr);
+        },
+        "Assertion");
+
+    logtest::LogCapture capture;
+    Make(ShaderStage::Pixel, stops, kFail);
+    const std::string log = capture.Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.rfind("CDevice Error: CreateShader: the compiled pixel object ", 0), 0u) << log;
+    EXPECT_NE(log.find("farmlife-translate stopped on signal 6 (SIGABRT)"), std::string::npos) << log;
+
+    Image actual(16, 16);
+    actual.pixels = DrawFull(ConstantPixel(0, 0, 1, 1));
+    ASSERT_EQ(actual.pixels.size(), 256u);
+    EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(0, 0, 255, 255)), 0, "after-refused-object"));
+    EXPECT_EQ(capture.Take(), "");
 }
 
 } // namespace
