@@ -123,6 +123,26 @@ CBone* CModel::FindNode(std::string_view name)
     return dynamic_cast<CBone*>(geom::FindNodeByName(&m_root, name));
 }
 
+bool CModel::IsOwnNode(const geom::Transform* node) const
+{
+    const auto* bone = dynamic_cast<const CBone*>(node);
+    return bone && bone->m_modelRoot == &m_root;
+}
+
+CBone* CModel::FindOwnNode(std::string_view name)
+{
+    const uint64_t hash = HashFnv1a64(name);
+    std::vector<geom::Transform*> stack(m_root.GetChildren().rbegin(), m_root.GetChildren().rend());
+    while (!stack.empty()) {
+        geom::Transform* n = stack.back();
+        stack.pop_back();
+        if (!IsOwnNode(n)) continue;
+        if (n->GetNameHash() == hash && n->GetName() == name) return static_cast<CBone*>(n);
+        stack.insert(stack.end(), n->GetChildren().rbegin(), n->GetChildren().rend());
+    }
+    return nullptr;
+}
+
 CBone* CModel::GetNode(size_t index) const { return index < m_nodes.size() ? m_nodes[index].get() : nullptr; }
 
 int64_t CModel::GetNodeIndex(const CBone* node) const
