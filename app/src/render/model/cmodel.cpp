@@ -38,7 +38,8 @@ CModel::~CModel()
     m_animations.clear();
     m_materials.clear();
     m_meshes.clear();
-    m_nodes.clear();
+    // Last first: each bone then leaves its parent's list from the back.
+    while (!m_nodes.empty()) m_nodes.pop_back();
 }
 
 bool CModel::LoadZem(zem::Bytes bytes)
@@ -75,6 +76,7 @@ bool CModel::ReadModelChunk(const zem::Chunk& modl)
 {
     if (modl.tag != zem::kTagModl) return false;
     ZeroBox(m_bounds);
+    geom::PreOrderIndex order(&m_root);
     for (const zem::Chunk& c : zem::Children(modl)) {
         if (c.tag == zem::kTagAabb) {
             if (const std::optional<geom::Aabb> box = zem::ReadBox(c.payload)) {
@@ -82,7 +84,7 @@ bool CModel::ReadModelChunk(const zem::Chunk& modl)
                 m_bounds.max = box->max;
             }
         } else if (c.tag == zem::kTagNode) {
-            m_nodes.push_back(CBone::CBoneFromNode(c, &m_root));
+            m_nodes.push_back(CBone::CBoneFromNode(c, &m_root, &order));
         } else if (c.tag == zem::kTagMesh) {
             m_meshes.push_back(std::make_unique<CMeshDraw>(c, this));
         } else if (c.tag == zem::kTagMatr) {
