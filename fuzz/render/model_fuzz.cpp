@@ -1,5 +1,6 @@
 // Model images read into a model, updated and drawn every way on the
-// headless device, with programs of the names the seeds use.
+// headless device, with programs of the names the seeds use; then read into
+// a game model that takes the time-of-day tint.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,19 +10,21 @@
 #include "fxo/fxowriter.h"
 #include "render/camera/camera.h"
 #include "render/device/cdevice.h"
+#include "render/model/cappmodel.h"
 #include "render/model/cmodel.h"
 #include "render/shader/cshader.h"
 
 namespace {
 
-void MakeProgram(const std::string& name)
+void MakeProgram(const std::string& name, std::vector<pel::gfx::ReflectedVariable> uniforms, uint32_t blockSize)
 {
     namespace fxo = pel::fxo;
     fxo::Object vs;
     vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
     vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, 256, 0}}),
                  fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, 16384, 0}}),
-                 fxo::Block("UniformBuffer", {{"g_color", 0, 16, 0}, {"BaseColor", 6, 16, 0}})};
+                 fxo::Block("UniformBuffer", std::move(uniforms))};
+    if (blockSize) vs.blocks.back().size = blockSize;
     fxo::Object ps;
     ps.stage = pel::gfx::ShaderStage::Pixel;
     ps.bindings = {fxo::Sampler("g_tex", 2), fxo::Texture("g_texture", 2)};
@@ -37,8 +40,16 @@ void MakeProgram(const std::string& name)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     pel::GetDevice()->Init(nullptr, 64, 64, 1, 28, 45, 0, 2, 0, 3);
-    for (const char* n : {"basic", "basic_skinning", "basic_ins"}) MakeProgram(n);
-    std::atexit([] { pel::GetDevice()->Release(); });
+    for (const char* n : {"basic", "basic_skinning", "basic_ins"}) {
+        MakeProgram(n, {{"g_color", 0, 16, 0}, {"BaseColor", 6, 16, 0}}, 0);
+    }
+    // "BaseColor" in the last float of a 16-byte block.
+    for (const char* n : {"short", "short_skinning"}) MakeProgram(n, {{"BaseColor", 12, 16, 0}}, 16);
+    StartChangeColorThread();
+    std::atexit([] {
+        StopChangeColorThread();
+        pel::GetDevice()->Release();
+    });
     return 0;
 }
 
@@ -62,5 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model.FindMaterial(m->GetName());
     }
     if (model.GetNode(0)) model.FindNode(model.GetNode(0)->GetName());
+
+    CAppModel tinted(pel::zem::Bytes(image.data(), image.size()), true);
+    const float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    if (CAppModel::RequestColorChange(rgba)) CAppModel::WaitChangeColorIdle();
+    tinted.ResetColorTargets();
+    tinted.UnregisterColorTargets(true);
     return 0;
 }

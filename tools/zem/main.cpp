@@ -1,5 +1,7 @@
-// pel-zem <out.zem> [legacy]: writes a small sample model image (two nodes,
-// a mesh, a material, a palette and an animation), or a legacy static mesh.
+// pel-zem <out.zem> [legacy | tint]: writes a small sample model image (two
+// nodes, a mesh, a material, a palette and an animation), or a legacy static
+// mesh; with "tint" the material takes the program "short" and a
+// "BaseColor".
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +11,7 @@ using namespace pel::zemw;
 
 namespace {
 
-Bytes Sample()
+Bytes Sample(bool tint)
 {
     NodeDesc arm;
     arm.name = "arm";
@@ -24,8 +26,10 @@ Bytes Sample()
     for (Chunk& n : Nodes({body})) modl.Add(std::move(n));
     Chunk unif("UNIF", {}, {String("NAME", "g_color"), UniformValue({1, 0.5f, 0.25f, 1})});
     Chunk samp("SAMP", {}, {String("NAME", "g_tex"), String("TXFM", "tofu"), Sampler(1, 1)});
-    modl.Add(Chunk("MATR", {}, {String("NAME", "mat"), String("SNAM", "basic"), unif, samp,
-                                RenderStates(true, 0, true, 0, true)}));
+    Chunk matr("MATR", {}, {String("NAME", "mat"), String("SNAM", tint ? "short" : "basic"), unif, samp,
+                            RenderStates(true, 0, true, 0, true)});
+    if (tint) matr.Add(Chunk("UNIF", {}, {String("NAME", "BaseColor"), UniformValue({0.5f, 0.5f, 0.5f, 1})}));
+    modl.Add(std::move(matr));
     Record verts;
     for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) verts.F32(v);
     modl.Add(Chunk("MESH", {}, {String("NAME", "m"), MeshPlacement(1, 0), VertexStream(3, 12, 1, verts.bytes()),
@@ -52,10 +56,11 @@ Bytes Legacy()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: pel-zem <out.zem> [legacy]\n");
+        std::fprintf(stderr, "usage: pel-zem <out.zem> [legacy | tint]\n");
         return 2;
     }
-    const Bytes image = argc > 2 && std::strcmp(argv[2], "legacy") == 0 ? Legacy() : Sample();
+    const char* kind = argc > 2 ? argv[2] : "";
+    const Bytes image = std::strcmp(kind, "legacy") == 0 ? Legacy() : Sample(std::strcmp(kind, "tint") == 0);
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
         std::fprintf(stderr, "pel-zem: cannot write %s\n", argv[1]);

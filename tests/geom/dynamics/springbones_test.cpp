@@ -198,6 +198,40 @@ TEST(SpringBones, RingModesAndCuts)
     }
 }
 
+TEST(SpringBones, ClosedRingOfOneOrTwoChainsKeepsItsFrames)
+{
+    for (int count : {1, 2}) {
+        Model m;
+        std::vector<zw::Chunk> subs;
+        // Off the origin's axis, so that the tangent of a particle without a
+        // ring neighbour points somewhere else than its side.
+        for (int n = 0; n < count; ++n) {
+            for (int e = 0; e < 3; ++e) {
+                m.Add(BoneName(n, e), Vec3(1.0f + float(n), 1.0f + float(e), 0.5f));
+                subs.push_back(zw::SpringParticle(BoneName(n, e), Inert()));
+            }
+        }
+        auto set = MakeSet(m, Header(3, count, 0), subs);
+        ASSERT_FALSE(set->Failed());
+        for (const SpringParticle& p : set->m_particles) {
+            std::set<int32_t> others;
+            for (int32_t j = 0; j < p.linkCount; ++j) {
+                const int32_t other = p.links[size_t(j)].other;
+                EXPECT_NE(other, p.index) << count;
+                EXPECT_TRUE(others.insert(other).second) << count << " " << p.index;
+            }
+            EXPECT_EQ(p.linkCount, (p.chainRoot ? 0 : 1) + (count - 1)) << count << " " << p.index;
+        }
+        set->Update(1.0f / 60.0f, true);
+        for (const SpringParticle& p : set->m_particles) {
+            EXPECT_TRUE(p.frame.allFinite()) << count << " " << p.index;
+            EXPECT_TRUE((p.frame.transpose() * p.frame).isApprox(Eigen::Matrix3f::Identity(), 1e-4f))
+                << count << " " << p.index;
+            EXPECT_NEAR(p.frame.determinant(), 1.0f, 1e-4f) << count << " " << p.index;
+        }
+    }
+}
+
 TEST(SpringBones, GroundLiftsAndDrags)
 {
     Model m;

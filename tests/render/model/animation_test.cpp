@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "modelfixture.h"
@@ -388,6 +389,34 @@ TEST(Animation, NodeMadeLaterIsNeverDriven)
     m.GetAnimation(0)->Apply(5, 1);
     EXPECT_TRUE(late->m_translation.isZero());
     geom::RemoveChildNode(&m.m_root, late.get());
+}
+
+TEST(Animation, BonesOfAnAttachedModelAreNeverBound)
+{
+    const zemw::Bytes image = ModelImage({});
+    CModel m(image);
+    zemw::NodeDesc hand;
+    hand.name = "hand";
+    zemw::Chunk modl("MODL");
+    for (zemw::Chunk& n : zemw::Nodes({hand})) modl.Add(std::move(n));
+    const zemw::Bytes carriedImage = zemw::Image({modl});
+    auto carried = std::make_unique<CModel>(carriedImage);
+    geom::AddChildNode(m.FindNode("root"), &carried->m_root);
+    ASSERT_NE(m.FindNode("hand"), nullptr);
+    EXPECT_EQ(m.FindOwnNode("hand"), nullptr);
+    EXPECT_EQ(m.FindOwnNode("arm"), m.FindNode("arm"));
+
+    const zemw::Bytes motions = zemw::Image({zemw::Animation(
+        "carry", 0, 10, 0, {"hand", "arm"},
+        {zemw::Channel(0, true, 0, 0, MoveKeys()), zemw::Channel(0, true, 1, 0, MoveKeys())})});
+    const int at = m.LoadZemAnimations(motions);
+    ASSERT_GE(at, 0);
+    CAnimation* carry = m.GetAnimation(size_t(at));
+    EXPECT_EQ(carry->GetChannels()[0].node, nullptr);
+    EXPECT_EQ(carry->GetChannels()[1].node, m.FindNode("arm"));
+    carried.reset();
+    carry->Apply(5, 1);
+    EXPECT_FALSE(m.FindNode("arm")->m_translation.isZero());
 }
 
 TEST(Animation, LoadZemAnimationsAnswersTheLastIndex)

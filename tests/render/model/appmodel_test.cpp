@@ -309,4 +309,30 @@ TEST_F(AppModelPasses, ShowOnlyNodeAndScaleTranslate)
     EXPECT_FLOAT_EQ(m.collisionMatrix(0, 0), 4.0f);
 }
 
+TEST_F(AppModelPasses, ShowOnlyNodeLeavesWhatHangsOnItAlone)
+{
+    const zemw::Bytes image = PassImage({"a", "b"}, {});
+    CAppModel m(image, false);
+    const zemw::Bytes carriedImage = PassImage({"a"}, {});
+    CAppModel carried(carriedImage, false);
+    geom::Camera camera;
+    camera.m_view(0, 0) = 7;
+    const Matrix view = camera.m_view, projection = camera.m_projection;
+    geom::AddChildNode(m.FindNode("root"), &camera);
+    // "a" of the carried model comes first in pre-order: it hangs on "root"
+    // before the model's own "a".
+    geom::AddChildNode(m.FindNode("root"), &carried.m_root);
+    geom::RemoveChildNode(m.FindNode("root"), m.FindNode("a"));
+    geom::AddChildNode(m.FindNode("root"), m.GetNode(1));
+    m.ShowOnlyNode("a");
+    EXPECT_TRUE(IsNodeVisible(m.GetNode(1), true));
+    EXPECT_FALSE(IsNodeVisible(m.GetNode(2), false));
+    EXPECT_TRUE(IsNodeVisible(carried.GetNode(1), false));
+    m.ShowOnlyNode("root");
+    EXPECT_TRUE(IsNodeVisible(m.GetNode(1), false));
+    EXPECT_TRUE(camera.m_view.isApprox(view));
+    EXPECT_TRUE(camera.m_projection.isApprox(projection));
+    geom::RemoveChildNode(m.FindNode("root"), &camera);
+}
+
 } // namespace

@@ -48,6 +48,11 @@ protected:
         only.uniforms = {{"BaseAlpha", 16, 4, 0}};
         Program(only);
         Program({"only_skinning"});
+        // "BaseColor" in the last float of a 16-byte block: one float of it.
+        modeltest::ProgramDesc shortBlock{"short"};
+        shortBlock.uniformSize = 16;
+        shortBlock.uniforms = {{"BaseColor", 12, 16, 0}};
+        Program(shortBlock);
         StartChangeColorThread();
     }
     void TearDown() override
@@ -117,6 +122,22 @@ TEST_F(ColorChange, ShadowAndLightMaterialsAreNeverTinted)
     EXPECT_EQ(Rgb(m.m_materials[2].get(), 1), tinted);
     EXPECT_EQ(Rgb(m.m_materials[3].get(), 0), tinted);
     CAppModel::RegisterColorTarget(nullptr);
+}
+
+TEST_F(ColorChange, BaseColorShorterThanThreeFloatsIsNeverWritten)
+{
+    const zemw::Bytes image = TintImage({{"cut", "short"}, {"wall", "tint"}});
+    CAppModel m(image, true);
+    const CMaterial* cut = m.m_materials[0].get();
+    ASSERT_EQ(cut->GetBlockSize(), 16u);
+    const std::vector<uint8_t> before(cut->GetBlock(), cut->GetBlock() + 16);
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(CAppModel::IsColorTarget(v, cut));
+    EXPECT_TRUE(CAppModel::IsColorTarget(0, m.m_materials[1].get()));
+    Tint({0.25f, 0.5f, 0.75f, 1});
+    m.ResetColorTargets();
+    m.UnregisterColorTargets(true);
+    EXPECT_EQ(std::vector<uint8_t>(cut->GetBlock(), cut->GetBlock() + 16), before);
+    EXPECT_EQ(Rgb(m.m_materials[1].get(), 0), std::vector<float>({1, 1, 1}));
 }
 
 TEST_F(ColorChange, ModelDestroyedWhilePendingIsNeverWritten)

@@ -7,6 +7,7 @@
 
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
+#include "render/model/cmodel.h"
 #include "render/model/transform.h"
 #include "sys/string/strconv.h"
 #include "zem/zemwriter.h"
@@ -347,6 +348,67 @@ TEST(NodeLifetime, DyingNodesLeaveNoDanglingPointers)
     EXPECT_EQ(holder.GetChildren()[0], &sibling);
     holder.UpdateTree(nullptr, 0, true);
     EXPECT_EQ(FindNodeByName(&holder, "n/a"), &sibling);
+}
+
+TEST(NodeTree, PreOrderIndexAnswersAsTheWalk)
+{
+    // Parents by pre-order number of the tree as it is at each step: many
+    // hang last in pre-order, some earlier, one is moved, one is refused.
+    Transform root;
+    std::vector<std::unique_ptr<Transform>> nodes;
+    geom::PreOrderIndex index(&root);
+    const int64_t parents[] = {-1, 0, 1, -1, 0, 2, 5, 3, 99, 0, 4, 1, 7, -1, 12};
+    for (int64_t p : parents) {
+        nodes.push_back(std::make_unique<Transform>());
+        Transform* parent = p < 0 ? &root : index.At(p);
+        index.Add(parent ? parent : &root, nodes.back().get());
+        ASSERT_EQ(index.Size(), nodes.size());
+        for (size_t i = 0; i <= nodes.size(); ++i) ASSERT_EQ(index.At(int64_t(i)), GetNodeByIndex(&root, int64_t(i))) << i;
+    }
+    index.Add(nodes[3].get(), nodes[1].get()); // moved with its subtree
+    index.Add(nodes[2].get(), nodes[1].get()); // under its own child: refused
+    index.Add(nodes[5].get(), nodes[5].get());
+    for (size_t i = 0; i <= nodes.size(); ++i) EXPECT_EQ(index.At(int64_t(i)), GetNodeByIndex(&root, int64_t(i))) << i;
+    EXPECT_EQ(index.At(-1), nullptr);
+    while (!nodes.empty()) nodes.pop_back();
+}
+
+TEST(NodeTree, ModelNodesFindParentsByPreOrderNumber)
+{
+    // "a" and "b" under the root, "c" under "a": "d" names 1, which is "c"
+    // in pre-order though "b" came second in the file.
+    zemw::Chunk modl("MODL");
+    const std::pair<const char*, int32_t> rows[] = {{"a", -1}, {"b", -1}, {"c", 0}, {"d", 1}};
+    for (const auto& [name, parent] : rows) {
+        zemw::NodeDesc d;
+        d.name = name;
+        modl.Add(zemw::Node(d, parent));
+    }
+    const zemw::Bytes image = zemw::Image({modl});
+    CModel m(image);
+    EXPECT_EQ(m.FindNode("d")->GetParent(), m.FindNode("c"));
+    EXPECT_EQ(m.FindNode("c")->GetParent(), m.FindNode("a"));
+}
+
+TEST(NodeTree, DeepChainUpdatesWithoutRecursion)
+{
+    // Far deeper than a call per level would survive.
+    constexpr int kDepth = 300000;
+    Transform root;
+    std::vector<std::unique_ptr<Transform>> chain;
+    Transform* parent = &root;
+    for (int i = 0; i < kDepth; ++i) {
+        chain.push_back(std::make_unique<Transform>());
+        chain.back()->m_translation = {0, 1, 0};
+        AddChildNode(parent, chain.back().get());
+        parent = chain.back().get();
+    }
+    root.UpdateTree(nullptr, 0, true);
+    EXPECT_FLOAT_EQ(chain.back()->m_world(1, 3), float(kDepth));
+    root.m_translation = {0, 0, 2};
+    root.UpdateTreeFromParent(true);
+    EXPECT_FLOAT_EQ(chain.back()->m_world(2, 3), 2.0f);
+    while (!chain.empty()) chain.pop_back();
 }
 
 } // namespace

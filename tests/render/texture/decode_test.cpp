@@ -192,6 +192,16 @@ TEST_F(DeviceTest, MalformedDdsLoadsNothing)
         {"volume", volumeFile},
         {"cube with missing faces", oneFaceFile},
         {"1-D", oneDFile},
+        {"cube of 8 x 4 faces", [] {
+             dds::Surface s = dds::Rgba32(8, 4);
+             s.cube = true;
+             return dds::Build(s);
+         }()},
+        {"extended cube of 4 x 8 faces", [] {
+             dds::Surface s = dds::Extended(28, 4, 8, 0, 4);
+             s.cube = true;
+             return dds::Build(s);
+         }()},
         {"extended header cut", Take(dds::Build(dds::Extended(28, 1, 1, 0, 4)), 140)},
         {"extended unknown format", Take(dds::Build(dds::Extended(200, 4, 4, 0, 4)), 148 + 64)},
         {"extended array of 0", [] {

@@ -70,8 +70,15 @@ Eigen::Matrix4f MakeBasisFromDirection(const Vec3& d, const Vec3& r)
 void SpringParticle::AddLink(const std::vector<SpringParticle>& all, int32_t other, bool ownStiffness,
                              float stiffness)
 {
-    if (linkCount >= kMaxLinks) {
+    // A link to itself or a second one to the same particle would make a
+    // zero tangent and a spring of no length.
+    if (linkCount >= kMaxLinks || other == index) {
         return;
+    }
+    for (int32_t j = 0; j < linkCount; ++j) {
+        if (links[static_cast<std::size_t>(j)].other == other) {
+            return;
+        }
     }
     links[static_cast<std::size_t>(linkCount)] = {other, (position - all[static_cast<std::size_t>(other)].position).norm(),
                                                   stiffness};

@@ -84,7 +84,8 @@ struct SpringParticle {
     bool touched = false;
     int32_t index = 0;
 
-    // Rest length is the current distance; ignored past kMaxLinks.
+    // Rest length is the current distance; ignored past kMaxLinks, to the
+    // particle itself and to one it already links to.
     void AddLink(const std::vector<SpringParticle>& all, int32_t other, bool ownStiffness, float stiffness);
     void RelaxLinks(std::vector<SpringParticle>& all, float b, bool parentOnly);
     void ApplyAngleLimits(const std::vector<SpringParticle>& all, const Eigen::Matrix4f& rootWorld);

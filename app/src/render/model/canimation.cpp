@@ -144,7 +144,10 @@ void CAnimation::ReadChannel(const zem::Chunk& mfcd)
     ch.curve = r;
     if (!m_model || !m_names) return;
     if (r->kind <= kVisibility) {
-        if (const std::optional<std::string_view> name = m_names->Entry(r->target)) ch.node = m_model->FindNode(*name);
+        // Only this model's bones: one hung on them dies on its own.
+        if (const std::optional<std::string_view> name = m_names->Entry(r->target)) {
+            ch.node = m_model->FindOwnNode(*name);
+        }
     } else if (r->kind <= kUniform3) {
         BindUniform(ch, *r);
     }

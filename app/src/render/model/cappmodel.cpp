@@ -408,13 +408,14 @@ void CAppModel::DrawAlphaDepthInstanced(pel::CContext& context, const pel::geom:
 void CAppModel::ShowOnlyNode(std::string_view name)
 {
     for (const std::unique_ptr<pel::CBone>& n : m_nodes) pel::SetNodeVisible(n.get(), false);
-    pel::CBone* target = FindNode(name);
+    pel::CBone* target = FindOwnNode(name);
     if (!target) return;
     pel::SetNodeVisible(target, true);
+    // Cameras and other models may hang here too: only own bones change.
     for (pel::geom::Transform* child : target->GetChildren()) {
-        if (!child->IsPlainTransform()) pel::SetNodeVisible(static_cast<pel::CBone*>(child), true);
+        if (IsOwnNode(child)) pel::SetNodeVisible(static_cast<pel::CBone*>(child), true);
     }
-    for (pel::geom::Transform* up = target->GetParent(); up && !up->IsPlainTransform(); up = up->GetParent()) {
+    for (pel::geom::Transform* up = target->GetParent(); IsOwnNode(up); up = up->GetParent()) {
         pel::SetNodeVisible(static_cast<pel::CBone*>(up), true);
     }
 }

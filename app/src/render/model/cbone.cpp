@@ -12,7 +12,8 @@ std::unique_ptr<CBone> CBone::CBoneUnderRoot(geom::Transform* modelRoot)
     return bone;
 }
 
-std::unique_ptr<CBone> CBone::CBoneFromNode(const zem::Chunk& node, geom::Transform* modelRoot)
+std::unique_ptr<CBone> CBone::CBoneFromNode(const zem::Chunk& node, geom::Transform* modelRoot,
+                                            geom::PreOrderIndex* order)
 {
     auto bone = std::make_unique<CBone>();
     bone->m_modelRoot = modelRoot;
@@ -20,7 +21,7 @@ std::unique_ptr<CBone> CBone::CBoneFromNode(const zem::Chunk& node, geom::Transf
         if (c.tag == zem::kTagName) {
             bone->SetName(zem::ReadString(c.payload));
         } else if (c.tag == zem::kTagNdat) {
-            if (auto record = zem::ReadNode(c.payload)) bone->ReadNodeRecord(*record);
+            if (auto record = zem::ReadNode(c.payload)) bone->ReadNodeRecord(*record, order);
         } else if (c.tag == zem::kTagSkdb) {
             if (auto record = zem::ReadInverseBind(c.payload)) {
                 bone->m_inverseBind = Eigen::Map<const Eigen::Matrix4f>(record->m);
@@ -30,7 +31,7 @@ std::unique_ptr<CBone> CBone::CBoneFromNode(const zem::Chunk& node, geom::Transf
     return bone;
 }
 
-void CBone::ReadNodeRecord(const zem::NodeRecord& r)
+void CBone::ReadNodeRecord(const zem::NodeRecord& r, geom::PreOrderIndex* order)
 {
     m_translation = Eigen::Vector3f(r.translation[0], r.translation[1], r.translation[2]);
     m_scale = Eigen::Vector3f(r.scale[0], r.scale[1], r.scale[2]);
@@ -42,8 +43,14 @@ void CBone::ReadNodeRecord(const zem::NodeRecord& r)
     m_bindPivot = m_pivot;
     m_flags = r.flags;
     geom::Transform* parent = nullptr;
-    if (r.parent != -1 && m_modelRoot) parent = geom::GetNodeByIndex(m_modelRoot, r.parent);
-    geom::AddChildNode(parent ? parent : m_modelRoot, this);
+    if (r.parent != -1 && m_modelRoot) {
+        parent = order ? order->At(r.parent) : geom::GetNodeByIndex(m_modelRoot, r.parent);
+    }
+    if (order) {
+        order->Add(parent ? parent : m_modelRoot, this);
+    } else {
+        geom::AddChildNode(parent ? parent : m_modelRoot, this);
+    }
 }
 
 int CBone::BillboardMode() const

@@ -31,8 +31,10 @@ public:
     // A bone from the children of a "NODE" chunk: "NAME", "NDAT" (which
     // hangs it under its parent, or the root when the index names no node),
     // "SKDB". A short record is skipped. The world matrix is left for the
-    // model's tree update.
-    static std::unique_ptr<CBone> CBoneFromNode(const zem::Chunk& node, geom::Transform* modelRoot);
+    // model's tree update. With `order` (over the model root's tree) the
+    // parent index is looked up there, and the bone is hung through it.
+    static std::unique_ptr<CBone> CBoneFromNode(const zem::Chunk& node, geom::Transform* modelRoot,
+                                                geom::PreOrderIndex* order = nullptr);
 
     bool IsPlainTransform() const override { return false; }
     // The mode comes from the flags; the argument is ignored.
@@ -52,7 +54,7 @@ public:
     uint32_t m_flags = kFlagVisible;
 
 private:
-    void ReadNodeRecord(const zem::NodeRecord& record);
+    void ReadNodeRecord(const zem::NodeRecord& record, geom::PreOrderIndex* order);
 };
 
 void SetNodeVisible(CBone* bone, bool visible);

@@ -33,12 +33,22 @@ bool IsLightMaterial(const pel::CMaterial& material)
     return plain && plain->GetName().find("light") != std::string::npos;
 }
 
+// The "BaseColor" of that variant when the block holds the three floats the
+// tint writes there; one cut short by the end of the block is left alone.
+float* ColorValue(const pel::CMaterial& material, int variant)
+{
+    float* value = pel::FindNamedParameter(&material, "BaseColor", variant);
+    if (!value) return nullptr;
+    const size_t at = size_t(reinterpret_cast<const uint8_t*>(value) - material.GetBlock());
+    return at + 3 * sizeof(float) <= material.GetBlockSize() ? value : nullptr;
+}
+
 void Register(pel::CMaterial* material)
 {
     const bool light = IsLightMaterial(*material);
     for (int v = 0; v < 3; ++v) {
         const bool shadow = material->GetName().find("SHADOW") != std::string::npos;
-        float* value = pel::FindNamedParameter(material, "BaseColor", v);
+        float* value = ColorValue(*material, v);
         if (!value || shadow || light) continue;
         std::lock_guard<std::mutex> lock(g_colorLock);
         g_registries[v][material] = value;
@@ -61,7 +71,7 @@ void EachMaterialVariant(const CAppModel& model, Step step)
 
 void WriteWhite(const pel::CMaterial& material, int variant)
 {
-    if (float* value = pel::FindNamedParameter(&material, "BaseColor", variant)) {
+    if (float* value = ColorValue(material, variant)) {
         value[0] = value[1] = value[2] = 1.0f;
     }
 }

@@ -38,7 +38,8 @@ CModel::~CModel()
     m_animations.clear();
     m_materials.clear();
     m_meshes.clear();
-    m_nodes.clear();
+    // Last first: each bone then leaves its parent's list from the back.
+    while (!m_nodes.empty()) m_nodes.pop_back();
 }
 
 bool CModel::LoadZem(zem::Bytes bytes)
@@ -75,6 +76,7 @@ bool CModel::ReadModelChunk(const zem::Chunk& modl)
 {
     if (modl.tag != zem::kTagModl) return false;
     ZeroBox(m_bounds);
+    geom::PreOrderIndex order(&m_root);
     for (const zem::Chunk& c : zem::Children(modl)) {
         if (c.tag == zem::kTagAabb) {
             if (const std::optional<geom::Aabb> box = zem::ReadBox(c.payload)) {
@@ -82,7 +84,7 @@ bool CModel::ReadModelChunk(const zem::Chunk& modl)
                 m_bounds.max = box->max;
             }
         } else if (c.tag == zem::kTagNode) {
-            m_nodes.push_back(CBone::CBoneFromNode(c, &m_root));
+            m_nodes.push_back(CBone::CBoneFromNode(c, &m_root, &order));
         } else if (c.tag == zem::kTagMesh) {
             m_meshes.push_back(std::make_unique<CMeshDraw>(c, this));
         } else if (c.tag == zem::kTagMatr) {
@@ -121,6 +123,26 @@ CBone* CModel::FindNode(std::string_view name)
 {
     // Every node below the root is a bone of this model or one hung on it.
     return dynamic_cast<CBone*>(geom::FindNodeByName(&m_root, name));
+}
+
+bool CModel::IsOwnNode(const geom::Transform* node) const
+{
+    const auto* bone = dynamic_cast<const CBone*>(node);
+    return bone && bone->m_modelRoot == &m_root;
+}
+
+CBone* CModel::FindOwnNode(std::string_view name)
+{
+    const uint64_t hash = HashFnv1a64(name);
+    std::vector<geom::Transform*> stack(m_root.GetChildren().rbegin(), m_root.GetChildren().rend());
+    while (!stack.empty()) {
+        geom::Transform* n = stack.back();
+        stack.pop_back();
+        if (!IsOwnNode(n)) continue;
+        if (n->GetNameHash() == hash && n->GetName() == name) return static_cast<CBone*>(n);
+        stack.insert(stack.end(), n->GetChildren().rbegin(), n->GetChildren().rend());
+    }
+    return nullptr;
 }
 
 CBone* CModel::GetNode(size_t index) const { return index < m_nodes.size() ? m_nodes[index].get() : nullptr; }

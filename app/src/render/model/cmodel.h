@@ -63,6 +63,10 @@ public:
     bool ReadModelChunk(const zem::Chunk& modl);
 
     CBone* FindNode(std::string_view name);
+    // The first of this model's own bones of that name in pre-order; what
+    // hangs on them (another model, a camera, a free node) is not searched.
+    CBone* FindOwnNode(std::string_view name);
+    bool IsOwnNode(const geom::Transform* node) const;
     // Index 0 is the first "NODE" chunk; null at and past the count.
     CBone* GetNode(size_t index) const;
     int64_t GetNodeIndex(const CBone* node) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "render/camera/camera.h"
 #include "sys/string/strconv.h"
@@ -108,23 +109,33 @@ void Transform::UpdateWorldMatrix(const Camera* camera, int mode)
     }
 }
 
+// Pre-order puts every parent before its children.
 void Transform::UpdateTree(const Camera* camera, int mode, bool updateSelf)
 {
     if (updateSelf) UpdateWorldMatrix(camera, mode);
-    for (Transform* child : m_children) child->UpdateTree(camera, mode, true);
+    WalkPreOrder(this, [&](Transform* n) {
+        n->UpdateWorldMatrix(camera, mode);
+        return false;
+    });
 }
 
 void Transform::UpdateTreeFromParent(bool updateSelf)
 {
     if (updateSelf) UpdateWorldMatrixFromParent();
-    for (Transform* child : m_children) child->UpdateTreeFromParent(true);
+    WalkPreOrder(this, [](Transform* n) {
+        n->UpdateWorldMatrixFromParent();
+        return false;
+    });
 }
 
 void AddChildNode(Transform* parent, Transform* child)
 {
-    if (!parent || !child) return;
-    for (Transform* n = parent; n; n = n->m_parent) {
-        if (n == child) return;
+    if (!parent || !child || parent == child) return;
+    // Only a node with children can be an ancestor of another.
+    if (!child->m_children.empty()) {
+        for (Transform* n = parent; n; n = n->m_parent) {
+            if (n == child) return;
+        }
     }
     if (child->m_parent) RemoveChildNode(child->m_parent, child);
     parent->m_children.push_back(child);
@@ -134,10 +145,12 @@ void AddChildNode(Transform* parent, Transform* child)
 void RemoveChildNode(Transform* parent, Transform* child)
 {
     if (!parent) return;
-    auto it = std::find(parent->m_children.begin(), parent->m_children.end(), child);
-    if (it == parent->m_children.end()) return;
+    // A node is a child once at most; from the back, so that taking the
+    // children out last to first costs nothing.
+    auto it = std::find(parent->m_children.rbegin(), parent->m_children.rend(), child);
+    if (it == parent->m_children.rend()) return;
     child->m_parent = nullptr;
-    parent->m_children.erase(it);
+    parent->m_children.erase(std::next(it).base());
 }
 
 Transform* GetRootNode(Transform* node)
@@ -164,6 +177,47 @@ Transform* GetNodeByIndex(Transform* node, int64_t index)
     if (!node || index < 0) return nullptr;
     int64_t seen = 0;
     return WalkPreOrder(GetRootNode(node), [&](Transform*) { return seen++ == index; });
+}
+
+PreOrderIndex::PreOrderIndex(Transform* node) : m_root(GetRootNode(node)) { Rebuild(); }
+
+void PreOrderIndex::Rebuild()
+{
+    m_order.clear();
+    m_spine.clear();
+    m_onSpine.clear();
+    if (!m_root) return;
+    WalkPreOrder(m_root, [&](Transform* n) {
+        m_order.push_back(n);
+        return false;
+    });
+    for (Transform* n = m_order.empty() ? m_root : m_order.back(); n; n = n->GetParent()) m_spine.push_back(n);
+    std::reverse(m_spine.begin(), m_spine.end());
+    m_onSpine.insert(m_spine.begin(), m_spine.end());
+}
+
+Transform* PreOrderIndex::At(int64_t index) const
+{
+    return index >= 0 && uint64_t(index) < m_order.size() ? m_order[size_t(index)] : nullptr;
+}
+
+void PreOrderIndex::Add(Transform* parent, Transform* child)
+{
+    if (!parent || !child) return;
+    const bool last = parent != child && !child->GetParent() && child->GetChildren().empty() &&
+                      m_onSpine.count(parent) != 0;
+    AddChildNode(parent, child);
+    if (!last) {
+        Rebuild();
+        return;
+    }
+    while (m_spine.back() != parent) {
+        m_onSpine.erase(m_spine.back());
+        m_spine.pop_back();
+    }
+    m_spine.push_back(child);
+    m_onSpine.insert(child);
+    m_order.push_back(child);
 }
 
 } // namespace pel::geom

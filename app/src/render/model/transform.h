@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <Eigen/Core>
@@ -69,8 +70,7 @@ private:
 // parent first. A null node, the parent itself or one of its ancestors is
 // refused: the tree would become a loop.
 void AddChildNode(Transform* parent, Transform* child);
-// Takes the first occurrence of `child` out of the list; nothing when it is
-// not a child.
+// Takes `child` out of the list; nothing when it is not a child.
 void RemoveChildNode(Transform* parent, Transform* child);
 Transform* GetRootNode(Transform* node);
 // The first descendant (the node itself excluded) in pre-order whose name
@@ -80,5 +80,30 @@ Transform* FindNodeFromRoot(Transform* node, std::string_view name);
 // The descendant of the root with that pre-order number (the root's first
 // child is 0); null when the index is out of range.
 Transform* GetNodeByIndex(Transform* node, int64_t index);
+
+// GetNodeByIndex over a tree that grows while it is asked, as a model's
+// tree does while its nodes are read: the pre-order list is kept instead of
+// walked for every lookup. A node hung as the last in pre-order (each node
+// of a file written in pre-order) costs nothing; any other change of the
+// tree through Add lists it afresh. Changes not made through Add go unseen.
+class PreOrderIndex {
+public:
+    // Lists the descendants of the node's root there are now.
+    explicit PreOrderIndex(Transform* node);
+    Transform* At(int64_t index) const;
+    // AddChildNode (parent, child), and the list follows.
+    void Add(Transform* parent, Transform* child);
+    size_t Size() const { return m_order.size(); }
+
+private:
+    void Rebuild();
+
+    Transform* m_root;
+    std::vector<Transform*> m_order;
+    // The path from the root to the last node in pre-order: a node hung
+    // under one of these becomes the last.
+    std::vector<Transform*> m_spine;
+    std::unordered_set<const Transform*> m_onSpine;
+};
 
 } // namespace pel::geom

@@ -211,6 +211,10 @@ protected:
     CRasterizerState m_rasterizer;
 };
 
+// The anti-aliasing's lookup textures, rows of 320 and 64 bytes.
+extern const uint8_t kSmaaAreaBytes[179200];
+extern const uint8_t kSmaaSearchBytes[1024];
+
 // Morphological anti-aliasing in three passes (edges, blending weights,
 // neighbourhood blending); the options switch it.
 class CSMAARender : public CPostRenderBase {

@@ -9,10 +9,6 @@
 
 namespace pel {
 
-// The lookup textures, generated at build time.
-extern const uint8_t kSmaaAreaBytes[179200];
-extern const uint8_t kSmaaSearchBytes[1024];
-
 namespace {
 
 constexpr float kClear[4] = {0.0f, 0.0f, 0.0f, 0.0f};

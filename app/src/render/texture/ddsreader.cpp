@@ -157,6 +157,8 @@ bool ReadDds(const uint8_t* bytes, std::size_t size, uint32_t maxSize, DdsImage*
     if (img.width == 0 || img.height == 0 || img.width > maxSize || img.height > maxSize) return false;
     if (img.arraySize == 0 || img.arraySize > kMaxArraySize) return false;
     if (cubes) {
+        // A device cube takes square faces only.
+        if (img.width != img.height) return false;
         img.cube = true;
         img.arraySize *= 6;
         if (img.arraySize > kMaxArraySize) return false;

@@ -34,8 +34,8 @@ inline constexpr std::size_t kDdsExtendedSize = 20; // the "DX10" header
 // Reads the headers (the plain one and the extended "DX10" one) and lays
 // out the pixel data. False, with `out` untouched, for data shorter than its
 // headers, an unknown or unsupported pixel format, a 1-D or volume texture,
-// a size of 0 or beyond `maxSize`, a mip chain longer than the size allows,
-// or pixel data that runs past the end.
+// a size of 0 or beyond `maxSize`, a cube whose faces are not square, a mip
+// chain longer than the size allows, or pixel data that runs past the end.
 bool ReadDds(const uint8_t* bytes, std::size_t size, uint32_t maxSize, DdsImage* out);
 
 } // namespace pel
