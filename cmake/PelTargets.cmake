@@ -170,10 +170,12 @@ function(pel_add_benchmarks)
   endforeach()
 endfunction()
 
-# pel_add_fuzzers(LIBS <lib>...): one libFuzzer program per .cpp in the
-# calling folder, named fuzz_<file>; its seed corpus is corpus/<file>/.
+# pel_add_fuzzers(LIBS <lib>... [RUNS <n>]): one libFuzzer program per .cpp in
+# the calling folder, named fuzz_<file>; its seed corpus is corpus/<file>/.
+# RUNS sets how many inputs CI runs, the corpus first (default: the
+# test script's), for targets whose inputs run slowly.
 function(pel_add_fuzzers)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNS" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(s IN LISTS srcs)
     get_filename_component(n ${s} NAME_WE)
@@ -193,6 +195,6 @@ function(pel_add_fuzzers)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGET_NAMES fuzz_${n})
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
-                 "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}")
+                 "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}|${A_RUNS}")
   endforeach()
 endfunction()
