@@ -26,9 +26,10 @@ T Info(VkStructureType type)
     return v;
 }
 
-// Fixed descriptor bindings of the one set every pipeline uses. Direct3D
-// slots are per stage, so each stage has its own block of bindings: its
-// constant buffers, textures and samplers, as many as programs may declare.
+// Fixed descriptor binding numbers of set 0; a pipeline's set holds those
+// its programs declare. Direct3D slots are per stage, so each stage has its
+// own block: its constant buffers, textures and samplers, as many as
+// programs may declare.
 inline constexpr uint32_t kConstantSlots = kMaxConstantBuffers; // b0-b13
 inline constexpr uint32_t kTextureSlots = kMaxProgramTextures;  // t0-t15
 inline constexpr uint32_t kSamplerSlots = kMaxSamplers;         // s0-s15
