@@ -386,7 +386,9 @@ public:
         if (pitch < row) return;
         std::shared_ptr<NativeBuffer> up;
         VkDeviceSize at = 0;
-        if (!Stage(VkDeviceSize(row) * rows, &up, &at)) return;
+        // A texel, or a 4 x 4 block.
+        const uint32_t unit = GetFormatInfo(d.format).bitsPerPixel * (block ? 16 : 1) / 8;
+        if (!Stage(VkDeviceSize(row) * rows, &up, &at, unit)) return;
         for (uint32_t y = 0; y < rows; ++y)
             std::memcpy(static_cast<uint8_t*>(up->mapped) + at + std::size_t(y) * row,
                         static_cast<const uint8_t*>(data) + std::size_t(y) * pitch, row);
@@ -565,16 +567,19 @@ private:
     }
 
     // Host memory for `size` bytes of upload that no queued command reads:
-    // the current ring chunk, else one the queue has finished with.
-    bool Stage(VkDeviceSize size, std::shared_ptr<NativeBuffer>* buffer, VkDeviceSize* offset)
+    // the current ring chunk, else one the queue has finished with. The
+    // offset is a multiple of 16 and of `unit` (a texel or block of an image).
+    bool Stage(VkDeviceSize size, std::shared_ptr<NativeBuffer>* buffer, VkDeviceSize* offset, uint32_t unit = 16)
     {
+        VkDeviceSize align = 16;
+        while (unit && align % unit) align += 16;
         if (size > kUploadChunkBytes) {
             *buffer = m_core->MakeBuffer(size, 0, true);
             *offset = 0;
             if (*buffer) Keep(*buffer);
             return *buffer != nullptr;
         }
-        VkDeviceSize at = (m_chunkUsed + 15) & ~VkDeviceSize(15);
+        VkDeviceSize at = (m_chunkUsed + align - 1) / align * align;
         if (!m_chunk || at + size > kUploadChunkBytes) {
             m_chunk.reset();
             Retire(false);

@@ -78,6 +78,25 @@ Blob TexelPlusConstantPixel(uint32_t t, uint32_t cb, uint32_t s)
     return fxo::Build(o);
 }
 
+// Position from v0; colour o1 the texel (0, 0) of t2 of the vertex stage.
+Blob TexelVertex()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Vertex;
+    o.inputs = {fxo::Input("POSITION", 0, 0xF)};
+    o.outputs = {Sv("SV_Position", 1), fxo::Input("COLOR", 0, 0xF)};
+    o.program = {0x04001858, 0x00107000, 2, 0x5555,                        // dcl_resource_texture2d (float) t2
+                 0x0300005F, kIn0, 0,                                      // dcl_input v0.xyzw
+                 0x04000067, kOut0, 0, 1,                                  // dcl_output_siv o0.xyzw, position
+                 0x03000065, kOut0, 1,                                     // dcl_output o1.xyzw
+                 0x02000068, 1,                                            // dcl_temps 1
+                 0x05000036, kOut0, 0, kInSwizzle, 0,                      // mov o0, v0
+                 0x0A00002D, 0x001000F2, 0, 0x00004002, 0, 0, 0, 0, 0x00107E46, 2, // ld r0, l(0), t2
+                 0x05000036, kOut0, 1, 0x00100E46, 0,                      // mov o1, r0
+                 kRet};
+    return fxo::Build(o);
+}
+
 class VulkanProgramTest : public VulkanTest {
 protected:
     void SetUp() override
@@ -531,6 +550,25 @@ TEST_F(VulkanProgramTest, RegistersUpToTheDirect3DLimitsBindAndThoseBeyondAreRef
     Image actual(16, 16);
     actual.pixels = px;
     EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(128, 64, 0, 255)), 1, "registers-cb3-t6"));
+}
+
+TEST_F(VulkanProgramTest, VertexStageReadsItsOwnTextureSlot)
+{
+    const Blob vs = TexelVertex();
+    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
+    Ref<Shader> p = Make(ShaderStage::Pixel, ColorPixel());
+    ASSERT_TRUE(v && p);
+    BindPositions(vs, kFullTriangle);
+    const uint32_t texel = Rgba(10, 200, 30, 255);
+    SubresourceData init{&texel, 4, 0};
+    Ref<Texture2D> tex = Texture(1, 1, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
+    Ref<ShaderResourceView> view;
+    ASSERT_EQ(device->CreateShaderResourceView(tex, nullptr, &view), kOk);
+    ctx->SetShaderResources(ShaderStage::Vertex, 2, 1, &view);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(ReadPixels(target)[0], texel);
 }
 
 TEST_F(VulkanProgramTest, TargetBoundForWritingReadsZero)
