@@ -56,6 +56,11 @@ Blob ColorPixel()
     return fxo::Build(o);
 }
 
+struct PlainVertex {
+    float x, y, z;
+    uint32_t color;
+};
+
 // Writes the texel of t`t` at the pixel plus cb`cb`[0]; declares s`s`
 // too, so every kind of register is placed.
 Blob TexelPlusConstantPixel(uint32_t t, uint32_t cb, uint32_t s)
@@ -135,6 +140,20 @@ protected:
         vertices = MakeBuffer(uint32_t(xyzw.size() * 4), kBindVertexBuffer, Usage::Default, xyzw.data());
         const uint32_t stride = 16, offset = 0;
         ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    }
+
+    // The plain colour program (position and colour in) with its layout.
+    void PlainProgram(Ref<Shader>* v, Ref<Shader>* p, Ref<InputLayout>* layout)
+    {
+        Blob vsCode, psCode;
+        ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
+        ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
+        *v = Make(ShaderStage::Vertex, vsCode);
+        *p = Make(ShaderStage::Pixel, psCode);
+        ASSERT_TRUE(*v && *p);
+        const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+                                       {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+        ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), layout), kOk);
     }
 
     Ref<Texture2D> target;
@@ -327,24 +346,13 @@ TEST_F(VulkanProgramTest, OwnProgramsAreCreatedWithTheHeadlessReflection)
 // carried by the matrix as x*f[0..3] + y*f[4..7] + z*f[8..11] + f[12..15].
 TEST_F(VulkanProgramTest, PlainProgramDrawsVertexColourTimesUniformColour)
 {
-    Blob vsCode, psCode;
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
-    Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
-    Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
-    ASSERT_TRUE(v && p);
-    const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
-                                   {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+    Ref<Shader> v, p;
     Ref<InputLayout> layout;
-    ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+    ASSERT_NO_FATAL_FAILURE(PlainProgram(&v, &p, &layout));
     // The lower left half: (0..1) scaled by 2 and moved by the last row.
-    struct Vtx {
-        float x, y, z;
-        uint32_t color;
-    };
-    const Vtx tri[3] = {{0, 0, 0, 0xFF00FFFFu}, {0, 1, 0, 0xFF00FFFFu}, {1, 0, 0, 0xFF00FFFFu}};
+    const PlainVertex tri[3] = {{0, 0, 0, 0xFF00FFFFu}, {0, 1, 0, 0xFF00FFFFu}, {1, 0, 0, 0xFF00FFFFu}};
     vertices = MakeBuffer(sizeof tri, kBindVertexBuffer, Usage::Default, tri);
-    const uint32_t stride = sizeof(Vtx), offset = 0;
+    const uint32_t stride = sizeof(PlainVertex), offset = 0;
     ctx->SetInputLayout(layout);
     ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
     const float block[20] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1, 1, 0.5f, 1, 1};
@@ -615,16 +623,9 @@ TEST_F(VulkanProgramTest, TargetBoundForWritingReadsZero)
 // Each frame: every draw updates its uniforms and renames its vertices.
 TEST_F(VulkanProgramTest, FramesOfUploadsAllocateNoDeviceMemoryOnceWarm)
 {
-    Blob vsCode, psCode;
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
-    Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
-    Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
-    ASSERT_TRUE(v && p);
-    const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
-                                   {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+    Ref<Shader> v, p;
     Ref<InputLayout> layout;
-    ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+    ASSERT_NO_FATAL_FAILURE(PlainProgram(&v, &p, &layout));
     Ref<Buffer> dynamic;
     BufferDesc bd;
     bd.byteWidth = 48;
@@ -648,11 +649,7 @@ TEST_F(VulkanProgramTest, FramesOfUploadsAllocateNoDeviceMemoryOnceWarm)
             ctx->UpdateSubresource(uniforms, 0, nullptr, block, 0, 0);
             MappedSubresource m;
             ASSERT_EQ(ctx->Map(dynamic, 0, MapType::WriteDiscard, 0, &m), kOk);
-            struct Vtx {
-                float x, y, z;
-                uint32_t color;
-            };
-            const Vtx tri[3] = {{0, 0, 0, 0xFFFFFFFFu}, {0, 1, 0, 0xFFFFFFFFu}, {1, 0, 0, 0xFFFFFFFFu}};
+            const PlainVertex tri[3] = {{0, 0, 0, 0xFFFFFFFFu}, {0, 1, 0, 0xFFFFFFFFu}, {1, 0, 0, 0xFFFFFFFFu}};
             std::memcpy(m.data, tri, sizeof tri);
             ctx->Unmap(dynamic, 0);
             ctx->Draw(3, 0);
