@@ -102,6 +102,9 @@ Blob TexelVertex()
     return fxo::Build(o);
 }
 
+// Covers the whole target.
+const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
+
 class VulkanProgramTest : public VulkanTest {
 protected:
     void SetUp() override
@@ -142,6 +145,17 @@ protected:
         ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
     }
 
+    // Draws are of the full triangle through these objects from here on.
+    void UseObjects(const Blob& vertexObject, const Blob& pixelObject)
+    {
+        Ref<Shader> v = Make(ShaderStage::Vertex, vertexObject);
+        Ref<Shader> p = Make(ShaderStage::Pixel, pixelObject);
+        ASSERT_TRUE(v && p);
+        BindPositions(vertexObject, kFullTriangle);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+    }
+
     // The plain colour program (position and colour in) with its layout.
     void PlainProgram(Ref<Shader>* v, Ref<Shader>* p, Ref<InputLayout>* layout)
     {
@@ -161,9 +175,6 @@ protected:
     Ref<RasterizerState> noCull;
     Ref<Buffer> vertices;
 };
-
-// Covers the whole target.
-const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
 
 TEST_F(VulkanProgramTest, HandAssembledObjectsTranslateAndDraw)
 {
@@ -498,13 +509,7 @@ TEST_F(VulkanProgramTest, StencilViewReadsTheWrittenStencilInGreen)
 
 TEST_F(VulkanProgramTest, DrawWhoseElementRunsPastTheStrideIsRefused)
 {
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, ConstantPixel(0, 1, 0, 1));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), ConstantPixel(0, 1, 0, 1)));
     // A float4 position does not fit a stride of 12.
     const uint32_t shortStride = 12, offset = 0;
     ctx->SetVertexBuffers(0, 1, &vertices, &shortStride, &offset);
@@ -536,11 +541,7 @@ TEST_F(VulkanProgramTest, RegistersUpToTheDirect3DLimitsBindAndThoseBeyondAreRef
     EXPECT_EQ(both(TexelPlusConstantPixel(0, 0, 16)), kFail);
 
     // cb3 and t6 are read where the program asks for them.
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, TexelPlusConstantPixel(6, 3, 6));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), TexelPlusConstantPixel(6, 3, 6)));
     std::vector<uint32_t> texels(256, Rgba(0, 64, 0, 255));
     SubresourceData init{texels.data(), 64, 0};
     Ref<Texture2D> tex = Texture(16, 16, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
@@ -550,8 +551,6 @@ TEST_F(VulkanProgramTest, RegistersUpToTheDirect3DLimitsBindAndThoseBeyondAreRef
     const float half[4] = {128 / 255.0f, 0, 0, 0};
     Ref<Buffer> constants = MakeBuffer(16, kBindConstantBuffer, Usage::Default, half);
     ctx->SetConstantBuffers(ShaderStage::Pixel, 3, 1, &constants);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
     ctx->Draw(3, 0);
     const std::vector<uint32_t> px = ReadPixels(target);
     ASSERT_EQ(px.size(), 256u);
@@ -562,32 +561,20 @@ TEST_F(VulkanProgramTest, RegistersUpToTheDirect3DLimitsBindAndThoseBeyondAreRef
 
 TEST_F(VulkanProgramTest, VertexStageReadsItsOwnTextureSlot)
 {
-    const Blob vs = TexelVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, ColorPixel());
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
+    ASSERT_NO_FATAL_FAILURE(UseObjects(TexelVertex(), ColorPixel()));
     const uint32_t texel = Rgba(10, 200, 30, 255);
     SubresourceData init{&texel, 4, 0};
     Ref<Texture2D> tex = Texture(1, 1, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
     Ref<ShaderResourceView> view;
     ASSERT_EQ(device->CreateShaderResourceView(tex, nullptr, &view), kOk);
     ctx->SetShaderResources(ShaderStage::Vertex, 2, 1, &view);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
     ctx->Draw(3, 0);
     EXPECT_EQ(ReadPixels(target)[0], texel);
 }
 
 TEST_F(VulkanProgramTest, TargetBoundForWritingReadsZero)
 {
-    const Blob vs = PassVertex();
-    Ref<Shader> v = Make(ShaderStage::Vertex, vs);
-    Ref<Shader> p = Make(ShaderStage::Pixel, TexelPlusConstantPixel(0, 0, 0));
-    ASSERT_TRUE(v && p);
-    BindPositions(vs, kFullTriangle);
-    ctx->SetShader(ShaderStage::Vertex, v);
-    ctx->SetShader(ShaderStage::Pixel, p);
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), TexelPlusConstantPixel(0, 0, 0)));
     Ref<Texture2D> own = Texture(16, 16, Format::R8G8B8A8_Unorm, kBindRenderTarget | kBindShaderResource);
     Ref<RenderTargetView> ownTarget;
     Ref<ShaderResourceView> ownView;
