@@ -236,6 +236,7 @@ public:
         const VkFormat f = ImageFormat(format, bindFlags);
         return {uint32_t(f), f != MapFormat(format, bindFlags & kBindDepthStencil).format};
     }
+    bool RobustReads() const override { return m_core->features.robustBufferAccess; }
     uint64_t MemoryAllocations() const override { return m_core->allocations.load(); }
     std::vector<std::string> Messages() const override
     {
