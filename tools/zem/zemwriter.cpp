@@ -193,6 +193,14 @@ Chunk RenderStates(bool cull, uint8_t cullSide, bool depthTest, uint8_t blend, b
     return Chunk("RNST", r.bytes());
 }
 
+Chunk RenderStates(bool depthTest, bool depthWrite, const StencilBytes& s)
+{
+    Record r;
+    r.U8(0).U8(0).U8(depthTest).Zeros(17).U8(0).U8(depthWrite).Zeros(2).U8(1).Zeros(3);
+    r.U8(s.depthFail).U8(s.fail).U8(s.pass).U8(s.compare).U8(s.ref).Zeros(3);
+    return Chunk("RNST", r.bytes());
+}
+
 Chunk AnimationHeader(int32_t first, int32_t last, uint16_t rateCode, uint16_t channels)
 {
     return Chunk("MPRA", Record().I32(first).I32(last).U16(rateCode).U16(channels).bytes());

@@ -89,6 +89,16 @@ Chunk UniformValue(const std::vector<float>& values);
 Chunk Sampler(uint8_t addressU, uint8_t addressV);
 // 36 bytes: culling, cull side, depth test, blend, depth write; the rest 0.
 Chunk RenderStates(bool cull, uint8_t cullSide, bool depthTest, uint8_t blend, bool depthWrite);
+// The same with the stencil test on: the depth-fail, fail and pass
+// operation codes, the compare code and the reference (bytes 28-32).
+struct StencilBytes {
+    uint8_t depthFail = 0;
+    uint8_t fail = 0;
+    uint8_t pass = 0;
+    uint8_t compare = 7;
+    uint8_t ref = 0;
+};
+Chunk RenderStates(bool depthTest, bool depthWrite, const StencilBytes& stencil);
 
 Chunk AnimationHeader(int32_t first, int32_t last, uint16_t rateCode, uint16_t channels);
 Chunk NameTable(const std::vector<std::string>& names);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
 
 namespace {
@@ -299,6 +300,33 @@ TEST_F(HeadlessTest, SlotLimitsAreChecked)
     EXPECT_TRUE(Contains(errors, "slots 0+17 exceed the 16 sampler slots"));
     ctx->SetConstantBuffers(ShaderStage::Pixel, 10, 4, buffers);
     EXPECT_EQ(hd->GetLog().Count("SetConstantBuffers"), 1u);
+}
+
+// A pixel program that declares cb`cb`, t`t` and s`s` and only returns.
+std::vector<uint8_t> DeclaringPixelProgram(uint32_t cb, uint32_t t, uint32_t s)
+{
+    pel::fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.program = {0x04000059, 0x00208E46, cb, 1,     // dcl_constantbuffer cb[1]
+                 0x0300005A, 0x00106000, s,         // dcl_sampler s
+                 0x04001858, 0x00107000, t, 0x5555, // dcl_resource_texture2d t
+                 0x0100003E};                       // ret
+    return pel::fxo::Build(o);
+}
+
+TEST_F(HeadlessTest, ProgramsAreTakenWithTheRegistersTheGpuBackEndBinds)
+{
+    struct Case {
+        uint32_t cb, t, s;
+        HResult expected;
+    } cases[] = {{3, 6, 4, kOk}, {13, 15, 15, kOk}, {14, 0, 0, kFail}, {0, 16, 0, kFail}, {0, 0, 16, kFail}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> code = DeclaringPixelProgram(c.cb, c.t, c.s);
+        Ref<Shader> shader;
+        EXPECT_EQ(device->CreateShader(ShaderStage::Pixel, code.data(), code.size(), &shader), c.expected)
+            << "b" << c.cb << " t" << c.t << " s" << c.s;
+    }
+    EXPECT_TRUE(Contains(hd->GetLog().Errors(), "register b14 beyond b13"));
 }
 
 TEST_F(HeadlessTest, MapFollowsUsageAndAccess)

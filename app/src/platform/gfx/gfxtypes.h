@@ -153,6 +153,8 @@ inline constexpr uint32_t kMaxRenderTargets = 8;
 inline constexpr uint32_t kMaxVertexBuffers = 32;
 inline constexpr uint32_t kMaxConstantBuffers = 14;
 inline constexpr uint32_t kMaxShaderResources = 128;
+// Texture registers a program may declare per stage (t0-t15).
+inline constexpr uint32_t kMaxProgramTextures = 16;
 inline constexpr uint32_t kMaxSamplers = 16;
 inline constexpr uint32_t kMaxViewports = 16;
 inline constexpr uint32_t kMaxTextureSize = 16384;

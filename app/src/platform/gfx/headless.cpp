@@ -249,6 +249,8 @@ public:
         if (Failed(ReadShaderContainer(b, size, &chunks)) || !ShaderObjectStage(chunks, &named))
             return Fail("CreateShader", kInvalidArg, "not shader bytecode");
         if (named != stage) return Fail("CreateShader", kInvalidArg, "bytecode of another stage");
+        // Refused as the GPU back end refuses it, so a material draws alike on both.
+        if (std::string why; !ProgramRegistersFit(chunks, &why)) return Fail("CreateShader", kFail, why);
         *out = std::make_shared<Shader>(stage, std::vector<uint8_t>(b, b + size));
         m_log.Add("CreateShader", std::to_string((*out)->GetId()));
         return kOk;

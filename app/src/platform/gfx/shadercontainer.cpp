@@ -1,5 +1,6 @@
 #include "platform/gfx/shadercontainer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pel::gfx {
@@ -226,6 +227,46 @@ bool ShaderObjectStage(const std::vector<ContainerChunk>& chunks, ShaderStage* s
     case kProgramGeometry: *stage = ShaderStage::Geometry; return true;
     default: return false;
     }
+}
+
+bool ProgramRegistersFit(const std::vector<ContainerChunk>& chunks, std::string* why)
+{
+    const ContainerChunk* p = FindChunk(chunks, FourCC("SHEX"));
+    if (!p) p = FindChunk(chunks, FourCC("SHDR"));
+    if (!p || p->size < 8) return true;
+    const std::size_t words = p->size / 4;
+    const std::size_t end = std::min<std::size_t>(words, U32(p->data + 4));
+    auto word = [&](std::size_t i) { return U32(p->data + 4 * i); };
+    for (std::size_t at = 2; at < end;) {
+        const uint32_t token = word(at);
+        const uint32_t opcode = token & 0x7FF;
+        std::size_t length = (token >> 24) & 0x7F;
+        if (opcode == 0x35) length = at + 1 < end ? word(at + 1) : 0; // a data block
+        if (length == 0 || length > end - at) return true;            // the translator refuses it
+        struct Kind {
+            uint32_t opcode;
+            char letter;
+            uint32_t count;
+        };
+        static constexpr Kind kinds[] = {{0x58, 't', kMaxProgramTextures},   {0xA1, 't', kMaxProgramTextures},
+                                         {0xA2, 't', kMaxProgramTextures},   {0x59, 'b', kMaxConstantBuffers},
+                                         {0x5A, 's', kMaxSamplers}};
+        for (const Kind& k : kinds) {
+            if (opcode != k.opcode) continue;
+            // The operand, its extension tokens, then its first index.
+            std::size_t i = at + 1;
+            while (i < at + length && (word(i) & 0x80000000u)) ++i;
+            if (++i >= at + length) break;
+            const uint32_t reg = word(i);
+            if (reg >= k.count) {
+                if (why) *why = std::string("register ") + k.letter + std::to_string(reg) + " beyond " + k.letter +
+                                std::to_string(k.count - 1);
+                return false;
+            }
+        }
+        at += length;
+    }
+    return true;
 }
 
 std::vector<uint8_t> WriteResourceChunk(const ShaderReflection& r, const std::string& creator)

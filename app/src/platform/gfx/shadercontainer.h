@@ -95,6 +95,11 @@ HResult ReflectShader(const void* blob, std::size_t size, ShaderReflection* out)
 // chunk; false when it names none.
 bool ShaderObjectStage(const std::vector<ContainerChunk>& chunks, ShaderStage* stage);
 
+// Whether every resource a program declares lies on a register both back
+// ends bind: b0-b13, t0-t15, s0-s15; false with `why` set otherwise. An
+// object without a program chunk declares none.
+bool ProgramRegistersFit(const std::vector<ContainerChunk>& chunks, std::string* why);
+
 // Chunk builders: the resource definitions and the input signature of a
 // reflection, and a container of chunks (checksum left zero).
 std::vector<uint8_t> WriteResourceChunk(const ShaderReflection& reflection, const std::string& creator);

@@ -36,6 +36,10 @@ public:
     virtual std::size_t PipelineCount() const = 0;
     // The format a texture of `format` with `bindFlags` is made in.
     virtual FormatChoice TextureFormat(Format format, uint32_t bindFlags) const = 0;
+    // Whether out-of-range buffer reads are kept defined (robust access).
+    virtual bool RobustReads() const = 0;
+    // Device memory allocations made so far.
+    virtual uint64_t MemoryAllocations() const = 0;
     // Messages logged so far (fallbacks, translation and driver errors,
     // swap chains made).
     virtual std::vector<std::string> Messages() const = 0;

@@ -16,6 +16,10 @@ namespace pel::gfx::vulkan {
 namespace {
 
 constexpr std::size_t kFlushAfterDraws = 512;
+// Uploads are staged in chunks of this size, taken again once no queued
+// command reads them; a larger upload has its own buffer.
+constexpr VkDeviceSize kUploadChunkBytes = VkDeviceSize(1) << 20;
+constexpr uint32_t kSetsPerPool = 64;
 
 struct KeyHash {
     std::size_t operator()(const std::vector<uint32_t>& k) const
@@ -88,7 +92,14 @@ struct Submitted {
     VkCommandBuffer cmd = VK_NULL_HANDLE;
     VkFence fence = VK_NULL_HANDLE;
     std::vector<std::shared_ptr<void>> keep;
+    std::vector<VkDescriptorPool> pools;
 };
+
+bool StripTopology(Topology t)
+{
+    return t == Topology::LineStrip || t == Topology::TriangleStrip || t == Topology::LineStripAdj ||
+           t == Topology::TriangleStripAdj;
+}
 
 struct StageBinds {
     Ref<Shader> shader;
@@ -113,6 +124,11 @@ public:
         Retire(true);
         for (auto& [key, p] : m_pipelines) vkDestroyPipeline(m_core->device, p, nullptr);
         for (VkCommandBuffer c : m_free) vkFreeCommandBuffers(m_core->device, m_pool, 1, &c);
+        for (VkDescriptorPool p : m_freePools) vkDestroyDescriptorPool(m_core->device, p, nullptr);
+        for (auto& [key, l] : m_layouts) {
+            vkDestroyPipelineLayout(m_core->device, l.pipeline, nullptr);
+            vkDestroyDescriptorSetLayout(m_core->device, l.set, nullptr);
+        }
         vkDestroyCommandPool(m_core->device, m_pool, nullptr);
     }
 
@@ -158,7 +174,12 @@ public:
     {
         if (uint32_t(stage) >= kShaderStageCount || start >= kMaxShaderResources || count > kMaxShaderResources - start)
             return;
-        for (uint32_t i = 0; i < count; ++i) m_stage[uint32_t(stage)].views[start + i] = views ? views[i] : nullptr;
+        for (uint32_t i = 0; i < count; ++i) {
+            Ref<ShaderResourceView> v = views ? views[i] : nullptr;
+            // A resource written as a target is not read at the same time.
+            if (v && BoundAsOutput(v->GetResource().get())) v = nullptr;
+            m_stage[uint32_t(stage)].views[start + i] = v;
+        }
     }
     void SetSamplers(ShaderStage stage, uint32_t start, uint32_t count, const Ref<SamplerState>* samplers) override
     {
@@ -183,6 +204,9 @@ public:
         EndRendering();
         for (uint32_t i = 0; i < kMaxRenderTargets; ++i) m_targets[i] = i < count ? views[i] : nullptr;
         m_depth = depth;
+        for (StageBinds& s : m_stage)
+            for (Ref<ShaderResourceView>& v : s.views)
+                if (v && BoundAsOutput(v->GetResource().get())) v.reset();
     }
     void GetRenderTargets(uint32_t count, Ref<RenderTargetView>* views, Ref<DepthStencilView>* depth) const override
     {
@@ -334,13 +358,13 @@ public:
                 right = box->right;
             }
             if ((d.bindFlags & kBindConstantBuffer) && box) return; // whole blocks only
-            auto up = m_core->MakeBuffer(right - left, 0, true);
-            if (!up) return;
-            std::memcpy(up->mapped, data, right - left);
+            std::shared_ptr<NativeBuffer> up;
+            VkDeviceSize at = 0;
+            if (!Stage(right - left, &up, &at)) return;
+            std::memcpy(static_cast<uint8_t*>(up->mapped) + at, data, right - left);
             VkCommandBuffer cmd = Transfer();
-            const VkBufferCopy r{0, left, right - left};
+            const VkBufferCopy r{at, left, right - left};
             vkCmdCopyBuffer(cmd, up->buffer, b->native->buffer, 1, &r);
-            Keep(up);
             Keep(b->native);
             return;
         }
@@ -360,18 +384,21 @@ public:
         const uint32_t row = RowPitch(d.format, b.right - b.left), rows = RowCount(d.format, b.bottom - b.top);
         const uint32_t pitch = rowPitch ? rowPitch : row;
         if (pitch < row) return;
-        auto up = m_core->MakeBuffer(VkDeviceSize(row) * rows, 0, true);
-        if (!up) return;
+        std::shared_ptr<NativeBuffer> up;
+        VkDeviceSize at = 0;
+        // A texel, or a 4 x 4 block.
+        const uint32_t unit = GetFormatInfo(d.format).bitsPerPixel * (block ? 16 : 1) / 8;
+        if (!Stage(VkDeviceSize(row) * rows, &up, &at, unit)) return;
         for (uint32_t y = 0; y < rows; ++y)
-            std::memcpy(static_cast<uint8_t*>(up->mapped) + std::size_t(y) * row,
+            std::memcpy(static_cast<uint8_t*>(up->mapped) + at + std::size_t(y) * row,
                         static_cast<const uint8_t*>(data) + std::size_t(y) * pitch, row);
         VkBufferImageCopy r{};
+        r.bufferOffset = at;
         r.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, m, sub / d.mipLevels, 1};
         r.imageOffset = {int32_t(b.left), int32_t(b.top), 0};
         r.imageExtent = {b.right - b.left, b.bottom - b.top, 1};
         VkCommandBuffer cmd = Transfer();
         vkCmdCopyBufferToImage(cmd, up->buffer, t->image->image, VK_IMAGE_LAYOUT_GENERAL, 1, &r);
-        Keep(up);
         Keep(t->image);
     }
 
@@ -385,14 +412,21 @@ public:
             if (d.usage == Usage::Dynamic) {
                 if (type == MapType::WriteDiscard) {
                     // Renamed: commands already recorded keep the old memory.
-                    auto fresh = m_core->MakeBuffer(d.byteWidth, b->native ? VkBufferUsageFlags(
-                                                                    VK_BUFFER_USAGE_VERTEX_BUFFER_BIT |
-                                                                    VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
-                                                                    VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT |
-                                                                    VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT)
-                                                                           : 0,
-                                                    true);
-                    if (!fresh) return kOutOfMemory;
+                    if (std::find(b->renames.begin(), b->renames.end(), b->native) == b->renames.end())
+                        b->renames.push_back(b->native);
+                    Retire(false);
+                    std::shared_ptr<NativeBuffer> fresh;
+                    for (const auto& r : b->renames)
+                        if (r != b->native && r.use_count() == 1) fresh = r; // only the list holds it
+                    if (!fresh) {
+                        fresh = m_core->MakeBuffer(d.byteWidth,
+                                                   VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                                                       VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT |
+                                                       VK_BUFFER_USAGE_UNIFORM_TEXEL_BUFFER_BIT,
+                                                   true);
+                        if (!fresh) return kOutOfMemory;
+                        b->renames.push_back(fresh);
+                    }
                     b->native = std::move(fresh);
                 } else if (type != MapType::WriteNoOverwrite || (d.bindFlags & kBindConstantBuffer)) {
                     return kInvalidArg;
@@ -495,7 +529,7 @@ private:
         auto ai = Info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
         ai.allocationSize = req.size;
         ai.memoryTypeIndex = uint32_t(std::max(0, m_core->MemoryType(req.memoryTypeBits, 0)));
-        vkAllocateMemory(m_core->device, &ai, nullptr, &m_dummyImage->memory);
+        m_core->Allocate(ai, &m_dummyImage->memory);
         vkBindImageMemory(m_core->device, m_dummyImage->image, m_dummyImage->memory, 0);
         m_core->RunNow([&](VkCommandBuffer cmd) {
             auto b = Info<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
@@ -522,6 +556,124 @@ private:
     }
 
     void Keep(std::shared_ptr<void> p) { m_keep.push_back(std::move(p)); }
+
+    bool BoundAsOutput(const Resource* r) const
+    {
+        if (!r) return false;
+        for (const auto& t : m_targets)
+            if (t && t->GetResource().get() == r) return true;
+        // A read-only depth view may be read while it is bound.
+        return m_depth && m_depth->GetResource().get() == r && !(m_depth->GetDesc().flags & kDepthViewReadOnlyDepth);
+    }
+
+    // Host memory for `size` bytes of upload that no queued command reads:
+    // the current ring chunk, else one the queue has finished with. The
+    // offset is a multiple of 16 and of `unit` (a texel or block of an image).
+    bool Stage(VkDeviceSize size, std::shared_ptr<NativeBuffer>* buffer, VkDeviceSize* offset, uint32_t unit = 16)
+    {
+        VkDeviceSize align = 16;
+        while (unit && align % unit) align += 16;
+        if (size > kUploadChunkBytes) {
+            *buffer = m_core->MakeBuffer(size, 0, true);
+            *offset = 0;
+            if (*buffer) Keep(*buffer);
+            return *buffer != nullptr;
+        }
+        VkDeviceSize at = (m_chunkUsed + align - 1) / align * align;
+        if (!m_chunk || at + size > kUploadChunkBytes) {
+            m_chunk.reset();
+            Retire(false);
+            for (const auto& c : m_chunks)
+                if (c.use_count() == 1) m_chunk = c; // only the ring holds it
+            if (!m_chunk) {
+                m_chunk = m_core->MakeBuffer(kUploadChunkBytes, 0, true);
+                if (!m_chunk) return false;
+                m_chunks.push_back(m_chunk);
+            }
+            m_chunkKept = false;
+            at = 0;
+        }
+        m_chunkUsed = at + size;
+        if (!m_chunkKept) {
+            Keep(m_chunk);
+            m_chunkKept = true;
+        }
+        *buffer = m_chunk;
+        *offset = at;
+        return true;
+    }
+
+    // The bindings the bound programs declare, in order.
+    std::vector<uint32_t> UsedBindings() const
+    {
+        std::vector<uint32_t> used;
+        for (const StageBinds& s : m_stage)
+            if (auto* sh = dynamic_cast<VkShaderObject*>(s.shader.get()))
+                for (uint32_t b : sh->bindings)
+                    if (b < kBindingCount && std::find(used.begin(), used.end(), b) == used.end()) used.push_back(b);
+        std::sort(used.begin(), used.end());
+        return used;
+    }
+
+    // A set holds exactly the bindings its programs declare: a driver may
+    // read every descriptor of a set, so none is left unwritten.
+    struct SetLayout {
+        VkDescriptorSetLayout set = VK_NULL_HANDLE;
+        VkPipelineLayout pipeline = VK_NULL_HANDLE;
+    };
+    const SetLayout* LayoutFor(const std::vector<uint32_t>& used)
+    {
+        if (auto it = m_layouts.find(used); it != m_layouts.end()) return &it->second;
+        std::vector<VkDescriptorSetLayoutBinding> bindings;
+        for (uint32_t b : used) bindings.push_back({b, BindingType(b), 1, VkShaderStageFlags(BindingStage(b)), nullptr});
+        SetLayout l;
+        auto li = Info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+        li.bindingCount = uint32_t(bindings.size());
+        li.pBindings = bindings.data();
+        if (vkCreateDescriptorSetLayout(m_core->device, &li, nullptr, &l.set) != VK_SUCCESS) return nullptr;
+        auto pl = Info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+        pl.setLayoutCount = 1;
+        pl.pSetLayouts = &l.set;
+        if (vkCreatePipelineLayout(m_core->device, &pl, nullptr, &l.pipeline) != VK_SUCCESS) {
+            vkDestroyDescriptorSetLayout(m_core->device, l.set, nullptr);
+            return nullptr;
+        }
+        return &m_layouts.emplace(used, l).first->second;
+    }
+
+    // A descriptor set of a layout from this recording's pools.
+    VkDescriptorSet NewDescriptorSet(VkDescriptorSetLayout layout)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_usedPools.empty() || attempt == 1) {
+                VkDescriptorPool pool = VK_NULL_HANDLE;
+                if (!m_freePools.empty()) {
+                    pool = m_freePools.back();
+                    m_freePools.pop_back();
+                } else {
+                    // Room for every binding a set may have, a few sets' worth of each.
+                    const VkDescriptorPoolSize sizes[] = {
+                        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kConstantSlots},
+                        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, kSetsPerPool * kTextureSlots},
+                        {VK_DESCRIPTOR_TYPE_SAMPLER, kSetsPerPool * kSamplerSlots},
+                        {VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER, kSetsPerPool}};
+                    auto pi = Info<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+                    pi.maxSets = kSetsPerPool;
+                    pi.poolSizeCount = uint32_t(std::size(sizes));
+                    pi.pPoolSizes = sizes;
+                    if (vkCreateDescriptorPool(m_core->device, &pi, nullptr, &pool) != VK_SUCCESS) return VK_NULL_HANDLE;
+                }
+                m_usedPools.push_back(pool);
+            }
+            auto ai = Info<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+            ai.descriptorPool = m_usedPools.back();
+            ai.descriptorSetCount = 1;
+            ai.pSetLayouts = &layout;
+            VkDescriptorSet set = VK_NULL_HANDLE;
+            if (vkAllocateDescriptorSets(m_core->device, &ai, &set) == VK_SUCCESS) return set;
+        }
+        return VK_NULL_HANDLE;
+    }
 
     VkCommandBuffer Recording()
     {
@@ -582,6 +734,11 @@ private:
             s.cmd = m_cmd;
             s.keep = std::move(m_keep);
             m_keep.clear();
+            s.pools = std::move(m_usedPools);
+            m_usedPools.clear();
+            m_chunkKept = false;
+            m_lastDescriptors.clear();
+            m_lastSet = VK_NULL_HANDLE;
             auto fi = Info<VkFenceCreateInfo>(VK_STRUCTURE_TYPE_FENCE_CREATE_INFO);
             vkCreateFence(m_core->device, &fi, nullptr, &s.fence);
             auto si = Info<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
@@ -609,6 +766,10 @@ private:
             }
             vkDestroyFence(m_core->device, s.fence, nullptr);
             m_free.push_back(s.cmd);
+            for (VkDescriptorPool p : s.pools) {
+                vkResetDescriptorPool(m_core->device, p, 0);
+                m_freePools.push_back(p);
+            }
             m_inFlight.erase(m_inFlight.begin());
         }
     }
@@ -711,6 +872,8 @@ private:
         vi.pVertexAttributeDescriptions = attributes.data();
         auto ia = Info<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
         ia.topology = TopologyOf(m_topology);
+        // Indexed strips restart at the all-ones index, as on Direct3D 11.
+        ia.primitiveRestartEnable = StripTopology(m_topology);
         auto vp = Info<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
         auto ra = Info<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
         ra.depthClampEnable = !rs.depthClipEnable && m_core->features.depthClamp;
@@ -790,7 +953,9 @@ private:
         pi.pDepthStencilState = &dsi;
         pi.pColorBlendState = &cb;
         pi.pDynamicState = &dy;
-        pi.layout = m_core->pipelineLayout;
+        const SetLayout* layout = LayoutFor(UsedBindings());
+        if (!layout) return VK_NULL_HANDLE;
+        pi.layout = layout->pipeline;
         VkPipeline p = VK_NULL_HANDLE;
         if (vkCreateGraphicsPipelines(m_core->device, VK_NULL_HANDLE, 1, &pi, nullptr, &p) != VK_SUCCESS) {
             m_core->Log("a pipeline could not be made");
@@ -806,6 +971,17 @@ private:
         // A long run of draws is handed to the queue; the next pass loads what it drew.
         if (m_draws >= kFlushAfterDraws) Flush(false);
         if (indexed && !m_ib) return VK_NULL_HANDLE;
+        if (const auto& layout = m_layout) {
+            for (const InputElement& e : layout->GetElements()) {
+                const uint64_t end = uint64_t(e.byteOffset) + GetFormatInfo(e.format).bitsPerPixel / 8;
+                if (m_vb[e.inputSlot] && end > m_vbStride[e.inputSlot]) {
+                    m_core->Log("a draw is refused: input element " + e.semanticName + std::to_string(e.semanticIndex) +
+                                " ends at byte " + std::to_string(end) + ", past the stride " +
+                                std::to_string(m_vbStride[e.inputSlot]) + " of slot " + std::to_string(e.inputSlot));
+                    return VK_NULL_HANDLE;
+                }
+            }
+        }
         VkFormat colors[kMaxRenderTargets];
         uint32_t colorCount = 0, samples = 1;
         VkFormat depth;
@@ -894,62 +1070,90 @@ private:
                                  m_ibFormat == Format::R16_Uint ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32);
             Keep(b->native);
         }
-        PushDescriptors(cmd);
+        if (!BindDescriptors(cmd)) return VK_NULL_HANDLE;
         ++m_draws;
         return cmd;
     }
 
-    void PushDescriptors(VkCommandBuffer cmd)
+    // Writes the bindings the bound programs declare into a new set, unless
+    // the set bound last in this recording already holds the same.
+    bool BindDescriptors(VkCommandBuffer cmd)
     {
-        VkDescriptorBufferInfo buffers[kShaderStageCount * kConstantSlots];
-        VkDescriptorImageInfo images[kTextureSlots + kSamplerSlots];
-        VkBufferView texel = m_dummyViews->buffer;
+        const std::vector<uint32_t> used = UsedBindings();
+        std::vector<VkDescriptorBufferInfo> buffers(used.size());
+        std::vector<VkDescriptorImageInfo> images(used.size());
+        std::vector<VkBufferView> texels(used.size());
         std::vector<VkWriteDescriptorSet> writes;
-        auto write = [&](uint32_t binding, VkDescriptorType type) -> VkWriteDescriptorSet& {
+        std::vector<uint64_t> handles;
+        std::vector<std::shared_ptr<void>> keep;
+        for (std::size_t k = 0; k < used.size(); ++k) {
+            const uint32_t b = used[k];
             auto w = Info<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-            w.dstBinding = binding;
+            w.dstBinding = b;
             w.descriptorCount = 1;
-            w.descriptorType = type;
+            uint64_t handle = 0;
+            if (b == kBindingStructured) {
+                texels[k] = m_dummyViews->buffer;
+                if (auto* v = dynamic_cast<VkShaderView*>(m_stage[0].views[kStructuredSlot].get()); v && v->buffer) {
+                    texels[k] = v->native->buffer;
+                    keep.push_back(v->native);
+                    keep.push_back(As<VkBufferObject>(v->GetResource())->native);
+                }
+                w.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER;
+                w.pTexelBufferView = &texels[k];
+                handle = uint64_t(texels[k]);
+            } else if (b < kBindingStructured) {
+                const uint32_t stage = b / kStageBindings, r = b % kStageBindings;
+                if (stage == uint32_t(ShaderStage::Geometry) && !m_core->features.geometryShader) continue;
+                const StageBinds& binds = m_stage[stage];
+                if (r < kConstantSlots) {
+                    auto* cb = dynamic_cast<VkBufferObject*>(binds.constants[r].get());
+                    buffers[k] = cb ? VkDescriptorBufferInfo{cb->native->buffer, 0, cb->GetDesc().byteWidth}
+                                    : VkDescriptorBufferInfo{m_dummyBuffer->buffer, 0, kMaxConstantBufferBytes};
+                    if (cb) keep.push_back(cb->native);
+                    w.descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+                    w.pBufferInfo = &buffers[k];
+                    handle = uint64_t(buffers[k].buffer);
+                } else if (r < kConstantSlots + kTextureSlots) {
+                    auto* v = dynamic_cast<VkShaderView*>(binds.views[r - kConstantSlots].get());
+                    const bool ok = v && !v->buffer;
+                    images[k] = {VK_NULL_HANDLE, ok ? v->native->image : m_dummyViews->image, VK_IMAGE_LAYOUT_GENERAL};
+                    if (ok) {
+                        keep.push_back(v->native);
+                        keep.push_back(As<VkTextureObject>(v->GetResource())->image);
+                    }
+                    w.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+                    w.pImageInfo = &images[k];
+                    handle = uint64_t(images[k].imageView);
+                } else {
+                    auto* sm = dynamic_cast<VkSamplerObject*>(binds.samplers[r - kConstantSlots - kTextureSlots].get());
+                    images[k] = {sm ? sm->native->sampler : m_dummySampler->sampler, VK_NULL_HANDLE,
+                                 VK_IMAGE_LAYOUT_UNDEFINED};
+                    if (sm) keep.push_back(sm->native);
+                    w.descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
+                    w.pImageInfo = &images[k];
+                    handle = uint64_t(images[k].sampler);
+                }
+            } else {
+                continue;
+            }
             writes.push_back(w);
-            return writes.back();
-        };
-        for (uint32_t s = 0; s < kShaderStageCount; ++s) {
-            if (s == uint32_t(ShaderStage::Geometry) && !m_core->features.geometryShader) continue;
-            for (uint32_t i = 0; i < kConstantSlots; ++i) {
-                VkDescriptorBufferInfo& info = buffers[s * kConstantSlots + i];
-                auto* b = dynamic_cast<VkBufferObject*>(m_stage[s].constants[i].get());
-                info = b ? VkDescriptorBufferInfo{b->native->buffer, 0, b->GetDesc().byteWidth}
-                         : VkDescriptorBufferInfo{m_dummyBuffer->buffer, 0, kMaxConstantBufferBytes};
-                if (b) Keep(b->native);
-                write(kBindingConstants + s * kConstantSlots + i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER).pBufferInfo = &info;
-            }
+            handles.insert(handles.end(), {b, handle});
         }
-        StageBinds& ps = m_stage[uint32_t(ShaderStage::Pixel)];
-        for (uint32_t i = 0; i < kTextureSlots; ++i) {
-            auto* v = dynamic_cast<VkShaderView*>(ps.views[i].get());
-            const bool ok = v && !v->buffer;
-            images[i] = {VK_NULL_HANDLE, ok ? v->native->image : m_dummyViews->image, VK_IMAGE_LAYOUT_GENERAL};
-            if (ok) {
-                Keep(v->native);
-                Keep(As<VkTextureObject>(v->GetResource())->image);
-            }
-            write(kBindingTextures + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE).pImageInfo = &images[i];
+        if (writes.empty() || (m_lastSet && handles == m_lastDescriptors)) return true;
+        const SetLayout* layout = LayoutFor(used);
+        const VkDescriptorSet set = layout ? NewDescriptorSet(layout->set) : VK_NULL_HANDLE;
+        if (!set) {
+            m_core->Log("no descriptor set for a draw");
+            return false;
         }
-        for (uint32_t i = 0; i < kSamplerSlots; ++i) {
-            auto* s = dynamic_cast<VkSamplerObject*>(ps.samplers[i].get());
-            images[kTextureSlots + i] = {s ? s->native->sampler : m_dummySampler->sampler, VK_NULL_HANDLE,
-                                         VK_IMAGE_LAYOUT_UNDEFINED};
-            if (s) Keep(s->native);
-            write(kBindingSamplers + i, VK_DESCRIPTOR_TYPE_SAMPLER).pImageInfo = &images[kTextureSlots + i];
-        }
-        if (auto* v = dynamic_cast<VkShaderView*>(m_stage[0].views[kStructuredSlot].get()); v && v->buffer) {
-            texel = v->native->buffer;
-            Keep(v->native);
-            Keep(As<VkBufferObject>(v->GetResource())->native);
-        }
-        write(kBindingStructured, VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER).pTexelBufferView = &texel;
-        m_core->pushDescriptors(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, m_core->pipelineLayout, 0, uint32_t(writes.size()),
-                                writes.data());
+        for (VkWriteDescriptorSet& w : writes) w.dstSet = set;
+        vkUpdateDescriptorSets(m_core->device, uint32_t(writes.size()), writes.data(), 0, nullptr);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout->pipeline, 0, 1, &set, 0, nullptr);
+        for (auto& p : keep) Keep(std::move(p));
+        m_lastSet = set;
+        m_lastDescriptors = std::move(handles);
+        return true;
     }
 
     Core* m_core;
@@ -959,9 +1163,18 @@ private:
     std::vector<VkCommandBuffer> m_free;
     std::vector<Submitted> m_inFlight;
     std::vector<std::shared_ptr<void>> m_keep;
+    std::vector<VkDescriptorPool> m_freePools;
+    std::vector<VkDescriptorPool> m_usedPools; // by the recording
+    VkDescriptorSet m_lastSet = VK_NULL_HANDLE; // bound last in the recording
+    std::vector<uint64_t> m_lastDescriptors;    // (binding, handle) pairs it holds
+    std::vector<std::shared_ptr<NativeBuffer>> m_chunks; // the upload ring
+    std::shared_ptr<NativeBuffer> m_chunk;                // the chunk being filled
+    VkDeviceSize m_chunkUsed = 0;
+    bool m_chunkKept = false; // by the recording
     bool m_rendering = false;
     std::size_t m_draws = 0;
     std::unordered_map<std::vector<uint32_t>, VkPipeline, KeyHash> m_pipelines;
+    std::map<std::vector<uint32_t>, SetLayout> m_layouts; // by the bindings they hold
 
     std::shared_ptr<NativeBuffer> m_dummyBuffer;
     std::shared_ptr<NativeImage> m_dummyImage;

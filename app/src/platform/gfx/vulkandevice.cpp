@@ -56,11 +56,16 @@ Core::~Core()
     if (device) {
         vkDeviceWaitIdle(device);
         vkDestroyCommandPool(device, uploadPool, nullptr);
-        vkDestroyPipelineLayout(device, pipelineLayout, nullptr);
-        vkDestroyDescriptorSetLayout(device, setLayout, nullptr);
         vkDestroyDevice(device, nullptr);
     }
     if (instance) vkDestroyInstance(instance, nullptr);
+}
+
+VkResult Core::Allocate(const VkMemoryAllocateInfo& info, VkDeviceMemory* memory)
+{
+    const VkResult r = vkAllocateMemory(device, &info, nullptr, memory);
+    if (r == VK_SUCCESS) allocations.fetch_add(1, std::memory_order_relaxed);
+    return r;
 }
 
 int32_t Core::MemoryType(uint32_t bits, VkMemoryPropertyFlags want) const
@@ -92,7 +97,7 @@ std::shared_ptr<NativeBuffer> Core::MakeBuffer(VkDeviceSize size, VkBufferUsageF
     auto alloc = Info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
     alloc.allocationSize = req.size;
     alloc.memoryTypeIndex = uint32_t(type);
-    if (vkAllocateMemory(device, &alloc, nullptr, &b->memory) != VK_SUCCESS) return nullptr;
+    if (Allocate(alloc, &b->memory) != VK_SUCCESS) return nullptr;
     if (vkBindBufferMemory(device, b->buffer, b->memory, 0) != VK_SUCCESS) return nullptr;
     if (hostVisible && vkMapMemory(device, b->memory, 0, VK_WHOLE_SIZE, 0, &b->mapped) != VK_SUCCESS) return nullptr;
     return b;
@@ -198,6 +203,22 @@ bool ReadOwnChunk(const ContainerChunk& c, std::string* target, std::string* ent
     return true;
 }
 
+// The binding numbers a SPIR-V module decorates its resources with.
+std::vector<uint32_t> DeclaredBindings(const std::vector<uint32_t>& spirv)
+{
+    constexpr uint32_t kOpDecorate = 71, kDecorationBinding = 33;
+    std::vector<uint32_t> out;
+    for (std::size_t at = 5; at < spirv.size();) {
+        const uint32_t count = spirv[at] >> 16;
+        if (count == 0 || count > spirv.size() - at) break;
+        if ((spirv[at] & 0xFFFF) == kOpDecorate && count >= 4 && spirv[at + 2] == kDecorationBinding &&
+            std::find(out.begin(), out.end(), spirv[at + 3]) == out.end())
+            out.push_back(spirv[at + 3]);
+        at += count;
+    }
+    return out;
+}
+
 class VulkanDevice final : public Device, public Introspection {
 public:
     explicit VulkanDevice(std::shared_ptr<Core> core) : m_core(std::move(core))
@@ -216,6 +237,8 @@ public:
         const VkFormat f = ImageFormat(format, bindFlags);
         return {uint32_t(f), f != MapFormat(format, bindFlags & kBindDepthStencil).format};
     }
+    bool RobustReads() const override { return m_core->features.robustBufferAccess; }
+    uint64_t MemoryAllocations() const override { return m_core->allocations.load(); }
     std::vector<std::string> Messages() const override
     {
         std::lock_guard<std::mutex> lock(m_core->logLock);
@@ -437,7 +460,7 @@ HResult VulkanDevice::CreateTexture2D(const TextureDesc& in, const SubresourceDa
     auto alloc = Info<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
     alloc.allocationSize = req.size;
     alloc.memoryTypeIndex = uint32_t(type);
-    if (type < 0 || vkAllocateMemory(m_core->device, &alloc, nullptr, &img->memory) != VK_SUCCESS ||
+    if (type < 0 || m_core->Allocate(alloc, &img->memory) != VK_SUCCESS ||
         vkBindImageMemory(m_core->device, img->image, img->memory, 0) != VK_SUCCESS)
         return kOutOfMemory;
 
@@ -678,6 +701,11 @@ HResult VulkanDevice::CreateShader(ShaderStage stage, const void* bytecode, std:
             return kFail;
         }
     } else {
+        std::string error;
+        if (!ProgramRegistersFit(chunks, &error)) {
+            m_core->Log("a compiled object uses a register we do not bind: " + error);
+            return kFail;
+        }
         // The translator runs in a helper process; a refusal is logged there.
         Translation t = TranslateContained(bytecode, size, stage);
         if (t.outcome != Translation::Translated) {
@@ -697,6 +725,7 @@ HResult VulkanDevice::CreateShader(ShaderStage stage, const void* bytecode, std:
                                                                           static_cast<const uint8_t*>(bytecode) + size));
     s->native = std::move(native);
     s->entry = "main";
+    s->bindings = DeclaredBindings(spirv);
     ShaderReflection r;
     if (Succeeded(ReflectShader(bytecode, size, &r))) s->inputs = r.inputs;
     *out = std::move(s);
@@ -818,10 +847,15 @@ std::shared_ptr<Core> MakeCore(std::string* error, SDL_Window* window)
     vkEnumerateDeviceExtensionProperties(core->physical, nullptr, &en, nullptr);
     std::vector<VkExtensionProperties> exts(en);
     vkEnumerateDeviceExtensionProperties(core->physical, nullptr, &en, exts.data());
-    const bool push = std::any_of(exts.begin(), exts.end(), [](const VkExtensionProperties& e) {
-        return std::strcmp(e.extensionName, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME) == 0;
-    });
-    if (!push) return fail("the adapter lacks push descriptors");
+    // Every register a program may declare has its binding.
+    const VkPhysicalDeviceLimits& lim = core->properties.limits;
+    if (lim.maxPerStageDescriptorUniformBuffers < kConstantSlots || lim.maxPerStageDescriptorSamplers < kSamplerSlots ||
+        lim.maxPerStageDescriptorSampledImages < kTextureSlots + 1 ||
+        lim.maxDescriptorSetUniformBuffers < kShaderStageCount * kConstantSlots ||
+        lim.maxDescriptorSetSamplers < kShaderStageCount * kSamplerSlots ||
+        lim.maxDescriptorSetSampledImages < kShaderStageCount * kTextureSlots + 1 ||
+        lim.maxPerStageResources < kConstantSlots + kTextureSlots + 1)
+        return fail("the adapter binds fewer registers than programs may use");
     // Swap chains need the instance's surfaces: only a device for a window asks.
     core->swapchains = window && std::any_of(exts.begin(), exts.end(), [](const VkExtensionProperties& e) {
         return std::strcmp(e.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0;
@@ -842,6 +876,10 @@ std::shared_ptr<Core> MakeCore(std::string* error, SDL_Window* window)
     use11.shaderDrawParameters = f11.shaderDrawParameters;
     VkPhysicalDeviceFeatures use{};
     const VkPhysicalDeviceFeatures& has = core->features;
+    // Out-of-range vertex, index and uniform reads stay defined, as on
+    // Direct3D 11 (every implementation offers it).
+    if (!has.robustBufferAccess) return fail("the adapter lacks robust buffer access");
+    use.robustBufferAccess = VK_TRUE;
     use.geometryShader = has.geometryShader;
     use.depthClamp = has.depthClamp;
     use.samplerAnisotropy = has.samplerAnisotropy;
@@ -858,53 +896,22 @@ std::shared_ptr<Core> MakeCore(std::string* error, SDL_Window* window)
     qi.queueFamilyIndex = core->queueFamily;
     qi.queueCount = 1;
     qi.pQueuePriorities = &priority;
-    const char* extNames[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME, VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+    const char* extNames[] = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
     auto di = Info<VkDeviceCreateInfo>(VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO);
     di.pNext = &use11;
     di.queueCreateInfoCount = 1;
     di.pQueueCreateInfos = &qi;
-    di.enabledExtensionCount = core->swapchains ? 2 : 1;
+    di.enabledExtensionCount = core->swapchains ? 1 : 0;
     di.ppEnabledExtensionNames = extNames;
     di.pEnabledFeatures = &use;
     if (vkCreateDevice(core->physical, &di, nullptr, &core->device) != VK_SUCCESS) return fail("no Vulkan device");
     vkGetDeviceQueue(core->device, core->queueFamily, 0, &core->queue);
-    core->pushDescriptors =
-        reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(core->device, "vkCmdPushDescriptorSetKHR"));
-    if (!core->pushDescriptors) return fail("no push descriptor entry");
 
     auto pi = Info<VkCommandPoolCreateInfo>(VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO);
     pi.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
     pi.queueFamilyIndex = core->queueFamily;
     if (vkCreateCommandPool(core->device, &pi, nullptr, &core->uploadPool) != VK_SUCCESS) return fail("no command pool");
 
-    // The one descriptor set: see the binding numbers in vulkanparts.h.
-    std::vector<VkDescriptorSetLayoutBinding> bindings;
-    auto add = [&](uint32_t binding, VkDescriptorType type, VkShaderStageFlags stages) {
-        bindings.push_back({binding, type, 1, stages, nullptr});
-    };
-    const VkShaderStageFlags stageBits[kShaderStageCount] = {VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_FRAGMENT_BIT,
-                                                             VK_SHADER_STAGE_GEOMETRY_BIT};
-    for (uint32_t s = 0; s < kShaderStageCount; ++s) {
-        if (s == uint32_t(ShaderStage::Geometry) && !use.geometryShader) continue;
-        for (uint32_t i = 0; i < kConstantSlots; ++i)
-            add(kBindingConstants + s * kConstantSlots + i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, stageBits[s]);
-    }
-    for (uint32_t i = 0; i < kTextureSlots; ++i)
-        add(kBindingTextures + i, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, VK_SHADER_STAGE_FRAGMENT_BIT);
-    for (uint32_t i = 0; i < kSamplerSlots; ++i)
-        add(kBindingSamplers + i, VK_DESCRIPTOR_TYPE_SAMPLER, VK_SHADER_STAGE_FRAGMENT_BIT);
-    add(kBindingStructured, VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER, VK_SHADER_STAGE_VERTEX_BIT);
-    auto li = Info<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-    li.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
-    li.bindingCount = uint32_t(bindings.size());
-    li.pBindings = bindings.data();
-    if (vkCreateDescriptorSetLayout(core->device, &li, nullptr, &core->setLayout) != VK_SUCCESS)
-        return fail("no descriptor set layout");
-    auto pl = Info<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
-    pl.setLayoutCount = 1;
-    pl.pSetLayouts = &core->setLayout;
-    if (vkCreatePipelineLayout(core->device, &pl, nullptr, &core->pipelineLayout) != VK_SUCCESS)
-        return fail("no pipeline layout");
     return core;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,17 +26,41 @@ T Info(VkStructureType type)
     return v;
 }
 
-// Fixed descriptor bindings of the one set every pipeline uses. Direct3D
-// slots are per stage, so each stage has its own constant-buffer bindings.
-inline constexpr uint32_t kConstantSlots = 3;   // b0-b2 of every stage
-inline constexpr uint32_t kTextureSlots = 6;    // t0-t5 of the pixel stage
-inline constexpr uint32_t kSamplerSlots = 4;    // s0-s3 of the pixel stage
-inline constexpr uint32_t kStructuredSlot = 8;  // t8 of the vertex stage
-inline constexpr uint32_t kBindingConstants = 0; // + stage * 3 + slot
-inline constexpr uint32_t kBindingTextures = 9;
-inline constexpr uint32_t kBindingSamplers = 15;
-inline constexpr uint32_t kBindingStructured = 19;
-inline constexpr uint32_t kBindingCount = 20;
+// Fixed descriptor binding numbers of set 0; a pipeline's set holds those
+// its programs declare. Direct3D slots are per stage, so each stage has its
+// own block: its constant buffers, textures and samplers, as many as
+// programs may declare.
+inline constexpr uint32_t kConstantSlots = kMaxConstantBuffers; // b0-b13
+inline constexpr uint32_t kTextureSlots = kMaxProgramTextures;  // t0-t15
+inline constexpr uint32_t kSamplerSlots = kMaxSamplers;         // s0-s15
+inline constexpr uint32_t kStageBindings = kConstantSlots + kTextureSlots + kSamplerSlots;
+inline constexpr uint32_t kStructuredSlot = 8; // t8 of the vertex stage, read as a buffer
+constexpr uint32_t ConstantBinding(uint32_t stage, uint32_t slot) { return stage * kStageBindings + slot; }
+constexpr uint32_t TextureBinding(uint32_t stage, uint32_t slot)
+{
+    return stage * kStageBindings + kConstantSlots + slot;
+}
+constexpr uint32_t SamplerBinding(uint32_t stage, uint32_t slot)
+{
+    return stage * kStageBindings + kConstantSlots + kTextureSlots + slot;
+}
+inline constexpr uint32_t kBindingStructured = kShaderStageCount * kStageBindings;
+inline constexpr uint32_t kBindingCount = kBindingStructured + 1;
+// What a binding holds and the stage that reads it.
+inline VkDescriptorType BindingType(uint32_t binding)
+{
+    if (binding >= kBindingStructured) return VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER;
+    const uint32_t r = binding % kStageBindings;
+    return r < kConstantSlots                   ? VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER
+           : r < kConstantSlots + kTextureSlots ? VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE
+                                                : VK_DESCRIPTOR_TYPE_SAMPLER;
+}
+inline VkShaderStageFlagBits BindingStage(uint32_t binding)
+{
+    const VkShaderStageFlagBits bits[kShaderStageCount] = {VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_FRAGMENT_BIT,
+                                                           VK_SHADER_STAGE_GEOMETRY_BIT};
+    return binding >= kBindingStructured ? VK_SHADER_STAGE_VERTEX_BIT : bits[binding / kStageBindings];
+}
 
 struct Core;
 
@@ -74,6 +99,9 @@ class VkBufferObject : public Buffer {
 public:
     using Buffer::Buffer;
     std::shared_ptr<NativeBuffer> native; // replaced when a discard map renames it
+    // Every memory a discard map has renamed it to; one that no recorded
+    // command holds any more is taken again.
+    std::vector<std::shared_ptr<NativeBuffer>> renames;
 };
 
 // Staging textures live in a linear buffer, subresources packed at the
@@ -123,6 +151,8 @@ public:
     std::shared_ptr<NativeModule> native;
     std::string entry;                       // of the SPIR-V module
     std::vector<SignatureParameter> inputs;  // vertex stage: locations by register
+    std::vector<uint32_t> bindings;          // the descriptor bindings the module declares (bound
+                                             // or not, every one of them gets a descriptor)
 };
 
 class VkInputLayoutObject : public InputLayout {
@@ -154,14 +184,15 @@ struct Core : std::enable_shared_from_this<Core> {
     VkPhysicalDeviceProperties properties{};
     VkPhysicalDeviceFeatures features{};
     VkPhysicalDeviceMemoryProperties memory{};
-    PFN_vkCmdPushDescriptorSetKHR pushDescriptors = nullptr;
     bool surfaces = false;   // the instance can make window surfaces
     bool swapchains = false; // the device can present
-    VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
-    VkPipelineLayout pipelineLayout = VK_NULL_HANDLE;
     // One lock for every submission and upload: creation runs on any thread.
     std::mutex queueLock;
     VkCommandPool uploadPool = VK_NULL_HANDLE; // under queueLock
+
+    // Device memory allocations made so far (drivers may allow only 4096 live).
+    std::atomic<uint64_t> allocations{0};
+    VkResult Allocate(const VkMemoryAllocateInfo& info, VkDeviceMemory* memory);
 
     mutable std::mutex logLock;
     std::vector<std::string> log;

@@ -234,13 +234,12 @@ bool TranslateObject(const void* blob, std::size_t size, ShaderStage stage, std:
         bindings.push_back(b);
     };
     for (unsigned i = 0; i < kConstantSlots; ++i)
-        add(VKD3D_SHADER_DESCRIPTOR_TYPE_CBV, i, VKD3D_SHADER_BINDING_FLAG_BUFFER, kBindingConstants + s * kConstantSlots + i);
-    if (stage == ShaderStage::Pixel) {
-        for (unsigned i = 0; i < kTextureSlots; ++i)
-            add(VKD3D_SHADER_DESCRIPTOR_TYPE_SRV, i, VKD3D_SHADER_BINDING_FLAG_IMAGE, kBindingTextures + i);
-        for (unsigned i = 0; i < kSamplerSlots; ++i)
-            add(VKD3D_SHADER_DESCRIPTOR_TYPE_SAMPLER, i, 0, kBindingSamplers + i);
-    }
+        add(VKD3D_SHADER_DESCRIPTOR_TYPE_CBV, i, VKD3D_SHADER_BINDING_FLAG_BUFFER, ConstantBinding(s, i));
+    for (unsigned i = 0; i < kTextureSlots; ++i)
+        add(VKD3D_SHADER_DESCRIPTOR_TYPE_SRV, i, VKD3D_SHADER_BINDING_FLAG_IMAGE, TextureBinding(s, i));
+    // The translator places a sampler only on a binding flagged for images.
+    for (unsigned i = 0; i < kSamplerSlots; ++i)
+        add(VKD3D_SHADER_DESCRIPTOR_TYPE_SAMPLER, i, VKD3D_SHADER_BINDING_FLAG_IMAGE, SamplerBinding(s, i));
     // A buffer view becomes a texel buffer here (uniform: read only).
     if (stage == ShaderStage::Vertex)
         add(VKD3D_SHADER_DESCRIPTOR_TYPE_SRV, kStructuredSlot, VKD3D_SHADER_BINDING_FLAG_BUFFER, kBindingStructured);

@@ -16,6 +16,8 @@ TEST_F(VulkanTest, DeviceIsMadeOnTheSoftwareDriverWithoutADisplay)
     EXPECT_STREQ(device->BackendName(), "vulkan");
     ASSERT_NE(vulkan::Inspect(device), nullptr);
     EXPECT_NE(vulkan::Inspect(device)->AdapterName(), "");
+    // Out-of-range vertex, index and uniform reads stay defined.
+    EXPECT_TRUE(vulkan::Inspect(device)->RobustReads());
     EXPECT_EQ(vulkan::Inspect(headless::CreateHeadlessDevice().get()), nullptr);
 }
 

@@ -16,7 +16,9 @@
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
 #include "render/draw2d/fontfixture.h"
+#include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "zem/zemwriter.h"
 
 namespace pel::gfx::vulkantest {
 namespace {
@@ -223,26 +225,51 @@ protected:
     {
         DrawerTest::SetUp();
         if (HasFatalFailure()) return;
-        // Registered programs die with the device, as content's do.
-        program = new CShader();
+        program = Program(1, 1, 0, 1);
+        ASSERT_NE(program, nullptr);
+    }
+
+    // Registered programs die with the device, as content's do.
+    CShader* Program(float r, float g, float b, float a)
+    {
+        auto* p = new CShader();
         const Blob vs = PassVertex();
-        const Blob ps = ConstantPixel(1, 1, 0, 1);
+        const Blob ps = ConstantPixel(r, g, b, a);
         const InputElementDesc position{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0};
-        ASSERT_EQ(program->CreateVertexStage(vs.data(), vs.size(), &position, 1), kOk);
-        ASSERT_EQ(program->CreatePixelStage(ps.data(), ps.size()), kOk);
+        if (p->CreateVertexStage(vs.data(), vs.size(), &position, 1) != kOk || p->CreatePixelStage(ps.data(), ps.size()) != kOk)
+            return nullptr;
+        return p;
     }
 
     // Draws a strip of (x, y, z, u, v) vertices with a rasterizer description.
-    void Draw(const float* vertices, uint32_t count, const RasterizerDesc& rd)
+    void Draw(const float* vertices, uint32_t count, const RasterizerDesc& rd, CShader* with = nullptr)
     {
-        CBuffer buffer(CBuffer::kVertex, Usage::Default, count * 20, 20, vertices);
         CRasterizerState rasterizer;
         rasterizer.Create(rd);
-        program->Bind(*ctx);
         rasterizer.Apply(*ctx);
+        Draw(vertices, count, with);
+    }
+    // The same with the rasterizer state as it is.
+    void Draw(const float* vertices, uint32_t count, CShader* with = nullptr)
+    {
+        CBuffer buffer(CBuffer::kVertex, Usage::Default, count * 20, 20, vertices);
+        (with ? with : program)->Bind(*ctx);
         ctx->BindVertexBuffer(0, &buffer, 0);
         ctx->GetContext()->SetPrimitiveTopology(Topology::TriangleStrip);
         ctx->GetContext()->Draw(count, 0);
+    }
+    // A rectangle from pixel (x0, y0) to (x1, y1) at depth z as a strip.
+    static std::vector<float> Rectangle(float x0, float y0, float x1, float y1, float z)
+    {
+        const float l = x0 / 32 - 1, r = x1 / 32 - 1, t = 1 - y0 / 32, b = 1 - y1 / 32;
+        return {l, b, z, 0, 0, l, t, z, 0, 0, r, b, z, 0, 0, r, t, z, 0, 0};
+    }
+    static RasterizerDesc NoCulling()
+    {
+        RasterizerDesc rd;
+        CRasterizerState::InitDefaultDesc(rd);
+        rd.cullingOn = 0;
+        return rd;
     }
 
     CShader* program = nullptr;
@@ -279,6 +306,98 @@ TEST_F(ContentProgramTest, AntiAliasingTriangleDrawsOnlyWithItsInvertedWinding)
     ctx->GetContext()->ClearRenderTargetView(device->GetBackBufferView(), black);
     Draw(CSMAARender::kTriangleVertices, 3, rd);
     EXPECT_TRUE(SameImage(BackBuffer(), Image(kSide, kSide, kOpaqueBlack), 0, "smaa-culled"));
+}
+
+TEST_F(ContentProgramTest, HalfAlphaRectangleBlendsOverTheClearedColourByTheBlendRule)
+{
+    const float cleared[4] = {40 / 255.0f, 80 / 255.0f, 200 / 255.0f, 1};
+    ctx->GetContext()->ClearRenderTargetView(device->GetBackBufferView(), cleared);
+    CShader* half = Program(1, 0.5f, 0, 0.5f);
+    ASSERT_NE(half, nullptr);
+    ApplyBlendState(1, *ctx); // source alpha over inverse source alpha; alpha written as the source's
+    const std::vector<float> quad = Rectangle(16, 16, 48, 48, 0.5f);
+    Draw(quad.data(), 4, NoCulling(), half);
+    // colour = src * 0.5 + dst * 0.5, alpha = 0.5.
+    auto mix = [](double src, double dst) { return uint32_t(src * 255 * 0.5 + dst * 0.5 + 0.5); };
+    const Image expected = Image(kSide, kSide, Rgba(40, 80, 200, 255))
+                               .Rect(Rgba(mix(1, 40), mix(0.5, 80), mix(0, 200), 128), 16, 16, 48, 48);
+    EXPECT_TRUE(SameImage(BackBuffer(), expected, 1, "blend-half-alpha"));
+}
+
+TEST_F(ContentProgramTest, FarRectangleDrawnAfterANearOneStaysHiddenUnderDepthState3)
+{
+    CShader* near = Program(1, 0, 0, 1);
+    CShader* far = Program(0, 0, 1, 1);
+    ASSERT_TRUE(near && far);
+    GetDepthState(3)->Apply(*ctx); // test and write on
+    const std::vector<float> front = Rectangle(8, 16, 40, 48, 0.25f), back = Rectangle(24, 16, 56, 48, 0.75f);
+    Draw(front.data(), 4, NoCulling(), near);
+    Draw(back.data(), 4, NoCulling(), far);
+    const Image expected = Image(kSide, kSide, kOpaqueBlack)
+                               .Rect(Rgba(0, 0, 255, 255), 40, 16, 56, 48)
+                               .Rect(Rgba(255, 0, 0, 255), 8, 16, 40, 48);
+    EXPECT_TRUE(SameImage(BackBuffer(), expected, 0, "depth-state-3"));
+}
+
+TEST_F(ContentProgramTest, StripWithACutIndexDrawsAsTwoStrips)
+{
+    // Two quads at the left and right quarters, joined by the cut 0xFFFF.
+    std::vector<float> v = Rectangle(0, 0, 16, 64, 0.5f);
+    const std::vector<float> right = Rectangle(48, 0, 64, 64, 0.5f);
+    v.insert(v.end(), right.begin(), right.end());
+    const std::vector<uint8_t> drwa = zemw::Write(zemw::Indices16(4, {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7}));
+    IndexList strip(drwa.data() + 8, drwa.size() - 8);
+    ASSERT_TRUE(strip.m_buffer);
+    CBuffer buffer(CBuffer::kVertex, Usage::Default, uint32_t(v.size() * 4), 20, v.data());
+    CRasterizerState rasterizer;
+    rasterizer.Create(NoCulling());
+    rasterizer.Apply(*ctx);
+    program->Bind(*ctx);
+    ctx->BindVertexBuffer(0, &buffer, 0);
+    ctx->DrawIndexed(4, strip.m_buffer.get(), strip.m_count, 0, 0);
+    const Image expected = Image(kSide, kSide, kOpaqueBlack)
+                               .Rect(Rgba(255, 255, 0, 255), 0, 0, 16, 64)
+                               .Rect(Rgba(255, 255, 0, 255), 48, 0, 64, 64);
+    EXPECT_TRUE(SameImage(BackBuffer(), expected, 0, "cut-strip"));
+}
+
+// Four materials whose render states differ only in their "RNST" bytes:
+// each stencil byte decides a part of the picture.
+TEST_F(ContentProgramTest, MaterialStencilBytesDecideWhereEachDrawLands)
+{
+    struct Step {
+        bool depthTest, depthWrite;
+        zemw::StencilBytes stencil;
+        std::vector<float> quad;
+        Color4f colour;
+    };
+    const std::vector<float> left = Rectangle(0, 0, 32, 64, 0.5f), all = Rectangle(0, 0, 64, 64, 0.8f);
+    const Step steps[] = {
+        // Left: stencil 5 by the pass operation, depth 0.5.
+        {true, true, {3, 1, 2, 7, 5}, left, {1, 1, 1, 1}},
+        // Everywhere behind it: the left fails the depth test and takes 7
+        // by the depth-fail operation; the right passes and keeps 0.
+        {true, false, {2, 0, 0, 7, 7}, all, {0, 1, 0, 1}},
+        // Where the stencil equals 7 (the left); elsewhere the failing
+        // stencil is inverted to 255.
+        {false, false, {0, 5, 0, 3, 7}, all, {1, 0, 0, 1}},
+        // Where it equals 255 (the right).
+        {false, false, {0, 0, 0, 3, 255}, all, {0, 0, 1, 1}},
+    };
+    std::vector<std::vector<uint8_t>> images;
+    for (const Step& s : steps) {
+        images.push_back(zemw::Write(zemw::Chunk("MATR", {}, {zemw::RenderStates(s.depthTest, s.depthWrite, s.stencil)})));
+        const zem::Chunk matr{zem::kTagMatr, zem::Bytes(images.back().data() + 8, images.back().size() - 8)};
+        CMaterial material(matr);
+        ASSERT_FALSE(material.m_renderStates.empty());
+        CShader* colour = Program(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+        ASSERT_NE(colour, nullptr);
+        material.ApplyStates(*ctx);
+        Draw(s.quad.data(), 4, colour);
+    }
+    const Image expected =
+        Image(kSide, kSide).Rect(Rgba(255, 0, 0, 255), 0, 0, 32, 64).Rect(Rgba(0, 0, 255, 255), 32, 0, 64, 64);
+    EXPECT_TRUE(SameImage(BackBuffer(), expected, 0, "rnst-stencil"));
 }
 
 } // namespace

@@ -58,6 +58,52 @@ Blob ColorPixel()
     return fxo::Build(o);
 }
 
+struct PlainVertex {
+    float x, y, z;
+    uint32_t color;
+};
+
+// Writes the texel of t`t` at the pixel plus cb`cb`[0]; declares s`s`
+// too, so every kind of register is placed.
+Blob TexelPlusConstantPixel(uint32_t t, uint32_t cb, uint32_t s)
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.inputs = {Sv("SV_Position", 1)};
+    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
+    o.program = {0x04000059, 0x00208E46, cb, 1,                       // dcl_constantbuffer cb[1]
+                 0x0300005A, 0x00106000, s,                           // dcl_sampler s
+                 0x04001858, 0x00107000, t, 0x5555,                   // dcl_resource_texture2d (float) t
+                 0x04002064, 0x00101032, 0, 1,                        // dcl_input_ps_siv v0.xy, position
+                 0x03000065, kOut0, 0,                                // dcl_output o0.xyzw
+                 0x02000068, 1,                                       // dcl_temps 1
+                 0x0500001C, 0x00100032, 0, 0x00101046, 0,            // ftou r0.xy, v0.xyxx
+                 0x08000036, 0x001000C2, 0, 0x00004002, 0, 0, 0, 0,   // mov r0.zw, l(0)
+                 0x0700002D, 0x001000F2, 0, 0x00100E46, 0, 0x00107E46, t, // ld r0, r0, t
+                 0x08000000, kOut0, 0, 0x00100E46, 0, 0x00208E46, cb, 0, // add o0, r0, cb[0]
+                 kRet};
+    return fxo::Build(o);
+}
+
+// Position from v0; colour o1 the texel (0, 0) of t2 of the vertex stage.
+Blob TexelVertex()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Vertex;
+    o.inputs = {fxo::Input("POSITION", 0, 0xF)};
+    o.outputs = {Sv("SV_Position", 1), fxo::Input("COLOR", 0, 0xF)};
+    o.program = {0x04001858, 0x00107000, 2, 0x5555,                        // dcl_resource_texture2d (float) t2
+                 0x0300005F, kIn0, 0,                                      // dcl_input v0.xyzw
+                 0x04000067, kOut0, 0, 1,                                  // dcl_output_siv o0.xyzw, position
+                 0x03000065, kOut0, 1,                                     // dcl_output o1.xyzw
+                 0x02000068, 1,                                            // dcl_temps 1
+                 0x05000036, kOut0, 0, kInSwizzle, 0,                      // mov o0, v0
+                 0x0A00002D, 0x001000F2, 0, 0x00004002, 0, 0, 0, 0, 0x00107E46, 2, // ld r0, l(0), t2
+                 0x05000036, kOut0, 1, 0x00100E46, 0,                      // mov o1, r0
+                 kRet};
+    return fxo::Build(o);
+}
+
 // Covers the whole target.
 const std::vector<float> kFullTriangle = {-1, -1, 0, 1, -1, 3, 0, 1, 3, -1, 0, 1};
 
@@ -114,6 +160,31 @@ protected:
         ctx->SetShader(ShaderStage::Pixel, p);
         ctx->Draw(3, 0);
         return ReadPixels(target);
+    }
+
+    // Draws are of the full triangle through these objects from here on.
+    void UseObjects(const Blob& vertexObject, const Blob& pixelObject)
+    {
+        Ref<Shader> v = Make(ShaderStage::Vertex, vertexObject);
+        Ref<Shader> p = Make(ShaderStage::Pixel, pixelObject);
+        ASSERT_TRUE(v && p);
+        BindPositions(vertexObject, kFullTriangle);
+        ctx->SetShader(ShaderStage::Vertex, v);
+        ctx->SetShader(ShaderStage::Pixel, p);
+    }
+
+    // The plain colour program (position and colour in) with its layout.
+    void PlainProgram(Ref<Shader>* v, Ref<Shader>* p, Ref<InputLayout>* layout)
+    {
+        Blob vsCode, psCode;
+        ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
+        ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
+        *v = Make(ShaderStage::Vertex, vsCode);
+        *p = Make(ShaderStage::Pixel, psCode);
+        ASSERT_TRUE(*v && *p);
+        const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
+                                       {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+        ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), layout), kOk);
     }
 
     Ref<Texture2D> target;
@@ -295,24 +366,13 @@ TEST_F(VulkanProgramTest, OwnProgramsAreCreatedWithTheHeadlessReflection)
 // carried by the matrix as x*f[0..3] + y*f[4..7] + z*f[8..11] + f[12..15].
 TEST_F(VulkanProgramTest, PlainProgramDrawsVertexColourTimesUniformColour)
 {
-    Blob vsCode, psCode;
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "vs_main", "vs_5_0", &vsCode, nullptr), kOk);
-    ASSERT_EQ(CompileShader(kPlainColorProgramSource, "", "ps_main", "ps_5_0", &psCode, nullptr), kOk);
-    Ref<Shader> v = Make(ShaderStage::Vertex, vsCode);
-    Ref<Shader> p = Make(ShaderStage::Pixel, psCode);
-    ASSERT_TRUE(v && p);
-    const InputElementDesc e[2] = {{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0},
-                                   {"COLOR", 0, Format::R8G8B8A8_Unorm, 0, kAppendAligned, InputClass::PerVertex, 0}};
+    Ref<Shader> v, p;
     Ref<InputLayout> layout;
-    ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &layout), kOk);
+    ASSERT_NO_FATAL_FAILURE(PlainProgram(&v, &p, &layout));
     // The lower left half: (0..1) scaled by 2 and moved by the last row.
-    struct Vtx {
-        float x, y, z;
-        uint32_t color;
-    };
-    const Vtx tri[3] = {{0, 0, 0, 0xFF00FFFFu}, {0, 1, 0, 0xFF00FFFFu}, {1, 0, 0, 0xFF00FFFFu}};
+    const PlainVertex tri[3] = {{0, 0, 0, 0xFF00FFFFu}, {0, 1, 0, 0xFF00FFFFu}, {1, 0, 0, 0xFF00FFFFu}};
     vertices = MakeBuffer(sizeof tri, kBindVertexBuffer, Usage::Default, tri);
-    const uint32_t stride = sizeof(Vtx), offset = 0;
+    const uint32_t stride = sizeof(PlainVertex), offset = 0;
     ctx->SetInputLayout(layout);
     ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
     const float block[20] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1, 1, 0.5f, 1, 1};
@@ -488,6 +548,155 @@ TEST_F(VulkanProgramTest, ObjectThatStopsTheTranslatorIsRefusedAndTheNextProgram
     ASSERT_EQ(actual.pixels.size(), 256u);
     EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(0, 0, 255, 255)), 0, "after-refused-object"));
     EXPECT_EQ(capture.Take(), "");
+}
+
+TEST_F(VulkanProgramTest, DrawWhoseElementRunsPastTheStrideIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), ConstantPixel(0, 1, 0, 1)));
+    // A float4 position does not fit a stride of 12.
+    const uint32_t shortStride = 12, offset = 0;
+    ctx->SetVertexBuffers(0, 1, &vertices, &shortStride, &offset);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(ReadPixels(target)[0], 0u);
+    const auto log = vulkan::Inspect(device)->Messages();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& s) { return s.find("past the stride 12") != std::string::npos; }));
+    const uint32_t stride = 16;
+    ctx->SetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(ReadPixels(target)[0], 0xFF00FF00u);
+}
+
+TEST_F(VulkanProgramTest, RegistersUpToTheDirect3DLimitsBindAndThoseBeyondAreRefusedOnBothBackEnds)
+{
+    Ref<Device> headlessDevice = headless::CreateHeadlessDevice();
+    auto both = [&](const Blob& blob) {
+        Ref<Shader> ours, theirs;
+        const HResult a = device->CreateShader(ShaderStage::Pixel, blob.data(), blob.size(), &ours);
+        const HResult b = headlessDevice->CreateShader(ShaderStage::Pixel, blob.data(), blob.size(), &theirs);
+        EXPECT_EQ(a, b);
+        return a;
+    };
+    EXPECT_EQ(both(TexelPlusConstantPixel(6, 3, 6)), kOk);
+    EXPECT_EQ(both(TexelPlusConstantPixel(15, 13, 15)), kOk);
+    EXPECT_EQ(both(TexelPlusConstantPixel(16, 0, 0)), kFail);
+    EXPECT_EQ(both(TexelPlusConstantPixel(0, 14, 0)), kFail);
+    EXPECT_EQ(both(TexelPlusConstantPixel(0, 0, 16)), kFail);
+
+    // cb3 and t6 are read where the program asks for them.
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), TexelPlusConstantPixel(6, 3, 6)));
+    std::vector<uint32_t> texels(256, Rgba(0, 64, 0, 255));
+    SubresourceData init{texels.data(), 64, 0};
+    Ref<Texture2D> tex = Texture(16, 16, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
+    Ref<ShaderResourceView> view;
+    ASSERT_EQ(device->CreateShaderResourceView(tex, nullptr, &view), kOk);
+    ctx->SetShaderResources(ShaderStage::Pixel, 6, 1, &view);
+    const float half[4] = {128 / 255.0f, 0, 0, 0};
+    Ref<Buffer> constants = MakeBuffer(16, kBindConstantBuffer, Usage::Default, half);
+    ctx->SetConstantBuffers(ShaderStage::Pixel, 3, 1, &constants);
+    ctx->Draw(3, 0);
+    const std::vector<uint32_t> px = ReadPixels(target);
+    ASSERT_EQ(px.size(), 256u);
+    Image actual(16, 16);
+    actual.pixels = px;
+    EXPECT_TRUE(SameImage(actual, Image(16, 16, Rgba(128, 64, 0, 255)), 1, "registers-cb3-t6"));
+}
+
+TEST_F(VulkanProgramTest, VertexStageReadsItsOwnTextureSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(UseObjects(TexelVertex(), ColorPixel()));
+    const uint32_t texel = Rgba(10, 200, 30, 255);
+    SubresourceData init{&texel, 4, 0};
+    Ref<Texture2D> tex = Texture(1, 1, Format::R8G8B8A8_Unorm, kBindShaderResource, Usage::Default, &init);
+    Ref<ShaderResourceView> view;
+    ASSERT_EQ(device->CreateShaderResourceView(tex, nullptr, &view), kOk);
+    ctx->SetShaderResources(ShaderStage::Vertex, 2, 1, &view);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(ReadPixels(target)[0], texel);
+}
+
+TEST_F(VulkanProgramTest, TargetBoundForWritingReadsZero)
+{
+    ASSERT_NO_FATAL_FAILURE(UseObjects(PassVertex(), TexelPlusConstantPixel(0, 0, 0)));
+    Ref<Texture2D> own = Texture(16, 16, Format::R8G8B8A8_Unorm, kBindRenderTarget | kBindShaderResource);
+    Ref<RenderTargetView> ownTarget;
+    Ref<ShaderResourceView> ownView;
+    ASSERT_EQ(device->CreateRenderTargetView(own, nullptr, &ownTarget), kOk);
+    ASSERT_EQ(device->CreateShaderResourceView(own, nullptr, &ownView), kOk);
+    const float red[4] = {1, 0, 0, 1};
+    auto drawn = [&] {
+        Image out(16, 16);
+        out.pixels = ReadPixels(own);
+        return out;
+    };
+    // Bound as input after it became the target: the view is dropped.
+    ctx->ClearRenderTargetView(ownTarget, red);
+    ctx->SetRenderTargets(1, &ownTarget, nullptr);
+    ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &ownView);
+    ctx->Draw(3, 0);
+    EXPECT_TRUE(SameImage(drawn(), Image(16, 16, 0), 0, "own-target-set-after"));
+    // Bound as input before it became the target: unbound by the target.
+    ctx->ClearRenderTargetView(ownTarget, red);
+    ctx->SetRenderTargets(1, &rtv, nullptr);
+    ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &ownView);
+    ctx->SetRenderTargets(1, &ownTarget, nullptr);
+    ctx->Draw(3, 0);
+    EXPECT_TRUE(SameImage(drawn(), Image(16, 16, 0), 0, "own-target-set-before"));
+    // Read while another target is written, it gives its colour.
+    ctx->ClearRenderTargetView(ownTarget, red);
+    ctx->SetRenderTargets(1, &rtv, nullptr);
+    ctx->SetShaderResources(ShaderStage::Pixel, 0, 1, &ownView);
+    ctx->Draw(3, 0);
+    EXPECT_EQ(ReadPixels(target)[0], Rgba(255, 0, 0, 255));
+}
+
+// Each frame: every draw updates its uniforms and renames its vertices.
+TEST_F(VulkanProgramTest, FramesOfUploadsAllocateNoDeviceMemoryOnceWarm)
+{
+    Ref<Shader> v, p;
+    Ref<InputLayout> layout;
+    ASSERT_NO_FATAL_FAILURE(PlainProgram(&v, &p, &layout));
+    Ref<Buffer> dynamic;
+    BufferDesc bd;
+    bd.byteWidth = 48;
+    bd.usage = Usage::Dynamic;
+    bd.bindFlags = kBindVertexBuffer;
+    bd.cpuAccess = kCpuAccessWrite;
+    ASSERT_EQ(device->CreateBuffer(bd, nullptr, &dynamic), kOk);
+    Ref<Buffer> uniforms = MakeBuffer(80, kBindConstantBuffer, Usage::Default, nullptr);
+    Ref<Texture2D> staging = Texture(16, 16, Format::R8G8B8A8_Unorm, 0, Usage::Staging);
+    ctx->SetInputLayout(layout);
+    const uint32_t stride = 16, offset = 0;
+    ctx->SetVertexBuffers(0, 1, &dynamic, &stride, &offset);
+    ctx->SetConstantBuffers(ShaderStage::Vertex, 0, 1, &uniforms);
+    ctx->SetShader(ShaderStage::Vertex, v);
+    ctx->SetShader(ShaderStage::Pixel, p);
+    vulkan::Introspection* in = vulkan::Inspect(device);
+    uint32_t last = 0;
+    auto frame = [&] {
+        for (int i = 0; i < 20; ++i) {
+            const float block[20] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1, 1, float(i) / 20, 1, 1};
+            ctx->UpdateSubresource(uniforms, 0, nullptr, block, 0, 0);
+            MappedSubresource m;
+            ASSERT_EQ(ctx->Map(dynamic, 0, MapType::WriteDiscard, 0, &m), kOk);
+            const PlainVertex tri[3] = {{0, 0, 0, 0xFFFFFFFFu}, {0, 1, 0, 0xFFFFFFFFu}, {1, 0, 0, 0xFFFFFFFFu}};
+            std::memcpy(m.data, tri, sizeof tri);
+            ctx->Unmap(dynamic, 0);
+            ctx->Draw(3, 0);
+        }
+        // Read back: the frame's work is done before the next one starts.
+        ctx->CopyResource(staging, target);
+        MappedSubresource mapped;
+        ASSERT_EQ(ctx->Map(staging, 0, MapType::Read, 0, &mapped), kOk);
+        std::memcpy(&last, static_cast<const uint8_t*>(mapped.data) + 15 * mapped.rowPitch, 4);
+        ctx->Unmap(staging, 0);
+    };
+    frame();
+    const uint64_t warm = in->MemoryAllocations();
+    for (int n = 0; n < 3; ++n) frame();
+    EXPECT_EQ(in->MemoryAllocations(), warm);
+    // The last draw's uniforms reached it: green 19/20 of white.
+    EXPECT_NEAR(double((last >> 8) & 0xFF), 255.0 * 19 / 20, 1.0);
 }
 
 } // namespace

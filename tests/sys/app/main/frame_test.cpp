@@ -2,12 +2,15 @@
 
 #include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/headless.h"
 #include "render/device/cbuffer.h"
 #include "render/device/cdevice.h"
 #include "render/manager/crendermanager.h"
+#include "render/manager/crenderscreenshot.h"
+#include "render/manager/crtmanager.h"
 #include "render/texture/ctexture.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/app/cframehandoff.h"
@@ -152,6 +155,44 @@ TEST_F(FrameRecordTest, EachDrawStepStartsOnTheFrameBinds)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(gfx::headless::ReadSubresource(device->GetSharedConstants()[2]->m_buffer, 0, &bytes, nullptr));
     EXPECT_EQ(bytes, std::vector<uint8_t>(65536, 0));
+}
+
+TEST_F(FrameRecordTest, PresentTakesTheSceneColourFromThePoolOnlyForAPendingCapture)
+{
+    auto* pool = new CRTManager();
+    {
+        RenderTargetHolder sceneColor(0, 28);
+        CreateRenderScreenShot();
+        CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
+        CRenderScreenShot::SetSceneColorHolder(&sceneColor);
+        CFrameHandoff& handoff = GetFrameHandoff();
+        {
+            std::lock_guard<std::mutex> lock(handoff.Mutex());
+            handoff.SetPresenterRunning(true);
+        }
+        std::thread present(&PresentThreadMain);
+        auto presentOne = [&] {
+            RecordFrame();
+            handoff.Signal();
+            handoff.WaitUntilPresented();
+        };
+        presentOne();
+        presentOne();
+        EXPECT_EQ(sceneColor.target, nullptr);
+        EXPECT_EQ(pool->GetCreatedCount(), 0u);
+        shot->RequestCapture();
+        presentOne();
+        EXPECT_NE(sceneColor.target, nullptr);
+        EXPECT_FALSE(shot->IsCaptureRequested());
+        {
+            std::lock_guard<std::mutex> lock(handoff.Mutex());
+            handoff.SetStopRequested(true);
+        }
+        handoff.Signal();
+        present.join();
+        CRenderScreenShot::SetSceneColorHolder(nullptr);
+    }
+    delete pool;
 }
 
 } // namespace

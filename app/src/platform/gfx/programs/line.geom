@@ -2,7 +2,7 @@
 // Widens each line to two triangles, uWidth (clip units per axis) across.
 layout(lines) in;
 layout(triangle_strip, max_vertices = 6) out;
-layout(std140, set = 0, binding = 6) uniform UniformBuffer {
+layout(std140, set = 0, binding = 92) uniform UniformBuffer {
     mat4 uWorldViewProjection;
     vec4 uColor;
     vec2 uWidth;

@@ -1,5 +1,5 @@
 #version 450
-layout(std140, set = 0, binding = 3) uniform UniformBuffer {
+layout(std140, set = 0, binding = 46) uniform UniformBuffer {
     mat4 uMatrix;
     vec4 uColor;
 };

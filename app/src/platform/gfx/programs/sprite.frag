@@ -1,6 +1,6 @@
 #version 450
-layout(set = 0, binding = 9) uniform texture2D texture0;
-layout(set = 0, binding = 15) uniform sampler sampler0;
+layout(set = 0, binding = 60) uniform texture2D texture0;
+layout(set = 0, binding = 76) uniform sampler sampler0;
 layout(location = 0) in vec4 vColor;
 layout(location = 1) in vec2 vTexcoord;
 layout(location = 0) out vec4 outColor;

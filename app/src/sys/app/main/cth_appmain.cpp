@@ -465,7 +465,8 @@ void PresentThreadMain()
         if (!handoff.IsFrameReady()) break;
         if (HasDevice()) {
             GetDevice()->Present();
-            if (HasRenderScreenShot()) {
+            // The scene colour is taken from the pool only for a capture.
+            if (HasRenderScreenShot() && CRenderScreenShot::GetInstance()->IsCaptureRequested()) {
                 CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
                 shot->Render(shot->GetCaptureTexture());
             }
