@@ -204,13 +204,13 @@ std::string TranslatorVersion()
 {
     // The SPIR-V depends on the translator and on the bindings it is given.
     std::string v = vkd3d_shader_get_version(nullptr, nullptr);
-    for (uint32_t n : {kConstantSlots, kTextureSlots, kSamplerSlots, kStructuredSlot, kBindingConstants,
-                       kBindingTextures, kBindingSamplers, kBindingStructured}) {
+    for (uint32_t n : {kConstantSlots, kTextureSlots, kSamplerSlots, kStructuredSlot, kStageBindings,
+                       kBindingStructured}) {
         v += ' ';
         v += std::to_string(n);
     }
     // The revision counts changes to how the translator is called here.
-    v += " spirv-vulkan-1.0 revision 1";
+    v += " spirv-vulkan-1.0 revision 2";
     return v;
 }
 
