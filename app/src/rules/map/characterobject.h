@@ -136,6 +136,9 @@ public:
     int32_t GetTwinId() const { return m_twinId; }
     void BindTwin(CCharaBase* twin);
     void UnbindTwin();
+    // Hides the twin's mood icon, deletes the twin from the registry and
+    // lets go of it; for displays that spawn a twin of their own.
+    void DeleteTwin();
     // Whether the twin is set and still in the registry.
     bool IsTwinRegistered() const;
 
@@ -169,6 +172,7 @@ private:
     int32_t m_walkAxis = 0;
     CCharaBase* m_twin = nullptr; // the registry's
     int32_t m_twinId = 0;
+    bool m_dummyTwin = false; // an event's dummy, deleted with the display
 };
 
 } // namespace FARMMAIN::MAP

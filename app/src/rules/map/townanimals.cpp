@@ -5,6 +5,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcbase.h"
+#include "game/chara/cpets.h"
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/collisiongrid.h"
@@ -136,10 +137,11 @@ int32_t MoveAxis(int32_t position, int32_t velocity, int32_t freeAhead, int32_t 
 
 class Base : public CharacterObject {
 public:
-    // Builds the twin of an animal that has one.
+    // Builds the twin of an animal that has one, and deletes it again.
     class DisplayObject : public CharacterObject::DisplayObject {
     public:
         explicit DisplayObject(Base* owner);
+        ~DisplayObject() override { static_cast<Base*>(m_owner)->DeleteTwin(); }
     };
 
     Base(MapManager* manager, FarmMainData* data, MapLocation* record, const Species& species)
@@ -201,8 +203,7 @@ public:
     TownAnimalState State() const { return {GetTownAnimalKind(), m_action, m_countdown, m_placed}; }
 
 protected:
-    // The twin's motion of an action; the dog and the cat play theirs on
-    // the pet twins of the 3-D layer, which take no motion calls yet.
+    // The twin's motion of an action.
     virtual void PlayTwinMotion(CCharaBase& /*twin*/, int32_t /*action*/) {}
     virtual void ShapeTwin(CCharaBase& /*twin*/) {}
 
@@ -464,12 +465,51 @@ class Dog : public Base {
 public:
     Dog(MapManager* manager, FarmMainData* data, MapLocation* record) : Base(manager, data, record, kDog) {}
     void PlaceForDay() override { PlaceOrRemove(true, TownAnimals::DogHome()); }
+
+protected:
+    void PlayTwinMotion(CCharaBase& twin, int32_t action) override
+    {
+        auto* dog = dynamic_cast<CPetDog*>(&twin);
+        if (dog == nullptr) {
+            return;
+        }
+        switch (action) {
+        case 0: dog->EnterIdle(); break;
+        case 1:
+        case 11: dog->EnterWalk(); break;
+        case 2: dog->EnterRun(); break;
+        case 3: dog->EnterAction3(); break;
+        case 4: dog->EnterMotion8State(); break;
+        case 5: dog->EnterMotion9State(); break;
+        case 6: dog->EnterMotion12State(); break;
+        case 7: dog->EnterMotion10State(); break;
+        case 8: dog->EnterMotion4State(); break;
+        case 9: dog->EnterMotion13StateA(); break;
+        case 10: dog->EnterMotion13StateB(); break;
+        default: dog->EnterMotion14State(); break;
+        }
+    }
 };
 
+// The cat's twin is a pet twin too, with the dog's first motions.
 class Cat : public Base {
 public:
     Cat(MapManager* manager, FarmMainData* data, MapLocation* record) : Base(manager, data, record, kCat) {}
     void PlaceForDay() override { PlaceOrRemove(true, TownAnimals::CatHome()); }
+
+protected:
+    void PlayTwinMotion(CCharaBase& twin, int32_t action) override
+    {
+        auto* cat = dynamic_cast<CPetDog*>(&twin);
+        if (cat == nullptr) {
+            return;
+        }
+        switch (action) {
+        case 1: cat->EnterWalk(); break;
+        case 2: cat->EnterAction3(); break;
+        default: cat->EnterIdle(); break;
+        }
+    }
 };
 
 } // namespace
