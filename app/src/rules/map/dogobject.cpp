@@ -108,7 +108,7 @@ bool CarriesBall(const MapObject& object)
 } // namespace
 
 DogObject::DogObject(MapManager* manager, AnimalRecord* record)
-    : AnimalBaseObject(manager, record->GetPosition(), kAnimationBase), m_record(record)
+    : PetObject(manager, record, kAnimationBase)
 {
     // A ball built later asks the dogs whether one holds it.
     SetBallCarrierQuery(&CarriesBall);
@@ -207,11 +207,6 @@ void DogObject::SetActivity(int32_t activity, int32_t direction)
     if (m_jumping || activity < 0 || activity >= kActivityCount) {
         activity = m_jumping ? kActivityJump : kActivityIdle;
     }
-    const uint16_t base = kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0];
-    if (base != GetAnimationBase()) {
-        SetAnimationBase(base);
-    }
-    SetDirection(direction);
     int32_t speed = 0;
     if (activity == kActivityWalk) {
         speed = kWalkSpeed;
@@ -227,14 +222,8 @@ void DogObject::SetActivity(int32_t activity, int32_t direction)
         }
         speed = e * 65536 / 30;
     }
-    SetVelocityByDirection(speed);
-    if (activity != m_previousActivity) {
-        if (activity == kActivitySleep) {
-            ShowBalloon(kSleepBalloon, 1, 0);
-        } else {
-            HideBalloon();
-        }
-    }
+    ShowActivity(kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0], direction, speed);
+    BalloonForActivity(activity, kActivitySleep);
     if (activity == kActivityJump) {
         if (!m_jumping) {
             // The whole jump as one step.
