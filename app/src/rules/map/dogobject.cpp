@@ -181,23 +181,26 @@ CPetDog* DogObject::Twin() const { return IsTwinRegistered() ? dynamic_cast<CPet
 
 void DogObject::ApplyTwinMotion(int32_t activity)
 {
-    CPetDog* dog = Twin();
-    if (dog == nullptr) {
-        return;
+    if (CPetDog* dog = Twin()) {
+        PlayTwinMotion(*dog, activity);
     }
+}
+
+void DogObject::PlayTwinMotion(CPetDog& dog, int32_t activity)
+{
     switch (activity) {
-    case 0: dog->EnterIdle(); break;
-    case 1: dog->EnterWalk(); break;
-    case 2: dog->EnterRun(); break;
-    case 3: dog->EnterAction3(); break;
-    case 4: dog->EnterMotion8State(); break;
-    case 5: dog->EnterMotion9State(); break;
-    case 6: dog->EnterMotion12State(); break;
-    case 7: dog->EnterMotion10State(); break;
-    case 8: dog->EnterMotion4State(); break;
-    case 9: dog->EnterMotion13StateA(); break;
-    case 10: dog->EnterMotion13StateB(); break;
-    case 11: dog->EnterMotion14State(); break;
+    case 0: dog.EnterIdle(); break;
+    case 1: dog.EnterWalk(); break;
+    case 2: dog.EnterRun(); break;
+    case 3: dog.EnterAction3(); break;
+    case 4: dog.EnterMotion8State(); break;
+    case 5: dog.EnterMotion9State(); break;
+    case 6: dog.EnterMotion12State(); break;
+    case 7: dog.EnterMotion10State(); break;
+    case 8: dog.EnterMotion4State(); break;
+    case 9: dog.EnterMotion13StateA(); break;
+    case 10: dog.EnterMotion13StateB(); break;
+    case 11: dog.EnterMotion14State(); break;
     default: break;
     }
 }

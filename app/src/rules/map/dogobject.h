@@ -75,6 +75,8 @@ public:
     // The activity setter: animation, speed, balloon and twin motion.
     void SetActivity(int32_t activity, int32_t direction);
     int32_t ActivityForState() const;
+    // The pet twin's motion of an activity; nothing for an unknown one.
+    static void PlayTwinMotion(CPetDog& dog, int32_t activity);
 
     // Where dog `objectIndex` sleeps in the house at `houseLevel`; (0, 0)
     // for an index outside 53..57.

@@ -9,6 +9,7 @@
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/collisiongrid.h"
+#include "rules/map/dogobject.h"
 #include "rules/map/objectspawner.h"
 #include "rules/state/farmmaindata.h"
 
@@ -463,30 +464,16 @@ private:
 
 class Dog : public Base {
 public:
+    static constexpr int32_t kSecondWalk = 11;
     Dog(MapManager* manager, FarmMainData* data, MapLocation* record) : Base(manager, data, record, kDog) {}
     void PlaceForDay() override { PlaceOrRemove(true, TownAnimals::DogHome()); }
 
 protected:
     void PlayTwinMotion(CCharaBase& twin, int32_t action) override
     {
-        auto* dog = dynamic_cast<CPetDog*>(&twin);
-        if (dog == nullptr) {
-            return;
-        }
-        switch (action) {
-        case 0: dog->EnterIdle(); break;
-        case 1:
-        case 11: dog->EnterWalk(); break;
-        case 2: dog->EnterRun(); break;
-        case 3: dog->EnterAction3(); break;
-        case 4: dog->EnterMotion8State(); break;
-        case 5: dog->EnterMotion9State(); break;
-        case 6: dog->EnterMotion12State(); break;
-        case 7: dog->EnterMotion10State(); break;
-        case 8: dog->EnterMotion4State(); break;
-        case 9: dog->EnterMotion13StateA(); break;
-        case 10: dog->EnterMotion13StateB(); break;
-        default: dog->EnterMotion14State(); break;
+        // The pet dog's motions, with a second walk before the last one.
+        if (auto* dog = dynamic_cast<CPetDog*>(&twin)) {
+            DogObject::PlayTwinMotion(*dog, action == kSecondWalk ? 1 : action > kSecondWalk ? action - 1 : action);
         }
     }
 };
@@ -500,14 +487,8 @@ public:
 protected:
     void PlayTwinMotion(CCharaBase& twin, int32_t action) override
     {
-        auto* cat = dynamic_cast<CPetDog*>(&twin);
-        if (cat == nullptr) {
-            return;
-        }
-        switch (action) {
-        case 1: cat->EnterWalk(); break;
-        case 2: cat->EnterAction3(); break;
-        default: cat->EnterIdle(); break;
+        if (auto* cat = dynamic_cast<CPetDog*>(&twin)) {
+            DogObject::PlayTwinMotion(*cat, action == 2 ? 3 : action);
         }
     }
 };
