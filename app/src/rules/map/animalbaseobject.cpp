@@ -48,7 +48,8 @@ AnimalBaseObject::AnimalBaseObject(MapManager* manager, const MapLocation& locat
 {
 }
 
-AnimalBaseObject::TwinDisplay::~TwinDisplay() { static_cast<AnimalBaseObject*>(m_owner)->DeleteTwin(); }
+// Through the character part: the owner may be partly destroyed already.
+AnimalBaseObject::TwinDisplay::~TwinDisplay() { Owner()->DeleteTwin(); }
 
 void AnimalBaseObject::Update(const MapObjectContext* context)
 {

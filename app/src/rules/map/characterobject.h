@@ -58,9 +58,10 @@ public:
         int32_t GetScreenX() const { return m_screenX; }
         int32_t GetScreenY() const { return m_screenY; }
 
-    private:
+    protected:
         CharacterObject* Owner() const;
 
+    private:
         AOBAnimator m_body;
         AOBAnimator m_balloonAnimator;
         int32_t m_drawMode;

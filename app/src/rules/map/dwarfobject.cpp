@@ -152,7 +152,7 @@ DwarfObject::DisplayObject::DisplayObject(DwarfObject* owner)
 }
 
 // Every display brings a new twin, so its end takes the twin with it.
-DwarfObject::DisplayObject::~DisplayObject() { static_cast<DwarfObject*>(m_owner)->DeleteTwin(); }
+DwarfObject::DisplayObject::~DisplayObject() { Owner()->DeleteTwin(); }
 
 void DwarfObject::DisplayObject::Update(const MapObjectContext* context)
 {

@@ -142,7 +142,8 @@ public:
     class DisplayObject : public CharacterObject::DisplayObject {
     public:
         explicit DisplayObject(Base* owner);
-        ~DisplayObject() override { static_cast<Base*>(m_owner)->DeleteTwin(); }
+        // The character part: the animal may be partly destroyed already.
+        ~DisplayObject() override { Owner()->DeleteTwin(); }
     };
 
     Base(MapManager* manager, FarmMainData* data, MapLocation* record, const Species& species)
