@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -156,6 +157,44 @@ TEST(BgManagerScroll, TowardsTakesWholeStepsAndSetScrollToTheSamePixelIsQuiet)
     EXPECT_TRUE(bg.NeedsRedraw());
     bg.ScrollTowards(101, 0, 0);
     EXPECT_TRUE(bg.IsScrollDone());
+}
+
+TEST(BgManagerScroll, FarTargetsAndSpeedsStayInsideTheFixedPointScroll)
+{
+    struct Case {
+        const char* name;
+        int32_t fromX, fromY;
+        int32_t x, y, speed;
+        bool setAfter; // SetScroll(x, y) while the scroll runs
+        int32_t wantX, wantY;
+        int maxFrames;
+    };
+    const Case cases[] = {
+        {"set while running", 0, 0, 32767, 0, 1, true, 32767, 0, 1},
+        {"beyond the int limits", 0, 0, 2000000000, -2000000000, 1, false, 32767, -32768, 46341},
+        {"one step across the whole range", -32768, -32768, 32767, 32767, 1000000, false, 32767, 32767, 1},
+        {"negative speed jumps", 0, 0, 100, 0, -3, false, 100, 0, 1},
+        {"the lowest speed", 0, 0, 300, 400, INT32_MIN, false, 300, 400, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BgManager bg;
+        bg.SetScroll(c.fromX, c.fromY);
+        bg.ScrollTowards(c.x, c.y, c.speed);
+        if (c.setAfter) {
+            bg.SetScroll(c.x, c.y);
+            EXPECT_TRUE(bg.IsScrollDone());
+        }
+        int frames = 0;
+        do {
+            bg.Update();
+            ++frames;
+        } while (!bg.IsScrollDone() && frames < 100000);
+        EXPECT_LE(frames, c.maxFrames);
+        // Truncated steps may leave the last pixel short.
+        EXPECT_NEAR(bg.GetScrollX(), c.wantX, 1);
+        EXPECT_NEAR(bg.GetScrollY(), c.wantY, 1);
+    }
 }
 
 TEST(BgManagerLoad, StashesOnlyALeftMapUpTo60AndSharesTheArea)

@@ -10,6 +10,7 @@
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/playerarrival.h"
 #include "game/field/scenetable.h"
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
@@ -283,6 +284,34 @@ TEST_F(FieldBodyTest, GeneratorFromAStepIsHandedOutAndTheScriptGoesOn)
     EXPECT_EQ(s.GetRequestCode(), MAP::kRequestIdle);
 }
 
+TEST_F(FieldBodyTest, ScrollWaitEndsForATargetBeyondTheMap)
+{
+    Load("push 2000000000\npush 2000000000\npush 1000\ncall 26\ncall 27\npush 7\nend");
+    MAP::MapScene& s = Begin(MapSceneStart::kNormal);
+    s.StartScript(0, 0);
+    int frames = 0;
+    while (s.GetRequestCode() != MAP::kRequestIdle && frames < 200) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(Stack(), std::vector<int32_t>{7});
+    EXPECT_LT(frames, 200);
+    EXPECT_NEAR(s.GetMapManager()->GetScrollX(), 32767, 1);
+    EXPECT_NEAR(s.GetMapManager()->GetScrollY(), 32767, 1);
+}
+
+TEST_F(FieldBodyTest, PromptWaitEndsUnansweredWithoutAConversationScene)
+{
+    Load("call 34\n.string \"Go?\"\npush 0\ncall 289\npush 7\nend");
+    MAP::MapScene& s = Begin(MapSceneStart::kNormal);
+    s.StartScript(0, 0);
+    for (int i = 0; i < 20 && s.GetRequestCode() != MAP::kRequestIdle; ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(s.GetRequestCode(), MAP::kRequestIdle);
+    EXPECT_EQ(Stack(), std::vector<int32_t>{7}) << "no answer pushed";
+}
+
 TEST_F(FieldBodyTest, DisplayOffFillsAreBounded)
 {
     MAP::MapScene& s = Begin(MapSceneStart::kNormal);
@@ -475,6 +504,48 @@ TEST_F(DayChangeTest, MorningPlacesThePlayerAndSendsTheHorseHome)
     EXPECT_EQ(horse->GetMapId(), 2);
     EXPECT_EQ(horse->GetPixelX(), 530);
     EXPECT_EQ(horse->GetPixelY(), 162);
+    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+}
+
+TEST_F(DayChangeTest, CurrentMapIsTheOneTheManagerMovedTheRecordTo)
+{
+    EntryBg bg;
+    DayMainGame game;
+    SetPlayerPosition(1.0f, 0.0f, 2.0f, 0.0f, 0);
+    Data().player.location.mapId = 30;
+    MAP::MapScene& s = Begin(MapSceneStart::kNormal);
+    ClearPlayerPosition();
+    // No stage is loaded, which the manager takes as the farm.
+    ASSERT_EQ(s.GetMapManager()->GetMapId(), 2);
+    EXPECT_EQ(s.GetCurrentMapId(), 2);
+    s.PlaceObjectOnCurrentMap(0, 40, 48, 0);
+    EXPECT_EQ(s.GetObjectMap(0), 2);
+    EXPECT_EQ(s.GetObjectX(0), 40);
+}
+
+TEST_F(DayChangeTest, WithoutTheMorningEntryPointThePlayerKeepsItsPlace)
+{
+    struct NoEntryBg : CTaskBG {
+        NoEntryBg() { SetInstance(this); }
+        ~NoEntryBg() override { SetInstance(nullptr); }
+    } bg;
+    DayMainGame game;
+    scenedata::Pose stored;
+    stored.x = 7.0f;
+    stored.z = 9.0f;
+    game.SetStoredPlayerPosition(stored);
+    CCharaMng::Create();
+    CPlayer player;
+    player.PlaceAt(CharaVector{20.0f, 0.0f, -40.0f, 1.0f}, 1.5f);
+    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    MAP::MapScene& s = Begin(MapSceneStart::kNormal);
+    s.AdvanceDay();
+    EXPECT_FLOAT_EQ(player.GetPosition().x, 20.0f);
+    EXPECT_FLOAT_EQ(player.GetPosition().z, -40.0f);
+    EXPECT_FLOAT_EQ(player.GetYaw(), 1.5f);
+    EXPECT_FLOAT_EQ(game.GetStoredPlayerPosition().x, 7.0f);
+    EXPECT_FLOAT_EQ(game.GetStoredPlayerPosition().z, 9.0f);
+    EXPECT_EQ(game.resets, 1);
     CCharaMng::GetInstance()->SetActivePlayer(nullptr);
 }
 

@@ -88,6 +88,22 @@ TEST_F(MapSceneConvTest, FindMineEntryBuildsTheFloorIntoTheRecord)
     EXPECT_EQ(std::memcmp(&expected, &Data().mine, sizeof expected), 0);
 }
 
+TEST_F(MapSceneConvTest, FindMineEntryBoundsAScriptFloor)
+{
+    for (const auto& [asked, floor] : {std::pair{2147483647, 255}, {-2147483647 - 1, 0}, {300, 255}}) {
+        SCOPED_TRACE(asked);
+        RandomState state;
+        GetRandomState(state);
+        FARMMAIN::MineFloor expected = Data().mine;
+        const FARMMAIN::MineCellPos cell = expected.GenerateFloor(1, floor, nullptr, 0);
+        SetRandomState(state);
+        const FARMMAIN::MineCellPos got = scene.FindMineEntry(1, asked);
+        EXPECT_EQ(got.column, cell.column);
+        EXPECT_EQ(got.row, cell.row);
+        EXPECT_EQ(std::memcmp(&expected, &Data().mine, sizeof expected), 0);
+    }
+}
+
 TEST_F(MapSceneConvTest, PlacingThePlayerOnAMineFloorRecordsIt)
 {
     const auto deepest = Data().player.GetCounterA();

@@ -48,7 +48,8 @@ AnimalBaseObject::AnimalBaseObject(MapManager* manager, const MapLocation& locat
 {
 }
 
-AnimalBaseObject::TwinDisplay::~TwinDisplay() { static_cast<AnimalBaseObject*>(m_owner)->DeleteTwin(); }
+// Through the character part: the owner may be partly destroyed already.
+AnimalBaseObject::TwinDisplay::~TwinDisplay() { Owner()->DeleteTwin(); }
 
 void AnimalBaseObject::Update(const MapObjectContext* context)
 {
@@ -351,7 +352,16 @@ CCharaBase* AnimalBaseObject::SpawnTwin(int32_t code, int32_t index)
         return nullptr;
     }
     const WorldPos world = MapToWorldPosFx(GetMapAreaKind(GetMapId()), m_x, m_y);
-    CCharaBase* twin = registry->SpawnChara(code, 0, kTwinType, ToChara(world), 0.0f);
+    // A cow lets go of its twin without deleting it; the next cow of the
+    // slot takes it back instead of leaving it beside a new one.
+    CCharaBase* twin = registry->FindByKey(index);
+    if (twin != nullptr && twin->GetCharaCode() != code) {
+        registry->DeleteChara(twin);
+        twin = nullptr;
+    }
+    if (twin == nullptr) {
+        twin = registry->SpawnChara(code, 0, kTwinType, ToChara(world), 0.0f);
+    }
     if (twin == nullptr) {
         return nullptr;
     }
@@ -361,20 +371,40 @@ CCharaBase* AnimalBaseObject::SpawnTwin(int32_t code, int32_t index)
     return twin;
 }
 
-void AnimalBaseObject::DeleteTwin()
-{
-    CCharaMng* registry = CCharaMng::GetInstance();
-    if (registry != nullptr && IsTwinRegistered()) {
-        registry->DeleteChara(GetTwin());
-    }
-    UnbindTwin();
-}
-
 void AnimalBaseObject::CopyLocationTo(AnimalRecord& record) const
 {
     MapLocation location;
     GetLocation(location);
     record.SetPosition(location);
+}
+
+// ---- pets ----
+
+PetObject::PetObject(MapManager* manager, AnimalRecord* record, uint16_t animationBase)
+    : AnimalBaseObject(manager, record->GetPosition(), animationBase), m_record(record)
+{
+}
+
+void PetObject::ShowActivity(uint16_t base, int32_t direction, int32_t speed)
+{
+    if (base != GetAnimationBase()) {
+        SetAnimationBase(base);
+    }
+    SetDirection(direction);
+    SetVelocityByDirection(speed);
+}
+
+void PetObject::BalloonForActivity(int32_t activity, int32_t sleepActivity)
+{
+    if (activity == m_previousActivity) {
+        return;
+    }
+    constexpr int32_t kSleepBalloon = 8;
+    if (activity == sleepActivity) {
+        ShowBalloon(kSleepBalloon, 1, 0);
+    } else {
+        HideBalloon();
+    }
 }
 
 } // namespace FARMMAIN::MAP

@@ -152,14 +152,35 @@ protected:
     bool IsOnShownMap() const;
     // The table object at `index` when it stands on this object's map.
     MapObject* ObjectOnMyMap(int32_t index) const;
-    // A twin of `code` for this object: spawned, bound, given `index` and
-    // shown; null without a registry.
+    // A twin of `code` for this object, given `index` and shown: the one a
+    // destroyed object of the same index left registered, else a new one;
+    // null without a registry.
     CCharaBase* SpawnTwin(int32_t code, int32_t index);
-    // Unregisters and deletes the bound twin.
-    void DeleteTwin();
     void CopyLocationTo(AnimalRecord& record) const;
 
     bool m_cryPlayed = false;
+};
+
+// What the dog and the horse share: their record in the game state and
+// the activity they show.
+class PetObject : public AnimalBaseObject {
+public:
+    // `record` lives in the game state and outlives the object.
+    PetObject(MapManager* manager, AnimalRecord* record, uint16_t animationBase);
+
+    AnimalRecord* GetRecord() const { return m_record; }
+    int32_t GetPreviousActivity() const { return m_previousActivity; }
+
+protected:
+    // The start of an activity change: the activity's animation base, the
+    // facing and the speed along it.
+    void ShowActivity(uint16_t base, int32_t direction, int32_t speed);
+    // On a change of activity the sleep balloon shows for `sleepActivity`
+    // and goes for any other.
+    void BalloonForActivity(int32_t activity, int32_t sleepActivity);
+
+    AnimalRecord* m_record; // the game state's
+    int32_t m_previousActivity = 0;
 };
 
 // Frames of a countdown step: one less, stopping at 0.

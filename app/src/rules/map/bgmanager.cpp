@@ -40,6 +40,8 @@ constexpr int32_t kPlacedObjectMaps = 10;
 constexpr int32_t kDecorationFlags = 2;
 constexpr int32_t kWinterEventFlags = 28;
 constexpr int kCollisionFlags = 11;
+constexpr int32_t kMinScroll = -32768; // whole pixels a 16.16 scroll holds
+constexpr int32_t kMaxScroll = 32767;
 // Blend time of a decoration's first motion.
 constexpr float kDecorationBlend = 0.1f;
 // The field objects' ground query.
@@ -172,8 +174,8 @@ void BgManager::StashAndRelease()
 void BgManager::Update()
 {
     if (m_stepsLeft != 0) {
-        m_scrollX += m_stepX;
-        m_scrollY += m_stepY;
+        m_scrollX = AddFixed(m_scrollX, m_stepX);
+        m_scrollY = AddFixed(m_scrollY, m_stepY);
         --m_stepsLeft;
         m_redraw = true;
     }
@@ -269,6 +271,7 @@ void BgManager::LoadMap(const MapPosition& location, int32_t band, int32_t level
 
 void BgManager::SetScroll(int32_t x, int32_t y)
 {
+    m_stepsLeft = 0;
     if (GetScrollX() != x) {
         m_scrollX = ToFixed(x);
         m_redraw = true;
@@ -281,14 +284,20 @@ void BgManager::SetScroll(int32_t x, int32_t y)
 
 void BgManager::ScrollTowards(int32_t x, int32_t y, int32_t speed)
 {
+    // Script targets beyond what a 16.16 scroll holds stop at its edge.
+    x = std::clamp(x, kMinScroll, kMaxScroll);
+    y = std::clamp(y, kMinScroll, kMaxScroll);
     const int64_t dx = int64_t{x} - GetScrollX();
     const int64_t dy = int64_t{y} - GetScrollY();
     if (dx == 0 && dy == 0) {
         m_stepsLeft = 0;
         return;
     }
-    const int64_t by = speed == 0 ? 1 : std::abs(int64_t{speed});
-    const int64_t steps = std::clamp<int64_t>(ISqrt(dx * dx + dy * dy) / by, 1, INT32_MAX);
+    // A negative speed gives no positive count and so jumps in one step.
+    const int64_t by = speed == 0 ? 1 : int64_t{speed};
+    const int64_t steps = std::max<int64_t>(ISqrt(dx * dx + dy * dy) / by, 1);
+    // A one-step move may span more than int32; the wrapping add lands on
+    // the target all the same.
     m_stepX = static_cast<int32_t>((int64_t{ToFixed(x)} - m_scrollX) / steps);
     m_stepY = static_cast<int32_t>((int64_t{ToFixed(y)} - m_scrollY) / steps);
     m_stepsLeft = static_cast<int32_t>(steps);
@@ -652,9 +661,7 @@ int32_t BgManager_Main::GetStageId() const
     if (m_record == nullptr) {
         return BgManager::GetStageId();
     }
-    const FarmStock& farm = m_record->farm;
-    return GetStageMapId(GetMapId(), m_record->calendar.GetDisplaySeason(), farm.house.GetLevel(),
-                         static_cast<int32_t>(farm.coop.GetLevel()), static_cast<int32_t>(farm.barn.GetLevel()));
+    return GetStageMapId(GetMapId(), *m_record);
 }
 
 void BgManager_Main::PlaceMapObjects()

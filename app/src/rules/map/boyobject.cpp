@@ -7,9 +7,11 @@
 #include "game/field/fieldmap.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainherogauge.h"
+#include "rules/map/animalbaseobject.h"
 #include "rules/map/farmmainmapmanager.h"
-#include "rules/runtime/crand.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
+#include "rules/runtime/crand.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/sound/gamesound.h"
 
@@ -33,6 +35,8 @@ constexpr uint8_t kThrowMute = 16;
 constexpr int32_t kPlainAnimation = 402;
 constexpr uint8_t kPlayerKind = 2;
 constexpr int32_t kHorseIndex = 58;
+constexpr int32_t kFirstAnimalIndex = 53; // dogs, horse, coop and barn
+constexpr int32_t kLastAnimalIndex = 83;
 constexpr int32_t kBasketIndex = 88;
 constexpr int32_t kFirstAnimal = 53;
 constexpr int32_t kLastAnimal = 83;
@@ -907,9 +911,18 @@ void BoyObjectImplement::ActionStep(const MapObjectContext* /*context*/)
     case 15:
     case 16:
     case 51:
+        if (!AnimationRunning()) {
+            m_state = kStateIdle;
+        }
+        break;
     case kStateDismount:
         if (!AnimationRunning()) {
             m_state = kStateIdle;
+            // Otherwise the horse keeps following the player's record.
+            if (auto* horse = m_manager != nullptr ? dynamic_cast<HorseObject*>(m_manager->GetObject(kHorseIndex))
+                                                   : nullptr) {
+                horse->Dismount();
+            }
         }
         break;
     case kStateLift:
@@ -1215,11 +1228,16 @@ void BoyObjectImplement::MovementStep()
 {
     if (m_bumpCooldown != 0) {
         --m_bumpCooldown;
+        if (m_bumpCooldown == 0 && m_manager != nullptr) {
+            for (int32_t i = kFirstAnimalIndex; i <= kLastAnimalIndex; ++i) {
+                if (auto* animal = dynamic_cast<AnimalBaseObject*>(m_manager->GetObject(i))) {
+                    animal->EndPush();
+                }
+            }
+        }
         if (m_bumpCounter < 90) {
             ++m_bumpCounter;
         }
-        // Pushing the animals comes with their objects, which stop on
-        // their own here.
     } else if (m_bumpCounter != 0) {
         --m_bumpCounter;
     }

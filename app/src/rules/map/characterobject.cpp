@@ -12,7 +12,9 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "game/talk/cadvscene.h"
+#include "rules/map/stagemap.h"
 #include "rules/runtime/spriteanim.h"
+#include "rules/state/livegame.h"
 
 namespace FARMMAIN::MAP {
 
@@ -132,7 +134,10 @@ CharacterObject::DisplayObject::DisplayObject(CharacterObject* owner, int32_t sp
 CharacterObject::DisplayObject::~DisplayObject()
 {
     CharacterObject* owner = Owner();
-    if (owner->GetTwin() != nullptr) {
+    if (owner->m_dummyTwin) {
+        // An event's dummy was made for this showing only.
+        owner->DeleteTwin();
+    } else if (owner->GetTwin() != nullptr) {
         // A twin the registry dropped is gone: only the owner's hold on it
         // is cleared.
         if (owner->IsTwinRegistered()) {
@@ -179,8 +184,14 @@ CharacterObject::CharacterObject(MapManager* manager, const MapLocation& locatio
 }
 
 // The display goes while the character is whole: its destruction lets go
-// of the twin through the owner.
-CharacterObject::~CharacterObject() { ReleaseDisplay(); }
+// of the twin through the owner. A dummy made without a display goes too.
+CharacterObject::~CharacterObject()
+{
+    ReleaseDisplay();
+    if (m_dummyTwin) {
+        DeleteTwin();
+    }
+}
 
 MapRect CharacterObject::RectAround(int32_t left, int32_t top, int32_t right, int32_t bottom) const
 {
@@ -273,6 +284,7 @@ void CharacterObject::PlayAnimation(int32_t animation)
         const WorldPos world = MapToWorldPosCur(GetPixelX(), GetPixelY());
         if (CCharaBase* dummy = registry->SpawnChara(code, 0, kDummyCharaType, ToChara(world, 0.0f), 0.0f)) {
             BindTwin(dummy);
+            m_dummyTwin = true;
             m_twin->SetMapObjectIndex(m_tableIndex);
         }
         return;
@@ -309,7 +321,10 @@ void CharacterObject::SetLocation(const MapLocation& location)
     const int32_t y = TruncateToInt32(location.y);
     SetPosition(location.mapId, x, y);
     if (IsTwinRegistered() && CTaskBG::GetInstance() != nullptr) {
-        const int32_t stage = GetMapAreaKind(location.mapId);
+        // The stage by the display season: in winter the maps that settle
+        // in the other seasons show stages that do not.
+        const FarmMainData* live = GetLiveFarmMainData();
+        const int32_t stage = live != nullptr ? GetStageMapId(location.mapId, *live) : GetMapAreaKind(location.mapId);
         if (stage == 12 || stage == 14) {
             const CharaVector& at = m_twin->GetPosition();
             m_twin->PlaceOnGround(ToChara(MapToWorldPos(stage, x, y), at.y));
@@ -421,6 +436,19 @@ void CharacterObject::UnbindTwin()
 {
     m_twin = nullptr;
     m_twinId = 0;
+    m_dummyTwin = false;
+}
+
+void CharacterObject::DeleteTwin()
+{
+    if (IsTwinRegistered()) {
+        // The conversation scene must not keep an icon over a deleted twin.
+        if (CAdvScene* scene = CAdvScene::GetInstance()) {
+            scene->HideCharaMoodIcon(m_twin);
+        }
+        Registry()->DeleteChara(m_twin);
+    }
+    UnbindTwin();
 }
 
 bool CharacterObject::IsTwinRegistered() const

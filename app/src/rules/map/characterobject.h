@@ -58,9 +58,10 @@ public:
         int32_t GetScreenX() const { return m_screenX; }
         int32_t GetScreenY() const { return m_screenY; }
 
-    private:
+    protected:
         CharacterObject* Owner() const;
 
+    private:
         AOBAnimator m_body;
         AOBAnimator m_balloonAnimator;
         int32_t m_drawMode;
@@ -136,6 +137,9 @@ public:
     int32_t GetTwinId() const { return m_twinId; }
     void BindTwin(CCharaBase* twin);
     void UnbindTwin();
+    // Hides the twin's mood icon, deletes the twin from the registry and
+    // lets go of it; for displays that spawn a twin of their own.
+    void DeleteTwin();
     // Whether the twin is set and still in the registry.
     bool IsTwinRegistered() const;
 
@@ -169,6 +173,7 @@ private:
     int32_t m_walkAxis = 0;
     CCharaBase* m_twin = nullptr; // the registry's
     int32_t m_twinId = 0;
+    bool m_dummyTwin = false; // an event's dummy, deleted with the display
 };
 
 } // namespace FARMMAIN::MAP

@@ -108,7 +108,7 @@ bool CarriesBall(const MapObject& object)
 } // namespace
 
 DogObject::DogObject(MapManager* manager, AnimalRecord* record)
-    : AnimalBaseObject(manager, record->GetPosition(), kAnimationBase), m_record(record)
+    : PetObject(manager, record, kAnimationBase)
 {
     // A ball built later asks the dogs whether one holds it.
     SetBallCarrierQuery(&CarriesBall);
@@ -181,23 +181,26 @@ CPetDog* DogObject::Twin() const { return IsTwinRegistered() ? dynamic_cast<CPet
 
 void DogObject::ApplyTwinMotion(int32_t activity)
 {
-    CPetDog* dog = Twin();
-    if (dog == nullptr) {
-        return;
+    if (CPetDog* dog = Twin()) {
+        PlayTwinMotion(*dog, activity);
     }
+}
+
+void DogObject::PlayTwinMotion(CPetDog& dog, int32_t activity)
+{
     switch (activity) {
-    case 0: dog->EnterIdle(); break;
-    case 1: dog->EnterWalk(); break;
-    case 2: dog->EnterRun(); break;
-    case 3: dog->EnterAction3(); break;
-    case 4: dog->EnterMotion8State(); break;
-    case 5: dog->EnterMotion9State(); break;
-    case 6: dog->EnterMotion12State(); break;
-    case 7: dog->EnterMotion10State(); break;
-    case 8: dog->EnterMotion4State(); break;
-    case 9: dog->EnterMotion13StateA(); break;
-    case 10: dog->EnterMotion13StateB(); break;
-    case 11: dog->EnterMotion14State(); break;
+    case 0: dog.EnterIdle(); break;
+    case 1: dog.EnterWalk(); break;
+    case 2: dog.EnterRun(); break;
+    case 3: dog.EnterAction3(); break;
+    case 4: dog.EnterMotion8State(); break;
+    case 5: dog.EnterMotion9State(); break;
+    case 6: dog.EnterMotion12State(); break;
+    case 7: dog.EnterMotion10State(); break;
+    case 8: dog.EnterMotion4State(); break;
+    case 9: dog.EnterMotion13StateA(); break;
+    case 10: dog.EnterMotion13StateB(); break;
+    case 11: dog.EnterMotion14State(); break;
     default: break;
     }
 }
@@ -207,11 +210,6 @@ void DogObject::SetActivity(int32_t activity, int32_t direction)
     if (m_jumping || activity < 0 || activity >= kActivityCount) {
         activity = m_jumping ? kActivityJump : kActivityIdle;
     }
-    const uint16_t base = kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0];
-    if (base != GetAnimationBase()) {
-        SetAnimationBase(base);
-    }
-    SetDirection(direction);
     int32_t speed = 0;
     if (activity == kActivityWalk) {
         speed = kWalkSpeed;
@@ -227,14 +225,8 @@ void DogObject::SetActivity(int32_t activity, int32_t direction)
         }
         speed = e * 65536 / 30;
     }
-    SetVelocityByDirection(speed);
-    if (activity != m_previousActivity) {
-        if (activity == kActivitySleep) {
-            ShowBalloon(kSleepBalloon, 1, 0);
-        } else {
-            HideBalloon();
-        }
-    }
+    ShowActivity(kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0], direction, speed);
+    BalloonForActivity(activity, kActivitySleep);
     if (activity == kActivityJump) {
         if (!m_jumping) {
             // The whole jump as one step.

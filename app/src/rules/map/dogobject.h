@@ -14,7 +14,7 @@ namespace FARMMAIN::MAP {
 // One of the player's dogs (table objects 53 to 57). It wanders by
 // weighted activities, follows a whistle, fetches the ball, jumps low
 // obstacles on the farm when grown and sleeps in the house at night.
-class DogObject : public AnimalBaseObject {
+class DogObject : public PetObject {
 public:
     enum State : int32_t {
         kStateIdle = 0,
@@ -42,7 +42,6 @@ public:
         explicit DisplayObject(DogObject* owner);
     };
 
-    // `record` lives in the game state and outlives the object.
     DogObject(MapManager* manager, AnimalRecord* record);
     // The spawner's constructor of the kind.
     static std::unique_ptr<MapObject> Construct(FarmMainMapManager_Implement& manager, FarmMainData& data,
@@ -70,14 +69,14 @@ public:
     // Puts a carried ball down ahead of the dog.
     void DropBall();
 
-    AnimalRecord* GetRecord() const { return m_record; }
     bool IsJumping() const { return m_jumping; }
     MapPixel GetJumpTarget() const { return {m_jumpX, m_jumpY}; }
-    int32_t GetPreviousActivity() const { return m_previousActivity; }
     bool IsGrown() const;
     // The activity setter: animation, speed, balloon and twin motion.
     void SetActivity(int32_t activity, int32_t direction);
     int32_t ActivityForState() const;
+    // The pet twin's motion of an activity; nothing for an unknown one.
+    static void PlayTwinMotion(CPetDog& dog, int32_t activity);
 
     // Where dog `objectIndex` sleeps in the house at `houseLevel`; (0, 0)
     // for an index outside 53..57.
@@ -105,11 +104,9 @@ private:
     void ApplyTwinMotion(int32_t activity);
     CPetDog* Twin() const;
 
-    AnimalRecord* m_record; // the game state's
     int16_t m_jumpX = 0;
     int16_t m_jumpY = 0;
     bool m_jumping = false;
-    int32_t m_previousActivity = 0;
 };
 
 } // namespace FARMMAIN::MAP

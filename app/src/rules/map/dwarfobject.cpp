@@ -152,7 +152,7 @@ DwarfObject::DisplayObject::DisplayObject(DwarfObject* owner)
 }
 
 // Every display brings a new twin, so its end takes the twin with it.
-DwarfObject::DisplayObject::~DisplayObject() { static_cast<DwarfObject*>(m_owner)->DeleteTwin(); }
+DwarfObject::DisplayObject::~DisplayObject() { Owner()->DeleteTwin(); }
 
 void DwarfObject::DisplayObject::Update(const MapObjectContext* context)
 {
@@ -230,15 +230,6 @@ bool DwarfObject::IsFrozen() const
 }
 
 CNpcDwarf* DwarfObject::Twin() const { return IsTwinRegistered() ? dynamic_cast<CNpcDwarf*>(GetTwin()) : nullptr; }
-
-void DwarfObject::DeleteTwin()
-{
-    CCharaMng* registry = CCharaMng::GetInstance();
-    if (registry != nullptr && IsTwinRegistered()) {
-        registry->DeleteChara(GetTwin());
-    }
-    UnbindTwin();
-}
 
 int32_t DwarfObject::GetTalkId() const { return Row(m_dwarf).talkId; }
 
@@ -759,13 +750,27 @@ void DwarfObject::SearchMap(int32_t mapId, int32_t px, int32_t py, Candidate& be
             best.Offer(key, at->x, at->y, px, py);
         }
     };
+    const auto onMap = [&](int32_t index) -> const MapObject* {
+        const MapObject* object = m_manager != nullptr ? m_manager->GetObject(index) : nullptr;
+        return object != nullptr && object->GetMapId() == mapId ? object : nullptr;
+    };
+    // The boxes feed the animals standing in the building, wherever the
+    // others are; in the coop the hens, not the rabbits.
+    const auto standing = [&](int32_t first, int32_t count) {
+        int n = 0;
+        for (int32_t i = first; i < first + count; ++i) {
+            const MapObject* animal = onMap(i);
+            n += animal != nullptr && dynamic_cast<const RabitObject*>(animal) == nullptr ? 1 : 0;
+        }
+        return n;
+    };
     if (mapId == kBarnMap && barn.GetFeedStock() > 0) {
         for (int i = 0; i < barn.GetLevelPlusOne(); ++i) {
             if (!barn.IsBoxFeedFilled(i)) offer({kBarnExtraFeed, static_cast<uint8_t>(i), 0});
         }
         int filled = 0;
         for (int i = 0; i < barn.GetCapacity(); ++i) filled += barn.IsFeedSlotFilled(i) ? 1 : 0;
-        if (filled < barn.CountOccupied()) {
+        if (filled < standing(kFirstBarnObject, kBarnObjects)) {
             for (int i = 0; i < barn.GetCapacity(); ++i) {
                 if (!barn.IsFeedSlotFilled(i)) offer({kBarnFeed, static_cast<uint8_t>(i), 0});
             }
@@ -778,7 +783,7 @@ void DwarfObject::SearchMap(int32_t mapId, int32_t px, int32_t py, Candidate& be
         }
         int filled = 0;
         for (int i = 0; i < coop.GetCapacity(); ++i) filled += coop.IsFeedSlotFilled(i) ? 1 : 0;
-        if (filled < coop.CountAnimals()) {
+        if (filled < standing(kFirstCoopObject, kCoopObjects)) {
             for (int i = 0; i < coop.GetCapacity(); ++i) {
                 if (!coop.IsFeedSlotFilled(i)) offer({kCoopFeed, static_cast<uint8_t>(i), 0});
             }
@@ -787,10 +792,6 @@ void DwarfObject::SearchMap(int32_t mapId, int32_t px, int32_t py, Candidate& be
     if (m_manager == nullptr) {
         return;
     }
-    const auto onMap = [&](int32_t index) -> const MapObject* {
-        const MapObject* object = m_manager->GetObject(index);
-        return object != nullptr && object->GetMapId() == mapId ? object : nullptr;
-    };
     for (int32_t s = 0; s < kBarnObjects; ++s) {
         const auto* animal = dynamic_cast<const AnimalBaseObject*>(onMap(kFirstBarnObject + s));
         if (animal != nullptr && (animal->CanBrush() || animal->CanMilk() || animal->CanShear())) {
@@ -924,12 +925,16 @@ bool DwarfObject::DoJob()
     FarmMainMapManager* farm = FarmManager();
     CoopState& coop = m_farm->coop;
     BarnState& barn = m_farm->barn;
-    const WorldPos cell = MapToWorldPos(GetMapAreaKind(kFarmMap), at->x + kCellSize / 2, at->y + kCellSize / 2);
+    // The job point is the cell's centre already.
+    const WorldPos cell = MapToWorldPos(GetMapAreaKind(kFarmMap), at->x, at->y);
     const WorldLocation cellAt{kFarmMap, cell.x, cell.z};
     int32_t workClass = 2;
     switch (job.kind) {
     case kWater:
-        if (farm != nullptr) farm->WaterAt(cellAt);
+        // A cell the field refuses is a job not done.
+        if (farm == nullptr || !farm->WaterAt(cellAt)) {
+            return false;
+        }
         workClass = 1;
         break;
     case kHarvest: {

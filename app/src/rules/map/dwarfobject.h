@@ -137,7 +137,6 @@ private:
     bool IsTaken(const DwarfTaskKey& job) const;
     void SearchMap(int32_t mapId, int32_t px, int32_t py, Candidate& best) const;
     bool CareForAnimal(const DwarfTaskKey& job);
-    void DeleteTwin();
 
     int32_t m_dwarf;
     DwarfRecord* m_record;    // not owned

@@ -216,9 +216,7 @@ void FarmMainMapManager_Implement::BuildEffectLayer()
 
 int32_t FarmMainMapManager_Implement::StageOf(int32_t mapId) const
 {
-    const FarmStock& farm = m_data->farm;
-    return GetStageMapId(mapId, m_calendar->GetDisplaySeason(), farm.house.GetLevel(),
-                         static_cast<int32_t>(farm.coop.GetLevel()), static_cast<int32_t>(farm.barn.GetLevel()));
+    return GetStageMapId(mapId, *m_data);
 }
 
 bool FarmMainMapManager_Implement::IsTimeless() const { return m_bg->IsTimeless(); }

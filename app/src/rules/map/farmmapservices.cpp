@@ -289,6 +289,9 @@ bool FarmMainMapManager_Implement::LeavesFootprints(const MapPosition& at)
 int32_t FarmMainMapManager_Implement::FindObjectAt(const MapPosition& at, const MapRect& rect)
 {
     int32_t best = kObjectCount;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+        return best;
+    }
     int64_t bestDistance = 0;
     const auto px = static_cast<int64_t>(std::clamp(at.x, -1.0e6f, 1.0e6f));
     const auto py = static_cast<int64_t>(std::clamp(at.y, -1.0e6f, 1.0e6f));

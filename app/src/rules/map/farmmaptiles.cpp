@@ -10,7 +10,9 @@
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/mapprops.h"
 #include "rules/map/mapscene.h"
+#include "rules/map/objectspawner.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtables.h"
@@ -495,6 +497,10 @@ void FarmMainMapManager_Implement::PutDownAt(const WorldLocation& at, const Ruck
             const float yaw = player->GetYaw();
             objects->SpawnBall(at.mapId, WorldPos{p.x, p.y + 20.0f, p.z},
                                WorldPos{std::sin(yaw), 0.0f, std::cos(yaw)});
+        }
+        if (auto* ball = dynamic_cast<BallObject*>(GetObject(ObjectIndex::kBall))) {
+            const auto* boy = dynamic_cast<const CharacterObject*>(GetObject(ObjectIndex::kPlayer));
+            ball->StartThrow(boy != nullptr ? boy->GetDirection() : 0);
         }
         return;
     }

@@ -86,7 +86,7 @@ MapObject::DisplayObject* HorseObject::CreateDisplayObject()
 // ---- object ----
 
 HorseObject::HorseObject(MapManager* manager, AnimalRecord* record)
-    : AnimalBaseObject(manager, record->GetPosition(), kAnimationBase), m_record(record)
+    : PetObject(manager, record, kAnimationBase)
 {
     m_ridden = IsPlayerRiding();
     RefreshActivity();
@@ -154,11 +154,6 @@ void HorseObject::SetActivity(int32_t activity, int32_t direction)
     if (activity < 0 || activity >= kActivityCount) {
         activity = kActivityIdle;
     }
-    const uint16_t base = kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0];
-    if (base != GetAnimationBase()) {
-        SetAnimationBase(base);
-    }
-    SetDirection(direction);
     int32_t speed = 0;
     if (activity == kActivityWalk) {
         speed = kWalkSpeed;
@@ -167,13 +162,9 @@ void HorseObject::SetActivity(int32_t activity, int32_t direction)
     } else if (activity == kActivityPushed) {
         speed = kPushedSpeed;
     }
-    SetVelocityByDirection(speed);
-    if (activity != m_previousActivity && !m_ridden) {
-        if (activity == kActivitySleep) {
-            ShowBalloon(kSleepBalloon, 1, 0);
-        } else {
-            HideBalloon();
-        }
+    ShowActivity(kBases[static_cast<std::size_t>(activity)][IsGrown() ? 1 : 0], direction, speed);
+    if (!m_ridden) {
+        BalloonForActivity(activity, kActivitySleep);
     }
     if (GetTwin() != nullptr && !IsTwinRegistered()) {
         UnbindTwin();

@@ -13,7 +13,7 @@ namespace FARMMAIN::MAP {
 
 // The player's horse (table object 58). It wanders, follows a whistle, can
 // be brushed, pushed and ridden, and a foal goes to its night place.
-class HorseObject : public AnimalBaseObject {
+class HorseObject : public PetObject {
 public:
     enum State : int32_t {
         kStateIdle = 0,
@@ -40,7 +40,6 @@ public:
         void Draw(const MapObjectContext* context) override;
     };
 
-    // `record` lives in the game state and outlives the object.
     HorseObject(MapManager* manager, AnimalRecord* record);
     // The spawner's constructor of the kind.
     static std::unique_ptr<MapObject> Construct(FarmMainMapManager_Implement& manager, FarmMainData& data,
@@ -72,10 +71,8 @@ public:
     void Dismount();
     void CallHorse(const BellEvent& position);
 
-    AnimalRecord* GetRecord() const { return m_record; }
     bool IsRidden() const { return m_ridden; }
     bool IsGrown() const { return m_record->IsAgeAtLeast90(); }
-    int32_t GetPreviousActivity() const { return m_previousActivity; }
     void SetActivity(int32_t activity, int32_t direction);
     int32_t ActivityForState() const;
 
@@ -86,11 +83,6 @@ private:
     void ApplyTwinMotion(int32_t activity);
     bool IsPlayerRiding() const;
 
-    AnimalRecord* m_record; // the game state's
-    int16_t m_jumpX = 0;
-    int16_t m_jumpY = 0;
-    int32_t m_previousActivity = 0;
-    bool m_jumping = false;
     bool m_ridden = false;
 };
 

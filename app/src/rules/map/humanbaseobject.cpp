@@ -177,10 +177,7 @@ void HumanBaseObject::StepTwin()
         return;
     }
     CCharaBase* twin = GetTwin();
-    const FarmStock& farm = m_data->farm;
-    const int32_t stage = GetBaseMapId(GetStageMapId(GetMapId(), m_data->calendar.GetDisplaySeason(),
-                                                     farm.house.GetLevel(), static_cast<int32_t>(farm.coop.GetLevel()),
-                                                     static_cast<int32_t>(farm.barn.GetLevel())));
+    const int32_t stage = GetBaseMapId(GetStageMapId(GetMapId(), *m_data));
     const bool shown = stage == GetCurrentStageId();
     twin->SetShown(shown);
     if (!shown) {

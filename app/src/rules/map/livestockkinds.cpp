@@ -134,7 +134,7 @@ void HenRabitObject::ApplyTwinMotion(int32_t activity)
 MapObject::DisplayObject* HenRabitObject::MakeDisplay()
 {
     const bool grown = IsGrownNow();
-    return new CharacterObject::DisplayObject(this, 2, 9, false, 0, grown ? 7 : 6, 0);
+    return new TwinDisplay(this, 2, 9, false, 0, grown ? 7 : 6, 0);
 }
 
 HenObject::HenObject(MapManager* manager, AnimalRecord* record) : HenRabitObject(manager, record, CoopTraits(false))
@@ -322,8 +322,8 @@ float CowObject::TwinScale() const
 MapObject::DisplayObject* CowObject::CreateDisplayObject()
 {
     const int32_t stage = m_record->GetGrowthStage();
-    auto* display = new CharacterObject::DisplayObject(this, 4, 12, false, stage == 2 ? 2 : 1,
-                                                       std::array{9, 11, 12}[static_cast<std::size_t>(stage)], 0);
+    auto* display = new TwinDisplay(this, 4, 12, false, stage == 2 ? 2 : 1,
+                                    std::array{9, 11, 12}[static_cast<std::size_t>(stage)], 0);
     ScaleTwin(SpawnTwin(TwinCode(), m_record->GetObjectIndex()), TwinScale(), 10.0f * TwinScale());
     ApplyTwinMotion(m_previousActivity);
     if (m_previousActivity == 4) {
@@ -415,7 +415,7 @@ float SheepObject::TwinScale() const { return (GetBreed() == 1 ? 1.5f : 1.0f) * 
 MapObject::DisplayObject* SheepObject::CreateDisplayObject()
 {
     const bool grown = IsGrown();
-    auto* display = new CharacterObject::DisplayObject(this, 4, 11, false, grown ? 2 : 1, grown ? 13 : 10, 0);
+    auto* display = new TwinDisplay(this, 4, 11, false, grown ? 2 : 1, grown ? 13 : 10, 0);
     ScaleTwin(SpawnTwin(TwinCode(), m_record->GetObjectIndex()), TwinScale(), 5.0f * (grown ? 1.0f : 0.7f));
     if (CNpcBase* npc = NpcTwin()) {
         npc->SetShornLook(m_record->IsSheepWoolGrowing());

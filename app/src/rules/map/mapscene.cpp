@@ -397,13 +397,16 @@ void MapScene::Implement::AdvanceDay()
     if (CTaskBG::GetInstance() != nullptr) {
         scenedata::Pose at;
         int32_t kind = 0;
-        CTaskBG::FindEntryPoint(kMorningEntryPoint, &at, &kind, 0, -1);
-        if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
-            game->SetStoredPlayerPosition(at);
-        }
-        CCharaMng* charas = CCharaMng::GetInstance();
-        if (CPlayer* player = charas != nullptr ? charas->GetPlayer() : nullptr) {
-            player->PlaceAt(CharaVector{at.x, at.y, at.z, 1.0f}, at.yaw);
+        // A stage without the morning entry point leaves the player where
+        // it stands instead of at the world origin.
+        if (CTaskBG::FindEntryPoint(kMorningEntryPoint, &at, &kind, 0, -1)) {
+            if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+                game->SetStoredPlayerPosition(at);
+            }
+            CCharaMng* charas = CCharaMng::GetInstance();
+            if (CPlayer* player = charas != nullptr ? charas->GetPlayer() : nullptr) {
+                player->PlaceAt(CharaVector{at.x, at.y, at.z, 1.0f}, at.yaw);
+            }
         }
         MapObject* horse = manager->GetObject(kHorseObject);
         if (horse != nullptr && horse->GetMapId() != kMapHorseStays) {
@@ -536,7 +539,15 @@ bool MapScene::IsFieldCameraAtRest()
     return camera == nullptr || camera->IsTransitionDone();
 }
 
-int32_t MapScene::GetCurrentMapId() const { return m_impl->currentMap; }
+int32_t MapScene::GetCurrentMapId() const
+{
+    // The manager's construction may move the player's record, so its map
+    // is the one shown.
+    if (const FarmMainMapManager_Implement* manager = GetMapManager()) {
+        return manager->GetMapId();
+    }
+    return m_impl->currentMap;
+}
 
 void MapScene::ReplacePlayer()
 {

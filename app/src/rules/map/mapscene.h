@@ -406,8 +406,9 @@ public:
     int32_t GetMessageWindowState() const;
 
     // Presentation: sound, fades, pictures and the screen.
-    // Sound. Music: the main game task plays area music `song` + 2 (`kind`
-    // 0..2 picks one of the rule layer's song calls, which are empty).
+    // Sound. Music: the main game task plays area music `song` as given
+    // (`kind` 0..2 picks one of the rule layer's song calls, which are
+    // empty).
     // Effects: ids above 100 play as the 3-D layer's sound effect
     // GetSeSoundId(id), category 1, not looped; ids up to 100 play nothing.
     virtual void PlayBgm(int32_t kind, int32_t song);

@@ -1,8 +1,9 @@
 // The field scene's operations on the map manager's table, its scroll,
 // its clock and the mine floors.
+#include <algorithm>
 #include <array>
-#include <utility>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "game/chara/cplayer.h"
@@ -338,6 +339,9 @@ MineCellPos MapScene::FindMineEntry(int32_t mine, int32_t floor)
     if (data == nullptr) {
         return {};
     }
+    // Script floors are bounded as the floor generator bounds them, before
+    // they make a map id.
+    floor = std::clamp<int32_t>(floor, 0, MineFloor::kFloorCount - 1);
     const int32_t floorMap = FirstMapOf(mine == 0 ? 0 : 1) + floor;
     std::vector<MapTilePos> taken;
     for (int32_t index : kFloorObjects) {

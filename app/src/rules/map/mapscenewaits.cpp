@@ -34,7 +34,6 @@ constexpr int32_t kFirstShiftedSe = 197;
 constexpr int32_t kLastMappedSe = 0x3FFFF;
 constexpr int32_t kSeBase = 262043;
 constexpr int kSeCategory = 1;
-constexpr int32_t kBgmOffset = 2;
 
 constexpr int32_t kFadeSpeeds[] = {4370, 2185, 1092};
 
@@ -104,7 +103,7 @@ int32_t MapScene::GetSeSoundId(int32_t id)
 void MapScene::PlayBgm(int32_t /*kind*/, int32_t song)
 {
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
-        game->SetBgm(song + kBgmOffset);
+        game->SetBgm(song);
     }
 }
 
@@ -300,6 +299,9 @@ void MapScene::Implement::UpdateAnswerWait()
 {
     const CAdvScene* scene = CAdvScene::GetInstance();
     if (scene == nullptr) {
+        // No conversation to answer: the wait ends unanswered, as the
+        // other waits end without their seam.
+        request = kRequestScript;
         return;
     }
     if (scene->IsAnswerB() && pel::IsButtonTrigger(kAnswerBButton)) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "rules/state/farmmaindata.h"
+
 namespace FARMMAIN::MAP {
 
 namespace {
@@ -72,6 +74,13 @@ int32_t GetStageMapId(int32_t mapId, int32_t displaySeason, int32_t houseLevel, 
     default:
         return kIndoor[static_cast<std::size_t>(mapId - 10)];
     }
+}
+
+int32_t GetStageMapId(int32_t mapId, const FarmMainData& data)
+{
+    const FarmStock& farm = data.farm;
+    return GetStageMapId(mapId, data.calendar.GetDisplaySeason(), farm.house.GetLevel(),
+                         static_cast<int32_t>(farm.coop.GetLevel()), static_cast<int32_t>(farm.barn.GetLevel()));
 }
 
 } // namespace FARMMAIN::MAP

@@ -5,9 +5,11 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcbase.h"
+#include "game/chara/cpets.h"
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/collisiongrid.h"
+#include "rules/map/dogobject.h"
 #include "rules/map/objectspawner.h"
 #include "rules/state/farmmaindata.h"
 
@@ -136,10 +138,12 @@ int32_t MoveAxis(int32_t position, int32_t velocity, int32_t freeAhead, int32_t 
 
 class Base : public CharacterObject {
 public:
-    // Builds the twin of an animal that has one.
+    // Builds the twin of an animal that has one, and deletes it again.
     class DisplayObject : public CharacterObject::DisplayObject {
     public:
         explicit DisplayObject(Base* owner);
+        // The character part: the animal may be partly destroyed already.
+        ~DisplayObject() override { Owner()->DeleteTwin(); }
     };
 
     Base(MapManager* manager, FarmMainData* data, MapLocation* record, const Species& species)
@@ -201,8 +205,7 @@ public:
     TownAnimalState State() const { return {GetTownAnimalKind(), m_action, m_countdown, m_placed}; }
 
 protected:
-    // The twin's motion of an action; the dog and the cat play theirs on
-    // the pet twins of the 3-D layer, which take no motion calls yet.
+    // The twin's motion of an action.
     virtual void PlayTwinMotion(CCharaBase& /*twin*/, int32_t /*action*/) {}
     virtual void ShapeTwin(CCharaBase& /*twin*/) {}
 
@@ -462,14 +465,33 @@ private:
 
 class Dog : public Base {
 public:
+    static constexpr int32_t kSecondWalk = 11;
     Dog(MapManager* manager, FarmMainData* data, MapLocation* record) : Base(manager, data, record, kDog) {}
     void PlaceForDay() override { PlaceOrRemove(true, TownAnimals::DogHome()); }
+
+protected:
+    void PlayTwinMotion(CCharaBase& twin, int32_t action) override
+    {
+        // The pet dog's motions, with a second walk before the last one.
+        if (auto* dog = dynamic_cast<CPetDog*>(&twin)) {
+            DogObject::PlayTwinMotion(*dog, action == kSecondWalk ? 1 : action > kSecondWalk ? action - 1 : action);
+        }
+    }
 };
 
+// The cat's twin is a pet twin too, with the dog's first motions.
 class Cat : public Base {
 public:
     Cat(MapManager* manager, FarmMainData* data, MapLocation* record) : Base(manager, data, record, kCat) {}
     void PlaceForDay() override { PlaceOrRemove(true, TownAnimals::CatHome()); }
+
+protected:
+    void PlayTwinMotion(CCharaBase& twin, int32_t action) override
+    {
+        if (auto* cat = dynamic_cast<CPetDog*>(&twin)) {
+            DogObject::PlayTwinMotion(*cat, action == 2 ? 3 : action);
+        }
+    }
 };
 
 } // namespace

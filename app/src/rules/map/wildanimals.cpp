@@ -618,10 +618,12 @@ public:
                 display->entries[i]->Save(m_slots[i]);
             }
         }
+        DeleteCreature();
     }
 
     // A refresh with nothing shown yet keeps the holder fresh, so its first
-    // display still takes the slots.
+    // display still takes the slots. Each display makes its own creature,
+    // so the creature goes with it.
     void ReleaseDisplay() override
     {
         if (m_display == nullptr) {
@@ -629,6 +631,7 @@ public:
         }
         MapObject::ReleaseDisplay();
         m_fresh = false;
+        DeleteCreature();
     }
 
     void Remove() override
@@ -689,6 +692,15 @@ private:
             return;
         }
         m_creature = registry->SpawnChara(*code, 0, CWildAnimal::kType, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+    }
+
+    void DeleteCreature()
+    {
+        CCharaMng* registry = CCharaMng::GetInstance();
+        if (m_creature != nullptr && registry != nullptr && registry->Contains(m_creature)) {
+            registry->DeleteChara(m_creature);
+        }
+        m_creature = nullptr;
     }
 
     WildSpawnSlot* m_slots; // the record's three, not owned

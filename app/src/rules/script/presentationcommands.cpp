@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,7 @@ namespace {
 using MAP::MapScene;
 
 constexpr float kBgmFadeSeconds = 1.0f;
+constexpr int64_t kScriptSongOffset = 2;
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr int32_t kObjMngFlagCount = 9;
@@ -57,10 +59,12 @@ std::string PopString(cPlayerFarm& p) { return p.GetScriptString(static_cast<uin
 
 int32_t PlayBgm(cPlayerFarm& p)
 {
-    const int32_t song = p.PopArg();
+    // Script songs are numbered two below the sound ids; a value near the
+    // int limit stays at the limit instead of overflowing.
+    const int64_t song = static_cast<int64_t>(p.PopArg()) + kScriptSongOffset;
     const int32_t kind = p.PopArg();
     if (MapScene* scene = Scene(p)) {
-        scene->PlayBgm(kind, song);
+        scene->PlayBgm(kind, static_cast<int32_t>(std::min<int64_t>(song, std::numeric_limits<int32_t>::max())));
     }
     return 0;
 }

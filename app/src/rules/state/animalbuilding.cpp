@@ -4,7 +4,9 @@
 
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/animalbaseobject.h"
+#include "rules/state/barnstate.h"
 #include "rules/state/calendar.h"
+#include "rules/state/coopstate.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 
@@ -81,3 +83,135 @@ void PlaceAt(AnimalRecord& animal, int32_t mapId, float x, float y, int32_t dire
 }
 
 } // namespace FARMMAIN::animalbuilding
+
+namespace FARMMAIN {
+
+using namespace animalbuilding;
+
+template <class Building>
+uint32_t AnimalBuilding<Building>::Upgrade()
+{
+    if (Self().level == 0) {
+        Self().level = 1;
+    }
+    return Self().level;
+}
+
+template <class Building>
+void AnimalBuilding<Building>::UpgradeFeedBin()
+{
+    if (Self().feedBinLevel == 0) {
+        Self().feedBinLevel = 1;
+    }
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::IsFeedSlotFilled(int i) const
+{
+    return TestPlaceBit(Self().feederBits, i, Self().GetCapacity());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::FillFeedSlot(int i)
+{
+    SetPlaceBit(Self().feederBits, i, Self().GetCapacity());
+}
+
+template <class Building>
+AnimalRecord* AnimalBuilding<Building>::GetAnimal(int i)
+{
+    return PlaceRecord(Self().slots, i, Self().GetCapacity());
+}
+
+template <class Building>
+const AnimalRecord* AnimalBuilding<Building>::GetAnimal(int i) const
+{
+    return PlaceRecord(Self().slots, i, Self().GetCapacity());
+}
+
+template <class Building>
+int AnimalBuilding<Building>::CountOccupied() const
+{
+    return CountPlaces(Self().slots, Self().GetCapacity());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::Remove(int i)
+{
+    if (GetAnimal(i)) {
+        Self().slots[static_cast<std::size_t>(i)].present = 0;
+    }
+}
+
+template <class Building>
+void AnimalBuilding<Building>::SetAway(uint32_t n)
+{
+    n %= static_cast<uint32_t>(Self().GetCapacity());
+    if (GetAnimal(static_cast<int>(n))) {
+        Self().away = 1;
+        Self().awaySlot = n;
+    }
+}
+
+template <class Building>
+int AnimalBuilding<Building>::GetAwaySlot() const
+{
+    return Self().away != 0 ? static_cast<int>(Self().awaySlot) : -1;
+}
+
+template <class Building>
+int AnimalBuilding<Building>::GetBoxSlot(int box) const
+{
+    if (box < 0 || box >= Self().GetBirthBoxCount()) {
+        return -1;
+    }
+    const int slot = Self().boxes[static_cast<std::size_t>(box)];
+    return slot >= 0 && slot < Self().GetCapacity() ? slot : -1;
+}
+
+template <class Building>
+const AnimalRecord* AnimalBuilding<Building>::PregnantInBox(int box) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && animal->IsPregnant() ? animal : nullptr;
+}
+
+template <class Building>
+int AnimalBuilding<Building>::FindFreeBox() const
+{
+    int free = Self().GetCapacity() - CountOccupied();
+    if (free <= 0) {
+        return -1;
+    }
+    int candidate = -1;
+    for (int box = 0; box < Self().GetBirthBoxCount(); ++box) {
+        if (PregnantInBox(box) == nullptr) {
+            if (candidate < 0) {
+                candidate = box;
+            }
+            continue;
+        }
+        // The young of a waiting mother will need a place.
+        if (--free < 1) {
+            return -1;
+        }
+    }
+    return candidate;
+}
+
+template <class Building>
+void AnimalBuilding<Building>::PutInBox(int box, int slot)
+{
+    if (box < 0 || box >= Self().GetBirthBoxCount()) {
+        return;
+    }
+    const AnimalRecord* animal = GetAnimal(slot);
+    if (animal && animal->IsPregnant()) {
+        Self().boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
+    }
+}
+
+template struct AnimalBuilding<CoopState>;
+template struct AnimalBuilding<BarnState>;
+
+} // namespace FARMMAIN

@@ -21,14 +21,6 @@ int BarnState::GetCapacity() const { return level >= 1 ? kSlotCount : 8; }
 
 int BarnState::GetLevelPlusOne() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount - 1)) + 1; }
 
-uint32_t BarnState::Upgrade()
-{
-    if (level == 0) {
-        level = 1;
-    }
-    return level;
-}
-
 void BarnState::AddFeedStock(uint32_t n) { AddStock(fodderStock, n, GetFeedCap()); }
 
 void BarnState::TakeFeedStock(uint32_t n) { TakeStock(fodderStock, n); }
@@ -37,24 +29,9 @@ uint32_t BarnState::GetFeedRoom() const { return StockRoom(fodderStock, GetFeedC
 
 bool BarnState::HasFeedRoom(uint32_t n) const { return StockHasRoom(fodderStock, n, GetFeedCap()); }
 
-void BarnState::UpgradeFeedBin()
-{
-    if (feedBinLevel == 0) {
-        feedBinLevel = 1;
-    }
-}
-
-bool BarnState::IsFeedSlotFilled(int i) const { return TestPlaceBit(feederBits, i, GetCapacity()); }
-
-void BarnState::FillFeedSlot(int i) { SetPlaceBit(feederBits, i, GetCapacity()); }
-
 bool BarnState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
 
 void BarnState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
-
-AnimalRecord* BarnState::GetAnimal(int i) { return PlaceRecord(slots, i, GetCapacity()); }
-
-const AnimalRecord* BarnState::GetAnimal(int i) const { return PlaceRecord(slots, i, GetCapacity()); }
 
 AnimalRecord* BarnState::GetCow(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
@@ -63,8 +40,6 @@ AnimalRecord* BarnState::GetSheep(int i) { return PlaceRecord(slots, i, GetCapac
 int BarnState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1); }
 
 int BarnState::CountSheep() const { return CountOccupied() - CountAnimals(); }
-
-int BarnState::CountOccupied() const { return CountPlaces(slots, GetCapacity()); }
 
 int BarnState::CountSheepBreed0() const
 {
@@ -119,13 +94,6 @@ int BarnState::AddCow(const AnimalRecord& cow) { return Add(cow, true); }
 
 int BarnState::AddSheep(const AnimalRecord& sheep) { return Add(sheep, false); }
 
-void BarnState::Remove(int i)
-{
-    if (GetAnimal(i)) {
-        slots[static_cast<std::size_t>(i)].present = 0;
-    }
-}
-
 void BarnState::RemoveRecording(int i)
 {
     const AnimalRecord* animal = GetAnimal(i);
@@ -146,65 +114,6 @@ MapPixel BarnState::GetSlotReturnPoint(uint32_t n) const
     n %= static_cast<uint32_t>(GetCapacity());
     const int32_t x = (n < 8 ? 216 : 456) + 40 * static_cast<int32_t>(n % 4);
     return {x, (n & 4u) != 0 ? 144 : 104};
-}
-
-void BarnState::SetAway(uint32_t n)
-{
-    n %= static_cast<uint32_t>(GetCapacity());
-    if (GetAnimal(static_cast<int>(n))) {
-        away = 1;
-        awaySlot = n;
-    }
-}
-
-int BarnState::GetAwaySlot() const { return away != 0 ? static_cast<int>(awaySlot) : -1; }
-
-int BarnState::GetBoxSlot(int box) const
-{
-    if (box < 0 || box >= GetLevelPlusOne()) {
-        return -1;
-    }
-    const int slot = boxes[static_cast<std::size_t>(box)];
-    return slot >= 0 && slot < GetCapacity() ? slot : -1;
-}
-
-const AnimalRecord* BarnState::PregnantInBox(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->IsPregnant() ? animal : nullptr;
-}
-
-int BarnState::FindFreeBox() const
-{
-    int free = GetCapacity() - CountOccupied();
-    if (free <= 0) {
-        return -1;
-    }
-    int candidate = -1;
-    for (int box = 0; box < GetLevelPlusOne(); ++box) {
-        if (PregnantInBox(box) == nullptr) {
-            if (candidate < 0) {
-                candidate = box;
-            }
-            continue;
-        }
-        // The young of a waiting mother will need a place.
-        if (--free < 1) {
-            return -1;
-        }
-    }
-    return candidate;
-}
-
-void BarnState::PutInBox(int box, int slot)
-{
-    if (box < 0 || box >= GetLevelPlusOne()) {
-        return;
-    }
-    const AnimalRecord* animal = GetAnimal(slot);
-    if (animal && animal->IsPregnant()) {
-        boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
-    }
 }
 
 bool BarnState::IsBoxReady(int box) const

@@ -8,7 +8,7 @@
 namespace FARMMAIN {
 
 // The barn and its 16 animal places (object 68 + slot).
-struct BarnState {
+struct BarnState : AnimalBuilding<BarnState> {
     static constexpr int kSlotCount = 16;
     static constexpr int kBoxCount = 2;
     static constexpr uint32_t kMaxCounter = 1000000;
@@ -41,54 +41,37 @@ struct BarnState {
     uint32_t lambsBorn = 0;
     uint32_t lambsBornBreed1 = 0;
 
-    // Level and capacity.
-    uint32_t GetLevel() const { return level; }
-    uint32_t GetLevelB() const { return level; }
     int GetCapacity() const;
     // Birth boxes: level + 1, at most two.
     int GetLevelPlusOne() const;
-    uint32_t Upgrade();
+    int GetBirthBoxCount() const { return GetLevelPlusOne(); }
 
     // Fodder.
     uint32_t GetFeedStock() const { return fodderStock; }
     void AddFeedStock(uint32_t n);
     void TakeFeedStock(uint32_t n);
-    uint32_t GetFeedCap() const { return feedBinLevel == 0 ? 999 : 9999; }
     uint32_t GetFeedRoom() const;
     bool HasFeedRoom(uint32_t n) const;
-    uint32_t GetFeedBinLevel() const { return feedBinLevel; }
-    void UpgradeFeedBin();
 
-    // Smith's flags.
-    bool GetFlagA() const { return flagA != 0; }
-    bool GetFlagB() const { return flagB != 0; }
+    // The smith's third flag.
     bool GetFlagC() const { return flagC != 0; }
-    void SetFlagA() { flagA = 1; }
-    void SetFlagB() { flagB = 1; }
     void SetFlagC() { flagC = 1; }
 
-    // Feeders.
-    bool IsFeedSlotFilled(int i) const;
-    void FillFeedSlot(int i);
+    // Birth box feed.
     bool IsBoxFeedFilled(int i) const;
     void FillBoxFeed(int i);
 
-    // Slots: null for an index outside the capacity or an empty place.
-    AnimalRecord* GetAnimal(int i);
-    const AnimalRecord* GetAnimal(int i) const;
     AnimalRecord* GetCow(int i);
     AnimalRecord* GetCowRecord(int i) { return GetCow(i); }
     AnimalRecord* GetSheep(int i);
     AnimalRecord* GetSheepRecord(int i) { return GetSheep(i); }
     int CountAnimals() const;
     int CountSheep() const;
-    int CountOccupied() const;
     int CountSheepBreed0() const;
     int CountSheepBreed1() const;
     // The slot the copy went to, or -1 when the barn is full.
     int AddCow(const AnimalRecord& cow);
     int AddSheep(const AnimalRecord& sheep);
-    void Remove(int i);
     // Remembers a cow or sheep older than the oldest of its kind before it
     // leaves.
     void RemoveRecording(int i);
@@ -96,16 +79,7 @@ struct BarnState {
     uint32_t GetOldestCowAge() const { return oldestCowAge; }
     uint32_t GetOldestSheepAge() const { return oldestSheepAge; }
 
-    // Away.
-    void SetAway(uint32_t n);
-    int GetAwaySlot() const;
-    void ClearAway() { away = 0; }
-
     // Birth boxes.
-    int FindFreeBox() const;
-    // A saved slot index outside the capacity reads as an empty box.
-    int GetBoxSlot(int box) const;
-    void PutInBox(int box, int slot);
     bool IsBoxReady(int box) const;
     // The newborn's slot, or -1.
     int GiveBirth(int box);
@@ -116,7 +90,8 @@ struct BarnState {
 
 private:
     int Add(const AnimalRecord& record, bool cow);
-    const AnimalRecord* PregnantInBox(int box) const;
 };
+
+extern template struct AnimalBuilding<BarnState>;
 
 } // namespace FARMMAIN

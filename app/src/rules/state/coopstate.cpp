@@ -22,14 +22,6 @@ int CoopState::GetCapacity() const { return level >= 1 ? kSlotCount : 4; }
 
 int CoopState::GetBoxCount() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount)); }
 
-uint32_t CoopState::Upgrade()
-{
-    if (level == 0) {
-        level = 1;
-    }
-    return level;
-}
-
 void CoopState::AddFeedStock(uint32_t n) { AddStock(feedStock, n, GetFeedCap()); }
 
 void CoopState::TakeFeedStock(uint32_t n) { TakeStock(feedStock, n); }
@@ -38,24 +30,9 @@ uint32_t CoopState::GetFeedRoom() const { return StockRoom(feedStock, GetFeedCap
 
 bool CoopState::HasFeedRoom(uint32_t n) const { return StockHasRoom(feedStock, n, GetFeedCap()); }
 
-void CoopState::UpgradeFeedBin()
-{
-    if (feedBinLevel == 0) {
-        feedBinLevel = 1;
-    }
-}
-
-bool CoopState::IsFeedSlotFilled(int i) const { return TestPlaceBit(feederBits, i, GetCapacity()); }
-
-void CoopState::FillFeedSlot(int i) { SetPlaceBit(feederBits, i, GetCapacity()); }
-
 bool CoopState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetBoxCount()); }
 
 void CoopState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetBoxCount()); }
-
-AnimalRecord* CoopState::GetAnimal(int i) { return PlaceRecord(slots, i, GetCapacity()); }
-
-const AnimalRecord* CoopState::GetAnimal(int i) const { return PlaceRecord(slots, i, GetCapacity()); }
 
 AnimalRecord* CoopState::GetHen(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
@@ -64,8 +41,6 @@ AnimalRecord* CoopState::GetRabbit(int i) { return PlaceRecord(slots, i, GetCapa
 int CoopState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1); }
 
 int CoopState::CountRabbits() const { return CountOccupied() - CountAnimals(); }
-
-int CoopState::CountOccupied() const { return CountPlaces(slots, GetCapacity()); }
 
 int CoopState::Add(const AnimalRecord& record, bool hen)
 {
@@ -91,13 +66,6 @@ int CoopState::AddHen(const AnimalRecord& hen) { return Add(hen, true); }
 
 int CoopState::AddRabbit(const AnimalRecord& rabbit) { return Add(rabbit, false); }
 
-void CoopState::Remove(int i)
-{
-    if (GetAnimal(i)) {
-        slots[static_cast<std::size_t>(i)].present = 0;
-    }
-}
-
 void CoopState::RemoveRecording(int i)
 {
     AnimalRecord* hen = GetHen(i);
@@ -116,17 +84,6 @@ MapPixel CoopState::GetSlotReturnPoint(uint32_t n) const
     n %= static_cast<uint32_t>(GetCapacity());
     return {static_cast<int32_t>(136 + 24 * n), 86};
 }
-
-void CoopState::SetAway(uint32_t n)
-{
-    n %= static_cast<uint32_t>(GetCapacity());
-    if (GetAnimal(static_cast<int>(n))) {
-        away = 1;
-        awaySlot = n;
-    }
-}
-
-int CoopState::GetAwaySlot() const { return away != 0 ? static_cast<int>(awaySlot) : -1; }
 
 LaidEgg* CoopState::GetLaidEgg(int i)
 {
@@ -181,54 +138,6 @@ int CoopState::Hatch(int i)
     chick.AddAffection(75);
     CountUp(chicksHatched, kMaxCounter);
     return AddHen(chick);
-}
-
-int CoopState::GetBoxSlot(int box) const
-{
-    if (box < 0 || box >= GetBoxCount()) {
-        return -1;
-    }
-    const int slot = boxes[static_cast<std::size_t>(box)];
-    return slot >= 0 && slot < GetCapacity() ? slot : -1;
-}
-
-const AnimalRecord* CoopState::PregnantInBox(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->IsPregnant() ? animal : nullptr;
-}
-
-int CoopState::FindFreeBox() const
-{
-    int free = GetCapacity() - CountOccupied();
-    if (free <= 0) {
-        return -1;
-    }
-    int candidate = -1;
-    for (int box = 0; box < GetBoxCount(); ++box) {
-        if (PregnantInBox(box) == nullptr) {
-            if (candidate < 0) {
-                candidate = box;
-            }
-            continue;
-        }
-        // The young of a waiting mother will need a place.
-        if (--free < 1) {
-            return -1;
-        }
-    }
-    return candidate;
-}
-
-void CoopState::PutInBox(int box, int slot)
-{
-    if (box < 0 || box >= GetBoxCount()) {
-        return;
-    }
-    const AnimalRecord* animal = GetAnimal(slot);
-    if (animal && animal->IsPregnant()) {
-        boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
-    }
 }
 
 bool CoopState::IsBoxReady(int box) const

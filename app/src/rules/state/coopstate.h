@@ -29,8 +29,57 @@ struct Nest {
     uint8_t filled = 0;
 };
 
+// What the coop and the barn keep alike: the level, the feed bin, the
+// smith's first two flags, the feeders, the animal places, the animal sent
+// away and the birth boxes. `Building` holds the fields and answers
+// GetCapacity and GetBirthBoxCount.
+template <class Building>
+struct AnimalBuilding {
+    // Level and capacity.
+    uint32_t GetLevel() const { return Self().level; }
+    uint32_t GetLevelB() const { return Self().level; }
+    uint32_t Upgrade();
+
+    // Feed bin.
+    uint32_t GetFeedCap() const { return Self().feedBinLevel == 0 ? 999 : 9999; }
+    uint32_t GetFeedBinLevel() const { return Self().feedBinLevel; }
+    void UpgradeFeedBin();
+
+    // Smith's flags.
+    bool GetFlagA() const { return Self().flagA != 0; }
+    bool GetFlagB() const { return Self().flagB != 0; }
+    void SetFlagA() { Self().flagA = 1; }
+    void SetFlagB() { Self().flagB = 1; }
+
+    // Feeders.
+    bool IsFeedSlotFilled(int i) const;
+    void FillFeedSlot(int i);
+
+    // Slots: null for an index outside the capacity or an empty place.
+    AnimalRecord* GetAnimal(int i);
+    const AnimalRecord* GetAnimal(int i) const;
+    int CountOccupied() const;
+    void Remove(int i);
+
+    // Away.
+    void SetAway(uint32_t n);
+    int GetAwaySlot() const;
+    void ClearAway() { Self().away = 0; }
+
+    // Birth boxes.
+    int FindFreeBox() const;
+    // A saved slot index outside the capacity reads as an empty box.
+    int GetBoxSlot(int box) const;
+    void PutInBox(int box, int slot);
+
+private:
+    const AnimalRecord* PregnantInBox(int box) const;
+    const Building& Self() const { return static_cast<const Building&>(*this); }
+    Building& Self() { return static_cast<Building&>(*this); }
+};
+
 // The coop and its 8 animal places (object 60 + slot).
-struct CoopState {
+struct CoopState : AnimalBuilding<CoopState> {
     static constexpr int kSlotCount = 8;
     static constexpr int kBoxCount = 2;
     static constexpr uint32_t kMaxCounter = 1000000;
@@ -59,61 +108,37 @@ struct CoopState {
     // Slot of the pregnant rabbit waiting in each birth box; -1 empty.
     std::array<int8_t, kBoxCount> boxes{-1, -1};
 
-    // Level and capacity.
-    uint32_t GetLevel() const { return level; }
-    uint32_t GetLevelB() const { return level; }
     int GetCapacity() const;
     // Birth boxes: one per level, at most two.
     int GetBoxCount() const;
-    uint32_t Upgrade();
+    int GetBirthBoxCount() const { return GetBoxCount(); }
 
     // Feed.
     uint32_t GetFeedStock() const { return feedStock; }
     void AddFeedStock(uint32_t n);
     void TakeFeedStock(uint32_t n);
-    uint32_t GetFeedCap() const { return feedBinLevel == 0 ? 999 : 9999; }
     uint32_t GetFeedRoom() const;
     uint32_t GetFeedRoomBy30() const { return GetFeedRoom() / 30; }
     bool HasFeedRoom(uint32_t n) const;
-    uint32_t GetFeedBinLevel() const { return feedBinLevel; }
-    void UpgradeFeedBin();
 
-    // Smith's flags.
-    bool GetFlagA() const { return flagA != 0; }
-    bool GetFlagB() const { return flagB != 0; }
-    void SetFlagA() { flagA = 1; }
-    void SetFlagB() { flagB = 1; }
-
-    // Feeders.
-    bool IsFeedSlotFilled(int i) const;
-    void FillFeedSlot(int i);
+    // Birth box feed.
     bool IsBoxFeedFilled(int i) const;
     void FillBoxFeed(int i);
 
-    // Slots: null for an index outside the capacity or an empty place.
-    AnimalRecord* GetAnimal(int i);
-    const AnimalRecord* GetAnimal(int i) const;
     AnimalRecord* GetHen(int i);
     AnimalRecord* GetHenRecord(int i) { return GetHen(i); }
     AnimalRecord* GetRabbit(int i);
     AnimalRecord* GetRabbitRecord(int i) { return GetRabbit(i); }
     int CountAnimals() const;
     int CountRabbits() const;
-    int CountOccupied() const;
     // The slot the copy went to, or -1 when the coop is full.
     int AddHen(const AnimalRecord& hen);
     int AddRabbit(const AnimalRecord& rabbit);
-    void Remove(int i);
     // Remembers a hen older than the oldest one before it leaves; a rabbit
     // stays.
     void RemoveRecording(int i);
     MapPixel GetSlotReturnPoint(uint32_t n) const;
     uint32_t GetOldestAge() const { return oldestAge; }
-
-    // Away.
-    void SetAway(uint32_t n);
-    int GetAwaySlot() const;
-    void ClearAway() { away = 0; }
 
     // Eggs and the incubator.
     LaidEgg* GetLaidEgg(int i);
@@ -127,10 +152,6 @@ struct CoopState {
     int GetNestCount() const { return 1; }
 
     // Birth boxes.
-    int FindFreeBox() const;
-    // A saved slot index outside the capacity reads as an empty box.
-    int GetBoxSlot(int box) const;
-    void PutInBox(int box, int slot);
     bool IsBoxReady(int box) const;
     // The newborn's slot, or -1.
     int GiveBirth(int box);
@@ -141,7 +162,8 @@ struct CoopState {
 
 private:
     int Add(const AnimalRecord& record, bool hen);
-    const AnimalRecord* PregnantInBox(int box) const;
 };
+
+extern template struct AnimalBuilding<CoopState>;
 
 } // namespace FARMMAIN

@@ -372,8 +372,50 @@ TEST_F(LivestockTest, ADestroyedCowLeavesItsTwinShownAndAHenDoesNot)
         ASSERT_NE(twin, nullptr);
         ASSERT_TRUE(twin->IsShown());
         animal.reset();
-        EXPECT_EQ(twin->IsShown(), keepsShown);
-        twins.mng->DeleteChara(twin);
+        if (keepsShown) {
+            EXPECT_TRUE(twin->IsShown());
+            twins.mng->DeleteChara(twin);
+        } else {
+            EXPECT_FALSE(twins.mng->Contains(twin)) << "deleted with its display";
+        }
+    }
+}
+
+TEST_F(LivestockTest, RefreshesLeaveOneTwinAndANewCowTakesTheKeptOne)
+{
+    LivestockTwins twins;
+    AnimalRecord records[] = {Cow(kFarm, 100.0f, 100.0f, 40), Sheep(kFarm, 100.0f, 100.0f, 30),
+                              Hen(kFarm, 100.0f, 100.0f, 10), Rabbit(kFarm, 100.0f, 100.0f, 10)};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        AnimalRecord* record = &records[kind];
+        std::unique_ptr<LivestockObject> animal;
+        switch (kind) {
+        case 0: animal = std::make_unique<CowObject>(&manager, record); break;
+        case 1: animal = std::make_unique<SheepObject>(&manager, record); break;
+        case 2: animal = std::make_unique<HenObject>(&manager, record); break;
+        default: animal = std::make_unique<RabitObject>(&manager, record); break;
+        }
+        for (int i = 0; i < 6; ++i) {
+            animal->RefreshDisplay();
+        }
+        EXPECT_EQ(twins.mng->CountOfType(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
+        CCharaBase* shown = twins.mng->FindByKey(record->GetObjectIndex());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown, animal->GetTwin());
+        EXPECT_TRUE(shown->IsShown());
+        if (kind == 0) {
+            // The cow lets go of its twin but leaves it registered; the next
+            // cow of the slot takes it back.
+            animal = std::make_unique<CowObject>(&manager, record);
+            animal->RefreshDisplay();
+            EXPECT_EQ(animal->GetTwin(), shown);
+            EXPECT_EQ(twins.mng->CountOfType(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
+        }
+        animal.reset();
+        if (CCharaBase* left = twins.mng->FindByKey(record->GetObjectIndex())) {
+            twins.mng->DeleteChara(left);
+        }
     }
 }
 

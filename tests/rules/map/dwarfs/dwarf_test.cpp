@@ -1,5 +1,8 @@
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 namespace {
 
 using animalstest::Draws;
+using FARMMAIN::AnimalRecord;
 using FARMMAIN::DwarfRecord;
 using FARMMAIN::DwarfTaskKey;
 using FARMMAIN::FieldTile;
@@ -44,10 +48,16 @@ public:
         deleted.push_back(index);
         objects.erase(index);
     }
-    bool WaterAt(const WorldLocation&) override
+    bool WaterAt(const WorldLocation& at) override
     {
         ++watered;
-        return true;
+        wateredAt.push_back(at);
+        return waterTaken;
+    }
+    FARMMAIN::RucksackSlot PickUpAt(const WorldLocation& at) override
+    {
+        pickedAt.push_back(at);
+        return {};
     }
     void RecordItem(const FARMMAIN::ItemRecord& item) override { recorded.push_back(item.itemId); }
     void ShowCoopFeed(int32_t slot) override { coopFeeds.push_back(slot); }
@@ -58,7 +68,17 @@ public:
     std::vector<int32_t> recorded;
     std::vector<int32_t> coopFeeds;
     int watered = 0;
+    bool waterTaken = true;
+    std::vector<WorldLocation> wateredAt;
+    std::vector<WorldLocation> pickedAt;
 };
+
+// The farm field tile under a world point, by the field's 10-unit tiles
+// from world (-150, -110).
+std::pair<int, int> FieldCellOf(const FARMMAIN::MAP::WorldLocation& at)
+{
+    return {static_cast<int>(std::floor((at.x + 150.0f) / 10.0f)), static_cast<int>(std::floor((at.z + 110.0f) / 10.0f))};
+}
 
 // The registry makes dwarf twins.
 class DwarfTwins {
@@ -236,6 +256,46 @@ TEST_F(DwarfTest, OnTheFarmTheNearerBuildingDoorIsTakenFirst)
     EXPECT_TRUE(game.data.villagers.dwarfKeys.keys[6].Matches({9, 1, 0}));
 }
 
+TEST_F(DwarfTest, FeedBoxesCountTheAnimalsStandingInTheBuilding)
+{
+    struct Case {
+        int32_t building;
+        int32_t firstObject;
+        int32_t feedJob;
+        bool secondInside;
+    };
+    const Case cases[] = {{kBarn, 68, 4, false}, {kBarn, 68, 4, true}, {kCoop, 60, 3, false}, {kCoop, 60, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.building * 10 + (c.secondInside ? 1 : 0));
+        game.data.farm = {};
+        FARMMAIN::BarnState& barn = game.data.farm.barn;
+        FARMMAIN::CoopState& coop = game.data.farm.coop;
+        barn.AddFeedStock(5);
+        barn.FillBoxFeed(0);
+        coop.AddFeedStock(5);
+        // Two animals of the building in the record, one box filled.
+        if (c.building == kBarn) {
+            barn.AddCow(AnimalRecord::MakeCow({kBarn, 40.0f, 40.0f, 0}, 40, 0, 0));
+            barn.AddCow(AnimalRecord::MakeCow({kFarm, 40.0f, 40.0f, 0}, 40, 0, 0));
+            barn.FillFeedSlot(0);
+        } else {
+            coop.AddHen(AnimalRecord::MakeHen({kCoop, 40.0f, 40.0f, 0}, 10, 0, 0));
+            coop.AddHen(AnimalRecord::MakeHen({kFarm, 40.0f, 40.0f, 0}, 10, 0, 0));
+            coop.FillFeedSlot(0);
+        }
+        animalstest::StandIn inside(&manager, MapLocation{c.building, 40, 40, 0});
+        animalstest::StandIn second(&manager, MapLocation{c.secondInside ? c.building : kFarm, 40, 40, 0});
+        manager.objects.clear();
+        manager.objects[c.firstObject] = &inside;
+        manager.objects[c.firstObject + 1] = &second;
+        auto dwarf = MakeAt(2, c.building, 60, 60, 2);
+        const std::optional<DwarfTaskKey> job = dwarf->FindJob(60, 60, 2);
+        const bool feeds = job && job->kind == c.feedJob;
+        EXPECT_EQ(feeds, c.secondInside) << "one box for the one animal inside";
+        manager.objects.clear();
+    }
+}
+
 TEST_F(DwarfTest, AStormMorningKeepsTheDwarfHomeAndUsesAWorkDay)
 {
     struct Case {
@@ -314,6 +374,41 @@ TEST_F(DwarfTest, AJobDoneOnTheSpotStartsWorkAndMayRaiseTheSkill)
     EXPECT_EQ(dwarf->GetTimer(), 150);
     EXPECT_EQ(dwarf->GetDisplayState(), DwarfObject::kWork);
     EXPECT_EQ(Record(1).GetFlagByte(1), 1);
+}
+
+TEST_F(DwarfTest, WateringActsOnTheJobsOwnCell)
+{
+    struct Case {
+        int column;
+        int row;
+    };
+    for (const Case& c : {Case{3, 4}, Case{42, 24}, Case{0, 0}}) {
+        SCOPED_TRACE(c.column * 100 + c.row);
+        manager.wateredAt.clear();
+        DryCrop(c.column, c.row);
+        auto dwarf = MakeAt(1, kFarm, 280 + 16 * c.column, 184 + 16 * c.row, 1);
+        game.data.villagers.dwarfKeys.Set(1, {1, static_cast<uint8_t>(c.column), static_cast<uint8_t>(c.row)});
+        Record(1).SetState3(0);
+        Step(*dwarf);
+        ASSERT_EQ(manager.wateredAt.size(), 1u);
+        EXPECT_EQ(FieldCellOf(manager.wateredAt[0]), std::make_pair(c.column, c.row));
+        EXPECT_EQ(manager.wateredAt[0].mapId, kFarm);
+        EXPECT_EQ(Record(1).GetState(), DwarfObject::kWorking);
+    }
+
+}
+
+TEST_F(DwarfTest, ARefusedWaterIsAJobNotDone)
+{
+    manager.waterTaken = false;
+    DryCrop(42, 24);
+    auto dwarf = MakeAt(1, kFarm, 280 + 16 * 42, 184 + 16 * 24, 1);
+    game.data.villagers.dwarfKeys.Set(1, {1, 42, 24});
+    Record(1).SetState3(0);
+    Step(*dwarf);
+    EXPECT_EQ(manager.watered, 1);
+    EXPECT_NE(Record(1).GetState(), DwarfObject::kWorking);
+    EXPECT_NE(dwarf->GetDisplayState(), DwarfObject::kWork);
 }
 
 TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)

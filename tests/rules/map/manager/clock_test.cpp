@@ -111,6 +111,21 @@ TEST_F(ClockTest, MorningWithoutAChangeFadesAndQueuesTheMessage)
     EXPECT_EQ(data.player.GetFatiguePercent(), 10);
 }
 
+TEST_F(ClockTest, AreaMusicHandsTheSongIdItself)
+{
+    data.weatherToday = FARMMAIN::kWeatherSunny;
+    SetTime(19, 59);
+    Build(2);
+    Frames(25);
+    ASSERT_EQ(data.calendar.hour, 20);
+    EXPECT_EQ(mainGame.songs, std::vector<int32_t>{16}) << "the farm at night";
+
+    SetTime(10, 0);
+    mainGame.songs.clear();
+    manager->ChangeMap({5, 100.0f, 100.0f, 0}, true);
+    EXPECT_EQ(mainGame.songs, std::vector<int32_t>{15}) << "a map by day";
+}
+
 TEST_F(ClockTest, NightHoursAddFatigue)
 {
     CCharaMng::GetInstance()->SetActivePlayer(&player);

@@ -63,8 +63,10 @@ public:
 
 class FakeMainGame : public CTaskMainGame {
 public:
+    void SetBgm(int32_t id) override { songs.push_back(id); }
     void FadeOutBgm(float seconds) override { fades.push_back(seconds); }
     FARMMAIN::MAP::MapScene* GetMapScene() override { return scene; }
+    std::vector<int32_t> songs;
     std::vector<float> fades;
     FARMMAIN::MAP::MapScene* scene = nullptr;
 };

@@ -1,11 +1,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/cpets.h"
 #include "game/field/cenvironmentmng.h"
 #include "geom/mathkit.h"
 #include "rules/map/characterobject.h"
@@ -197,6 +200,20 @@ TEST_F(MapChangeTest, APositionOutOfRangeClampsTheScroll)
 
 // --- town animals -------------------------------------------------------------
 
+// A plain twin that tells its code and size value when it goes.
+class SizedTwin : public CCharaBase {
+public:
+    struct Gone {
+        int32_t code;
+        float size;
+    };
+    explicit SizedTwin(std::vector<Gone>* gone) : m_gone(gone) {}
+    ~SizedTwin() override { m_gone->push_back({GetCharaCode(), GetSizeValue()}); }
+
+private:
+    std::vector<Gone>* m_gone;
+};
+
 // The character registry building plain twins, each deleted at the end.
 class TwinRegistry {
 public:
@@ -204,8 +221,14 @@ public:
     {
         CCharaMng::Create();
         mng = CCharaMng::GetInstance();
-        mng->SetFactory([this](int32_t, int32_t) {
-            auto twin = std::make_unique<CCharaBase>();
+        mng->SetFactory([this](int32_t code, int32_t) {
+            // The town dog and cat show on pet twins.
+            std::unique_ptr<CCharaBase> twin;
+            if (code == 65 || code == 62) {
+                twin = std::make_unique<CPetDog>();
+            } else {
+                twin = std::make_unique<SizedTwin>(&gone);
+            }
             made.push_back(twin.get());
             return twin;
         });
@@ -219,6 +242,7 @@ public:
         }
         mng->SetFactory({});
     }
+    std::vector<SizedTwin::Gone> gone;
     CCharaMng* mng;
     std::vector<CCharaBase*> made;
 };
@@ -364,10 +388,78 @@ TEST_F(TownAnimalTest, TwinsAreSpawnedOnShowingAndACowPlacedGetsItsSize)
             sized = true;
         }
     }
+    // The twin placing sized may have gone with its display since.
+    for (const SizedTwin::Gone& g : registry.gone) {
+        sized = sized || (g.code == 72 && g.size == 15.0f);
+    }
     EXPECT_TRUE(sized);
     auto* cow = dynamic_cast<FARMMAIN::MAP::CharacterObject*>(manager->GetObject(Idx::kFirstTownCow));
     ASSERT_TRUE(cow->IsTwinRegistered());
     EXPECT_EQ(cow->GetTalkId(), 16);
+}
+
+TEST_F(TownAnimalTest, VisitsLeaveOneTwinPerHen)
+{
+    TwinRegistry registry;
+    SetDay(1, 10, 0);
+    Load(2);
+    for (int visit = 0; visit < 4; ++visit) {
+        Enter(7);
+        Enter(2);
+    }
+    Enter(7);
+    // A deleted twin's address may come back for a new one.
+    std::set<const CCharaBase*> hens;
+    for (CCharaBase* twin : registry.made) {
+        if (registry.mng->Contains(twin) && twin->GetCharaCode() == 70) {
+            hens.insert(twin);
+        }
+    }
+    EXPECT_EQ(hens.size(), 3u);
+    auto* hen = dynamic_cast<FARMMAIN::MAP::CharacterObject*>(manager->GetObject(Idx::kFirstTownHen));
+    ASSERT_TRUE(hen->IsTwinRegistered());
+    EXPECT_EQ(registry.mng->FindByKey(Idx::kFirstTownHen), hen->GetTwin());
+    EXPECT_TRUE(hen->GetTwin()->IsShown());
+}
+
+TEST_F(TownAnimalTest, TheTownDogAndCatPlayTheMotionOfTheirAction)
+{
+    using M = CPetDog::Motion;
+    const M dogMotions[] = {M::kIdle,    M::kWalk,     M::kRun,       M::kAction3,   M::kMotion8,
+                            M::kMotion9, M::kMotion12, M::kMotion10,  M::kMotion4,   M::kMotion13A,
+                            M::kMotion13B, M::kWalk,   M::kMotion14};
+    const M catMotions[] = {M::kIdle, M::kWalk, M::kAction3};
+    struct Case {
+        int index;
+        int32_t map;
+        std::span<const M> motions;
+    };
+    const Case cases[] = {{Idx::kTownDog, 42, dogMotions}, {Idx::kTownCat, 24, catMotions}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        TwinRegistry registry;
+        manager.reset();
+        SetDay(1, 10, 0);
+        Load(2);
+        Enter(c.map);
+        auto* animal = dynamic_cast<FARMMAIN::MAP::CharacterObject*>(manager->GetObject(c.index));
+        ASSERT_NE(animal, nullptr);
+        ASSERT_EQ(animal->GetMapId(), c.map);
+        auto* pet = dynamic_cast<CPetDog*>(animal->GetTwin());
+        ASSERT_NE(pet, nullptr);
+        bool moved = false;
+        int wrong = 0;
+        for (int frame = 0; frame < 3000; ++frame) {
+            Frames(1);
+            const int action = State(c.index).action;
+            ASSERT_LT(static_cast<std::size_t>(action), c.motions.size());
+            wrong += pet->GetMotion() != c.motions[static_cast<std::size_t>(action)] ? 1 : 0;
+            moved = moved || action != 0;
+        }
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(wrong, 0);
+        manager.reset();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -144,6 +145,11 @@ TEST_F(ServiceTest, FindObjectAtSkipsThePlayerAndPrefersTheLaterTie)
     EXPECT_EQ(manager->FindObjectAt(MapPosition{2, 8.0f, 8.0f}, MapRect{30, 0, 100, 100}), 7);
     EXPECT_EQ(manager->FindObjectAt(MapPosition{2, 8.0f, 8.0f}, MapRect{8, 8, 8, 8}), 116) << "strict overlap";
     EXPECT_EQ(manager->FindObjectAt(MapPosition{2, 8.0f, 8.0f}, MapRect{200, 200, 300, 300}), 116);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const MapPosition& odd : {MapPosition{2, nan, 8.0f}, MapPosition{2, 8.0f, nan}, MapPosition{2, -inf, 8.0f}}) {
+        EXPECT_EQ(manager->FindObjectAt(odd, all), 116) << "a point off the number line finds nothing";
+    }
 }
 
 TEST_F(ServiceTest, StormTakesTheBallAndWeedsUnderObjects)

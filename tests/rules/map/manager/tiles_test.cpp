@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "game/chara/ccharamng.h"
+#include "rules/map/mapprops.h"
+#include "rules/map/objectspawner.h"
 #include "rules/state/fieldtables.h"
 #include "tilefixture.h"
 
@@ -306,6 +308,23 @@ TEST_F(TileTest, CutWaterPickAndPut)
     objects.dropItem = 100;
     EXPECT_EQ(manager->PickUpAt(WorldLocation{2, 500.0f, 0.0f}).itemId, 100);
     EXPECT_FALSE(manager->PickUpAt(WorldLocation{2, 500.0f, 0.0f}).HoldsItem());
+}
+
+TEST_F(TileTest, PuttingTheBallDownStartsObject89sThrow)
+{
+    data.player.SetFlagB();
+    data.player.ballMissing = 1;
+    data.ball = {2, 10, 10};
+    data.player.location = {2, 100.0f, 100.0f, 3};
+    Load(2);
+    auto* ball = dynamic_cast<FARMMAIN::MAP::BallObject*>(manager->GetObject(FARMMAIN::MAP::ObjectIndex::kBall));
+    ASSERT_NE(ball, nullptr);
+    ASSERT_FALSE(ball->IsMoving());
+    manager->PutDownAt(At(2, 0), FARMMAIN::RucksackSlot::FromItemRecord(FARMMAIN::ItemRecord::FromItemId(322), 255, 1));
+    EXPECT_TRUE(ball->IsMoving());
+    EXPECT_EQ(ball->GetThrowDirection(), 3) << "the player's facing";
+    EXPECT_EQ(ball->GetThrowDistance(), FARMMAIN::MAP::BallObject::kThrowDistance);
+    EXPECT_EQ(ball->GetThrowHeight(), FARMMAIN::MAP::BallObject::kThrowHeight);
 }
 
 TEST_F(TileTest, PickablePlacedObjectsArePeekedAndTaken)

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/field/ctaskbg.h"
 #include "game/talk/cadvscene.h"
 #include "rules/map/layers/layerfixture.h"
 #include "rules/map/objects/objectfixture.h"
 #include "rules/runtime/objfile.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
 
 namespace {
 
@@ -225,6 +228,65 @@ TEST(CharacterObjectTwin, SetLocationPlacesTheRegisteredTwin)
     EXPECT_EQ(twin->GetPosition().z, expected.z);
     EXPECT_EQ(twin->GetYaw(), DirectionAngle(3));
     EXPECT_FALSE(twin->GetTalkFlag());
+}
+
+TEST(CharacterObjectTwin, GroundSettlingFollowsTheStageOfTheDisplaySeason)
+{
+    struct StageTask : CTaskBG {
+        StageTask() { SetInstance(this); }
+        ~StageTask() override { SetInstance(nullptr); }
+    } task;
+    struct Case {
+        int32_t map;
+        int32_t season;
+        bool settles;
+    };
+    const Case cases[] = {{0, 0, true}, {3, 0, true}, {0, 3, false}, {3, 3, false}, {3, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map * 10 + c.season);
+        FARMMAIN::FarmMainData data;
+        data.calendar.season = static_cast<uint8_t>(c.season);
+        data.calendar.hour = 12;
+        FARMMAIN::ScopedLiveGame live(&data);
+        RecordingRegistry registry;
+        OnStage stage(0);
+        ShowingManager manager(c.map);
+        TestCharacter ch(&manager, {c.map, 0.0f, 0.0f, 0});
+        RecordingChara* twin = registry.Spawn();
+        ch.bindOnShow = twin;
+        ch.RefreshDisplay();
+        twin->journal.clear();
+        ch.SetLocation({c.map, 16.0f, 32.0f, 0});
+        bool grounded = false;
+        for (const std::string& line : twin->journal) {
+            grounded = grounded || line.rfind("ground", 0) == 0;
+        }
+        EXPECT_EQ(grounded, c.settles);
+        ch.ReleaseDisplay();
+    }
+}
+
+TEST(CharacterObjectTwin, AnEventDummyGoesWithTheDisplay)
+{
+    RecordingRegistry registry;
+    OnStage stage(0);
+    ShowingManager manager(kShown);
+    TestCharacter ch(&manager, {kShown, 16.0f, 32.0f, 0});
+    ch.RefreshDisplay();
+    for (int i = 0; i < 6; ++i) {
+        ch.PlayAnimation(708);
+        CCharaBase* dummy = ch.GetTwin();
+        ASSERT_NE(dummy, nullptr);
+        ch.RefreshDisplay();
+        EXPECT_FALSE(registry.mng->Contains(dummy)) << i;
+    }
+    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0);
+    {
+        TestCharacter shortLived(nullptr, {kShown, 0.0f, 0.0f, 0});
+        shortLived.PlayAnimation(708);
+        ASSERT_NE(shortLived.GetTwin(), nullptr);
+    }
+    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0) << "nor outlives its character";
 }
 
 TEST(CharacterObjectTwin, DisplayDestructionLetsGoButKeepsTheTwinRegistered)

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "playerfixture.h"
+#include "rules/map/horseobject.h"
+#include "rules/state/animalrecord.h"
+#include "rules/state/livegame.h"
 #include "rules/runtime/crand.h"
 
 namespace {
@@ -66,6 +69,36 @@ TEST(PlayerMachine, AConditionEndsTheRideFirst)
     EXPECT_EQ(states, (std::vector<int32_t>{35, 0, 40, 0}));
     EXPECT_EQ(f.boy->GetCondition(), 0) << "taken by the idle state";
     EXPECT_EQ(f.data.player.ridingMark, 1);
+}
+
+TEST(PlayerMachine, TheRideEndedByAConditionReleasesTheHorse)
+{
+    PlayerField f;
+    FARMMAIN::ScopedLiveGame live(&f.data);
+    f.data.calendar.hour = 12;
+    f.boy->SetPosition(2, 200, 200);
+    FARMMAIN::AnimalRecord record = FARMMAIN::AnimalRecord::MakeHorse({2, 100.0f, 100.0f, 0}, 90, 0);
+    record.SetObjectIndex(58);
+    FARMMAIN::MAP::HorseObject horse(&f.manager, &record);
+    f.manager.objects[58] = &horse;
+    horse.Mount();
+    f.boy->Mount();
+    f.boy->SetCondition(BoyObject::kConditionFatigue50);
+    f.Frame();
+    ASSERT_EQ(f.boy->GetState(), BoyObjectImplement::kStateDismount);
+    horse.Update(nullptr);
+    EXPECT_TRUE(horse.IsRidden()) << "still carried while getting off";
+    f.Frame();
+    ASSERT_EQ(f.boy->GetState(), BoyObjectImplement::kStateIdle);
+    EXPECT_FALSE(horse.IsRidden());
+
+    // The player walks into the house; the horse stays where the ride ended.
+    const FARMMAIN::MapLocation before = record.GetPosition();
+    f.boy->SetPosition(kShownMap, 100, 50);
+    horse.Update(nullptr);
+    EXPECT_EQ(record.GetPosition().mapId, 2);
+    EXPECT_EQ(record.GetPosition().mapId, before.mapId);
+    f.manager.objects.erase(58);
 }
 
 TEST(PlayerMachine, ConditionStatesEndInTheHeldRefresh)
@@ -268,6 +301,24 @@ TEST(PlayerMachine, TheBumpCounterRisesWhileTheCooldownRuns)
     EXPECT_EQ(f.boy->GetBumpCounter(), 3);
     f.Frames(2);
     EXPECT_EQ(f.boy->GetBumpCounter(), 1);
+}
+
+TEST(PlayerMachine, TheEndOfTheBumpCooldownEndsThePush)
+{
+    PlayerField f;
+    FARMMAIN::ScopedLiveGame live(&f.data);
+    FARMMAIN::AnimalRecord record = FARMMAIN::AnimalRecord::MakeHorse({kShownMap, 160.0f, 50.0f, 0}, 90, 0);
+    record.SetObjectIndex(58);
+    FARMMAIN::MAP::HorseObject horse(&f.manager, &record);
+    f.manager.objects[58] = &horse;
+    horse.Push(FARMMAIN::MAP::HorseObject::kDirectionLeft);
+    ASSERT_TRUE(horse.IsPushed());
+    f.boy->SetBumpCooldown(2);
+    f.Frame();
+    EXPECT_TRUE(horse.IsPushed()) << "the cooldown still runs";
+    f.Frame();
+    EXPECT_FALSE(horse.IsPushed());
+    f.manager.objects.erase(58);
 }
 
 TEST(PlayerMachine, FootstepsLeaveFootprintsWhereTheMapTakesThem)

@@ -290,12 +290,18 @@ TEST_F(WildTest, RemoveHidesTheCreatureUnlessTheRegistryDroppedIt)
     auto* creature = dynamic_cast<CountingCreature*>(Look(*holder).creature);
     ASSERT_NE(creature, nullptr);
     creature->Update(0.016f);
-    holder->Remove();
-    EXPECT_EQ(holder->GetMapId(), MapObject::kNoMap);
-    EXPECT_TRUE(creature->IsHidden());
+    EXPECT_EQ(creature->steps, 1);
+    creature->SetHidden(true);
     creature->Update(0.016f);
     EXPECT_EQ(creature->steps, 1) << "a hidden creature runs no state";
     EXPECT_FALSE(creature->IsDrawn());
+    creature->SetHidden(false);
+    holder->Remove();
+    EXPECT_EQ(holder->GetMapId(), MapObject::kNoMap);
+    // Off the shown map the display goes, and the creature with it: it
+    // neither runs nor draws any more.
+    EXPECT_FALSE(registry.mng->Contains(creature));
+    EXPECT_EQ(Look(*holder).creature, nullptr);
 
     field.shownMap = 0;
     holder->SetMap(0);
@@ -304,6 +310,22 @@ TEST_F(WildTest, RemoveHidesTheCreatureUnlessTheRegistryDroppedIt)
     registry.mng->DeleteChara(second);
     holder->Remove();
     EXPECT_EQ(holder->GetMapId(), MapObject::kNoMap);
+}
+
+TEST_F(WildTest, EachDisplayTakesItsCreatureAlong)
+{
+    data.calendar.hour = 12;
+    auto holder = Holder();
+    for (int i = 0; i < 6; ++i) {
+        holder->RefreshDisplay();
+    }
+    EXPECT_EQ(registry.made.size(), 7u);
+    EXPECT_EQ(registry.mng->CountOfType(7), 1) << "one creature at a time";
+    CCharaBase* shown = Look(*holder).creature;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(registry.mng->Contains(shown));
+    holder.reset();
+    EXPECT_EQ(registry.mng->CountOfType(7), 0) << "nor outlives its holder";
 }
 
 TEST_F(WildTest, ACicadaSitsOnItsSpotAndFliesToTheNext)

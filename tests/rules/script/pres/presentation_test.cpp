@@ -92,6 +92,14 @@ TEST(PresSound, MusicGoesToTheMainGameTaskWithAField)
     EXPECT_EQ(sound.stopAll, 1);
 }
 
+TEST(PresSound, ScriptSongNearTheIntLimitStaysAtTheLimit)
+{
+    FakeMainGame game;
+    Field field(Call(28, {0, 2147483646}) + Call(28, {2, -2147483648LL}) + "end");
+    field.RunToEnd();
+    EXPECT_EQ(game.bgm, (std::vector<int32_t>{2147483647, -2147483646}));
+}
+
 TEST(PresFade, WaitEndsOnTheFrameTheScreenFadeIsDone)
 {
     struct Case {
