@@ -21,6 +21,9 @@ struct MapPosition {
     float y = 0.0f;
 };
 
+// The first map of the second mine; the rules' map ids share it.
+constexpr int32_t kSecondMineMapId = 317;
+
 // The stage the field background task has loaded and the scene-table row
 // it loaded for it (a seasonal one); -1 and -1 until the first load and
 // after the task goes.

@@ -19,7 +19,7 @@ public:
     int32_t GetClockMinute() const override;
     int32_t GetWeatherToday() const override;
     int32_t GetPlayerMapId() const override;
-    const HouseState* GetHouseState() const override;
+    bool GetHouseFurnishing(HouseFurnishing& out) const override;
     FarmBuildingLevels GetFarmBuildingLevels() const override;
     bool IsDoorOpen(int32_t door) const override;
     bool IsVillaStanding(int32_t villa) const override;
