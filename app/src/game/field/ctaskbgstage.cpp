@@ -35,6 +35,18 @@ constexpr float kFootprintMatch = 0.25f;
 constexpr float kFootprintRadius = 1.3f;
 constexpr const char* kFootprintFiles[2] = {"FOOTPRINT.zem", "FOOTPRINT_horse.zem"};
 
+int32_t BaseStage(int32_t stage)
+{
+    const SceneGameState* state = GetSceneGameState();
+    return state != nullptr ? state->GetBaseStage(stage) : stage;
+}
+
+int32_t SceneRowForDate(int32_t stage)
+{
+    const SceneGameState* state = GetSceneGameState();
+    return state != nullptr ? state->GetSceneRow(stage) : stage;
+}
+
 // The effects are stopped here, on the game thread: the model itself may
 // go later on the release thread while the effect managers run.
 void Release(CBgModel* model)
@@ -228,7 +240,7 @@ void CTaskBG::Update(float dt) { (this->*m_step)(dt); }
 void CTaskBG::ChangeScene(int32_t stageId)
 {
     if (stageId == GetCurrentStageId()) return;
-    if (CTaskMainGame::GetInstance() != nullptr) stageId = GetBaseMapId(stageId);
+    if (CTaskMainGame::GetInstance() != nullptr) stageId = BaseStage(stageId);
     ClearCollisions();
     SetCurrentStage(stageId, -1);
     m_step = &CTaskBG::StepSkipOnce;
@@ -249,7 +261,7 @@ bool CTaskBG::SelectSceneRow()
     m_baseSceneName.clear();
     const int32_t stage = GetCurrentStageId();
     if (stage < 0 || uint32_t(stage) >= m_sceneTable.GetCount()) return false;
-    const int32_t row = GetSceneRowForDate(stage);
+    const int32_t row = SceneRowForDate(stage);
     SetCurrentStage(stage, row);
     if (row < 0 || uint32_t(row) >= m_sceneTable.GetCount()) return false;
     const auto name = m_sceneTable.GetString(uint32_t(row), SceneTable::kSceneName);

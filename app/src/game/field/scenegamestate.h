@@ -56,6 +56,10 @@ public:
     // False without a house record.
     virtual bool GetHouseFurnishing(HouseFurnishing& /*out*/) const { return false; }
     virtual FarmBuildingLevels GetFarmBuildingLevels() const { return {}; }
+    // The stage choices that read the running game (GetBaseMapId and
+    // GetSceneRowForDate of the rules); the stage itself without one.
+    virtual int32_t GetBaseStage(int32_t stage) const { return stage; }
+    virtual int32_t GetSceneRow(int32_t stage) const { return stage; }
 };
 
 // Null pointer: none.

@@ -87,6 +87,10 @@ int32_t LiveSceneGameState::GetPlayerMapId() const
     return d != nullptr ? d->player.GetLocation().mapId : kMapNone;
 }
 
+int32_t LiveSceneGameState::GetBaseStage(int32_t stage) const { return GetBaseMapId(stage); }
+
+int32_t LiveSceneGameState::GetSceneRow(int32_t stage) const { return GetSceneRowForDate(stage); }
+
 bool LiveSceneGameState::GetHouseFurnishing(HouseFurnishing& out) const
 {
     const FarmMainData* d = GetLiveFarmMainData();

@@ -430,4 +430,18 @@ TEST_F(FieldPhaseTest, TheFieldCameraFollowsThePlayer)
     EXPECT_EQ(camera.m_target, Eigen::Vector3f(set.x, set.y, set.z));
 }
 
+TEST_F(FieldPhaseTest, TheWorldOnlyUpdateAdvancesTheConversationOnDecide)
+{
+    auto* overlay = new BusyOverlay();
+    Start();
+    game->EnterEventPhase(1);
+    Map().Freeze();
+    Frame();
+    ASSERT_TRUE(game->IsInEventPhase());
+    EXPECT_FALSE(overlay->TakeAdvanceRequest());
+    Press(kButtonBit7);
+    Frame();
+    EXPECT_TRUE(overlay->TakeAdvanceRequest());
+}
+
 } // namespace

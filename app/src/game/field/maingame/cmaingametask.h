@@ -235,6 +235,7 @@ public:
     // The fade quad of this frame (alpha), drawn and emptied by the
     // transition.
     void QueueFadeQuad(float alpha) { m_fadeQuads.push_back(alpha); }
+    const std::vector<float>& GetFadeQuads() const { return m_fadeQuads; }
     void SetIrisScreenCentred(bool on) { m_irisScreenCentred = on ? 1 : 0; }
     // The iris circle of the last transition draw, in pixels.
     const Eigen::Vector2f& GetIrisCircleSize() const { return m_irisSize; }
