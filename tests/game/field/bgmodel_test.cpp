@@ -55,7 +55,7 @@ TEST(BgModel, BaseHooksAndCulling)
     EXPECT_TRUE(model.meshCullEnabled);
     EXPECT_FALSE(model.groundShadow);
     EXPECT_EQ(model.GetDoorCollisionName(3), "Dummy");
-    EXPECT_EQ(model.FindInteriorNode(nullptr), nullptr);
+    EXPECT_EQ(model.FindInteriorNode(526), nullptr);
     EXPECT_EQ(model.tvPicture, -1);
     EXPECT_EQ(model.tvProgramme, -1);
 }

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -485,6 +487,78 @@ TEST_F(Smoke, TheSouthTownSmokesInWinterAndOnlyItsMainModelIsTinted)
     GiveBaseColor(forest, rgb, 2);
     forest.UpdateEffects();
     EXPECT_EQ(g_tints.size(), 1u);
+}
+
+// Stop calls of the released models' effects, and those off the thread
+// the stage runs on.
+std::atomic<int> g_stopCalls{0};
+std::atomic<int> g_stopsOffThread{0};
+std::thread::id g_stageThread;
+
+void ProbeStop(const void*, const std::vector<pel::CTPeater*>& attached)
+{
+    g_stopped.insert(g_stopped.end(), attached.begin(), attached.end());
+    ++g_stopCalls;
+    if (std::this_thread::get_id() != g_stageThread) ++g_stopsOffThread;
+}
+
+class StageRelease : public LocationStage {
+protected:
+    void SetUp() override
+    {
+        LocationStage::SetUp();
+        g_started.clear();
+        g_startedNames.clear();
+        g_stopped.clear();
+        g_stopCalls = 0;
+        g_stopsOffThread = 0;
+        g_stageThread = std::this_thread::get_id();
+        SetStageEffectStarter(StartFake);
+        SetAttachedEffectStopper(ProbeStop);
+        // Each model goes on a thread of its own, as on the release thread.
+        StageReleaser releaser;
+        releaser.model = [](CBgModel* m) { std::thread([m] { delete m; }).join(); };
+        SetStageReleaser(releaser);
+        CTaskMainGame::SetInstance(&game);
+        data->calendar.season = 3;
+        data->calendar.day = 4;
+    }
+    void TearDown() override
+    {
+        LocationStage::TearDown();
+        SetStageReleaser({});
+        SetStageEffectStarter(nullptr);
+        SetAttachedEffectStopper(nullptr);
+    }
+    CTaskBG& EnterWinterTown()
+    {
+        const auto light = scenetest::NodeModelImage({});
+        return Enter(6, {}, {{"southtown_light.zem", light}, {"southtown_light_after_0.zem", light},
+                             {"col_southtown_winter.ctc", LocationGround()}});
+    }
+    FireMainGame game;
+};
+
+TEST_F(StageRelease, EveryModelStopsItsEffectsOnTheStageThread)
+{
+    EnterWinterTown();
+    ASSERT_EQ(g_started.size(), 3u) << "the town and its two lights smoke in winter";
+    task.reset();
+    EXPECT_EQ(g_stopCalls, 3);
+    EXPECT_EQ(g_stopsOffThread, 0);
+    EXPECT_EQ(g_stopped.size(), 3u);
+}
+
+TEST_F(StageRelease, AStageChangeStopsTheLeavingStagesEffectsOnTheStageThread)
+{
+    CTaskBG& bg = EnterWinterTown();
+    ASSERT_EQ(g_started.size(), 3u);
+    const std::vector<pel::CTPeater*> leaving = g_started;
+    images.push_back(scenetest::NodeModelImage({}));
+    WriteStageArchive(StageName(GetSceneRowForDate(2)), {{StageName(GetSceneRowForDate(2)) + ".zem", images.back()}});
+    bg.ChangeScene(2);
+    EXPECT_EQ(g_stopsOffThread, 0);
+    EXPECT_EQ(g_stopped, leaving);
 }
 
 } // namespace

@@ -300,19 +300,19 @@ TEST(HouseModels, InteriorSpotsByTheCellCode)
     auto house = MakeHouse(41, image);
     FARMMAIN::MAP::MapCell cell;
     cell.obstacle = 526;
-    const Eigen::Vector3f* at = house->FindInteriorNode(&cell);
+    const Eigen::Vector3f* at = house->FindInteriorNode(cell.obstacle);
     ASSERT_NE(at, nullptr);
     EXPECT_EQ(at, &house->FindNode("interior_03")->m_translation);
     EXPECT_EQ(*at, Eigen::Vector3f(13.0f, 1.0f, 2.0f));
     cell.obstacle = 523;
-    EXPECT_EQ(*house->FindInteriorNode(&cell), Eigen::Vector3f(10.0f, 1.0f, 2.0f));
+    EXPECT_EQ(*house->FindInteriorNode(cell.obstacle), Eigen::Vector3f(10.0f, 1.0f, 2.0f));
     cell.obstacle = 529;
-    EXPECT_EQ(house->FindInteriorNode(&cell), nullptr);
-    EXPECT_EQ(house->FindInteriorNode(nullptr), nullptr);
+    EXPECT_EQ(house->FindInteriorNode(cell.obstacle), nullptr);
+    EXPECT_EQ(house->FindInteriorNode(0), nullptr);
 
     auto bare = MakeHouse(41, scenetest::NodeModelImage({"interior_00"}));
     cell.obstacle = 524;
-    EXPECT_EQ(bare->FindInteriorNode(&cell), nullptr);
+    EXPECT_EQ(bare->FindInteriorNode(cell.obstacle), nullptr);
 }
 
 // ---- the house stages ----

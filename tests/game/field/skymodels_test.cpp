@@ -79,6 +79,14 @@ std::string FileOf(const CBgModel* model)
 struct SkyGame : CTaskMainGame {
     CFieldCamera camera;
     CFieldCamera* GetFieldCamera() override { return &camera; }
+    CAppCamera* GetFieldView() override { return &camera; }
+    void PlaceFieldCamera(float distance, float pitch, float height, float fieldOfView) override
+    {
+        camera.SetDistanceNow(distance);
+        camera.SetAngleNow(pitch);
+        camera.SetHeightNow(height);
+        camera.m_fov = fieldOfView;
+    }
 };
 
 StageView g_skyView;

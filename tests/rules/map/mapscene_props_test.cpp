@@ -19,7 +19,7 @@ class PropModel : public CBgModel {
 public:
     void ShowTvProgramme(int programme) override { journal.push_back("tv " + std::to_string(programme)); }
     void HideTvProgramme() override { journal.push_back("tv off"); }
-    void ApplyHouseState(const HouseState&) override { journal.push_back("house"); }
+    void ApplyHouseState(const HouseFurnishing&) override { journal.push_back("house"); }
     void SelectNodeVariant(int item) override { journal.push_back("item " + std::to_string(item)); }
     std::vector<std::string> journal;
 };

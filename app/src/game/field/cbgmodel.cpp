@@ -31,10 +31,9 @@ CBgModel::CBgModel(pel::zem::Bytes image, bool colorChange) : CAppModel(image, c
     meshCullEnabled = true;
 }
 
-CBgModel::~CBgModel()
-{
-    if (CTaskMainGame::GetInstance() != nullptr) CBgModel::StopAttachedEffects();
-}
+// Only the list goes: the stage stops the effects on the game thread
+// before the model is handed to the release thread.
+CBgModel::~CBgModel() = default;
 
 void CBgModel::UpdateByGameState()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,15 +14,41 @@ class CHit;
 namespace FARMMAIN {
 struct HouseState;
 }
-namespace FARMMAIN::MAP {
-struct MapCell;
-}
 
 namespace pel {
 class CBone;
 class CMaterial;
 class CTPeater;
 } // namespace pel
+
+// What the house models show of the house record: its flags, levels,
+// utensils and the wall and floor choices. The rules build it from their
+// record (the converting constructor is theirs), so the models read no
+// record of their own.
+struct HouseFurnishing {
+    HouseFurnishing() = default;
+    HouseFurnishing(const FARMMAIN::HouseState& house);
+
+    bool bath = false;
+    bool bed = false;
+    bool rug = false;
+    bool vase = false;
+    bool mirror = false;
+    bool clock = false;
+    bool stocking = false;
+    // An item is displayed in the stocking.
+    bool stockingFilled = false;
+    bool maker = false;
+    bool largeTv = false;
+    bool recordShelf = false;
+    // The shelf holds a record.
+    bool recordPlaying = false;
+    int32_t refrigeratorLevel = 0;
+    int32_t shelfLevel = 0;
+    std::array<bool, 8> utensils{};
+    int32_t wallVariant = 0;
+    int32_t floorVariant = 0;
+};
 
 // What the default stage view sets: the field camera's clips, distance,
 // pitch, height and shadow ranges, and three composite parameters.
@@ -71,7 +98,7 @@ public:
     virtual void HideTvProgramme() {}
     // The player's house: its furniture from the house record, and the
     // vase's variant for an item.
-    virtual void ApplyHouseState(const FARMMAIN::HouseState&) {}
+    virtual void ApplyHouseState(const HouseFurnishing&) {}
     virtual void SelectNodeVariant(int /*item*/) {}
     virtual void UpdateMain() {}
     virtual void SetDoorOpen(int /*door*/, bool /*open*/) {}
@@ -79,7 +106,7 @@ public:
     virtual std::string GetDoorCollisionName(int /*door*/) { return "Dummy"; }
     // The collision file of furniture slot 0..4 for the house record; empty
     // for none.
-    virtual std::string GetFurnitureCollisionName(int /*slot*/, const FARMMAIN::HouseState&) { return {}; }
+    virtual std::string GetFurnitureCollisionName(int /*slot*/, const HouseFurnishing&) { return {}; }
     // Finds the clock hands ("tansin" the hour, "chosin" the minute).
     virtual void UpdateByGameState();
     // The default camera and light, while a main game runs.
@@ -89,9 +116,9 @@ public:
     // On the game thread when the stage lets the model go; the model may
     // be deleted later on another thread.
     virtual void OnStageReleased() {}
-    // The local translation of the fixed interior spot a map cell stands
-    // for; null for none.
-    virtual const Eigen::Vector3f* FindInteriorNode(const FARMMAIN::MAP::MapCell* /*tile*/) { return nullptr; }
+    // The local translation of the fixed interior spot a map cell's
+    // obstacle code stands for; null for none.
+    virtual const Eigen::Vector3f* FindInteriorNode(int32_t /*obstacle*/) { return nullptr; }
 
     // Turns both hands about their local z; nothing when either is missing.
     void SetClock(int hour, int minute);

@@ -57,11 +57,11 @@ void CTaskBG::SetUpLocationModels()
         barn->ShowMaker2(maker(1, 1));
         barn->ShowMaker3(maker(1, 2));
     } else if (auto* house = dynamic_cast<CMyHouseModel*>(m_mainModel); house != nullptr) {
-        const FARMMAIN::HouseState* record = state != nullptr ? state->GetHouseState() : nullptr;
-        if (record != nullptr) {
-            house->ApplyHouseState(*record);
+        HouseFurnishing record;
+        if (state != nullptr && state->GetHouseFurnishing(record)) {
+            house->ApplyHouseState(record);
             for (int slot = 0; slot < CMyHouseModel::kFurnitureSlots; ++slot) {
-                const std::string file = house->GetFurnitureCollisionName(slot, *record);
+                const std::string file = house->GetFurnitureCollisionName(slot, record);
                 if (!file.empty()) LoadCollisionMesh(file.c_str(), kCollisionFlags);
             }
         }

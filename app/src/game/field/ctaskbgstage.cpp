@@ -15,7 +15,6 @@
 #include "game/field/scenegamestate.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
-#include "render/camera/field/cfieldcamera.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
@@ -36,9 +35,24 @@ constexpr float kFootprintMatch = 0.25f;
 constexpr float kFootprintRadius = 1.3f;
 constexpr const char* kFootprintFiles[2] = {"FOOTPRINT.zem", "FOOTPRINT_horse.zem"};
 
+int32_t BaseStage(int32_t stage)
+{
+    const SceneGameState* state = GetSceneGameState();
+    return state != nullptr ? state->GetBaseStage(stage) : stage;
+}
+
+int32_t SceneRowForDate(int32_t stage)
+{
+    const SceneGameState* state = GetSceneGameState();
+    return state != nullptr ? state->GetSceneRow(stage) : stage;
+}
+
+// The effects are stopped here, on the game thread: the model itself may
+// go later on the release thread while the effect managers run.
 void Release(CBgModel* model)
 {
     if (model == nullptr) return;
+    model->StopAttachedEffects();
     if (g_releaser.model != nullptr) g_releaser.model(model);
     else delete model;
 }
@@ -194,10 +208,6 @@ CTaskBG::CTaskBG()
 
 CTaskBG::~CTaskBG()
 {
-    // Only a loaded main model is the task's; a stand-in is its owner's.
-    if (m_mainModel != nullptr && !m_models.empty() && m_models.front() == m_mainModel) {
-        m_mainModel->StopAttachedEffects();
-    }
     for (FootprintKind& k : m_footprintKinds) {
         k.model.reset();
         k.buffer.reset();
@@ -230,7 +240,7 @@ void CTaskBG::Update(float dt) { (this->*m_step)(dt); }
 void CTaskBG::ChangeScene(int32_t stageId)
 {
     if (stageId == GetCurrentStageId()) return;
-    if (CTaskMainGame::GetInstance() != nullptr) stageId = GetBaseMapId(stageId);
+    if (CTaskMainGame::GetInstance() != nullptr) stageId = BaseStage(stageId);
     ClearCollisions();
     SetCurrentStage(stageId, -1);
     m_step = &CTaskBG::StepSkipOnce;
@@ -251,7 +261,7 @@ bool CTaskBG::SelectSceneRow()
     m_baseSceneName.clear();
     const int32_t stage = GetCurrentStageId();
     if (stage < 0 || uint32_t(stage) >= m_sceneTable.GetCount()) return false;
-    const int32_t row = GetSceneRowForDate(stage);
+    const int32_t row = SceneRowForDate(stage);
     SetCurrentStage(stage, row);
     if (row < 0 || uint32_t(row) >= m_sceneTable.GetCount()) return false;
     const auto name = m_sceneTable.GetString(uint32_t(row), SceneTable::kSceneName);
@@ -434,11 +444,11 @@ void CTaskBG::ApplyHouseFurniture()
     const int32_t stage = GetCurrentStageId();
     SceneGameState* state = GetSceneGameState();
     if (stage < 41 || stage > 43 || m_mainModel == nullptr || state == nullptr) return;
-    const FARMMAIN::HouseState* house = state->GetHouseState();
-    if (house == nullptr) return;
-    m_mainModel->ApplyHouseState(*house);
+    HouseFurnishing house;
+    if (!state->GetHouseFurnishing(house)) return;
+    m_mainModel->ApplyHouseState(house);
     for (int slot = 0; slot < 5; ++slot) {
-        const std::string file = m_mainModel->GetFurnitureCollisionName(slot, *house);
+        const std::string file = m_mainModel->GetFurnitureCollisionName(slot, house);
         if (!file.empty()) LoadNamedCollision(file.c_str(), kCollisionFlags);
     }
 }
@@ -579,7 +589,7 @@ void CTaskBG::DrawFootprints(pel::CContext& context, const pel::CUICamera* camer
 {
     if (camera == nullptr) {
         CTaskMainGame* game = CTaskMainGame::GetInstance();
-        const CFieldCamera* field = game != nullptr ? game->GetFieldCamera() : nullptr;
+        const CAppCamera* field = game != nullptr ? game->GetFieldView() : nullptr;
         camera = field != nullptr ? static_cast<const pel::CUICamera*>(field) : pel::currentUICamera;
     }
     if (camera == nullptr) return;

@@ -1,7 +1,7 @@
 #include "game/field/ctaskmaingame.h"
 
 #include "effect/ceffectmng.h"
-#include "render/camera/field/cfieldcamera.h"
+#include "render/camera/cappcamera.h"
 #include "render/fade/ctaskfade.h"
 #include "render/model/cappmodel.h"
 #include "storage/script/scriptglobals.h"
@@ -13,7 +13,7 @@ CTaskMainGame* g_mainGame = nullptr;
     (pel::SetFadeMainGameQuery([] { return g_mainGame != nullptr; }), true);
 // The models cull against the field camera while a main game runs.
 [[maybe_unused]] const bool g_modelsAskTheMainGame = (SetAppModelMainGameQuery([](CAppCamera*& camera) {
-                                                          camera = g_mainGame ? g_mainGame->GetFieldCamera() : nullptr;
+                                                          camera = g_mainGame ? g_mainGame->GetFieldView() : nullptr;
                                                           return g_mainGame != nullptr;
                                                       }),
                                                       true);

@@ -17,6 +17,7 @@ class MapScene;
 namespace pel {
 class CTask;
 }
+class CAppCamera;
 class CFieldCamera;
 class CEffectMng;
 
@@ -67,8 +68,13 @@ public:
     virtual int32_t GetCurrentStage() const { return -1; }
     // The stage a map change of the rules moves the task to.
     virtual void StoreCurrentStage(int32_t /*stage*/) {}
-    // The field camera; null while the task has none.
+    // The field camera; null while the task has none. The areas below the
+    // camera reach it only as a view or through the call below.
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
+    virtual CAppCamera* GetFieldView() { return nullptr; }
+    // Puts the field camera at once at this distance, pitch, height and
+    // field of view (degrees); nothing without one.
+    virtual void PlaceFieldCamera(float /*distance*/, float /*pitch*/, float /*height*/, float /*fieldOfView*/) {}
     // The field scene of the game rules; null while there is none.
     virtual FARMMAIN::MAP::MapScene* GetMapScene() { return nullptr; }
     // The field's common effect manager; null while there is none.
@@ -88,8 +94,10 @@ public:
     }
 
     // Copies the running game into play-data slot `slot` and asks the slot
-    // save object to write its file "DPlaydata_<slot>".
-    virtual void SaveToSlot(int32_t /*slot*/) {}
+    // save object to write its file "DPlaydata_<slot>". False when this
+    // request was refused: the save object's status may still belong to
+    // an earlier write.
+    virtual bool SaveToSlot(int32_t /*slot*/) { return false; }
     // The save slot the start-of-day phase loads.
     virtual void SetLoadSlot(int /*slot*/) {}
     // Starts loading the load slot again from the first step.

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "rules/state/playerrecord.h"
 #include "storage/script/scriptglobals.h"
 
 namespace {
@@ -59,8 +58,6 @@ constexpr std::array<int16_t, kStageCount> kMapGroups{
     2,  6,  5,  7,  1,  4,  3,  0,  8,  9,  9,  9,  9,  54, 2,  2,  2,  56, 57, 58, // 80..99
     59,                                                                                // 100
 };
-
-using FARMMAIN::kSecondMineMap;
 
 WorldPos ToWorld(const WorldPos& origin, float x, float y) { return WorldPos{origin.x + x, 0.0f, origin.z + y}; }
 
@@ -135,7 +132,7 @@ int32_t GetCurrentMapGroup() { return GetMapGroup(g_stageId); }
 
 int32_t AdjustCaveMapId(int32_t mapId, int32_t stageId)
 {
-    return (stageId >= 56 && stageId <= 59 && mapId >= kSecondMineMap) ? stageId + 11 : stageId;
+    return (stageId >= 56 && stageId <= 59 && mapId >= kSecondMineMapId) ? stageId + 11 : stageId;
 }
 
 bool IsIndoorMapId(int32_t id) { return (id >= 18 && id <= 70) || (id >= 94 && id <= 96) || id == 99 || id == 100; }

@@ -21,6 +21,9 @@ struct MapPosition {
     float y = 0.0f;
 };
 
+// The first map of the second mine; the rules' map ids share it.
+constexpr int32_t kSecondMineMapId = 317;
+
 // The stage the field background task has loaded and the scene-table row
 // it loaded for it (a seasonal one); -1 and -1 until the first load and
 // after the task goes.
@@ -52,7 +55,8 @@ MapPosition WorldToMapPosClampedIn(int32_t stageId, const WorldPos& world);
 int32_t GetMapGroup(int32_t stageId);
 int32_t GetCurrentMapGroup();
 // GetMapAreaKind, GetBaseMapId and GetSceneRowForDate read the running
-// game, so they are built with the rules (rules/map/stagechoice.cpp).
+// game, so they are built with the rules (rules/map/stagechoice.cpp); the
+// field reaches the last two through SceneGameState.
 // The stage that shows a map id; the coop, barn and house follow their
 // building levels in the running game (level 0 without one).
 int32_t GetMapAreaKind(int32_t mapId);

@@ -6,8 +6,6 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/field/scenegamestate.h"
 #include "render/model/cbone.h"
-#include "rules/map/collisiongrid.h"
-#include "rules/state/housestate.h"
 
 namespace {
 
@@ -72,39 +70,37 @@ void CMyHouseModel::UpdateByGameState()
     TvScreen::Find(*this);
 }
 
-void CMyHouseModel::ApplyHouseState(const FARMMAIN::HouseState& house)
+void CMyHouseModel::ApplyHouseState(const HouseFurnishing& house)
 {
-    ShowBath(house.GetVar24Flag() != 0);
-    SetFreezerLevel(house.GetRefrigeratorLevel());
-    ShowLevel(shelfNodes, house.GetShelfLevel(), int(shelfNodes.size()));
-    ShowFirst(recordNode, house.GetRecordShelf() != nullptr);
-    ShowBed(house.GetVar29Flag() != 0);
-    const bool largeTv = house.GetShopFlag57() != 0;
+    ShowBath(house.bath);
+    SetFreezerLevel(house.refrigeratorLevel);
+    ShowLevel(shelfNodes, house.shelfLevel, int(shelfNodes.size()));
+    ShowFirst(recordNode, house.recordShelf);
+    ShowBed(house.bed);
     if (tvBodyNodes.size() == 2) {
-        pel::SetNodeVisible(tvBodyNodes[0], !largeTv);
-        pel::SetNodeVisible(tvBodyNodes[1], largeTv);
+        pel::SetNodeVisible(tvBodyNodes[0], !house.largeTv);
+        pel::SetNodeVisible(tvBodyNodes[1], house.largeTv);
     }
-    ShowRug(house.GetVar28Flag() != 0);
-    ShowFirst(vaseNode, house.GetVar32Flag() != 0);
-    ShowFirst(mirrorNode, house.GetVar30Flag() != 0);
-    ShowFirst(clockNode, house.GetVar31Flag() != 0);
+    ShowRug(house.rug);
+    ShowFirst(vaseNode, house.vase);
+    ShowFirst(mirrorNode, house.mirror);
+    ShowFirst(clockNode, house.clock);
     if (stockingNodes.size() == 3) {
-        const bool empty = house.GetDisplayedItem() == FARMMAIN::kItemNone;
-        pel::SetNodeVisible(stockingNodes[0], house.GetVar34Flag() != 0);
-        pel::SetNodeVisible(stockingNodes[1], empty);
-        pel::SetNodeVisible(stockingNodes[2], !empty);
+        pel::SetNodeVisible(stockingNodes[0], house.stocking);
+        pel::SetNodeVisible(stockingNodes[1], !house.stockingFilled);
+        pel::SetNodeVisible(stockingNodes[2], house.stockingFilled);
     }
-    ShowMaker(house.GetShopFlag16() != 0);
-    ShowUtensil0(house.GetUtensil(0) != 0);
-    ShowUtensil1(house.GetUtensil(1) != 0);
-    ShowUtensil2(house.GetUtensil(2) != 0);
-    ShowUtensil3(house.GetUtensil(3) != 0);
-    ShowUtensil4(house.GetUtensil(4) != 0);
-    ShowUtensil5(house.GetUtensil(5) != 0);
-    ShowUtensil6(house.GetUtensil(6) != 0);
-    ShowUtensil7(house.GetUtensil(7) != 0);
-    SetWallVariant(house.GetChoice(FARMMAIN::HouseState::kChoiceD));
-    SetFloorVariant(house.GetChoice(FARMMAIN::HouseState::kChoiceE));
+    ShowMaker(house.maker);
+    ShowUtensil0(house.utensils[0]);
+    ShowUtensil1(house.utensils[1]);
+    ShowUtensil2(house.utensils[2]);
+    ShowUtensil3(house.utensils[3]);
+    ShowUtensil4(house.utensils[4]);
+    ShowUtensil5(house.utensils[5]);
+    ShowUtensil6(house.utensils[6]);
+    ShowUtensil7(house.utensils[7]);
+    SetWallVariant(house.wallVariant);
+    SetFloorVariant(house.floorVariant);
 }
 
 void CMyHouseModel::SelectNodeVariant(int item)
@@ -114,11 +110,10 @@ void CMyHouseModel::SelectNodeVariant(int item)
     if (size_t(variant) < vaseVariantNodes.size()) pel::SetNodeVisible(vaseVariantNodes[size_t(variant)], true);
 }
 
-const Eigen::Vector3f* CMyHouseModel::FindInteriorNode(const FARMMAIN::MAP::MapCell* tile)
+const Eigen::Vector3f* CMyHouseModel::FindInteriorNode(int32_t obstacle)
 {
-    if (tile == nullptr) return nullptr;
     for (size_t i = 0; i < kInteriorIds.size(); ++i) {
-        if (tile->obstacle != kInteriorIds[i]) continue;
+        if (obstacle != kInteriorIds[i]) continue;
         if (i >= interiorNodes.size() || interiorNodes[i] == nullptr) return nullptr;
         return &interiorNodes[i]->m_translation;
     }
@@ -131,22 +126,21 @@ void CMyHouseModel::StartMotion()
     CTaskBG* bg = CTaskBG::GetInstance();
     const SceneGameState* state = GetSceneGameState();
     if (bg == nullptr || CTaskMainGame::GetInstance() == nullptr || state == nullptr) return;
-    const FARMMAIN::HouseState* house = state->GetHouseState();
-    const FARMMAIN::RecordSlot* player = house != nullptr ? house->GetRecordShelf() : nullptr;
-    if (player == nullptr || !player->HasRecord()) return;
+    HouseFurnishing house;
+    if (!state->GetHouseFurnishing(house) || !house.recordShelf || !house.recordPlaying) return;
     bg->SetBgAnimPlaying(kRecordBoard, true);
     bg->SetBgAnimPlaying(kToneArm, true);
     bg->SetBgAnimSpeed(kToneArm, kToneArmSpeed);
 }
 
-std::string CMyHouseModel::GetFurnitureCollisionName(int slot, const FARMMAIN::HouseState& house)
+std::string CMyHouseModel::GetFurnitureCollisionName(int slot, const HouseFurnishing& house)
 {
     switch (slot) {
-    case kBed: return GetBedCollisionName(house.GetVar29Flag() != 0);
-    case kClock: return GetClockCollisionName(house.GetVar31Flag() != 0);
-    case kShelf: return GetShelfCollisionName(house.GetShelfLevel());
-    case kFreezer: return GetFreezerCollisionName(house.GetRefrigeratorLevel());
-    case kMaker: return GetMakerCollisionName(house.GetShopFlag16() != 0);
+    case kBed: return GetBedCollisionName(house.bed);
+    case kClock: return GetClockCollisionName(house.clock);
+    case kShelf: return GetShelfCollisionName(house.shelfLevel);
+    case kFreezer: return GetFreezerCollisionName(house.refrigeratorLevel);
+    case kMaker: return GetMakerCollisionName(house.maker);
     default: return {};
     }
 }

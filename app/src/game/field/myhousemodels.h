@@ -31,10 +31,10 @@ public:
     void UpdateByGameState() override;
     // Also starts the record player's animations when a record is on.
     void StartMotion() override;
-    const Eigen::Vector3f* FindInteriorNode(const FARMMAIN::MAP::MapCell* tile) override;
-    void ApplyHouseState(const FARMMAIN::HouseState& house) override;
+    const Eigen::Vector3f* FindInteriorNode(int32_t obstacle) override;
+    void ApplyHouseState(const HouseFurnishing& house) override;
     void SelectNodeVariant(int item) override;
-    std::string GetFurnitureCollisionName(int slot, const FARMMAIN::HouseState& house) override;
+    std::string GetFurnitureCollisionName(int slot, const HouseFurnishing& house) override;
 
     // What each house has of the furniture; the small house has none of
     // these.

@@ -8,6 +8,7 @@ PlayerArrival g_arrival;
 PlayerArrival GetPlayerPosition() { return g_arrival; }
 
 void ClearPlayerPosition() { g_arrival = PlayerArrival{}; }
+void MarkPlayerPositionUsed() { g_arrival.valid = false; }
 
 void SetPlayerPosition(float x, float y, float z, float yaw, int32_t kind)
 {

@@ -19,5 +19,8 @@ PlayerArrival GetPlayerPosition();
 // Nothing stored: the origin, kind 0, not valid.
 void ClearPlayerPosition();
 // Stores the arrival and marks it valid; the consumer that places the
-// player clears it.
+// player marks it used.
 void SetPlayerPosition(float x, float y, float z, float yaw, int32_t kind);
+// Valid cleared, the kind and position kept (the arrival cell is still
+// asked for after the load).
+void MarkPlayerPositionUsed();

@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace FARMMAIN {
-struct HouseState;
-}
+struct HouseFurnishing;
 
 // The farm's buildings as the record has them: the house level with its
 // choices A and C, the coop and barn levels and their feed bins.
@@ -55,8 +53,13 @@ public:
     virtual int32_t GetPartnerOverStage8() const { return 0; }
     // Maker 0..2 of the coop (building 0) or the barn (1).
     virtual bool IsMakerPresent(int32_t /*building*/, int32_t /*maker*/) const { return false; }
-    virtual const FARMMAIN::HouseState* GetHouseState() const { return nullptr; }
+    // False without a house record.
+    virtual bool GetHouseFurnishing(HouseFurnishing& /*out*/) const { return false; }
     virtual FarmBuildingLevels GetFarmBuildingLevels() const { return {}; }
+    // The stage choices that read the running game (GetBaseMapId and
+    // GetSceneRowForDate of the rules); the stage itself without one.
+    virtual int32_t GetBaseStage(int32_t stage) const { return stage; }
+    virtual int32_t GetSceneRow(int32_t stage) const { return stage; }
 };
 
 // Null pointer: none.

@@ -7,7 +7,7 @@
 #include "game/field/locationmodels.h"
 #include "game/field/scenedata.h"
 #include "game/field/scenegamestate.h"
-#include "render/camera/field/cfieldcamera.h"
+#include "render/camera/cappcamera.h"
 #include "render/model/canimation.h"
 #include "render/model/cbone.h"
 #include "render/model/cmodel.h"
@@ -25,7 +25,7 @@ constexpr int kSeasonCount = 4;
 bool CameraTarget(float& x, float& z)
 {
     CTaskMainGame* game = CTaskMainGame::GetInstance();
-    const CFieldCamera* camera = game != nullptr ? game->GetFieldCamera() : nullptr;
+    const CAppCamera* camera = game != nullptr ? game->GetFieldView() : nullptr;
     if (camera == nullptr) return false;
     x = camera->m_target.x();
     z = camera->m_target.z();
@@ -204,13 +204,7 @@ void CBeachFireWorks::RestoreFieldCamera()
 {
     if (m_cameraRestored) return;
     m_cameraRestored = true;
-    CTaskMainGame* game = CTaskMainGame::GetInstance();
-    CFieldCamera* camera = game != nullptr ? game->GetFieldCamera() : nullptr;
-    if (camera == nullptr) return;
-    camera->SetDistanceNow(156.0f);
-    camera->SetAngleNow(-0.76f);
-    camera->m_fov = 30.0f;
-    camera->SetHeightNow(0.0f);
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->PlaceFieldCamera(156.0f, -0.76f, 0.0f, 30.0f);
 }
 
 CBeachFireWorks_Sky::CBeachFireWorks_Sky(pel::zem::Bytes image) : CBgModel(image, false)

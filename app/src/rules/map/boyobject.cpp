@@ -190,7 +190,7 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
     if (arrival.valid) {
         at = {arrival.x, arrival.y, arrival.z, 1.0f};
         yaw = arrival.yaw;
-        ClearPlayerPosition();
+        MarkPlayerPositionUsed();
     }
     if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw)) {
         twin->SetCharaKey(0);

@@ -1,10 +1,16 @@
 #include "rules/state/livescenestate.h"
 
+#include "game/field/cbgmodel.h"
+#include "game/field/fieldmap.h"
+
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/script/eventvars.h"
 
 namespace FARMMAIN {
+
+// The field keeps its own copy of the first map of the second mine.
+static_assert(kSecondMineMap == kSecondMineMapId);
 
 namespace {
 
@@ -81,10 +87,16 @@ int32_t LiveSceneGameState::GetPlayerMapId() const
     return d != nullptr ? d->player.GetLocation().mapId : kMapNone;
 }
 
-const HouseState* LiveSceneGameState::GetHouseState() const
+int32_t LiveSceneGameState::GetBaseStage(int32_t stage) const { return GetBaseMapId(stage); }
+
+int32_t LiveSceneGameState::GetSceneRow(int32_t stage) const { return GetSceneRowForDate(stage); }
+
+bool LiveSceneGameState::GetHouseFurnishing(HouseFurnishing& out) const
 {
     const FarmMainData* d = GetLiveFarmMainData();
-    return d != nullptr ? &d->farm.house : nullptr;
+    if (d == nullptr) return false;
+    out = HouseFurnishing(d->farm.house);
+    return true;
 }
 
 FarmBuildingLevels LiveSceneGameState::GetFarmBuildingLevels() const
@@ -150,3 +162,26 @@ bool LiveSceneGameState::IsMakerPresent(int32_t building, int32_t maker) const
 }
 
 } // namespace FARMMAIN
+
+// The house models' view of the record, built here because the models sit
+// below the rules.
+HouseFurnishing::HouseFurnishing(const FARMMAIN::HouseState& house)
+    : bath(house.GetVar24Flag() != 0),
+      bed(house.GetVar29Flag() != 0),
+      rug(house.GetVar28Flag() != 0),
+      vase(house.GetVar32Flag() != 0),
+      mirror(house.GetVar30Flag() != 0),
+      clock(house.GetVar31Flag() != 0),
+      stocking(house.GetVar34Flag() != 0),
+      stockingFilled(house.GetDisplayedItem() != FARMMAIN::kItemNone),
+      maker(house.GetShopFlag16() != 0),
+      largeTv(house.GetShopFlag57() != 0),
+      recordShelf(house.GetRecordShelf() != nullptr),
+      recordPlaying(house.GetRecordShelf() != nullptr && house.GetRecordShelf()->HasRecord()),
+      refrigeratorLevel(house.GetRefrigeratorLevel()),
+      shelfLevel(house.GetShelfLevel()),
+      wallVariant(house.GetChoice(FARMMAIN::HouseState::kChoiceD)),
+      floorVariant(house.GetChoice(FARMMAIN::HouseState::kChoiceE))
+{
+    for (size_t i = 0; i < utensils.size(); ++i) utensils[i] = house.GetUtensil(int32_t(i)) != 0;
+}

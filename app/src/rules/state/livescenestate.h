@@ -19,8 +19,10 @@ public:
     int32_t GetClockMinute() const override;
     int32_t GetWeatherToday() const override;
     int32_t GetPlayerMapId() const override;
-    const HouseState* GetHouseState() const override;
+    bool GetHouseFurnishing(HouseFurnishing& out) const override;
     FarmBuildingLevels GetFarmBuildingLevels() const override;
+    int32_t GetBaseStage(int32_t stage) const override;
+    int32_t GetSceneRow(int32_t stage) const override;
     bool IsDoorOpen(int32_t door) const override;
     bool IsVillaStanding(int32_t villa) const override;
     int32_t GetEventVariable(uint32_t id) const override;

@@ -114,8 +114,10 @@ public:
         mineFloor = floor;
         mineVisible = visible;
     }
+    void RefreshItems() override { ++itemRefreshes; }
     int32_t mineFloor = -1;
     bool mineVisible = true;
+    int itemRefreshes = 0;
 };
 
 class RecordingEnvironment : public CEnvironmentMng {
@@ -650,6 +652,72 @@ TEST_F(MainGameTest, EndOfGameKillsTheTask)
     EXPECT_FALSE(pel::CTaskMng::ExistsTask(CMainGameTask::kTaskId));
     EXPECT_EQ(CTaskMainGame::GetInstance(), nullptr);
     pel::UnregisterSceneTask(CMainGameTask::kTaskId);
+}
+
+TEST_F(MainGameTest, TheOverlayFadeQueuesItsQuadOnlyWhenAskedAndLightsTheStillField)
+{
+    Start(true);
+    game->GetFarmMainData()->calendar.hour = 12;
+    game->OpenSceneWithFade(4242, 0, false, true);
+    Frames(1);
+    ASSERT_EQ(game->GetWork().step, 1);
+    ASSERT_FALSE(game->GetFadeQuads().empty());
+    EXPECT_FLOAT_EQ(game->GetFadeQuads().back(), game->GetWork().overlayFade);
+    // Outdoors, where the light turns with the hour.
+    const int32_t shown = pel::ScriptGlobalVars[2];
+    pel::ScriptGlobalVars[2] = 0;
+    Frames(1);
+    const Eigen::Vector3f noon = game->GetLightDirection();
+    game->GetFarmMainData()->calendar.hour = 18;
+    Frames(1);
+    EXPECT_NE(game->GetLightDirection(), noon) << "the lighting-only step runs while the scene opens";
+    pel::ScriptGlobalVars[2] = shown;
+
+    Frames(40);
+    ASSERT_TRUE(InPhase(&P::FieldPhase));
+    const size_t queued = game->GetFadeQuads().size();
+    game->OpenSceneWithFade(4242, 0, false, false);
+    Frames(3);
+    EXPECT_EQ(game->GetFadeQuads().size(), queued);
+}
+
+TEST_F(MainGameTest, TheMenuFadeAlwaysQueuesItsQuad)
+{
+    Start(true);
+    game->ChangePhase(&P::MenuFadePhase);
+    game->GetWork().counterA = 4242;
+    Frames(1);
+    ASSERT_EQ(game->GetWork().step, 2);
+    ASSERT_FALSE(game->GetFadeQuads().empty());
+    EXPECT_FLOAT_EQ(game->GetFadeQuads().back(), 1.0f);
+}
+
+TEST_F(MainGameTest, TheFadeBacksRefreshTheHudItems)
+{
+    auto* hud = new RecordingHud();
+    Start(true);
+    const int before = hud->itemRefreshes;
+    game->OpenSceneWithFade(4242, 0, false, true);
+    Frames(30);
+    EXPECT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_GT(hud->itemRefreshes, before);
+    const int afterOverlay = hud->itemRefreshes;
+    game->ChangePhase(&P::MenuFadePhase);
+    game->GetWork().counterA = 4242;
+    Frames(30);
+    EXPECT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_GT(hud->itemRefreshes, afterOverlay);
+}
+
+TEST_F(MainGameTest, TheStartOfDaySyncsTheFieldEveryFrame)
+{
+    Start(false);
+    ASSERT_TRUE(InPhase(&P::StartDayPhase));
+    Map().SetScroll(80, 48);
+    Frames(1);
+    const WorldPos expected = MapToWorldPos(game->GetCurrentStage(), 80, 48);
+    EXPECT_EQ(game->GetFollowPosition().x, expected.x);
+    EXPECT_EQ(game->GetFollowPosition().z, expected.z);
 }
 
 } // namespace

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "effect/ceffectmng.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/field/bgfixture.h"
 #include "game/field/ctaskbg.h"
+#include "game/field/fieldmap.h"
+#include "game/field/locationmodels.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/skymodels.h"
 #include "game/field/playerarrival.h"
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "render/manager/crendermanager.h"
+#include "render/post/cshadowmap.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
@@ -307,6 +314,134 @@ TEST_F(FieldPhaseTest, RightClickCancelsInAConversationOnly)
     touch.TouchUp(1, 10, 10);
     touch.Update();
     EXPECT_FALSE(game->IsPointerCancel());
+}
+
+TEST_F(FieldPhaseTest, TheArrivalCellIsOnTheTasksStageBeforeAndAfterTheLoad)
+{
+    Start();
+    const WorldPos at = MapToWorldPos(7, 16, 32);
+    SetPlayerPosition(at.x, at.y, at.z, 0.0f, 1);
+    game->StoreCurrentStage(7);
+    CTaskMainGame* seam = CTaskMainGame::GetInstance();
+    EXPECT_EQ(seam->GetArrivalCellX(), 16);
+    EXPECT_EQ(seam->GetArrivalCellY(), 32);
+    game->LoadArea(false, false);
+    EXPECT_FALSE(GetPlayerPosition().valid);
+    EXPECT_EQ(GetPlayerPosition().kind, 1);
+    EXPECT_EQ(seam->GetArrivalCellX(), 16);
+    EXPECT_EQ(seam->GetArrivalCellY(), 32);
+}
+
+TEST_F(FieldPhaseTest, TheEventPhaseMarksTheArrivalUsedAndKeepsIt)
+{
+    Start();
+    SetPlayerPosition(4.0f, 0.0f, 6.0f, 1.0f, 3);
+    game->EnterEventPhase(1);
+    Frame();
+    Frame();
+    const PlayerArrival arrival = GetPlayerPosition();
+    EXPECT_FALSE(arrival.valid);
+    EXPECT_EQ(arrival.kind, 3);
+    EXPECT_EQ(arrival.x, 4.0f);
+    EXPECT_EQ(arrival.yaw, 1.0f);
+}
+
+TEST_F(FieldPhaseTest, StageViewsReachTheFieldCameraWhileTheGameLives)
+{
+    Start();
+    const auto image = scenetest::NodeModelImage({});
+    CFieldCamera& camera = *game->GetFieldCamera();
+    CBeachModel beach(image, false);
+    beach.ApplyStageView();
+    EXPECT_EQ(camera.m_far, 300.0f);
+    EXPECT_EQ(camera.m_near, 20.0f);
+    EXPECT_EQ(camera.GetDistance(), 156.0f);
+    EXPECT_EQ(camera.GetPitch(), -0.76f);
+    EXPECT_EQ(camera.m_lightNearMargin, 175.0f);
+
+    CTopHill hill(image, false);
+    hill.ApplyStageView();
+    EXPECT_EQ(camera.m_far, 2000.0f);
+    EXPECT_EQ(camera.GetDistance(), 176.0f);
+    EXPECT_EQ(camera.GetHeight(), 12.0f);
+    EXPECT_EQ(camera.GetPitch(), -0.33f);
+    EXPECT_EQ(camera.m_lightFarMargin, 200.0f);
+    EXPECT_EQ(camera.m_fov, 30.0f) << "no field of view of its own";
+    {
+        CBeachFireWorks fireworks(image, false);
+        fireworks.ApplyStageView();
+        EXPECT_EQ(camera.m_fov, 22.0f);
+        EXPECT_EQ(camera.m_far, 3000.0f);
+    }
+    // The fireworks stage gives the camera back as it goes.
+    EXPECT_EQ(camera.m_fov, 30.0f);
+    EXPECT_EQ(camera.GetDistance(), 156.0f);
+    EXPECT_EQ(camera.GetPitch(), -0.76f);
+    EXPECT_EQ(camera.GetHeight(), 0.0f);
+
+    game.reset();
+    CBgModel after(image, false);
+    after.ApplyStageView(); // no game, no applier: nothing to reach
+}
+
+TEST_F(FieldPhaseTest, TheFieldPhaseAdvancesTheEffectsAndEndsKilledOnes)
+{
+    Start();
+    CEffectMng* common = game->GetCommonEffectMng();
+    ASSERT_NE(common, nullptr);
+    common->AddResource("fx_smoke");
+    const Eigen::Vector3f at(1.0f, 2.0f, 3.0f);
+    pel::CTPeater* kept = StartFieldEffect("fx_smoke", &at, this);
+    pel::CTPeater* killed = StartFieldEffect("fx_smoke", &at, this);
+    ASSERT_TRUE(kept != nullptr && killed != nullptr);
+    const float age = kept->GetAge();
+    killed->m_killed = 1;
+    const size_t live = common->GetLiveEffects().size();
+    Frame();
+    ASSERT_TRUE(InPhase(&F::FieldPhase));
+    EXPECT_GT(kept->GetAge(), age);
+    EXPECT_EQ(common->GetLiveEffects().size(), live - 1);
+}
+
+TEST_F(FieldPhaseTest, TheFieldCameraFollowsThePlayer)
+{
+    Start();
+    const int32_t stage = game->GetCurrentStage();
+    const WorldPos to = MapToWorldPos(stage, 160, 96);
+    player.SetPosition({to.x, 0.0f, to.z});
+    CFieldCamera& camera = *game->GetFieldCamera();
+    const Eigen::Vector3f goal(to.x, 0.0f, to.z);
+    const float before = std::abs(camera.m_target.x() - goal.x()) + std::abs(camera.m_target.z() - goal.z());
+    Frame();
+    EXPECT_EQ(Map().GetScrollX(), 160);
+    EXPECT_EQ(Map().GetScrollY(), 96);
+    EXPECT_EQ(camera.m_lookPoint, goal);
+    for (int i = 0; i < 30; ++i) Frame();
+    const float after = std::abs(camera.m_target.x() - goal.x()) + std::abs(camera.m_target.z() - goal.z());
+    EXPECT_LT(after, before);
+    EXPECT_LT(after, 1.0f);
+    if (const CShadowMap* shadow = CShadowMap::GetInstance()) {
+        EXPECT_EQ(camera.m_cloudScroll[0], shadow->m_scroll[0]);
+        EXPECT_EQ(camera.m_cloudScroll[2], shadow->m_scroll[2]);
+    }
+    // A map position set from outside puts the camera there at once.
+    game->SetMapPosition(32, 48);
+    const WorldPos set = MapToWorldPos(stage, 32, 48);
+    EXPECT_EQ(camera.m_target, Eigen::Vector3f(set.x, set.y, set.z));
+}
+
+TEST_F(FieldPhaseTest, TheWorldOnlyUpdateAdvancesTheConversationOnDecide)
+{
+    auto* overlay = new BusyOverlay();
+    Start();
+    game->EnterEventPhase(1);
+    Map().Freeze();
+    Frame();
+    ASSERT_TRUE(game->IsInEventPhase());
+    EXPECT_FALSE(overlay->TakeAdvanceRequest());
+    Press(kButtonBit7);
+    Frame();
+    EXPECT_TRUE(overlay->TakeAdvanceRequest());
 }
 
 } // namespace

@@ -34,6 +34,7 @@ class MemorySave : public pel::CWinSave {
 public:
     bool RequestWrite(const std::string& name, const void* bytes, std::size_t length) override
     {
+        if (refuseWrite) return false;
         writes.push_back(name);
         const auto* b = static_cast<const uint8_t*>(bytes);
         files[name].assign(b, b + length);
@@ -93,6 +94,7 @@ public:
     std::int64_t error = 0;
     int cancels = 0;
     bool refuseTake = false;
+    bool refuseWrite = false;
 };
 
 // The placed objects and dropped items of the shown map, and the stashes
@@ -354,6 +356,39 @@ TEST_F(SaveGameTest, ASlotOutsideTheNineIsRefused)
     EXPECT_TRUE(objects.calls.empty());
     for (int slot = 0; slot < CPlaydata::kSlots; ++slot) EXPECT_EQ(Slot(slot).m_saveCount, 0u) << slot;
     EXPECT_EQ(RecordBytes(Slot(0).m_farmMain), before);
+}
+
+TEST_F(SaveGameTest, ASaveWhileAWriteIsInFlightIsRefusedAndLeavesTheSlot)
+{
+    save.writeStatus = pel::kSaveStatusPending;
+    const std::string before = RecordBytes(Slot(3).m_farmMain);
+    EXPECT_FALSE(game->SaveToSlot(3));
+    EXPECT_TRUE(save.writes.empty());
+    EXPECT_TRUE(objects.calls.empty());
+    EXPECT_EQ(Slot(3).m_saveCount, 0u);
+    EXPECT_EQ(RecordBytes(Slot(3).m_farmMain), before);
+    // The write in flight keeps its own status.
+    EXPECT_EQ(save.GetWriteStatus(), pel::kSaveStatusPending);
+
+    save.writeStatus = pel::kSaveStatusDone;
+    EXPECT_TRUE(game->SaveToSlot(3));
+    EXPECT_EQ(save.writes, (std::vector<std::string>{"DPlaydata_3"}));
+    EXPECT_EQ(Slot(3).m_saveCount, 1u);
+}
+
+TEST_F(SaveGameTest, AWriteNotTakenIsRefusedAndLeavesTheSlotsCountAndTime)
+{
+    save.refuseWrite = true;
+    EXPECT_FALSE(game->SaveToSlot(2));
+    EXPECT_EQ(Slot(2).m_saveCount, 0u);
+    EXPECT_EQ(Slot(2).m_saveTime, 0);
+    EXPECT_EQ(save.GetWriteStatus(), pel::kSaveStatusFailed);
+    EXPECT_EQ(save.GetErrorCode(), pel::kSaveErrorNothing);
+    save.refuseWrite = false;
+    save.writeStatus = pel::kSaveStatusDone;
+    EXPECT_TRUE(game->SaveToSlot(2));
+    EXPECT_EQ(Slot(2).m_saveCount, 1u);
+    EXPECT_GT(Slot(2).m_saveTime, 0);
 }
 
 TEST_F(SaveGameTest, TheDiaryAndTheFieldSceneSaveThroughTheTask)

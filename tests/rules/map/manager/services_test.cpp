@@ -35,7 +35,7 @@ public:
     void SetFireplaceLit(bool lit) override { journal.push_back(lit ? "fire" : "no fire"); }
     void ShowTvProgramme(int programme) override { journal.push_back("tv " + std::to_string(programme)); }
     void HideTvProgramme() override { journal.push_back("tv off"); }
-    void ApplyHouseState(const FARMMAIN::HouseState&) override { journal.push_back("house"); }
+    void ApplyHouseState(const HouseFurnishing&) override { journal.push_back("house"); }
     void SelectNodeVariant(int item) override { journal.push_back("vase " + std::to_string(item)); }
     void SetScenerySwitch(int index, bool on, int value) override
     {

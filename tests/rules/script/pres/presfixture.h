@@ -85,7 +85,11 @@ public:
         opens.push_back({task, param, createNow, drawQuad});
         return nullptr;
     }
-    void SaveToSlot(int32_t slot) override { saves.push_back(slot); }
+    bool SaveToSlot(int32_t slot) override
+    {
+        saves.push_back(slot);
+        return true;
+    }
 
     std::vector<int32_t> bgm;
     std::vector<float> bgmFades;

@@ -56,6 +56,8 @@
 namespace {
 
 CMainGameTask* g_task = nullptr;
+// The game button that advances the conversation overlay.
+constexpr int kButtonDecide = 7;
 
 FARMMAIN::FarmMoney* RunningMoney()
 {
@@ -235,6 +237,34 @@ void CMainGameTask::CreateEffectSystem()
     SetAttachedEffectStopper(&StopStageEffects);
 }
 
+void CMainGameTask::ApplyStageView(const StageView& view)
+{
+    if (auto* task = dynamic_cast<CMainGameTask*>(GetInstance())) {
+        CFieldCamera& camera = task->m_fieldCamera;
+        camera.m_near = view.nearClip;
+        camera.m_far = view.farClip;
+        camera.SetDistanceNow(view.distance);
+        camera.SetAngleNow(view.angle);
+        camera.SetHeightNow(view.height);
+        if (view.fieldOfView != 0.0f) camera.m_fov = view.fieldOfView;
+        camera.m_lightNearMargin = view.shadowRange[0];
+        camera.m_lightFarMargin = view.shadowRange[1];
+    }
+    if (pel::CScreenRender* screen = ScreenRender()) {
+        screen->m_param0 = view.composite[0];
+        screen->m_param1 = view.composite[1];
+        screen->m_param2 = view.composite[2];
+    }
+}
+
+void CMainGameTask::PlaceFieldCamera(float distance, float pitch, float height, float fieldOfView)
+{
+    m_fieldCamera.SetDistanceNow(distance);
+    m_fieldCamera.SetAngleNow(pitch);
+    m_fieldCamera.SetHeightNow(height);
+    m_fieldCamera.m_fov = fieldOfView;
+}
+
 void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image)
 {
     if (mng == nullptr) return;
@@ -249,6 +279,7 @@ void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> i
 void CMainGameTask::Setup()
 {
     SetupCameras();
+    SetStageViewApplier(&ApplyStageView);
     ProbeSaveSlots();
     CreateMessageFont();
     CreateEffectSystem();
@@ -340,6 +371,7 @@ CMainGameTask::~CMainGameTask()
     SetStageEffectStarter(nullptr);
     SetStageEffectTinter(nullptr);
     SetAttachedEffectStopper(nullptr);
+    SetStageViewApplier(nullptr);
     m_commonEffect = nullptr;
     m_effectManagers.clear();
     ShutdownEffectSystem();
@@ -445,7 +477,7 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
                                 static_cast<int32_t>(m_mapPosition[1]), 1);
     }
     if (music) SetBgm(SelectAreaBgm());
-    if (PlayerArrival arrival = GetPlayerPosition(); arrival.valid) ClearPlayerPosition();
+    MarkPlayerPositionUsed();
     if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Reset();
     CObjFireWorksMng::Command(CObjFireWorksMng::kDestroy);
     DeleteStarManager();
@@ -533,6 +565,9 @@ void CMainGameTask::UpdateWorldOnly(float dt)
         mng->Update(dt);
     }
     if (CShadowMap* shadow = CShadowMap::GetInstance()) shadow->UpdateScroll();
+    if (CAdvScene* adv = CAdvScene::GetInstance(); adv != nullptr && pel::IsButtonTrigger(kButtonDecide)) {
+        adv->RequestAdvance();
+    }
     if (CEnvironmentMng* environment = CEnvironmentMng::GetInstance()) environment->Update(dt);
     if (CEnvSoundMng* sound = CEnvSoundMng::GetInstance()) sound->Update(dt);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Update(dt);
@@ -546,7 +581,17 @@ void CMainGameTask::UpdateWorldOnly(float dt)
     UpdateEffectManagers(dt);
     if (CObjMng* objects = CObjMng::GetInstance()) objects->Update(dt);
     SyncPlayerToMap();
+    UpdateLightingOnly();
     if (m_endGameRequest) ChangePhase(&CMainGameTask::EndGamePhase);
+}
+
+void CMainGameTask::UpdateLightingOnly()
+{
+    if (m_gameState == nullptr) return;
+    const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
+    const float fraction = static_cast<float>(clock.minute % 60) / 60.0f;
+    UpdateLighting(m_gameState->weatherToday, clock.hour, fraction, false);
+    UpdateLightDirection(clock.hour, fraction);
 }
 
 bool CMainGameTask::EnterEventPhase(int /*eventId*/)
@@ -651,7 +696,14 @@ void CMainGameTask::LoadSlotGame()
     }
 }
 
-void CMainGameTask::StartDayPhase(float /*dt*/)
+void CMainGameTask::StartDayPhase(float dt)
+{
+    StartDayStep(dt);
+    SyncPlayerToMap();
+    if (m_lightTablesLoaded) UpdateLightingOnly();
+}
+
+void CMainGameTask::StartDayStep(float /*dt*/)
 {
     pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
     switch (m_work.step) {
@@ -755,6 +807,7 @@ void CMainGameTask::EventPhase(float dt)
             m_fieldScene != nullptr ? m_fieldScene->GetMapManager() : nullptr;
         if (m_work.step == 1 && (map == nullptr || !map->IsFrozen())) {
             m_work.step = 100;
+            MarkPlayerPositionUsed();
             m_work.arrived = 1;
         }
         break;
@@ -919,7 +972,10 @@ void CMainGameTask::SceneWaitAndFadeBack(float speed)
         return;
     }
     if (m_work.step != 10) return;
-    if (m_work.overlayFade < 0.4f) ResumeAll();
+    if (m_work.overlayFade < 0.4f) {
+        ResumeAll();
+        RefreshHudItems();
+    }
     m_work.overlayFade = std::max(0.0f, m_work.overlayFade - speed);
     if (m_work.overlayFade <= 0.0f) {
         ResumeAll();
@@ -949,7 +1005,12 @@ void CMainGameTask::OverlaySceneFadePhase(float dt)
         break;
     }
     if (m_phase != &CMainGameTask::OverlaySceneFadePhase) return;
-    if (m_work.step >= 3) UpdateWorldOnly(dt);
+    if (m_work.drawQuad && m_work.overlayFade > 0.0f) QueueFadeQuad(m_work.overlayFade);
+    if (m_work.step >= 3) {
+        UpdateWorldOnly(dt);
+    } else {
+        UpdateLightingOnly();
+    }
     if (m_endGameRequest) ChangePhase(&CMainGameTask::EndGamePhase);
 }
 
@@ -975,7 +1036,13 @@ void CMainGameTask::MenuFadePhase(float dt)
         SceneWaitAndFadeBack(0.1f);
         break;
     }
-    if (m_phase == &CMainGameTask::MenuFadePhase && m_work.step >= 3) UpdateWorldOnly(dt);
+    if (m_phase != &CMainGameTask::MenuFadePhase) return;
+    if (m_work.overlayFade > 0.0f) QueueFadeQuad(m_work.overlayFade);
+    if (m_work.step >= 3) {
+        UpdateWorldOnly(dt);
+    } else {
+        UpdateLightingOnly();
+    }
 }
 
 void CMainGameTask::EndGamePhase(float /*dt*/)

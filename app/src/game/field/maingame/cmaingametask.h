@@ -24,6 +24,7 @@ class CAppModel;
 class CEffectMng;
 class CRUIBaseScene;
 class CPlayer;
+struct StageView;
 namespace pel {
 class CContext;
 class CModel;
@@ -90,12 +91,14 @@ public:
     int32_t GetCurrentStage() const override { return m_stage; }
     void StoreCurrentStage(int32_t stage) override { m_stage = stage; }
     CFieldCamera* GetFieldCamera() override { return &m_fieldCamera; }
+    CAppCamera* GetFieldView() override { return &m_fieldCamera; }
+    void PlaceFieldCamera(float distance, float pitch, float height, float fieldOfView) override;
     FARMMAIN::MAP::MapScene* GetMapScene() override { return m_fieldScene.get(); }
     pel::CTask* OpenSceneWithFade(int32_t sceneId, int32_t param, bool createNow, bool drawQuad) override;
     void QueueTutorial(int tutorial) override { m_tutorials.push_back(tutorial); }
     // Saving and the slot files (maingamesave.cpp); the start-of-day pass
     // over the event variables (daystartflags.cpp).
-    void SaveToSlot(int32_t slot) override;
+    bool SaveToSlot(int32_t slot) override;
     void ProbeSaveSlots();
     void ApplyDayStartFlags();
 
@@ -131,6 +134,10 @@ public:
     static pel::CTPeater* StartStageEffect(const char* name, const Eigen::Vector3f* at, const void* owner);
     static void TintStageEffect(const pel::CTPeater* effect, const float* rgb, int draw);
     static void StopStageEffects(const void* owner, const std::vector<pel::CTPeater*>& attached);
+    // The stage views' hook while a main game lives: the field camera's
+    // clips, distance, pitch, height, field of view and shadow range, and
+    // the screen render's three composite values.
+    static void ApplyStageView(const StageView& view);
 
     CDebugCamera& GetDebugCamera() { return m_debugCamera; }
     pel::CUICamera& GetUICamera() { return m_uiCamera; }
@@ -214,6 +221,8 @@ public:
     void EnableFieldPasses();
     void DrawShadowPass(pel::CContext& context);
     void DrawMinigameShadowPass(pel::CContext& context);
+    // The ground plane into the shadow map, every mesh.
+    void DrawGroundPlaneShadow(pel::CContext& context);
     void DrawPreDepthPass(pel::CContext& context);
     void DrawFieldPass(pel::CContext& context);
     void DrawMinigamePass(pel::CContext& context);
@@ -226,6 +235,7 @@ public:
     // The fade quad of this frame (alpha), drawn and emptied by the
     // transition.
     void QueueFadeQuad(float alpha) { m_fadeQuads.push_back(alpha); }
+    const std::vector<float>& GetFadeQuads() const { return m_fadeQuads; }
     void SetIrisScreenCentred(bool on) { m_irisScreenCentred = on ? 1 : 0; }
     // The iris circle of the last transition draw, in pixels.
     const Eigen::Vector2f& GetIrisCircleSize() const { return m_irisSize; }
@@ -234,6 +244,10 @@ public:
 private:
     struct IrisResources;
     void FieldPhaseBody(float dt);
+    void StartDayStep(float dt);
+    // The lighting of the field scene's clock, for the phases that keep
+    // the world still.
+    void UpdateLightingOnly();
     bool TriggerCounts(const AreaTrigger& trigger) const;
     bool FireTrigger(const AreaTrigger& trigger);
     bool InEventMode() const;

@@ -2,7 +2,9 @@
 // buttons, the player's tie to the rule layer's map and the moves to
 // another area.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
@@ -109,6 +111,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
             mng->PreUpdate();
             mng->Update(dt);
         }
+        UpdateEffectManagers(dt);
         if (CObjMng* objects = CObjMng::GetInstance()) objects->Update(dt);
     }
 
@@ -117,12 +120,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
     if (CPostIconScene* mail = CPostIconScene::GetInstance()) mail->Update(dt);
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Update(dt);
 
-    if (m_gameState != nullptr) {
-        const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
-        const float fraction = static_cast<float>(clock.minute % 60) / 60.0f;
-        UpdateLighting(m_gameState->weatherToday, clock.hour, fraction, false);
-        UpdateLightDirection(clock.hour, fraction);
-    }
+    UpdateLightingOnly();
     if (m_endGameRequest) ChangePhase(&CMainGameTask::EndGamePhase);
 }
 
@@ -254,6 +252,13 @@ void CMainGameTask::SyncPlayerToMap()
         map->SetScroll(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
     }
     SetMapPositionWorld(map->GetScrollX(), map->GetScrollY());
+    m_fieldCamera.UpdateMode(false);
+    if (const CShadowMap* shadow = CShadowMap::GetInstance()) {
+        std::copy(std::begin(shadow->m_scroll), std::end(shadow->m_scroll), m_fieldCamera.m_cloudScroll);
+    }
+    // The camera has no collision with the background yet.
+    m_fieldCamera.UpdateFrame();
+    m_uiCamera.BuildProjection();
 }
 
 void CMainGameTask::SetMapPosition(int32_t x, int32_t y)
@@ -262,9 +267,14 @@ void CMainGameTask::SetMapPosition(int32_t x, int32_t y)
     m_mapPosition[1] = static_cast<float>(y);
     m_mapPosition[2] = 0.0f;
     SetMapPositionWorld(x, y);
+    m_fieldCamera.m_target = Eigen::Vector3f(m_followPosition.x, m_followPosition.y, m_followPosition.z);
 }
 
-void CMainGameTask::SetMapPositionWorld(int32_t x, int32_t y) { m_followPosition = MapToWorldPos(m_stage, x, y); }
+void CMainGameTask::SetMapPositionWorld(int32_t x, int32_t y)
+{
+    m_followPosition = MapToWorldPos(m_stage, x, y);
+    m_fieldCamera.m_lookPoint = Eigen::Vector3f(m_followPosition.x, m_followPosition.y, m_followPosition.z);
+}
 
 void CMainGameTask::RequestAreaChange(int32_t stage, const scenedata::Pose* arrival, bool fade, bool force)
 {
@@ -301,13 +311,13 @@ void CMainGameTask::SetCurrentMap(int32_t stage, const scenedata::Pose* arrival,
 int32_t CMainGameTask::GetArrivalCellX() const
 {
     const PlayerArrival a = GetPlayerPosition();
-    return static_cast<int32_t>(WorldToMapPosIn(GetCurrentStageId(), WorldPos{a.x, a.y, a.z}).x);
+    return static_cast<int32_t>(WorldToMapPosIn(m_stage, WorldPos{a.x, a.y, a.z}).x);
 }
 
 int32_t CMainGameTask::GetArrivalCellY() const
 {
     const PlayerArrival a = GetPlayerPosition();
-    return static_cast<int32_t>(WorldToMapPosIn(GetCurrentStageId(), WorldPos{a.x, a.y, a.z}).y);
+    return static_cast<int32_t>(WorldToMapPosIn(m_stage, WorldPos{a.x, a.y, a.z}).y);
 }
 
 int32_t CMainGameTask::GetArrivalFacing() const

@@ -184,16 +184,27 @@ void CMainGameTask::DrawShadowPass(pel::CContext& context)
 {
     if (IsStopped(kStopDraw)) return;
     if (!pel::BeginShadowPass(context)) return;
-    // The ground plane comes with the task's set-up; until then only the
-    // stage, the objects and the characters cast.
-    if (!IsIndoorMap()) {
-        if (CTaskBG* bg = CTaskBG::GetInstance()) bg->DrawStageShadow(context);
+    CTaskBG* bg = CTaskBG::GetInstance();
+    if (IsIndoorMap()) {
+        DrawGroundPlaneShadow(context);
+    } else {
+        const CBgModel* main = bg != nullptr ? bg->GetBgModel() : nullptr;
+        if (main != nullptr && main->groundShadow) DrawGroundPlaneShadow(context);
+        if (bg != nullptr) bg->DrawStageShadow(context);
     }
     if (CObjMng* objects = CObjMng::GetInstance()) objects->DrawShadow(context);
     if (CCharaMng* charas = CCharaMng::GetInstance()) charas->DrawShadowMap(context);
 }
 
 void CMainGameTask::DrawMinigameShadowPass(pel::CContext& context) { pel::BeginShadowPass(context); }
+
+void CMainGameTask::DrawGroundPlaneShadow(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (m_groundPlane == nullptr || camera == nullptr || !camera->IsAppCamera()) return;
+    const auto* app = static_cast<const CAppCamera*>(camera);
+    m_groundPlane->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, true);
+}
 
 void CMainGameTask::DrawPreDepthPass(pel::CContext& context)
 {

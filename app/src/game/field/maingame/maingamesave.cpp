@@ -53,20 +53,26 @@ void DropFieldModels(FARMMAIN::FarmMainData& slot)
 
 } // namespace
 
-void CMainGameTask::SaveToSlot(int32_t slot)
+bool CMainGameTask::SaveToSlot(int32_t slot)
 {
     pel::CWinSave* save = pel::GetWinSave();
     if (slot < 0 || slot >= pel::kSaveSlotCount) {
         pel::log::Line(kLogTag, "save to slot %d refused: no such slot", static_cast<int>(slot));
         ReportNothingSaved(save);
-        return;
+        return false;
     }
     CPlaydata* playdata = GetPlaydata();
     CSaveModel* model = playdata != nullptr ? playdata->Slot(slot) : nullptr;
     if (model == nullptr || m_gameState == nullptr) {
         pel::log::Line(kLogTag, "save to slot %d refused: no play data", static_cast<int>(slot));
         ReportNothingSaved(save);
-        return;
+        return false;
+    }
+    // The status the caller polls belongs to the write in flight, so this
+    // request is refused before it changes any slot.
+    if (save != nullptr && pel::IsSaveBusy(save->GetWriteStatus())) {
+        pel::log::Line(kLogTag, "save to slot %d refused: another write is in flight", static_cast<int>(slot));
+        return false;
     }
 
     FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
@@ -93,22 +99,32 @@ void CMainGameTask::SaveToSlot(int32_t slot)
         objects->RestoreDropItems(mapId, view, background != nullptr ? background->GetBgModel() : nullptr);
     }
 
+    // Packing counts the save and stamps its time; a write not taken
+    // gives both back.
+    const uint32_t count = model->m_saveCount;
+    const int64_t time = model->m_saveTime;
     const pel::PackResult* packed = playdata->PackSlot(slot);
+    bool taken = true;
     if (packed == nullptr || packed->data == nullptr || packed->length == 0) {
         pel::log::Line(kLogTag, "slot %d could not be packed", static_cast<int>(slot));
-        ReportNothingSaved(save);
-        return;
-    }
-    if (save == nullptr) {
+        taken = false;
+    } else if (save == nullptr) {
         pel::log::Line(kLogTag, "slot %d kept in memory only: no save object", static_cast<int>(slot));
     } else if (!save->RequestWrite(pel::SaveSlotFileName(slot), packed->data, packed->length)) {
         pel::log::Line(kLogTag, "slot %d: the write was not taken", static_cast<int>(slot));
+        taken = false;
+    }
+    if (!taken) {
+        model->m_saveCount = count;
+        model->m_saveTime = time;
         ReportNothingSaved(save);
+        return false;
     }
 
     if (slot == kAutoSaveSlot) {
         if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Show();
     }
+    return true;
 }
 
 void CMainGameTask::ProbeSaveSlots()

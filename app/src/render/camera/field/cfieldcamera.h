@@ -107,6 +107,8 @@ public:
     int32_t m_requestedMode = 3;
     float m_modeBasePitch = 0.0f;
     bool m_modeInitialised = false;
+    // The shadow map's cloud scroll of this frame, for the cloud shadows.
+    float m_cloudScroll[3] = {};
 
 protected:
     // Pitch and yaw to the viewing direction.
