@@ -44,6 +44,18 @@ protected:
         EXPECT_EQ(device->CreateRenderTargetView(t, nullptr, &v), kOk);
         return v;
     }
+    // A 2 x 2 depth-stencil texture with its D24S8 view.
+    void DepthTarget(Ref<Texture2D>* depth, Ref<DepthStencilView>* dsv)
+    {
+        TextureDesc d;
+        d.width = d.height = 2;
+        d.format = Format::R24G8_Typeless;
+        d.bindFlags = kBindDepthStencil | kBindShaderResource;
+        ASSERT_EQ(device->CreateTexture2D(d, nullptr, depth), kOk);
+        DepthViewDesc dv;
+        dv.format = Format::D24_Unorm_S8_Uint;
+        ASSERT_EQ(device->CreateDepthStencilView(*depth, &dv, dsv), kOk);
+    }
     Ref<Shader> VertexShader()
     {
         std::vector<uint8_t> code;
@@ -98,16 +110,9 @@ TEST_F(HeadlessTest, ClearsEncodeFloatAndDepthFormats)
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 0x3C00);
     EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xC000);
 
-    TextureDesc d;
-    d.width = d.height = 2;
-    d.format = Format::R24G8_Typeless;
-    d.bindFlags = kBindDepthStencil | kBindShaderResource;
     Ref<Texture2D> depth;
-    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &depth), kOk);
-    DepthViewDesc dv;
-    dv.format = Format::D24_Unorm_S8_Uint;
     Ref<DepthStencilView> dsv;
-    ASSERT_EQ(device->CreateDepthStencilView(depth, &dv, &dsv), kOk);
+    ASSERT_NO_FATAL_FAILURE(DepthTarget(&depth, &dsv));
     ctx->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 7);
     ctx->ClearDepthStencilView(dsv, kClearStencil, 0.0f, 9);
     ASSERT_TRUE(headless::ReadSubresource(depth, 0, &bytes, nullptr));
@@ -186,16 +191,9 @@ TEST_F(HeadlessTest, RecordedClearsShowWhereTheImageIsRead)
 
 TEST_F(HeadlessTest, RecordedDepthClearsKeepTheBitsTheyLeave)
 {
-    TextureDesc d;
-    d.width = d.height = 2;
-    d.format = Format::R24G8_Typeless;
-    d.bindFlags = kBindDepthStencil | kBindShaderResource;
     Ref<Texture2D> depth;
-    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &depth), kOk);
-    DepthViewDesc dv;
-    dv.format = Format::D24_Unorm_S8_Uint;
     Ref<DepthStencilView> dsv;
-    ASSERT_EQ(device->CreateDepthStencilView(depth, &dv, &dsv), kOk);
+    ASSERT_NO_FATAL_FAILURE(DepthTarget(&depth, &dsv));
     std::vector<uint8_t> bytes;
     uint32_t v = 0;
     // Stencil alone on a zero image, read; then depth alone on top of it.
