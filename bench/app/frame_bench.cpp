@@ -8,10 +8,12 @@
 // at 1280 x 720, for comparison only.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "benchratio.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/headless.h"
@@ -225,13 +227,53 @@ BENCHMARK(BM_VulkanFrame)->Iterations(600)->UseRealTime()->Unit(benchmark::kMicr
 
 } // namespace
 
+// The program starts once per process, as it does for real: each benchmark
+// runs in a child of its own (a second start in one process has not been
+// made to reach the field), and this one prints their times and ratios.
 int main(int argc, char** argv)
 {
-    return pel_bench::RunWithRatios(argc, argv,
-                                    {{"BM_HeadlessFrame/iterations:3000/real_time",
-                                      "BM_DoNothingFrame/iterations:3000/real_time",
-                                      "main-game frame, headless against do-nothing draws and clears"},
-                                     {"BM_VulkanFrame/iterations:600/real_time",
-                                      "BM_HeadlessFrame/iterations:3000/real_time",
-                                      "main-game frame, Vulkan 1280 x 720 offscreen against headless"}});
+    if (std::getenv("PEL_FRAME_BENCH_CHILD") != nullptr) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    }
+    struct Pair {
+        const char* ours;
+        const char* reference;
+        const char* label;
+    };
+    const char* names[] = {"BM_HeadlessFrame", "BM_DoNothingFrame", "BM_VulkanFrame"};
+    const Pair pairs[] = {
+        {"BM_HeadlessFrame", "BM_DoNothingFrame", "main-game frame, headless against do-nothing draws and clears"},
+        {"BM_VulkanFrame", "BM_HeadlessFrame", "main-game frame, Vulkan 1280 x 720 offscreen against headless"},
+    };
+    std::map<std::string, double> micros;
+    ::setenv("PEL_FRAME_BENCH_CHILD", "1", 1);
+    for (const char* name : names) {
+        const std::string command = std::string("'") + argv[0] + "' --benchmark_format=csv --benchmark_filter='^" +
+                                    name + "/' 2>/dev/null";
+        FILE* child = ::popen(command.c_str(), "r");
+        if (child == nullptr) continue;
+        char line[1024];
+        while (std::fgets(line, sizeof line, child) != nullptr) {
+            // name,iterations,real_time,cpu_time,time_unit,...; an error
+            // leaves the times empty.
+            const std::string text(line);
+            if (text.rfind(std::string("\"") + name + "/", 0) != 0) continue;
+            const std::size_t c1 = text.find(',');
+            const std::size_t c2 = c1 == std::string::npos ? c1 : text.find(',', c1 + 1);
+            if (c2 == std::string::npos || c2 + 1 >= text.size() || text[c2 + 1] == ',') continue;
+            micros[name] = std::strtod(text.c_str() + c2 + 1, nullptr);
+        }
+        ::pclose(child);
+        if (micros.count(name) != 0) std::printf("%s: %.1f us a frame\n", name, micros[name]);
+        else std::printf("%s: no figure (see the benchmark's own run)\n", name);
+    }
+    for (const Pair& p : pairs) {
+        if (micros.count(p.ours) == 0 || micros.count(p.reference) == 0 || micros[p.reference] <= 0) continue;
+        std::printf("%s: %s %.1f us, %s %.1f us, ratio %.2f\n", p.label, p.ours, micros[p.ours], p.reference,
+                    micros[p.reference], micros[p.ours] / micros[p.reference]);
+    }
+    return 0;
 }

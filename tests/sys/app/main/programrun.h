@@ -5,7 +5,9 @@
 // pass at once, so frames run back to back. A watcher task sees each frame
 // and says when to close the window.
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "render/device/cdevice.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/savefile/savefolder.h"
+#include "storage/script/scriptglobals.h"
 #include "sys/app/capplication.h"
 #include "sys/app/cframetimer.h"
 #include "sys/app/main/cth_appmain.h"
@@ -114,6 +117,10 @@ inline RunResult RunProgram(const std::string& tag, FrameWatch watch)
         EnvVar video("SDL_VIDEODRIVER", "dummy");
         EnvVar audio("SDL_AUDIODRIVER", "dummy");
         pel::SetSaveFolderOverride("");
+
+        // A process starts with them zero; an earlier run here left its own.
+        std::fill(std::begin(pel::ScriptGlobalVars), std::end(pel::ScriptGlobalVars), 0);
+        std::fill(std::begin(pel::ScriptGlobalFlags), std::end(pel::ScriptGlobalFlags), 0u);
 
         InstantClock clock;
         pel::GetFrameTimer().SetClock(&clock);

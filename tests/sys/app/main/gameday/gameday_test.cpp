@@ -9,6 +9,7 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "programrun.h"
 #include "rules/state/calendar.h"
+#include "rules/state/farmmaindata.h"
 #include "sys/mem/cmemmng.h"
 
 // SDL keeps a small per-thread block for threads it did not start and never
