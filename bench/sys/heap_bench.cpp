@@ -4,12 +4,15 @@
 // that outlive their makers). The heap runs as operator new uses it: locked,
 // front placement, zero-filled. The program prints both times and their
 // ratio, for that trace, for the same trace with only LIFO and only random
-// frees, and for a churn of many small objects freed in random order.
+// frees, and for a churn of many small objects freed in random order; and
+// the same against malloc with the heap's two zero fills added, the fair
+// reference for a heap whose blocks are always zero.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -137,26 +140,43 @@ size_t SlotCount(const std::vector<Op>& trace)
 }
 
 template <class Alloc, class Free>
+void ReplayOnce(const std::vector<Op>& trace, std::vector<void*>& slots, std::vector<uint32_t>& sizes, Alloc alloc,
+                Free free, bool& failed)
+{
+    for (const Op& op : trace) {
+        if (op.size != kFree) {
+            auto* p = static_cast<uint8_t*>(alloc(op.size));
+            if (p == nullptr) {
+                failed = true;
+                return;
+            }
+            // Touch the block as its owner would.
+            p[0] = 1;
+            p[op.size - 1] = 1;
+            slots[op.slot] = p;
+            sizes[op.slot] = op.size;
+        } else {
+            free(slots[op.slot], sizes[op.slot]);
+            slots[op.slot] = nullptr;
+        }
+    }
+}
+
+template <class Alloc, class Free>
 void Replay(benchmark::State& state, Alloc alloc, Free free)
 {
     const std::vector<Op>& trace = Trace(static_cast<size_t>(state.range(0)));
     std::vector<void*> slots(SlotCount(trace), nullptr);
+    std::vector<uint32_t> sizes(slots.size(), 0);
+    // One pass untimed: the pages a trace touches are then in place for
+    // every allocator alike.
+    bool failed = false;
+    ReplayOnce(trace, slots, sizes, alloc, free, failed);
     for (auto _ : state) {
-        for (const Op& op : trace) {
-            if (op.size != kFree) {
-                auto* p = static_cast<uint8_t*>(alloc(op.size));
-                if (p == nullptr) {
-                    state.SkipWithError("allocation failed");
-                    return;
-                }
-                // Touch the block as its owner would.
-                p[0] = 1;
-                p[op.size - 1] = 1;
-                slots[op.slot] = p;
-            } else {
-                free(slots[op.slot]);
-                slots[op.slot] = nullptr;
-            }
+        ReplayOnce(trace, slots, sizes, alloc, free, failed);
+        if (failed) {
+            state.SkipWithError("allocation failed");
+            return;
         }
         benchmark::ClobberMemory();
     }
@@ -172,16 +192,37 @@ void BM_Heap(benchmark::State& state)
         state.SkipWithError("no region");
         return;
     }
-    Replay(state, [](uint32_t size) { return heap.Alloc(size); }, [](void* p) { heap.Free(p); });
+    Replay(state, [](uint32_t size) { return heap.Alloc(size); }, [](void* p, uint32_t) { heap.Free(p); });
     heap.Shutdown();
 }
 BENCHMARK(BM_Heap)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
 
 void BM_Malloc(benchmark::State& state)
 {
-    Replay(state, [](uint32_t size) { return std::malloc(size); }, [](void* p) { std::free(p); });
+    Replay(state, [](uint32_t size) { return std::malloc(size); }, [](void* p, uint32_t) { std::free(p); });
 }
 BENCHMARK(BM_Malloc)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
+
+// The heap's own contract on malloc: the block zero-filled when handed out
+// and again when given back.
+void BM_MallocFilled(benchmark::State& state)
+{
+    Replay(
+        state,
+        [](uint32_t size) {
+            void* p = std::malloc(size);
+            if (p != nullptr) {
+                std::memset(p, 0, size);
+            }
+            return p;
+        },
+        [](void* p, uint32_t size) {
+            std::memset(p, 0, size);
+            benchmark::DoNotOptimize(p);
+            std::free(p);
+        });
+}
+BENCHMARK(BM_MallocFilled)->DenseRange(0, std::size(kMixes) - 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -194,8 +235,9 @@ int main(int argc, char** argv)
         const std::string arg = std::string("/").append(std::to_string(mix));
         std::string label = std::to_string(Trace(mix).size());
         label.append(" operations, ").append(kMixes[mix].name);
-        pairs.push_back({std::string("BM_Heap").append(arg), std::string("BM_Malloc").append(arg),
-                         std::move(label)});
+        pairs.push_back({std::string("BM_Heap").append(arg), std::string("BM_Malloc").append(arg), label});
+        pairs.push_back({std::string("BM_Heap").append(arg), std::string("BM_MallocFilled").append(arg),
+                         label.append(", against malloc with the same zero fills")});
     }
     return pel_bench::RunWithRatios(argc, argv, std::move(pairs));
 }

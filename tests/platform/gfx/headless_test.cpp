@@ -45,6 +45,18 @@ protected:
         EXPECT_EQ(device->CreateRenderTargetView(t, nullptr, &v), kOk);
         return v;
     }
+    // A 2 x 2 depth-stencil texture with its D24S8 view.
+    void DepthTarget(Ref<Texture2D>* depth, Ref<DepthStencilView>* dsv)
+    {
+        TextureDesc d;
+        d.width = d.height = 2;
+        d.format = Format::R24G8_Typeless;
+        d.bindFlags = kBindDepthStencil | kBindShaderResource;
+        ASSERT_EQ(device->CreateTexture2D(d, nullptr, depth), kOk);
+        DepthViewDesc dv;
+        dv.format = Format::D24_Unorm_S8_Uint;
+        ASSERT_EQ(device->CreateDepthStencilView(*depth, &dv, dsv), kOk);
+    }
     Ref<Shader> VertexShader()
     {
         std::vector<uint8_t> code;
@@ -99,22 +111,110 @@ TEST_F(HeadlessTest, ClearsEncodeFloatAndDepthFormats)
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 0x3C00);
     EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xC000);
 
-    TextureDesc d;
-    d.width = d.height = 2;
-    d.format = Format::R24G8_Typeless;
-    d.bindFlags = kBindDepthStencil | kBindShaderResource;
     Ref<Texture2D> depth;
-    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &depth), kOk);
-    DepthViewDesc dv;
-    dv.format = Format::D24_Unorm_S8_Uint;
     Ref<DepthStencilView> dsv;
-    ASSERT_EQ(device->CreateDepthStencilView(depth, &dv, &dsv), kOk);
+    ASSERT_NO_FATAL_FAILURE(DepthTarget(&depth, &dsv));
     ctx->ClearDepthStencilView(dsv, kClearDepth | kClearStencil, 1.0f, 7);
     ctx->ClearDepthStencilView(dsv, kClearStencil, 0.0f, 9);
     ASSERT_TRUE(headless::ReadSubresource(depth, 0, &bytes, nullptr));
     uint32_t v;
     std::memcpy(&v, bytes.data(), 4);
     EXPECT_EQ(v, 0x09FFFFFFu);
+}
+
+// A clear is only recorded; what a read, copy, map or later partial write
+// sees is the same as if it had been written at once.
+TEST_F(HeadlessTest, RecordedClearsShowWhereTheImageIsRead)
+{
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const std::vector<uint8_t> redTexels = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    const std::vector<uint8_t> blueTexels = {0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0};
+    struct Case {
+        const char* name;
+        int clears; // 1: red; 2: red, then blue
+        bool viaCopy;
+        const std::vector<uint8_t>* expected;
+    };
+    const Case cases[] = {
+        {"cleared, read", 1, false, &redTexels},
+        {"cleared twice, read", 2, false, &blueTexels},
+        {"cleared, copied, copy read", 1, true, &redTexels},
+        {"cleared twice, copied, copy read", 2, true, &blueTexels},
+    };
+    for (const Case& c : cases) {
+        Ref<Texture2D> t = Target(2, 2);
+        Ref<RenderTargetView> v = Rtv(t);
+        ctx->ClearRenderTargetView(v, red);
+        if (c.clears == 2) ctx->ClearRenderTargetView(v, blue);
+        Ref<Texture2D> read = t;
+        if (c.viaCopy) {
+            read = Target(2, 2);
+            ctx->CopyResource(read, t);
+        }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(headless::ReadSubresource(read, 0, &bytes, nullptr)) << c.name;
+        EXPECT_EQ(bytes, *c.expected) << c.name;
+        if (c.viaCopy) {
+            // The source is unchanged by being copied from.
+            ASSERT_TRUE(headless::ReadSubresource(t, 0, &bytes, nullptr)) << c.name;
+            EXPECT_EQ(bytes, *c.expected) << c.name;
+        }
+    }
+
+    // A copy over a cleared target replaces the clear; a clear after a copy
+    // replaces the copy.
+    Ref<Texture2D> source = Target(2, 2);
+    Ref<Texture2D> dest = Target(2, 2);
+    ctx->ClearRenderTargetView(Rtv(source), blue);
+    ctx->ClearRenderTargetView(Rtv(dest), red);
+    ctx->CopyResource(dest, source);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(headless::ReadSubresource(dest, 0, &bytes, nullptr));
+    EXPECT_EQ(bytes, blueTexels);
+    ctx->ClearRenderTargetView(Rtv(dest), red);
+    ASSERT_TRUE(headless::ReadSubresource(dest, 0, &bytes, nullptr));
+    EXPECT_EQ(bytes, redTexels);
+
+    // A partial write lands on the cleared image.
+    TextureDesc d = Target(2, 2)->GetDesc();
+    d.bindFlags = kBindRenderTarget;
+    Ref<Texture2D> updated;
+    ASSERT_EQ(device->CreateTexture2D(d, nullptr, &updated), kOk);
+    ctx->ClearRenderTargetView(Rtv(updated), red);
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    Box box{1, 1, 0, 2, 2, 1};
+    ctx->UpdateSubresource(updated, 0, &box, texel, 4, 0);
+    ASSERT_TRUE(headless::ReadSubresource(updated, 0, &bytes, nullptr));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 1, 2, 3, 4}));
+    EXPECT_EQ(hd->GetLog().ErrorCount(), 0u);
+}
+
+TEST_F(HeadlessTest, RecordedDepthClearsKeepTheBitsTheyLeave)
+{
+    Ref<Texture2D> depth;
+    Ref<DepthStencilView> dsv;
+    ASSERT_NO_FATAL_FAILURE(DepthTarget(&depth, &dsv));
+    std::vector<uint8_t> bytes;
+    uint32_t v = 0;
+    // Stencil alone on a zero image, read; then depth alone on top of it.
+    ctx->ClearDepthStencilView(dsv, kClearStencil, 1.0f, 5);
+    ASSERT_TRUE(headless::ReadSubresource(depth, 0, &bytes, nullptr));
+    std::memcpy(&v, bytes.data(), 4);
+    EXPECT_EQ(v, 0x05000000u);
+    ctx->ClearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+    ASSERT_TRUE(headless::ReadSubresource(depth, 0, &bytes, nullptr));
+    std::memcpy(&v, bytes.data() + 12, 4);
+    EXPECT_EQ(v, 0x05FFFFFFu);
+    // Depth, stencil and depth again before any read fold into one.
+    ctx->ClearDepthStencilView(dsv, kClearDepth, 0.0f, 0);
+    ctx->ClearDepthStencilView(dsv, kClearStencil, 0.0f, 3);
+    ctx->ClearDepthStencilView(dsv, kClearDepth, 1.0f, 0);
+    ASSERT_TRUE(headless::ReadSubresource(depth, 0, &bytes, nullptr));
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&v, bytes.data() + i * 4, 4);
+        EXPECT_EQ(v, 0x03FFFFFFu) << i;
+    }
 }
 
 TEST_F(HeadlessTest, NineRenderTargetsAreRefused)

@@ -66,6 +66,26 @@ TEST(GlobalHeap, NewReturnsZeroFilledMemory)
     }
 }
 
+TEST(GlobalHeap, CountsFollowTheBlocksHandedOut)
+{
+    const pel::HeapCounts before = pel::GetHeapCounts();
+#if PEL_REPLACE_GLOBAL_NEW
+    ASSERT_TRUE(before.known);
+    void* a = ::operator new(100);
+    void* b = ::operator new(1000);
+    const pel::HeapCounts during = pel::GetHeapCounts();
+    EXPECT_EQ(during.liveBlocks, before.liveBlocks + 2);
+    EXPECT_EQ(during.usedBytes, before.usedBytes + 128 + 1024);
+    ::operator delete(a);
+    ::operator delete(b);
+    const pel::HeapCounts after = pel::GetHeapCounts();
+    EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+    EXPECT_EQ(after.usedBytes, before.usedBytes);
+#else
+    EXPECT_FALSE(before.known);
+#endif
+}
+
 TEST(GlobalHeap, NewOfZeroBytesGivesDistinctBlocks)
 {
     void* a = ::operator new(0);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,16 +89,38 @@ public:
     void SetCapacity(std::size_t records);
 
 private:
+    // The newest entries up to a capacity, in slots that are reused: once
+    // full, a frame's records take the places of an earlier frame's and the
+    // log holds the same blocks from frame to frame.
+    template <class T>
+    class Ring {
+    public:
+        void Push(T value, std::size_t capacity);
+        void Trim(std::size_t capacity);
+        void Clear();
+        std::vector<T> Ordered() const;
+        template <class F>
+        void ForEach(F f) const
+        {
+            for (std::size_t i = 0; i < m_size; ++i) f(m_slots[(m_head + i) % m_slots.size()]);
+        }
+
+    private:
+        std::vector<T> m_slots;
+        std::size_t m_head = 0; // the oldest entry
+        std::size_t m_size = 0;
+    };
+
     void Push(Record r);
 
     mutable std::mutex m_mutex;
     std::size_t m_capacity = 4096;
     uint64_t m_sequence = 0;
     uint64_t m_errorCount = 0;
-    std::deque<Record> m_records;
-    std::deque<std::string> m_errors;
-    std::deque<std::string> m_warnings;
-    std::map<std::string, uint64_t> m_counts;
+    Ring<Record> m_records;
+    Ring<std::string> m_errors;
+    Ring<std::string> m_warnings;
+    std::map<std::string, uint64_t, std::less<>> m_counts;
 };
 
 class HeadlessDevice : public Device {

@@ -298,7 +298,9 @@ public:
             const uint32_t sub = view->GetDesc().mipSlice;
             std::vector<uint8_t> texel;
             if (sub < t->SubCount() && EncodeColor(view->GetDesc().format, color, texel)) {
-                FillTexels(*t, sub, texel);
+                uint8_t all[16];
+                std::memset(all, 0xFF, sizeof all);
+                t->RecordClear(sub, texel.data(), all, static_cast<uint32_t>(texel.size()));
             } else {
                 m_log.Warn(call, "format " + std::to_string(static_cast<uint32_t>(view->GetDesc().format)) +
                                      " is not encoded; the image is unchanged");
@@ -321,36 +323,42 @@ public:
         const uint32_t sub = view->GetDesc().mipSlice;
         if (t && sub < t->SubCount()) {
             const float d = std::clamp(depth, 0.0f, 1.0f);
-            std::vector<uint8_t>& img = t->images[sub];
-            const uint32_t texels = t->Width(sub) * t->Height(sub);
+            const bool depthBits = (flags & kClearDepth) != 0;
+            const bool stencilBits = (flags & kClearStencil) != 0;
+            uint8_t value[8] = {};
+            uint8_t mask[8] = {};
+            uint32_t n = 0;
+            const auto put = [&](uint32_t at, const void* bytes, uint32_t size, bool on) {
+                std::memcpy(value + at, bytes, size);
+                std::memset(mask + at, on ? 0xFF : 0, size);
+            };
             switch (view->GetDesc().format) {
-            case Format::D24_Unorm_S8_Uint:
-                for (uint32_t i = 0; i < texels; ++i) {
-                    uint32_t v;
-                    std::memcpy(&v, &img[i * 4], 4);
-                    if (flags & kClearDepth) v = (v & 0xFF000000u) | Unorm(d, 24);
-                    if (flags & kClearStencil) v = (v & 0x00FFFFFFu) | (uint32_t(stencil) << 24);
-                    std::memcpy(&img[i * 4], &v, 4);
-                }
+            case Format::D24_Unorm_S8_Uint: {
+                const uint32_t v = Unorm(d, 24);
+                put(0, &v, 3, depthBits);
+                put(3, &stencil, 1, stencilBits);
+                n = 4;
                 break;
+            }
             case Format::D32_Float:
-                if (flags & kClearDepth)
-                    for (uint32_t i = 0; i < texels; ++i) std::memcpy(&img[i * 4], &d, 4);
+                put(0, &d, 4, depthBits);
+                n = 4;
                 break;
-            case Format::D16_Unorm:
-                if (flags & kClearDepth)
-                    for (uint32_t i = 0; i < texels; ++i) {
-                        const uint16_t v = static_cast<uint16_t>(Unorm(d, 16));
-                        std::memcpy(&img[i * 2], &v, 2);
-                    }
+            case Format::D16_Unorm: {
+                const uint16_t v = static_cast<uint16_t>(Unorm(d, 16));
+                put(0, &v, 2, depthBits);
+                n = 2;
                 break;
+            }
             case Format::D32_Float_S8X24_Uint:
-                for (uint32_t i = 0; i < texels; ++i) {
-                    if (flags & kClearDepth) std::memcpy(&img[i * 8], &d, 4);
-                    if (flags & kClearStencil) img[i * 8 + 4] = stencil;
-                }
+                put(0, &d, 4, depthBits);
+                put(4, &stencil, 1, stencilBits);
+                n = 8;
                 break;
             default: break;
+            }
+            if (n != 0) {
+                t->RecordClear(sub, value, mask, n);
             }
         }
         m_log.Add(call, std::to_string(view->GetId()) + " flags " + std::to_string(flags));
@@ -391,7 +399,10 @@ public:
         if (d.usage == Usage::Immutable) {
             return Refuse(call, "an immutable destination");
         }
-        dt->images = st->images;
+        for (uint32_t sub = 0; sub < st->SubCount(); ++sub) {
+            dt->DropPending(sub);
+            dt->images[sub] = st->Image(sub);
+        }
         m_log.Add(call, std::to_string(dest->GetId()) + " <- " + std::to_string(source->GetId()));
     }
 
@@ -412,7 +423,8 @@ public:
             return Refuse(call, "sizes or formats differ");
         }
         // The back end keeps one sample per texel: the resolve is a copy.
-        dt->images[destSub] = st->images[sourceSub];
+        dt->DropPending(destSub);
+        dt->images[destSub] = st->Image(sourceSub);
         m_log.Add(call, std::to_string(dest->GetId()) + " <- " + std::to_string(source->GetId()));
     }
 
@@ -477,13 +489,14 @@ public:
         }
         const uint32_t pitch = t->Pitch(destSub);
         const uint32_t xOff = RowPitch(d.format, x0);
-        const std::size_t imageRows = pitch ? t->images[destSub].size() / pitch : 0;
+        std::vector<uint8_t>& image = t->Image(destSub);
+        const std::size_t imageRows = pitch ? image.size() / pitch : 0;
         if (static_cast<uint64_t>(xOff) + rowBytes > pitch || y0 / block + static_cast<uint64_t>(rows) > imageRows) {
             return Refuse(call, "the box's rows lie outside the image");
         }
         const uint8_t* src = static_cast<const uint8_t*>(data);
         for (uint32_t r = 0; r < rows; ++r) {
-            std::memcpy(t->images[destSub].data() + static_cast<std::size_t>(y0 / block + r) * pitch + xOff,
+            std::memcpy(image.data() + static_cast<std::size_t>(y0 / block + r) * pitch + xOff,
                         src + static_cast<std::size_t>(r) * rowPitch, rowBytes);
         }
         m_log.Add(call, std::to_string(dest->GetId()) + " sub " + std::to_string(destSub));
@@ -540,7 +553,7 @@ public:
                 return kInvalidArg;
             }
             t->mapped[sub] = true;
-            out->data = t->images[sub].data();
+            out->data = t->Image(sub).data();
             out->rowPitch = t->Pitch(sub);
             out->depthPitch = t->Pitch(sub) * t->Rows(sub);
         }
@@ -616,21 +629,6 @@ private:
         // A read-only depth view may be read while it is bound.
         return m_state.depth && m_state.depth->GetResource().get() == r &&
                !(m_state.depth->GetDesc().flags & kDepthViewReadOnlyDepth);
-    }
-
-    static void FillTexels(HTexture& t, uint32_t sub, const std::vector<uint8_t>& texel)
-    {
-        std::vector<uint8_t>& img = t.images[sub];
-        const std::size_t n = texel.size();
-        if (n == 0) return;
-        const uint32_t pitch = t.Pitch(sub);
-        const uint32_t w = t.Width(sub);
-        for (uint32_t y = 0; y < t.Height(sub); ++y) {
-            uint8_t* row = img.data() + static_cast<std::size_t>(y) * pitch;
-            for (uint32_t x = 0; x < w && (x + 1) * n <= pitch; ++x) {
-                std::memcpy(row + x * n, texel.data(), n);
-            }
-        }
     }
 
     PipelineSnapshot Snapshot() const

@@ -41,8 +41,36 @@ public:
     uint32_t Pitch(uint32_t sub) const { return RowPitch(GetDesc().format, Width(sub)); }
     uint32_t Rows(uint32_t sub) const { return RowCount(GetDesc().format, Height(sub)); }
 
+    // The image of a subresource with its recorded clear applied: what
+    // reads, copies and maps see.
+    std::vector<uint8_t>& Image(uint32_t sub)
+    {
+        if (pending[sub].size != 0) {
+            ApplyPending(sub);
+        }
+        return images[sub];
+    }
+    // A clear writes `value` into the bits of every texel that `mask` sets
+    // (texels of n bytes, n up to 16). It is only recorded: a target cleared
+    // every frame and never read costs nothing, and a second clear before a
+    // read folds into the first.
+    void RecordClear(uint32_t sub, const uint8_t* value, const uint8_t* mask, uint32_t n);
+    // The whole image is about to be written over: a recorded clear is moot.
+    void DropPending(uint32_t sub) { pending[sub].size = 0; }
+
     std::vector<std::vector<uint8_t>> images;
     std::vector<bool> mapped;
+
+private:
+    struct PendingClear {
+        uint8_t value[16] = {};
+        uint8_t mask[16] = {};
+        uint32_t size = 0; // texel bytes; 0: nothing recorded
+    };
+    void ApplyPending(uint32_t sub);
+
+public:
+    std::vector<PendingClear> pending;
 };
 
 class HBuffer final : public Buffer {

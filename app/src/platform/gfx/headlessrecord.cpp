@@ -1,5 +1,6 @@
 #include "platform/gfx/headless.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "sys/base/log.h"
@@ -14,17 +15,64 @@ std::atomic<int> g_errorsPrinted{0};
 
 } // namespace
 
+template <class T>
+void Log::Ring<T>::Push(T value, std::size_t capacity)
+{
+    if (m_size == capacity && capacity == m_slots.size()) {
+        m_slots[m_head] = std::move(value);
+        m_head = (m_head + 1) % m_slots.size();
+        return;
+    }
+    Trim(capacity > 0 ? capacity - 1 : 0);
+    // Made contiguous from slot 0 before it grows.
+    if (m_head != 0) {
+        std::vector<T> ordered = Ordered();
+        m_slots = std::move(ordered);
+        m_head = 0;
+    }
+    m_slots.resize(m_size);
+    m_slots.push_back(std::move(value));
+    ++m_size;
+}
+
+template <class T>
+void Log::Ring<T>::Trim(std::size_t capacity)
+{
+    while (m_size > capacity) {
+        m_slots[m_head] = T{};
+        m_head = (m_head + 1) % m_slots.size();
+        --m_size;
+    }
+}
+
+template <class T>
+void Log::Ring<T>::Clear()
+{
+    m_slots.clear();
+    m_head = 0;
+    m_size = 0;
+}
+
+template <class T>
+std::vector<T> Log::Ring<T>::Ordered() const
+{
+    std::vector<T> out;
+    out.reserve(m_size);
+    ForEach([&out](const T& v) { out.push_back(v); });
+    return out;
+}
+
 void Log::Push(Record r)
 {
     r.sequence = ++m_sequence;
-    m_records.push_back(std::move(r));
-    while (m_records.size() > m_capacity) m_records.pop_front();
+    m_records.Push(std::move(r), m_capacity);
 }
 
 void Log::Add(const std::string& call, std::string detail, std::shared_ptr<const DrawCall> draw)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_counts[call];
+    if (auto it = m_counts.find(call); it != m_counts.end()) ++it->second;
+    else m_counts.emplace(call, 1);
     Record r;
     r.call = call;
     r.detail = std::move(detail);
@@ -40,8 +88,7 @@ void Log::Refuse(const std::string& call, std::string why)
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_errorCount;
-    m_errors.push_back(text);
-    while (m_errors.size() > m_capacity) m_errors.pop_front();
+    m_errors.Push(text, m_capacity);
     Record r;
     r.call = call;
     r.detail = std::move(why);
@@ -52,8 +99,7 @@ void Log::Refuse(const std::string& call, std::string why)
 void Log::Warn(const std::string& call, std::string what)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_warnings.push_back(call + ": " + what);
-    while (m_warnings.size() > m_capacity) m_warnings.pop_front();
+    m_warnings.Push(call + ": " + what, m_capacity);
     Record r;
     r.call = call;
     r.detail = std::move(what);
@@ -64,29 +110,29 @@ void Log::Warn(const std::string& call, std::string what)
 std::vector<Record> Log::Records() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_records.begin(), m_records.end()};
+    return m_records.Ordered();
 }
 
 std::vector<DrawCall> Log::Draws() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<DrawCall> out;
-    for (const Record& r : m_records) {
+    m_records.ForEach([&out](const Record& r) {
         if (r.draw) out.push_back(*r.draw);
-    }
+    });
     return out;
 }
 
 std::vector<std::string> Log::Errors() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_errors.begin(), m_errors.end()};
+    return m_errors.Ordered();
 }
 
 std::vector<std::string> Log::Warnings() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_warnings.begin(), m_warnings.end()};
+    return m_warnings.Ordered();
 }
 
 uint64_t Log::Count(const std::string& call) const
@@ -105,9 +151,9 @@ uint64_t Log::ErrorCount() const
 void Log::Clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_records.clear();
-    m_errors.clear();
-    m_warnings.clear();
+    m_records.Clear();
+    m_errors.Clear();
+    m_warnings.Clear();
     m_counts.clear();
     m_errorCount = 0;
 }
@@ -116,7 +162,9 @@ void Log::SetCapacity(std::size_t records)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_capacity = std::max<std::size_t>(1, records);
-    while (m_records.size() > m_capacity) m_records.pop_front();
+    m_records.Trim(m_capacity);
+    m_errors.Trim(m_capacity);
+    m_warnings.Trim(m_capacity);
 }
 
 } // namespace pel::gfx::headless

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,11 +115,66 @@ bool EncodeColor(Format f, const float c[4], std::vector<uint8_t>& texel)
     }
 }
 
+void HTexture::RecordClear(uint32_t sub, const uint8_t* value, const uint8_t* mask, uint32_t n)
+{
+    PendingClear& p = pending[sub];
+    if (n == 0 || n > sizeof p.value) {
+        return;
+    }
+    if (p.size != n) {
+        // Nothing recorded yet (a texel size differs only then).
+        p = PendingClear{};
+        p.size = n;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        p.value[i] = static_cast<uint8_t>((p.value[i] & ~mask[i]) | (value[i] & mask[i]));
+        p.mask[i] |= mask[i];
+    }
+}
+
+void HTexture::ApplyPending(uint32_t sub)
+{
+    PendingClear& p = pending[sub];
+    const uint32_t n = p.size;
+    p.size = 0;
+    std::vector<uint8_t>& img = images[sub];
+    const uint32_t pitch = Pitch(sub);
+    const uint32_t w = Width(sub);
+    const uint32_t rows = std::min<std::size_t>(Height(sub), pitch ? img.size() / pitch : 0);
+    const uint32_t perRow = std::min<uint32_t>(w, pitch / n);
+    if (perRow == 0 || rows == 0) {
+        return;
+    }
+    const bool whole = std::all_of(p.mask, p.mask + n, [](uint8_t m) { return m == 0xFF; });
+    uint8_t* first = img.data();
+    for (uint32_t x = 0; x < perRow; ++x) {
+        uint8_t* texel = first + static_cast<std::size_t>(x) * n;
+        for (uint32_t i = 0; i < n; ++i) {
+            texel[i] = whole ? p.value[i] : static_cast<uint8_t>((texel[i] & ~p.mask[i]) | (p.value[i] & p.mask[i]));
+        }
+    }
+    // A whole clear makes every row the first one.
+    for (uint32_t y = 1; y < rows; ++y) {
+        uint8_t* row = first + static_cast<std::size_t>(y) * pitch;
+        if (whole) {
+            std::memcpy(row, first, static_cast<std::size_t>(perRow) * n);
+            continue;
+        }
+        for (uint32_t x = 0; x < perRow; ++x) {
+            uint8_t* texel = row + static_cast<std::size_t>(x) * n;
+            for (uint32_t i = 0; i < n; ++i) {
+                texel[i] = static_cast<uint8_t>((texel[i] & ~p.mask[i]) | (p.value[i] & p.mask[i]));
+            }
+        }
+    }
+}
+
 HResult AllocateImages(HTexture& t, const SubresourceData* initial)
 {
     const uint32_t subs = t.SubCount();
     t.images.resize(subs);
     t.mapped.assign(subs, false);
+    t.pending.assign(subs, {});
     for (uint32_t s = 0; s < subs; ++s) {
         const uint32_t pitch = t.Pitch(s);
         const uint32_t rows = t.Rows(s);
@@ -148,7 +204,7 @@ bool ReadSubresource(const Ref<Resource>& resource, uint32_t sub, std::vector<ui
     if (!bytes) return false;
     if (auto* t = dynamic_cast<HTexture*>(resource.get())) {
         if (sub >= t->SubCount()) return false;
-        *bytes = t->images[sub];
+        *bytes = t->Image(sub);
         if (rowPitch) *rowPitch = t->Pitch(sub);
         return true;
     }

@@ -22,8 +22,11 @@ IFrameClock& SystemFrameClock()
     return clock;
 }
 
-CFrameTimer::CFrameTimer(IFrameClock* clock) : m_clock(clock ? clock : &SystemFrameClock())
+CFrameTimer::CFrameTimer(IFrameClock* clock) { SetClock(clock); }
+
+void CFrameTimer::SetClock(IFrameClock* clock)
 {
+    m_clock = clock ? clock : &SystemFrameClock();
     m_frequency = m_clock->PerfFrequency();
     if (m_frequency <= 0) {
         m_frequency = 1;

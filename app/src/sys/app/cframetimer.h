@@ -27,6 +27,10 @@ public:
 
     explicit CFrameTimer(IFrameClock* clock = nullptr);
 
+    // Another clock (null: the system's), before the timer is started and
+    // before any other thread reads it; the stamp restarts on it.
+    void SetClock(IFrameClock* clock);
+
     void Start(int rate);
     void Stop();
     // Sleeps to the next boundary; returns how many slots were skipped. A

@@ -215,6 +215,19 @@ void HeapFreeForDelete(void* ptr)
     HeapFreeLocked(ptr);
 }
 
+HeapCounts GetHeapCounts()
+{
+    GlobalHeap& g = Global();
+    std::lock_guard lock(g.heap);
+    const CMemMng2& core = Settled(g);
+    HeapCounts counts;
+    counts.known = core.IsReady();
+    // Every free block is filed in a class.
+    counts.liveBlocks = uint64_t(core.GetBlockCount()) - core.GetTable().GetCount();
+    counts.usedBytes = core.GetUsedBytes();
+    return counts;
+}
+
 #else // the C library's allocator, zero-filled as the heap's blocks are
 
 namespace {
@@ -287,6 +300,11 @@ void* HeapAllocForNew(std::size_t size, std::size_t alignment)
 void HeapFreeForDelete(void* ptr)
 {
     std::free(ptr);
+}
+
+HeapCounts GetHeapCounts()
+{
+    return {};
 }
 
 #endif

@@ -72,6 +72,15 @@ bool HeapIsFragmented();
 void HeapDump(const char* path);
 bool HeapContains(const void* ptr);
 
+// What the global heap holds: the blocks handed out and not given back, and
+// their payload bytes. Not known (all zero) where the C library serves.
+struct HeapCounts {
+    bool known = false;
+    uint64_t liveBlocks = 0;
+    uint64_t usedBytes = 0;
+};
+HeapCounts GetHeapCounts();
+
 // The paths of the replaced operator new and delete: a request of 0 bytes
 // still gets a block of its own, and alignments above 32 are honoured.
 void* HeapAllocForNew(std::size_t size, std::size_t alignment);

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <iterator>
 #include <new>
 
@@ -30,6 +33,28 @@ uint64_t ClassFloor(int cls)
     }
     const int n = cls / 4 + 4;
     return (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
+}
+
+// Payloads and merged headers start on 32 bytes and are whole units of it.
+// Small ones are filled with aligned 16-byte stores in line, which beats a
+// call into the C library's fill up to a few cache lines; larger ones take
+// that call, which uses the widest stores the machine has.
+void ZeroUnits(void* at, uint64_t bytes)
+{
+#if defined(__SSE2__)
+    if (bytes > 512) {
+        std::memset(at, 0, bytes);
+        return;
+    }
+    auto* p = static_cast<__m128i*>(__builtin_assume_aligned(at, 32));
+    const __m128i zero = _mm_setzero_si128();
+    for (uint64_t i = 0, n = bytes / 16; i < n; i += 2) {
+        _mm_store_si128(p + i, zero);
+        _mm_store_si128(p + i + 1, zero);
+    }
+#else
+    std::memset(at, 0, bytes);
+#endif
 }
 
 } // namespace
@@ -667,7 +692,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     heap.m_used += result->m_size;
     heap.m_free -= result->m_size;
     m_listsStale = true;
-    std::memset(result->m_data, 0, result->m_size);
+    ZeroUnits(result->m_data, result->m_size);
     return result->m_data;
 }
 
@@ -733,7 +758,7 @@ bool CMemMng2::Free(void* ptr)
         heap.m_usedFinger = used;
     }
 
-    std::memset(Bytes(block) + kBlockHeaderSize, 0, size);
+    ZeroUnits(Bytes(block) + kBlockHeaderSize, size);
     heap.m_free += size;
     heap.m_used -= size;
     if (!prevFree) {
@@ -750,7 +775,7 @@ bool CMemMng2::Free(void* ptr)
         block->m_size = merged;
         m_free.Clear(UnitOf(next));
         m_starts.Clear(UnitOf(next));
-        std::memset(static_cast<void*>(next), 0, kBlockHeaderSize);
+        ZeroUnits(next, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
         --heap.m_blockCount;
     }
@@ -759,7 +784,7 @@ bool CMemMng2::Free(void* ptr)
         m_table.Remove(prev);
         prev->m_size += merged + kBlockHeaderSize;
         m_starts.Clear(unit);
-        std::memset(static_cast<void*>(block), 0, kBlockHeaderSize);
+        ZeroUnits(block, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
         --heap.m_blockCount;
         // The finger was on the block just merged away.

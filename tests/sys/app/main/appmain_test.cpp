@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/gfx/headless.h"
+#include "programrun.h"
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
@@ -98,30 +99,7 @@ private:
     bool m_killed = false;
 };
 
-// Sets an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (m_had) ::setenv(m_name, m_old.c_str(), 1);
-        else ::unsetenv(m_name);
-    }
-
-    std::string Value() const { return std::getenv(m_name) ? std::getenv(m_name) : ""; }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
+using programrun::EnvVar;
 
 std::vector<std::string> ExpectedSteps()
 {

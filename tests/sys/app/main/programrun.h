@@ -1,0 +1,159 @@
+#pragma once
+
+// The real program's start-up, frame loop and ordered shutdown, run in this
+// process on the headless window and device with a frame clock whose waits
+// pass at once, so frames run back to back. A watcher task sees each frame
+// and says when to close the window.
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/input/pinput.h"
+#include "platform/window/headlesswindow.h"
+#include "render/device/cdevice.h"
+#include "storage/scene/scenefactory.h"
+#include "storage/savefile/savefolder.h"
+#include "storage/script/scriptglobals.h"
+#include "sys/app/capplication.h"
+#include "sys/app/cframetimer.h"
+#include "sys/app/main/cth_appmain.h"
+#include "sys/task/ctaskmng.h"
+
+namespace programrun {
+
+// Sleeping moves the clock on; nothing else does.
+class InstantClock : public pel::IFrameClock {
+public:
+    uint32_t NowMs() override { return static_cast<uint32_t>(m_us.load() / 1000); }
+    void SleepMs(uint32_t ms) override { m_us += uint64_t(ms) * 1000; }
+    int64_t PerfCounter() override { return static_cast<int64_t>(m_us.load()); }
+    int64_t PerfFrequency() override { return 1000000; }
+
+private:
+    std::atomic<uint64_t> m_us{0};
+};
+
+// Called once a frame with the frame's number (from 1); false closes the
+// window, as its close button does.
+using FrameWatch = std::function<bool(int frame)>;
+
+struct RunResult {
+    int exitCode = -1;
+    int frames = 0;
+    std::vector<std::string> steps;
+    bool systemSaveWritten = false;
+};
+
+// Sets an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvVar()
+    {
+        if (m_had) ::setenv(m_name, m_old.c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+    std::string Value() const { return std::getenv(m_name) ? std::getenv(m_name) : ""; }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+namespace detail {
+
+inline FrameWatch g_watch;
+inline RunResult* g_result = nullptr;
+inline pel::platform::HeadlessWindowSystem* g_window = nullptr;
+inline bool g_closing = false;
+constexpr int kWatcherId = 9301;
+
+class WatcherTask : public pel::CTask {
+public:
+    void Update(float) override
+    {
+        const int frame = ++g_result->frames;
+        if (!g_closing && !g_watch(frame)) {
+            g_closing = true;
+            // A second close confirms the first.
+            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+        }
+    }
+};
+
+} // namespace detail
+
+// Runs the program until `watch` returns false (or the program ends by
+// itself). No content: the program's own boot flow runs on its defaults.
+inline RunResult RunProgram(const std::string& tag, FrameWatch watch)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::temp_directory_path() / ("pel_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    RunResult result;
+    {
+        EnvVar xdg("XDG_DATA_HOME", data.string());
+        EnvVar video("SDL_VIDEODRIVER", "dummy");
+        EnvVar audio("SDL_AUDIODRIVER", "dummy");
+        pel::SetSaveFolderOverride("");
+
+        // A process starts with them zero; an earlier run here left its own.
+        std::fill(std::begin(pel::ScriptGlobalVars), std::end(pel::ScriptGlobalVars), 0);
+        std::fill(std::begin(pel::ScriptGlobalFlags), std::end(pel::ScriptGlobalFlags), 0u);
+
+        InstantClock clock;
+        pel::GetFrameTimer().SetClock(&clock);
+        pel::platform::ScriptedInput input;
+        pel::platform::SetInputBackend(&input);
+        detail::g_watch = std::move(watch);
+        detail::g_result = &result;
+        detail::g_closing = false;
+        pel::RegisterSceneTask(detail::kWatcherId, []() -> pel::CTask* { return new detail::WatcherTask(); });
+
+        pel::AppMainHooks& hooks = pel::GetAppMainHooks();
+        hooks.step = [](const char* s) { detail::g_result->steps.emplace_back(s); };
+        // Before every other task in each frame.
+        hooks.afterStartup = [] { pel::CTaskMng::CreateTask(detail::kWatcherId, 0x7FFFFFFF); };
+
+        auto window = std::make_unique<pel::platform::HeadlessWindowSystem>();
+        detail::g_window = window.get();
+        pel::CApplication& app = pel::GetAppWindow();
+        app.UseWindowSystem(std::move(window));
+        pel::InstallAppServices();
+        result.exitCode = app.Run(pel::GetDevice());
+
+        hooks = pel::AppMainHooks{};
+        pel::UnregisterSceneTask(detail::kWatcherId);
+        pel::platform::SetInputBackend(nullptr);
+        pel::GetFrameTimer().SetClock(nullptr);
+        detail::g_watch = nullptr;
+        detail::g_result = nullptr;
+        detail::g_window = nullptr;
+    }
+    result.systemSaveWritten = fs::exists(data / "KVELDAR" / "0000000000000000" / "SystemSave");
+    fs::remove_all(data);
+    return result;
+}
+
+} // namespace programrun
