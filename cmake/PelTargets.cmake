@@ -173,9 +173,12 @@ endfunction()
 # pel_add_fuzzers(LIBS <lib>... [RUNS <n>]): one libFuzzer program per .cpp in
 # the calling folder, named fuzz_<file>; its seed corpus is corpus/<file>/.
 # RUNS sets how many inputs CI runs, the corpus first (default: the
-# test script's), for targets whose inputs run slowly.
+# test script's), for targets whose inputs run slowly. CORPUS_ONLY names
+# targets (file names without .cpp) whose code takes other paths from run
+# to run (threads, child processes): mutations from a fixed seed would not
+# repeat there, so CI runs their corpus alone and scripts/fuzz explores.
 function(pel_add_fuzzers)
-  cmake_parse_arguments(A "" "RUNS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "RUNS" "LIBS;CORPUS_ONLY" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(s IN LISTS srcs)
     get_filename_component(n ${s} NAME_WE)
@@ -194,7 +197,11 @@ function(pel_add_fuzzers)
     target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGET_NAMES fuzz_${n})
+    set(runs ${A_RUNS})
+    if(n IN_LIST A_CORPUS_ONLY)
+      set(runs corpus)
+    endif()
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGETS
-                 "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}|${A_RUNS}")
+                 "$<TARGET_FILE:fuzz_${n}>|${CMAKE_CURRENT_SOURCE_DIR}/corpus/${n}|${runs}")
   endforeach()
 endfunction()
