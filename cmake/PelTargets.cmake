@@ -48,7 +48,7 @@ function(pel_add_test_pch_owner)
   endif()
   add_library(pel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
   target_link_libraries(pel_test_pch PRIVATE Eigen3::Eigen GTest::gtest GTest::gmock)
-  target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
   target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_test_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_test_pch.h>")
@@ -127,6 +127,11 @@ function(pel_add_tests NAME)
   # gcc takes the grouped files for headers and flags their fixtures in
   # anonymous namespaces.
   target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # The test code itself is compiled without optimisation in every
+  # configuration: on the large grouped units the optimiser takes two
+  # thirds of an optimised build, and the code it would check is in the
+  # libraries, which keep their configuration.
+  target_compile_options(${NAME} PRIVATE -O0)
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
   # With the vptr check, the rules' objects name the play data's type
   # information, which its slot part above them defines.
