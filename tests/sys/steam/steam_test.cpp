@@ -12,6 +12,7 @@
 #include "sys/steam/csteamachieve.h"
 #include "sys/steam/steamclient.h"
 #include "sys/steam/steamservices.h"
+#include "support/envvar.h"
 
 namespace {
 
@@ -247,28 +248,7 @@ TEST_F(SteamTest, VibrationStopsOnTheFrameItsDurationEnds)
     EXPECT_FALSE(pel::IsSteamVibrationActive());
 }
 
-// Sets an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar()
-    {
-        if (m_had) ::setenv(m_name, m_old.c_str(), 1);
-        else ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
+using pel_test::EnvVar;
 
 TEST_F(SteamTest, SaveFolderEndsInTheUserIdAndAnOverlongOneIsRefused)
 {
