@@ -1,6 +1,7 @@
 #include "render/model/cmodel.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "render/camera/camera.h"
 #include "sys/string/strconv.h"
@@ -244,6 +245,25 @@ void CModel::DrawInstanced(CContext& context, const geom::Camera& camera, CBuffe
                            uint32_t instanceCount)
 {
     for (const std::unique_ptr<CMeshDraw>& m : m_meshes) m->DrawInstanced(context, camera, instanceBuffer, instanceCount);
+}
+
+void CModel::ForEachNodeInSubtree(CBone* node, const std::function<void(CBone*)>& visit) const
+{
+    if (!node || !visit) return;
+    // Children by parent in node order, then a walk with a stack of our own:
+    // a deep chain must not run out of call stack.
+    std::unordered_map<const geom::Transform*, std::vector<CBone*>> children;
+    for (const std::unique_ptr<CBone>& n : m_nodes) {
+        if (n && n->GetParent()) children[n->GetParent()].push_back(n.get());
+    }
+    std::vector<CBone*> stack = {node};
+    while (!stack.empty()) {
+        CBone* n = stack.back();
+        stack.pop_back();
+        visit(n);
+        const auto it = children.find(n);
+        if (it != children.end()) stack.insert(stack.end(), it->second.rbegin(), it->second.rend());
+    }
 }
 
 void CModel::UpdateTransforms(const geom::Camera* camera, bool updateRoot)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +71,10 @@ public:
     // Index 0 is the first "NODE" chunk; null at and past the count.
     CBone* GetNode(size_t index) const;
     int64_t GetNodeIndex(const CBone* node) const;
+    // Calls `visit` on the node, then on each node of this model whose parent
+    // it is (in node order), each followed by its own subtree. Nothing for
+    // null.
+    void ForEachNodeInSubtree(CBone* node, const std::function<void(CBone*)>& visit) const;
     CMaterial* FindMaterial(std::string_view name) const;
     CMeshDraw* GetMesh(size_t index) const;
     CAnimation* GetAnimation(size_t index) const;
