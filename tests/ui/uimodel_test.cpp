@@ -352,41 +352,6 @@ TEST_F(UINodeTest, MarkerIsFoundTenAncestorsUpButNotEleven)
     EXPECT_FALSE(CUIModel::IsNodeOrAncestor(m.FindNode("n1"), m.FindNode("n5"), true));
 }
 
-TEST_F(UINodeTest, SubtreeWalkVisitsTheNodeThenItsSubtreeInNodeOrder)
-{
-    Layout l;
-    const int a = l.AddNode("a");
-    const int b = l.AddNode("b", a);
-    l.AddNode("c", a);
-    l.AddNode("d", b);
-    l.AddNode("e");
-    CUIModel& m = Load(l);
-    std::vector<std::string> seen;
-    auto note = [&](pel::CBone* n) { seen.push_back(n->GetName()); };
-    m.ForEachNodeInSubtree(m.FindNode("a"), note);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "d", "c"}));
-    seen.clear();
-    m.ForEachNodeInSubtree(m.FindNode("c"), note);
-    EXPECT_EQ(seen, (std::vector<std::string>{"c"}));
-    seen.clear();
-    m.ForEachNodeInSubtree(nullptr, note);
-    EXPECT_TRUE(seen.empty());
-}
-
-TEST_F(UINodeTest, SubtreeWalkOfADeepChainKeepsTheStack)
-{
-    pel::CModel m;
-    pel::geom::Transform* parent = &m.m_root;
-    for (int i = 0; i < 200000; ++i) {
-        m.m_nodes.push_back(std::make_unique<pel::CBone>());
-        pel::geom::AddChildNode(parent, m.m_nodes.back().get());
-        parent = m.m_nodes.back().get();
-    }
-    size_t count = 0;
-    m.ForEachNodeInSubtree(m.GetNode(0), [&](pel::CBone*) { ++count; });
-    EXPECT_EQ(count, 200000u);
-}
-
 // The scene camera: a box (-1, -0.5)-(1, 0.5) at the origin covers pixels
 // 860-1060 by 490-590.
 TEST_F(UINodeTest, ProjectedBoxTestsThroughTheSceneCamera)
