@@ -191,6 +191,18 @@ TEST_F(UIPointerTest, DraggingOntoAnotherControlLeavesTheFirstAndPressesTheSecon
     EXPECT_EQ(Pointer(), (Events{"b drag"}));
 }
 
+TEST_F(UIPointerTest, APressLandingBetweenTheSnapshotAndTheControlsIsANormalPressNextFrame)
+{
+    touch.Update();
+    Down(870, 540); // the window thread, while the game thread is mid-frame
+    manager.UpdateControls(identity);
+    EXPECT_TRUE(Pointer().empty());
+    Frame();
+    EXPECT_EQ(Pointer(), (Events{"a press top", "a click"}));
+    EXPECT_TRUE(a.IsPressed());
+    EXPECT_EQ(manager.m_pointerX, 870);
+}
+
 TEST_F(UIPointerTest, ReleaseReachesEveryLiveControl)
 {
     Down(870, 540);

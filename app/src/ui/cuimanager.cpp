@@ -7,6 +7,21 @@
 
 namespace pel {
 
+namespace {
+
+// Read from this frame's snapshot, as the positions are: the live slots
+// belong to the window thread.
+bool PointerZeroDown(CTouch& touch)
+{
+    for (int i = 0; i < CTouch::kSlots; ++i) {
+        const TouchPoint p = touch.GetSnapshot(i);
+        if (p.id == 0) return p.held != 0;
+    }
+    return false;
+}
+
+} // namespace
+
 // Hooks may add or remove controls while the list is walked, so every walk
 // goes by index and reads the size afresh: a control taken out is never
 // called again, where a copy of the list would still reach it.
@@ -67,8 +82,7 @@ void CUIManager::ProcessPointer(const Eigen::Matrix4f& matrix)
 {
     CTouch* touch = CTouch::GetInstance();
     if (!touch) return;
-    const TouchPoint* slot = touch->FindTouch(0);
-    const bool down = slot && slot->id == 0 && slot->held != 0;
+    const bool down = PointerZeroDown(*touch);
     TouchPos pos;
 
     if (m_flags & kPointerDown) {
