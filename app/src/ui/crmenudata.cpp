@@ -125,6 +125,8 @@ CRMenuData::CRMenuData()
 
 CRMenuData::~CRMenuData()
 {
+    // The links read the instance: they go with the instance they name.
+    if (GetInstance() != this) return;
     pel::PlaydataLinks& links = pel::GetPlaydataLinks();
     if (links.recipeRowCount == &RecipeRowCount) links.recipeRowCount = nullptr;
     if (links.recipeFirstValue == &RecipeFirstValue) links.recipeFirstValue = nullptr;
