@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/lettertable.h"
 
 namespace {

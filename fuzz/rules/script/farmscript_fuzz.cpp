@@ -14,7 +14,7 @@
 #include "geom/mathkit.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "sys/base/log.h"

@@ -6,7 +6,7 @@
 
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/farmmaindata.h"
 
 namespace FARMMAIN::MAP {

@@ -9,7 +9,7 @@
 #include "game/talk/cadvscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"

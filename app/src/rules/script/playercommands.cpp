@@ -7,7 +7,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"

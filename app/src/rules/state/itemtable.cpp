@@ -4,7 +4,7 @@
 #include <bit>
 #include <utility>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/rulesmode.h"
 
 namespace FARMMAIN {

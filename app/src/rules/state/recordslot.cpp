@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/farmmaindata.h"
 
 namespace FARMMAIN {

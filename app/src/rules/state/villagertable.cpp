@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"

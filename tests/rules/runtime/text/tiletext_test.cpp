@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/runtime/numbertext.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/tiletext.h"

@@ -10,7 +10,7 @@
 #include "rules/map/boyobject.h"
 #include "mapfakes/quietmapmanager.h"
 #include "rules/map/mapobjects.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/itemtable.h"
 #include "rules/script/farm/farmfixture.h"
 

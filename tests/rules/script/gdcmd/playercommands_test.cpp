@@ -7,7 +7,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/gdcmd/gdcmdfixture.h"

@@ -13,7 +13,7 @@
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/recordingmapscene.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/towncmd/towncmdfixture.h"
 #include "rules/state/livegame.h"

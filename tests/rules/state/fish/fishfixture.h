@@ -8,7 +8,7 @@
 
 #include "game/talk/cmessage.h"
 #include "geom/mathkit.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
 
 // Sets the shared xorshift generator so that its next four values are the

@@ -2,7 +2,7 @@
 
 #include "itemfixture.h"
 #include "rules/state/itemtable.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/rulesmode.h"
 
 using namespace FARMMAIN;

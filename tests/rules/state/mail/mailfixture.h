@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
 
 // A message store that answers the texts it is given and, like the real

@@ -5,7 +5,7 @@
 
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/playerrecord.h"

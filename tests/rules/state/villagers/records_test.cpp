@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "rules/state/livegame.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/villagertable.h"
