@@ -290,6 +290,10 @@ bool CMessage::ReadGroup(std::span<const uint8_t> file, std::vector<MessageTextR
     texts.clear();
     problem = nullptr;
     const pel::ByteReader reader(file.data(), file.size());
+    if (file.size() > UINT32_MAX) {
+        problem = "larger than its offsets can reach";
+        return false;
+    }
     uint32_t first = 0;
     if (!reader.U32At(0, first)) {
         problem = "shorter than its offset table";
@@ -334,12 +338,10 @@ bool CMessage::ReadGroup(std::span<const uint8_t> file, std::vector<MessageTextR
 
 bool CMessage::LoadGroups()
 {
+    ClearGroups();
     pel::CArcMng* mng = pel::CArcMng::GetInstance();
     for (int g = 0; g < kGroupCount; ++g) {
         Group& group = m_groups[g];
-        group.data = nullptr;
-        group.count = 0;
-        group.texts.clear();
         const std::string name = GroupFileName(g);
         const std::span<const uint8_t> file = mng != nullptr ? mng->FindEntry(name) : std::span<const uint8_t>();
         // A group the archive does not hold stays empty.
