@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "sys/string/messagetext.h"
 #include "rules/state/lettertable.h"
+#include "sys/string/messagetext.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
-#include "sys/string/messagetext.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/string/messagetext.h"
 
 namespace FARMMAIN::MAP {
 
