@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "messagefixture.h"
+#include "storage/playdata/cplaydata.h"
 #include "storage/resource/resourcepath.h"
 
 namespace {
@@ -155,6 +156,19 @@ TEST_F(MessageArchiveTest, LanguageChangeDuringALoadDropsTheOldArchive)
         }
     }
     ASSERT_TRUE(ready);
+    EXPECT_EQ(store.GetText(28000000), u"Salut");
+}
+
+TEST_F(MessageArchiveTest, LanguageMinusOneIsThePlayDataLanguage)
+{
+    WriteArchive(kFrench, {{28, BuildGroupFile({u"Salut"})}});
+    CPlaydata playdata;
+    playdata.SetLanguage(kFrench);
+    CMessage store;
+    EXPECT_EQ(store.GetLanguage(), -1);
+    store.SetLanguage(-1);
+    EXPECT_EQ(store.GetLanguage(), kFrench);
+    ASSERT_TRUE(WaitReady(store));
     EXPECT_EQ(store.GetText(28000000), u"Salut");
 }
 
