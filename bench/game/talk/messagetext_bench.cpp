@@ -63,6 +63,13 @@ struct Fixture {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    ~Fixture()
+    {
+        delete store;
+        pel::DestroyArcMng();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 };
 
 Fixture& Get()
