@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "rules/runtime/messagetext.h"
 #include "rules/state/lettertable.h"
+#include "sys/string/messagetext.h"
 
 namespace {
 

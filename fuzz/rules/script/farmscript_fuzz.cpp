@@ -14,7 +14,6 @@
 #include "geom/mathkit.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/cplayerfarm.h"
 #include "sys/base/log.h"
@@ -22,6 +21,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
+#include "sys/string/messagetext.h"
 
 namespace {
 

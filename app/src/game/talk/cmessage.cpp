@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <utility>
 
 #include "storage/arc/carcloader.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/resource/resourcepath.h"
+#include "sys/base/bytereader.h"
+#include "sys/base/log.h"
+#include "sys/string/messagetext.h"
 
 namespace {
 
@@ -14,6 +19,18 @@ CMessage* g_message = nullptr;
 
 constexpr const char* kLanguageCodes[] = {"JA", "US", "FR", "ES", "DE", "IT", "NL", "PT", "RU", "KR",
                                           "TW", "CN", "FI", "SE", "DK", "NO", "PL", "BR", "UK", "TR"};
+
+static_assert(std::size(kLanguageCodes) == CMessage::kLanguageCount);
+
+constexpr const char* kGroupNames[] = {
+    "Scr_Year",         "Scr_Talk",         "Scr_Love_girl",       "Scr_Love_boy", "Scr_Other",      "Scr_Rival",
+    "Scr_Map",          "Scr_Animal",       "Scr_System",          "Scr_Tutorial", "Scr_Staffroll",  "Scr_Staffroll_as",
+    "Scr_Staffroll_us", "Scr_Staffroll_eu", "Scr_Staffroll_steam", "Shop",         "Cooking",        "MainMenu",
+    "Book",             "ItemListDisp",     "Income",              "ActionGuide",  "MyBook",         "MenuMap",
+    "MenuFriendship",   "MenuFarmInfo",     "CostumeChange",       "ErrorWindow",  "System",         "Item",
+    "Misc",             "Minigame",         "Opening",             "OtherScene",   "Viewer",         "FarmMain",
+    "Scr_Television",   "Scr_Talk_Girl",    "Test"};
+static_assert(std::size(kGroupNames) == CMessage::kGroupCount);
 
 constexpr const char16_t* kMissingText = u"...?";
 
@@ -185,15 +202,20 @@ std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
     return out;
 }
 
+std::u16string MessageSource(uint32_t messageId, void* user) { return static_cast<CMessage*>(user)->GetText(messageId); }
+
 } // namespace
 
 CMessage::CMessage()
 {
     g_message = this;
+    SetMessageTextSource(&MessageSource, this);
 }
 
 CMessage::~CMessage()
 {
+    RemoveMessageTextSource(&MessageSource, this);
+    ClearGroups();
     delete m_loader;
     if (g_message == this) {
         g_message = nullptr;
@@ -204,15 +226,40 @@ CMessage* CMessage::GetInstance() { return g_message; }
 
 std::string CMessage::ArchiveName(int language)
 {
-    if (language < 0 || language >= int(std::size(kLanguageCodes))) {
+    if (language < 0 || language >= kLanguageCount) {
         return {};
     }
     return std::string("resource/message/vessik_message_all_") + kLanguageCodes[language] + ".lzs";
 }
 
+std::string_view CMessage::GroupName(int group)
+{
+    if (group < 0 || group >= kGroupCount) {
+        return {};
+    }
+    return kGroupNames[group];
+}
+
+std::string CMessage::GroupFileName(int group)
+{
+    const std::string_view name = GroupName(group);
+    return name.empty() ? std::string() : "msg_" + std::string(name) + ".bin";
+}
+
+void CMessage::ClearGroups()
+{
+    for (Group& group : m_groups) {
+        group.data = nullptr;
+        group.count = 0;
+        group.texts.clear();
+    }
+}
+
 void CMessage::SetLanguage(int language)
 {
     m_ready = false;
+    // The texts point into the archive the loader frees.
+    ClearGroups();
     delete m_loader;
     m_loader = nullptr;
     if (language < 0) {
@@ -238,14 +285,127 @@ bool CMessage::IsReady()
     return m_ready;
 }
 
+bool CMessage::ReadGroup(std::span<const uint8_t> file, std::vector<MessageTextRef>& texts, const char*& problem)
+{
+    texts.clear();
+    problem = nullptr;
+    const pel::ByteReader reader(file.data(), file.size());
+    if (file.size() > UINT32_MAX) {
+        problem = "larger than its offsets can reach";
+        return false;
+    }
+    uint32_t first = 0;
+    if (!reader.U32At(0, first)) {
+        problem = "shorter than its offset table";
+        return false;
+    }
+    // The first text starts right after the table, so its offset gives the
+    // count.
+    const uint32_t count = first / 4;
+    if (!reader.Fits(0, uint64_t(count) * 4)) {
+        problem = "offset table runs past the end";
+        return false;
+    }
+    // The terminator that ends a text starting at each byte, found in one
+    // pass from the end, so texts that share their tails cost no rescans.
+    constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> terminator(reader.Size(), kNone);
+    for (std::size_t p = reader.Size(); p-- > 0;) {
+        uint16_t unit = 0;
+        if (!reader.U16At(p, unit)) {
+            continue;
+        }
+        terminator[p] = unit == 0 ? static_cast<uint32_t>(p) : p + 2 < reader.Size() ? terminator[p + 2] : kNone;
+    }
+    texts.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t offset = 0;
+        reader.U32At(uint64_t(i) * 4, offset);
+        if (offset >= reader.Size()) {
+            problem = "text offset past the end";
+            texts.clear();
+            return false;
+        }
+        if (terminator[offset] == kNone) {
+            problem = "text without a terminator";
+            texts.clear();
+            return false;
+        }
+        texts.push_back({reader.Data() + offset, (terminator[offset] - offset) / 2});
+    }
+    return true;
+}
+
+bool CMessage::LoadGroups()
+{
+    ClearGroups();
+    pel::CArcMng* mng = pel::CArcMng::GetInstance();
+    for (int g = 0; g < kGroupCount; ++g) {
+        Group& group = m_groups[g];
+        const std::string name = GroupFileName(g);
+        const std::span<const uint8_t> file = mng != nullptr ? mng->FindEntry(name) : std::span<const uint8_t>();
+        // A group the archive does not hold stays empty.
+        if (file.data() == nullptr) {
+            continue;
+        }
+        const char* problem = nullptr;
+        if (!ReadGroup(file, group.texts, problem)) {
+            pel::log::Line("CMessage", "%s of %s: %s; its texts are missing", name.c_str(),
+                           ArchiveName(m_language).c_str(), problem);
+            continue;
+        }
+        group.data = file.data();
+        group.count = static_cast<int32_t>(group.texts.size());
+    }
+    return false;
+}
+
 int CMessage::GroupOf(uint32_t messageId)
 {
     return static_cast<int>(std::min<uint32_t>(messageId / 1000000u, kGroupCount - 1));
 }
 
-bool CMessage::IsGroupReady(int) { return IsReady(); }
+bool CMessage::IsGroupReady(int group)
+{
+    return IsReady() && group >= 0 && group < kGroupCount && m_groups[group].data != nullptr;
+}
 
-std::u16string CMessage::GetText(uint32_t) { return kMissingText; }
+std::u16string CMessage::GetText(uint32_t messageId)
+{
+    const int32_t id = static_cast<int32_t>(messageId);
+    // A negative id names no text (clamping its group to 0 would read a
+    // real one).
+    if (id < 0 || !m_ready) {
+        return kMissingText;
+    }
+    const int32_t group = std::min(id / 1000000, kGroupCount - 1);
+    const int32_t index = id % 1000000;
+    const Group& g = m_groups[group];
+    if (index >= g.count) {
+        return kMissingText;
+    }
+    // Units are copied byte by byte: a text may start at an odd offset.
+    const MessageTextRef& text = g.texts[index];
+    std::u16string out(text.length, u'\0');
+    for (uint32_t i = 0; i < text.length; ++i) {
+        out[i] = static_cast<char16_t>(pel::LoadLe16(text.units + 2 * std::size_t(i)));
+    }
+    return out;
+}
+
+int CMessage::GetFontGroup(int language) const
+{
+    if (language == -1) {
+        language = m_language;
+    }
+    switch (language) {
+    case 0: return 1;
+    case 9: return 2;
+    case 10: return 3;
+    case 11: return 4;
+    default: return 0;
+    }
+}
 
 std::u16string CMessage::Format(uint32_t messageId, int32_t value) { return FormatPattern(GetText(messageId), value); }
 
@@ -274,4 +434,76 @@ void CreateMessage()
     if (g_message == nullptr) {
         g_message = new (std::nothrow) CMessage;
     }
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    for (const char16_t c : text) {
+        if (c == u'\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+        } else if (c != u'\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::optional<std::u16string> Utf8ToUtf16(std::string_view text, std::size_t capacity)
+{
+    text = text.substr(0, text.find('\0'));
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t lead = static_cast<uint8_t>(text[i]);
+        std::size_t length = 0;
+        uint32_t unit = 0;
+        if (lead < 0x80) {
+            length = 1;
+            unit = lead;
+        } else if (lead < 0xC0 || lead >= 0xFE) {
+            return std::nullopt;
+        } else if (lead < 0xE0) {
+            length = 2;
+            unit = lead & 0x1F;
+        } else if (lead < 0xF0) {
+            length = 3;
+            unit = lead & 0x0F;
+        } else {
+            // Outside 16 bits: consumed whole, shown as a full-width "?".
+            length = lead < 0xF8 ? 4 : lead < 0xFC ? 5 : 6;
+        }
+        if (length > text.size() - i) {
+            return std::nullopt;
+        }
+        if (length <= 3) {
+            for (std::size_t k = 1; k < length; ++k) {
+                unit = (unit << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+            }
+        } else {
+            unit = 0xFF1F;
+        }
+        if (capacity != 0 && out.size() >= capacity) {
+            return std::nullopt;
+        }
+        out += static_cast<char16_t>(unit);
+        i += length;
+    }
+    return out;
+}
+
+std::optional<std::u16string> Utf8ToUtf16(const char* text, std::size_t capacity)
+{
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return Utf8ToUtf16(std::string_view(text), capacity);
 }

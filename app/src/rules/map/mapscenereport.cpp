@@ -6,8 +6,8 @@
 
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/string/messagetext.h"
 
 namespace FARMMAIN::MAP {
 

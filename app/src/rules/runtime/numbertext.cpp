@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "game/talk/cadvscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/state/animalrecord.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN::Commands {

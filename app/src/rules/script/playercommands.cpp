@@ -7,7 +7,6 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandsupport.h"
 #include "rules/script/commandtable.h"
@@ -15,6 +14,7 @@
 #include "rules/script/playercommandrules.h"
 #include "rules/state/farmmaindata.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN::Commands {

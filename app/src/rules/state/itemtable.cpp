@@ -4,8 +4,8 @@
 #include <bit>
 #include <utility>
 
-#include "rules/runtime/messagetext.h"
 #include "rules/state/rulesmode.h"
+#include "sys/string/messagetext.h"
 
 namespace FARMMAIN {
 

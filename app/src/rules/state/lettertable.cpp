@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "rules/runtime/messagetext.h"
+#include "sys/string/messagetext.h"
 
 namespace FARMMAIN {
 

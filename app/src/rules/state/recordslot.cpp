@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "rules/runtime/messagetext.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/string/messagetext.h"
 
 namespace FARMMAIN {
 

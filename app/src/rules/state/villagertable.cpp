@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/rulesmode.h"
 #include "rules/state/villagerschedule.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "rules/runtime/messagetext.h"
 #include "rules/runtime/numbertext.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/tiletext.h"
+#include "sys/string/messagetext.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "game/field/ctaskmaingame.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "rules/map/recordingmapscene.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/script/conv/recordingadvscene.h"
 #include "rules/script/farm/farmfixture.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/string/messagetext.h"
 
 namespace convtest {
 

@@ -10,9 +10,9 @@
 #include "rules/map/boyobject.h"
 #include "mapfakes/quietmapmanager.h"
 #include "rules/map/mapobjects.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/state/itemtable.h"
 #include "rules/script/farm/farmfixture.h"
+#include "sys/string/messagetext.h"
 
 namespace gdcmdtest {
 

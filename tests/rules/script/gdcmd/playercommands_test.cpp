@@ -7,11 +7,11 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/crand.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/gdcmd/gdcmdfixture.h"
 #include "rules/script/playercommandrules.h"
+#include "sys/string/messagetext.h"
 
 using farmtest::FarmGame;
 using gdcmdtest::Call;

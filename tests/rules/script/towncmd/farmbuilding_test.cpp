@@ -13,11 +13,11 @@
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/recordingmapscene.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/towncmd/towncmdfixture.h"
 #include "rules/state/livegame.h"
 #include "sys/steam/ccrossachieve.h"
+#include "sys/string/messagetext.h"
 
 using farmtest::FarmGame;
 using maptest::RecordingMapScene;

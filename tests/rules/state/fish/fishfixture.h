@@ -8,8 +8,8 @@
 
 #include "game/talk/cmessage.h"
 #include "geom/mathkit.h"
-#include "rules/runtime/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
+#include "sys/string/messagetext.h"
 
 // Sets the shared xorshift generator so that its next four values are the
 // given ones, and puts the old state back when it goes. Each output of the

@@ -2,8 +2,8 @@
 
 #include "itemfixture.h"
 #include "rules/state/itemtable.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/state/rulesmode.h"
+#include "sys/string/messagetext.h"
 
 using namespace FARMMAIN;
 

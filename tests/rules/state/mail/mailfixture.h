@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "rules/runtime/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
+#include "sys/string/messagetext.h"
 
 // A message store that answers the texts it is given and, like the real
 // store, "...?" for every other id.

@@ -5,12 +5,12 @@
 
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
-#include "rules/runtime/messagetext.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/playerrecord.h"
 #include "rules/scenes/farmmain.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/string/messagetext.h"
 
 using namespace FARMMAIN;
 

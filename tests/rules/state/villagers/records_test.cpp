@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/runtime/messagetext.h"
 #include "rules/state/livegame.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/villagertable.h"
 #include "villagerfixture.h"
+#include "sys/string/messagetext.h"
 
 using namespace FARMMAIN;
 
