@@ -7,15 +7,40 @@
 #include <mutex>
 #include <new>
 
+#include "sys/thread/cwinthreadsync.h"
+
 #ifndef PEL_REPLACE_GLOBAL_NEW
 #define PEL_REPLACE_GLOBAL_NEW 1
 #endif
 
 namespace pel {
 
+// ---- CHeapLock ------------------------------------------------------------
+
+void CHeapLock::LockContended()
+{
+    // A few turns first: the holder is usually out within a few hundred
+    // cycles. Then mark the lock as slept on and sleep until it changes.
+    for (int spin = 0; spin < 64; ++spin) {
+        uint32_t expected = kFree;
+        if (m_state.load(std::memory_order_relaxed) == kFree &&
+            m_state.compare_exchange_weak(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    // Taken as slept on, since other sleepers may remain behind this one.
+    while (m_state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree) {
+        m_state.wait(kHeldWithSleepers, std::memory_order_relaxed);
+    }
+}
+
 // ---- CMemMng --------------------------------------------------------------
 
-CMemMng::CMemMng(const char* lockName) : m_lock(0, lockName) {}
+// The name is the lock's for whoever debugs it; nothing keeps it.
+CMemMng::CMemMng(const char* /*lockName*/) {}
 
 CMemMng::~CMemMng()
 {

@@ -1,12 +1,74 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "sys/mem/cmemmng2.h"
-#include "sys/thread/cwinthreadsync.h"
 
 namespace pel {
+
+// The heap's recursive lock. Every allocation and free takes it, so its
+// uncontended path is one compare-exchange to take it and one exchange to
+// give it back, with nothing else between the heap and its caller; a
+// contended taker sleeps on the lock word. An unlock by a thread that does
+// not hold it does nothing.
+class CHeapLock {
+public:
+    CHeapLock() = default;
+    CHeapLock(const CHeapLock&) = delete;
+    CHeapLock& operator=(const CHeapLock&) = delete;
+
+    void Lock()
+    {
+        const void* self = Self();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_depth;
+            return;
+        }
+        uint32_t expected = kFree;
+        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+            LockContended();
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+    void Unlock()
+    {
+        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != Self()) {
+            return;
+        }
+        if (--m_depth != 0) {
+            return;
+        }
+        m_owner.store(nullptr, std::memory_order_relaxed);
+        if (m_state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) {
+            m_state.notify_one();
+        }
+    }
+    // Standard lockable, for std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    static constexpr uint32_t kFree = 0;
+    static constexpr uint32_t kHeld = 1;
+    static constexpr uint32_t kHeldWithSleepers = 2;
+
+    // Any address unique to the calling thread names it.
+    static const void* Self()
+    {
+        static thread_local const char tag = 0;
+        return &tag;
+    }
+    void LockContended();
+
+    std::atomic<uint32_t> m_state{kFree};
+    // Written only by the holder; another thread reads some other value.
+    std::atomic<const void*> m_owner{nullptr};
+    // Read and written by the holder only.
+    uint32_t m_depth = 0;
+};
 
 // A heap with its own recursive lock: every operation takes it, so it may be
 // shared between threads. The global heap is one of these; tests make their
@@ -37,7 +99,7 @@ public:
 
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
-    bool IsLockEnabled() const { return m_lock.IsValid(); }
+    bool IsLockEnabled() const { return true; }
     // Standard lockable, for std::lock_guard.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
@@ -48,7 +110,7 @@ public:
 private:
     void ReleaseReserved();
 
-    CPlainThreadSync m_lock;
+    CHeapLock m_lock;
     CMemMng2 m_core;
     void* m_reserved = nullptr;
     uint64_t m_reservedSize = 0;
