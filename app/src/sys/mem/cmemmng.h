@@ -9,10 +9,11 @@
 namespace pel {
 
 // The heap's recursive lock. Every allocation and free takes it, so its
-// uncontended path is one compare-exchange to take it and one exchange to
-// give it back, with nothing else between the heap and its caller; a
-// contended taker sleeps on the lock word. An unlock by a thread that does
-// not hold it does nothing.
+// uncontended path is one compare-exchange to take it and a plain store to
+// give it back, with nothing else between the heap and its caller. A store
+// cannot see a sleeper that arrives at the same moment, so a sleeper wakes
+// by itself after a short while as well as when woken. An unlock by a
+// thread that does not hold the lock does nothing.
 class CHeapLock {
 public:
     CHeapLock() = default;
@@ -26,8 +27,8 @@ public:
             ++m_depth;
             return;
         }
-        uint32_t expected = kFree;
-        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+        uint32_t expected = 0;
+        if (!m_held.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
             LockContended();
         }
         m_owner.store(self, std::memory_order_relaxed);
@@ -42,8 +43,9 @@ public:
             return;
         }
         m_owner.store(nullptr, std::memory_order_relaxed);
-        if (m_state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers) {
-            m_state.notify_one();
+        m_held.store(0, std::memory_order_release);
+        if (m_sleepers.load(std::memory_order_relaxed) != 0) {
+            WakeOne();
         }
     }
     // Standard lockable, for std::lock_guard.
@@ -51,10 +53,6 @@ public:
     void unlock() { Unlock(); }
 
 private:
-    static constexpr uint32_t kFree = 0;
-    static constexpr uint32_t kHeld = 1;
-    static constexpr uint32_t kHeldWithSleepers = 2;
-
     // Any address unique to the calling thread names it.
     static const void* Self()
     {
@@ -62,8 +60,10 @@ private:
         return &tag;
     }
     void LockContended();
+    void WakeOne();
 
-    std::atomic<uint32_t> m_state{kFree};
+    std::atomic<uint32_t> m_held{0};
+    std::atomic<uint32_t> m_sleepers{0};
     // Written only by the holder; another thread reads some other value.
     std::atomic<const void*> m_owner{nullptr};
     // Read and written by the holder only.

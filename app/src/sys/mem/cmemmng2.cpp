@@ -135,12 +135,17 @@ MemBlockHeader* CMemTable2::PlaceFor(int cls, uint64_t size)
 
 void CMemTable2::Insert(MemBlockHeader* block)
 {
-    const int cls = ClassOf(block->m_size);
+    Insert(block, block->m_size);
+}
+
+void CMemTable2::Insert(MemBlockHeader* block, uint64_t size)
+{
+    const int cls = ClassOf(size);
     if (cls < 0) {
         return;
     }
     MemBlockHeader* head = &m_heads[cls];
-    MemBlockHeader* after = PlaceFor(cls, block->m_size);
+    MemBlockHeader* after = PlaceFor(cls, size);
     block->m_classPrev = after;
     block->m_classNext = after->m_classNext;
     if (block->m_classNext != nullptr) {
@@ -149,8 +154,8 @@ void CMemTable2::Insert(MemBlockHeader* block)
         head->m_prev = block;
     }
     after->m_classNext = block;
-    if (block->m_size < kRunLimit) {
-        const uint64_t k = block->m_size / kMinSize;
+    if (size < kRunLimit) {
+        const uint64_t k = size / kMinSize;
         Run& run = m_runs[k];
         if (run.count++ == 0) {
             run.first = block;
@@ -160,7 +165,7 @@ void CMemTable2::Insert(MemBlockHeader* block)
         run.last = block;
     }
     m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
-    m_bytes += block->m_size;
+    m_bytes += size;
     ++m_count;
 }
 
@@ -713,9 +718,11 @@ MemBlockHeader* CMemMng2::UsedBlockAt(const void* ptr) const
     if (!Contains(ptr)) {
         return nullptr;
     }
+    // The maps know every block start exactly, so the header itself need not
+    // be read: a free is often the first touch of a block in a long while.
     auto* block = reinterpret_cast<MemBlockHeader*>(Addr(ptr) - kBlockHeaderSize);
     const uint64_t unit = UnitOf(block);
-    if (!m_starts.Test(unit) || m_free.Test(unit) || block->m_data != ptr) {
+    if (!m_starts.Test(unit) || m_free.Test(unit)) {
         return nullptr;
     }
     return block;
@@ -782,7 +789,8 @@ bool CMemMng2::Free(void* ptr)
     if (prevFree) {
         MemBlockHeader* prev = BlockAtUnit(prevUnit);
         m_table.Remove(prev);
-        prev->m_size += merged + kBlockHeaderSize;
+        merged += prev->m_size + kBlockHeaderSize;
+        prev->m_size = merged;
         m_starts.Clear(unit);
         ZeroUnits(block, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
@@ -792,7 +800,7 @@ bool CMemMng2::Free(void* ptr)
         heap.m_freeFinger = after != nullptr ? after : prev;
         block = prev;
     }
-    m_table.Insert(block);
+    m_table.Insert(block, merged);
     return true;
 }
 

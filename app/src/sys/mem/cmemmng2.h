@@ -48,6 +48,8 @@ public:
 
     void Init();
     void Insert(MemBlockHeader* block);
+    // The same, with the block's size (its m_size) given.
+    void Insert(MemBlockHeader* block, uint64_t size);
     void Remove(MemBlockHeader* block);
     // From the class of the size upward, the first class holding a block of
     // at least that size; 0 when there is none.
