@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -522,6 +524,33 @@ TEST(Heap, LockedHeapStaysConsistentUnderFourThreads)
     EXPECT_EQ(heap.Core().Verify(), nullptr);
     EXPECT_EQ(heap.Core().GetBlockCount(), 1);
     heap.Unlock();
+}
+
+TEST(Heap, LockIsRecursiveAndOnlyItsHolderGivesItBack)
+{
+    CMemMng heap;
+    std::atomic<int> released{0};
+    std::atomic<bool> taken{false};
+    heap.Lock();
+    heap.Lock();
+    std::thread other([&] {
+        // Not the holder: this changes nothing.
+        heap.Unlock();
+        heap.Lock();
+        taken = true;
+        EXPECT_EQ(released.load(), 2);
+        heap.Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    released = 1;
+    heap.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    released = 2;
+    heap.Unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
 }
 
 TEST(Heap, LockedHeapReservesItsOwnRegionWhenGivenNone)
