@@ -61,19 +61,6 @@ void ZeroUnits(void* at, uint64_t bytes)
 
 // ---- CMemTable2 -----------------------------------------------------------
 
-int CMemTable2::ClassOf(uint64_t size)
-{
-    if (size <= kMinSize) {
-        return 0;
-    }
-    if (size >= kMaxSize) {
-        return -1;
-    }
-    const int n = 63 - std::countl_zero(size);
-    const uint64_t quarter = (size - (uint64_t(1) << n)) >> (n - 2);
-    return 4 * (n - 4) + static_cast<int>(quarter);
-}
-
 void CMemTable2::Init()
 {
     for (auto& head : m_heads) {

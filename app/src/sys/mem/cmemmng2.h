@@ -1,9 +1,41 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace pel {
+
+namespace memclass {
+
+// The size class of any size (see CMemTable2).
+constexpr int Compute(uint64_t size)
+{
+    if (size <= 32) {
+        return 0;
+    }
+    if (size >= (uint64_t(1) << 33)) {
+        return -1;
+    }
+    const int n = 63 - std::countl_zero(size);
+    const uint64_t quarter = (size - (uint64_t(1) << n)) >> (n - 2);
+    return 4 * (n - 4) + static_cast<int>(quarter);
+}
+
+// The classes of the whole units of 32 bytes below 64 KiB, which is every
+// payload size the heap files most often.
+constexpr std::array<uint8_t, 2048> MakeUnitClasses()
+{
+    std::array<uint8_t, 2048> out{};
+    for (uint64_t k = 0; k < out.size(); ++k) {
+        out[k] = static_cast<uint8_t>(Compute(k * 32));
+    }
+    return out;
+}
+inline constexpr std::array<uint8_t, 2048> kUnitClasses = MakeUnitClasses();
+
+} // namespace memclass
 
 // The header in front of every block's payload. The same shape serves the
 // list heads and the size-class heads.
@@ -42,9 +74,17 @@ public:
     static constexpr int kRunCount = static_cast<int>(kRunLimit / kMinSize);
     static constexpr int kFirstWideClass = 48;
     static_assert(kRunCount / 64 <= 64);
+    static_assert(kRunCount == memclass::kUnitClasses.size());
+    static_assert(kMinSize == 32 && kMaxSize == uint64_t(1) << 33, "memclass::Compute uses both");
 
     // The class of a size, or -1 for sizes of 2^33 bytes and more.
-    static int ClassOf(uint64_t size);
+    static int ClassOf(uint64_t size)
+    {
+        if ((size & (kMinSize - 1)) == 0 && size < kRunLimit) {
+            return memclass::kUnitClasses[size / kMinSize];
+        }
+        return memclass::Compute(size);
+    }
 
     void Init();
     void Insert(MemBlockHeader* block);
