@@ -200,6 +200,42 @@ void CMemTable2::Remove(MemBlockHeader* block)
     --m_count;
 }
 
+bool CMemTable2::CanRefile(const MemBlockHeader* block, uint64_t size) const
+{
+    // Above the runs, a block whose size changes within its class may keep
+    // its place when that place is still the one filing would give it.
+    if (block->m_size < kRunLimit || size < kRunLimit || block->m_classPrev == nullptr) {
+        return false;
+    }
+    const int cls = ClassOf(block->m_size);
+    if (cls < 0 || ClassOf(size) != cls) {
+        return false;
+    }
+    const MemBlockHeader* prev = block->m_classPrev;
+    const MemBlockHeader* next = block->m_classNext;
+    return (prev == &m_heads[cls] || prev->m_size <= size) && (next == nullptr || next->m_size > size);
+}
+
+void CMemTable2::Refile(MemBlockHeader* block, MemBlockHeader* into, uint64_t size)
+{
+    m_bytes = m_bytes - block->m_size + size;
+    if (into != block) {
+        MemBlockHeader* prev = block->m_classPrev;
+        MemBlockHeader* next = block->m_classNext;
+        into->m_classPrev = prev;
+        into->m_classNext = next;
+        prev->m_classNext = into;
+        if (next != nullptr) {
+            next->m_classPrev = into;
+        } else {
+            m_heads[ClassOf(block->m_size)].m_prev = into;
+        }
+        block->m_classPrev = nullptr;
+        block->m_classNext = nullptr;
+    }
+    into->m_size = size;
+}
+
 uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
 {
     const uint64_t k = (size + kMinSize - 1) / kMinSize;
@@ -633,7 +669,13 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     }
 
     MemHeapHeader& heap = *m_heap;
-    m_table.Remove(chosen);
+    // A large block cut at the front often leaves a rest that belongs where
+    // the block was filed.
+    const bool restKeepsPlace = pad == 0 && front && chosen->m_size > size + kBlockHeaderSize &&
+                                m_table.CanRefile(chosen, chosen->m_size - size - kBlockHeaderSize);
+    if (!restKeepsPlace) {
+        m_table.Remove(chosen);
+    }
     bool onFreeList = true;
     if (pad != 0) {
         // The unaligned block keeps `pad` bytes and stays free; the block
@@ -652,6 +694,9 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
         if (front) {
             // The rest is filed where the chosen block was, or newly.
             MemBlockHeader* rest = MakeBlock(Bytes(chosen->m_data) + size, chosen->m_size - size - kBlockHeaderSize);
+            if (restKeepsPlace) {
+                m_table.Refile(chosen, rest, rest->m_size);
+            }
             chosen->m_size = size;
             // Set before clear: the two often share a word of the map.
             m_free.Set(UnitOf(rest));
@@ -659,7 +704,9 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
                 m_free.Clear(UnitOf(chosen));
             }
             heap.m_freeFinger = rest;
-            m_table.Insert(rest);
+            if (!restKeepsPlace) {
+                m_table.Insert(rest);
+            }
         } else {
             const uint64_t remaining = chosen->m_size - size - kBlockHeaderSize;
             result = MakeBlock(Bytes(chosen->m_data) + remaining, size);
@@ -763,9 +810,17 @@ bool CMemMng2::Free(void* ptr)
 
     // A header merged into a payload is cleared with it.
     uint64_t merged = size;
+    // A large free neighbour's place in its class often suits the merged
+    // block as well.
+    bool filed = false;
     if (nextFree) {
-        m_table.Remove(next);
         merged += next->m_size + kBlockHeaderSize;
+        if (!prevFree && m_table.CanRefile(next, merged)) {
+            m_table.Refile(next, block, merged);
+            filed = true;
+        } else {
+            m_table.Remove(next);
+        }
         block->m_size = merged;
         m_free.Clear(UnitOf(next));
         m_starts.Clear(UnitOf(next));
@@ -775,8 +830,13 @@ bool CMemMng2::Free(void* ptr)
     }
     if (prevFree) {
         MemBlockHeader* prev = BlockAtUnit(prevUnit);
-        m_table.Remove(prev);
         merged += prev->m_size + kBlockHeaderSize;
+        if (m_table.CanRefile(prev, merged)) {
+            m_table.Refile(prev, prev, merged);
+            filed = true;
+        } else {
+            m_table.Remove(prev);
+        }
         prev->m_size = merged;
         m_starts.Clear(unit);
         ZeroUnits(block, kBlockHeaderSize);
@@ -787,7 +847,9 @@ bool CMemMng2::Free(void* ptr)
         heap.m_freeFinger = after != nullptr ? after : prev;
         block = prev;
     }
-    m_table.Insert(block, merged);
+    if (!filed) {
+        m_table.Insert(block, merged);
+    }
     return true;
 }
 

@@ -91,6 +91,12 @@ public:
     // The same, with the block's size (its m_size) given.
     void Insert(MemBlockHeader* block, uint64_t size);
     void Remove(MemBlockHeader* block);
+    // Whether a filed block above the runs, resized to `size`, would be
+    // filed where it already is.
+    bool CanRefile(const MemBlockHeader* block, uint64_t size) const;
+    // After CanRefile: `into` (the block itself, or a header that takes its
+    // place) holds that place with the new size, and the block leaves it.
+    void Refile(MemBlockHeader* block, MemBlockHeader* into, uint64_t size);
     // From the class of the size upward, the first class holding a block of
     // at least that size; 0 when there is none.
     int FindClass(uint64_t size) const;
