@@ -566,11 +566,9 @@ void* CMemMng2::AllocWithMode(uint64_t size, bool front)
     if (m_heap == nullptr) {
         return nullptr;
     }
-    const int32_t saved = m_heap->m_mode;
-    m_heap->m_mode = front ? (saved | kModeFront) : (saved & ~kModeFront);
-    void* result = Alloc(size);
-    m_heap->m_mode = saved;
-    return result;
+    // The placement holds for this call only, so no one can see the mode
+    // flags change and back.
+    return AllocCore(size, kDefaultAlignment, front);
 }
 
 void* CMemMng2::AllocAligned(uint64_t size, uint64_t alignment)
