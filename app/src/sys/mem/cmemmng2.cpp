@@ -25,16 +25,6 @@ int HighBit(uint64_t word) { return 63 - std::countl_zero(word); }
 uint64_t MaskBelow(uint64_t i) { return (uint64_t(1) << (i & 63)) - 1; }
 uint64_t MaskAbove(uint64_t i) { return (i & 63) == 63 ? 0 : ~uint64_t(0) << ((i & 63) + 1); }
 
-// The smallest size a class holds.
-uint64_t ClassFloor(int cls)
-{
-    if (cls == 0) {
-        return 1;
-    }
-    const int n = cls / 4 + 4;
-    return (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
-}
-
 // Payloads and merged headers start on 32 bytes and are whole units of it.
 // Small ones are filled with aligned 16-byte stores in line, which beats a
 // call into the C library's fill up to a few cache lines; larger ones take
@@ -72,6 +62,8 @@ void CMemTable2::Init()
     std::memset(m_runFiled, 0, sizeof m_runFiled);
     m_runWords = 0;
     m_nonEmpty[0] = m_nonEmpty[1] = 0;
+    std::memset(m_smallCount, 0, sizeof m_smallCount);
+    m_linksStale = false;
     m_bytes = 0;
     m_count = 0;
 }
@@ -81,28 +73,6 @@ MemBlockHeader* CMemTable2::PlaceFor(int cls, uint64_t size)
     MemBlockHeader* head = &m_heads[cls];
     if (head->m_prev == nullptr) {
         return head;
-    }
-    if (size < kRunLimit) {
-        // Behind the run of the size, or else behind the run of the largest
-        // smaller size filed in the class.
-        const uint64_t k = size / kMinSize;
-        if (m_runs[k].last != nullptr) {
-            return m_runs[k].last;
-        }
-        const uint64_t floor = (ClassFloor(cls) + kMinSize - 1) / kMinSize;
-        for (uint64_t w = k >> 6;; --w) {
-            uint64_t bits = m_runFiled[w];
-            if (w == k >> 6) {
-                bits &= MaskBelow(k);
-            }
-            if (bits != 0) {
-                const uint64_t below = (w << 6) + uint64_t(HighBit(bits));
-                return below >= floor ? m_runs[below].last : head;
-            }
-            if (w == 0 || (w << 6) <= floor) {
-                return head;
-            }
-        }
     }
     // The place after the last block of equal or smaller size, met walking
     // in from both ends; a head has size 0, below every block.
@@ -131,6 +101,10 @@ void CMemTable2::Insert(MemBlockHeader* block, uint64_t size)
     if (cls < 0) {
         return;
     }
+    if (cls < kFirstWideClass) {
+        InsertSmall(block, size, cls);
+        return;
+    }
     MemBlockHeader* head = &m_heads[cls];
     MemBlockHeader* after = PlaceFor(cls, size);
     block->m_classPrev = after;
@@ -141,16 +115,6 @@ void CMemTable2::Insert(MemBlockHeader* block, uint64_t size)
         head->m_prev = block;
     }
     after->m_classNext = block;
-    if (size < kRunLimit) {
-        const uint64_t k = size / kMinSize;
-        Run& run = m_runs[k];
-        if (run.count++ == 0) {
-            run.first = block;
-            m_runFiled[k >> 6] |= uint64_t(1) << (k & 63);
-            m_runWords |= uint64_t(1) << (k >> 6);
-        }
-        run.last = block;
-    }
     m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
     m_bytes += size;
     ++m_count;
@@ -161,30 +125,16 @@ void CMemTable2::Remove(MemBlockHeader* block)
     // The links make the unlinking direct; a block's size does not change
     // while it is filed, so its class is still the one it was filed in.
     MemBlockHeader* prev = block->m_classPrev;
-    const int cls = ClassOf(block->m_size);
+    const uint64_t size = block->m_size;
+    const int cls = ClassOf(size);
     if (prev == nullptr || cls < 0) {
         return;
     }
-    MemBlockHeader* head = &m_heads[cls];
-    if (block->m_size < kRunLimit) {
-        // A run's blocks lie together, so its ends move to their neighbours.
-        const uint64_t k = block->m_size / kMinSize;
-        Run& run = m_runs[k];
-        if (--run.count == 0) {
-            run.first = run.last = nullptr;
-            m_runFiled[k >> 6] &= ~(uint64_t(1) << (k & 63));
-            if (m_runFiled[k >> 6] == 0) {
-                m_runWords &= ~(uint64_t(1) << (k >> 6));
-            }
-        } else {
-            if (run.first == block) {
-                run.first = block->m_classNext;
-            }
-            if (run.last == block) {
-                run.last = prev;
-            }
-        }
+    if (cls < kFirstWideClass) {
+        RemoveSmall(block, size, cls);
+        return;
     }
+    MemBlockHeader* head = &m_heads[cls];
     prev->m_classNext = block->m_classNext;
     if (block->m_classNext != nullptr) {
         block->m_classNext->m_classPrev = prev;
@@ -196,8 +146,118 @@ void CMemTable2::Remove(MemBlockHeader* block)
     }
     block->m_classPrev = nullptr;
     block->m_classNext = nullptr;
-    m_bytes -= block->m_size;
+    m_bytes -= size;
     --m_count;
+}
+
+void CMemTable2::InsertSmall(MemBlockHeader* block, uint64_t size, int cls)
+{
+    // Behind the last block of its size. A block that starts a run points
+    // at its class head until the links are written out: it is filed.
+    const uint64_t k = size / kMinSize;
+    Run& run = m_runs[k];
+    block->m_classNext = nullptr;
+    if (run.count++ == 0) {
+        block->m_classPrev = &m_heads[cls];
+        run.first = block;
+        m_runFiled[k >> 6] |= uint64_t(1) << (k & 63);
+        m_runWords |= uint64_t(1) << (k >> 6);
+    } else {
+        block->m_classPrev = run.last;
+        run.last->m_classNext = block;
+    }
+    run.last = block;
+    if (m_smallCount[cls]++ == 0) {
+        m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
+    }
+    m_linksStale = true;
+    m_bytes += size;
+    ++m_count;
+}
+
+void CMemTable2::RemoveSmall(MemBlockHeader* block, uint64_t size, int cls)
+{
+    // Only the links within the run are kept: the first block's place
+    // before it, and the last block's place after it, may be stale.
+    const uint64_t k = size / kMinSize;
+    Run& run = m_runs[k];
+    if (--run.count == 0) {
+        run.first = run.last = nullptr;
+        m_runFiled[k >> 6] &= ~(uint64_t(1) << (k & 63));
+        if (m_runFiled[k >> 6] == 0) {
+            m_runWords &= ~(uint64_t(1) << (k >> 6));
+        }
+    } else if (block == run.first) {
+        run.first = block->m_classNext;
+    } else if (block == run.last) {
+        run.last = block->m_classPrev;
+        run.last->m_classNext = nullptr;
+    } else {
+        block->m_classPrev->m_classNext = block->m_classNext;
+        block->m_classNext->m_classPrev = block->m_classPrev;
+    }
+    if (--m_smallCount[cls] == 0) {
+        m_nonEmpty[cls >> 6] &= ~(uint64_t(1) << (cls & 63));
+    }
+    block->m_classPrev = nullptr;
+    block->m_classNext = nullptr;
+    m_linksStale = true;
+    m_bytes -= size;
+    --m_count;
+}
+
+void CMemTable2::WriteSmallLinks() const
+{
+    m_linksStale = false;
+    for (int cls = 0; cls < kFirstWideClass; ++cls) {
+        m_heads[cls].m_classNext = nullptr;
+        m_heads[cls].m_prev = nullptr;
+    }
+    // Runs in ascending size; a class's runs follow one another.
+    int cls = -1;
+    MemBlockHeader* tail = nullptr;
+    const auto close = [&] {
+        if (cls >= 0) {
+            tail->m_classNext = nullptr;
+            m_heads[cls].m_prev = tail == &m_heads[cls] ? nullptr : tail;
+        }
+    };
+    for (size_t w = 0; w < std::size(m_runFiled); ++w) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0; bits &= bits - 1) {
+            const uint64_t k = (w << 6) + uint64_t(std::countr_zero(bits));
+            const int c = memclass::kUnitClasses[k];
+            if (c != cls) {
+                close();
+                cls = c;
+                tail = &m_heads[c];
+            }
+            const Run& run = m_runs[k];
+            run.first->m_classPrev = tail;
+            tail->m_classNext = run.first;
+            tail = run.last;
+        }
+    }
+    close();
+}
+
+MemBlockHeader* CMemTable2::LastOfSmallClass(int cls) const
+{
+    // The largest filed size of the class holds its last block.
+    for (size_t w = std::size(m_runFiled); w-- > 0;) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0;) {
+            const int top = HighBit(bits);
+            const uint64_t k = (w << 6) + uint64_t(top);
+            const int c = memclass::kUnitClasses[k];
+            if (c == cls) {
+                return m_runs[k].last;
+            }
+            if (c < cls) {
+                return nullptr;
+            }
+            bits &= ~(uint64_t(1) << top);
+        }
+    }
+    return nullptr;
 }
 
 bool CMemTable2::CanRefile(const MemBlockHeader* block, uint64_t size) const
@@ -258,6 +318,7 @@ uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
 
 const char* CMemTable2::VerifyRuns() const
 {
+    WriteLinks(0);
     // Every filed run ends where its size does; together the runs hold
     // every block of the small classes, so a run left off the map shows too.
     uint64_t filed = 0;
@@ -317,6 +378,7 @@ int CMemTable2::FindClass(uint64_t size) const
     if (start < 0) {
         return 0;
     }
+    WriteLinks(start);
     for (int cls = NextNonEmpty(start); cls >= 0; cls = NextNonEmpty(cls + 1)) {
         // Sorted ascending: the last block is the largest.
         if (m_heads[cls].m_prev->m_size >= size) {
@@ -605,7 +667,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
         // first block of the smallest filed size that serves; in back
         // placement, the last block of that size's class.
         if (const uint64_t run = m_table.SmallestRunFrom(size); run != 0) {
-            chosen = front ? m_table.RunFirst(run) : m_table.Last(CMemTable2::ClassOf(run));
+            chosen = front ? m_table.RunFirst(run) : m_table.LastOfSmallClass(CMemTable2::ClassOf(run));
         }
     }
     if (alignment == kDefaultAlignment && chosen == nullptr) {
@@ -874,6 +936,7 @@ const char* CMemMng2::Verify() const
         return nullptr;
     }
     WriteLists();
+    m_table.WriteOutLinks();
     const MemHeapHeader& heap = *m_heap;
     const MemBlockHeader* usedHead = &heap.m_usedList;
     const MemBlockHeader* freeHead = &heap.m_freeList;

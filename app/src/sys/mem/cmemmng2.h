@@ -102,8 +102,21 @@ public:
     int FindClass(uint64_t size) const;
     // The first non-empty class at or above `from`, or -1.
     int NextNonEmpty(int from) const;
-    MemBlockHeader* First(int cls) const { return m_heads[cls].m_classNext; }
-    MemBlockHeader* Last(int cls) const { return m_heads[cls].m_prev; }
+    MemBlockHeader* First(int cls) const
+    {
+        WriteLinks(cls);
+        return m_heads[cls].m_classNext;
+    }
+    MemBlockHeader* Last(int cls) const
+    {
+        WriteLinks(cls);
+        return m_heads[cls].m_prev;
+    }
+    // Writes out every class list's links (First and Last do it for theirs).
+    void WriteOutLinks() const { WriteLinks(0); }
+    // The last block of a class below kFirstWideClass, or null; without
+    // writing out the links.
+    MemBlockHeader* LastOfSmallClass(int cls) const;
     // For a size below kRunLimit, the smallest filed size of at least that
     // much, or 0 when none is filed below kRunLimit.
     uint64_t SmallestRunFrom(uint64_t size) const;
@@ -121,13 +134,29 @@ private:
         MemBlockHeader* last = nullptr;
         uint64_t count = 0;
     };
-    // The place after the last block of equal or smaller size.
+    // The place after the last block of equal or smaller size (classes from
+    // kFirstWideClass).
     MemBlockHeader* PlaceFor(int cls, uint64_t size);
+    void InsertSmall(MemBlockHeader* block, uint64_t size, int cls);
+    void RemoveSmall(MemBlockHeader* block, uint64_t size, int cls);
+    // Below kFirstWideClass the blocks of one size are linked among
+    // themselves as they are filed and taken, except the place before a
+    // run's first block; the links from run to run and the class heads are
+    // written out when a class list is read.
+    void WriteLinks(int cls) const
+    {
+        if (m_linksStale && cls < kFirstWideClass) {
+            WriteSmallLinks();
+        }
+    }
+    void WriteSmallLinks() const;
 
     // A head's m_classNext is the first block of the class; its m_prev is the
     // last one, so a block at least as large as every other is filed at once.
-    MemBlockHeader m_heads[kClassCount];
+    mutable MemBlockHeader m_heads[kClassCount];
     uint64_t m_nonEmpty[2] = {};
+    uint32_t m_smallCount[kFirstWideClass] = {};
+    mutable bool m_linksStale = false;
     // The blocks of one size below kRunLimit lie together in their class.
     Run m_runs[kRunCount];
     uint64_t m_runFiled[kRunCount / 64] = {};
