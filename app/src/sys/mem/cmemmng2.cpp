@@ -427,9 +427,9 @@ void CMemBits::Release()
     m_levels = 0;
 }
 
-void CMemBits::Set(uint64_t i)
+void CMemBits::SetAbove(uint64_t i)
 {
-    for (int lv = 0; lv < m_levels; ++lv) {
+    for (int lv = 1; lv < m_levels; ++lv) {
         uint64_t& word = m_level[lv][i >> 6];
         const bool wasEmpty = word == 0;
         word |= uint64_t(1) << (i & 63);
@@ -440,9 +440,9 @@ void CMemBits::Set(uint64_t i)
     }
 }
 
-void CMemBits::Clear(uint64_t i)
+void CMemBits::ClearAbove(uint64_t i)
 {
-    for (int lv = 0; lv < m_levels; ++lv) {
+    for (int lv = 1; lv < m_levels; ++lv) {
         uint64_t& word = m_level[lv][i >> 6];
         word &= ~(uint64_t(1) << (i & 63));
         if (word != 0) {
@@ -452,7 +452,7 @@ void CMemBits::Clear(uint64_t i)
     }
 }
 
-int64_t CMemBits::Below(uint64_t i) const
+int64_t CMemBits::BelowFar(uint64_t i) const
 {
     // Up until a word holds a set bit below the place, then down its highest.
     int lv = 0;
@@ -476,7 +476,7 @@ int64_t CMemBits::Below(uint64_t i) const
     return static_cast<int64_t>(i);
 }
 
-int64_t CMemBits::Above(uint64_t i) const
+int64_t CMemBits::AboveFar(uint64_t i) const
 {
     int lv = 0;
     for (;; ++lv) {

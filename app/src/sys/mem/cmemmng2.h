@@ -176,15 +176,52 @@ public:
 
     bool Init(uint64_t bits);
     void Release();
-    void Set(uint64_t i);
-    void Clear(uint64_t i);
+    // The first level answers most calls; the levels above are reached
+    // only when a word of it fills from empty, empties, or holds no answer.
+    void Set(uint64_t i)
+    {
+        uint64_t& word = m_level[0][i >> 6];
+        const uint64_t was = word;
+        word = was | (uint64_t(1) << (i & 63));
+        if (was == 0) {
+            SetAbove(i >> 6);
+        }
+    }
+    void Clear(uint64_t i)
+    {
+        uint64_t& word = m_level[0][i >> 6];
+        word &= ~(uint64_t(1) << (i & 63));
+        if (word == 0) {
+            ClearAbove(i >> 6);
+        }
+    }
     bool Test(uint64_t i) const { return ((m_level[0][i >> 6] >> (i & 63)) & 1) != 0; }
     // The highest set bit below i, or -1.
-    int64_t Below(uint64_t i) const;
+    int64_t Below(uint64_t i) const
+    {
+        const uint64_t bits = m_level[0][i >> 6] & ((uint64_t(1) << (i & 63)) - 1);
+        if (bits != 0) {
+            return static_cast<int64_t>((i & ~uint64_t(63)) + uint64_t(63 - std::countl_zero(bits)));
+        }
+        return BelowFar(i);
+    }
     // The lowest set bit above i, or -1.
-    int64_t Above(uint64_t i) const;
+    int64_t Above(uint64_t i) const
+    {
+        const uint64_t bits = (i & 63) == 63 ? 0 : m_level[0][i >> 6] & (~uint64_t(0) << ((i & 63) + 1));
+        if (bits != 0) {
+            return static_cast<int64_t>((i & ~uint64_t(63)) + uint64_t(std::countr_zero(bits)));
+        }
+        return AboveFar(i);
+    }
 
 private:
+    // The levels from the second up, for word w of the first.
+    void SetAbove(uint64_t w);
+    void ClearAbove(uint64_t w);
+    int64_t BelowFar(uint64_t i) const;
+    int64_t AboveFar(uint64_t i) const;
+
     static constexpr int kMaxLevels = 8;
     uint64_t* m_words = nullptr;
     uint64_t* m_level[kMaxLevels] = {};
