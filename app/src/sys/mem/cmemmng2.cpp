@@ -240,6 +240,35 @@ void CMemTable2::WriteSmallLinks() const
     close();
 }
 
+MemBlockHeader* CMemTable2::WalkFirst(int cls) const
+{
+    if (cls >= kFirstWideClass) {
+        return m_heads[cls].m_classNext;
+    }
+    // The class's smallest whole-unit size, then the first filed size from
+    // there, if it is still of this class.
+    uint64_t floor = kMinSize;
+    if (cls >= 4) {
+        const int n = cls / 4 + 4;
+        floor = (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
+    }
+    const uint64_t run = SmallestRunFrom(floor);
+    return run != 0 && ClassOf(run) == cls ? m_runs[run / kMinSize].first : nullptr;
+}
+
+MemBlockHeader* CMemTable2::WalkNext(const MemBlockHeader* block) const
+{
+    const uint64_t size = block->m_size;
+    if (size >= kRunLimit) {
+        return block->m_classNext;
+    }
+    if (block != m_runs[size / kMinSize].last) {
+        return block->m_classNext;
+    }
+    const uint64_t run = SmallestRunFrom(size + kMinSize);
+    return run != 0 && ClassOf(run) == ClassOf(size) ? m_runs[run / kMinSize].first : nullptr;
+}
+
 MemBlockHeader* CMemTable2::LastOfSmallClass(int cls) const
 {
     // The largest filed size of the class holds its last block.
@@ -700,7 +729,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     for (int cls = m_table.NextNonEmpty(startClass); alignment != kDefaultAlignment && cls >= 0 && chosen == nullptr;
          cls = m_table.NextNonEmpty(cls + 1)) {
         bool alignedSeen = false;
-        for (MemBlockHeader* b = m_table.First(cls); b != nullptr; b = b->m_classNext) {
+        for (MemBlockHeader* b = m_table.WalkFirst(cls); b != nullptr; b = m_table.WalkNext(b)) {
             if (b->m_size < size) {
                 continue;
             }

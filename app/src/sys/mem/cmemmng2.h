@@ -114,6 +114,9 @@ public:
     }
     // Writes out every class list's links (First and Last do it for theirs).
     void WriteOutLinks() const { WriteLinks(0); }
+    // A class's blocks in list order, without writing out the links.
+    MemBlockHeader* WalkFirst(int cls) const;
+    MemBlockHeader* WalkNext(const MemBlockHeader* block) const;
     // The last block of a class below kFirstWideClass, or null; without
     // writing out the links.
     MemBlockHeader* LastOfSmallClass(int cls) const;
