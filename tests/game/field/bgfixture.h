@@ -1,13 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ctc/ctcwriter.h"
 #include "zem/zemwriter.h"
 
 namespace scenetest {
 
 namespace zw = pel::zemw;
+
+// A square of ground over x and z in -1..1.
+inline std::vector<uint8_t> GroundMesh()
+{
+    pel::ctc::Writer w;
+    w.AddAttr("COL_FLOOR_GROUND");
+    pel::ctc::Part floor;
+    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
+    w.AddPart(floor);
+    return w.Build();
+}
 
 // A model of the given nodes under "root", with no meshes.
 inline zw::Bytes NodeModelImage(const std::vector<std::string>& names)

@@ -9,7 +9,6 @@
 #include "archivefixture.h"
 #include "bgfixture.h"
 #include "disc/arcbuilder.h"
-#include "ctc/ctcwriter.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
@@ -24,17 +23,6 @@
 namespace scenetest {
 
 using StageEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
-
-// A square of ground over x and z in -1..1.
-inline std::vector<uint8_t> GroundMesh()
-{
-    pel::ctc::Writer w;
-    w.AddAttr("COL_FLOOR_GROUND");
-    pel::ctc::Part floor;
-    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
-    w.AddPart(floor);
-    return w.Build();
-}
 
 // The node's own visible bit; false when the model lacks it.
 inline bool NodeShown(CBgModel* model, const char* node)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -420,50 +422,55 @@ TEST(Heap, RegionWithAnOddSixteenBytesFreesItsBackPlacedBlocks)
 TEST(Heap, StaysConsistentAfterEveryStepOfAMillionOperations)
 {
     // A small heap keeps the walk after each step short; the trace mixes
-    // placements, alignments, sizes and free orders.
-    Buffer buffer(256 * 1024);
-    CMemMng2 heap;
-    // The buffer starts dirty: only what the heap clears may read as zero.
-    std::memset(buffer.data, 0xEE, buffer.size);
-    ASSERT_TRUE(heap.Init(buffer.data, buffer.size));
-    const std::vector<uint8_t> zeros(40000, 0);
-    std::mt19937 rng(77);
-    std::vector<uint8_t*> live;
-    int failures = 0;
-    for (int step = 0; step < 1000000 && failures == 0; ++step) {
-        const uint32_t pick = rng() % 100;
-        if (live.size() < 60 && pick < 55) {
-            const uint32_t size = rng() % 8 == 0 ? 1 + rng() % 40000 : 1 + rng() % 300;
-            uint8_t* p = nullptr;
-            if (pick < 5) {
-                p = static_cast<uint8_t*>(heap.AllocAligned(size, uint64_t(64) << (rng() % 4)));
-            } else {
-                p = static_cast<uint8_t*>(heap.AllocWithMode(size, pick % 4 != 0));
+    // placements, alignments, sizes and free orders. Walked after every
+    // step, and after every 97th, so that state the walk itself writes out
+    // is also left standing over many steps.
+    for (const int every : {1, 97}) {
+        SCOPED_TRACE(every);
+        Buffer buffer(256 * 1024);
+        CMemMng2 heap;
+        // The buffer starts dirty: only what the heap clears may read as zero.
+        std::memset(buffer.data, 0xEE, buffer.size);
+        ASSERT_TRUE(heap.Init(buffer.data, buffer.size));
+        const std::vector<uint8_t> zeros(40000, 0);
+        std::mt19937 rng(76 + every);
+        std::vector<uint8_t*> live;
+        int failures = 0;
+        for (int step = 0; step < 1000000 && failures == 0; ++step) {
+            const uint32_t pick = rng() % 100;
+            if (live.size() < 60 && pick < 55) {
+                const uint32_t size = rng() % 8 == 0 ? 1 + rng() % 40000 : 1 + rng() % 300;
+                uint8_t* p = nullptr;
+                if (pick < 5) {
+                    p = static_cast<uint8_t*>(heap.AllocAligned(size, uint64_t(64) << (rng() % 4)));
+                } else {
+                    p = static_cast<uint8_t*>(heap.AllocWithMode(size, pick % 4 != 0));
+                }
+                if (p != nullptr) {
+                    failures += std::memcmp(p, zeros.data(), size) != 0;
+                    std::memset(p, 0xA5, size);
+                    live.push_back(p);
+                }
+            } else if (!live.empty()) {
+                // Mostly at random, sometimes the newest.
+                const size_t k = pick < 80 ? rng() % live.size() : live.size() - 1;
+                failures += !heap.Free(live[k]);
+                live[k] = live.back();
+                live.pop_back();
             }
-            if (p != nullptr) {
-                failures += std::memcmp(p, zeros.data(), size) != 0;
-                std::memset(p, 0xA5, size);
-                live.push_back(p);
+            const char* problem = step % every == 0 ? heap.Verify() : nullptr;
+            if (problem != nullptr) {
+                ADD_FAILURE() << "step " << step << ": " << problem;
+                ++failures;
             }
-        } else if (!live.empty()) {
-            // Mostly at random, sometimes the newest.
-            const size_t k = pick < 80 ? rng() % live.size() : live.size() - 1;
-            failures += !heap.Free(live[k]);
-            live[k] = live.back();
-            live.pop_back();
         }
-        const char* problem = heap.Verify();
-        if (problem != nullptr) {
-            ADD_FAILURE() << "step " << step << ": " << problem;
-            ++failures;
+        EXPECT_EQ(failures, 0);
+        for (uint8_t* p : live) {
+            heap.Free(p);
         }
+        EXPECT_EQ(heap.GetBlockCount(), 1);
+        EXPECT_EQ(heap.Verify(), nullptr);
     }
-    EXPECT_EQ(failures, 0);
-    for (uint8_t* p : live) {
-        heap.Free(p);
-    }
-    EXPECT_EQ(heap.GetBlockCount(), 1);
-    EXPECT_EQ(heap.Verify(), nullptr);
 }
 
 TEST(Heap, LockedHeapStaysConsistentUnderFourThreads)
@@ -522,6 +529,33 @@ TEST(Heap, LockedHeapStaysConsistentUnderFourThreads)
     EXPECT_EQ(heap.Core().Verify(), nullptr);
     EXPECT_EQ(heap.Core().GetBlockCount(), 1);
     heap.Unlock();
+}
+
+TEST(Heap, LockIsRecursiveAndOnlyItsHolderGivesItBack)
+{
+    CMemMng heap;
+    std::atomic<int> released{0};
+    std::atomic<bool> taken{false};
+    heap.Lock();
+    heap.Lock();
+    std::thread other([&] {
+        // Not the holder: this changes nothing.
+        heap.Unlock();
+        heap.Lock();
+        taken = true;
+        EXPECT_EQ(released.load(), 2);
+        heap.Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    released = 1;
+    heap.Unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    released = 2;
+    heap.Unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
 }
 
 TEST(Heap, LockedHeapReservesItsOwnRegionWhenGivenNone)

@@ -1,11 +1,19 @@
 #include "sys/mem/cmemmng.h"
 
 #include <sys/mman.h>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
+
+#include "sys/thread/cwinthreadsync.h"
 
 #ifndef PEL_REPLACE_GLOBAL_NEW
 #define PEL_REPLACE_GLOBAL_NEW 1
@@ -13,9 +21,49 @@
 
 namespace pel {
 
+// ---- CHeapLock ------------------------------------------------------------
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the futex waits on the lock word itself");
+
+void CHeapLock::LockContended()
+{
+    // A few turns first: the holder is usually out within a few hundred
+    // cycles.
+    for (int spin = 0; spin < 64; ++spin) {
+        uint32_t expected = 0;
+        if (m_held.load(std::memory_order_relaxed) == 0 &&
+            m_held.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (m_held.exchange(1, std::memory_order_acquire) != 0) {
+#if defined(__linux__)
+        // A wake lost to the holder's plain store costs at most this.
+        timespec wait{0, 200000};
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_held), FUTEX_WAIT_PRIVATE, 1u, &wait, nullptr, 0);
+#else
+        std::this_thread::yield();
+#endif
+    }
+    m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CHeapLock::WakeOne()
+{
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_held), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+#endif
+}
+
 // ---- CMemMng --------------------------------------------------------------
 
-CMemMng::CMemMng(const char* lockName) : m_lock(0, lockName) {}
+// The name is the lock's for whoever debugs it; nothing keeps it.
+CMemMng::CMemMng(const char* /*lockName*/) {}
 
 CMemMng::~CMemMng()
 {

@@ -1,12 +1,74 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "sys/mem/cmemmng2.h"
-#include "sys/thread/cwinthreadsync.h"
 
 namespace pel {
+
+// The heap's recursive lock. Every allocation and free takes it, so its
+// uncontended path is one compare-exchange to take it and a plain store to
+// give it back, with nothing else between the heap and its caller. A store
+// cannot see a sleeper that arrives at the same moment, so a sleeper wakes
+// by itself after a short while as well as when woken. An unlock by a
+// thread that does not hold the lock does nothing.
+class CHeapLock {
+public:
+    CHeapLock() = default;
+    CHeapLock(const CHeapLock&) = delete;
+    CHeapLock& operator=(const CHeapLock&) = delete;
+
+    void Lock()
+    {
+        const void* self = Self();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_depth;
+            return;
+        }
+        uint32_t expected = 0;
+        if (!m_held.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+            LockContended();
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+    void Unlock()
+    {
+        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != Self()) {
+            return;
+        }
+        if (--m_depth != 0) {
+            return;
+        }
+        m_owner.store(nullptr, std::memory_order_relaxed);
+        m_held.store(0, std::memory_order_release);
+        if (m_sleepers.load(std::memory_order_relaxed) != 0) {
+            WakeOne();
+        }
+    }
+    // Standard lockable, for std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    // Any address unique to the calling thread names it.
+    static const void* Self()
+    {
+        static thread_local const char tag = 0;
+        return &tag;
+    }
+    void LockContended();
+    void WakeOne();
+
+    std::atomic<uint32_t> m_held{0};
+    std::atomic<uint32_t> m_sleepers{0};
+    // Written only by the holder; another thread reads some other value.
+    std::atomic<const void*> m_owner{nullptr};
+    // Read and written by the holder only.
+    uint32_t m_depth = 0;
+};
 
 // A heap with its own recursive lock: every operation takes it, so it may be
 // shared between threads. The global heap is one of these; tests make their
@@ -37,7 +99,7 @@ public:
 
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
-    bool IsLockEnabled() const { return m_lock.IsValid(); }
+    bool IsLockEnabled() const { return true; }
     // Standard lockable, for std::lock_guard.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
@@ -48,7 +110,7 @@ public:
 private:
     void ReleaseReserved();
 
-    CPlainThreadSync m_lock;
+    CHeapLock m_lock;
     CMemMng2 m_core;
     void* m_reserved = nullptr;
     uint64_t m_reservedSize = 0;

@@ -25,16 +25,6 @@ int HighBit(uint64_t word) { return 63 - std::countl_zero(word); }
 uint64_t MaskBelow(uint64_t i) { return (uint64_t(1) << (i & 63)) - 1; }
 uint64_t MaskAbove(uint64_t i) { return (i & 63) == 63 ? 0 : ~uint64_t(0) << ((i & 63) + 1); }
 
-// The smallest size a class holds.
-uint64_t ClassFloor(int cls)
-{
-    if (cls == 0) {
-        return 1;
-    }
-    const int n = cls / 4 + 4;
-    return (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
-}
-
 // Payloads and merged headers start on 32 bytes and are whole units of it.
 // Small ones are filled with aligned 16-byte stores in line, which beats a
 // call into the C library's fill up to a few cache lines; larger ones take
@@ -61,19 +51,6 @@ void ZeroUnits(void* at, uint64_t bytes)
 
 // ---- CMemTable2 -----------------------------------------------------------
 
-int CMemTable2::ClassOf(uint64_t size)
-{
-    if (size <= kMinSize) {
-        return 0;
-    }
-    if (size >= kMaxSize) {
-        return -1;
-    }
-    const int n = 63 - std::countl_zero(size);
-    const uint64_t quarter = (size - (uint64_t(1) << n)) >> (n - 2);
-    return 4 * (n - 4) + static_cast<int>(quarter);
-}
-
 void CMemTable2::Init()
 {
     for (auto& head : m_heads) {
@@ -85,6 +62,8 @@ void CMemTable2::Init()
     std::memset(m_runFiled, 0, sizeof m_runFiled);
     m_runWords = 0;
     m_nonEmpty[0] = m_nonEmpty[1] = 0;
+    std::memset(m_smallCount, 0, sizeof m_smallCount);
+    m_linksStale = false;
     m_bytes = 0;
     m_count = 0;
 }
@@ -94,28 +73,6 @@ MemBlockHeader* CMemTable2::PlaceFor(int cls, uint64_t size)
     MemBlockHeader* head = &m_heads[cls];
     if (head->m_prev == nullptr) {
         return head;
-    }
-    if (size < kRunLimit) {
-        // Behind the run of the size, or else behind the run of the largest
-        // smaller size filed in the class.
-        const uint64_t k = size / kMinSize;
-        if (m_runs[k].last != nullptr) {
-            return m_runs[k].last;
-        }
-        const uint64_t floor = (ClassFloor(cls) + kMinSize - 1) / kMinSize;
-        for (uint64_t w = k >> 6;; --w) {
-            uint64_t bits = m_runFiled[w];
-            if (w == k >> 6) {
-                bits &= MaskBelow(k);
-            }
-            if (bits != 0) {
-                const uint64_t below = (w << 6) + uint64_t(HighBit(bits));
-                return below >= floor ? m_runs[below].last : head;
-            }
-            if (w == 0 || (w << 6) <= floor) {
-                return head;
-            }
-        }
     }
     // The place after the last block of equal or smaller size, met walking
     // in from both ends; a head has size 0, below every block.
@@ -135,12 +92,21 @@ MemBlockHeader* CMemTable2::PlaceFor(int cls, uint64_t size)
 
 void CMemTable2::Insert(MemBlockHeader* block)
 {
-    const int cls = ClassOf(block->m_size);
+    Insert(block, block->m_size);
+}
+
+void CMemTable2::Insert(MemBlockHeader* block, uint64_t size)
+{
+    const int cls = ClassOf(size);
     if (cls < 0) {
         return;
     }
+    if (cls < kFirstWideClass) {
+        InsertSmall(block, size, cls);
+        return;
+    }
     MemBlockHeader* head = &m_heads[cls];
-    MemBlockHeader* after = PlaceFor(cls, block->m_size);
+    MemBlockHeader* after = PlaceFor(cls, size);
     block->m_classPrev = after;
     block->m_classNext = after->m_classNext;
     if (block->m_classNext != nullptr) {
@@ -149,18 +115,8 @@ void CMemTable2::Insert(MemBlockHeader* block)
         head->m_prev = block;
     }
     after->m_classNext = block;
-    if (block->m_size < kRunLimit) {
-        const uint64_t k = block->m_size / kMinSize;
-        Run& run = m_runs[k];
-        if (run.count++ == 0) {
-            run.first = block;
-            m_runFiled[k >> 6] |= uint64_t(1) << (k & 63);
-            m_runWords |= uint64_t(1) << (k >> 6);
-        }
-        run.last = block;
-    }
     m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
-    m_bytes += block->m_size;
+    m_bytes += size;
     ++m_count;
 }
 
@@ -169,30 +125,16 @@ void CMemTable2::Remove(MemBlockHeader* block)
     // The links make the unlinking direct; a block's size does not change
     // while it is filed, so its class is still the one it was filed in.
     MemBlockHeader* prev = block->m_classPrev;
-    const int cls = ClassOf(block->m_size);
+    const uint64_t size = block->m_size;
+    const int cls = ClassOf(size);
     if (prev == nullptr || cls < 0) {
         return;
     }
-    MemBlockHeader* head = &m_heads[cls];
-    if (block->m_size < kRunLimit) {
-        // A run's blocks lie together, so its ends move to their neighbours.
-        const uint64_t k = block->m_size / kMinSize;
-        Run& run = m_runs[k];
-        if (--run.count == 0) {
-            run.first = run.last = nullptr;
-            m_runFiled[k >> 6] &= ~(uint64_t(1) << (k & 63));
-            if (m_runFiled[k >> 6] == 0) {
-                m_runWords &= ~(uint64_t(1) << (k >> 6));
-            }
-        } else {
-            if (run.first == block) {
-                run.first = block->m_classNext;
-            }
-            if (run.last == block) {
-                run.last = prev;
-            }
-        }
+    if (cls < kFirstWideClass) {
+        RemoveSmall(block, size, cls);
+        return;
     }
+    MemBlockHeader* head = &m_heads[cls];
     prev->m_classNext = block->m_classNext;
     if (block->m_classNext != nullptr) {
         block->m_classNext->m_classPrev = prev;
@@ -204,8 +146,183 @@ void CMemTable2::Remove(MemBlockHeader* block)
     }
     block->m_classPrev = nullptr;
     block->m_classNext = nullptr;
-    m_bytes -= block->m_size;
+    m_bytes -= size;
     --m_count;
+}
+
+void CMemTable2::InsertSmall(MemBlockHeader* block, uint64_t size, int cls)
+{
+    // Behind the last block of its size. A block that starts a run points
+    // at its class head until the links are written out: it is filed.
+    const uint64_t k = size / kMinSize;
+    Run& run = m_runs[k];
+    block->m_classNext = nullptr;
+    if (run.count++ == 0) {
+        block->m_classPrev = &m_heads[cls];
+        run.first = block;
+        m_runFiled[k >> 6] |= uint64_t(1) << (k & 63);
+        m_runWords |= uint64_t(1) << (k >> 6);
+    } else {
+        block->m_classPrev = run.last;
+        run.last->m_classNext = block;
+    }
+    run.last = block;
+    if (m_smallCount[cls]++ == 0) {
+        m_nonEmpty[cls >> 6] |= uint64_t(1) << (cls & 63);
+    }
+    m_linksStale = true;
+    m_bytes += size;
+    ++m_count;
+}
+
+void CMemTable2::RemoveSmall(MemBlockHeader* block, uint64_t size, int cls)
+{
+    // Only the links within the run are kept: the first block's place
+    // before it, and the last block's place after it, may be stale.
+    const uint64_t k = size / kMinSize;
+    Run& run = m_runs[k];
+    if (--run.count == 0) {
+        run.first = run.last = nullptr;
+        m_runFiled[k >> 6] &= ~(uint64_t(1) << (k & 63));
+        if (m_runFiled[k >> 6] == 0) {
+            m_runWords &= ~(uint64_t(1) << (k >> 6));
+        }
+    } else if (block == run.first) {
+        run.first = block->m_classNext;
+    } else if (block == run.last) {
+        run.last = block->m_classPrev;
+        run.last->m_classNext = nullptr;
+    } else {
+        block->m_classPrev->m_classNext = block->m_classNext;
+        block->m_classNext->m_classPrev = block->m_classPrev;
+    }
+    if (--m_smallCount[cls] == 0) {
+        m_nonEmpty[cls >> 6] &= ~(uint64_t(1) << (cls & 63));
+    }
+    block->m_classPrev = nullptr;
+    block->m_classNext = nullptr;
+    m_linksStale = true;
+    m_bytes -= size;
+    --m_count;
+}
+
+void CMemTable2::WriteSmallLinks() const
+{
+    m_linksStale = false;
+    for (int cls = 0; cls < kFirstWideClass; ++cls) {
+        m_heads[cls].m_classNext = nullptr;
+        m_heads[cls].m_prev = nullptr;
+    }
+    // Runs in ascending size; a class's runs follow one another.
+    int cls = -1;
+    MemBlockHeader* tail = nullptr;
+    const auto close = [&] {
+        if (cls >= 0) {
+            tail->m_classNext = nullptr;
+            m_heads[cls].m_prev = tail == &m_heads[cls] ? nullptr : tail;
+        }
+    };
+    for (size_t w = 0; w < std::size(m_runFiled); ++w) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0; bits &= bits - 1) {
+            const uint64_t k = (w << 6) + uint64_t(std::countr_zero(bits));
+            const int c = memclass::kUnitClasses[k];
+            if (c != cls) {
+                close();
+                cls = c;
+                tail = &m_heads[c];
+            }
+            const Run& run = m_runs[k];
+            run.first->m_classPrev = tail;
+            tail->m_classNext = run.first;
+            tail = run.last;
+        }
+    }
+    close();
+}
+
+MemBlockHeader* CMemTable2::WalkFirst(int cls) const
+{
+    if (cls >= kFirstWideClass) {
+        return m_heads[cls].m_classNext;
+    }
+    // The class's smallest whole-unit size, then the first filed size from
+    // there, if it is still of this class.
+    uint64_t floor = kMinSize;
+    if (cls >= 4) {
+        const int n = cls / 4 + 4;
+        floor = (uint64_t(1) << n) + uint64_t(cls % 4) * (uint64_t(1) << (n - 2));
+    }
+    const uint64_t run = SmallestRunFrom(floor);
+    return run != 0 && ClassOf(run) == cls ? m_runs[run / kMinSize].first : nullptr;
+}
+
+MemBlockHeader* CMemTable2::WalkNext(const MemBlockHeader* block) const
+{
+    const uint64_t size = block->m_size;
+    if (size >= kRunLimit) {
+        return block->m_classNext;
+    }
+    if (block != m_runs[size / kMinSize].last) {
+        return block->m_classNext;
+    }
+    const uint64_t run = SmallestRunFrom(size + kMinSize);
+    return run != 0 && ClassOf(run) == ClassOf(size) ? m_runs[run / kMinSize].first : nullptr;
+}
+
+MemBlockHeader* CMemTable2::LastOfSmallClass(int cls) const
+{
+    // The largest filed size of the class holds its last block.
+    for (size_t w = std::size(m_runFiled); w-- > 0;) {
+        for (uint64_t bits = m_runFiled[w]; bits != 0;) {
+            const int top = HighBit(bits);
+            const uint64_t k = (w << 6) + uint64_t(top);
+            const int c = memclass::kUnitClasses[k];
+            if (c == cls) {
+                return m_runs[k].last;
+            }
+            if (c < cls) {
+                return nullptr;
+            }
+            bits &= ~(uint64_t(1) << top);
+        }
+    }
+    return nullptr;
+}
+
+bool CMemTable2::CanRefile(const MemBlockHeader* block, uint64_t size) const
+{
+    // Above the runs, a block whose size changes within its class may keep
+    // its place when that place is still the one filing would give it.
+    if (block->m_size < kRunLimit || size < kRunLimit || block->m_classPrev == nullptr) {
+        return false;
+    }
+    const int cls = ClassOf(block->m_size);
+    if (cls < 0 || ClassOf(size) != cls) {
+        return false;
+    }
+    const MemBlockHeader* prev = block->m_classPrev;
+    const MemBlockHeader* next = block->m_classNext;
+    return (prev == &m_heads[cls] || prev->m_size <= size) && (next == nullptr || next->m_size > size);
+}
+
+void CMemTable2::Refile(MemBlockHeader* block, MemBlockHeader* into, uint64_t size)
+{
+    m_bytes = m_bytes - block->m_size + size;
+    if (into != block) {
+        MemBlockHeader* prev = block->m_classPrev;
+        MemBlockHeader* next = block->m_classNext;
+        into->m_classPrev = prev;
+        into->m_classNext = next;
+        prev->m_classNext = into;
+        if (next != nullptr) {
+            next->m_classPrev = into;
+        } else {
+            m_heads[ClassOf(block->m_size)].m_prev = into;
+        }
+        block->m_classPrev = nullptr;
+        block->m_classNext = nullptr;
+    }
+    into->m_size = size;
 }
 
 uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
@@ -230,6 +347,7 @@ uint64_t CMemTable2::SmallestRunFrom(uint64_t size) const
 
 const char* CMemTable2::VerifyRuns() const
 {
+    WriteLinks(0);
     // Every filed run ends where its size does; together the runs hold
     // every block of the small classes, so a run left off the map shows too.
     uint64_t filed = 0;
@@ -289,6 +407,7 @@ int CMemTable2::FindClass(uint64_t size) const
     if (start < 0) {
         return 0;
     }
+    WriteLinks(start);
     for (int cls = NextNonEmpty(start); cls >= 0; cls = NextNonEmpty(cls + 1)) {
         // Sorted ascending: the last block is the largest.
         if (m_heads[cls].m_prev->m_size >= size) {
@@ -337,9 +456,9 @@ void CMemBits::Release()
     m_levels = 0;
 }
 
-void CMemBits::Set(uint64_t i)
+void CMemBits::SetAbove(uint64_t i)
 {
-    for (int lv = 0; lv < m_levels; ++lv) {
+    for (int lv = 1; lv < m_levels; ++lv) {
         uint64_t& word = m_level[lv][i >> 6];
         const bool wasEmpty = word == 0;
         word |= uint64_t(1) << (i & 63);
@@ -350,9 +469,9 @@ void CMemBits::Set(uint64_t i)
     }
 }
 
-void CMemBits::Clear(uint64_t i)
+void CMemBits::ClearAbove(uint64_t i)
 {
-    for (int lv = 0; lv < m_levels; ++lv) {
+    for (int lv = 1; lv < m_levels; ++lv) {
         uint64_t& word = m_level[lv][i >> 6];
         word &= ~(uint64_t(1) << (i & 63));
         if (word != 0) {
@@ -362,7 +481,7 @@ void CMemBits::Clear(uint64_t i)
     }
 }
 
-int64_t CMemBits::Below(uint64_t i) const
+int64_t CMemBits::BelowFar(uint64_t i) const
 {
     // Up until a word holds a set bit below the place, then down its highest.
     int lv = 0;
@@ -386,7 +505,7 @@ int64_t CMemBits::Below(uint64_t i) const
     return static_cast<int64_t>(i);
 }
 
-int64_t CMemBits::Above(uint64_t i) const
+int64_t CMemBits::AboveFar(uint64_t i) const
 {
     int lv = 0;
     for (;; ++lv) {
@@ -538,11 +657,9 @@ void* CMemMng2::AllocWithMode(uint64_t size, bool front)
     if (m_heap == nullptr) {
         return nullptr;
     }
-    const int32_t saved = m_heap->m_mode;
-    m_heap->m_mode = front ? (saved | kModeFront) : (saved & ~kModeFront);
-    void* result = Alloc(size);
-    m_heap->m_mode = saved;
-    return result;
+    // The placement holds for this call only, so no one can see the mode
+    // flags change and back.
+    return AllocCore(size, kDefaultAlignment, front);
 }
 
 void* CMemMng2::AllocAligned(uint64_t size, uint64_t alignment)
@@ -579,7 +696,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
         // first block of the smallest filed size that serves; in back
         // placement, the last block of that size's class.
         if (const uint64_t run = m_table.SmallestRunFrom(size); run != 0) {
-            chosen = front ? m_table.RunFirst(run) : m_table.Last(CMemTable2::ClassOf(run));
+            chosen = front ? m_table.RunFirst(run) : m_table.LastOfSmallClass(CMemTable2::ClassOf(run));
         }
     }
     if (alignment == kDefaultAlignment && chosen == nullptr) {
@@ -612,7 +729,7 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     for (int cls = m_table.NextNonEmpty(startClass); alignment != kDefaultAlignment && cls >= 0 && chosen == nullptr;
          cls = m_table.NextNonEmpty(cls + 1)) {
         bool alignedSeen = false;
-        for (MemBlockHeader* b = m_table.First(cls); b != nullptr; b = b->m_classNext) {
+        for (MemBlockHeader* b = m_table.WalkFirst(cls); b != nullptr; b = m_table.WalkNext(b)) {
             if (b->m_size < size) {
                 continue;
             }
@@ -641,7 +758,13 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
     }
 
     MemHeapHeader& heap = *m_heap;
-    m_table.Remove(chosen);
+    // A large block cut at the front often leaves a rest that belongs where
+    // the block was filed.
+    const bool restKeepsPlace = pad == 0 && front && chosen->m_size > size + kBlockHeaderSize &&
+                                m_table.CanRefile(chosen, chosen->m_size - size - kBlockHeaderSize);
+    if (!restKeepsPlace) {
+        m_table.Remove(chosen);
+    }
     bool onFreeList = true;
     if (pad != 0) {
         // The unaligned block keeps `pad` bytes and stays free; the block
@@ -660,6 +783,9 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
         if (front) {
             // The rest is filed where the chosen block was, or newly.
             MemBlockHeader* rest = MakeBlock(Bytes(chosen->m_data) + size, chosen->m_size - size - kBlockHeaderSize);
+            if (restKeepsPlace) {
+                m_table.Refile(chosen, rest, rest->m_size);
+            }
             chosen->m_size = size;
             // Set before clear: the two often share a word of the map.
             m_free.Set(UnitOf(rest));
@@ -667,7 +793,9 @@ void* CMemMng2::AllocCore(uint64_t size, uint64_t alignment, bool front)
                 m_free.Clear(UnitOf(chosen));
             }
             heap.m_freeFinger = rest;
-            m_table.Insert(rest);
+            if (!restKeepsPlace) {
+                m_table.Insert(rest);
+            }
         } else {
             const uint64_t remaining = chosen->m_size - size - kBlockHeaderSize;
             result = MakeBlock(Bytes(chosen->m_data) + remaining, size);
@@ -713,9 +841,11 @@ MemBlockHeader* CMemMng2::UsedBlockAt(const void* ptr) const
     if (!Contains(ptr)) {
         return nullptr;
     }
+    // The maps know every block start exactly, so the header itself need not
+    // be read: a free is often the first touch of a block in a long while.
     auto* block = reinterpret_cast<MemBlockHeader*>(Addr(ptr) - kBlockHeaderSize);
     const uint64_t unit = UnitOf(block);
-    if (!m_starts.Test(unit) || m_free.Test(unit) || block->m_data != ptr) {
+    if (!m_starts.Test(unit) || m_free.Test(unit)) {
         return nullptr;
     }
     return block;
@@ -769,9 +899,17 @@ bool CMemMng2::Free(void* ptr)
 
     // A header merged into a payload is cleared with it.
     uint64_t merged = size;
+    // A large free neighbour's place in its class often suits the merged
+    // block as well.
+    bool filed = false;
     if (nextFree) {
-        m_table.Remove(next);
         merged += next->m_size + kBlockHeaderSize;
+        if (!prevFree && m_table.CanRefile(next, merged)) {
+            m_table.Refile(next, block, merged);
+            filed = true;
+        } else {
+            m_table.Remove(next);
+        }
         block->m_size = merged;
         m_free.Clear(UnitOf(next));
         m_starts.Clear(UnitOf(next));
@@ -781,8 +919,14 @@ bool CMemMng2::Free(void* ptr)
     }
     if (prevFree) {
         MemBlockHeader* prev = BlockAtUnit(prevUnit);
-        m_table.Remove(prev);
-        prev->m_size += merged + kBlockHeaderSize;
+        merged += prev->m_size + kBlockHeaderSize;
+        if (m_table.CanRefile(prev, merged)) {
+            m_table.Refile(prev, prev, merged);
+            filed = true;
+        } else {
+            m_table.Remove(prev);
+        }
+        prev->m_size = merged;
         m_starts.Clear(unit);
         ZeroUnits(block, kBlockHeaderSize);
         heap.m_free += kBlockHeaderSize;
@@ -792,7 +936,9 @@ bool CMemMng2::Free(void* ptr)
         heap.m_freeFinger = after != nullptr ? after : prev;
         block = prev;
     }
-    m_table.Insert(block);
+    if (!filed) {
+        m_table.Insert(block, merged);
+    }
     return true;
 }
 
@@ -819,6 +965,7 @@ const char* CMemMng2::Verify() const
         return nullptr;
     }
     WriteLists();
+    m_table.WriteOutLinks();
     const MemHeapHeader& heap = *m_heap;
     const MemBlockHeader* usedHead = &heap.m_usedList;
     const MemBlockHeader* freeHead = &heap.m_freeList;

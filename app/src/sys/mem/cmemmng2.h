@@ -1,9 +1,41 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace pel {
+
+namespace memclass {
+
+// The size class of any size (see CMemTable2).
+constexpr int Compute(uint64_t size)
+{
+    if (size <= 32) {
+        return 0;
+    }
+    if (size >= (uint64_t(1) << 33)) {
+        return -1;
+    }
+    const int n = 63 - std::countl_zero(size);
+    const uint64_t quarter = (size - (uint64_t(1) << n)) >> (n - 2);
+    return 4 * (n - 4) + static_cast<int>(quarter);
+}
+
+// The classes of the whole units of 32 bytes below 64 KiB, which is every
+// payload size the heap files most often.
+constexpr std::array<uint8_t, 2048> MakeUnitClasses()
+{
+    std::array<uint8_t, 2048> out{};
+    for (uint64_t k = 0; k < out.size(); ++k) {
+        out[k] = static_cast<uint8_t>(Compute(k * 32));
+    }
+    return out;
+}
+inline constexpr std::array<uint8_t, 2048> kUnitClasses = MakeUnitClasses();
+
+} // namespace memclass
 
 // The header in front of every block's payload. The same shape serves the
 // list heads and the size-class heads.
@@ -42,20 +74,52 @@ public:
     static constexpr int kRunCount = static_cast<int>(kRunLimit / kMinSize);
     static constexpr int kFirstWideClass = 48;
     static_assert(kRunCount / 64 <= 64);
+    static_assert(kRunCount == memclass::kUnitClasses.size());
+    static_assert(kMinSize == 32 && kMaxSize == uint64_t(1) << 33, "memclass::Compute uses both");
 
     // The class of a size, or -1 for sizes of 2^33 bytes and more.
-    static int ClassOf(uint64_t size);
+    static int ClassOf(uint64_t size)
+    {
+        if ((size & (kMinSize - 1)) == 0 && size < kRunLimit) {
+            return memclass::kUnitClasses[size / kMinSize];
+        }
+        return memclass::Compute(size);
+    }
 
     void Init();
     void Insert(MemBlockHeader* block);
+    // The same, with the block's size (its m_size) given.
+    void Insert(MemBlockHeader* block, uint64_t size);
     void Remove(MemBlockHeader* block);
+    // Whether a filed block above the runs, resized to `size`, would be
+    // filed where it already is.
+    bool CanRefile(const MemBlockHeader* block, uint64_t size) const;
+    // After CanRefile: `into` (the block itself, or a header that takes its
+    // place) holds that place with the new size, and the block leaves it.
+    void Refile(MemBlockHeader* block, MemBlockHeader* into, uint64_t size);
     // From the class of the size upward, the first class holding a block of
     // at least that size; 0 when there is none.
     int FindClass(uint64_t size) const;
     // The first non-empty class at or above `from`, or -1.
     int NextNonEmpty(int from) const;
-    MemBlockHeader* First(int cls) const { return m_heads[cls].m_classNext; }
-    MemBlockHeader* Last(int cls) const { return m_heads[cls].m_prev; }
+    MemBlockHeader* First(int cls) const
+    {
+        WriteLinks(cls);
+        return m_heads[cls].m_classNext;
+    }
+    MemBlockHeader* Last(int cls) const
+    {
+        WriteLinks(cls);
+        return m_heads[cls].m_prev;
+    }
+    // Writes out every class list's links (First and Last do it for theirs).
+    void WriteOutLinks() const { WriteLinks(0); }
+    // A class's blocks in list order, without writing out the links.
+    MemBlockHeader* WalkFirst(int cls) const;
+    MemBlockHeader* WalkNext(const MemBlockHeader* block) const;
+    // The last block of a class below kFirstWideClass, or null; without
+    // writing out the links.
+    MemBlockHeader* LastOfSmallClass(int cls) const;
     // For a size below kRunLimit, the smallest filed size of at least that
     // much, or 0 when none is filed below kRunLimit.
     uint64_t SmallestRunFrom(uint64_t size) const;
@@ -73,13 +137,29 @@ private:
         MemBlockHeader* last = nullptr;
         uint64_t count = 0;
     };
-    // The place after the last block of equal or smaller size.
+    // The place after the last block of equal or smaller size (classes from
+    // kFirstWideClass).
     MemBlockHeader* PlaceFor(int cls, uint64_t size);
+    void InsertSmall(MemBlockHeader* block, uint64_t size, int cls);
+    void RemoveSmall(MemBlockHeader* block, uint64_t size, int cls);
+    // Below kFirstWideClass the blocks of one size are linked among
+    // themselves as they are filed and taken, except the place before a
+    // run's first block; the links from run to run and the class heads are
+    // written out when a class list is read.
+    void WriteLinks(int cls) const
+    {
+        if (m_linksStale && cls < kFirstWideClass) {
+            WriteSmallLinks();
+        }
+    }
+    void WriteSmallLinks() const;
 
     // A head's m_classNext is the first block of the class; its m_prev is the
     // last one, so a block at least as large as every other is filed at once.
-    MemBlockHeader m_heads[kClassCount];
+    mutable MemBlockHeader m_heads[kClassCount];
     uint64_t m_nonEmpty[2] = {};
+    uint32_t m_smallCount[kFirstWideClass] = {};
+    mutable bool m_linksStale = false;
     // The blocks of one size below kRunLimit lie together in their class.
     Run m_runs[kRunCount];
     uint64_t m_runFiled[kRunCount / 64] = {};
@@ -99,15 +179,52 @@ public:
 
     bool Init(uint64_t bits);
     void Release();
-    void Set(uint64_t i);
-    void Clear(uint64_t i);
+    // The first level answers most calls; the levels above are reached
+    // only when a word of it fills from empty, empties, or holds no answer.
+    void Set(uint64_t i)
+    {
+        uint64_t& word = m_level[0][i >> 6];
+        const uint64_t was = word;
+        word = was | (uint64_t(1) << (i & 63));
+        if (was == 0) {
+            SetAbove(i >> 6);
+        }
+    }
+    void Clear(uint64_t i)
+    {
+        uint64_t& word = m_level[0][i >> 6];
+        word &= ~(uint64_t(1) << (i & 63));
+        if (word == 0) {
+            ClearAbove(i >> 6);
+        }
+    }
     bool Test(uint64_t i) const { return ((m_level[0][i >> 6] >> (i & 63)) & 1) != 0; }
     // The highest set bit below i, or -1.
-    int64_t Below(uint64_t i) const;
+    int64_t Below(uint64_t i) const
+    {
+        const uint64_t bits = m_level[0][i >> 6] & ((uint64_t(1) << (i & 63)) - 1);
+        if (bits != 0) {
+            return static_cast<int64_t>((i & ~uint64_t(63)) + uint64_t(63 - std::countl_zero(bits)));
+        }
+        return BelowFar(i);
+    }
     // The lowest set bit above i, or -1.
-    int64_t Above(uint64_t i) const;
+    int64_t Above(uint64_t i) const
+    {
+        const uint64_t bits = (i & 63) == 63 ? 0 : m_level[0][i >> 6] & (~uint64_t(0) << ((i & 63) + 1));
+        if (bits != 0) {
+            return static_cast<int64_t>((i & ~uint64_t(63)) + uint64_t(std::countr_zero(bits)));
+        }
+        return AboveFar(i);
+    }
 
 private:
+    // The levels from the second up, for word w of the first.
+    void SetAbove(uint64_t w);
+    void ClearAbove(uint64_t w);
+    int64_t BelowFar(uint64_t i) const;
+    int64_t AboveFar(uint64_t i) const;
+
     static constexpr int kMaxLevels = 8;
     uint64_t* m_words = nullptr;
     uint64_t* m_level[kMaxLevels] = {};

@@ -61,7 +61,7 @@ private:
 };
 
 // The same lock without virtual dispatch, for locks in static storage (the
-// pointer input's "CTouch_Mutex", the heap's lock).
+// pointer input's "CTouch_Mutex"; the no-heap build's stand-in heap lock).
 class CPlainThreadSync {
 public:
     CPlainThreadSync() : m_core(0) {}

@@ -3,7 +3,9 @@
 // The real program's start-up, frame loop and ordered shutdown, run in this
 // process on the headless window and device with a frame clock whose waits
 // pass at once, so frames run back to back. A watcher task sees each frame
-// and says when to close the window.
+// and says when to close the window. Content, when given, is read the way a
+// development tree gives it: loose files under the loose-file root, which
+// lies relative to the working folder.
 
 #include <algorithm>
 #include <atomic>
@@ -11,9 +13,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -22,6 +27,7 @@
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
 #include "storage/scene/scenefactory.h"
+#include "storage/resource/resourcepath.h"
 #include "storage/savefile/savefolder.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/app/capplication.h"
@@ -81,15 +87,62 @@ public:
 
 } // namespace detail
 
+// Files of the loose-file tree, by their resource names.
+using ContentFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+namespace detail {
+
+// Changes the working folder for a scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& to) : m_saved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(to);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(m_saved, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_saved;
+};
+
+// Writes the files under the default loose-file root as seen from the
+// folder it returns.
+inline std::filesystem::path WriteContent(const std::filesystem::path& at, const ContentFiles& files)
+{
+    namespace fs = std::filesystem;
+    const fs::path run = at / "run" / "a" / "b";
+    fs::create_directories(run);
+    const fs::path root = run / fs::path(pel::ResourceRoots{}.looseRoot).relative_path();
+    for (const auto& [name, bytes] : files) {
+        const fs::path file = root / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return run;
+}
+
+} // namespace detail
+
 // Runs the program until `watch` returns false (or the program ends by
-// itself). No content: the program's own boot flow runs on its defaults.
-inline RunResult RunProgram(const std::string& tag, FrameWatch watch)
+// itself). Without content the program's own boot flow runs on its defaults.
+inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {})
 {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("pel_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(data);
     RunResult result;
     {
+        std::optional<detail::WorkingFolder> folder;
+        if (!content.empty()) {
+            folder.emplace(detail::WriteContent(data / "content", content));
+        }
         EnvVar xdg("XDG_DATA_HOME", data.string());
         EnvVar video("SDL_VIDEODRIVER", "dummy");
         EnvVar audio("SDL_AUDIODRIVER", "dummy");

@@ -1,12 +1,15 @@
-// A game day of the real program: its main loop on the headless window,
-// frames back to back, from 06:00 of the main game's first day to 06:00 of
-// the next, then the window closed.
+// A game day of the real program over the tests' small content: its main
+// loop on the headless window, frames back to back, from 06:00 of the main
+// game's first day to 06:00 of the next, then the window closed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 
+#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/scenetable.h"
+#include "programcontent.h"
 #include "programrun.h"
 #include "rules/state/calendar.h"
 #include "rules/state/farmmaindata.h"
@@ -31,6 +34,8 @@ TEST(GameDay, TheProgramRunsFromSixToSixAndShutsDownInOrder)
     FARMMAIN::CalendarRecord start;
     FARMMAIN::CalendarRecord end;
     bool gameLost = false;
+    uint32_t sceneRows = 0;
+    size_t stageCollisions = 0;
     pel::HeapCounts afterHour;
     pel::HeapCounts atEnd;
     const auto began = std::chrono::steady_clock::now();
@@ -41,6 +46,9 @@ TEST(GameDay, TheProgramRunsFromSixToSixAndShutsDownInOrder)
                 return frame < kFramesToReachTheField;
             }
             start = game->GetFarmMainData()->calendar;
+            sceneRows = SceneTable::FromArchives().GetCount();
+            const CTaskBG* bg = CTaskBG::GetInstance();
+            stageCollisions = bg != nullptr ? bg->GetCollisions().size() : 0;
         }
         if (game == nullptr) {
             gameLost = true;
@@ -56,7 +64,7 @@ TEST(GameDay, TheProgramRunsFromSixToSixAndShutsDownInOrder)
         }
         ++dayFrames;
         return true;
-    });
+    }, programrun::SmallContent());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::printf("game day: %d program frames in %.1f s\n", run.frames, seconds);
 
@@ -64,6 +72,9 @@ TEST(GameDay, TheProgramRunsFromSixToSixAndShutsDownInOrder)
     ASSERT_FALSE(gameLost) << "the main game ended during the day";
     ASSERT_EQ(dayFrames, kFramesPerDay) << "the main game's field was not reached in " << kFramesToReachTheField
                                         << " frames";
+    // The field stands on the content's stage.
+    EXPECT_EQ(sceneRows, uint32_t(programrun::kContentRows));
+    EXPECT_GT(stageCollisions, 0u);
     EXPECT_EQ(start.hour, 6);
     EXPECT_EQ(start.minute, 0);
     FARMMAIN::CalendarRecord next = start;
