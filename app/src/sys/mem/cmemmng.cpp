@@ -40,17 +40,14 @@ void CHeapLock::LockContended()
         __builtin_ia32_pause();
 #endif
     }
-    m_sleepers.fetch_add(1, std::memory_order_seq_cst);
-    while (m_held.exchange(1, std::memory_order_acquire) != 0) {
+    // From here the word says 2, so whoever releases it wakes a sleeper.
+    while (m_held.exchange(2, std::memory_order_acquire) != 0) {
 #if defined(__linux__)
-        // A wake lost to the holder's plain store costs at most this.
-        timespec wait{0, 200000};
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_held), FUTEX_WAIT_PRIVATE, 1u, &wait, nullptr, 0);
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_held), FUTEX_WAIT_PRIVATE, 2u, nullptr, nullptr, 0);
 #else
         std::this_thread::yield();
 #endif
     }
-    m_sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void CHeapLock::WakeOne()

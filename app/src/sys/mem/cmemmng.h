@@ -9,11 +9,12 @@
 namespace pel {
 
 // The heap's recursive lock. Every allocation and free takes it, so its
-// uncontended path is one compare-exchange to take it and a plain store to
-// give it back, with nothing else between the heap and its caller. A store
-// cannot see a sleeper that arrives at the same moment, so a sleeper wakes
-// by itself after a short while as well as when woken. An unlock by a
-// thread that does not hold the lock does nothing.
+// uncontended path is one compare-exchange to take it and one exchange to
+// give it back, with nothing else between the heap and its caller. The word
+// is 0 free, 1 held, 2 held with a possible sleeper; only a release that
+// finds 2 wakes anyone, and since the release reads and writes the word in
+// one step no sleeper can be missed. An unlock by a thread that does not
+// hold the lock does nothing.
 class CHeapLock {
 public:
     CHeapLock() = default;
@@ -43,8 +44,7 @@ public:
             return;
         }
         m_owner.store(nullptr, std::memory_order_relaxed);
-        m_held.store(0, std::memory_order_release);
-        if (m_sleepers.load(std::memory_order_relaxed) != 0) {
+        if (m_held.exchange(0, std::memory_order_release) == 2) {
             WakeOne();
         }
     }
@@ -63,7 +63,6 @@ private:
     void WakeOne();
 
     std::atomic<uint32_t> m_held{0};
-    std::atomic<uint32_t> m_sleepers{0};
     // Written only by the holder; another thread reads some other value.
     std::atomic<const void*> m_owner{nullptr};
     // Read and written by the holder only.
