@@ -5,6 +5,7 @@
 
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
+#include "storage/arc/carc.h"
 
 namespace {
 
@@ -23,7 +24,24 @@ bool ActivePlayerRoot(Eigen::Vector3f& root)
 
 } // namespace
 
-CCharaMng::~CCharaMng() = default;
+CCharaMng::~CCharaMng()
+{
+    // The characters' models read from the archives: they go first.
+    m_charas.clear();
+    m_owned.clear();
+    for (Archive& a : m_archives) delete a.archive;
+}
+
+pel::CArc* CCharaMng::FindArchive(const std::string& path) const
+{
+    const auto it = std::find_if(m_archives.begin(), m_archives.end(), [&](const Archive& a) { return a.path == path; });
+    return it != m_archives.end() ? it->archive : nullptr;
+}
+
+void CCharaMng::AddArchive(const std::string& path, pel::CArc* archive)
+{
+    if (archive != nullptr) m_archives.push_back({path, archive});
+}
 
 void CCharaMng::Create()
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/chara/ccharabase.h"
@@ -10,8 +11,9 @@
 
 class CPlayer;
 namespace pel {
+class CArc;
 class CContext;
-}
+} // namespace pel
 
 // The registry of the 3-D characters. Only what start-up, the options and
 // the game rules need is here so far.
@@ -74,12 +76,24 @@ public:
     void Register(int key, CCharaBase* chara);
     void Unregister(int key, const CCharaBase* chara);
 
+    // The character archives opened so far, by resource path without
+    // ".lzs"; the manager owns them.
+    pel::CArc* FindArchive(const std::string& path) const;
+    void AddArchive(const std::string& path, pel::CArc* archive);
+    size_t GetArchiveCount() const { return m_archives.size(); }
+
 private:
+    struct Archive {
+        std::string path;
+        pel::CArc* archive = nullptr;
+    };
+
     CPlayer* m_activePlayer = nullptr;
     Factory m_factory;
     int32_t m_nextKey = 1;
     std::vector<CCharaBase*> m_charas;
     std::vector<std::unique_ptr<CCharaBase>> m_owned;
+    std::vector<Archive> m_archives;
 };
 
 // The active 3-D player of the registered manager; null without one.
