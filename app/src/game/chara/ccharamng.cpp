@@ -6,6 +6,7 @@
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
 #include "storage/arc/carc.h"
+#include "sys/releasedeferred.h"
 
 namespace {
 
@@ -72,7 +73,12 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
 void CCharaMng::DeleteChara(CCharaBase* chara)
 {
     std::erase(m_charas, chara);
-    std::erase_if(m_owned, [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
+    const auto it = std::find_if(m_owned.begin(), m_owned.end(),
+                                 [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
+    if (it == m_owned.end()) return;
+    // This frame's draws may still read it.
+    pel::ReleaseDeferred(it->release());
+    m_owned.erase(it);
 }
 
 bool CCharaMng::Contains(const CCharaBase* chara) const
