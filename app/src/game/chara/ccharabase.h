@@ -103,14 +103,28 @@ public:
     virtual bool IsEventBusy() const { return m_eventFlag != 0; }
     virtual void AfterExecState() {}
 
-    // Targets of the character's own movement.
-    virtual void MoveTo(const CharaVector& /*position*/, float /*yaw*/) {}
-    virtual void SetTargetPosition(const CharaVector& /*position*/) {}
-    virtual void SetTargetYaw(float /*yaw*/, bool /*atOnce*/) {}
-    virtual void ReleaseTargetYaw() {}
-    virtual void StopMoving() {}
-    // Keeps the position before the move.
+    // Targets of the character's own movement, which its walk states
+    // follow: a point (a new one only 0.01 or more from the last), a yaw.
+    virtual void MoveTo(const CharaVector& position, float yaw);
+    virtual void SetTargetPosition(const CharaVector& position);
+    // `atOnce` turns the character there now.
+    virtual void SetTargetYaw(float yaw, bool atOnce);
+    virtual void ReleaseTargetYaw();
+    // Drops the target yaw for a townsperson's one-shot turn.
+    virtual void StopTurning();
+    virtual void StopMoving();
+    bool HasTarget() const { return m_hasTarget != 0; }
+    Eigen::Vector3f GetTargetPosition() const { return m_targetPosition; }
+    bool IsTurningToTarget() const { return m_turnToTarget != 0; }
+    float GetTargetYaw() const { return m_targetYaw; }
+    bool IsYawReleased() const { return m_yawReleased != 0; }
+    bool IsTurnStopped() const { return m_turnStopped != 0; }
+    void ClearTurnStopped() { m_turnStopped = 0; }
+    // Turns this frame's velocity into a move that respects the walls and
+    // stands on the ground.
     virtual void MoveAndCollide();
+    Eigen::Vector3f& Velocity() { return m_velocity; }
+    Eigen::Vector3f& Push() { return m_push; }
     virtual void ReservedHook() {}
 
     // The action requests; the base answers none.
@@ -223,20 +237,27 @@ public:
     int32_t GetCommandBits() const { return m_commandBits; }
     CCommander* GetCommander() const { return m_commander; }
 
-    // There at once with the yaw; the ground settles it.
-    virtual void PlaceAt(const CharaVector& position, float yaw)
-    {
-        m_position = position;
-        SetYaw(yaw);
-    }
-    virtual void PlaceOnGround(const CharaVector& position) { m_position = position; }
+    // There at once with the yaw (the commander's too), stood on the
+    // ground and posed; no sweep on the way.
+    virtual void PlaceAt(const CharaVector& position, float yaw);
+    // The same without the yaw, the commander and the velocity.
+    virtual void PlaceAtPoint(const CharaVector& position);
+    // Finds the ground under the feet and stands on it; once a frame
+    // unless forced.
+    virtual void SnapToGround(bool force);
+    void SnapIfGrounded();
+    // Codes 50..56, and 68..82 unless made as a prop (kind 9).
+    bool SkipsGroundSnap() const;
+    // The ground height a downward ray from `probeHeight` above the point
+    // meets (its normal into `normal`), else the point's own height.
+    float GroundHeightBelow(const Eigen::Vector3f& point, Eigen::Vector3f* normal) const;
+    const Eigen::Vector3f& GetGroundPoint() const { return m_groundPoint; }
+    const Eigen::Vector3f& GetGroundNormal() const { return m_groundNormal; }
+    int32_t GetGroundAttribute() const { return m_groundAttribute; }
+    CHit* GetGroundHit() const { return m_groundHit; }
+    void SetKind(int32_t kind) { m_kind = kind; }
     // Leaves the current action before an event moves the character.
     virtual void ResetForEvent() {}
-    // A townsperson's one-shot work action; it also drops the target-yaw
-    // and face-motion modes.
-    virtual void RequestSpecialAction() { m_specialAction = true; }
-    bool IsSpecialActionRequested() const { return m_specialAction; }
-    void ClearSpecialAction() { m_specialAction = false; }
     // The held-item pose of the player and its end.
     virtual void BeginHeldItemPose() {}
     virtual void EndHeldItemPose() {}
@@ -399,7 +420,7 @@ protected:
     pel::CBone* m_rightBackFoot = nullptr;
     int32_t m_stateTimer = 0;
     Eigen::Vector3f m_velocity = Eigen::Vector3f::Zero();
-    Eigen::Vector3f m_groundNormal = Eigen::Vector3f::Zero();
+    Eigen::Vector3f m_groundNormal = Eigen::Vector3f::UnitY();
     Eigen::Vector3f m_groundPoint = Eigen::Vector3f::Zero();
     Eigen::Vector3f m_push = Eigen::Vector3f::Zero();
     Eigen::Vector3f m_statePoint = Eigen::Vector3f::Zero();
@@ -430,7 +451,6 @@ protected:
     int32_t m_condition = 0;
     CharaVector m_startPosition;
     float m_sizeValue = 0.0f;
-    bool m_specialAction = false;
 };
 
 // The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.

@@ -155,7 +155,7 @@ void CCharaBase::ClearMembers()
     m_yawReleased = 0;
     m_turnStopped = 0;
     m_velocity.setZero();
-    m_groundNormal.setZero();
+    m_groundNormal = Eigen::Vector3f::UnitY();
     m_groundPoint.setZero();
     m_push.setZero();
     m_collisionRadius = 5.0f;
@@ -315,7 +315,49 @@ void CCharaBase::UpdateKeepOrientation(float dt)
     UpdateSkinMatrices();
 }
 
-void CCharaBase::MoveAndCollide() { m_prevPosition = m_position; }
+
+void CCharaBase::MoveTo(const CharaVector& position, float yaw)
+{
+    SetTargetPosition(position);
+    SetTargetYaw(yaw, false);
+}
+
+void CCharaBase::SetTargetPosition(const CharaVector& position)
+{
+    const Eigen::Vector3f at(position.x, position.y, position.z);
+    if ((at - m_targetPosition).norm() < 0.01f) return;
+    m_hasTarget = 1;
+    m_targetPosition = at;
+}
+
+void CCharaBase::SetTargetYaw(float yaw, bool atOnce)
+{
+    m_turnToTarget = 1;
+    m_yawReleased = 0;
+    m_targetYaw = yaw;
+    if (atOnce) SetYaw(yaw);
+}
+
+void CCharaBase::ReleaseTargetYaw()
+{
+    m_turnToTarget = 0;
+    m_yawReleased = 1;
+}
+
+void CCharaBase::StopTurning()
+{
+    m_turnToTarget = 0;
+    m_yawReleased = 0;
+    m_turnStopped = 1;
+}
+
+void CCharaBase::StopMoving()
+{
+    m_hasTarget = 0;
+    m_turnToTarget = 0;
+    m_yawReleased = 0;
+    m_targetPosition = Eigen::Vector3f(m_position.x, m_position.y, m_position.z);
+}
 
 bool CCharaBase::CanAct() const
 {

@@ -27,6 +27,8 @@ public:
     static constexpr uint32_t kFlagLoaded = 1;
     static constexpr uint32_t kFlagChairOff = 2;
     static constexpr uint32_t kFlagDoorOpen = 4;
+    // The groups the characters sweep: 8, 10, 11, 12, 13, 14 and 19.
+    static constexpr uint32_t kCharaGroups = 0x87D00;
     // Bits of the flags word that keep an object out of sweeps.
     static constexpr uint32_t kDisableMask = kFlagChairOff | kFlagDoorOpen;
 
