@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
+#include "game/chara/charaservices.h"
+#include "game/chara/cplayer.h"
 
 namespace {
 
@@ -67,11 +70,12 @@ TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
     CCharaBase* b = mng.SpawnChara(70, 0, 6, {}, 0.0f);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(a->GetCharaKey(), 1);
-    EXPECT_EQ(b->GetCharaKey(), 2);
+    // The manager's ids start at 2.
+    EXPECT_EQ(a->GetCharaKey(), 2);
+    EXPECT_EQ(b->GetCharaKey(), 3);
     EXPECT_EQ(a->GetPosition().z, 3.0f);
     EXPECT_EQ(a->GetYaw(), 0.5f);
-    EXPECT_EQ(mng.FindByCharaId(2), b);
+    EXPECT_EQ(mng.FindByCharaId(3), b);
     EXPECT_EQ(mng.FindByCode(72), a);
     EXPECT_EQ(mng.FindByCode(1), nullptr);
     EXPECT_EQ(mng.CountOfType(9), 1);
@@ -104,6 +108,70 @@ TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)
     mng.Unregister(12, &outside);
     EXPECT_FALSE(mng.Contains(&outside));
     mng.DeleteChara(&outside); // not owned: nothing to delete
+}
+
+// Notes each step of its frame in one shared journal.
+class JournalChara : public CCharaBase {
+public:
+    JournalChara(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    bool ExecState() override
+    {
+        m_journal.push_back(m_name + " state");
+        return CCharaBase::ExecState();
+    }
+    void AfterExecState() override { m_journal.push_back(m_name + " after"); }
+    void PreUpdate() override { m_journal.push_back(m_name + " orientation"); }
+    void Update(float) override { m_journal.push_back(m_name + " update"); }
+    void UpdateKeepOrientation(float) override { m_journal.push_back(m_name + " keep"); }
+
+private:
+    std::vector<std::string>& m_journal;
+    std::string m_name;
+};
+
+class FrozenMap : public CharaServices {
+public:
+    FrozenMap() { SetCharaServices(this); }
+    ~FrozenMap() override { SetCharaServices(nullptr); }
+    bool IsMapFrozen() const override { return frozen; }
+    bool frozen = false;
+};
+
+TEST(CharaFrame, EveryStateRunsBeforeAnyOrientationAndAFrozenMapKeepsIt)
+{
+    std::vector<std::string> journal;
+    CCharaMng mng;
+    mng.SetFactory([&journal](int32_t code, int32_t) {
+        return std::make_unique<JournalChara>(journal, code == 1 ? "a" : "b");
+    });
+    mng.SpawnChara(1, 0, 2, {}, 0.0f);
+    mng.SpawnChara(2, 0, 2, {}, 0.0f);
+    mng.PreUpdate();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a state", "a after", "b state", "b after", "a orientation",
+                                                 "b orientation"}));
+    journal.clear();
+    FrozenMap map;
+    mng.Update(0.5f);
+    map.frozen = true;
+    mng.Update(0.5f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a update", "b update", "a keep", "b keep"}));
+}
+
+TEST(CharaFrame, TheCachedPlayerIsTheFirstControlledOne)
+{
+    CCharaMng mng;
+    mng.SetFactory([](int32_t, int32_t type) -> std::unique_ptr<CCharaBase> {
+        if (type == 1) return std::make_unique<CPlayer>();
+        return std::make_unique<CCharaBase>();
+    });
+    mng.SpawnChara(20, 0, 2, {}, 0.0f);
+    EXPECT_EQ(mng.GetPlayerCharacter(), nullptr);
+    CCharaBase* player = mng.SpawnChara(1, 0, 1, {}, 0.0f);
+    mng.PreUpdate();
+    EXPECT_EQ(mng.GetCachedPlayer(), player);
+    EXPECT_EQ(mng.GetPlayerCharacter(), player);
+    mng.DeleteChara(player);
+    EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
 }
 
 TEST(CharaBase, KeepsWhatItIsGiven)

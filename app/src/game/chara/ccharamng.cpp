@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
 #include "storage/arc/carc.h"
@@ -62,7 +63,7 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
         return nullptr;
     }
     chara->SetCharaCode(code, type);
-    chara->SetCharaKey(m_nextKey++);
+    chara->SetCharaKey(++m_spawnCounter);
     chara->SetPosition(position);
     chara->SetYaw(yaw);
     m_charas.push_back(chara.get());
@@ -73,6 +74,7 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
 void CCharaMng::DeleteChara(CCharaBase* chara)
 {
     std::erase(m_charas, chara);
+    if (m_cachedPlayer == chara) m_cachedPlayer = nullptr;
     const auto it = std::find_if(m_owned.begin(), m_owned.end(),
                                  [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
     if (it == m_owned.end()) return;
@@ -128,6 +130,7 @@ void CCharaMng::Unregister(int key, const CCharaBase* chara)
 {
     if (chara != nullptr && chara->GetMapObjectIndex() == key) {
         std::erase(m_charas, chara);
+        if (m_cachedPlayer == chara) m_cachedPlayer = nullptr;
     }
 }
 
@@ -141,7 +144,31 @@ void CCharaMng::ResumeAll()
     for (CCharaBase* chara : m_charas) chara->Resume();
 }
 
+CCharaBase* CCharaMng::GetPlayerCharacter()
+{
+    for (CCharaBase* chara : m_charas) {
+        if (chara->IsPlayerControlled()) return m_cachedPlayer = chara;
+    }
+    return nullptr;
+}
+
+void CCharaMng::PreUpdate()
+{
+    GetPlayerCharacter();
+    // By index: a state may spawn or remove characters.
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        CCharaBase* chara = m_charas[i];
+        chara->UpdateCommandBits();
+        if (chara->ExecState()) chara->AfterExecState();
+    }
+    for (size_t i = 0; i < m_charas.size(); ++i) m_charas[i]->PreUpdate();
+}
+
 void CCharaMng::Update(float dt)
 {
-    for (CCharaBase* chara : m_charas) chara->Update(dt);
+    const bool frozen = GetCharaServices()->IsMapFrozen();
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        if (frozen) m_charas[i]->UpdateKeepOrientation(dt);
+        else m_charas[i]->Update(dt);
+    }
 }

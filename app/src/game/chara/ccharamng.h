@@ -42,9 +42,14 @@ public:
     // Holds or releases every registered character.
     virtual void PauseAll();
     virtual void ResumeAll();
-    // The frame of every registered character.
-    virtual void PreUpdate() {}
+    // The frame of every registered character: command bits, state and
+    // move for each in order, then each one's orientation step.
+    virtual void PreUpdate();
+    // Orientation kept while the map manager is frozen (an event runs).
     virtual void Update(float dt);
+    // The first player-controlled character, kept as the cached player.
+    CCharaBase* GetPlayerCharacter();
+    CCharaBase* GetCachedPlayer() const { return m_cachedPlayer; }
     // The field's draws of the characters.
     virtual void DrawCharacters(pel::CContext& /*context*/) {}
     virtual void DrawShadowMap(pel::CContext& /*context*/) {}
@@ -90,7 +95,9 @@ private:
 
     CPlayer* m_activePlayer = nullptr;
     Factory m_factory;
-    int32_t m_nextKey = 1;
+    // The first id given is 2.
+    int32_t m_spawnCounter = 1;
+    CCharaBase* m_cachedPlayer = nullptr;
     std::vector<CCharaBase*> m_charas;
     std::vector<std::unique_ptr<CCharaBase>> m_owned;
     std::vector<Archive> m_archives;

@@ -193,7 +193,8 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
         MarkPlayerPositionUsed();
     }
     if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw)) {
-        twin->SetCharaKey(0);
+        // The player's map object index; the id stays the manager's.
+        twin->SetMapObjectIndex(0);
         owner->BindTwin(twin);
     }
 }

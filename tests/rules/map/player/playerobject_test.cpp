@@ -320,7 +320,12 @@ TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
     CCharaBase* spawned = f.boy->GetTwin();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetCharaCode(), 5);
-    EXPECT_EQ(spawned->GetCharaKey(), 0);
+    // Found by its map object index and by the id the manager gave it.
+    EXPECT_EQ(spawned->GetMapObjectIndex(), 0);
+    EXPECT_NE(spawned->GetCharaKey(), 0);
+    EXPECT_EQ(registry.FindByCharaId(spawned->GetCharaKey()), spawned);
+    EXPECT_EQ(registry.FindByKey(0), spawned);
+    EXPECT_EQ(f.boy->GetTwinId(), spawned->GetCharaKey());
 
     f.boy->RefreshDisplay();
     EXPECT_EQ(f.boy->GetTwin(), &active.twin) << "a registered player: the active one";
