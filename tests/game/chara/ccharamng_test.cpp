@@ -61,7 +61,7 @@ TEST_F(CharaRegistry, NothingSpawnsWithoutAFactory)
     CCharaMng bare;
     EXPECT_EQ(bare.SpawnChara(72, 0, 9, {}, 0.0f), nullptr);
     EXPECT_FALSE(bare.Contains(nullptr));
-    EXPECT_EQ(bare.CountOfType(9), 0);
+    EXPECT_EQ(bare.CountByKind(9), 0);
 }
 
 TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
@@ -78,7 +78,7 @@ TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
     EXPECT_EQ(mng.FindByCharaId(3), b);
     EXPECT_EQ(mng.FindByCode(72), a);
     EXPECT_EQ(mng.FindByCode(1), nullptr);
-    EXPECT_EQ(mng.CountOfType(9), 1);
+    EXPECT_EQ(mng.CountByKind(9), 1);
     EXPECT_EQ(mng.SpawnChara(1, 0, 0, {}, 0.0f), nullptr) << "the factory gave none";
 
     b->SetMapObjectIndex(60);
@@ -93,7 +93,7 @@ TEST_F(CharaRegistry, OnlyOnePlayer)
 {
     EXPECT_NE(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
     EXPECT_EQ(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
-    EXPECT_EQ(mng.CountOfType(CCharaMng::kTypePlayer), 1);
+    EXPECT_EQ(mng.CountByKind(CCharaMng::kTypePlayer), 1);
 }
 
 TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)

@@ -55,7 +55,7 @@ void CCharaMng::Create()
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
                                   float yaw)
 {
-    if (!m_factory || (type == kTypePlayer && CountOfType(kTypePlayer) > 0)) {
+    if (!m_factory || (type == kTypePlayer && CountByKind(kTypePlayer) > 0)) {
         return nullptr;
     }
     std::unique_ptr<CCharaBase> chara = m_factory(code, type);
@@ -102,7 +102,7 @@ CCharaBase* CCharaMng::FindByCode(int32_t code) const
     return it != m_charas.end() ? *it : nullptr;
 }
 
-int32_t CCharaMng::CountOfType(int32_t type) const
+int32_t CCharaMng::CountByKind(int32_t type) const
 {
     return static_cast<int32_t>(
         std::count_if(m_charas.begin(), m_charas.end(), [type](const CCharaBase* c) { return c->GetCharaType() == type; }));

@@ -72,7 +72,7 @@ public:
     bool Contains(const CCharaBase* chara) const;
     CCharaBase* FindByCharaId(int32_t key) const;
     CCharaBase* FindByCode(int32_t code) const;
-    int32_t CountOfType(int32_t type) const;
+    int32_t CountByKind(int32_t type) const;
 
     // The registered character with `key` as its map object index, null
     // when none is; not owned. A character registered from outside

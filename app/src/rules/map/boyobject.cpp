@@ -175,7 +175,7 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
     if (registry == nullptr) {
         return;
     }
-    if (registry->CountOfType(CCharaMng::kTypePlayer) > 0) {
+    if (registry->CountByKind(CCharaMng::kTypePlayer) > 0) {
         if (CPlayer* twin = registry->GetActivePlayer()) {
             owner->BindTwin(twin);
             twin->SetShown(true);

@@ -452,7 +452,7 @@ TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)
     EXPECT_EQ(sounds.played.size(), 1u);
 
     dwarf.reset();
-    EXPECT_EQ(twins.mng->CountOfType(3), 0);
+    EXPECT_EQ(twins.mng->CountByKind(3), 0);
 }
 
 TEST_F(DwarfTest, AfterALoadTheJobTableIsEmptyAndEachDwarfDecidesAgain)

@@ -280,13 +280,13 @@ TEST(CharacterObjectTwin, AnEventDummyGoesWithTheDisplay)
         ch.RefreshDisplay();
         EXPECT_FALSE(registry.mng->Contains(dummy)) << i;
     }
-    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0);
+    EXPECT_EQ(registry.mng->CountByKind(CharacterObject::kDummyCharaType), 0);
     {
         TestCharacter shortLived(nullptr, {kShown, 0.0f, 0.0f, 0});
         shortLived.PlayAnimation(708);
         ASSERT_NE(shortLived.GetTwin(), nullptr);
     }
-    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0) << "nor outlives its character";
+    EXPECT_EQ(registry.mng->CountByKind(CharacterObject::kDummyCharaType), 0) << "nor outlives its character";
 }
 
 TEST(CharacterObjectTwin, DisplayDestructionLetsGoButKeepsTheTwinRegistered)

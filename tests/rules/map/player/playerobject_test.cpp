@@ -316,7 +316,7 @@ TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
     f.data.player.gender = 1;
     f.data.player.faceType = 2;
     f.boy->RefreshDisplay();
-    ASSERT_EQ(registry.CountOfType(CCharaMng::kTypePlayer), 1) << "none was registered";
+    ASSERT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1) << "none was registered";
     CCharaBase* spawned = f.boy->GetTwin();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetCharaCode(), 5);
@@ -330,7 +330,7 @@ TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
     f.boy->RefreshDisplay();
     EXPECT_EQ(f.boy->GetTwin(), &active.twin) << "a registered player: the active one";
     EXPECT_TRUE(active.twin.IsShown());
-    EXPECT_EQ(registry.CountOfType(CCharaMng::kTypePlayer), 1);
+    EXPECT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
     f.boy->ReleaseDisplay();
     registry.DeleteChara(spawned);
     registry.SetFactory({});
