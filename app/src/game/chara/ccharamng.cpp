@@ -1,6 +1,7 @@
 #include "game/chara/ccharamng.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "game/chara/charaservices.h"
@@ -55,16 +56,24 @@ void CCharaMng::Create()
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
                                   float yaw)
 {
-    if (!m_factory || (type == kTypePlayer && CountByKind(kTypePlayer) > 0)) {
+    if (type == kTypePlayer && CountByKind(kTypePlayer) > 0) {
         return nullptr;
     }
-    std::unique_ptr<CCharaBase> chara = m_factory(code, type);
-    if (chara == nullptr) {
-        return nullptr;
+    std::unique_ptr<CCharaBase> chara;
+    const int32_t id = ++m_spawnCounter;
+    if (m_factory) {
+        // The hook through which tests bring their own characters.
+        chara = m_factory(code, type);
+        if (chara == nullptr) return nullptr;
+        chara->SetCharaCode(code, type);
+        chara->SetCharaKey(id);
+        chara->SetPosition(position);
+    } else {
+        CharaSpawn spawn;
+        spawn.rotation = {0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f)};
+        spawn.translation = {position.x, position.y, position.z};
+        chara = CreateChara(code, &spawn, id, type, 0);
     }
-    chara->SetCharaCode(code, type);
-    chara->SetCharaKey(++m_spawnCounter);
-    chara->SetPosition(position);
     chara->SetYaw(yaw);
     m_charas.push_back(chara.get());
     m_owned.push_back(std::move(chara));

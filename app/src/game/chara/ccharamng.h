@@ -23,6 +23,19 @@ public:
     using Factory = std::function<std::unique_ptr<CCharaBase>(int32_t code, int32_t type)>;
 
     static constexpr int32_t kTypePlayer = 1;
+    static constexpr int32_t kTypeTownsperson = 2;
+    static constexpr int32_t kTypeDwarf = 3;
+    static constexpr int32_t kTypeProp = 9;
+
+    // The class the factory makes for a type and a code.
+    enum class CharaClass { Player, NpcBase, Child, Velkimo, Holvik, Dwarf, Dummy, Horse, Hen, Cow, Wild, Dog, Plain };
+    static CharaClass ChooseCharaClass(int32_t type, int32_t code);
+    // A child's code (39 or 40) as the child record has it: 49 while it
+    // is a baby.
+    static int32_t ChildCode(int32_t code);
+    // The character of the class the type and code choose, set up.
+    static std::unique_ptr<CCharaBase> CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
+                                                   int32_t type, int32_t variant);
 
     CCharaMng() = default;
     ~CCharaMng() override;

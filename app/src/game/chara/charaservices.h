@@ -26,6 +26,10 @@ public:
     // Pushes an event script with its parameter onto request queue 0..2.
     virtual void QueueEventScript(int32_t /*script*/, int32_t /*param*/, int32_t /*queue*/) {}
 
+    // The age in days and the kind value of the child record; false
+    // without one.
+    virtual bool GetChildRecord(uint32_t& /*ageDays*/, int32_t& /*kind*/) const { return false; }
+
     // Hides the action guide for this frame.
     virtual void ClearActionGuide() {}
 

@@ -6,6 +6,8 @@
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
 
 namespace FARMMAIN::MAP {
 
@@ -46,6 +48,16 @@ bool LiveCharaServices::FindTalkObject(int32_t index, TalkObject& out) const
 void LiveCharaServices::QueueEventScript(int32_t script, int32_t param, int32_t queue)
 {
     if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->ShowMessage({script, param}, queue);
+}
+
+bool LiveCharaServices::GetChildRecord(uint32_t& ageDays, int32_t& kind) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    if (child == nullptr) return false;
+    ageDays = child->GetAgeDays();
+    kind = child->GetKind();
+    return true;
 }
 
 void LiveCharaServices::ClearActionGuide()

@@ -12,6 +12,7 @@ public:
     bool IsMapFrozen() const override;
     bool FindTalkObject(int32_t index, TalkObject& out) const override;
     void QueueEventScript(int32_t script, int32_t param, int32_t queue) override;
+    bool GetChildRecord(uint32_t& ageDays, int32_t& kind) const override;
     void ClearActionGuide() override;
     bool GetPlayerCarryFlag(bool& shown) const override;
 };
