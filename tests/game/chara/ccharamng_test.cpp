@@ -2,10 +2,16 @@
 
 #include <memory>
 #include <numbers>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
+#include "game/chara/charaservices.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/cpets.h"
+#include "game/chara/cwildanimal.h"
 
 namespace {
 
@@ -53,12 +59,73 @@ protected:
     CCharaMng mng;
 };
 
-TEST_F(CharaRegistry, NothingSpawnsWithoutAFactory)
+TEST_F(CharaRegistry, WithoutATestsHookTheManagerBuildsByTypeAndCode)
 {
     CCharaMng bare;
-    EXPECT_EQ(bare.SpawnChara(72, 0, 9, {}, 0.0f), nullptr);
+    CCharaBase* prop = bare.SpawnChara(72, 0, 9, {1.0f, 2.0f, 3.0f, 1.0f}, 0.5f);
+    ASSERT_NE(prop, nullptr);
     EXPECT_FALSE(bare.Contains(nullptr));
-    EXPECT_EQ(bare.CountOfType(9), 0);
+    EXPECT_EQ(bare.CountByKind(9), 1);
+    EXPECT_EQ(prop->GetCharaKey(), 2);
+    EXPECT_EQ(prop->GetCharaCode(), 72);
+    EXPECT_EQ(prop->GetYaw(), 0.5f);
+    EXPECT_EQ(prop->GetPosition().x, 1.0f);
+
+    EXPECT_NE(dynamic_cast<CPetDog*>(bare.SpawnChara(60, 0, 6, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CWildAnimal*>(bare.SpawnChara(84, 0, 6, {}, 0.0f)), nullptr);
+    CCharaBase* plain = bare.SpawnChara(20, 0, 6, {}, 0.0f);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(typeid(*plain), typeid(CCharaBase));
+    EXPECT_NE(dynamic_cast<CPlayer*>(bare.SpawnChara(1, 0, 1, {}, 0.0f)), nullptr);
+}
+
+TEST(CharaFactory, TheTableOfClasses)
+{
+    using C = CCharaMng::CharaClass;
+    struct Row {
+        int32_t type, code;
+        C chosen;
+    };
+    for (const Row& r : {Row{1, 3, C::Player}, Row{2, 39, C::Child}, Row{2, 40, C::Child}, Row{2, 34, C::Velkimo},
+                         Row{2, 31, C::Holvik}, Row{2, 20, C::NpcBase}, Row{3, 52, C::Dwarf}, Row{9, 72, C::Dummy},
+                         Row{6, 57, C::Horse}, Row{6, 68, C::Hen}, Row{6, 80, C::Hen}, Row{6, 72, C::Cow},
+                         Row{6, 82, C::Cow}, Row{6, 83, C::Wild}, Row{6, 87, C::Wild}, Row{6, 58, C::Dog},
+                         Row{6, 67, C::Dog}, Row{6, 20, C::Plain}, Row{6, 88, C::Plain}}) {
+        EXPECT_EQ(CCharaMng::ChooseCharaClass(r.type, r.code), r.chosen) << r.type << " " << r.code;
+    }
+}
+
+// A child record of a given age and kind.
+class ChildServices : public CharaServices {
+public:
+    ChildServices() { SetCharaServices(this); }
+    ~ChildServices() override { SetCharaServices(nullptr); }
+    bool GetChildRecord(uint32_t& ageDays, int32_t& kind) const override
+    {
+        if (!present) return false;
+        ageDays = age;
+        kind = childKind;
+        return true;
+    }
+    bool present = true;
+    uint32_t age = 59;
+    int32_t childKind = 1;
+};
+
+TEST(CharaFactory, TheChildsCodeFollowsItsRecord)
+{
+    ChildServices child;
+    CCharaMng mng;
+    CCharaBase* baby = mng.SpawnChara(40, 0, 2, {}, 0.0f);
+    ASSERT_NE(baby, nullptr);
+    EXPECT_EQ(baby->GetCharaCode(), 49);
+    child.age = 60;
+    EXPECT_EQ(CCharaMng::ChildCode(40), 39);
+    child.childKind = 2;
+    EXPECT_EQ(CCharaMng::ChildCode(39), 40);
+    child.present = false;
+    EXPECT_EQ(CCharaMng::ChildCode(39), 39);
+    EXPECT_EQ(CCharaMng::ChildCode(40), 40);
 }
 
 TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
@@ -67,14 +134,15 @@ TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
     CCharaBase* b = mng.SpawnChara(70, 0, 6, {}, 0.0f);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(a->GetCharaKey(), 1);
-    EXPECT_EQ(b->GetCharaKey(), 2);
+    // The manager's ids start at 2.
+    EXPECT_EQ(a->GetCharaKey(), 2);
+    EXPECT_EQ(b->GetCharaKey(), 3);
     EXPECT_EQ(a->GetPosition().z, 3.0f);
     EXPECT_EQ(a->GetYaw(), 0.5f);
-    EXPECT_EQ(mng.FindByCharaId(2), b);
+    EXPECT_EQ(mng.FindByCharaId(3), b);
     EXPECT_EQ(mng.FindByCode(72), a);
     EXPECT_EQ(mng.FindByCode(1), nullptr);
-    EXPECT_EQ(mng.CountOfType(9), 1);
+    EXPECT_EQ(mng.CountByKind(9), 1);
     EXPECT_EQ(mng.SpawnChara(1, 0, 0, {}, 0.0f), nullptr) << "the factory gave none";
 
     b->SetMapObjectIndex(60);
@@ -89,7 +157,7 @@ TEST_F(CharaRegistry, OnlyOnePlayer)
 {
     EXPECT_NE(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
     EXPECT_EQ(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
-    EXPECT_EQ(mng.CountOfType(CCharaMng::kTypePlayer), 1);
+    EXPECT_EQ(mng.CountByKind(CCharaMng::kTypePlayer), 1);
 }
 
 TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)
@@ -104,6 +172,70 @@ TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)
     mng.Unregister(12, &outside);
     EXPECT_FALSE(mng.Contains(&outside));
     mng.DeleteChara(&outside); // not owned: nothing to delete
+}
+
+// Notes each step of its frame in one shared journal.
+class JournalChara : public CCharaBase {
+public:
+    JournalChara(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    bool ExecState() override
+    {
+        m_journal.push_back(m_name + " state");
+        return CCharaBase::ExecState();
+    }
+    void AfterExecState() override { m_journal.push_back(m_name + " after"); }
+    void PreUpdate() override { m_journal.push_back(m_name + " orientation"); }
+    void Update(float) override { m_journal.push_back(m_name + " update"); }
+    void UpdateKeepOrientation(float) override { m_journal.push_back(m_name + " keep"); }
+
+private:
+    std::vector<std::string>& m_journal;
+    std::string m_name;
+};
+
+class FrozenMap : public CharaServices {
+public:
+    FrozenMap() { SetCharaServices(this); }
+    ~FrozenMap() override { SetCharaServices(nullptr); }
+    bool IsMapFrozen() const override { return frozen; }
+    bool frozen = false;
+};
+
+TEST(CharaFrame, EveryStateRunsBeforeAnyOrientationAndAFrozenMapKeepsIt)
+{
+    std::vector<std::string> journal;
+    CCharaMng mng;
+    mng.SetFactory([&journal](int32_t code, int32_t) {
+        return std::make_unique<JournalChara>(journal, code == 1 ? "a" : "b");
+    });
+    mng.SpawnChara(1, 0, 2, {}, 0.0f);
+    mng.SpawnChara(2, 0, 2, {}, 0.0f);
+    mng.PreUpdate();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a state", "a after", "b state", "b after", "a orientation",
+                                                 "b orientation"}));
+    journal.clear();
+    FrozenMap map;
+    mng.Update(0.5f);
+    map.frozen = true;
+    mng.Update(0.5f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a update", "b update", "a keep", "b keep"}));
+}
+
+TEST(CharaFrame, TheCachedPlayerIsTheFirstControlledOne)
+{
+    CCharaMng mng;
+    mng.SetFactory([](int32_t, int32_t type) -> std::unique_ptr<CCharaBase> {
+        if (type == 1) return std::make_unique<CPlayer>();
+        return std::make_unique<CCharaBase>();
+    });
+    mng.SpawnChara(20, 0, 2, {}, 0.0f);
+    EXPECT_EQ(mng.GetPlayerCharacter(), nullptr);
+    CCharaBase* player = mng.SpawnChara(1, 0, 1, {}, 0.0f);
+    mng.PreUpdate();
+    EXPECT_EQ(mng.GetCachedPlayer(), player);
+    EXPECT_EQ(mng.GetPlayerCharacter(), player);
+    mng.DeleteChara(player);
+    EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
 }
 
 TEST(CharaBase, KeepsWhatItIsGiven)

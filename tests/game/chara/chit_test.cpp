@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "ctc/ctcwriter.h"
@@ -8,12 +9,12 @@
 
 namespace {
 
-std::vector<uint8_t> FloorFile()
+std::vector<uint8_t> FloorFile(float y = 0.0f)
 {
     pel::ctc::Writer w;
     w.AddAttr("COL_FLOOR_GROUND");
     pel::ctc::Part floor;
-    pel::ctc::AddQuad(floor, {-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, 0);
+    pel::ctc::AddQuad(floor, {-1, y, -1}, {-1, y, 1}, {1, y, 1}, {1, y, -1}, 0);
     w.AddPart(floor);
     return w.Build();
 }
@@ -94,6 +95,76 @@ TEST_F(HitTest, ClearingTheListsLeavesTheBodiesAlive)
     EXPECT_EQ(GroundBelow(0), -1000.0f);
     delete hit;
     EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+}
+
+TEST_F(HitTest, AnEmptyRegistryHitsNothingAndLeavesTheDistancesLarge)
+{
+    pel::CTSegment down(pel::CTVector(0, 50, 0, 0), pel::CTVector(0, -100, 0, 0));
+    pel::CTCollider body(&down);
+    body.GetHitResult().bestDistance = 1.0f;
+    body.GetHitResult().bestParameter = 1.0f;
+    EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 0xFFFFFFFFu), nullptr);
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &body.GetHitResult().bestDistance, 4);
+    std::memcpy(&bits[1], &body.GetHitResult().bestParameter, 4);
+    EXPECT_EQ(bits[0], 0x7F7FFFFDu);
+    EXPECT_EQ(bits[1], 0x7F7FFFFDu);
+    EXPECT_EQ(body.GetHitResult().bestDistance, 3.4028230e38f);
+}
+
+TEST_F(HitTest, TheLaterHitWinsWithTheNearestContactOfBoth)
+{
+    const std::vector<uint8_t> high = FloorFile(10.0f);
+    pel::CTSegment down(pel::CTVector(0, 50, 0, 0), pel::CTVector(0, -100, 0, 0));
+    pel::CTCollider body(&down);
+    {
+        // The later floor is the nearer: both report contact, the later wins.
+        CHit low;
+        ASSERT_TRUE(low.Init(file.data(), file.size(), 11, 0, 0));
+        CHit upper;
+        ASSERT_TRUE(upper.Init(high.data(), high.size(), 11, 0, 0));
+        EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 1u << 11), &upper);
+        EXPECT_NEAR(body.GetHitResult().point.y(), 10.0f, 1e-4f);
+    }
+    // The nearest contact is kept over both: a farther later floor reports
+    // none.
+    CHit first;
+    ASSERT_TRUE(first.Init(high.data(), high.size(), 11, 0, 0));
+    CHit second;
+    ASSERT_TRUE(second.Init(file.data(), file.size(), 11, 0, 0));
+    EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 1u << 11), &first);
+    EXPECT_NEAR(body.GetHitResult().point.y(), 10.0f, 1e-4f);
+    first.m_group = 12;
+    EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 1u << 11), &second);
+    EXPECT_NEAR(body.GetHitResult().point.y(), 0.0f, 1e-4f);
+    first.m_group = 11;
+
+    // On the second list only, or out of the sweep: never tested.
+    CHit listedElsewhere(CHit::kSecondList);
+    const std::vector<uint8_t> higher = FloorFile(20.0f);
+    ASSERT_TRUE(listedElsewhere.Init(higher.data(), higher.size(), 11, 0, 0));
+    EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 1u << 11), &first);
+    first.m_flags = CHit::kFlagDoorOpen;
+    EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 0xFFFFFFFFu), &second);
+}
+
+TEST_F(HitTest, ListSwitchesNameAndBothListsMark)
+{
+    CHit swept;
+    EXPECT_EQ(swept.GetName(), "noname");
+    EXPECT_FALSE(swept.m_inBothLists);
+    CHit both(CHit::kSweepList | CHit::kSecondList);
+    EXPECT_TRUE(both.m_inBothLists);
+    CHit second(CHit::kSecondList);
+    EXPECT_FALSE(second.m_inBothLists);
+    EXPECT_EQ(CHit::GetSweepListSize(), 2u);
+    EXPECT_EQ(CHit::GetSecondListSize(), 1u);
+    CHit::ClearAllLists();
+    CHit::ClearAllLists();
+    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetSecondListSize(), 0u);
+    CHit fresh;
+    EXPECT_EQ(CHit::GetSweepListSize(), 1u);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ public:
     void Place(const Eigen::Vector3f& p, float groundY)
     {
         SetPosition({p.x(), p.y(), p.z(), 1.0f});
-        m_groundY = groundY;
+        m_groundPoint.y() = groundY;
     }
     bool idle = true;
 };

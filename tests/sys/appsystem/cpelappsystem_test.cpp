@@ -24,6 +24,7 @@
 #include "storage/playdata/playdatalinks.h"
 #include "sys/appsystem/cpelappsystem.h"
 #include "sys/config/cconfigmng.h"
+#include "sys/releasedeferred.h"
 #include "ui/ckeyiconmng.h"
 #include "ui/crmenudata.h"
 
@@ -129,6 +130,28 @@ TEST_F(AppSystemFixture, StageModelsLeaveOnTheReleaseThreadWhileTheSystemLives)
     EXPECT_NE(where.load(), std::this_thread::get_id());
     system.reset();
     EXPECT_EQ(GetStageReleaser().model, nullptr);
+}
+
+TEST_F(AppSystemFixture, LowerAreasReleaseThroughTheHookWhileTheSystemLives)
+{
+    std::atomic<int> count{0};
+    std::atomic<std::thread::id> where{};
+    // Without the system an object goes at once.
+    pel::ReleaseDeferred(new Tracked(count, where));
+    EXPECT_EQ(count.load(), 1);
+    EXPECT_EQ(where.load(), std::this_thread::get_id());
+
+    auto system = std::make_unique<CPelAppSystem>();
+    auto* object = new Tracked(count, where);
+    pel::ReleaseDeferred(object);
+    pel::ReleaseDeferred(object);
+    pel::ReleaseDeferred<Tracked>(nullptr);
+    ASSERT_TRUE(WaitFor([&] { return count.load() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return system->GetQueuedReleaseCount() == 0; }));
+    EXPECT_NE(where.load(), std::this_thread::get_id());
+    system.reset();
+    EXPECT_EQ(count.load(), 2);
+    EXPECT_EQ(pel::GetDeferredReleaser(), nullptr);
 }
 
 // Queues another object from its destructor, as a model releasing its

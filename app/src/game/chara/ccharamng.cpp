@@ -1,10 +1,14 @@
 #include "game/chara/ccharamng.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
+#include "storage/arc/carc.h"
+#include "sys/releasedeferred.h"
 
 namespace {
 
@@ -23,7 +27,24 @@ bool ActivePlayerRoot(Eigen::Vector3f& root)
 
 } // namespace
 
-CCharaMng::~CCharaMng() = default;
+CCharaMng::~CCharaMng()
+{
+    // The characters' models read from the archives: they go first.
+    m_charas.clear();
+    m_owned.clear();
+    for (Archive& a : m_archives) delete a.archive;
+}
+
+pel::CArc* CCharaMng::FindArchive(const std::string& path) const
+{
+    const auto it = std::find_if(m_archives.begin(), m_archives.end(), [&](const Archive& a) { return a.path == path; });
+    return it != m_archives.end() ? it->archive : nullptr;
+}
+
+void CCharaMng::AddArchive(const std::string& path, pel::CArc* archive)
+{
+    if (archive != nullptr) m_archives.push_back({path, archive});
+}
 
 void CCharaMng::Create()
 {
@@ -35,16 +56,24 @@ void CCharaMng::Create()
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
                                   float yaw)
 {
-    if (!m_factory || (type == kTypePlayer && CountOfType(kTypePlayer) > 0)) {
+    if (type == kTypePlayer && CountByKind(kTypePlayer) > 0) {
         return nullptr;
     }
-    std::unique_ptr<CCharaBase> chara = m_factory(code, type);
-    if (chara == nullptr) {
-        return nullptr;
+    std::unique_ptr<CCharaBase> chara;
+    const int32_t id = ++m_spawnCounter;
+    if (m_factory) {
+        // The hook through which tests bring their own characters.
+        chara = m_factory(code, type);
+        if (chara == nullptr) return nullptr;
+        chara->SetCharaCode(code, type);
+        chara->SetCharaKey(id);
+        chara->SetPosition(position);
+    } else {
+        CharaSpawn spawn;
+        spawn.rotation = {0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f)};
+        spawn.translation = {position.x, position.y, position.z};
+        chara = CreateChara(code, &spawn, id, type, 0);
     }
-    chara->SetCharaCode(code, type);
-    chara->SetCharaKey(m_nextKey++);
-    chara->SetPosition(position);
     chara->SetYaw(yaw);
     m_charas.push_back(chara.get());
     m_owned.push_back(std::move(chara));
@@ -54,7 +83,13 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
 void CCharaMng::DeleteChara(CCharaBase* chara)
 {
     std::erase(m_charas, chara);
-    std::erase_if(m_owned, [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
+    if (m_cachedPlayer == chara) m_cachedPlayer = nullptr;
+    const auto it = std::find_if(m_owned.begin(), m_owned.end(),
+                                 [chara](const std::unique_ptr<CCharaBase>& owned) { return owned.get() == chara; });
+    if (it == m_owned.end()) return;
+    // This frame's draws may still read it.
+    pel::ReleaseDeferred(it->release());
+    m_owned.erase(it);
 }
 
 bool CCharaMng::Contains(const CCharaBase* chara) const
@@ -76,7 +111,7 @@ CCharaBase* CCharaMng::FindByCode(int32_t code) const
     return it != m_charas.end() ? *it : nullptr;
 }
 
-int32_t CCharaMng::CountOfType(int32_t type) const
+int32_t CCharaMng::CountByKind(int32_t type) const
 {
     return static_cast<int32_t>(
         std::count_if(m_charas.begin(), m_charas.end(), [type](const CCharaBase* c) { return c->GetCharaType() == type; }));
@@ -104,6 +139,7 @@ void CCharaMng::Unregister(int key, const CCharaBase* chara)
 {
     if (chara != nullptr && chara->GetMapObjectIndex() == key) {
         std::erase(m_charas, chara);
+        if (m_cachedPlayer == chara) m_cachedPlayer = nullptr;
     }
 }
 
@@ -117,7 +153,31 @@ void CCharaMng::ResumeAll()
     for (CCharaBase* chara : m_charas) chara->Resume();
 }
 
+CCharaBase* CCharaMng::GetPlayerCharacter()
+{
+    for (CCharaBase* chara : m_charas) {
+        if (chara->IsPlayerControlled()) return m_cachedPlayer = chara;
+    }
+    return nullptr;
+}
+
+void CCharaMng::PreUpdate()
+{
+    GetPlayerCharacter();
+    // By index: a state may spawn or remove characters.
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        CCharaBase* chara = m_charas[i];
+        chara->UpdateCommandBits();
+        if (chara->ExecState()) chara->AfterExecState();
+    }
+    for (size_t i = 0; i < m_charas.size(); ++i) m_charas[i]->PreUpdate();
+}
+
 void CCharaMng::Update(float dt)
 {
-    for (CCharaBase* chara : m_charas) chara->Update(dt);
+    const bool frozen = GetCharaServices()->IsMapFrozen();
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        if (frozen) m_charas[i]->UpdateKeepOrientation(dt);
+        else m_charas[i]->Update(dt);
+    }
 }

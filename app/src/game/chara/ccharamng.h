@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/chara/ccharabase.h"
@@ -10,8 +11,9 @@
 
 class CPlayer;
 namespace pel {
+class CArc;
 class CContext;
-}
+} // namespace pel
 
 // The registry of the 3-D characters. Only what start-up, the options and
 // the game rules need is here so far.
@@ -21,6 +23,19 @@ public:
     using Factory = std::function<std::unique_ptr<CCharaBase>(int32_t code, int32_t type)>;
 
     static constexpr int32_t kTypePlayer = 1;
+    static constexpr int32_t kTypeTownsperson = 2;
+    static constexpr int32_t kTypeDwarf = 3;
+    static constexpr int32_t kTypeProp = 9;
+
+    // The class the factory makes for a type and a code.
+    enum class CharaClass { Player, NpcBase, Child, Velkimo, Holvik, Dwarf, Dummy, Horse, Hen, Cow, Wild, Dog, Plain };
+    static CharaClass ChooseCharaClass(int32_t type, int32_t code);
+    // A child's code (39 or 40) as the child record has it: 49 while it
+    // is a baby.
+    static int32_t ChildCode(int32_t code);
+    // The character of the class the type and code choose, set up.
+    static std::unique_ptr<CCharaBase> CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
+                                                   int32_t type, int32_t variant);
 
     CCharaMng() = default;
     ~CCharaMng() override;
@@ -40,9 +55,14 @@ public:
     // Holds or releases every registered character.
     virtual void PauseAll();
     virtual void ResumeAll();
-    // The frame of every registered character.
-    virtual void PreUpdate() {}
+    // The frame of every registered character: command bits, state and
+    // move for each in order, then each one's orientation step.
+    virtual void PreUpdate();
+    // Orientation kept while the map manager is frozen (an event runs).
     virtual void Update(float dt);
+    // The first player-controlled character, kept as the cached player.
+    CCharaBase* GetPlayerCharacter();
+    CCharaBase* GetCachedPlayer() const { return m_cachedPlayer; }
     // The field's draws of the characters.
     virtual void DrawCharacters(pel::CContext& /*context*/) {}
     virtual void DrawShadowMap(pel::CContext& /*context*/) {}
@@ -65,7 +85,7 @@ public:
     bool Contains(const CCharaBase* chara) const;
     CCharaBase* FindByCharaId(int32_t key) const;
     CCharaBase* FindByCode(int32_t code) const;
-    int32_t CountOfType(int32_t type) const;
+    int32_t CountByKind(int32_t type) const;
 
     // The registered character with `key` as its map object index, null
     // when none is; not owned. A character registered from outside
@@ -74,12 +94,26 @@ public:
     void Register(int key, CCharaBase* chara);
     void Unregister(int key, const CCharaBase* chara);
 
+    // The character archives opened so far, by resource path without
+    // ".lzs"; the manager owns them.
+    pel::CArc* FindArchive(const std::string& path) const;
+    void AddArchive(const std::string& path, pel::CArc* archive);
+    size_t GetArchiveCount() const { return m_archives.size(); }
+
 private:
+    struct Archive {
+        std::string path;
+        pel::CArc* archive = nullptr;
+    };
+
     CPlayer* m_activePlayer = nullptr;
     Factory m_factory;
-    int32_t m_nextKey = 1;
+    // The first id given is 2.
+    int32_t m_spawnCounter = 1;
+    CCharaBase* m_cachedPlayer = nullptr;
     std::vector<CCharaBase*> m_charas;
     std::vector<std::unique_ptr<CCharaBase>> m_owned;
+    std::vector<Archive> m_archives;
 };
 
 // The active 3-D player of the registered manager; null without one.

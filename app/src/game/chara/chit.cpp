@@ -10,6 +10,7 @@
 namespace {
 pel::CWinThreadSync* g_hitLock = nullptr;
 std::vector<CHit*> g_sweepList;
+std::vector<CHit*> g_secondList;
 
 // The registry lock, when start-up has made it.
 struct HitListGuard {
@@ -72,17 +73,26 @@ void CHit::FollowTransform(const Eigen::Matrix4f* matrix)
 
 CHit::CHit(int switches)
 {
-    if ((switches & kSweepList) == 0) return;
+    const bool sweep = (switches & kSweepList) != 0;
+    const bool second = (switches & kSecondList) != 0;
+    if (!sweep && !second) return;
     HitListGuard guard;
-    g_sweepList.push_back(this);
-    m_onSweepList = true;
+    if (sweep) {
+        g_sweepList.push_back(this);
+        m_onSweepList = true;
+        m_inBothLists = second;
+    } else {
+        g_secondList.push_back(this);
+        m_onSecondList = true;
+    }
 }
 
 CHit::~CHit()
 {
-    if (!m_onSweepList) return;
+    if (!m_onSweepList && !m_onSecondList) return;
     HitListGuard guard;
-    g_sweepList.erase(std::remove(g_sweepList.begin(), g_sweepList.end(), this), g_sweepList.end());
+    std::erase(g_sweepList, this);
+    std::erase(g_secondList, this);
 }
 
 CHit* CHit::SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, uint32_t groupMask)
@@ -107,12 +117,20 @@ void CHit::ClearAllLists()
     HitListGuard guard;
     for (CHit* hit : g_sweepList) hit->m_onSweepList = false;
     g_sweepList.clear();
+    for (CHit* hit : g_secondList) hit->m_onSecondList = false;
+    g_secondList.clear();
 }
 
 size_t CHit::GetSweepListSize()
 {
     HitListGuard guard;
     return g_sweepList.size();
+}
+
+size_t CHit::GetSecondListSize()
+{
+    HitListGuard guard;
+    return g_secondList.size();
 }
 
 void CHit::InitLock()

@@ -18,12 +18,17 @@ class CWinThreadSync;
 // their lock (made at start-up, deleted at shutdown).
 class CHit {
 public:
-    // Switch 2 puts the object on the sweep list.
+    // Switch 2 puts the object on the sweep list; switch 1 alone on the
+    // second list, which is never swept; both mark it and list it nowhere
+    // else.
     static constexpr int kSweepList = 2;
+    static constexpr int kSecondList = 1;
     // Values of the flags word.
     static constexpr uint32_t kFlagLoaded = 1;
     static constexpr uint32_t kFlagChairOff = 2;
     static constexpr uint32_t kFlagDoorOpen = 4;
+    // The groups the characters sweep: 8, 10, 11, 12, 13, 14 and 19.
+    static constexpr uint32_t kCharaGroups = 0x87D00;
     // Bits of the flags word that keep an object out of sweeps.
     static constexpr uint32_t kDisableMask = kFlagChairOff | kFlagDoorOpen;
 
@@ -55,18 +60,21 @@ public:
     const Eigen::Matrix4f* GetFollowedTransform() const { return m_followed; }
 
     int32_t m_group = 0; // 0-31; the sweep's group mask selects by this bit
-    int32_t m_values[2] = {0, 0};
-    uint32_t m_flags = 0;
+    int32_t m_values[2] = {0, 0}; // the creator's value
+    uint32_t m_flags = 0;         // values of kDisableMask keep it out of sweeps
     uint8_t m_flagByte = 0;
+    bool m_inBothLists = false;
 
     // Tests `query` (test function `mode`, faces filtered by
     // `attributeMask`) against every enabled object of the sweep list whose
     // group is in `groupMask`; returns the last one hit, or null. The
     // query's hit record then holds the nearest contact.
     static CHit* SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, uint32_t groupMask);
-    // Empties the global lists; the bodies stay alive.
+    // Empties the global lists; the bodies stay alive (their owners delete
+    // them).
     static void ClearAllLists();
     static size_t GetSweepListSize();
+    static size_t GetSecondListSize();
 
     static void InitLock();
     static void ReleaseLock();
@@ -75,7 +83,8 @@ public:
 
 private:
     pel::CTCollider m_collider;
-    std::string m_name;
+    std::string m_name = "noname";
     const Eigen::Matrix4f* m_followed = nullptr;
     bool m_onSweepList = false;
+    bool m_onSecondList = false;
 };

@@ -26,8 +26,16 @@ public:
     static constexpr int kBitEventEnd = 9;
     static constexpr int kBitRiding = 37;
 
-    CPlayer() = default;
+    // Player-controlled, standing idle.
+    CPlayer()
+    {
+        m_isPlayerControlled = 1;
+        ChangeState(&CCharaBase::IdleState);
+    }
     ~CPlayer() override = default;
+
+    using CCharaBase::ChangeState;
+    bool IsPlayer() const override { return true; }
 
     // Something is carried above the head (state bit 4).
     virtual bool IsCarrying() const { return false; }
@@ -50,7 +58,7 @@ public:
     // After the rucksack selection changed.
     virtual void ChangeState() {}
     // The action code the player object hands over while it is busy.
-    virtual void SetActionCode(int32_t /*code*/) {}
+    void SetActionCode(int32_t /*code*/) override {}
     // Pauses the commander, goes idle and runs the held-item action.
     virtual void StartHeldAction(int32_t /*subCode*/) {}
     // Shows the model of a held item ("it_common_%03d_00").
@@ -95,11 +103,12 @@ public:
     // Running either of the day-end states.
     virtual bool IsInDayEndState() const { return false; }
 
-    // What the field phase asks of the player.
-    virtual bool IsFreeToMove() const { return !IsPaused(); }
-    virtual bool CanAct() const { return IsReady(); }
+    // What the field phase asks of the player: controlled and idle,
+    // walking or running.
+    virtual bool IsFreeToMove() const { return IsPlayerControlled() && (IsIdle() || IsWalking() || IsRunning()); }
+    // The same, the three states asked first.
+    bool IsInFreeState() const { return (IsIdle() || IsWalking() || IsRunning()) && IsPlayerControlled(); }
     virtual bool IsControllable() const { return true; }
-    virtual bool IsTalking() const { return false; }
     virtual bool HasStateBit(int /*bit*/) const { return false; }
     // Where the area checks probe while riding.
     virtual CharaVector GetRidingProbePoint() const { return GetPosition(); }

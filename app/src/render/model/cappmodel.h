@@ -88,6 +88,8 @@ public:
     // Of the first active track; nothing without one.
     virtual void SetMotionFrame(float frame);
     virtual bool IsVisible() const { return visible; }
+    // The flag the display bindings set.
+    virtual bool GetUserFlag() const { return userFlag; }
 
     // Whole-model test, cached until a colour pass clears it.
     bool IsOutsideView();
@@ -160,6 +162,7 @@ public:
     bool pendingRemoval = false;
     Eigen::Matrix4f collisionMatrix = Eigen::Matrix4f::Identity();
     uint32_t objectFlags = 0;
+    bool userFlag = false;
 
 private:
     MotionTrack* FirstActiveTrack();

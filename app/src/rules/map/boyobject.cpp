@@ -175,7 +175,7 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
     if (registry == nullptr) {
         return;
     }
-    if (registry->CountOfType(CCharaMng::kTypePlayer) > 0) {
+    if (registry->CountByKind(CCharaMng::kTypePlayer) > 0) {
         if (CPlayer* twin = registry->GetActivePlayer()) {
             owner->BindTwin(twin);
             twin->SetShown(true);
@@ -193,7 +193,8 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
         MarkPlayerPositionUsed();
     }
     if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw)) {
-        twin->SetCharaKey(0);
+        // The player's map object index; the id stays the manager's.
+        twin->SetMapObjectIndex(0);
         owner->BindTwin(twin);
     }
 }

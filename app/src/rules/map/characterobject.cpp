@@ -327,7 +327,7 @@ void CharacterObject::SetLocation(const MapLocation& location)
         const int32_t stage = live != nullptr ? GetStageMapId(location.mapId, *live) : GetMapAreaKind(location.mapId);
         if (stage == 12 || stage == 14) {
             const CharaVector& at = m_twin->GetPosition();
-            m_twin->PlaceOnGround(ToChara(MapToWorldPos(stage, x, y), at.y));
+            m_twin->PlaceAtPoint(ToChara(MapToWorldPos(stage, x, y), at.y));
         }
     }
     if (IsTwinRegistered()) {

@@ -353,7 +353,6 @@ MapObject::DisplayObject* DwarfObject::CreateDisplayObject()
         return display;
     }
     BindTwin(twin);
-    twin->SetCharaKey(kFirstObject + m_dwarf);
     twin->SetMapObjectIndex(kFirstObject + m_dwarf);
     twin->SetScale({kOne, kOne, kOne});
     EnterTwinState(m_displayState);

@@ -193,7 +193,7 @@ void HumanBaseObject::StepTwin()
     if (direction == kDirectionFree) {
         twin->ReleaseTargetYaw();
     } else if (direction == kDirectionSpecial) {
-        twin->RequestSpecialAction();
+        twin->StopTurning();
     } else if (twinDirection != direction) {
         twin->SetTargetYaw(DirectionAngle(direction), false);
     }

@@ -40,6 +40,7 @@
 #include "sys/sound/gamesound.h"
 #include "sys/steam/steamservices.h"
 #include "sys/task/ctaskmng.h"
+#include "sys/releasedeferred.h"
 #include "sys/thread/cthreadbase.h"
 #include "sys/thread/cwinthreadsync.h"
 #include "ui/ckeyiconmng.h"
@@ -187,6 +188,10 @@ CPelAppSystem::CPelAppSystem()
         else delete archive;
     };
     SetStageReleaser(stage);
+    pel::SetDeferredReleaser([](const void* key, void* object, void (*destroy)(void*)) {
+        if (CPelAppSystem* system = CPelAppSystem::GetInstance()) system->QueueRelease(key, object, destroy);
+        else destroy(object);
+    });
 
     OpenResidentArchives();
     PreloadShaders();
@@ -234,6 +239,7 @@ CPelAppSystem::CPelAppSystem()
 CPelAppSystem::~CPelAppSystem()
 {
     SetStageReleaser({});
+    pel::SetDeferredReleaser(nullptr);
     if (pel::CControllerOld* pad = Pad0()) {
         if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
             pad->StopRumble();

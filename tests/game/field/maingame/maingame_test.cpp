@@ -247,7 +247,7 @@ TEST_F(MainGameTest, DestructionLeavesNoMainGameBehind)
     game.reset();
     ASSERT_NE(CCharaMng::GetInstance(), nullptr);
     EXPECT_EQ(dynamic_cast<RecordingCharaMng*>(CCharaMng::GetInstance()), nullptr);
-    EXPECT_EQ(CCharaMng::GetInstance()->CountOfType(CCharaMng::kTypePlayer), 0);
+    EXPECT_EQ(CCharaMng::GetInstance()->CountByKind(CCharaMng::kTypePlayer), 0);
     EXPECT_EQ(CRenderManager::GetInstance()->GetPassCount(), 0u);
     // The system keys hold 0xF001 as a pad binding and nothing else of the two.
     EXPECT_EQ(pad.RemoveKeyCallback(CMainGameTask::kPointerBindingA), 0);

@@ -399,7 +399,7 @@ TEST_F(LivestockTest, RefreshesLeaveOneTwinAndANewCowTakesTheKeptOne)
         for (int i = 0; i < 6; ++i) {
             animal->RefreshDisplay();
         }
-        EXPECT_EQ(twins.mng->CountOfType(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
+        EXPECT_EQ(twins.mng->CountByKind(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
         CCharaBase* shown = twins.mng->FindByKey(record->GetObjectIndex());
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown, animal->GetTwin());
@@ -410,7 +410,7 @@ TEST_F(LivestockTest, RefreshesLeaveOneTwinAndANewCowTakesTheKeptOne)
             animal = std::make_unique<CowObject>(&manager, record);
             animal->RefreshDisplay();
             EXPECT_EQ(animal->GetTwin(), shown);
-            EXPECT_EQ(twins.mng->CountOfType(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
+            EXPECT_EQ(twins.mng->CountByKind(FARMMAIN::MAP::AnimalBaseObject::kTwinType), 1);
         }
         animal.reset();
         if (CCharaBase* left = twins.mng->FindByKey(record->GetObjectIndex())) {

@@ -425,7 +425,16 @@ TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)
     EXPECT_EQ(twins.spawned[0], std::make_pair(53, 3));
     auto* twin = dynamic_cast<CNpcDwarf*>(dwarf->GetTwin());
     ASSERT_NE(twin, nullptr);
-    EXPECT_EQ(twin->GetCharaKey(), 49);
+    EXPECT_EQ(twin->GetMapObjectIndex(), 49);
+    ASSERT_NE(CCharaMng::GetInstance(), nullptr);
+    EXPECT_EQ(CCharaMng::GetInstance()->FindByCharaId(twin->GetCharaKey()), twin);
+    EXPECT_EQ(dwarf->GetTwinId(), twin->GetCharaKey());
+    // The id is the manager's own: the next spawn gets the next one.
+    CCharaBase* probe = CCharaMng::GetInstance()->SpawnChara(1, 0, 9, {}, 0.0f);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->GetCharaKey(), twin->GetCharaKey() + 1);
+    CCharaMng::GetInstance()->DeleteChara(probe);
+    twins.spawned.pop_back();
     EXPECT_TRUE(twin->IsShown());
 
     dwarf->ShowWorkEffect(kFarm, 310, 290);
@@ -443,7 +452,7 @@ TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)
     EXPECT_EQ(sounds.played.size(), 1u);
 
     dwarf.reset();
-    EXPECT_EQ(twins.mng->CountOfType(3), 0);
+    EXPECT_EQ(twins.mng->CountByKind(3), 0);
 }
 
 TEST_F(DwarfTest, AfterALoadTheJobTableIsEmptyAndEachDwarfDecidesAgain)

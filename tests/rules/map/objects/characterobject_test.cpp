@@ -128,13 +128,23 @@ TEST(CharacterObjectAnimation, AnIdOfNeitherTableDoesNothing)
     EXPECT_EQ(CharacterObject::DummyCodeFor(2736), 67);
 }
 
-TEST(CharacterObjectAnimation, NoRegistryOrFactoryLeavesItUnbound)
+TEST(CharacterObjectAnimation, NoRegistryLeavesItUnboundAndTheManagersFactoryMakesTheDummy)
 {
+    delete CCharaMng::GetInstance();
+    {
+        TestCharacter ch(nullptr, {kShown, 0.0f, 0.0f, 0});
+        ch.PlayAnimation(708);
+        EXPECT_EQ(ch.GetTwin(), nullptr);
+        EXPECT_FALSE(ch.IsActionDone());
+    }
+    // Without a test's hook the manager builds the dummy itself.
     CCharaMng::Create();
     TestCharacter ch(nullptr, {kShown, 0.0f, 0.0f, 0});
     ch.PlayAnimation(708);
-    EXPECT_EQ(ch.GetTwin(), nullptr);
-    EXPECT_FALSE(ch.IsActionDone());
+    ASSERT_NE(ch.GetTwin(), nullptr);
+    EXPECT_EQ(ch.GetTwin()->GetCharaCode(), CharacterObject::DummyCodeFor(708));
+    EXPECT_EQ(ch.GetTwin()->GetCharaType(), CCharaMng::kTypeProp);
+    EXPECT_TRUE(CCharaMng::GetInstance()->Contains(ch.GetTwin()));
 }
 
 class MoodScene : public CAdvScene {
@@ -280,13 +290,13 @@ TEST(CharacterObjectTwin, AnEventDummyGoesWithTheDisplay)
         ch.RefreshDisplay();
         EXPECT_FALSE(registry.mng->Contains(dummy)) << i;
     }
-    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0);
+    EXPECT_EQ(registry.mng->CountByKind(CharacterObject::kDummyCharaType), 0);
     {
         TestCharacter shortLived(nullptr, {kShown, 0.0f, 0.0f, 0});
         shortLived.PlayAnimation(708);
         ASSERT_NE(shortLived.GetTwin(), nullptr);
     }
-    EXPECT_EQ(registry.mng->CountOfType(CharacterObject::kDummyCharaType), 0) << "nor outlives its character";
+    EXPECT_EQ(registry.mng->CountByKind(CharacterObject::kDummyCharaType), 0) << "nor outlives its character";
 }
 
 TEST(CharacterObjectTwin, DisplayDestructionLetsGoButKeepsTheTwinRegistered)

@@ -38,9 +38,9 @@ public:
     void RequestAction(int32_t request) override { journal.push_back("request " + std::to_string(request)); }
     void BeginHeldItemPose() override { journal.push_back("begin pose"); }
     void EndHeldItemPose() override { journal.push_back("end pose"); }
-    void PlaceOnGround(const CharaVector& p) override
+    void PlaceAtPoint(const CharaVector& p) override
     {
-        CCharaBase::PlaceOnGround(p);
+        CCharaBase::PlaceAtPoint(p);
         journal.push_back("ground " + Pos(p));
     }
     bool IsActionMotionDone() const override { return motionDone; }

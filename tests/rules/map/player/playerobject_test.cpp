@@ -316,16 +316,21 @@ TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
     f.data.player.gender = 1;
     f.data.player.faceType = 2;
     f.boy->RefreshDisplay();
-    ASSERT_EQ(registry.CountOfType(CCharaMng::kTypePlayer), 1) << "none was registered";
+    ASSERT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1) << "none was registered";
     CCharaBase* spawned = f.boy->GetTwin();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetCharaCode(), 5);
-    EXPECT_EQ(spawned->GetCharaKey(), 0);
+    // Found by its map object index and by the id the manager gave it.
+    EXPECT_EQ(spawned->GetMapObjectIndex(), 0);
+    EXPECT_NE(spawned->GetCharaKey(), 0);
+    EXPECT_EQ(registry.FindByCharaId(spawned->GetCharaKey()), spawned);
+    EXPECT_EQ(registry.FindByKey(0), spawned);
+    EXPECT_EQ(f.boy->GetTwinId(), spawned->GetCharaKey());
 
     f.boy->RefreshDisplay();
     EXPECT_EQ(f.boy->GetTwin(), &active.twin) << "a registered player: the active one";
     EXPECT_TRUE(active.twin.IsShown());
-    EXPECT_EQ(registry.CountOfType(CCharaMng::kTypePlayer), 1);
+    EXPECT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
     f.boy->ReleaseDisplay();
     registry.DeleteChara(spawned);
     registry.SetFactory({});

@@ -320,12 +320,12 @@ TEST_F(WildTest, EachDisplayTakesItsCreatureAlong)
         holder->RefreshDisplay();
     }
     EXPECT_EQ(registry.made.size(), 7u);
-    EXPECT_EQ(registry.mng->CountOfType(7), 1) << "one creature at a time";
+    EXPECT_EQ(registry.mng->CountByKind(7), 1) << "one creature at a time";
     CCharaBase* shown = Look(*holder).creature;
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(registry.mng->Contains(shown));
     holder.reset();
-    EXPECT_EQ(registry.mng->CountOfType(7), 0) << "nor outlives its holder";
+    EXPECT_EQ(registry.mng->CountByKind(7), 0) << "nor outlives its holder";
 }
 
 TEST_F(WildTest, ACicadaSitsOnItsSpotAndFliesToTheNext)

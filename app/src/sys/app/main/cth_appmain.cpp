@@ -8,6 +8,7 @@
 
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/chara/charaservices.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/farmmodel.h"
@@ -22,6 +23,8 @@
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
 #include "render/model/cappmodel.h"
+#include "rules/map/livecharaservices.h"
+#include "rules/state/livegamestateview.h"
 #include "rules/state/livescenestate.h"
 #include "rules/state/rulesmode.h"
 #include "storage/arc/carcmng.h"
@@ -54,6 +57,7 @@
 #include "sys/steam/steamservices.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
+#include "ui/gamestateview.h"
 #include "sys/base/log.h"
 
 namespace pel {
@@ -172,6 +176,11 @@ void StartUp()
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
+    // The record and the services above the characters.
+    static FARMMAIN::LiveGameStateView s_stateView;
+    SetGameStateView(&s_stateView);
+    static FARMMAIN::MAP::LiveCharaServices s_charaServices;
+    SetCharaServices(&s_charaServices);
     SetFarmStateApplier(&ApplyFarmStateToBgModel);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());

@@ -1,0 +1,76 @@
+#include <memory>
+
+#include "game/chara/ccharamng.h"
+#include "game/chara/charaservices.h"
+#include "game/chara/cnpcbase.h"
+#include "game/chara/cnpcdwarf.h"
+#include "game/chara/cpets.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/cwildanimal.h"
+
+namespace {
+
+constexpr int32_t kChildBaby = 49;
+constexpr uint32_t kChildGrownDays = 60;
+
+} // namespace
+
+CCharaMng::CharaClass CCharaMng::ChooseCharaClass(int32_t type, int32_t code)
+{
+    switch (type) {
+    case kTypePlayer: return CharaClass::Player;
+    case kTypeTownsperson:
+        if (code == 39 || code == 40) return CharaClass::Child;
+        if (code == 34) return CharaClass::Velkimo;
+        if (code == 31) return CharaClass::Holvik;
+        return CharaClass::NpcBase;
+    case kTypeDwarf: return CharaClass::Dwarf;
+    case kTypeProp: return CharaClass::Dummy;
+    default: break;
+    }
+    if (code == 57) return CharaClass::Horse;
+    if ((code >= 68 && code <= 71) || code == 80) return CharaClass::Hen;
+    if ((code >= 72 && code <= 79) || code == 81 || code == 82) return CharaClass::Cow;
+    if (code >= 83 && code <= 87) return CharaClass::Wild;
+    if (code >= 58 && code <= 67) return CharaClass::Dog;
+    return CharaClass::Plain;
+}
+
+int32_t CCharaMng::ChildCode(int32_t code)
+{
+    uint32_t ageDays = 0;
+    int32_t kind = 0;
+    // Without a child record the code asked for stays.
+    if (!GetCharaServices()->GetChildRecord(ageDays, kind)) return code;
+    if (ageDays < kChildGrownDays) return kChildBaby;
+    return kind == 1 ? 39 : 40;
+}
+
+std::unique_ptr<CCharaBase> CCharaMng::CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
+                                                   int32_t type, int32_t variant)
+{
+    // The classes whose own issues have not landed are their seams here.
+    std::unique_ptr<CCharaBase> chara;
+    switch (ChooseCharaClass(type, code)) {
+    case CharaClass::Player: chara = std::make_unique<CPlayer>(); break;
+    case CharaClass::Child:
+        code = ChildCode(code);
+        chara = std::make_unique<CNpcBase>();
+        break;
+    case CharaClass::Velkimo:
+    case CharaClass::Holvik:
+    case CharaClass::NpcBase:
+    case CharaClass::Hen: chara = std::make_unique<CNpcBase>(); break;
+    case CharaClass::Dwarf: chara = std::make_unique<CNpcDwarf>(); break;
+    case CharaClass::Horse: chara = std::make_unique<CPetHorse>(); break;
+    case CharaClass::Cow: chara = std::make_unique<CAniCow>(); break;
+    case CharaClass::Wild: chara = std::make_unique<CWildAnimal>(); break;
+    case CharaClass::Dog: chara = std::make_unique<CPetDog>(); break;
+    case CharaClass::Dummy:
+    case CharaClass::Plain: chara = std::make_unique<CCharaBase>(); break;
+    }
+    chara->SetupModel(code, variant, spawn, charaId);
+    chara->SetCharaKey(charaId);
+    chara->SetKind(type);
+    return chara;
+}

@@ -1,0 +1,208 @@
+#include <cmath>
+
+#include "game/chara/ccharabase.h"
+#include "game/chara/ccommander.h"
+#include "game/chara/chit.h"
+#include "geom/collision/ctcollider.h"
+
+namespace {
+
+constexpr int kBitNoGround = 28;
+constexpr int kBitOnLocationMesh = 36;
+constexpr int32_t kLocationMeshGroup = 11;
+constexpr int kTestGround = 2;
+constexpr int kTestPlain = 0;
+constexpr uint32_t kGroundHeightMask = 0x3E0E7F;
+constexpr float kNormalBlend = 0.7f;
+
+// The ground masks of most codes, and of the three that also stand on
+// water (attribute 1024).
+struct GroundMasks {
+    uint32_t sweep;
+    uint32_t accepted;
+};
+GroundMasks GroundMasksOf(int32_t code)
+{
+    if (code == 35 || code == 36 || code == 57) return {0x67F, 1024};
+    return {0x27F, 8};
+}
+
+pel::CTVector Point(float x, float y, float z) { return pel::CTVector(x, y, z, 1.0f); }
+pel::CTVector Direction(float x, float y, float z) { return pel::CTVector(x, y, z, 0.0f); }
+
+// The attribute bit of the contact's surface group.
+int32_t AttributeOf(const pel::CTHitResult& hit) { return hit.group < 31 ? int32_t(1u << hit.group) : 0; }
+
+} // namespace
+
+bool CCharaBase::SkipsGroundSnap() const
+{
+    if (m_code >= 50 && m_code <= 56) return true;
+    return m_code >= 68 && m_code <= 82 && m_kind != 9;
+}
+
+void CCharaBase::SnapToGround(bool force)
+{
+    if (m_groundDone != 0 && !force) return;
+    m_groundDone = 1;
+    const GroundMasks masks = GroundMasksOf(m_code);
+    m_collisionRadius = 5.0f;
+    m_secondRadius = 5.0f;
+    m_groundPoint = Eigen::Vector3f(m_position.x, m_position.y, m_position.z);
+
+    pel::CTCapsule column(Point(m_position.x, m_position.y + 1000.0f, m_position.z), Direction(0.0f, -3000.0f, 0.0f),
+                          0.1f);
+    pel::CTCollider capsule(&column);
+    if (CHit* hit = CHit::SweepAll(masks.sweep, capsule, kTestGround, CHit::kCharaGroups)) {
+        const pel::CTHitResult& contact = capsule.GetHitResult();
+        m_groundHit = hit;
+        m_groundPoint.y() = contact.point.y();
+        const Eigen::Vector3f normal(contact.normal.x(), contact.normal.y(), contact.normal.z());
+        const int32_t attribute = AttributeOf(contact);
+        if (normal.y() > 0.5f && attribute <= int32_t(masks.accepted)) {
+            m_groundNormal += kNormalBlend * (normal - m_groundNormal);
+        }
+        m_groundAttribute = attribute;
+        SetStateBitTo(kBitOnLocationMesh, hit->m_group == kLocationMeshGroup);
+        ClearStateBit(kBitNoGround);
+    } else {
+        pel::CTSegment down(Point(m_position.x, m_position.y + m_probeHeight, m_position.z),
+                            Direction(0.0f, -m_probeHeight, 0.0f));
+        pel::CTCollider ray(&down);
+        if (CHit* rayHit = CHit::SweepAll(masks.sweep, ray, kTestGround, CHit::kCharaGroups)) {
+            const pel::CTHitResult& contact = ray.GetHitResult();
+            m_groundHit = rayHit;
+            m_groundPoint = Eigen::Vector3f(contact.point.x(), contact.point.y(), contact.point.z());
+            m_groundAttribute = AttributeOf(contact);
+            SetStateBitTo(kBitOnLocationMesh, rayHit->m_group == kLocationMeshGroup);
+            ClearStateBit(kBitNoGround);
+        } else {
+            SetStateBit(kBitNoGround);
+        }
+    }
+    m_position.y = m_groundPoint.y();
+}
+
+void CCharaBase::SnapIfGrounded()
+{
+    if (!SkipsGroundSnap()) SnapToGround(false);
+}
+
+float CCharaBase::GroundHeightBelow(const Eigen::Vector3f& point, Eigen::Vector3f* normal) const
+{
+    pel::CTSegment down(Point(point.x(), point.y() + m_probeHeight, point.z()), Direction(0.0f, -m_probeHeight, 0.0f));
+    pel::CTCollider ray(&down);
+    if (CHit::SweepAll(kGroundHeightMask, ray, kTestPlain, CHit::kCharaGroups) == nullptr) return point.y();
+    const pel::CTHitResult& contact = ray.GetHitResult();
+    if (normal != nullptr) *normal = Eigen::Vector3f(contact.normal.x(), contact.normal.y(), contact.normal.z());
+    return contact.point.y();
+}
+
+void CCharaBase::PlaceAtPoint(const CharaVector& position)
+{
+    m_position = position;
+    m_groundDone = 0;
+    if (!SkipsGroundSnap()) {
+        SnapToGround(false);
+        m_position.y = m_groundPoint.y();
+    }
+    UpdateOrientation();
+    UpdateMotion(0.0f);
+    UpdateTransformsFromParent(true);
+    UpdateSkinMatrices();
+}
+
+void CCharaBase::PlaceAt(const CharaVector& position, float yaw)
+{
+    SetYaw(yaw);
+    if (m_commander != nullptr) m_commander->referenceYaw = yaw;
+    m_velocity.x() = 0.0f;
+    m_velocity.z() = 0.0f;
+    PlaceAtPoint(position);
+}
+
+namespace {
+
+constexpr int kBitFirstPush = 19;
+constexpr int kBitMoveUndone = 20;
+constexpr int kBitWallHit = 21;
+constexpr int kBitInFarmRect = 23;
+constexpr int kBitAchieved90 = 32;
+constexpr int kBitAchieved50 = 33;
+constexpr int kBitAchieved30 = 34;
+constexpr int kTestPush = 1;
+
+} // namespace
+
+void CCharaBase::MoveAndCollide()
+{
+    // 1. The farm rectangle needs the background task: not reached here yet.
+    m_prevPosition = m_position;
+    for (int bit = kBitFirstPush; bit <= kBitInFarmRect; ++bit) ClearStateBit(bit);
+    // 2.
+    if (m_paused != 0) {
+        m_velocity.x() = 0.0f;
+        m_velocity.z() = 0.0f;
+    }
+    // 4, 5.
+    Eigen::Vector3f move = m_velocity + m_push;
+    m_push.setZero();
+    const bool airborne = TestStateBit(kBitAirborne);
+    if (!airborne && m_velocity.y() < 0.0f) m_velocity.y() = 0.0f;
+    // 6, 7.
+    m_groundDone = 0;
+    if (!SkipsGroundSnap()) SnapToGround(false);
+    if (airborne && m_position.y - m_groundPoint.y() > 8.0f) {
+        ++m_airFrames;
+    } else {
+        m_airFrames = 0;
+    }
+    // 8b. The player's sphere against the walls, pushed out up to twice.
+    if (m_isPlayerControlled != 0 && !airborne && (move.x() != 0.0f || move.z() != 0.0f)) {
+        const float radius = m_collisionRadius * (TestStateBit(kBitRiding) ? 2.0f : 1.0f) * m_radiusFactor;
+        pel::CTSphere ball(Point(0.0f, 0.0f, 0.0f), radius);
+        ball.PlaceOnPoint(Point(m_position.x + move.x(), m_position.y + move.y(), m_position.z + move.z()));
+        pel::CTCollider body(&ball);
+        for (int hits = 0; hits < 3; ++hits) {
+            body.MarkDirty();
+            if (CHit::SweepAll(m_moveMask, body, kTestPush, CHit::kCharaGroups) == nullptr) break;
+            if (hits == 2) {
+                SetStateBit(kBitMoveUndone);
+                m_position = m_prevPosition;
+                move.setZero();
+                break;
+            }
+            SetStateBit(hits == 0 ? kBitWallHit : kBitFirstPush);
+            const pel::CTHitResult& contact = body.GetHitResult();
+            const Eigen::Vector3f c(contact.point.x(), contact.point.y(), contact.point.z());
+            const Eigen::Vector3f n(contact.normal.x(), contact.normal.y(), contact.normal.z());
+            const float slide = (n.y() * move.y() + n.x() * move.z() - n.z() * move.x()) * 0.01f;
+            move = Eigen::Vector3f(-n.z() * slide, 0.0f, n.x() * slide);
+            const Eigen::Vector3f out = c + n * (radius + 0.01f);
+            m_position.x = out.x() + move.x();
+            m_position.y = out.y() - radius;
+            m_position.z = out.z() + move.z();
+            ball.PlaceOnPoint(Point(m_position.x, m_position.y, m_position.z));
+        }
+    }
+    // 12.
+    m_position.x += move.x();
+    m_position.y += move.y();
+    m_position.z += move.z();
+    // 13.
+    const float requested = move.x() * move.x() + move.z() * move.z();
+    if (requested > 0.0001f) {
+        const float dx = m_position.x - m_prevPosition.x;
+        const float dz = m_position.z - m_prevPosition.z;
+        const float achieved = std::sqrt((dx * dx + dz * dz) / requested);
+        SetStateBitTo(kBitAchieved90, achieved > 0.9f);
+        SetStateBitTo(kBitAchieved50, achieved > 0.5f);
+        SetStateBitTo(kBitAchieved30, achieved > 0.3f);
+    } else {
+        SetStateBit(kBitAchieved90);
+        SetStateBit(kBitAchieved50);
+        SetStateBit(kBitAchieved30);
+    }
+    // 14.
+    m_root.m_translation = Eigen::Vector3f(m_position.x, m_position.y, m_position.z) + m_drawOffset;
+}

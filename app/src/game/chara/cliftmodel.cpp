@@ -1,0 +1,12 @@
+#include "game/chara/cliftmodel.h"
+
+#include "game/chara/charaservices.h"
+
+bool CLiftModel::GetUserFlag() const
+{
+    if (followsPlayer == 0) return CAppModel::GetUserFlag();
+    const CharaServices* services = GetCharaServices();
+    bool shown = true;
+    if (!services->HasMainGame() || !services->GetPlayerCarryFlag(shown)) return true;
+    return shown;
+}

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "game/chara/ccharabase.h"
+
+namespace {
+
+TEST(CharaTargets, ANewTargetMustBeAHundredthAway)
+{
+    CCharaBase chara;
+    chara.SetTargetPosition({0.005f, 0.0f, 0.0f, 1.0f});
+    EXPECT_FALSE(chara.HasTarget());
+    chara.SetTargetPosition({3.0f, 0.0f, 4.0f, 1.0f});
+    EXPECT_TRUE(chara.HasTarget());
+    EXPECT_EQ(chara.GetTargetPosition(), Eigen::Vector3f(3, 0, 4));
+
+    chara.SetPosition({1.0f, 2.0f, 3.0f, 1.0f});
+    chara.StopMoving();
+    EXPECT_FALSE(chara.HasTarget());
+    EXPECT_EQ(chara.GetTargetPosition(), Eigen::Vector3f(1, 2, 3));
+    chara.SetTargetPosition({1.0f, 2.005f, 3.0f, 1.0f});
+    EXPECT_FALSE(chara.HasTarget());
+    chara.SetTargetPosition({1.0f, 2.02f, 3.0f, 1.0f});
+    EXPECT_TRUE(chara.HasTarget());
+}
+
+TEST(CharaTargets, YawTargetsReleaseAndStop)
+{
+    CCharaBase chara;
+    chara.MoveTo({5.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    EXPECT_TRUE(chara.HasTarget());
+    EXPECT_TRUE(chara.IsTurningToTarget());
+    EXPECT_EQ(chara.GetTargetYaw(), 1.0f);
+    EXPECT_EQ(chara.GetYaw(), 0.0f);
+    chara.ReleaseTargetYaw();
+    EXPECT_FALSE(chara.IsTurningToTarget());
+    EXPECT_TRUE(chara.IsYawReleased());
+    chara.SetTargetYaw(-2.0f, true);
+    EXPECT_EQ(chara.GetYaw(), -2.0f);
+    EXPECT_FALSE(chara.IsYawReleased());
+    chara.StopTurning();
+    EXPECT_FALSE(chara.IsTurningToTarget());
+    EXPECT_FALSE(chara.IsYawReleased());
+    EXPECT_TRUE(chara.IsTurnStopped());
+    chara.ClearTurnStopped();
+    EXPECT_FALSE(chara.IsTurnStopped());
+    chara.StopMoving();
+    EXPECT_FALSE(chara.HasTarget());
+}
+
+} // namespace
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ctc/ctcwriter.h"
+#include "game/chara/ccommander.h"
+#include "game/chara/chit.h"
+#include "game/chara/cplayer.h"
+
+namespace {
+
+// A floor at height y over +-50, and a wall at x 10 facing -x, as hit
+// objects of the location meshes' group.
+class CharaGround : public ::testing::Test {
+protected:
+    void SetUp() override { CHit::ClearAllLists(); }
+    void TearDown() override
+    {
+        CHit::ClearAllLists();
+        bodies.clear();
+    }
+    void Add(const std::string& attr, const std::vector<Eigen::Vector3f>& quad, int32_t group = 11)
+    {
+        pel::ctc::Writer w;
+        w.AddAttr(attr);
+        pel::ctc::Part part;
+        pel::ctc::AddQuad(part, quad[0], quad[1], quad[2], quad[3], 0);
+        w.AddPart(part);
+        images.push_back(w.Build());
+        bodies.push_back(std::make_unique<CHit>());
+        ASSERT_TRUE(bodies.back()->Init(images.back().data(), images.back().size(), group, 0, 0));
+    }
+    void Floor(float y, const std::string& attr = "COL_FLOOR_GROUND")
+    {
+        Add(attr, {{-50, y, -50}, {-50, y, 50}, {50, y, 50}, {50, y, -50}});
+    }
+    void WallAtX(float x) { Add("COL_WALL_NORMAL", {{x, -10, -50}, {x, -10, 50}, {x, 50, 50}, {x, 50, -50}}); }
+
+    std::vector<std::vector<uint8_t>> images;
+    std::vector<std::unique_ptr<CHit>> bodies;
+};
+
+void Player(CPlayer& player, float x, float y, float z)
+{
+    player.SetPosition({x, y, z, 1.0f});
+    player.Velocity().setZero();
+}
+
+TEST_F(CharaGround, ACharacterWithoutSpawnStandsOnTheFloorBeforeItsFirstFrame)
+{
+    Floor(3.0f);
+    CCharaBase chara;
+    chara.SetupModel(0, 0, nullptr, 1);
+    EXPECT_EQ(chara.GetPosition().y, 3.0f);
+    EXPECT_FALSE(chara.TestStateBit(28));
+    EXPECT_TRUE(chara.TestStateBit(36));
+    EXPECT_NEAR(chara.GetGroundNormal().y(), 1.0f, 1e-5f);
+    EXPECT_EQ(chara.GetGroundHit(), bodies[0].get());
+
+    // Without a floor the height stays and bit 28 tells it.
+    CHit::ClearAllLists();
+    chara.SetPosition({0.0f, 7.0f, 0.0f, 1.0f});
+    chara.ExecState();
+    EXPECT_EQ(chara.GetPosition().y, 7.0f);
+    EXPECT_TRUE(chara.TestStateBit(28));
+}
+
+TEST_F(CharaGround, CodesThatStandOnWaterAndCodesNeverSnapped)
+{
+    Floor(2.0f, "COL_WATER");
+    struct Row {
+        int32_t code, kind;
+        float y;
+        bool snapped;
+    };
+    for (const Row& r : {Row{35, 2, 2.0f, true}, Row{36, 2, 2.0f, true}, Row{57, 6, 2.0f, true},
+                         Row{1, 1, 6.0f, true}, Row{50, 3, 6.0f, false}, Row{56, 3, 6.0f, false},
+                         Row{70, 5, 6.0f, false}, Row{70, 9, 6.0f, true}, Row{82, 5, 6.0f, false}}) {
+        CCharaBase chara;
+        chara.SetCharaCode(r.code, r.kind);
+        chara.PlaceAtPoint({0.0f, 6.0f, 0.0f, 1.0f});
+        EXPECT_EQ(chara.GetPosition().y, r.y) << r.code << " " << r.kind;
+        // A snap that finds no ground says so; a skipped one says nothing.
+        EXPECT_EQ(chara.TestStateBit(28), r.snapped && r.y == 6.0f) << r.code << " " << r.kind;
+        EXPECT_EQ(chara.SkipsGroundSnap(), !r.snapped);
+    }
+}
+
+TEST_F(CharaGround, ThePlayerStopsAtTheWallWithItsBits)
+{
+    Floor(0.0f);
+    WallAtX(10.0f);
+    CPlayer player;
+    Player(player, 5.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        player.Velocity() = Eigen::Vector3f(1.0f, 0.0f, 0.0f);
+        player.ExecState();
+        EXPECT_TRUE(player.TestStateBit(21)) << frame;
+        EXPECT_FALSE(player.TestStateBit(20));
+        EXPECT_NEAR(player.GetPosition().x, 5.99f, 1e-4f);
+        EXPECT_NEAR(player.GetPosition().z, 0.0f, 1e-5f);
+        // The move left after the push-out is the slide: nothing requested.
+        EXPECT_TRUE(player.TestStateBit(32) && player.TestStateBit(33) && player.TestStateBit(34));
+    }
+    // Free: everything achieved.
+    Player(player, -20.0f, 0.0f, 0.0f);
+    player.Velocity() = Eigen::Vector3f(1.0f, 0.0f, 0.0f);
+    player.ExecState();
+    EXPECT_FALSE(player.TestStateBit(21));
+    EXPECT_TRUE(player.TestStateBit(32));
+    EXPECT_EQ(player.GetPosition().x, -19.0f);
+    // A character that is not the player is not swept.
+    CCharaBase chara;
+    chara.SetPosition({5.0f, 0.0f, 0.0f, 1.0f});
+    chara.Velocity() = Eigen::Vector3f(10.0f, 0.0f, 0.0f);
+    chara.ExecState();
+    EXPECT_EQ(chara.GetPosition().x, 15.0f);
+}
+
+TEST_F(CharaGround, BlockedAfterTwoPushOutsThePlayerIsBackWhereItStarted)
+{
+    Floor(0.0f);
+    WallAtX(10.0f);
+    Add("COL_WALL_NORMAL", {{2.5f, -10, 50}, {2.5f, -10, -50}, {2.5f, 50, -50}, {2.5f, 50, 50}});
+    CPlayer player;
+    Player(player, 6.0f, 0.0f, 0.0f);
+    player.Velocity() = Eigen::Vector3f(0.5f, 0.0f, 0.3f);
+    player.ExecState();
+    EXPECT_TRUE(player.TestStateBit(21));
+    EXPECT_TRUE(player.TestStateBit(19));
+    EXPECT_TRUE(player.TestStateBit(20));
+    EXPECT_EQ(player.GetPosition().x, 6.0f);
+    EXPECT_EQ(player.GetPosition().z, 0.0f);
+    EXPECT_EQ(player.GetPrevPosition().x, 6.0f);
+}
+
+TEST_F(CharaGround, PlacingTurnsTheCommanderAndStandsOnTheGround)
+{
+    Floor(4.0f);
+    CCharaBase chara;
+    chara.SetupModel(0, 0, nullptr, 1);
+    chara.Velocity() = Eigen::Vector3f(1.0f, 2.0f, 3.0f);
+    chara.PlaceAt({1.0f, 20.0f, 2.0f, 1.0f}, 1.25f);
+    EXPECT_EQ(chara.GetYaw(), 1.25f);
+    EXPECT_EQ(chara.GetCommander()->referenceYaw, 1.25f);
+    EXPECT_EQ(chara.Velocity(), Eigen::Vector3f(0, 2, 0));
+    EXPECT_EQ(chara.GetPosition().y, 4.0f);
+    Eigen::Vector3f normal = Eigen::Vector3f::Zero();
+    // The ray reaches from the probe height above the point down to it.
+    EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 0, 0), &normal), 4.0f);
+    EXPECT_NEAR(normal.y(), 1.0f, 1e-5f);
+    EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 5, 0), nullptr), 5.0f);
+}
+
+} // namespace
