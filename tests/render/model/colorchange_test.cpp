@@ -75,9 +75,12 @@ TEST_F(ColorChange, SecondRequestWhilePendingIsDropped)
 {
     const zemw::Bytes image = TintImage({{"wall", "tint"}});
     CAppModel m(image, true);
+    // Whether the worker takes the first request before the second arrives
+    // is the scheduler's choice; on a quiet machine it often wins, and runs
+    // of a thousand tries without a drop were seen, so it gets many tries.
     bool dropped = false;
-    for (int i = 0; i < 1000 && !dropped; ++i) {
-        const float a[4] = {0.1f, 0.2f, float(i) / 1000, 1}, b[4] = {0.9f, 0.9f, 0.9f, 1};
+    for (int i = 0; i < 100000 && !dropped; ++i) {
+        const float a[4] = {0.1f, 0.2f, float(i % 1000) / 1000, 1}, b[4] = {0.9f, 0.9f, 0.9f, 1};
         ASSERT_TRUE(CAppModel::RequestColorChange(a) || (CAppModel::WaitChangeColorIdle(), CAppModel::RequestColorChange(a)));
         dropped = !CAppModel::RequestColorChange(b);
         CAppModel::WaitChangeColorIdle();
