@@ -20,13 +20,13 @@ using FARMMAIN::FarmMainData;
 using FARMMAIN::ItemRecord;
 using FARMMAIN::ItemStack;
 
-constexpr int32_t kFood = 30;       // refrigerator goods, default variant 0
-constexpr int32_t kGradedFood = 40; // refrigerator goods, default variant 4
-constexpr int32_t kSundry = 200;    // shelf goods
-constexpr int32_t kFodder = 375;
-constexpr int32_t kFeed = 376;
-constexpr int32_t kHoe = 8;
-constexpr uint8_t kNoGrade = 255;
+constexpr int32_t kStockFood = 30;       // refrigerator goods, default variant 0
+constexpr int32_t kStockGradedFood = 40; // refrigerator goods, default variant 4
+constexpr int32_t kStockSundry = 200;    // shelf goods
+constexpr int32_t kStockFodder = 375;
+constexpr int32_t kStockFeed = 376;
+constexpr int32_t kStockHoe = 8;
+constexpr uint8_t kStockNoGrade = 255;
 
 // The player twin whose return to idle the queries ask for.
 class IdleRecordingPlayer : public CPlayer {
@@ -49,8 +49,8 @@ std::vector<FARMMAIN::ItemRow> StockItemRows()
         rows[static_cast<size_t>(id)].descriptionId = 2000 + id;
         rows[static_cast<size_t>(id)].graded = 1;
     }
-    rows[kSundry].itemClass = FARMMAIN::kItemClassGoods;
-    rows[kFodder].itemClass = FARMMAIN::kItemClassGoods;
+    rows[kStockSundry].itemClass = FARMMAIN::kItemClassGoods;
+    rows[kStockFodder].itemClass = FARMMAIN::kItemClassGoods;
     return rows;
 }
 
@@ -64,7 +64,7 @@ std::vector<FARMMAIN::ToolRow> StockToolRows()
     return rows;
 }
 
-ShopParamRow Entry(std::initializer_list<std::pair<int, int32_t>> words)
+ShopParamRow StockEntry(std::initializer_list<std::pair<int, int32_t>> words)
 {
     ShopParamRow row;
     row.filled = true;
@@ -72,9 +72,15 @@ ShopParamRow Entry(std::initializer_list<std::pair<int, int32_t>> words)
     return row;
 }
 
-ShopParamRow SmithEntry(int32_t materialCode, int32_t special, int32_t family = 0)
+// An entry that hands over an item (kind 1) or a tool (kind 2).
+ShopParamRow StockGoods(int32_t kind, int32_t id)
 {
-    return Entry({{ShopParamRow::kKind, 3},
+    return StockEntry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, kind}, {ShopParamRow::kGoodsId, id}});
+}
+
+ShopParamRow StockSmithEntry(int32_t materialCode, int32_t special, int32_t family = 0)
+{
+    return StockEntry({{ShopParamRow::kKind, 3},
                   {7, 3},
                   {ShopParamRow::kMaterial1, materialCode},
                   {ShopParamRow::kSpecial, special},
@@ -135,7 +141,7 @@ protected:
     IdleRecordingPlayer player;
 };
 
-void ExpectRecord(const StockListRecord& r, int32_t variant, int32_t count, int32_t index, int32_t pass)
+void ExpectStockRecord(const StockListRecord& r, int32_t variant, int32_t count, int32_t index, int32_t pass)
 {
     EXPECT_EQ(r.variant, variant);
     EXPECT_EQ(r.count, count);
@@ -146,104 +152,104 @@ void ExpectRecord(const StockListRecord& r, int32_t variant, int32_t count, int3
 
 TEST_F(StockQueryTest, AWantedAmountTakesTheRucksackFirstThenTheStore)
 {
-    ASSERT_EQ(Carry(kFood, 3, kNoGrade), 0);
-    Stock(Fridge(), 5, kFood, 4, kNoGrade);
+    ASSERT_EQ(Carry(kStockFood, 3, kStockNoGrade), 0);
+    Stock(Fridge(), 5, kStockFood, 4, kStockNoGrade);
     std::vector<StockListRecord> list;
-    EXPECT_EQ(GetItemCountById(true, kFood, false, &list, 5), 7u);
+    EXPECT_EQ(GetItemCountById(true, kStockFood, false, &list, 5), 7u);
     ASSERT_EQ(list.size(), 2u);
-    ExpectRecord(list[0], 0, 3, 0, -1);
-    ExpectRecord(list[1], 0, 2, 5, -1);
+    ExpectStockRecord(list[0], 0, 3, 0, -1);
+    ExpectStockRecord(list[1], 0, 2, 5, -1);
 
     // Without the rucksack the store alone supplies, the wanted count whole.
     list.clear();
-    EXPECT_EQ(GetItemCountById(true, kFood, true, &list, 5), 4u);
+    EXPECT_EQ(GetItemCountById(true, kStockFood, true, &list, 5), 4u);
     ASSERT_EQ(list.size(), 1u);
-    ExpectRecord(list[0], 0, 4, 5, -1);
+    ExpectStockRecord(list[0], 0, 4, 5, -1);
 
-    EXPECT_EQ(GetItemCountById(false, kFood, false, nullptr, 0), 3u);
-    EXPECT_EQ(GetItemCountById(true, kFood, true, nullptr, 0), 4u);
-    EXPECT_EQ(CountFridgeItem(kFood, nullptr, 0), 4u);
-    EXPECT_EQ(CountShelfItem(kFood, nullptr, 0), 0u);
+    EXPECT_EQ(GetItemCountById(false, kStockFood, false, nullptr, 0), 3u);
+    EXPECT_EQ(GetItemCountById(true, kStockFood, true, nullptr, 0), 4u);
+    EXPECT_EQ(CountFridgeItem(kStockFood, nullptr, 0), 4u);
+    EXPECT_EQ(CountShelfItem(kStockFood, nullptr, 0), 0u);
     data.farm.house.refrigeratorLevel = 0;
-    EXPECT_EQ(CountFridgeItem(kFood, nullptr, 0), 0u);
-    EXPECT_EQ(GetItemCountById(true, kFood, false, nullptr, 0), 3u);
+    EXPECT_EQ(CountFridgeItem(kStockFood, nullptr, 0), 0u);
+    EXPECT_EQ(GetItemCountById(true, kStockFood, false, nullptr, 0), 3u);
 }
 
 TEST_F(StockQueryTest, AStoreOffersLowerVariantsFirstAndTheRucksackItsSlotOrder)
 {
-    Stock(Fridge(), 0, kGradedFood, 2, 0);
-    Stock(Fridge(), 1, kGradedFood, 2, 2);
-    Stock(Fridge(), 2, kGradedFood, 2, kNoGrade);
+    Stock(Fridge(), 0, kStockGradedFood, 2, 0);
+    Stock(Fridge(), 1, kStockGradedFood, 2, 2);
+    Stock(Fridge(), 2, kStockGradedFood, 2, kStockNoGrade);
     // Outside the passes: neither counted nor listed.
-    Stock(Fridge(), 3, kGradedFood, 2, 7);
+    Stock(Fridge(), 3, kStockGradedFood, 2, 7);
     std::vector<StockListRecord> list;
-    EXPECT_EQ(CountFridgeItem(kGradedFood, &list, 5), 6u);
+    EXPECT_EQ(CountFridgeItem(kStockGradedFood, &list, 5), 6u);
     ASSERT_EQ(list.size(), 3u);
-    ExpectRecord(list[0], 4, 2, 2, -1);
-    ExpectRecord(list[1], 0, 2, 0, 0);
-    ExpectRecord(list[2], 2, 1, 1, 2);
-    EXPECT_EQ(CountFridgeItem(kGradedFood, nullptr, 5), 8u);
+    ExpectStockRecord(list[0], 4, 2, 2, -1);
+    ExpectStockRecord(list[1], 0, 2, 0, 0);
+    ExpectStockRecord(list[2], 2, 1, 1, 2);
+    EXPECT_EQ(CountFridgeItem(kStockGradedFood, nullptr, 5), 8u);
 
-    ASSERT_EQ(Carry(kGradedFood, 1, 3), 0);
-    ASSERT_EQ(Carry(kGradedFood, 1, kNoGrade), 1);
-    ASSERT_EQ(Carry(kGradedFood, 1, 0), 2);
-    ASSERT_EQ(Carry(kGradedFood, 1, 6), 3);
+    ASSERT_EQ(Carry(kStockGradedFood, 1, 3), 0);
+    ASSERT_EQ(Carry(kStockGradedFood, 1, kStockNoGrade), 1);
+    ASSERT_EQ(Carry(kStockGradedFood, 1, 0), 2);
+    ASSERT_EQ(Carry(kStockGradedFood, 1, 6), 3);
     list.clear();
-    EXPECT_EQ(GetItemCountById(false, kGradedFood, false, &list, 9), 3u);
+    EXPECT_EQ(GetItemCountById(false, kStockGradedFood, false, &list, 9), 3u);
     ASSERT_EQ(list.size(), 3u);
-    ExpectRecord(list[0], 3, 1, 0, 3);
-    ExpectRecord(list[1], 4, 1, 1, -1);
-    ExpectRecord(list[2], 0, 1, 2, 0);
-    EXPECT_EQ(GetItemCountById(false, kGradedFood, false, nullptr, 0), 4u);
+    ExpectStockRecord(list[0], 3, 1, 0, 3);
+    ExpectStockRecord(list[1], 4, 1, 1, -1);
+    ExpectStockRecord(list[2], 0, 1, 2, 0);
+    EXPECT_EQ(GetItemCountById(false, kStockGradedFood, false, nullptr, 0), 4u);
 }
 
 TEST_F(StockQueryTest, ToolsCountTheRucksackAndTheToolBox)
 {
-    data.player.rucksack.AddTool(kHoe, 1);
-    data.farm.house.GetToolBox().AddTool(kHoe, 2);
-    EXPECT_EQ(GetToolStockCount(true, kHoe, false), 3u);
-    EXPECT_EQ(GetToolStockCount(false, kHoe, false), 1u);
-    EXPECT_EQ(GetToolStockCount(true, kHoe, true), 2u);
+    data.player.rucksack.AddTool(kStockHoe, 1);
+    data.farm.house.GetToolBox().AddTool(kStockHoe, 2);
+    EXPECT_EQ(GetToolStockCount(true, kStockHoe, false), 3u);
+    EXPECT_EQ(GetToolStockCount(false, kStockHoe, false), 1u);
+    EXPECT_EQ(GetToolStockCount(true, kStockHoe, true), 2u);
     EXPECT_EQ(GetToolStockCount(true, 103, false), 0u);
     EXPECT_EQ(GetItemStockCount(nullptr, true, 421, 103, false, nullptr, 0), 0u);
     // An item id counts the item, whatever tool is named.
-    Carry(kFood, 2, kNoGrade);
-    EXPECT_EQ(GetItemStockCount(nullptr, true, kFood, kHoe, false, nullptr, 0), 2u);
+    Carry(kStockFood, 2, kStockNoGrade);
+    EXPECT_EQ(GetItemStockCount(nullptr, true, kStockFood, kStockHoe, false, nullptr, 0), 2u);
 
-    const ShopParamRow hoe = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, kHoe}});
+    const ShopParamRow hoe = StockGoods(2, kStockHoe);
     EXPECT_EQ(GetItemStockCount(&hoe, true, 421, 103, false, nullptr, 0), 3u);
     const ShopParamRow none =
-        Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, 103}});
+        StockGoods(2, 103);
     EXPECT_EQ(GetItemStockCount(&none, true, 421, 103, false, nullptr, 0), 0u);
     const ShopParamRow food =
-        Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, kFood}});
+        StockGoods(1, kStockFood);
     EXPECT_EQ(GetItemStockCount(&food, false, 421, 103, false, nullptr, 0), 2u);
-    const ShopParamRow noGoods = Entry({{ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, kHoe}});
+    const ShopParamRow noGoods = StockEntry({{ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, kStockHoe}});
     EXPECT_EQ(GetItemStockCount(&noGoods, true, 421, 103, false, nullptr, 0), 0u);
 
-    EXPECT_TRUE(TakeOneTool(kHoe));
-    EXPECT_EQ(GetToolStockCount(false, kHoe, false), 0u);
-    EXPECT_FALSE(TakeOneTool(kHoe));
-    EXPECT_EQ(data.farm.house.GetToolBox().CountTool(kHoe), 2);
+    EXPECT_TRUE(TakeOneTool(kStockHoe));
+    EXPECT_EQ(GetToolStockCount(false, kStockHoe, false), 0u);
+    EXPECT_FALSE(TakeOneTool(kStockHoe));
+    EXPECT_EQ(data.farm.house.GetToolBox().CountTool(kStockHoe), 2);
 }
 
 TEST_F(StockQueryTest, StorageCodesPickTheStoresThatCount)
 {
     data.farm.barn.fodderStock = 7;
     data.farm.coop.feedStock = 9;
-    Stock(Shelf(), 4, kSundry, 6, kNoGrade);
-    Stock(Shelf(), 5, kFodder, 2, kNoGrade);
+    Stock(Shelf(), 4, kStockSundry, 6, kStockNoGrade);
+    Stock(Shelf(), 5, kStockFodder, 2, kStockNoGrade);
     StockVariables vars;
     FARMMAIN::ScopedScriptVarTable table(&vars);
 
-    EXPECT_EQ(GetItemStorageCode(kFood), kStorageRefrigerator);
-    EXPECT_EQ(GetItemStorageCode(kSundry), kStorageShelf);
-    EXPECT_EQ(GetItemCountById(true, kSundry, false, nullptr, 0), 6u);
-    EXPECT_EQ(GetItemCountById(true, kFodder, false, nullptr, 0), 7u);
-    EXPECT_EQ(GetItemCountById(true, kFeed, false, nullptr, 0), 9u);
-    EXPECT_EQ(CountFeedStock(kFodder), 7u);
-    EXPECT_EQ(CountFeedStock(kFeed), 9u);
-    EXPECT_EQ(CountFeedStock(kFood), 0u);
+    EXPECT_EQ(GetItemStorageCode(kStockFood), kStorageRefrigerator);
+    EXPECT_EQ(GetItemStorageCode(kStockSundry), kStorageShelf);
+    EXPECT_EQ(GetItemCountById(true, kStockSundry, false, nullptr, 0), 6u);
+    EXPECT_EQ(GetItemCountById(true, kStockFodder, false, nullptr, 0), 7u);
+    EXPECT_EQ(GetItemCountById(true, kStockFeed, false, nullptr, 0), 9u);
+    EXPECT_EQ(CountFeedStock(kStockFodder), 7u);
+    EXPECT_EQ(CountFeedStock(kStockFeed), 9u);
+    EXPECT_EQ(CountFeedStock(kStockFood), 0u);
     EXPECT_EQ(CountScriptGoods(189), 43u);
     EXPECT_EQ(CountScriptGoods(190), 42u);
     EXPECT_EQ(CountScriptGoods(191), 41u);
@@ -255,59 +261,58 @@ TEST_F(StockQueryTest, StorageCodesPickTheStoresThatCount)
         uint32_t count;
     };
     // Through an entry the handler names the store.
-    for (const Case& c : {Case{5, 190, 42u}, Case{7, kFodder, 9u}, Case{4, kFodder, 7u}, Case{6, kFeed, 9u},
-                          Case{6, kFodder, 0u}, Case{8, kSundry, 6u}, Case{3, kSundry, 6u}, Case{1, kSundry, 0u},
-                          Case{0, kSundry, 6u}, Case{9, kSundry, 0u}}) {
-        const ShopParamRow entry = Entry({{ShopParamRow::kGoods, 1},
-                                          {ShopParamRow::kGoodsKind, 1},
-                                          {ShopParamRow::kGoodsId, c.item},
-                                          {ShopParamRow::kHandler, c.handler}});
+    for (const Case& c : {Case{5, 190, 42u}, Case{7, kStockFodder, 9u}, Case{4, kStockFodder, 7u},
+                          Case{6, kStockFeed, 9u}, Case{6, kStockFodder, 0u}, Case{8, kStockSundry, 6u},
+                          Case{3, kStockSundry, 6u}, Case{1, kStockSundry, 0u},
+                          Case{0, kStockSundry, 6u}, Case{9, kStockSundry, 0u}}) {
+        ShopParamRow entry = StockGoods(1, c.item);
+        entry.values[ShopParamRow::kHandler] = c.handler;
         EXPECT_EQ(GetItemStockCount(&entry, true, 421, 103, false, nullptr, 0), c.count) << c.handler;
     }
-    const ShopParamRow noGoods = Entry({});
+    const ShopParamRow noGoods = StockEntry({});
     EXPECT_EQ(GetEntryStorageCode(&noGoods), kStorageShelf);
-    const ShopParamRow tool = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}});
+    const ShopParamRow tool = StockGoods(2, 0);
     EXPECT_EQ(GetEntryStorageCode(&tool), kStorageTool);
-    const ShopParamRow other = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 3}});
+    const ShopParamRow other = StockGoods(3, 0);
     EXPECT_EQ(GetEntryStorageCode(&other), kStorageNone);
     EXPECT_EQ(GetEntryStorageCode(nullptr), kStorageNone);
 }
 
 TEST_F(StockQueryTest, EmptyingTheSelectedSlotReturnsThePlayerToIdle)
 {
-    ASSERT_EQ(Carry(kFood, 2, kNoGrade), 0);
-    ASSERT_EQ(Carry(kFood, 3, 1, true), 1);
+    ASSERT_EQ(Carry(kStockFood, 2, kStockNoGrade), 0);
+    ASSERT_EQ(Carry(kStockFood, 3, 1, true), 1);
     ASSERT_EQ(data.player.rucksack.GetSelectedIndex(), 1);
 
     // Another slot emptied: the player stays as it is.
-    EXPECT_FALSE(ConsumeItemStock(kFood, 2, -1));
+    EXPECT_FALSE(ConsumeItemStock(kStockFood, 2, -1));
     EXPECT_FALSE(data.player.rucksack.GetItemSlot(0).HoldsItem());
     EXPECT_EQ(player.resets, 0);
-    EXPECT_FALSE(ConsumeItemStock(kFood, 1, 1));
+    EXPECT_FALSE(ConsumeItemStock(kStockFood, 1, 1));
     EXPECT_EQ(data.player.rucksack.GetItemSlot(1).count, 2);
     EXPECT_EQ(player.resets, 0);
 
-    EXPECT_FALSE(ConsumeItemStock(kFood, 2, 1));
+    EXPECT_FALSE(ConsumeItemStock(kStockFood, 2, 1));
     EXPECT_FALSE(data.player.rucksack.GetItemSlot(1).HoldsItem());
     EXPECT_EQ(player.resets, 1);
 }
 
 TEST_F(StockQueryTest, ConsumingGoesOnFromTheRucksackIntoTheStoreOfTheItem)
 {
-    Carry(kFood, 2, 1);
-    Carry(kFood, 4, kNoGrade);
-    Stock(Fridge(), 3, kFood, 5, 1);
-    Stock(Fridge(), 6, kFood, 5, 1);
-    Stock(Shelf(), 0, kSundry, 4, kNoGrade);
-    Carry(kSundry, 1, kNoGrade);
+    Carry(kStockFood, 2, 1);
+    Carry(kStockFood, 4, kStockNoGrade);
+    Stock(Fridge(), 3, kStockFood, 5, 1);
+    Stock(Fridge(), 6, kStockFood, 5, 1);
+    Stock(Shelf(), 0, kStockSundry, 4, kStockNoGrade);
+    Carry(kStockSundry, 1, kStockNoGrade);
 
-    EXPECT_FALSE(ConsumeItemStock(kFood, 9, 1));
+    EXPECT_FALSE(ConsumeItemStock(kStockFood, 9, 1));
     EXPECT_FALSE(data.player.rucksack.GetItemSlot(0).HoldsItem());
     EXPECT_EQ(data.player.rucksack.GetItemSlot(1).count, 4);
     EXPECT_EQ(Fridge().GetStack(3).GetCount(), 0);
     EXPECT_EQ(Fridge().GetStack(6).GetCount(), 3);
 
-    EXPECT_FALSE(ConsumeItemStock(kSundry, 3, -1));
+    EXPECT_FALSE(ConsumeItemStock(kStockSundry, 3, -1));
     EXPECT_EQ(Shelf().GetStack(0).GetCount(), 2);
     EXPECT_EQ(player.resets, 0);
 }
@@ -363,17 +368,17 @@ TEST_F(StockQueryTest, ToolGradesSkipTheFoundAndWorkedGrades)
 
 TEST_F(StockQueryTest, SmithyOrdersByMaterialAndToolFamily)
 {
-    const ShopParamRow ore = SmithEntry(8, 14);
+    const ShopParamRow ore = StockSmithEntry(8, 14);
     EXPECT_TRUE(CanStartWorkOrder(&ore));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
     EXPECT_TRUE(StartWorkOrder(&ore));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 37);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 3);
 
-    const ShopParamRow other = SmithEntry(7, 98);
+    const ShopParamRow other = StockSmithEntry(7, 98);
     EXPECT_TRUE(StartWorkOrder(&other));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 31);
-    for (const ShopParamRow& nothing : {SmithEntry(8, 18), SmithEntry(7, 95), SmithEntry(2, 14)}) {
+    for (const ShopParamRow& nothing : {StockSmithEntry(8, 18), StockSmithEntry(7, 95), StockSmithEntry(2, 14)}) {
         EXPECT_FALSE(CanStartWorkOrder(&nothing));
         EXPECT_FALSE(StartWorkOrder(&nothing));
     }
@@ -383,16 +388,18 @@ TEST_F(StockQueryTest, SmithyOrdersByMaterialAndToolFamily)
     data.villagers.GetSmithOrder().Place(0, 0);
     const auto skills = data.player.toolSkills;
     for (int32_t family : {0, 6, -6}) {
-        const ShopParamRow upgrade = SmithEntry(4, 0, family);
+        const ShopParamRow upgrade = StockSmithEntry(4, 0, family);
         EXPECT_FALSE(CanStartWorkOrder(&upgrade));
         EXPECT_FALSE(StartWorkOrder(&upgrade));
     }
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 0);
-    for (size_t i = 0; i < skills.size(); ++i) EXPECT_EQ(data.player.toolSkills[i].pendingLevel, skills[i].pendingLevel);
+    for (size_t i = 0; i < skills.size(); ++i) {
+        EXPECT_EQ(data.player.toolSkills[i].pendingLevel, skills[i].pendingLevel) << i;
+    }
 
-    data.player.rucksack.AddTool(kHoe, 1);
-    const ShopParamRow upgrade = SmithEntry(4, 0, -6);
+    data.player.rucksack.AddTool(kStockHoe, 1);
+    const ShopParamRow upgrade = StockSmithEntry(4, 0, -6);
     EXPECT_TRUE(CanStartWorkOrder(&upgrade));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
     EXPECT_EQ(data.player.GetToolSkill(FARMMAIN::kFamilyHoe).pendingLevel, 0);
@@ -404,7 +411,7 @@ TEST_F(StockQueryTest, SmithyOrdersByMaterialAndToolFamily)
 
     // A sickle's upgrade sets the sickle's skill.
     data.player.rucksack.AddTool(2, 1);
-    const ShopParamRow sickle = SmithEntry(5, 0, 1);
+    const ShopParamRow sickle = StockSmithEntry(5, 0, 1);
     EXPECT_TRUE(StartWorkOrder(&sickle));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 3);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 1);
@@ -420,7 +427,7 @@ TEST_F(StockQueryTest, CarpenterOrdersTheBuildingOfTheEntry)
     };
     for (const Case& c : {Case{57, 21}, Case{19, 1}, Case{21, 2}, Case{22, 3}, Case{25, 25}, Case{33, 5},
                           Case{38, 13}, Case{40, 9}, Case{56, 19}}) {
-        const ShopParamRow entry = Entry({{ShopParamRow::kKind, 4}, {7, 4}, {ShopParamRow::kSpecial, c.special}});
+        const ShopParamRow entry = StockEntry({{ShopParamRow::kKind, 4}, {7, 4}, {ShopParamRow::kSpecial, c.special}});
         data.villagers.GetBuildingJob().Clear();
         EXPECT_TRUE(CanStartWorkOrder(&entry));
         EXPECT_EQ(data.villagers.GetBuildingJob().job, 0);
@@ -430,16 +437,16 @@ TEST_F(StockQueryTest, CarpenterOrdersTheBuildingOfTheEntry)
         EXPECT_EQ(data.villagers.GetBuildingJob().orderedToday, 1);
     }
     data.farm.house.level = 0;
-    const ShopParamRow small = Entry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 57}});
+    const ShopParamRow small = StockEntry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 57}});
     EXPECT_TRUE(StartWorkOrder(&small));
     EXPECT_EQ(data.villagers.GetBuildingJob().job, 20);
     data.farm.house.level = 2;
     EXPECT_TRUE(StartWorkOrder(&small));
     EXPECT_EQ(data.villagers.GetBuildingJob().job, 22);
-    const ShopParamRow none = Entry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 30}});
+    const ShopParamRow none = StockEntry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 30}});
     EXPECT_FALSE(StartWorkOrder(&none));
     EXPECT_EQ(data.villagers.GetBuildingJob().job, 22);
-    const ShopParamRow otherShop = Entry({{ShopParamRow::kKind, 5}, {ShopParamRow::kSpecial, 57}});
+    const ShopParamRow otherShop = StockEntry({{ShopParamRow::kKind, 5}, {ShopParamRow::kSpecial, 57}});
     EXPECT_FALSE(StartWorkOrder(&otherShop));
     EXPECT_FALSE(StartWorkOrder(nullptr));
 }
@@ -455,25 +462,25 @@ TEST_F(StockQueryTest, DefaultVariantsAndEntryTexts)
         EXPECT_EQ(GetDefaultVariant(c.item), c.variant) << c.item;
     }
 
-    const ShopParamRow plain = Entry({{ShopParamRow::kNameMessage, 77}, {ShopParamRow::kDescMessage, 78}});
+    const ShopParamRow plain = StockEntry({{ShopParamRow::kNameMessage, 77}, {ShopParamRow::kDescMessage, 78}});
     EXPECT_EQ(GetShopItemNameId(&plain), 77);
     EXPECT_EQ(GetShopItemDescId(&plain), 78);
     EXPECT_EQ(GetShopItemNameId(nullptr), 15000464);
     EXPECT_EQ(GetShopItemDescId(nullptr), 28000000);
-    const ShopParamRow item = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, 30}});
+    const ShopParamRow item = StockGoods(1, 30);
     EXPECT_EQ(GetShopItemNameId(&item), 1030);
     EXPECT_EQ(GetShopItemDescId(&item), 2030);
     EXPECT_EQ(GetShopItemToolId(&item), 103);
-    const ShopParamRow tool = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, 9}});
+    const ShopParamRow tool = StockGoods(2, 9);
     EXPECT_EQ(GetShopItemNameId(&tool), 3009);
     EXPECT_EQ(GetShopItemDescId(&tool), 4009);
     EXPECT_EQ(GetShopItemToolId(&tool), 9);
     EXPECT_EQ(GetShopItemToolId(nullptr), 103);
-    const ShopParamRow other = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 3}, {ShopParamRow::kGoodsId, 9}});
+    const ShopParamRow other = StockGoods(3, 9);
     EXPECT_EQ(GetShopItemNameId(&other), 15000464);
     EXPECT_EQ(GetShopItemDescId(&other), 28000000);
 
-    const ShopParamRow materials = Entry({{ShopParamRow::kMaterial1, 9}, {ShopParamRow::kMaterial2, 11}});
+    const ShopParamRow materials = StockEntry({{ShopParamRow::kMaterial1, 9}, {ShopParamRow::kMaterial2, 11}});
     EXPECT_EQ(GetToolGradeMaterial(&materials, false), 297);
     EXPECT_EQ(GetToolGradeMaterial(&materials, true), 373);
     EXPECT_EQ(GetToolGradeMaterial(&plain, false), 421);
@@ -485,11 +492,11 @@ class StockWithoutGameTest : public StockQueryTest {
 protected:
     StockWithoutGameTest()
     {
-        Carry(kFood, 3, kNoGrade, true);
-        Stock(Fridge(), 0, kFood, 4, kNoGrade);
-        Stock(Shelf(), 0, kSundry, 4, kNoGrade);
-        data.player.rucksack.AddTool(kHoe, 1);
-        data.farm.house.GetToolBox().AddTool(kHoe, 1);
+        Carry(kStockFood, 3, kStockNoGrade, true);
+        Stock(Fridge(), 0, kStockFood, 4, kStockNoGrade);
+        Stock(Shelf(), 0, kStockSundry, 4, kStockNoGrade);
+        data.player.rucksack.AddTool(kStockHoe, 1);
+        data.farm.house.GetToolBox().AddTool(kStockHoe, 1);
         data.farm.barn.fodderStock = 7;
         data.farm.coop.feedStock = 9;
         data.farm.house.level = 2;
@@ -499,21 +506,21 @@ protected:
     void ExpectNoGame()
     {
         std::vector<StockListRecord> list;
-        EXPECT_EQ(GetItemCountById(true, kFood, false, &list, 5), 0u);
+        EXPECT_EQ(GetItemCountById(true, kStockFood, false, &list, 5), 0u);
         EXPECT_TRUE(list.empty());
-        EXPECT_EQ(GetToolStockCount(true, kHoe, false), 0u);
-        EXPECT_EQ(CountFridgeItem(kFood, nullptr, 0), 0u);
-        EXPECT_EQ(CountShelfItem(kSundry, nullptr, 0), 0u);
-        EXPECT_EQ(CountFeedStock(kFodder), 0u);
-        EXPECT_EQ(CountFeedStock(kFeed), 0u);
+        EXPECT_EQ(GetToolStockCount(true, kStockHoe, false), 0u);
+        EXPECT_EQ(CountFridgeItem(kStockFood, nullptr, 0), 0u);
+        EXPECT_EQ(CountShelfItem(kStockSundry, nullptr, 0), 0u);
+        EXPECT_EQ(CountFeedStock(kStockFodder), 0u);
+        EXPECT_EQ(CountFeedStock(kStockFeed), 0u);
         EXPECT_EQ(CountScriptGoods(190), 0u);
         EXPECT_EQ(GetToolGradeItem(0, true, false), 103);
         EXPECT_FALSE(GetAnimalSlot(0).has_value());
         EXPECT_EQ(GetRanchLevel(), 1);
-        EXPECT_FALSE(TakeOneTool(kHoe));
-        EXPECT_FALSE(ConsumeItemStock(kFood, 5, -1));
-        for (const ShopParamRow& entry : {SmithEntry(8, 14), SmithEntry(4, 0),
-                                          Entry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 57}})}) {
+        EXPECT_FALSE(TakeOneTool(kStockHoe));
+        EXPECT_FALSE(ConsumeItemStock(kStockFood, 5, -1));
+        for (const ShopParamRow& entry : {StockSmithEntry(8, 14), StockSmithEntry(4, 0),
+                                          StockEntry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 57}})}) {
             EXPECT_FALSE(CanStartWorkOrder(&entry));
             EXPECT_FALSE(StartWorkOrder(&entry));
         }
@@ -535,10 +542,10 @@ TEST_F(StockWithoutGameTest, WithNoViewEveryQueryAnswersAsWithoutAGame)
     FARMMAIN::ScopedScriptVarTable table(&vars);
     SetGameStateView(nullptr);
     ExpectNoGame();
-    const ShopParamRow item = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, 30}});
+    const ShopParamRow item = StockGoods(1, 30);
     EXPECT_EQ(GetShopItemNameId(&item), 15000464);
     EXPECT_EQ(GetShopItemDescId(&item), 28000000);
-    EXPECT_EQ(GetItemStorageCode(kSundry), kStorageRefrigerator);
+    EXPECT_EQ(GetItemStorageCode(kStockSundry), kStorageRefrigerator);
 }
 
 TEST_F(StockWithoutGameTest, WithTheViewButNoLiveGameEveryQueryAnswersAsWithoutAGame)
@@ -546,9 +553,9 @@ TEST_F(StockWithoutGameTest, WithTheViewButNoLiveGameEveryQueryAnswersAsWithoutA
     game.reset();
     ExpectNoGame();
     // The tables are content, there with or without a game.
-    const ShopParamRow item = Entry({{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, 30}});
+    const ShopParamRow item = StockGoods(1, 30);
     EXPECT_EQ(GetShopItemNameId(&item), 1030);
-    EXPECT_EQ(GetItemStorageCode(kSundry), kStorageShelf);
+    EXPECT_EQ(GetItemStorageCode(kStockSundry), kStorageShelf);
 }
 
 } // namespace

@@ -158,7 +158,9 @@ WorkOrder PlanSmithOrder(const ShopParamRow& entry)
     }
     if (material == 291) {
         static constexpr std::array<int32_t, 4> kCodes{32, 33, 31, 34};
-        if (special >= 96 && special <= 99) order = {WorkOrder::kSmith, kCodes[static_cast<size_t>(special - 96)], value};
+        if (special >= 96 && special <= 99) {
+            order = {WorkOrder::kSmith, kCodes[static_cast<size_t>(special - 96)], value};
+        }
         return order;
     }
     const int32_t word = entry.Word(ShopParamRow::kToolFamily);

@@ -94,7 +94,10 @@ int32_t LiveGameStateView::CountToolBoxTool(int32_t tool) const
     return data != nullptr ? data->farm.house.GetToolBox().CountTool(tool) : 0;
 }
 
-bool LiveGameStateView::IsStoreBuilt(HouseStore store) const { return StoreOf(GetLiveFarmMainData(), store) != nullptr; }
+bool LiveGameStateView::IsStoreBuilt(HouseStore store) const
+{
+    return StoreOf(GetLiveFarmMainData(), store) != nullptr;
+}
 
 int32_t LiveGameStateView::GetStoreStackCount(HouseStore store) const
 {
