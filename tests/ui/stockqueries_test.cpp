@@ -487,6 +487,31 @@ TEST_F(StockQueryTest, DefaultVariantsAndEntryTexts)
     EXPECT_EQ(GetToolGradeMaterial(nullptr, true), 421);
 }
 
+TEST_F(StockQueryTest, TheViewReadsNothingOutsideTheSlotsAndChangesNothingThere)
+{
+    Carry(kStockFood, 3, kStockNoGrade);
+    Stock(Fridge(), 0, kStockFood, 4, kStockNoGrade);
+    data.player.rucksack.AddTool(kStockHoe, 1);
+    for (int32_t index : {-1, 8, 100000}) {
+        EXPECT_EQ(view.GetRucksackSlot(index).id, 421) << index;
+        EXPECT_EQ(view.GetToolSlot(index).id, 103) << index;
+        EXPECT_EQ(view.GetStoreStack(HouseStore::Refrigerator, index).count, 0) << index;
+        view.EmptyRucksackSlot(index);
+        view.TakeRucksackCount(index, 1);
+        view.TakeToolCount(index, 1);
+        view.TakeStoreCount(HouseStore::Refrigerator, index, 1);
+        EXPECT_FALSE(view.GetPetPlace(index).has_value());
+    }
+    for (int32_t skill : {-1, 6}) view.SetToolSkillPendingLevel(skill, 3);
+    EXPECT_EQ(view.GetRucksackSlot(0).count, 3);
+    EXPECT_EQ(view.GetToolSlot(0).count, 1);
+    EXPECT_EQ(view.GetStoreStack(HouseStore::Refrigerator, 0).count, 4);
+    EXPECT_EQ(view.GetStoreStackCount(HouseStore::Refrigerator), 72);
+    data.farm.house.shelfLevel = 0;
+    EXPECT_FALSE(view.IsStoreBuilt(HouseStore::Shelf));
+    EXPECT_EQ(view.GetStoreStackCount(HouseStore::Shelf), 0);
+}
+
 // Everything the record holds, to show that nothing is read or changed.
 class StockWithoutGameTest : public StockQueryTest {
 protected:
