@@ -502,7 +502,8 @@ TEST_F(StockQueryTest, TheViewReadsNothingOutsideTheSlotsAndChangesNothingThere)
         view.TakeStoreCount(HouseStore::Refrigerator, index, 1);
         EXPECT_FALSE(view.GetPetPlace(index).has_value());
     }
-    for (int32_t skill : {-1, 6}) view.SetToolSkillPendingLevel(skill, 3);
+    for (int32_t tool : {-1, 48, 103}) view.SetToolSkillPendingLevel(tool, 3);
+    for (const FARMMAIN::ToolSkill& skill : data.player.toolSkills) EXPECT_EQ(skill.pendingLevel, 0);
     EXPECT_EQ(view.GetRucksackSlot(0).count, 3);
     EXPECT_EQ(view.GetToolSlot(0).count, 1);
     EXPECT_EQ(view.GetStoreStack(HouseStore::Refrigerator, 0).count, 4);

@@ -81,10 +81,10 @@ public:
     virtual std::optional<PetPlace> GetPetPlace(int32_t /*index*/) const { return std::nullopt; }
     virtual int32_t GetHouseLevel() const { return 0; }
 
-    // The smithy's pending order, a tool skill's pending level (skill index
-    // 0..5, 0 the hoe), the carpenter's building order.
+    // The smithy's pending order, the pending level of the skill of a
+    // tool's family (tools 0 to 47), the carpenter's building order.
     virtual void PlaceSmithOrder(int32_t /*code*/, int32_t /*value*/) {}
-    virtual void SetToolSkillPendingLevel(int32_t /*skill*/, int32_t /*level*/) {}
+    virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
     virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
 
     // The active player goes back to standing idle with empty hands.

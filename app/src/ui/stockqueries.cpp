@@ -121,18 +121,11 @@ struct WorkOrder {
     Kind kind = kNothing;
     int32_t code = 0;
     int32_t value = 0;
-    // The tool skill whose pending level the upgrade sets, -1 for none.
-    int32_t skill = -1;
+    // The tool whose family's skill the upgrade gives a pending level; 103
+    // for none.
+    int32_t tool = kNoTool;
     int32_t pendingLevel = 0;
 };
-
-// Skill entry of a tool's block of eight (t div 8): the sickle's block 0
-// is skill 1, the hoe's block 1 skill 0, the others their own block.
-int32_t SkillOfBlock(int32_t block)
-{
-    static constexpr std::array<int32_t, 6> kSkills{1, 0, 2, 3, 4, 5};
-    return block >= 0 && block < static_cast<int32_t>(kSkills.size()) ? kSkills[static_cast<size_t>(block)] : 1;
-}
 
 int32_t UpgradeStepIndex(int32_t material)
 {
@@ -169,8 +162,7 @@ WorkOrder PlanSmithOrder(const ShopParamRow& entry)
     // Without a tool of the family there is nothing to upgrade.
     if (tool == kNoTool) return order;
     const int32_t step = UpgradeStepIndex(material);
-    const int32_t block = tool / 8;
-    order = {WorkOrder::kSmith, step + block * 5 + 1, GetUpgradeSteps(tool, material), SkillOfBlock(block), step + 1};
+    order = {WorkOrder::kSmith, step + tool / 8 * 5 + 1, GetUpgradeSteps(tool, material), tool, step + 1};
     return order;
 }
 
@@ -439,7 +431,7 @@ bool StartWorkOrder(const ShopParamRow* entry)
     switch (order.kind) {
     case WorkOrder::kSmith:
         view.PlaceSmithOrder(order.code, order.value);
-        if (order.skill >= 0) view.SetToolSkillPendingLevel(order.skill, order.pendingLevel);
+        if (order.tool != kNoTool) view.SetToolSkillPendingLevel(order.tool, order.pendingLevel);
         return true;
     case WorkOrder::kBuilding: view.OrderBuilding(order.code, order.value); return true;
     default: return false;

@@ -173,9 +173,10 @@ void LiveGameStateView::PlaceSmithOrder(int32_t code, int32_t value)
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.GetSmithOrder().Place(code, value);
 }
 
-void LiveGameStateView::SetToolSkillPendingLevel(int32_t skill, int32_t level)
+void LiveGameStateView::SetToolSkillPendingLevel(int32_t tool, int32_t level)
 {
     FarmMainData* data = GetLiveFarmMainData();
+    const int32_t skill = PlayerRecord::GetToolSkillIndex(tool);
     if (data == nullptr || skill < 0 || skill >= static_cast<int32_t>(data->player.toolSkills.size())) return;
     data->player.GetToolSkill(skill).SetPendingLevel(level);
 }

@@ -45,7 +45,7 @@ public:
     int32_t GetHouseLevel() const override;
 
     void PlaceSmithOrder(int32_t code, int32_t value) override;
-    void SetToolSkillPendingLevel(int32_t skill, int32_t level) override;
+    void SetToolSkillPendingLevel(int32_t tool, int32_t level) override;
     void OrderBuilding(int32_t code, int32_t days) override;
 
     void ReturnPlayerToIdle() override;
