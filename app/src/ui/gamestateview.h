@@ -1,19 +1,94 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+// One rucksack slot, tool slot or house stack as the UI reads it. An empty
+// item slot holds item 421, an empty tool slot tool 103; a variant of -1
+// means the piece has none.
+struct StockSlot {
+    int32_t id = 421;
+    int32_t count = 0;
+    int32_t variant = -1;
+};
+
+// The house stores the UI counts and takes from.
+enum class HouseStore : int32_t { Refrigerator, Shelf };
+
+// A filled pet place.
+struct PetPlace {
+    int32_t affection = 0;
+};
 
 // The game-state record as every area below the rules reads it: the rules
 // install their live view at start-up; without one (or before a game runs)
-// every read answers as a record that holds nothing. A view reads the live
-// record at each call and keeps no copies.
+// every read answers as a record that holds nothing and every change does
+// nothing. A view reads the live record at each call and keeps no copies.
 class GameStateView {
 public:
+    static constexpr int32_t kNoItem = 421;
+    static constexpr int32_t kNoTool = 103;
+    // The message ids of a name and a description nobody gave.
+    static constexpr int32_t kNoNameMessage = 15000464;
+    static constexpr int32_t kNoDescriptionMessage = 28000000;
+
     virtual ~GameStateView() = default;
+
+    // Whether a record is there to read and change.
+    virtual bool HasRecord() const { return false; }
 
     // A numbered script variable; 0 without a record.
     virtual int32_t GetScriptVar(uint32_t /*id*/) const { return 0; }
     // Whether the record holds a relationship record for the villager.
     virtual bool HasRelationRecord(int32_t /*villager*/) const { return false; }
+
+    // The rucksack's item slots. Indices outside the slots read an empty
+    // slot and change nothing.
+    virtual int32_t GetRucksackSlotCount() const { return 0; }
+    virtual StockSlot GetRucksackSlot(int32_t /*index*/) const { return {}; }
+    // -1 while no slot is selected.
+    virtual int32_t GetRucksackSelectedIndex() const { return -1; }
+    virtual void EmptyRucksackSlot(int32_t /*index*/) {}
+    // Takes n pieces; taking the whole count empties the slot.
+    virtual void TakeRucksackCount(int32_t /*index*/, int32_t /*n*/) {}
+
+    // The rucksack's tool slots and the house's tool box.
+    virtual int32_t GetToolSlotCount() const { return 0; }
+    virtual StockSlot GetToolSlot(int32_t /*index*/) const { return {kNoTool, 0, -1}; }
+    virtual void TakeToolCount(int32_t /*index*/, int32_t /*n*/) {}
+    virtual int32_t CountToolBoxTool(int32_t /*tool*/) const { return 0; }
+
+    // The refrigerator and the shelf; a store not built has no stacks.
+    virtual bool IsStoreBuilt(HouseStore /*store*/) const { return false; }
+    virtual int32_t GetStoreStackCount(HouseStore /*store*/) const { return 0; }
+    virtual StockSlot GetStoreStack(HouseStore /*store*/, int32_t /*index*/) const { return {}; }
+    virtual int32_t CountStoreItem(HouseStore /*store*/, int32_t /*item*/) const { return 0; }
+    virtual void TakeStoreCount(HouseStore /*store*/, int32_t /*index*/, int32_t /*n*/) {}
+
+    // The barn's fodder and the coop's feed.
+    virtual uint32_t GetBarnFeedStock() const { return 0; }
+    virtual uint32_t GetCoopFeedStock() const { return 0; }
+
+    // The item and tool tables: an item's storage column (2 shelf goods)
+    // and the name and description messages.
+    virtual int32_t GetItemStorageKind(int32_t /*item*/) const { return 0; }
+    virtual int32_t GetItemNameMessage(int32_t /*item*/) const { return kNoNameMessage; }
+    virtual int32_t GetItemDescriptionMessage(int32_t /*item*/) const { return kNoDescriptionMessage; }
+    virtual int32_t GetToolNameMessage(int32_t /*tool*/) const { return kNoNameMessage; }
+    virtual int32_t GetToolDescriptionMessage(int32_t /*tool*/) const { return kNoDescriptionMessage; }
+
+    // Pet place i while it is usable at the house level and filled.
+    virtual std::optional<PetPlace> GetPetPlace(int32_t /*index*/) const { return std::nullopt; }
+    virtual int32_t GetHouseLevel() const { return 0; }
+
+    // The smithy's pending order, the pending level of the skill of a
+    // tool's family (tools 0 to 47), the carpenter's building order.
+    virtual void PlaceSmithOrder(int32_t /*code*/, int32_t /*value*/) {}
+    virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
+    virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
+
+    // The active player goes back to standing idle with empty hands.
+    virtual void ReturnPlayerToIdle() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

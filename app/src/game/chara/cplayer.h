@@ -84,6 +84,8 @@ public:
     virtual void PlayStowAction() {}
     // The item in hand and the eating motions.
     virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
+    // Back to standing idle with empty hands and no rucksack selection.
+    virtual void ResetToIdle() {}
 
     // Ready for a new action of its own (not busy, not in an event pose).
     virtual bool IsReady() const { return true; }

@@ -1,10 +1,32 @@
 #include "rules/state/livegamestateview.h"
 
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 
 namespace FARMMAIN {
+
+namespace {
+
+// The record keeps "no variant" as grade 255.
+int32_t VariantOf(uint8_t grade) { return grade == 255 ? -1 : grade; }
+
+const ItemContainer* StoreOf(const FarmMainData* data, HouseStore store)
+{
+    if (data == nullptr) return nullptr;
+    return store == HouseStore::Shelf ? data->farm.house.GetShelf() : data->farm.house.GetRefrigerator();
+}
+
+ItemContainer* StoreOf(FarmMainData* data, HouseStore store)
+{
+    return const_cast<ItemContainer*>(StoreOf(static_cast<const FarmMainData*>(data), store));
+}
+
+} // namespace
+
+bool LiveGameStateView::HasRecord() const { return GetLiveFarmMainData() != nullptr; }
 
 int32_t LiveGameStateView::GetScriptVar(uint32_t id) const { return FARMMAIN::GetScriptVar(id); }
 
@@ -12,6 +34,162 @@ bool LiveGameStateView::HasRelationRecord(int32_t villager) const
 {
     FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr && data->villagers.GetRelationRecordB(villager) != nullptr;
+}
+
+int32_t LiveGameStateView::GetRucksackSlotCount() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetSlotCount() : 0;
+}
+
+StockSlot LiveGameStateView::GetRucksackSlot(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const RucksackSlot& slot = data->player.rucksack.GetItemSlot(index);
+    if (!slot.HoldsItem()) return {};
+    return {slot.itemId, slot.count, VariantOf(slot.grade)};
+}
+
+int32_t LiveGameStateView::GetRucksackSelectedIndex() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetSelectedIndex() : -1;
+}
+
+void LiveGameStateView::EmptyRucksackSlot(int32_t index)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->player.rucksack.TakeSlot(index);
+}
+
+void LiveGameStateView::TakeRucksackCount(int32_t index, int32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData(); data != nullptr && n > 0) {
+        data->player.rucksack.TakeCountFromSlot(index, n);
+    }
+}
+
+int32_t LiveGameStateView::GetToolSlotCount() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetToolSlotCount() : 0;
+}
+
+StockSlot LiveGameStateView::GetToolSlot(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {kNoTool, 0, -1};
+    const ToolSlot& slot = data->player.rucksack.GetToolSlot(index);
+    return {slot.GetId(), slot.GetCount(), -1};
+}
+
+void LiveGameStateView::TakeToolCount(int32_t index, int32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->player.rucksack.TakeToolCount(index, n);
+}
+
+int32_t LiveGameStateView::CountToolBoxTool(int32_t tool) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetToolBox().CountTool(tool) : 0;
+}
+
+bool LiveGameStateView::IsStoreBuilt(HouseStore store) const
+{
+    return StoreOf(GetLiveFarmMainData(), store) != nullptr;
+}
+
+int32_t LiveGameStateView::GetStoreStackCount(HouseStore store) const
+{
+    const ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    return container != nullptr ? container->Size() : 0;
+}
+
+StockSlot LiveGameStateView::GetStoreStack(HouseStore store, int32_t index) const
+{
+    const ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    if (container == nullptr) return {};
+    const ItemStack& stack = container->GetStack(index);
+    if (stack.IsEmpty()) return {};
+    return {stack.item.itemId, stack.GetCount(), VariantOf(stack.item.GetVariant())};
+}
+
+int32_t LiveGameStateView::CountStoreItem(HouseStore store, int32_t item) const
+{
+    const ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    return container != nullptr ? container->CountItem(item) : 0;
+}
+
+void LiveGameStateView::TakeStoreCount(HouseStore store, int32_t index, int32_t n)
+{
+    if (ItemContainer* container = StoreOf(GetLiveFarmMainData(), store)) {
+        if (ItemStack* stack = container->MutableStack(index)) stack->TakeCount(n);
+    }
+}
+
+uint32_t LiveGameStateView::GetBarnFeedStock() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.barn.GetFeedStock() : 0;
+}
+
+uint32_t LiveGameStateView::GetCoopFeedStock() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.coop.GetFeedStock() : 0;
+}
+
+int32_t LiveGameStateView::GetItemStorageKind(int32_t item) const { return ItemTable::GetClassById(item); }
+int32_t LiveGameStateView::GetItemNameMessage(int32_t item) const { return ItemTable::GetNameMessageId(item); }
+
+int32_t LiveGameStateView::GetItemDescriptionMessage(int32_t item) const
+{
+    return ItemTable::GetDescriptionMessageId(item);
+}
+
+int32_t LiveGameStateView::GetToolNameMessage(int32_t tool) const { return ToolTable::GetNameMessageId(tool); }
+
+int32_t LiveGameStateView::GetToolDescriptionMessage(int32_t tool) const
+{
+    return ToolTable::GetDescriptionMessageId(tool);
+}
+
+std::optional<PetPlace> LiveGameStateView::GetPetPlace(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* pet = data != nullptr ? data->GetAnimalListEntry(index) : nullptr;
+    if (pet == nullptr) return std::nullopt;
+    return PetPlace{static_cast<int32_t>(pet->GetAffection())};
+}
+
+int32_t LiveGameStateView::GetHouseLevel() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetLevel() : 0;
+}
+
+void LiveGameStateView::PlaceSmithOrder(int32_t code, int32_t value)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.GetSmithOrder().Place(code, value);
+}
+
+void LiveGameStateView::SetToolSkillPendingLevel(int32_t tool, int32_t level)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const int32_t skill = PlayerRecord::GetToolSkillIndex(tool);
+    if (data == nullptr || skill < 0 || skill >= static_cast<int32_t>(data->player.toolSkills.size())) return;
+    data->player.GetToolSkill(skill).SetPendingLevel(level);
+}
+
+void LiveGameStateView::OrderBuilding(int32_t code, int32_t days)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.GetBuildingJob().Order(code, days);
+}
+
+void LiveGameStateView::ReturnPlayerToIdle()
+{
+    if (GetLiveFarmMainData() == nullptr) return;
+    if (CPlayer* player = GetActivePlayer()) player->ResetToIdle();
 }
 
 } // namespace FARMMAIN

@@ -6,11 +6,49 @@ namespace FARMMAIN {
 
 // The game-state view of the live game: the script variables of the
 // installed variable table and the records of the live record
-// (GetLiveFarmMainData). Without them it answers as an empty record.
+// (GetLiveFarmMainData). Without them it answers as an empty record and
+// changes nothing. The item and tool tables are content, not the record:
+// they answer with or without a game.
 class LiveGameStateView : public GameStateView {
 public:
+    bool HasRecord() const override;
     int32_t GetScriptVar(uint32_t id) const override;
     bool HasRelationRecord(int32_t villager) const override;
+
+    int32_t GetRucksackSlotCount() const override;
+    StockSlot GetRucksackSlot(int32_t index) const override;
+    int32_t GetRucksackSelectedIndex() const override;
+    void EmptyRucksackSlot(int32_t index) override;
+    void TakeRucksackCount(int32_t index, int32_t n) override;
+
+    int32_t GetToolSlotCount() const override;
+    StockSlot GetToolSlot(int32_t index) const override;
+    void TakeToolCount(int32_t index, int32_t n) override;
+    int32_t CountToolBoxTool(int32_t tool) const override;
+
+    bool IsStoreBuilt(HouseStore store) const override;
+    int32_t GetStoreStackCount(HouseStore store) const override;
+    StockSlot GetStoreStack(HouseStore store, int32_t index) const override;
+    int32_t CountStoreItem(HouseStore store, int32_t item) const override;
+    void TakeStoreCount(HouseStore store, int32_t index, int32_t n) override;
+
+    uint32_t GetBarnFeedStock() const override;
+    uint32_t GetCoopFeedStock() const override;
+
+    int32_t GetItemStorageKind(int32_t item) const override;
+    int32_t GetItemNameMessage(int32_t item) const override;
+    int32_t GetItemDescriptionMessage(int32_t item) const override;
+    int32_t GetToolNameMessage(int32_t tool) const override;
+    int32_t GetToolDescriptionMessage(int32_t tool) const override;
+
+    std::optional<PetPlace> GetPetPlace(int32_t index) const override;
+    int32_t GetHouseLevel() const override;
+
+    void PlaceSmithOrder(int32_t code, int32_t value) override;
+    void SetToolSkillPendingLevel(int32_t tool, int32_t level) override;
+    void OrderBuilding(int32_t code, int32_t days) override;
+
+    void ReturnPlayerToIdle() override;
 };
 
 } // namespace FARMMAIN
