@@ -11,6 +11,7 @@
 #include "sys/releasedeferred.h"
 #include "ui/cruisortbase.h"
 #include "ui/cuiscrollbar.h"
+#include "ui/cuishopmodel.h"
 #include "uifixture.h"
 
 namespace uitest {
@@ -224,6 +225,22 @@ TEST_F(SbTest, TheDestroyedBarsModelGoesToTheInstalledReleaseQueue)
     bar.reset();
     EXPECT_EQ(g_sbQueue.size(), 1u);
     EXPECT_EQ(window->GetNode(0)->GetChildren().size(), 3u);
+}
+
+TEST_F(SbTest, AShopModelThatTakesTheBarOverDrawsItAfterItsMeshes)
+{
+    const pel::zemw::Bytes image = SbWindowLayout().Build();
+    pel::CUIShopModel shop{pel::zem::Bytes(image)};
+    shop.UpdateTransforms(nullptr, true);
+    CUIScrollBar bar;
+    bar.Setup(&shop, 1);
+    shop.AttachScrollBar(&bar);
+    EXPECT_EQ(bar.m_drawSelf, 0);
+    size_t before = DrawCount();
+    bar.Draw(*ctx, camera);
+    EXPECT_EQ(DrawCount(), before);
+    shop.Draw(*ctx, camera);
+    EXPECT_EQ(DrawCount(), before + 2 + 15); // the hidden placeholder is not drawn
 }
 
 TEST_F(SbTest, WithoutTheLayoutNothingIsSetUp)
