@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/draw2d/cbitmapfont.h"
+#include "render/draw2d/fontfixture.h"
+#include "render/model/cbone.h"
+#include "sys/string/messagetext.h"
+#include "ui/cuilabel.h"
+#include "uifixture.h"
+
+namespace uitest {
+namespace {
+
+using pel::CUILabel;
+using pel::uilayout::Layout;
+
+// "title_frame" holds the first mesh naming "title"; "lonely" has none
+// and names no mesh; "last" holds the model's last mesh.
+Layout LblLayout()
+{
+    Layout l;
+    l.AddMesh(l.AddNode("other"), {5, 5, 0}, {6, 6, 0});
+    const int title = l.AddNode("title");
+    l.AddMesh(l.AddNode("title_frame", title), {0, 0, 0}, {100, 20, 0});
+    l.AddMesh(l.AddNode("title_frame2", title), {1, 1, 0}, {2, 2, 0});
+    l.AddNode("lonely");
+    l.AddMesh(l.AddNode("last"), {-1, -2, 0}, {3, 4, 0});
+    return l;
+}
+
+std::u16string LblMessage(uint32_t id, void*) { return u"message " + std::u16string(1, char16_t(u'0' + id)); }
+
+class LblTest : public UITest {
+protected:
+    void SetUp() override
+    {
+        UITest::SetUp();
+        // One advance of 12 pixels for every glyph: three make 36, 40 with the
+        // font's margins.
+        std::vector<rendertest::FixtureGlyph> glyphs;
+        for (char16_t c : std::u16string(u"abcdefghijklmnopqrstuvwxyz 0123456789")) {
+            glyphs.push_back({c, 0, 0, 10, 20, 0, 0, 12 << 4});
+        }
+        fontData = rendertest::BuildFontParams(false, glyphs);
+        font.data = fontData.data();
+        font.dataSize = fontData.size();
+        font.capacity = 64;
+        font.texture = Texture("label_atlas");
+        font.compact = 0;
+        model = &Load(LblLayout());
+    }
+    void TearDown() override
+    {
+        RemoveMessageTextSource(&LblMessage, nullptr);
+        label.reset();
+        UITest::TearDown();
+    }
+    std::vector<pel::gfx::ScissorRect> LastScissors()
+    {
+        const auto draws = Log().Draws();
+        return draws.empty() ? std::vector<pel::gfx::ScissorRect>{} : draws.back().pipeline.scissors;
+    }
+
+    std::vector<uint8_t> fontData;
+    pel::BitmapFontDesc font;
+    pel::CUIModel* model = nullptr;
+    std::unique_ptr<CUILabel> label = std::make_unique<CUILabel>();
+};
+
+TEST_F(LblTest, SetupTakesTheFirstMeshNamingTheAnchorElseTheLast)
+{
+    label->Setup(model, "title", font);
+    EXPECT_EQ(label->m_anchorNode, model->FindNode("title"));
+    ASSERT_NE(label->m_fontNode, nullptr);
+    EXPECT_EQ(label->m_fontNode->GetParent(), model->FindNode("title"));
+    EXPECT_EQ(label->m_fontNode->GetName(), "");
+    EXPECT_EQ(label->GetNode(), label->m_fontNode);
+    EXPECT_FLOAT_EQ(label->m_fontNode->m_translation.z(), -1.0f);
+    EXPECT_TRUE(label->IsClipEnabled());
+    EXPECT_EQ(std::vector<float>(label->m_rect, label->m_rect + 4), (std::vector<float>{0, 0, 100, 20}));
+    EXPECT_EQ(std::vector<float>(label->m_fontNode->m_clipRect, label->m_fontNode->m_clipRect + 4),
+              (std::vector<float>{0, -20, 100, 20}));
+
+    CUILabel lonely;
+    lonely.Setup(model, "lonely", font);
+    EXPECT_EQ(std::vector<float>(lonely.m_rect, lonely.m_rect + 4), (std::vector<float>{-1, -2, 4, 6}));
+}
+
+TEST_F(LblTest, AModelWithoutMeshesKeepsAZeroRectangle)
+{
+    Layout bare;
+    bare.AddNode("title");
+    pel::CUIModel& empty = Load(bare);
+    label->Setup(&empty, "title", font);
+    ASSERT_NE(label->m_fontNode, nullptr);
+    EXPECT_EQ(std::vector<float>(label->m_rect, label->m_rect + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(LblTest, TheAlignmentPlacesTheTextInItsRectangle)
+{
+    label->Setup(model, "title", font);
+    label->SetTextNarrow("abc"); // 40 wide
+    const struct {
+        int flags;
+        float x;
+    } cases[] = {{0x01, 0.0f}, {0x02, 60.0f}, {0x00, 30.0f}};
+    for (const auto& c : cases) {
+        label->SetAlign(c.flags);
+        label->Update();
+        EXPECT_FLOAT_EQ(label->m_fontNode->m_translation.x(), c.x) << c.flags;
+        EXPECT_FLOAT_EQ(label->m_fontNode->m_translation.z(), -1.0f);
+        EXPECT_FALSE(label->m_labelFlags & CUILabel::kLabelDirty);
+    }
+    // Vertically: 0x08 at the top, otherwise centred.
+    label->SetAlign(0x08);
+    label->Update();
+    EXPECT_FLOAT_EQ(label->m_fontNode->m_translation.y(), 20.0f);
+    label->SetAlign(0x04);
+    label->Update();
+    const float lineHeight = label->m_fontNode->m_font->m_lineHeight;
+    EXPECT_FLOAT_EQ(label->m_fontNode->m_translation.y(), (20.0f + lineHeight + 4.0f) / 2.0f);
+}
+
+TEST_F(LblTest, OwnTextMarksDirtyLineSpacingDoesNot)
+{
+    label->Setup(model, "title", font);
+    label->SetTextW(u"ab");
+    label->Update();
+    label->AssignText(label->m_text);
+    EXPECT_TRUE(label->m_labelFlags & CUILabel::kLabelDirty);
+    EXPECT_EQ(label->m_text, u"ab");
+    label->Update();
+    label->SetLineSpacing(4.0f);
+    EXPECT_FALSE(label->m_labelFlags & CUILabel::kLabelDirty);
+    EXPECT_FLOAT_EQ(label->GetLineHeight(), label->m_fontNode->m_font->m_lineHeight + 4.0f);
+    label->SetColor(1, 0, 0, 1);
+    EXPECT_TRUE(label->m_labelFlags & CUILabel::kLabelDirty);
+    label->Invalidate();
+    EXPECT_FALSE(label->m_labelFlags & CUILabel::kLabelDirty);
+}
+
+TEST_F(LblTest, NothingIsDrawnUnderAHiddenAncestorAndClippingOffScissorsTheBackBuffer)
+{
+    label->Setup(model, "title", font);
+    label->SetTextNarrow("abc");
+    label->Update();
+    pel::SetNodeVisible(model->FindNode("title"), false);
+    const size_t before = DrawCount();
+    label->Draw(*ctx, camera);
+    EXPECT_EQ(DrawCount(), before);
+    pel::SetNodeVisible(model->FindNode("title"), true);
+    label->SetClipEnabled(false);
+    label->m_fontNode->ApplyScissor(*ctx);
+    label->Draw(*ctx, camera);
+    ASSERT_EQ(DrawCount(), before + 1);
+    const auto scissors = LastScissors();
+    ASSERT_EQ(scissors.size(), 1u);
+    EXPECT_EQ(scissors[0].left, 0);
+    EXPECT_EQ(scissors[0].top, 0);
+    EXPECT_EQ(scissors[0].right, 1920);
+    EXPECT_EQ(scissors[0].bottom, 1080);
+}
+
+TEST_F(LblTest, SetMessageShowsTheInstalledSourcesText)
+{
+    label->Setup(model, "title", font);
+    label->SetMessage(3);
+    EXPECT_EQ(label->m_text, u"");
+    SetMessageTextSource(&LblMessage, nullptr);
+    label->SetMessage(3);
+    EXPECT_EQ(label->m_text, u"message 3");
+}
+
+TEST_F(LblTest, ALabelWithoutAModelHasNoFontNode)
+{
+    label->Setup(nullptr, "title", font);
+    EXPECT_EQ(label->m_fontNode, nullptr);
+    label->SetTextNarrow("x");
+    label->Update();
+    label->Draw(*ctx, camera);
+    EXPECT_FLOAT_EQ(label->GetLineHeight(), 0.0f);
+}
+
+} // namespace
+} // namespace uitest
