@@ -80,7 +80,7 @@ CUIShopModel::CUIShopModel(zem::Bytes image) : CUIModel(image)
         }
     }
 
-    for (const auto& mesh : m_meshes) m_meshBoxes[mesh.get()] = geom::Aabb();
+    for (const auto& mesh : m_meshes) m_meshBoxes[mesh.get()] = geom::Aabb(geom::Vec3::Zero(), geom::Vec3::Zero());
     PlayMotionEx(0, true, 0.0f);
 }
 
