@@ -120,9 +120,24 @@ public:
     bool IsYawReleased() const { return m_yawReleased != 0; }
     bool IsTurnStopped() const { return m_turnStopped != 0; }
     void ClearTurnStopped() { m_turnStopped = 0; }
-    // Turns this frame's velocity into a move that respects the walls and
-    // stands on the ground.
+    // Turns this frame's velocity into a move that respects the walls, the
+    // walk grid, the placed objects and the farm field, and stands on the
+    // ground.
     virtual void MoveAndCollide();
+    // Sets state bit 23 (else clears it) while a farm area shows and the
+    // character stands in the farm's rectangle.
+    bool IsInFarmRect();
+    // The farm field cell (43 x 25 cells of 10 units) under a point; only
+    // in a farm area and within the farm's rectangle, whose rim gives -1
+    // and 43, 44 (25, 26 in z): callers check.
+    static bool FarmCellAt(const Eigen::Vector3f& point, int32_t& cellX, int32_t& cellZ);
+    // Centre of farm cell (i, j), at height 0.
+    static Eigen::Vector3f FarmCellCentre(int32_t i, int32_t j);
+    // Below 24, 24..29 (stumps) while riding, and 50 up pass.
+    static bool IsPassableFarmObject(int32_t code, bool riding);
+    const Eigen::Vector3f& GetHopTarget() const { return m_hopTarget; }
+    int32_t GetStuckFramesX() const { return m_stuckFramesX; }
+    int32_t GetStuckFramesZ() const { return m_stuckFramesZ; }
     Eigen::Vector3f& Velocity() { return m_velocity; }
     Eigen::Vector3f& Push() { return m_push; }
     virtual void ReservedHook() {}
@@ -376,6 +391,16 @@ protected:
     // Drops the loaded model so a rebuild starts empty.
     void DropModelData();
     void FindBones();
+
+private:
+    // The parts of the move; each may clear parts of `move` and the
+    // velocity.
+    void SweepPlayerSphere(Eigen::Vector3f& move);
+    void TestPlacedObjects(int32_t mapId, Eigen::Vector3f& move);
+    void TestWalkGrid(int32_t mapId, Eigen::Vector3f& move);
+    void SlideOnFarmField(Eigen::Vector3f& move);
+
+protected:
 
     int32_t m_code = 0;
     int32_t m_modelCode = 0;

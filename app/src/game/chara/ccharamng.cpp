@@ -9,6 +9,7 @@
 #include "render/fade/ctaskfade.h"
 #include "storage/arc/carc.h"
 #include "sys/releasedeferred.h"
+#include "sys/thread/cwinthreadsync.h"
 
 namespace {
 
@@ -27,12 +28,20 @@ bool ActivePlayerRoot(Eigen::Vector3f& root)
 
 } // namespace
 
+CCharaMng::CCharaMng() : m_listLock(pel::CreateSyncObject(0, nullptr)) {}
+
+void CCharaMng::TouchListLock()
+{
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
+}
+
 CCharaMng::~CCharaMng()
 {
     // The characters' models read from the archives: they go first.
     m_charas.clear();
     m_owned.clear();
     for (Archive& a : m_archives) delete a.archive;
+    pel::DeleteSyncObject(&m_listLock);
 }
 
 pel::CArc* CCharaMng::FindArchive(const std::string& path) const
@@ -60,7 +69,11 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
         return nullptr;
     }
     std::unique_ptr<CCharaBase> chara;
-    const int32_t id = ++m_spawnCounter;
+    int32_t id = 0;
+    {
+        pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
+        id = ++m_spawnCounter;
+    }
     if (m_factory) {
         // The hook through which tests bring their own characters.
         chara = m_factory(code, type);
@@ -75,6 +88,7 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
         chara = CreateChara(code, &spawn, id, type, 0);
     }
     chara->SetYaw(yaw);
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     m_charas.push_back(chara.get());
     m_owned.push_back(std::move(chara));
     return m_charas.back();
@@ -155,6 +169,7 @@ void CCharaMng::ResumeAll()
 
 CCharaBase* CCharaMng::GetPlayerCharacter()
 {
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     for (CCharaBase* chara : m_charas) {
         if (chara->IsPlayerControlled()) return m_cachedPlayer = chara;
     }

@@ -13,6 +13,7 @@ class CPlayer;
 namespace pel {
 class CArc;
 class CContext;
+class CCrossCThreadSync;
 } // namespace pel
 
 // The registry of the 3-D characters. Only what start-up, the options and
@@ -37,8 +38,14 @@ public:
     static std::unique_ptr<CCharaBase> CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
                                                    int32_t type, int32_t variant);
 
-    CCharaMng() = default;
+    CCharaMng();
     ~CCharaMng() override;
+
+    // The list lock, taken and given back at once: a character's move
+    // waits here for whoever holds the list, and holds nothing after.
+    void TouchListLock();
+    // The lock guarding the list and the spawn counter.
+    pel::CCrossCThreadSync* GetListLock() const { return m_listLock; }
 
     // Creates the manager when there is none.
     static void Create();
@@ -107,6 +114,7 @@ private:
     };
 
     CPlayer* m_activePlayer = nullptr;
+    pel::CCrossCThreadSync* m_listLock = nullptr;
     Factory m_factory;
     // The first id given is 2.
     int32_t m_spawnCounter = 1;

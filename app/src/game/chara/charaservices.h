@@ -36,6 +36,29 @@ public:
     // The player map object's carry flag; false (nothing written) without a
     // main game, a map manager or a player object.
     virtual bool GetPlayerCarryFlag(bool& /*shown*/) const { return false; }
+
+    // The map id of the rules' current map; -1 without a map manager.
+    virtual int32_t GetRuleMapId() const { return -1; }
+    // Whether an object the rules placed on the map (its list by map id)
+    // overlaps the box of map pixels; right and bottom exclusive.
+    virtual bool IsPlacedObjectAt(int32_t /*mapId*/, int32_t /*left*/, int32_t /*top*/, int32_t /*right*/,
+                                  int32_t /*bottom*/) const
+    {
+        return false;
+    }
+    // The current stage's map pixel of a world point (x, z); false without
+    // a stage.
+    virtual bool WorldToMapPixel(float /*x*/, float /*z*/, float& /*px*/, float& /*py*/) const { return false; }
+    // The world x and z of the current map's origin; false without one.
+    virtual bool GetMapOrigin(float& /*x*/, float& /*z*/) const { return false; }
+    // Whether walk-grid cell (i, j) of the map blocks; false outside the
+    // grid or without one.
+    virtual bool IsWalkCellBlocked(int32_t /*mapId*/, int32_t /*i*/, int32_t /*j*/) const { return false; }
+    // The field background task exists and shows a farm area.
+    virtual bool IsFarmArea() const { return false; }
+    // The object code on farm field cell (i, j), 0 for none; false
+    // without a tile there.
+    virtual bool GetFarmTileObject(int32_t /*i*/, int32_t /*j*/, int32_t& /*code*/) const { return false; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

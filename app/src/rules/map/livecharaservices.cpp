@@ -1,6 +1,8 @@
 #include "rules/map/livecharaservices.h"
 
+#include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
@@ -14,6 +16,9 @@ namespace FARMMAIN::MAP {
 namespace {
 
 constexpr int kPlayerIndex = 0;
+constexpr int32_t kFarmMapId = 2;
+constexpr int32_t kFieldColumns = 43;
+constexpr int32_t kFieldRows = 25;
 
 FarmMainMapManager_Implement* RunningFarmManager()
 {
@@ -72,6 +77,61 @@ bool LiveCharaServices::GetPlayerCarryFlag(bool& shown) const
     const auto* boy = dynamic_cast<const BoyObject*>(manager->GetObject(kPlayerIndex));
     if (boy == nullptr) return false;
     shown = boy->IsHeldShown() != 0;
+    return true;
+}
+
+int32_t LiveCharaServices::GetRuleMapId() const
+{
+    const MapManager* manager = MapManager::GetInstance();
+    return manager != nullptr ? manager->GetMapId() : -1;
+}
+
+bool LiveCharaServices::IsPlacedObjectAt(int32_t mapId, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->forage.FindAt(mapId, {left, top, right, bottom}) != nullptr;
+}
+
+bool LiveCharaServices::WorldToMapPixel(float x, float z, float& px, float& py) const
+{
+    const MapPosition at = WorldToMapPos({x, 0.0f, z});
+    px = at.x;
+    py = at.y;
+    return true;
+}
+
+bool LiveCharaServices::GetMapOrigin(float& x, float& z) const
+{
+    const WorldPos* origin = GetCurrentMapOrigin();
+    if (origin == nullptr) return false;
+    x = origin->x;
+    z = origin->z;
+    return true;
+}
+
+bool LiveCharaServices::IsWalkCellBlocked(int32_t mapId, int32_t i, int32_t j) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return false;
+    const CollisionMapView view = manager->GetMapData(mapId);
+    if (!view.HasCells() || static_cast<uint32_t>(i) >= view.width || static_cast<uint32_t>(j) >= view.height) {
+        return false;
+    }
+    return view.At(i, j).solid != 0;
+}
+
+bool LiveCharaServices::IsFarmArea() const { return CTaskBG::GetInstance() != nullptr && IsFarmAreaMap(); }
+
+bool LiveCharaServices::GetFarmTileObject(int32_t i, int32_t j, int32_t& code) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr || i < 0 || j < 0 || i >= kFieldColumns || j >= kFieldRows) return false;
+    // The cell's centre finds its tile.
+    const WorldLocation centre{kFarmMapId, 10.0f * float(i) - 145.0f, 10.0f * float(j) - 105.0f};
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt(centre);
+    if (!hit.found || hit.tile == nullptr) return false;
+    code = hit.tile->HasShownObject() ? static_cast<int32_t>(hit.tile->kind) : 0;
     return true;
 }
 

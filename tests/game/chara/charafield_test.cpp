@@ -1,0 +1,250 @@
+// The move against the rules' world: the walk grid, the placed objects and
+// the farm field, over services a test sets.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "charafakes.h"
+#include "game/chara/ccharabase.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/chit.h"
+#include "game/chara/cplayer.h"
+#include "sys/thread/cwinthreadsync.h"
+
+namespace {
+
+using charatest::FakeCharaServices;
+
+// Walks `chara` by `velocity` for one frame.
+void Step(CCharaBase& chara, const Eigen::Vector3f& velocity)
+{
+    chara.Velocity() = velocity;
+    chara.ExecState();
+}
+
+TEST(CharaWalkGrid, ACellBlocksItsAxisAndTheDiagonalCellTheWholeMove)
+{
+    CHit::ClearAllLists();
+    FakeCharaServices services;
+    services.mapId = 61;
+    services.originX = 100.0f;
+    services.originZ = 200.0f;
+    // The character stands in cell (2, 2).
+    services.walkBlocked = {{3, 2}};
+    CCharaBase chara;
+    chara.SetPosition({112.0f, 0.0f, 212.0f, 1.0f});
+    Step(chara, {4.0f, 0.0f, 1.0f});
+    EXPECT_EQ(chara.GetPosition().x, 112.0f);
+    EXPECT_EQ(chara.GetPosition().z, 213.0f);
+    EXPECT_EQ(chara.Velocity().x(), 0.0f);
+    EXPECT_EQ(chara.Velocity().z(), 1.0f);
+
+    services.walkBlocked = {{3, 3}};
+    chara.SetPosition({112.0f, 0.0f, 212.0f, 1.0f});
+    Step(chara, {4.0f, 0.0f, 4.0f});
+    EXPECT_EQ(chara.GetPosition().x, 112.0f);
+    EXPECT_EQ(chara.GetPosition().z, 212.0f);
+    EXPECT_EQ(chara.Velocity(), Eigen::Vector3f::Zero());
+
+    // The cell index truncates toward zero: -4 from the origin is cell 0.
+    services.walkBlocked = {{0, 2}};
+    chara.SetPosition({103.0f, 0.0f, 212.0f, 1.0f});
+    Step(chara, {-7.0f, 0.0f, 0.0f});
+    EXPECT_EQ(chara.GetPosition().x, 103.0f);
+
+    // Outside maps 61..572 the grid is not read.
+    services.mapId = 60;
+    services.walkBlocked = {{3, 2}};
+    chara.SetPosition({112.0f, 0.0f, 212.0f, 1.0f});
+    Step(chara, {4.0f, 0.0f, 0.0f});
+    EXPECT_EQ(chara.GetPosition().x, 116.0f);
+}
+
+TEST(CharaPlacedObjects, AWideObjectBlocksThePlayerWithinItsHalfWidth)
+{
+    CHit::ClearAllLists();
+    FakeCharaServices services;
+    services.mapId = 3;
+    // A kind-20 object centred on map pixel (100, 100): 48 by 16 pixels.
+    services.placed = {{76, 92, 124, 108}};
+    struct Row {
+        float fromCentre;
+        bool blocked;
+    };
+    for (const Row& r : {Row{23.0f, true}, Row{25.0f, false}}) {
+        CPlayer player;
+        // One pixel of move brings the player's box to the distance.
+        const float x = (100.0f + r.fromCentre + 1.0f) * 0.625f + 0.01f;
+        player.SetPosition({x, 0.0f, 100.0f * 0.625f, 1.0f});
+        Step(player, {-0.625f, 0.0f, 0.0f});
+        EXPECT_EQ(player.GetPosition().x == x, r.blocked) << r.fromCentre;
+        EXPECT_EQ(player.Velocity().x() == 0.0f, r.blocked) << r.fromCentre;
+    }
+    // No list from map 10 on.
+    services.mapId = 10;
+    services.placed = {{0, 0, 1000, 1000}};
+    CCharaBase chara;
+    chara.SetPosition({10.0f, 0.0f, 10.0f, 1.0f});
+    Step(chara, {1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(chara.GetPosition().x, 11.0f);
+    // Every character meets the objects, not only the player.
+    services.mapId = 9;
+    Step(chara, {1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(chara.GetPosition().x, 11.0f);
+    EXPECT_EQ(chara.GetPosition().z, 11.0f);
+}
+
+TEST(CharaFarmField, CellsAndObjectsThatPass)
+{
+    FakeCharaServices services;
+    int32_t x = 0;
+    int32_t z = 0;
+    EXPECT_FALSE(CCharaBase::FarmCellAt({0.0f, 0.0f, 0.0f}, x, z));
+    services.farmArea = true;
+    ASSERT_TRUE(CCharaBase::FarmCellAt({-150.0f, 0.0f, -110.0f}, x, z));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(z, 0);
+    // Truncated toward zero before the division.
+    ASSERT_TRUE(CCharaBase::FarmCellAt({-159.5f, 0.0f, 149.9f}, x, z));
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(z, 25);
+    EXPECT_FALSE(CCharaBase::FarmCellAt({290.5f, 0.0f, 0.0f}, x, z));
+    EXPECT_EQ(CCharaBase::FarmCellCentre(0, 0), Eigen::Vector3f(-145.0f, 0.0f, -105.0f));
+
+    for (int32_t code : {0, 23, 50, 99}) EXPECT_TRUE(CCharaBase::IsPassableFarmObject(code, false)) << code;
+    for (int32_t code : {24, 29, 30, 49}) EXPECT_FALSE(CCharaBase::IsPassableFarmObject(code, false)) << code;
+    EXPECT_TRUE(CCharaBase::IsPassableFarmObject(24, true));
+    EXPECT_FALSE(CCharaBase::IsPassableFarmObject(30, true));
+
+    CCharaBase chara;
+    chara.SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_TRUE(chara.IsInFarmRect());
+    EXPECT_TRUE(chara.TestStateBit(23));
+    chara.SetPosition({0.0f, 0.0f, 151.0f, 1.0f});
+    EXPECT_FALSE(chara.IsInFarmRect());
+    EXPECT_FALSE(chara.TestStateBit(23));
+    chara.SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+    chara.ExecState();
+    EXPECT_TRUE(chara.TestStateBit(23));
+}
+
+// The player in farm cell (5, 5), pushing on the field of map 2.
+class CharaFarmHop : public ::testing::Test {
+protected:
+    CharaFarmHop()
+    {
+        CHit::ClearAllLists();
+        services.mapId = 2;
+        services.farmArea = true;
+    }
+    void Push(const Eigen::Vector3f& velocity, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            player.SetPosition({start.x(), 0.0f, start.z(), 1.0f});
+            Step(player, velocity);
+        }
+    }
+
+    FakeCharaServices services;
+    CPlayer player;
+    Eigen::Vector3f start = CCharaBase::FarmCellCentre(5, 5) + Eigen::Vector3f(4.5f, 0.0f, 4.5f);
+};
+
+TEST_F(CharaFarmHop, NineFramesAgainstAFenceOfferTheCellBeyond)
+{
+    services.farmObjects = {{{6, 5}, 30}};
+    Push({1.0f, 0.0f, 0.0f}, 8);
+    EXPECT_EQ(player.GetStuckFramesX(), 8);
+    EXPECT_FALSE(player.TestStateBit(8));
+    EXPECT_EQ(player.GetPosition().x, start.x());
+    Push({1.0f, 0.0f, 0.0f}, 1);
+    EXPECT_TRUE(player.TestStateBit(8));
+    EXPECT_EQ(player.GetHopTarget(), CCharaBase::FarmCellCentre(7, 5));
+    // A free frame starts the count again.
+    Push({0.0f, 0.0f, 0.0f}, 1);
+    Push({-1.0f, 0.0f, 0.0f}, 1);
+    EXPECT_EQ(player.GetStuckFramesX(), 0);
+}
+
+TEST_F(CharaFarmHop, NoHopOntoAnotherObstacleOrWithoutATile)
+{
+    services.farmObjects = {{{6, 5}, 30}, {{7, 5}, 40}};
+    Push({1.0f, 0.0f, 0.0f}, 12);
+    EXPECT_FALSE(player.TestStateBit(8));
+    services.farmObjects = {{{6, 5}, 30}};
+    services.missingTiles = {{7, 5}};
+    Push({1.0f, 0.0f, 0.0f}, 12);
+    EXPECT_FALSE(player.TestStateBit(8));
+}
+
+TEST_F(CharaFarmHop, BothAxesStuckHopDiagonallyElseOneFurther)
+{
+    services.farmObjects = {{{6, 5}, 30}, {{5, 6}, 30}};
+    Push({1.0f, 0.0f, 1.0f}, 9);
+    EXPECT_TRUE(player.TestStateBit(8));
+    EXPECT_EQ(player.GetHopTarget(), CCharaBase::FarmCellCentre(6, 6));
+
+    CPlayer other;
+    services.farmObjects[{6, 6}] = 31;
+    for (int i = 0; i < 9; ++i) {
+        other.SetPosition({start.x(), 0.0f, start.z(), 1.0f});
+        Step(other, {1.0f, 0.0f, 1.0f});
+    }
+    EXPECT_TRUE(other.TestStateBit(8));
+    EXPECT_EQ(other.GetHopTarget(), CCharaBase::FarmCellCentre(7, 7));
+}
+
+TEST_F(CharaFarmHop, AStumpStopsThePlayerOnFootNotRidingAndBit12HoldsTheCount)
+{
+    services.farmObjects = {{{5, 6}, 24}};
+    Push({0.0f, 0.0f, 1.0f}, 1);
+    EXPECT_EQ(player.GetPosition().z, start.z());
+    EXPECT_EQ(player.GetStuckFramesZ(), 1);
+    // The player's own state bits are another set: these are the base's.
+    CCharaBase& base = player;
+    base.SetStateBit(37);
+    Push({0.0f, 0.0f, 1.0f}, 1);
+    EXPECT_EQ(player.GetPosition().z, start.z() + 1.0f);
+    base.ClearStateBit(37);
+
+    services.farmObjects = {{{5, 6}, 35}};
+    base.SetStateBit(12);
+    Push({0.0f, 0.0f, 1.0f}, 12);
+    EXPECT_EQ(player.GetStuckFramesZ(), 0);
+    EXPECT_FALSE(player.TestStateBit(8));
+    EXPECT_EQ(player.GetPosition().z, start.z());
+}
+
+TEST(CharaListLock, TheMoveWaitsForTheListLockAndHoldsItNot)
+{
+    CHit::ClearAllLists();
+    CCharaMng mng;
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        mng.GetListLock()->Lock(0, 0);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        released = true;
+        mng.GetListLock()->Unlock(0);
+    });
+    while (!held) std::this_thread::yield();
+    CCharaBase chara;
+    // Bits 16 and 17 go past the lock.
+    chara.SetStateBit(16);
+    Step(chara, {1.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(released);
+    chara.ClearStateBit(16);
+    Step(chara, {1.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(released);
+    holder.join();
+    // Nothing kept: another thread takes it at once.
+    std::thread taker([&] {
+        pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(mng.GetListLock());
+    });
+    taker.join();
+}
+
+} // namespace
