@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "game/chara/charaservices.h"
+#include "game/chara/chit.h"
 #include "game/chara/cliftmodel.h"
+#include "game/chara/cplayer.h"
+#include "game/field/fieldmap.h"
 #include "game/field/ctaskmaingame.h"
 #include "playerfixture.h"
 #include "rules/map/livecharaservices.h"
@@ -97,6 +100,44 @@ TEST_F(LiveServicesTest, TheRecordViewReadsTheLiveRecord)
     EXPECT_EQ(view.HasRelationRecord(2), f.data.villagers.GetRelationRecord(2) != nullptr);
     EXPECT_TRUE(view.HasRelationRecord(2));
     EXPECT_FALSE(view.HasRelationRecord(-1));
+}
+
+TEST_F(LiveServicesTest, ThePlayerMeetsTheObjectsTheRulesPlacedOnTheMap)
+{
+    CHit::ClearAllLists();
+    ClearCurrentStage();
+    FARMMAIN::ScopedLiveGame game(&f.data);
+    f.manager.shownMap = 3;
+    ASSERT_EQ(live.GetRuleMapId(), 3);
+    FARMMAIN::ForageEntry wide;
+    wide.kind = 20;
+    wide.x = 100;
+    wide.y = 100;
+    f.data.forage.areaLists[3] = {wide};
+    struct Row {
+        float fromCentre;
+        bool blocked;
+    };
+    for (const Row& r : {Row{23.0f, true}, Row{25.0f, false}}) {
+        CPlayer player;
+        // The move takes the player's pixel to the distance from the centre.
+        const float x = (100.0f + r.fromCentre + 1.0f) * 0.625f + 0.01f;
+        player.SetPosition({x, 0.0f, 100.0f * 0.625f, 1.0f});
+        player.Velocity() = Eigen::Vector3f(-0.625f, 0.0f, 0.0f);
+        player.ExecState();
+        EXPECT_EQ(player.GetPosition().x == x, r.blocked) << r.fromCentre;
+    }
+    // The kind-20 box is 16 pixels high: 9 pixels below the centre is free.
+    CPlayer player;
+    const float z = 109.0f * 0.625f + 0.01f;
+    player.SetPosition({100.0f * 0.625f, 0.0f, z + 0.625f, 1.0f});
+    player.Velocity() = Eigen::Vector3f(0.0f, 0.0f, -0.625f);
+    player.ExecState();
+    EXPECT_NEAR(player.GetPosition().z, z, 1e-4f);
+    // Another map's list is not this one's.
+    f.manager.shownMap = 4;
+    EXPECT_FALSE(live.IsPlacedObjectAt(4, 100, 100, 101, 101));
+    EXPECT_TRUE(live.IsPlacedObjectAt(3, 100, 100, 101, 101));
 }
 
 } // namespace
