@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -91,6 +92,17 @@ public:
         code = it != farmObjects.end() ? it->second : 0;
         return true;
     }
+
+    bool HasFieldTask() const override { return fieldTask; }
+    bool IsIndoorMap() const override { return indoors; }
+    bool IsGrassAt(float x, float /*z*/) const override { return grassBelowX.has_value() && x < *grassBelowX; }
+    CEffectMng* GetCommonEffectMng() const override { return effects; }
+
+    bool fieldTask = false;
+    bool indoors = false;
+    // Grass grows west of this x.
+    std::optional<float> grassBelowX;
+    CEffectMng* effects = nullptr;
 
     struct Box {
         int32_t left, top, right, bottom;

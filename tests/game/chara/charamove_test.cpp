@@ -53,7 +53,9 @@ TEST(CharaTargets, YawTargetsReleaseAndStop)
 #include <string>
 #include <vector>
 
+#include "charafakes.h"
 #include "ctc/ctcwriter.h"
+#include "effect/ceffectmng.h"
 #include "game/chara/ccommander.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
@@ -201,6 +203,81 @@ TEST_F(CharaGround, PlacingTurnsTheCommanderAndStandsOnTheGround)
     EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 0, 0), &normal), 4.0f);
     EXPECT_NEAR(normal.y(), 1.0f, 1e-5f);
     EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 5, 0), nullptr), 5.0f);
+}
+
+TEST_F(CharaGround, TheFootstepSoundOfTheGroundUnderTheFoot)
+{
+    charatest::FakeCharaServices services;
+    struct Row {
+        const char* floor;
+        uint32_t sound;
+        const char* effect;
+    };
+    for (const Row& r : {Row{"COL_FLOOR_GROUND", 0x40068, "cha_001_run"}, Row{"COL_FLOOR_STAMP", 0x40069, nullptr},
+                         Row{"COL_WATER", 0x40008, "cha_028_waterdrop"}, Row{nullptr, 0x40068, "cha_001_run"}}) {
+        CHit::ClearAllLists();
+        if (r.floor != nullptr) Floor(0.0f, r.floor);
+        EXPECT_EQ(CCharaBase::FootstepSurface({0.0f, 0.0f, 0.0f}), r.sound) << (r.floor ? r.floor : "none");
+        const char* effect = CCharaBase::FootstepEffectName(r.sound);
+        EXPECT_EQ(effect == nullptr ? std::string() : std::string(effect), r.effect == nullptr ? "" : r.effect);
+    }
+    // The field's grass comes before the ground's triangles.
+    services.grassBelowX = 10.0f;
+    EXPECT_EQ(CCharaBase::FootstepSurface({0.0f, 0.0f, 0.0f}), 0x40075u);
+    EXPECT_EQ(std::string(CCharaBase::FootstepEffectName(0x40075)), "cha_003_rungrass");
+    EXPECT_EQ(CCharaBase::FootstepSurface({20.0f, 0.0f, 0.0f}), 0x40068u);
+}
+
+TEST_F(CharaGround, AStepOnGrassStartsItsEffectOutdoorsOnlyAndTintsOnTheSmallMaps)
+{
+    charatest::FakeCharaServices services;
+    CEffectMng effects({});
+    effects.AddResource("cha_003_rungrass");
+    services.effects = &effects;
+    services.grassBelowX = 100.0f;
+    CCharaBase chara;
+    const Eigen::Vector3f foot(1.0f, 2.0f, 3.0f);
+
+    // No field task: the sound alone.
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    EXPECT_TRUE(effects.GetLiveEffects().empty());
+    services.fieldTask = true;
+    services.indoors = true;
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    EXPECT_TRUE(effects.GetLiveEffects().empty());
+
+    services.indoors = false;
+    services.mapId = 20;
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
+    const pel::CTPeater& step = *effects.GetLiveEffects()[0];
+    EXPECT_EQ(step.m_x, 1.0f);
+    EXPECT_EQ(step.m_z, 3.0f);
+    EXPECT_EQ(step.m_scale, 2.0f);
+
+    const Eigen::Vector4f red(1.0f, 0.0f, 0.0f, 1.0f);
+    services.mapId = 44;
+    pel::CTPeater* tinted = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_EQ(tinted->m_colour.g, 0.0f);
+    services.mapId = 10;
+    pel::CTPeater* white = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->m_colour.g, 1.0f);
+    EXPECT_EQ(chara.SpawnEffectByName("no_such_effect", foot, Eigen::Vector3f::Zero(), red, 1.0f), nullptr);
+    // A stamped floor has no effect.
+    services.grassBelowX.reset();
+    Floor(0.0f, "COL_FLOOR_STAMP");
+    EXPECT_EQ(chara.StepFoot(foot), 0x40069u);
+    EXPECT_EQ(effects.GetLiveEffects().size(), 3u);
+}
+
+TEST(CharaFootsteps, OnlyWalkersWithBothFrontFeetStep)
+{
+    CCharaBase chara;
+    chara.SetKind(1);
+    EXPECT_FALSE(chara.UpdateFootEffects());
+    EXPECT_EQ(chara.GetFootPhase(), 0.0f);
 }
 
 } // namespace

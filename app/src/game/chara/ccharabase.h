@@ -12,7 +12,8 @@ class CCommander;
 
 namespace pel {
 class CBone;
-}
+class CTPeater;
+} // namespace pel
 
 // A world position of a character; w is 1 for a point.
 struct CharaVector {
@@ -99,7 +100,22 @@ public:
     void Update(float dt) override;
     // The same without the orientation (while the map is frozen).
     virtual void UpdateKeepOrientation(float dt);
-    virtual void UpdateFootEffects() {}
+    // A footstep's effect and sound as a front foot passes its step; the
+    // walkers (kind 1) with both front feet only. False.
+    virtual bool UpdateFootEffects();
+    // The footstep sound of the ground under a foot.
+    static uint32_t FootstepSurface(const Eigen::Vector3f& foot);
+    // The effect of a footstep sound, null for none.
+    static const char* FootstepEffectName(uint32_t sound);
+    // The effect of a step at the foot (outdoors only) and its sound;
+    // answers the sound.
+    uint32_t StepFoot(const Eigen::Vector3f& foot);
+    // Starts the main game's effect of the name at the position, its size
+    // times `scale`, tinted with `colour` on the rules' maps below 10 and
+    // on map 44 (else white); null without the effect or its manager.
+    pel::CTPeater* SpawnEffectByName(const char* name, const Eigen::Vector3f& position, const Eigen::Vector3f& rotation,
+                                     const Eigen::Vector4f& colour, float scale);
+    float GetFootPhase() const { return m_footPhase; }
     virtual bool IsEventBusy() const { return m_eventFlag != 0; }
     virtual void AfterExecState() {}
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CEffectMng;
+
 // What the characters call above them that is not the game-state record:
 // the map manager and its objects, the main game, the HUD. The rules
 // install their implementation at start-up; without one every call answers
@@ -59,6 +61,15 @@ public:
     // The object code on farm field cell (i, j), 0 for none; false
     // without a tile there.
     virtual bool GetFarmTileObject(int32_t /*i*/, int32_t /*j*/, int32_t& /*code*/) const { return false; }
+
+    // The field background task exists; the area it shows is indoors.
+    virtual bool HasFieldTask() const { return false; }
+    virtual bool IsIndoorMap() const { return false; }
+    // The current map has a field tile at world (x, z) whose cell holds
+    // growing grass.
+    virtual bool IsGrassAt(float /*x*/, float /*z*/) const { return false; }
+    // The main game's effect manager; null without one.
+    virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

@@ -9,6 +9,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/fieldtables.h"
 #include "rules/state/livegame.h"
 
 namespace FARMMAIN::MAP {
@@ -133,6 +134,25 @@ bool LiveCharaServices::GetFarmTileObject(int32_t i, int32_t j, int32_t& code) c
     if (!hit.found || hit.tile == nullptr) return false;
     code = hit.tile->HasShownObject() ? static_cast<int32_t>(hit.tile->kind) : 0;
     return true;
+}
+
+bool LiveCharaServices::HasFieldTask() const { return CTaskBG::GetInstance() != nullptr; }
+
+bool LiveCharaServices::IsIndoorMap() const { return ::IsIndoorMap(); }
+
+bool LiveCharaServices::IsGrassAt(float x, float z) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({manager->GetMapId(), x, z});
+    return hit.found && hit.tile != nullptr && hit.tile->kind == kKindGrass && hit.tile->stage != kStageEmpty &&
+           hit.tile->stage != kStageWinterGrass;
+}
+
+CEffectMng* LiveCharaServices::GetCommonEffectMng() const
+{
+    const CTaskMainGame* game = CTaskMainGame::GetInstance();
+    return game != nullptr ? game->GetCommonEffectMng() : nullptr;
 }
 
 } // namespace FARMMAIN::MAP

@@ -22,6 +22,10 @@ public:
     bool IsWalkCellBlocked(int32_t mapId, int32_t i, int32_t j) const override;
     bool IsFarmArea() const override;
     bool GetFarmTileObject(int32_t i, int32_t j, int32_t& code) const override;
+    bool HasFieldTask() const override;
+    bool IsIndoorMap() const override;
+    bool IsGrassAt(float x, float z) const override;
+    CEffectMng* GetCommonEffectMng() const override;
 };
 
 } // namespace FARMMAIN::MAP
