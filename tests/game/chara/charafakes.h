@@ -98,6 +98,16 @@ public:
     bool IsGrassAt(float x, float /*z*/) const override { return grassBelowX.has_value() && x < *grassBelowX; }
     CEffectMng* GetCommonEffectMng() const override { return effects; }
 
+    void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override
+    {
+        prints.push_back({kind, x, y, z, yaw, scale});
+    }
+    struct Print {
+        int32_t kind;
+        float x, y, z, yaw, scale;
+    };
+    std::vector<Print> prints;
+
     bool fieldTask = false;
     bool indoors = false;
     // Grass grows west of this x.

@@ -55,6 +55,7 @@ TEST(CharaTargets, YawTargetsReleaseAndStop)
 
 #include "charafakes.h"
 #include "ctc/ctcwriter.h"
+#include "render/model/cbone.h"
 #include "effect/ceffectmng.h"
 #include "game/chara/ccommander.h"
 #include "game/chara/chit.h"
@@ -278,6 +279,75 @@ TEST(CharaFootsteps, OnlyWalkersWithBothFrontFeetStep)
     chara.SetKind(1);
     EXPECT_FALSE(chara.UpdateFootEffects());
     EXPECT_EQ(chara.GetFootPhase(), 0.0f);
+}
+
+// A character whose feet are bones the test places.
+class FootedChara : public CCharaBase {
+public:
+    FootedChara()
+    {
+        m_rightFrontFoot = &rightFront;
+        m_leftFrontFoot = &leftFront;
+        m_rightBackFoot = &rightBack;
+        m_leftBackFoot = &leftBack;
+        rightFront.m_world(0, 3) = 1.0f;
+        leftFront.m_world(0, 3) = 2.0f;
+        rightBack.m_world(0, 3) = 3.0f;
+        leftBack.m_world(0, 3) = 4.0f;
+    }
+    void Ride() { m_isRidden = 1; }
+    pel::CBone rightFront, leftFront, rightBack, leftBack;
+};
+
+TEST_F(CharaGround, FootprintsOncePerThresholdWhereTheGroundTakesThem)
+{
+    charatest::FakeCharaServices services;
+    FootedChara walker;
+    walker.SetKind(1);
+    // Not shown: nothing.
+    walker.SetShown(false);
+    walker.UpdateFootContactsAt(1, true, 0.5f);
+    EXPECT_TRUE(services.prints.empty());
+    walker.SetShown(true);
+    // Row 1: the right front foot at 0.25, the left at 0.75.
+    for (float p : {0.1f, 0.3f, 0.4f, 0.8f, 0.9f}) walker.UpdateFootContactsAt(1, true, p);
+    ASSERT_EQ(services.prints.size(), 2u);
+    EXPECT_EQ(services.prints[0].x, 1.0f);
+    EXPECT_EQ(services.prints[1].x, 2.0f);
+    EXPECT_EQ(services.prints[0].kind, 0);
+    EXPECT_EQ(services.prints[0].scale, 1.0f);
+    // A new row starts its phase again; unforced, only printable ground.
+    services.prints.clear();
+    walker.UpdateFootContactsAt(0, false, 0.5f);
+    EXPECT_TRUE(services.prints.empty());
+    Floor(0.0f, "COL_FLOOR_STAMP");
+    walker.UpdateFootContactsAt(2, false, 0.5f);
+    ASSERT_EQ(services.prints.size(), 1u);
+
+    // The horse's table B and its own scale; ridden, the rider's turn.
+    services.prints.clear();
+    FootedChara horse;
+    horse.SetCharaCode(57, 6);
+    horse.SetScale({1.5f, 1.5f, 1.5f});
+    horse.SetShown(true);
+    horse.SetYaw(0.5f);
+    horse.UpdateFootContactsAt(0, true, 0.95f);
+    ASSERT_EQ(services.prints.size(), 8u);
+    EXPECT_EQ(services.prints[0].kind, 1);
+    EXPECT_EQ(services.prints[0].scale, 1.5f);
+    EXPECT_EQ(services.prints[0].yaw, 0.5f);
+    EXPECT_EQ(services.prints[7].x, 4.0f);
+    // A small walker (kind 3) leaves half-sized prints; a bad row none.
+    services.prints.clear();
+    FootedChara small;
+    small.SetKind(3);
+    small.SetShown(true);
+    small.UpdateFootContactsAt(1, true, 0.3f);
+    ASSERT_EQ(services.prints.size(), 1u);
+    EXPECT_EQ(services.prints[0].scale, 0.5f);
+    small.UpdateFootContactsAt(3, true, 0.9f);
+    small.UpdateFootContactsAt(-1, true, 0.9f);
+    EXPECT_EQ(services.prints.size(), 1u);
 }
 
 } // namespace

@@ -116,6 +116,12 @@ public:
     pel::CTPeater* SpawnEffectByName(const char* name, const Eigen::Vector3f& position, const Eigen::Vector3f& rotation,
                                      const Eigen::Vector4f& colour, float scale);
     float GetFootPhase() const { return m_footPhase; }
+    // Footprints of the feet whose threshold of the row (0..2) the motion
+    // passed since the last call; only while shown, where the ground below
+    // takes prints (attribute 512) unless forced.
+    void UpdateFootContacts(int32_t row, bool force);
+    // The same at a given motion progress.
+    void UpdateFootContactsAt(int32_t row, bool force, float progress);
     virtual bool IsEventBusy() const { return m_eventFlag != 0; }
     virtual void AfterExecState() {}
 

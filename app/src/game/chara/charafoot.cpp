@@ -2,6 +2,8 @@
 
 #include "effect/ceffectmng.h"
 #include "game/chara/ccharabase.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/chit.h"
 #include "geom/collision/ctcollider.h"
@@ -111,4 +113,71 @@ bool CCharaBase::UpdateFootEffects()
     if (foot != nullptr) StepFoot(WorldOf(*foot));
     m_footPhase = p;
     return false;
+}
+
+namespace {
+
+constexpr int kFootSlots = 8;
+constexpr int kFootRows = 3;
+constexpr uint32_t kPrintMask = 512;
+constexpr int32_t kHorseCode = 57;
+
+// Right front, left front, right back, left back, then the four again.
+constexpr float kBipedSteps[kFootRows][kFootSlots] = {
+    {0.2f, 0.2f, 0, 0, 0, 0, 0, 0},
+    {0.25f, 0.75f, 0, 0, 0, 0, 0, 0},
+    {0.25f, 0.75f, 0, 0, 0, 0, 0, 0},
+};
+constexpr float kHorseSteps[kFootRows][kFootSlots] = {
+    {0.2f, 0.2f, 0.2f, 0.2f, 0.9f, 0.9f, 0.9f, 0.9f},
+    {0.75f, 0.25f, 0.88f, 0.38f, 0, 0, 0, 0},
+    {0.17f, 0.27f, 0.43f, 0.41f, 0.70f, 0.76f, 0.92f, 0.90f},
+};
+
+} // namespace
+
+void CCharaBase::UpdateFootContacts(int32_t row, bool force) { UpdateFootContactsAt(row, force, GetMotionProgress()); }
+
+void CCharaBase::UpdateFootContactsAt(int32_t row, bool force, float progress)
+{
+    if (!GetUserFlag() || row < 0 || row >= kFootRows) return;
+    const float* steps = nullptr;
+    float scale = 1.0f;
+    bool horse = false;
+    if (m_kind >= 1 && m_kind <= 4 && m_rightFrontFoot != nullptr && m_leftFrontFoot != nullptr) {
+        steps = kBipedSteps[row];
+        scale = m_kind == 3 ? 0.5f : 1.0f;
+    } else if (m_code == kHorseCode && (m_kind == 6 || m_kind == 7 || m_kind == 9)) {
+        steps = kHorseSteps[row];
+        scale = m_scale.x;
+        horse = true;
+    } else {
+        return;
+    }
+    if (row != m_footContactRow) {
+        m_footContactPhase = 0.0f;
+        m_footContactRow = row;
+    }
+    float yaw = GetYaw();
+    if (horse && m_isRidden != 0) {
+        if (const CPlayer* rider = GetActivePlayer()) yaw = rider->GetYaw();
+    }
+    const pel::CBone* const feet[kFootSlots] = {m_rightFrontFoot, m_leftFrontFoot, m_rightBackFoot, m_leftBackFoot,
+                                                m_rightFrontFoot, m_leftFrontFoot, m_rightBackFoot, m_leftBackFoot};
+    Eigen::Vector3f contacts[kFootSlots];
+    int count = 0;
+    for (int slot = 0; slot < kFootSlots; ++slot) {
+        const float t = steps[slot];
+        if (t > 0.0f && feet[slot] != nullptr && t >= m_footContactPhase && progress > t) {
+            contacts[count++] = WorldOf(*feet[slot]);
+        }
+    }
+    m_footContactPhase = progress;
+    CharaServices& services = *GetCharaServices();
+    for (int i = 0; i < count; ++i) {
+        const Eigen::Vector3f& at = contacts[i];
+        if (force || GroundBelowHas(at, kPrintMask)) {
+            services.AddFootprint(horse ? 1 : 0, at.x(), at.y(), at.z(), yaw, scale);
+        }
+    }
 }

@@ -70,6 +70,12 @@ public:
     virtual bool IsGrassAt(float /*x*/, float /*z*/) const { return false; }
     // The main game's effect manager; null without one.
     virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
+    // A footprint of kind 0 (feet) or 1 (hooves) at world (x, y, z),
+    // turned by the yaw; nothing without a field background task.
+    virtual void AddFootprint(int32_t /*kind*/, float /*x*/, float /*y*/, float /*z*/, float /*yaw*/,
+                              float /*scale*/)
+    {
+    }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

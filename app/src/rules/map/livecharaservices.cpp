@@ -1,5 +1,7 @@
 #include "rules/map/livecharaservices.h"
 
+#include <cmath>
+
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
@@ -153,6 +155,14 @@ CEffectMng* LiveCharaServices::GetCommonEffectMng() const
 {
     const CTaskMainGame* game = CTaskMainGame::GetInstance();
     return game != nullptr ? game->GetCommonEffectMng() : nullptr;
+}
+
+void LiveCharaServices::AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale)
+{
+    CTaskBG* bg = CTaskBG::GetInstance();
+    if (bg == nullptr) return;
+    const Eigen::Vector4f turn(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+    bg->AddFootprint(kind, Eigen::Vector3f(x, y, z), turn, scale);
 }
 
 } // namespace FARMMAIN::MAP

@@ -26,6 +26,7 @@ public:
     bool IsIndoorMap() const override;
     bool IsGrassAt(float x, float z) const override;
     CEffectMng* GetCommonEffectMng() const override;
+    void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override;
 };
 
 } // namespace FARMMAIN::MAP
