@@ -12,6 +12,8 @@
 #include "game/chara/cplayer.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
+#include "storage/arc/carc.h"
+#include "sys/releasedeferred.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ TEST(CharaDirection, AnglesBitsAndCodes)
     EXPECT_EQ(DirectionCode(2), 0);
     EXPECT_EQ(DirectionCode(3), 0);
 }
+
+void* g_releaseCount = nullptr;
 
 class CharaRegistry : public ::testing::Test {
 protected:
@@ -151,6 +155,49 @@ TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
     EXPECT_FALSE(mng.Contains(b));
     EXPECT_EQ(mng.FindByKey(60), nullptr);
     EXPECT_TRUE(mng.Contains(a));
+}
+
+TEST_F(CharaRegistry, ResetStartsTheIdsAgainAndRemoveAllForgetsThePlayer)
+{
+    int released = 0;
+    pel::SetDeferredReleaser([](const void*, void* object, void (*destroy)(void*)) {
+        ++*static_cast<int*>(g_releaseCount);
+        destroy(object);
+    });
+    g_releaseCount = &released;
+    mng.SetFactory([](int32_t, int32_t) {
+        auto chara = std::make_unique<CPlayer>();
+        return std::unique_ptr<CCharaBase>(std::move(chara));
+    });
+    CCharaBase* first = mng.SpawnChara(5, 0, 2, {}, 0.0f);
+    mng.SpawnChara(6, 0, 2, {}, 0.0f);
+    ASSERT_EQ(mng.GetPlayerCharacter(), first);
+    mng.RemoveAll();
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
+    EXPECT_EQ(mng.FindByCode(5), nullptr);
+    // RemoveAll keeps counting; Reset starts again at 2.
+    EXPECT_EQ(mng.SpawnChara(7, 0, 2, {}, 0.0f)->GetCharaKey(), 4);
+    mng.Reset();
+    EXPECT_EQ(released, 3);
+    CCharaBase* again = mng.SpawnCharaAtOrigin(8, 0, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetCharaKey(), 2);
+    EXPECT_EQ(again->GetPosition().x, 0.0f);
+    pel::SetDeferredReleaser(nullptr);
+}
+
+TEST(CharaArchives, RemovedByANameTheyContain)
+{
+    CCharaMng mng;
+    mng.AddArchive("resource/chara/ch_000_00", new pel::CArc("no/such/a.lzs"));
+    mng.AddArchive("resource/chara/ch_000_01", new pel::CArc("no/such/b.lzs"));
+    mng.AddArchive("resource/chara/ch_050_00", new pel::CArc("no/such/c.lzs"));
+    EXPECT_TRUE(mng.RemoveArchivesByName("ch_000", true).empty());
+    EXPECT_EQ(mng.GetArchiveCount(), 1u);
+    std::vector<std::unique_ptr<pel::CArc>> kept = mng.RemoveArchivesByName("ch_050", false);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(mng.GetArchiveCount(), 0u);
 }
 
 TEST_F(CharaRegistry, OnlyOnePlayer)

@@ -63,7 +63,18 @@ void CCharaMng::Create()
 }
 
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
-                                  float yaw)
+                                  float yaw, int32_t variant)
+{
+    return Spawn(code, type, position, yaw, variant, true);
+}
+
+CCharaBase* CCharaMng::SpawnCharaAtOrigin(int32_t code, int32_t /*unused*/, int32_t type)
+{
+    return Spawn(code, type, {}, 0.0f, 0, false);
+}
+
+CCharaBase* CCharaMng::Spawn(int32_t code, int32_t type, const CharaVector& position, float yaw, int32_t variant,
+                             bool withRecord)
 {
     if (type == kTypePlayer && CountByKind(kTypePlayer) > 0) {
         return nullptr;
@@ -85,13 +96,41 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
         CharaSpawn spawn;
         spawn.rotation = {0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f)};
         spawn.translation = {position.x, position.y, position.z};
-        chara = CreateChara(code, &spawn, id, type, 0);
+        chara = CreateChara(code, withRecord ? &spawn : nullptr, id, type, variant);
     }
-    chara->SetYaw(yaw);
+    if (withRecord) chara->SetYaw(yaw);
     pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     m_charas.push_back(chara.get());
     m_owned.push_back(std::move(chara));
     return m_charas.back();
+}
+
+void CCharaMng::RemoveAll()
+{
+    for (std::unique_ptr<CCharaBase>& owned : m_owned) pel::ReleaseDeferred(owned.release());
+    m_owned.clear();
+    m_charas.clear();
+    // It named one of them.
+    m_cachedPlayer = nullptr;
+}
+
+void CCharaMng::Reset()
+{
+    m_spawnCounter = 1;
+    m_cachedPlayer = nullptr;
+    RemoveAll();
+}
+
+std::vector<std::unique_ptr<pel::CArc>> CCharaMng::RemoveArchivesByName(const std::string& text, bool deleteToo)
+{
+    std::vector<std::unique_ptr<pel::CArc>> kept;
+    std::erase_if(m_archives, [&](Archive& a) {
+        if (a.path.find(text) == std::string::npos) return false;
+        if (deleteToo) delete a.archive;
+        else kept.emplace_back(a.archive);
+        return true;
+    });
+    return kept;
 }
 
 void CCharaMng::DeleteChara(CCharaBase* chara)

@@ -57,8 +57,12 @@ public:
     CPlayer* GetPlayer() { return m_activePlayer; }
     // The target cursor models of a variant; nothing to load yet.
     void LoadCursorModels(int /*variant*/) {}
-    // Drops what the characters keep of the map being left.
-    virtual void ResetForMapChange() {}
+    // Every character to the deferred release (this frame's draws may still
+    // read them); the list and the cached player emptied.
+    void RemoveAll();
+    // The first id given next is 2 again, then RemoveAll: the map change
+    // calls it before the new map's objects spawn their twins.
+    void Reset();
     // Holds or releases every registered character.
     virtual void PauseAll();
     virtual void ResumeAll();
@@ -84,7 +88,10 @@ public:
     // A new character from the factory with the next key, placed and
     // registered; the registry owns it. Null when the factory gives none,
     // or for a second player.
-    CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw);
+    CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw,
+                           int32_t variant = 0);
+    // The same standing at the origin, without a spawn record.
+    CCharaBase* SpawnCharaAtOrigin(int32_t code, int32_t unused, int32_t type);
     // Unregisters a character and deletes it when the registry owns it.
     void DeleteChara(CCharaBase* chara);
 
@@ -106,8 +113,14 @@ public:
     pel::CArc* FindArchive(const std::string& path) const;
     void AddArchive(const std::string& path, pel::CArc* archive);
     size_t GetArchiveCount() const { return m_archives.size(); }
+    // Takes every archive whose path contains `text` out of the list and
+    // deletes it when asked; the ones not deleted are handed back.
+    std::vector<std::unique_ptr<pel::CArc>> RemoveArchivesByName(const std::string& text, bool deleteToo);
 
 private:
+    CCharaBase* Spawn(int32_t code, int32_t type, const CharaVector& position, float yaw, int32_t variant,
+                      bool withRecord);
+
     struct Archive {
         std::string path;
         pel::CArc* archive = nullptr;
