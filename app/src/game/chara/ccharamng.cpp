@@ -38,6 +38,8 @@ void CCharaMng::TouchListLock()
 CCharaMng::~CCharaMng()
 {
     // The characters' models read from the archives: they go first.
+    for (CursorModel& m : m_cursorModels) pel::ReleaseDeferred(m.model.release());
+    m_cursorModels.clear();
     m_charas.clear();
     m_owned.clear();
     for (Archive& a : m_archives) delete a.archive;

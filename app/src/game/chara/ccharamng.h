@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,8 +56,34 @@ public:
     void SetActivePlayer(CPlayer* player) { m_activePlayer = player; }
     // The registered player character; the same as the active one.
     CPlayer* GetPlayer() { return m_activePlayer; }
-    // The target cursor models of a variant; nothing to load yet.
-    void LoadCursorModels(int /*variant*/) {}
+    // The tool cursor: the frame of small models that marks a tool's target
+    // cells on the ground. Kind 1 (corners, edges and ends) or 2 (corners
+    // doubled); any other kind loads nothing and answers false.
+    bool LoadCursorModels(int32_t kind);
+    void SetCursorVisible(bool on) { m_cursorVisible = on; }
+    bool IsCursorEnabled() const { return m_cursorEnabled; }
+    bool IsCursorVisible() const { return m_cursorVisible; }
+    // The frame around two farm cells: the base cell plus each offset
+    // turned for the facing (direction bits).
+    void ShowToolCursor(CellOffset baseCell, CellOffset offsetA, CellOffset offsetB, int32_t facing,
+                        bool firstCellMarked);
+    // The frame around world points (the minimum, then the maximum).
+    void ShowToolCursorWorld(const Eigen::Vector3f& pointA, const Eigen::Vector3f& pointB, bool firstCellMarked);
+    // Places the cursor models; only while enabled and visible.
+    void UpdateToolCursor();
+    const std::array<Eigen::Vector3f, 4>& GetCursorCorners() const { return m_cursorCorners; }
+    // One model of the frame; `shown` false leaves it undrawn.
+    struct CursorModel {
+        std::unique_ptr<CAppModel> model;
+        bool shown = true;
+    };
+    // Kind 1: per side 21 edges; per corner one end. Kind 2: a second
+    // model per corner.
+    static constexpr int kCursorEdges = 21;
+    const std::vector<CursorModel>& GetCursorModels() const { return m_cursorModels; }
+    const CursorModel* GetCursorCorner(int i) const;
+    const CursorModel* GetCursorEdge(int side, int k) const;
+    const CursorModel* GetCursorExtra(int i) const;
     // Every character to the deferred release (this frame's draws may still
     // read them); the list and the cached player emptied.
     void RemoveAll();
@@ -79,9 +106,9 @@ public:
     virtual void DrawShadowMap(pel::CContext& /*context*/) {}
     virtual void DrawSecondPass(pel::CContext& /*context*/) {}
     virtual void DrawSilhouettes(pel::CContext& /*context*/) {}
-    virtual void DrawCursorMarkers(pel::CContext& /*context*/) {}
-    // Set while the target cursors are hidden.
-    virtual bool IsCursorHidden() const { return false; }
+    virtual void DrawToolCursorOverlay(pel::CContext& /*context*/) {}
+    // The tool cursor is drawn with the characters, not in the overlay.
+    virtual bool IsCursorInCharaPass() const { return m_cursorInCharaPass; }
 
     // The character factory. Without one nothing spawns.
     void SetFactory(Factory factory) { m_factory = std::move(factory); }
@@ -135,6 +162,16 @@ private:
     std::vector<CCharaBase*> m_charas;
     std::vector<std::unique_ptr<CCharaBase>> m_owned;
     std::vector<Archive> m_archives;
+
+    int32_t m_cursorKind = 0;
+    bool m_cursorEnabled = false;
+    bool m_cursorVisible = false;
+    bool m_cursorInCharaPass = false;
+    bool m_cursorFirstCellMarked = false;
+    std::array<Eigen::Vector3f, 4> m_cursorCorners{};
+    // Corners 0..3 first; kind 1 then 84 edges (side by side) and 4 ends,
+    // kind 2 four second corners.
+    std::vector<CursorModel> m_cursorModels;
 };
 
 // The active 3-D player of the registered manager; null without one.
