@@ -62,26 +62,12 @@ TEST(CharaWalkGrid, ACellBlocksItsAxisAndTheDiagonalCellTheWholeMove)
     EXPECT_EQ(chara.GetPosition().x, 116.0f);
 }
 
-TEST(CharaPlacedObjects, AWideObjectBlocksThePlayerWithinItsHalfWidth)
+// The boxes of the objects themselves are the rules' (their live services
+// test); here only which maps and characters meet them.
+TEST(CharaPlacedObjects, MapsBelowTenHaveListsAndEveryCharacterMeetsThem)
 {
     CHit::ClearAllLists();
     FakeCharaServices services;
-    services.mapId = 3;
-    // A kind-20 object centred on map pixel (100, 100): 48 by 16 pixels.
-    services.placed = {{76, 92, 124, 108}};
-    struct Row {
-        float fromCentre;
-        bool blocked;
-    };
-    for (const Row& r : {Row{23.0f, true}, Row{25.0f, false}}) {
-        CPlayer player;
-        // One pixel of move brings the player's box to the distance.
-        const float x = (100.0f + r.fromCentre + 1.0f) * 0.625f + 0.01f;
-        player.SetPosition({x, 0.0f, 100.0f * 0.625f, 1.0f});
-        Step(player, {-0.625f, 0.0f, 0.0f});
-        EXPECT_EQ(player.GetPosition().x == x, r.blocked) << r.fromCentre;
-        EXPECT_EQ(player.Velocity().x() == 0.0f, r.blocked) << r.fromCentre;
-    }
     // No list from map 10 on.
     services.mapId = 10;
     services.placed = {{0, 0, 1000, 1000}};
@@ -245,6 +231,19 @@ TEST(CharaListLock, TheMoveWaitsForTheListLockAndHoldsItNot)
         pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(mng.GetListLock());
     });
     taker.join();
+}
+
+TEST(CharaListLock, ThePlayerWalksThroughATownspersonsTwin)
+{
+    CHit::ClearAllLists();
+    CCharaMng mng;
+    CCharaBase* twin = mng.SpawnChara(20, 0, CCharaMng::kTypeTownsperson, {3.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+    ASSERT_NE(twin, nullptr);
+    CPlayer player;
+    player.SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+    for (int i = 0; i < 3; ++i) Step(player, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(player.GetPosition().x, 6.0f);
+    EXPECT_TRUE(player.TestStateBit(32));
 }
 
 } // namespace
