@@ -2,6 +2,8 @@
 // the live record view over a real player object.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "game/chara/charaservices.h"
@@ -138,6 +140,44 @@ TEST_F(LiveServicesTest, ThePlayerMeetsTheObjectsTheRulesPlacedOnTheMap)
     f.manager.shownMap = 4;
     EXPECT_FALSE(live.IsPlacedObjectAt(4, 100, 100, 101, 101));
     EXPECT_TRUE(live.IsPlacedObjectAt(3, 100, 100, 101, 101));
+}
+
+// The field's manager with a walk grid of 3 x 2 cells on map 61: two kinds
+// of cell, the second solid, and a kind byte past them.
+class GridManager : public PlayerManager {
+public:
+    GridManager() { shownMap = 61; }
+    FARMMAIN::MAP::CollisionMapView GetMapData(int32_t mapId) override
+    {
+        if (mapId != 61) return {};
+        return {cells.data(), kinds.data(), 3, 2, 2};
+    }
+    std::array<uint8_t, 12> cells{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    std::array<uint8_t, 6> kinds{0, 1, 0, 0, 0, 9};
+};
+
+TEST_F(LiveServicesTest, TheWalkGridIsTheMapDataOfTheMap)
+{
+    CHit::ClearAllLists();
+    ClearCurrentStage();
+    GridManager grid;
+    mapfakes::ScopedMapManager shown(&grid);
+    EXPECT_FALSE(live.IsWalkCellBlocked(61, 0, 0));
+    EXPECT_TRUE(live.IsWalkCellBlocked(61, 1, 0));
+    // A kind byte past the kinds reads as solid.
+    EXPECT_TRUE(live.IsWalkCellBlocked(61, 2, 1));
+    for (auto [i, j] : {std::pair{-1, 0}, std::pair{3, 0}, std::pair{0, 2}, std::pair{0, -1}}) {
+        EXPECT_FALSE(live.IsWalkCellBlocked(61, i, j)) << i << " " << j;
+    }
+    EXPECT_FALSE(live.IsWalkCellBlocked(62, 1, 0));
+
+    // A townsperson's twin walking from cell (0, 0) into (1, 0) is held.
+    CCharaBase twin;
+    twin.SetPosition({4.0f, 0.0f, 2.0f, 1.0f});
+    twin.Velocity() = Eigen::Vector3f(2.0f, 0.0f, 1.0f);
+    twin.ExecState();
+    EXPECT_EQ(twin.GetPosition().x, 4.0f);
+    EXPECT_EQ(twin.GetPosition().z, 3.0f);
 }
 
 } // namespace
