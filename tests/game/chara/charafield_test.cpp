@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "charafakes.h"
@@ -53,6 +54,15 @@ TEST(CharaWalkGrid, ACellBlocksItsAxisAndTheDiagonalCellTheWholeMove)
     chara.SetPosition({103.0f, 0.0f, 212.0f, 1.0f});
     Step(chara, {-7.0f, 0.0f, 0.0f});
     EXPECT_EQ(chara.GetPosition().x, 103.0f);
+
+    // A position no cell index holds finds no cell (and no overflow).
+    services.walkBlocked = {{0, 0}};
+    chara.SetPosition({3.0e10f, 0.0f, 212.0f, 1.0f});
+    Step(chara, {1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(chara.GetPosition().z, 212.0f);
+    chara.SetPosition({std::nanf(""), 0.0f, 212.0f, 1.0f});
+    Step(chara, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(chara.GetPosition().z, 213.0f);
 
     // Outside maps 61..572 the grid is not read.
     services.mapId = 60;
