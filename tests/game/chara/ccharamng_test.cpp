@@ -12,6 +12,8 @@
 #include "game/chara/cplayer.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
+#include "storage/arc/carc.h"
+#include "sys/releasedeferred.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ TEST(CharaDirection, AnglesBitsAndCodes)
     EXPECT_EQ(DirectionCode(2), 0);
     EXPECT_EQ(DirectionCode(3), 0);
 }
+
+void* g_releaseCount = nullptr;
 
 class CharaRegistry : public ::testing::Test {
 protected:
@@ -153,6 +157,49 @@ TEST_F(CharaRegistry, SpawnedCharactersAreFoundEveryWay)
     EXPECT_TRUE(mng.Contains(a));
 }
 
+TEST_F(CharaRegistry, ResetStartsTheIdsAgainAndRemoveAllForgetsThePlayer)
+{
+    int released = 0;
+    pel::SetDeferredReleaser([](const void*, void* object, void (*destroy)(void*)) {
+        ++*static_cast<int*>(g_releaseCount);
+        destroy(object);
+    });
+    g_releaseCount = &released;
+    mng.SetFactory([](int32_t, int32_t) {
+        auto chara = std::make_unique<CPlayer>();
+        return std::unique_ptr<CCharaBase>(std::move(chara));
+    });
+    CCharaBase* first = mng.SpawnChara(5, 0, 2, {}, 0.0f);
+    mng.SpawnChara(6, 0, 2, {}, 0.0f);
+    ASSERT_EQ(mng.GetPlayerCharacter(), first);
+    mng.RemoveAll();
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
+    EXPECT_EQ(mng.FindByCode(5), nullptr);
+    // RemoveAll keeps counting; Reset starts again at 2.
+    EXPECT_EQ(mng.SpawnChara(7, 0, 2, {}, 0.0f)->GetCharaKey(), 4);
+    mng.Reset();
+    EXPECT_EQ(released, 3);
+    CCharaBase* again = mng.SpawnCharaAtOrigin(8, 0, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetCharaKey(), 2);
+    EXPECT_EQ(again->GetPosition().x, 0.0f);
+    pel::SetDeferredReleaser(nullptr);
+}
+
+TEST(CharaArchives, RemovedByANameTheyContain)
+{
+    CCharaMng mng;
+    mng.AddArchive("resource/chara/ch_000_00", new pel::CArc("no/such/a.lzs"));
+    mng.AddArchive("resource/chara/ch_000_01", new pel::CArc("no/such/b.lzs"));
+    mng.AddArchive("resource/chara/ch_050_00", new pel::CArc("no/such/c.lzs"));
+    EXPECT_TRUE(mng.RemoveArchivesByName("ch_000", true).empty());
+    EXPECT_EQ(mng.GetArchiveCount(), 1u);
+    std::vector<std::unique_ptr<pel::CArc>> kept = mng.RemoveArchivesByName("ch_050", false);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(mng.GetArchiveCount(), 0u);
+}
+
 TEST_F(CharaRegistry, OnlyOnePlayer)
 {
     EXPECT_NE(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
@@ -250,6 +297,68 @@ TEST(CharaBase, KeepsWhatItIsGiven)
     EXPECT_FALSE(c.IsPaused());
     EXPECT_FALSE(c.IsActionMotionDone());
     EXPECT_FALSE(c.IsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CharaToolCursor, KindsFramesAndEdges)
+{
+    CCharaMng mng;
+    EXPECT_FALSE(mng.LoadCursorModels(3));
+    EXPECT_FALSE(mng.IsCursorEnabled());
+    EXPECT_TRUE(mng.GetCursorModels().empty());
+    EXPECT_FALSE(mng.IsCursorInCharaPass());
+
+    // No archive holds the files: the models are there, empty.
+    ASSERT_TRUE(mng.LoadCursorModels(1));
+    EXPECT_TRUE(mng.IsCursorEnabled());
+    EXPECT_FALSE(mng.IsCursorVisible());
+    EXPECT_TRUE(mng.IsCursorInCharaPass());
+    EXPECT_EQ(mng.GetCursorModels().size(), 4u + 84u + 4u);
+
+    // One cell: the frame is 5 around its centre, 0.2 above the ground.
+    mng.ShowToolCursor({3, 4}, {1, 0}, {1, 0}, 2, false);
+    const CellOffset turned = RotateCellOffset({1, 0}, 2);
+    const Eigen::Vector3f centre(10.0f * float(3 + turned.x) - 145.0f, 0.0f, 10.0f * float(4 + turned.y) - 105.0f);
+    const std::array<Eigen::Vector3f, 4>& c = mng.GetCursorCorners();
+    EXPECT_EQ(c[0], centre + Eigen::Vector3f(-5.0f, 0.2f, -5.0f));
+    EXPECT_EQ(c[1], centre + Eigen::Vector3f(5.0f, 0.2f, -5.0f));
+    EXPECT_EQ(c[2], centre + Eigen::Vector3f(5.0f, 0.2f, 5.0f));
+    EXPECT_EQ(c[3], centre + Eigen::Vector3f(-5.0f, 0.2f, 5.0f));
+
+    // Not visible: nothing placed.
+    mng.UpdateToolCursor();
+    EXPECT_EQ(mng.GetCursorCorner(0)->model->m_root.m_translation, Eigen::Vector3f::Zero());
+    mng.SetCursorVisible(true);
+    mng.UpdateToolCursor();
+    EXPECT_EQ(mng.GetCursorCorner(2)->model->m_root.m_translation, c[2]);
+    EXPECT_EQ(mng.GetCursorCorner(2)->model->m_root.m_scale.x(), 0.1f);
+    for (int k = 0; k < CCharaMng::kCursorEdges; ++k) EXPECT_FALSE(mng.GetCursorEdge(0, k)->shown) << k;
+
+    // Four cells wide, one deep: three edges on the long sides.
+    mng.ShowToolCursorWorld({0.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}, false);
+    mng.UpdateToolCursor();
+    for (int k = 0; k < CCharaMng::kCursorEdges; ++k) EXPECT_EQ(mng.GetCursorEdge(0, k)->shown, k < 3) << k;
+    EXPECT_EQ(mng.GetCursorEdge(0, 2)->model->m_root.m_translation, Eigen::Vector3f(25.0f, 0.2f, -5.0f));
+    EXPECT_FALSE(mng.GetCursorEdge(1, 0)->shown);
+    EXPECT_FALSE(mng.GetCursorExtra(0)->shown);
+    mng.ShowToolCursorWorld({0.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}, true);
+    mng.UpdateToolCursor();
+    EXPECT_TRUE(mng.GetCursorExtra(0)->shown);
+    EXPECT_FALSE(mng.GetCursorEdge(0, 0)->shown);
+
+    // Kind 2: the second corners 10 above, at half the scale.
+    ASSERT_TRUE(mng.LoadCursorModels(2));
+    EXPECT_EQ(mng.GetCursorModels().size(), 8u);
+    EXPECT_EQ(mng.GetCursorEdge(0, 0), nullptr);
+    mng.SetCursorVisible(true);
+    mng.UpdateToolCursor();
+    EXPECT_EQ(mng.GetCursorExtra(1)->model->m_root.m_translation, c[1] * 0.0f + Eigen::Vector3f(35.0f, 10.2f, -5.0f));
+    EXPECT_EQ(mng.GetCursorExtra(1)->model->m_root.m_scale.x(), 0.05f);
+    EXPECT_FALSE(mng.LoadCursorModels(0));
+    EXPECT_TRUE(mng.GetCursorModels().empty());
 }
 
 } // namespace

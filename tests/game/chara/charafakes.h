@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/chara/charaservices.h"
@@ -55,6 +57,74 @@ public:
         shown = carryShown;
         return true;
     }
+
+    int32_t GetRuleMapId() const override { return mapId; }
+    bool IsPlacedObjectAt(int32_t map, int32_t left, int32_t top, int32_t right, int32_t bottom) const override
+    {
+        if (map != mapId) return false;
+        for (const Box& b : placed) {
+            if (left < b.right && b.left < right && top < b.bottom && b.top < bottom) return true;
+        }
+        return false;
+    }
+    // One map pixel is 0.625 world units, the origin at world (0, 0).
+    bool WorldToMapPixel(float x, float z, float& px, float& py) const override
+    {
+        px = x / 0.625f;
+        py = z / 0.625f;
+        return true;
+    }
+    bool GetMapOrigin(float& x, float& z) const override
+    {
+        x = originX;
+        z = originZ;
+        return true;
+    }
+    bool IsWalkCellBlocked(int32_t map, int32_t i, int32_t j) const override
+    {
+        return map == mapId && walkBlocked.count({i, j}) != 0;
+    }
+    bool IsFarmArea() const override { return farmArea; }
+    bool GetFarmTileObject(int32_t i, int32_t j, int32_t& code) const override
+    {
+        if (i < 0 || j < 0 || i >= 43 || j >= 25 || missingTiles.count({i, j}) != 0) return false;
+        const auto it = farmObjects.find({i, j});
+        code = it != farmObjects.end() ? it->second : 0;
+        return true;
+    }
+
+    bool HasFieldTask() const override { return fieldTask; }
+    bool IsIndoorMap() const override { return indoors; }
+    bool IsGrassAt(float x, float /*z*/) const override { return grassBelowX.has_value() && x < *grassBelowX; }
+    CEffectMng* GetCommonEffectMng() const override { return effects; }
+
+    void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override
+    {
+        prints.push_back({kind, x, y, z, yaw, scale});
+    }
+    struct Print {
+        int32_t kind;
+        float x, y, z, yaw, scale;
+    };
+    std::vector<Print> prints;
+
+    bool fieldTask = false;
+    bool indoors = false;
+    // Grass grows west of this x.
+    std::optional<float> grassBelowX;
+    CEffectMng* effects = nullptr;
+
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    int32_t mapId = -1;
+    std::vector<Box> placed;
+    float originX = 0.0f;
+    float originZ = 0.0f;
+    std::set<std::pair<int32_t, int32_t>> walkBlocked;
+    bool farmArea = false;
+    std::map<std::pair<int32_t, int32_t>, int32_t> farmObjects;
+    std::set<std::pair<int32_t, int32_t>> missingTiles;
 
     struct Queued {
         int32_t script, param, queue;

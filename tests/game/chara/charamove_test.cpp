@@ -53,7 +53,10 @@ TEST(CharaTargets, YawTargetsReleaseAndStop)
 #include <string>
 #include <vector>
 
+#include "charafakes.h"
 #include "ctc/ctcwriter.h"
+#include "render/model/cbone.h"
+#include "effect/ceffectmng.h"
 #include "game/chara/ccommander.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
@@ -201,6 +204,150 @@ TEST_F(CharaGround, PlacingTurnsTheCommanderAndStandsOnTheGround)
     EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 0, 0), &normal), 4.0f);
     EXPECT_NEAR(normal.y(), 1.0f, 1e-5f);
     EXPECT_EQ(chara.GroundHeightBelow(Eigen::Vector3f(0, 5, 0), nullptr), 5.0f);
+}
+
+TEST_F(CharaGround, TheFootstepSoundOfTheGroundUnderTheFoot)
+{
+    charatest::FakeCharaServices services;
+    struct Row {
+        const char* floor;
+        uint32_t sound;
+        const char* effect;
+    };
+    for (const Row& r : {Row{"COL_FLOOR_GROUND", 0x40068, "cha_001_run"}, Row{"COL_FLOOR_STAMP", 0x40069, nullptr},
+                         Row{"COL_WATER", 0x40008, "cha_028_waterdrop"}, Row{nullptr, 0x40068, "cha_001_run"}}) {
+        CHit::ClearAllLists();
+        if (r.floor != nullptr) Floor(0.0f, r.floor);
+        EXPECT_EQ(CCharaBase::FootstepSurface({0.0f, 0.0f, 0.0f}), r.sound) << (r.floor ? r.floor : "none");
+        const char* effect = CCharaBase::FootstepEffectName(r.sound);
+        EXPECT_EQ(effect == nullptr ? std::string() : std::string(effect), r.effect == nullptr ? "" : r.effect);
+    }
+    // The field's grass comes before the ground's triangles.
+    services.grassBelowX = 10.0f;
+    EXPECT_EQ(CCharaBase::FootstepSurface({0.0f, 0.0f, 0.0f}), 0x40075u);
+    EXPECT_EQ(std::string(CCharaBase::FootstepEffectName(0x40075)), "cha_003_rungrass");
+    EXPECT_EQ(CCharaBase::FootstepSurface({20.0f, 0.0f, 0.0f}), 0x40068u);
+}
+
+TEST_F(CharaGround, AStepOnGrassStartsItsEffectOutdoorsOnlyAndTintsOnTheSmallMaps)
+{
+    charatest::FakeCharaServices services;
+    CEffectMng effects({});
+    effects.AddResource("cha_003_rungrass");
+    services.effects = &effects;
+    services.grassBelowX = 100.0f;
+    CCharaBase chara;
+    const Eigen::Vector3f foot(1.0f, 2.0f, 3.0f);
+
+    // No field task: the sound alone.
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    EXPECT_TRUE(effects.GetLiveEffects().empty());
+    services.fieldTask = true;
+    services.indoors = true;
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    EXPECT_TRUE(effects.GetLiveEffects().empty());
+
+    services.indoors = false;
+    services.mapId = 20;
+    EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
+    ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
+    const pel::CTPeater& step = *effects.GetLiveEffects()[0];
+    EXPECT_EQ(step.m_x, 1.0f);
+    EXPECT_EQ(step.m_z, 3.0f);
+    EXPECT_EQ(step.m_scale, 2.0f);
+
+    const Eigen::Vector4f red(1.0f, 0.0f, 0.0f, 1.0f);
+    services.mapId = 44;
+    pel::CTPeater* tinted = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
+    ASSERT_NE(tinted, nullptr);
+    EXPECT_EQ(tinted->m_colour.g, 0.0f);
+    services.mapId = 10;
+    pel::CTPeater* white = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->m_colour.g, 1.0f);
+    EXPECT_EQ(chara.SpawnEffectByName("no_such_effect", foot, Eigen::Vector3f::Zero(), red, 1.0f), nullptr);
+    // A stamped floor has no effect.
+    services.grassBelowX.reset();
+    Floor(0.0f, "COL_FLOOR_STAMP");
+    EXPECT_EQ(chara.StepFoot(foot), 0x40069u);
+    EXPECT_EQ(effects.GetLiveEffects().size(), 3u);
+}
+
+TEST(CharaFootsteps, OnlyWalkersWithBothFrontFeetStep)
+{
+    CCharaBase chara;
+    chara.SetKind(1);
+    EXPECT_FALSE(chara.UpdateFootEffects());
+    EXPECT_EQ(chara.GetFootPhase(), 0.0f);
+}
+
+// A character whose feet are bones the test places.
+class FootedChara : public CCharaBase {
+public:
+    FootedChara()
+    {
+        m_rightFrontFoot = &rightFront;
+        m_leftFrontFoot = &leftFront;
+        m_rightBackFoot = &rightBack;
+        m_leftBackFoot = &leftBack;
+        rightFront.m_world(0, 3) = 1.0f;
+        leftFront.m_world(0, 3) = 2.0f;
+        rightBack.m_world(0, 3) = 3.0f;
+        leftBack.m_world(0, 3) = 4.0f;
+    }
+    void Ride() { m_isRidden = 1; }
+    pel::CBone rightFront, leftFront, rightBack, leftBack;
+};
+
+TEST_F(CharaGround, FootprintsOncePerThresholdWhereTheGroundTakesThem)
+{
+    charatest::FakeCharaServices services;
+    FootedChara walker;
+    walker.SetKind(1);
+    // Not shown: nothing.
+    walker.SetShown(false);
+    walker.UpdateFootContactsAt(1, true, 0.5f);
+    EXPECT_TRUE(services.prints.empty());
+    walker.SetShown(true);
+    // Row 1: the right front foot at 0.25, the left at 0.75.
+    for (float p : {0.1f, 0.3f, 0.4f, 0.8f, 0.9f}) walker.UpdateFootContactsAt(1, true, p);
+    ASSERT_EQ(services.prints.size(), 2u);
+    EXPECT_EQ(services.prints[0].x, 1.0f);
+    EXPECT_EQ(services.prints[1].x, 2.0f);
+    EXPECT_EQ(services.prints[0].kind, 0);
+    EXPECT_EQ(services.prints[0].scale, 1.0f);
+    // A new row starts its phase again; unforced, only printable ground.
+    services.prints.clear();
+    walker.UpdateFootContactsAt(0, false, 0.5f);
+    EXPECT_TRUE(services.prints.empty());
+    Floor(0.0f, "COL_FLOOR_STAMP");
+    walker.UpdateFootContactsAt(2, false, 0.5f);
+    ASSERT_EQ(services.prints.size(), 1u);
+
+    // The horse's table B and its own scale; ridden, the rider's turn.
+    services.prints.clear();
+    FootedChara horse;
+    horse.SetCharaCode(57, 6);
+    horse.SetScale({1.5f, 1.5f, 1.5f});
+    horse.SetShown(true);
+    horse.SetYaw(0.5f);
+    horse.UpdateFootContactsAt(0, true, 0.95f);
+    ASSERT_EQ(services.prints.size(), 8u);
+    EXPECT_EQ(services.prints[0].kind, 1);
+    EXPECT_EQ(services.prints[0].scale, 1.5f);
+    EXPECT_EQ(services.prints[0].yaw, 0.5f);
+    EXPECT_EQ(services.prints[7].x, 4.0f);
+    // A small walker (kind 3) leaves half-sized prints; a bad row none.
+    services.prints.clear();
+    FootedChara small;
+    small.SetKind(3);
+    small.SetShown(true);
+    small.UpdateFootContactsAt(1, true, 0.3f);
+    ASSERT_EQ(services.prints.size(), 1u);
+    EXPECT_EQ(services.prints[0].scale, 0.5f);
+    small.UpdateFootContactsAt(3, true, 0.9f);
+    small.UpdateFootContactsAt(-1, true, 0.9f);
+    EXPECT_EQ(services.prints.size(), 1u);
 }
 
 } // namespace

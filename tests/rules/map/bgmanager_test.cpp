@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -48,11 +49,6 @@ public:
     std::vector<BgPotCall> pots;
 };
 
-class BgRecordingCharas : public CCharaMng {
-public:
-    void ResetForMapChange() override { ++resets; }
-    int resets = 0;
-};
 
 class BgRecordingTask : public CTaskBG {
 public:
@@ -96,7 +92,7 @@ struct BgFixture {
     std::array<uint8_t, 6> blockKinds{1, 0, 0x22, 0, 0, 0};
     std::array<uint8_t, 4> blockGrid{};
     BgRecordingObjects objects;
-    BgRecordingCharas charas;
+    CCharaMng charas;
     BgRecordingTask task;
     BgVars vars;
     ScopedScriptVarTable scopedVars{&vars};
@@ -201,9 +197,13 @@ TEST(BgManagerLoad, StashesOnlyALeftMapUpTo60AndSharesTheArea)
 {
     BgFixture f;
     BgManager bg;
+    // The twins of the map left go with it; the next map's ids start at 2.
+    f.charas.SetFactory([](int32_t, int32_t) { return std::make_unique<CCharaBase>(); });
+    f.charas.SpawnChara(70, 0, 6, {}, 0.0f);
     bg.LoadMap({30, 16.0f, 24.0f}, 0, 0, false);
     EXPECT_TRUE(f.objects.stashed.empty());
-    EXPECT_EQ(f.charas.resets, 1);
+    EXPECT_EQ(f.charas.FindByCode(70), nullptr);
+    EXPECT_EQ(f.charas.SpawnChara(71, 0, 6, {}, 0.0f)->GetCharaKey(), 2);
     EXPECT_EQ(bg.GetScrollX(), 16);
     EXPECT_EQ(bg.GetScrollY(), 24);
     bg.LoadMap({61, 0.0f, 0.0f}, 0, 0, false);

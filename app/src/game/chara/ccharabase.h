@@ -12,7 +12,8 @@ class CCommander;
 
 namespace pel {
 class CBone;
-}
+class CTPeater;
+} // namespace pel
 
 // A world position of a character; w is 1 for a point.
 struct CharaVector {
@@ -99,7 +100,28 @@ public:
     void Update(float dt) override;
     // The same without the orientation (while the map is frozen).
     virtual void UpdateKeepOrientation(float dt);
-    virtual void UpdateFootEffects() {}
+    // A footstep's effect and sound as a front foot passes its step; the
+    // walkers (kind 1) with both front feet only. False.
+    virtual bool UpdateFootEffects();
+    // The footstep sound of the ground under a foot.
+    static uint32_t FootstepSurface(const Eigen::Vector3f& foot);
+    // The effect of a footstep sound, null for none.
+    static const char* FootstepEffectName(uint32_t sound);
+    // The effect of a step at the foot (outdoors only) and its sound;
+    // answers the sound.
+    uint32_t StepFoot(const Eigen::Vector3f& foot);
+    // Starts the main game's effect of the name at the position, its size
+    // times `scale`, tinted with `colour` on the rules' maps below 10 and
+    // on map 44 (else white); null without the effect or its manager.
+    pel::CTPeater* SpawnEffectByName(const char* name, const Eigen::Vector3f& position, const Eigen::Vector3f& rotation,
+                                     const Eigen::Vector4f& colour, float scale);
+    float GetFootPhase() const { return m_footPhase; }
+    // Footprints of the feet whose threshold of the row (0..2) the motion
+    // passed since the last call; only while shown, where the ground below
+    // takes prints (attribute 512) unless forced.
+    void UpdateFootContacts(int32_t row, bool force);
+    // The same at a given motion progress.
+    void UpdateFootContactsAt(int32_t row, bool force, float progress);
     virtual bool IsEventBusy() const { return m_eventFlag != 0; }
     virtual void AfterExecState() {}
 
@@ -120,9 +142,24 @@ public:
     bool IsYawReleased() const { return m_yawReleased != 0; }
     bool IsTurnStopped() const { return m_turnStopped != 0; }
     void ClearTurnStopped() { m_turnStopped = 0; }
-    // Turns this frame's velocity into a move that respects the walls and
-    // stands on the ground.
+    // Turns this frame's velocity into a move that respects the walls, the
+    // walk grid, the placed objects and the farm field, and stands on the
+    // ground.
     virtual void MoveAndCollide();
+    // Sets state bit 23 (else clears it) while a farm area shows and the
+    // character stands in the farm's rectangle.
+    bool IsInFarmRect();
+    // The farm field cell (43 x 25 cells of 10 units) under a point; only
+    // in a farm area and within the farm's rectangle, whose rim gives -1
+    // and 43, 44 (25, 26 in z): callers check.
+    static bool FarmCellAt(const Eigen::Vector3f& point, int32_t& cellX, int32_t& cellZ);
+    // Centre of farm cell (i, j), at height 0.
+    static Eigen::Vector3f FarmCellCentre(int32_t i, int32_t j);
+    // Below 24, 24..29 (stumps) while riding, and 50 up pass.
+    static bool IsPassableFarmObject(int32_t code, bool riding);
+    const Eigen::Vector3f& GetHopTarget() const { return m_hopTarget; }
+    int32_t GetStuckFramesX() const { return m_stuckFramesX; }
+    int32_t GetStuckFramesZ() const { return m_stuckFramesZ; }
     Eigen::Vector3f& Velocity() { return m_velocity; }
     Eigen::Vector3f& Push() { return m_push; }
     virtual void ReservedHook() {}
@@ -376,6 +413,16 @@ protected:
     // Drops the loaded model so a rebuild starts empty.
     void DropModelData();
     void FindBones();
+
+private:
+    // The parts of the move; each may clear parts of `move` and the
+    // velocity.
+    void SweepPlayerSphere(Eigen::Vector3f& move);
+    void TestPlacedObjects(int32_t mapId, Eigen::Vector3f& move);
+    void TestWalkGrid(int32_t mapId, Eigen::Vector3f& move);
+    void SlideOnFarmField(Eigen::Vector3f& move);
+
+protected:
 
     int32_t m_code = 0;
     int32_t m_modelCode = 0;

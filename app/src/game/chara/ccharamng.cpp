@@ -9,6 +9,7 @@
 #include "render/fade/ctaskfade.h"
 #include "storage/arc/carc.h"
 #include "sys/releasedeferred.h"
+#include "sys/thread/cwinthreadsync.h"
 
 namespace {
 
@@ -27,12 +28,22 @@ bool ActivePlayerRoot(Eigen::Vector3f& root)
 
 } // namespace
 
+CCharaMng::CCharaMng() : m_listLock(pel::CreateSyncObject(0, nullptr)) {}
+
+void CCharaMng::TouchListLock()
+{
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
+}
+
 CCharaMng::~CCharaMng()
 {
     // The characters' models read from the archives: they go first.
+    for (CursorModel& m : m_cursorModels) pel::ReleaseDeferred(m.model.release());
+    m_cursorModels.clear();
     m_charas.clear();
     m_owned.clear();
     for (Archive& a : m_archives) delete a.archive;
+    pel::DeleteSyncObject(&m_listLock);
 }
 
 pel::CArc* CCharaMng::FindArchive(const std::string& path) const
@@ -54,13 +65,28 @@ void CCharaMng::Create()
 }
 
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
-                                  float yaw)
+                                  float yaw, int32_t variant)
+{
+    return Spawn(code, type, position, yaw, variant, true);
+}
+
+CCharaBase* CCharaMng::SpawnCharaAtOrigin(int32_t code, int32_t /*unused*/, int32_t type)
+{
+    return Spawn(code, type, {}, 0.0f, 0, false);
+}
+
+CCharaBase* CCharaMng::Spawn(int32_t code, int32_t type, const CharaVector& position, float yaw, int32_t variant,
+                             bool withRecord)
 {
     if (type == kTypePlayer && CountByKind(kTypePlayer) > 0) {
         return nullptr;
     }
     std::unique_ptr<CCharaBase> chara;
-    const int32_t id = ++m_spawnCounter;
+    int32_t id = 0;
+    {
+        pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
+        id = ++m_spawnCounter;
+    }
     if (m_factory) {
         // The hook through which tests bring their own characters.
         chara = m_factory(code, type);
@@ -72,12 +98,41 @@ CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type
         CharaSpawn spawn;
         spawn.rotation = {0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f)};
         spawn.translation = {position.x, position.y, position.z};
-        chara = CreateChara(code, &spawn, id, type, 0);
+        chara = CreateChara(code, withRecord ? &spawn : nullptr, id, type, variant);
     }
-    chara->SetYaw(yaw);
+    if (withRecord) chara->SetYaw(yaw);
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     m_charas.push_back(chara.get());
     m_owned.push_back(std::move(chara));
     return m_charas.back();
+}
+
+void CCharaMng::RemoveAll()
+{
+    for (std::unique_ptr<CCharaBase>& owned : m_owned) pel::ReleaseDeferred(owned.release());
+    m_owned.clear();
+    m_charas.clear();
+    // It named one of them.
+    m_cachedPlayer = nullptr;
+}
+
+void CCharaMng::Reset()
+{
+    m_spawnCounter = 1;
+    m_cachedPlayer = nullptr;
+    RemoveAll();
+}
+
+std::vector<std::unique_ptr<pel::CArc>> CCharaMng::RemoveArchivesByName(const std::string& text, bool deleteToo)
+{
+    std::vector<std::unique_ptr<pel::CArc>> kept;
+    std::erase_if(m_archives, [&](Archive& a) {
+        if (a.path.find(text) == std::string::npos) return false;
+        if (deleteToo) delete a.archive;
+        else kept.emplace_back(a.archive);
+        return true;
+    });
+    return kept;
 }
 
 void CCharaMng::DeleteChara(CCharaBase* chara)
@@ -155,6 +210,7 @@ void CCharaMng::ResumeAll()
 
 CCharaBase* CCharaMng::GetPlayerCharacter()
 {
+    pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     for (CCharaBase* chara : m_charas) {
         if (chara->IsPlayerControlled()) return m_cachedPlayer = chara;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ class CPlayer;
 namespace pel {
 class CArc;
 class CContext;
+class CCrossCThreadSync;
 } // namespace pel
 
 // The registry of the 3-D characters. Only what start-up, the options and
@@ -37,8 +39,14 @@ public:
     static std::unique_ptr<CCharaBase> CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
                                                    int32_t type, int32_t variant);
 
-    CCharaMng() = default;
+    CCharaMng();
     ~CCharaMng() override;
+
+    // The list lock, taken and given back at once: a character's move
+    // waits here for whoever holds the list, and holds nothing after.
+    void TouchListLock();
+    // The lock guarding the list and the spawn counter.
+    pel::CCrossCThreadSync* GetListLock() const { return m_listLock; }
 
     // Creates the manager when there is none.
     static void Create();
@@ -48,10 +56,40 @@ public:
     void SetActivePlayer(CPlayer* player) { m_activePlayer = player; }
     // The registered player character; the same as the active one.
     CPlayer* GetPlayer() { return m_activePlayer; }
-    // The target cursor models of a variant; nothing to load yet.
-    void LoadCursorModels(int /*variant*/) {}
-    // Drops what the characters keep of the map being left.
-    virtual void ResetForMapChange() {}
+    // The tool cursor: the frame of small models that marks a tool's target
+    // cells on the ground. Kind 1 (corners, edges and ends) or 2 (corners
+    // doubled); any other kind loads nothing and answers false.
+    bool LoadCursorModels(int32_t kind);
+    void SetCursorVisible(bool on) { m_cursorVisible = on; }
+    bool IsCursorEnabled() const { return m_cursorEnabled; }
+    bool IsCursorVisible() const { return m_cursorVisible; }
+    // The frame around two farm cells: the base cell plus each offset
+    // turned for the facing (direction bits).
+    void ShowToolCursor(CellOffset baseCell, CellOffset offsetA, CellOffset offsetB, int32_t facing,
+                        bool firstCellMarked);
+    // The frame around world points (the minimum, then the maximum).
+    void ShowToolCursorWorld(const Eigen::Vector3f& pointA, const Eigen::Vector3f& pointB, bool firstCellMarked);
+    // Places the cursor models; only while enabled and visible.
+    void UpdateToolCursor();
+    const std::array<Eigen::Vector3f, 4>& GetCursorCorners() const { return m_cursorCorners; }
+    // One model of the frame; `shown` false leaves it undrawn.
+    struct CursorModel {
+        std::unique_ptr<CAppModel> model;
+        bool shown = true;
+    };
+    // Kind 1: per side 21 edges; per corner one end. Kind 2: a second
+    // model per corner.
+    static constexpr int kCursorEdges = 21;
+    const std::vector<CursorModel>& GetCursorModels() const { return m_cursorModels; }
+    const CursorModel* GetCursorCorner(int i) const;
+    const CursorModel* GetCursorEdge(int side, int k) const;
+    const CursorModel* GetCursorExtra(int i) const;
+    // Every character to the deferred release (this frame's draws may still
+    // read them); the list and the cached player emptied.
+    void RemoveAll();
+    // The first id given next is 2 again, then RemoveAll: the map change
+    // calls it before the new map's objects spawn their twins.
+    void Reset();
     // Holds or releases every registered character.
     virtual void PauseAll();
     virtual void ResumeAll();
@@ -68,16 +106,19 @@ public:
     virtual void DrawShadowMap(pel::CContext& /*context*/) {}
     virtual void DrawSecondPass(pel::CContext& /*context*/) {}
     virtual void DrawSilhouettes(pel::CContext& /*context*/) {}
-    virtual void DrawCursorMarkers(pel::CContext& /*context*/) {}
-    // Set while the target cursors are hidden.
-    virtual bool IsCursorHidden() const { return false; }
+    virtual void DrawToolCursorOverlay(pel::CContext& /*context*/) {}
+    // The tool cursor is drawn with the characters, not in the overlay.
+    virtual bool IsCursorInCharaPass() const { return m_cursorInCharaPass; }
 
     // The character factory. Without one nothing spawns.
     void SetFactory(Factory factory) { m_factory = std::move(factory); }
     // A new character from the factory with the next key, placed and
     // registered; the registry owns it. Null when the factory gives none,
     // or for a second player.
-    CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw);
+    CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw,
+                           int32_t variant = 0);
+    // The same standing at the origin, without a spawn record.
+    CCharaBase* SpawnCharaAtOrigin(int32_t code, int32_t unused, int32_t type);
     // Unregisters a character and deletes it when the registry owns it.
     void DeleteChara(CCharaBase* chara);
 
@@ -99,14 +140,21 @@ public:
     pel::CArc* FindArchive(const std::string& path) const;
     void AddArchive(const std::string& path, pel::CArc* archive);
     size_t GetArchiveCount() const { return m_archives.size(); }
+    // Takes every archive whose path contains `text` out of the list and
+    // deletes it when asked; the ones not deleted are handed back.
+    std::vector<std::unique_ptr<pel::CArc>> RemoveArchivesByName(const std::string& text, bool deleteToo);
 
 private:
+    CCharaBase* Spawn(int32_t code, int32_t type, const CharaVector& position, float yaw, int32_t variant,
+                      bool withRecord);
+
     struct Archive {
         std::string path;
         pel::CArc* archive = nullptr;
     };
 
     CPlayer* m_activePlayer = nullptr;
+    pel::CCrossCThreadSync* m_listLock = nullptr;
     Factory m_factory;
     // The first id given is 2.
     int32_t m_spawnCounter = 1;
@@ -114,6 +162,16 @@ private:
     std::vector<CCharaBase*> m_charas;
     std::vector<std::unique_ptr<CCharaBase>> m_owned;
     std::vector<Archive> m_archives;
+
+    int32_t m_cursorKind = 0;
+    bool m_cursorEnabled = false;
+    bool m_cursorVisible = false;
+    bool m_cursorInCharaPass = false;
+    bool m_cursorFirstCellMarked = false;
+    std::array<Eigen::Vector3f, 4> m_cursorCorners{};
+    // Corners 0..3 first; kind 1 then 84 edges (side by side) and 4 ends,
+    // kind 2 four second corners.
+    std::vector<CursorModel> m_cursorModels;
 };
 
 // The active 3-D player of the registered manager; null without one.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CEffectMng;
+
 // What the characters call above them that is not the game-state record:
 // the map manager and its objects, the main game, the HUD. The rules
 // install their implementation at start-up; without one every call answers
@@ -36,6 +38,44 @@ public:
     // The player map object's carry flag; false (nothing written) without a
     // main game, a map manager or a player object.
     virtual bool GetPlayerCarryFlag(bool& /*shown*/) const { return false; }
+
+    // The map id of the rules' current map; -1 without a map manager.
+    virtual int32_t GetRuleMapId() const { return -1; }
+    // Whether an object the rules placed on the map (its list by map id)
+    // overlaps the box of map pixels; right and bottom exclusive.
+    virtual bool IsPlacedObjectAt(int32_t /*mapId*/, int32_t /*left*/, int32_t /*top*/, int32_t /*right*/,
+                                  int32_t /*bottom*/) const
+    {
+        return false;
+    }
+    // The current stage's map pixel of a world point (x, z); false without
+    // a stage.
+    virtual bool WorldToMapPixel(float /*x*/, float /*z*/, float& /*px*/, float& /*py*/) const { return false; }
+    // The world x and z of the current map's origin; false without one.
+    virtual bool GetMapOrigin(float& /*x*/, float& /*z*/) const { return false; }
+    // Whether walk-grid cell (i, j) of the map blocks; false outside the
+    // grid or without one.
+    virtual bool IsWalkCellBlocked(int32_t /*mapId*/, int32_t /*i*/, int32_t /*j*/) const { return false; }
+    // The field background task exists and shows a farm area.
+    virtual bool IsFarmArea() const { return false; }
+    // The object code on farm field cell (i, j), 0 for none; false
+    // without a tile there.
+    virtual bool GetFarmTileObject(int32_t /*i*/, int32_t /*j*/, int32_t& /*code*/) const { return false; }
+
+    // The field background task exists; the area it shows is indoors.
+    virtual bool HasFieldTask() const { return false; }
+    virtual bool IsIndoorMap() const { return false; }
+    // The current map has a field tile at world (x, z) whose cell holds
+    // growing grass.
+    virtual bool IsGrassAt(float /*x*/, float /*z*/) const { return false; }
+    // The main game's effect manager; null without one.
+    virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
+    // A footprint of kind 0 (feet) or 1 (hooves) at world (x, y, z),
+    // turned by the yaw; nothing without a field background task.
+    virtual void AddFootprint(int32_t /*kind*/, float /*x*/, float /*y*/, float /*z*/, float /*yaw*/,
+                              float /*scale*/)
+    {
+    }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

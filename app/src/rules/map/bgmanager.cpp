@@ -244,7 +244,7 @@ void BgManager::LoadMap(const MapPosition& location, int32_t band, int32_t level
         objects->ReleaseMoleModels();
     }
     if (CCharaMng* charas = CCharaMng::GetInstance()) {
-        charas->ResetForMapChange();
+        charas->Reset();
     }
     if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) {
         guide->Clear();

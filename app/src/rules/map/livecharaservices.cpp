@@ -1,12 +1,17 @@
 #include "rules/map/livecharaservices.h"
 
+#include <cmath>
+
+#include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/fieldtables.h"
 #include "rules/state/livegame.h"
 
 namespace FARMMAIN::MAP {
@@ -14,6 +19,9 @@ namespace FARMMAIN::MAP {
 namespace {
 
 constexpr int kPlayerIndex = 0;
+constexpr int32_t kFarmMapId = 2;
+constexpr int32_t kFieldColumns = 43;
+constexpr int32_t kFieldRows = 25;
 
 FarmMainMapManager_Implement* RunningFarmManager()
 {
@@ -73,6 +81,88 @@ bool LiveCharaServices::GetPlayerCarryFlag(bool& shown) const
     if (boy == nullptr) return false;
     shown = boy->IsHeldShown() != 0;
     return true;
+}
+
+int32_t LiveCharaServices::GetRuleMapId() const
+{
+    const MapManager* manager = MapManager::GetInstance();
+    return manager != nullptr ? manager->GetMapId() : -1;
+}
+
+bool LiveCharaServices::IsPlacedObjectAt(int32_t mapId, int32_t left, int32_t top, int32_t right,
+                                         int32_t bottom) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->forage.FindAt(mapId, {left, top, right, bottom}) != nullptr;
+}
+
+bool LiveCharaServices::WorldToMapPixel(float x, float z, float& px, float& py) const
+{
+    const MapPosition at = WorldToMapPos({x, 0.0f, z});
+    px = at.x;
+    py = at.y;
+    return true;
+}
+
+bool LiveCharaServices::GetMapOrigin(float& x, float& z) const
+{
+    const WorldPos* origin = GetCurrentMapOrigin();
+    if (origin == nullptr) return false;
+    x = origin->x;
+    z = origin->z;
+    return true;
+}
+
+bool LiveCharaServices::IsWalkCellBlocked(int32_t mapId, int32_t i, int32_t j) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return false;
+    const CollisionMapView view = manager->GetMapData(mapId);
+    if (!view.HasCells() || static_cast<uint32_t>(i) >= view.width || static_cast<uint32_t>(j) >= view.height) {
+        return false;
+    }
+    return view.At(i, j).solid != 0;
+}
+
+bool LiveCharaServices::IsFarmArea() const { return CTaskBG::GetInstance() != nullptr && IsFarmAreaMap(); }
+
+bool LiveCharaServices::GetFarmTileObject(int32_t i, int32_t j, int32_t& code) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr || i < 0 || j < 0 || i >= kFieldColumns || j >= kFieldRows) return false;
+    // The cell's centre finds its tile.
+    const WorldLocation centre{kFarmMapId, 10.0f * float(i) - 145.0f, 10.0f * float(j) - 105.0f};
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt(centre);
+    if (!hit.found || hit.tile == nullptr) return false;
+    code = hit.tile->HasShownObject() ? static_cast<int32_t>(hit.tile->kind) : 0;
+    return true;
+}
+
+bool LiveCharaServices::HasFieldTask() const { return CTaskBG::GetInstance() != nullptr; }
+
+bool LiveCharaServices::IsIndoorMap() const { return ::IsIndoorMap(); }
+
+bool LiveCharaServices::IsGrassAt(float x, float z) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({manager->GetMapId(), x, z});
+    return hit.found && hit.tile != nullptr && hit.tile->kind == kKindGrass && hit.tile->stage != kStageEmpty &&
+           hit.tile->stage != kStageWinterGrass;
+}
+
+CEffectMng* LiveCharaServices::GetCommonEffectMng() const
+{
+    const CTaskMainGame* game = CTaskMainGame::GetInstance();
+    return game != nullptr ? game->GetCommonEffectMng() : nullptr;
+}
+
+void LiveCharaServices::AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale)
+{
+    CTaskBG* bg = CTaskBG::GetInstance();
+    if (bg == nullptr) return;
+    const Eigen::Vector4f turn(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+    bg->AddFootprint(kind, Eigen::Vector3f(x, y, z), turn, scale);
 }
 
 } // namespace FARMMAIN::MAP

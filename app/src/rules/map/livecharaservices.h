@@ -15,6 +15,18 @@ public:
     bool GetChildRecord(uint32_t& ageDays, int32_t& kind) const override;
     void ClearActionGuide() override;
     bool GetPlayerCarryFlag(bool& shown) const override;
+    int32_t GetRuleMapId() const override;
+    bool IsPlacedObjectAt(int32_t mapId, int32_t left, int32_t top, int32_t right, int32_t bottom) const override;
+    bool WorldToMapPixel(float x, float z, float& px, float& py) const override;
+    bool GetMapOrigin(float& x, float& z) const override;
+    bool IsWalkCellBlocked(int32_t mapId, int32_t i, int32_t j) const override;
+    bool IsFarmArea() const override;
+    bool GetFarmTileObject(int32_t i, int32_t j, int32_t& code) const override;
+    bool HasFieldTask() const override;
+    bool IsIndoorMap() const override;
+    bool IsGrassAt(float x, float z) const override;
+    CEffectMng* GetCommonEffectMng() const override;
+    void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override;
 };
 
 } // namespace FARMMAIN::MAP

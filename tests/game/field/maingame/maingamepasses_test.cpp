@@ -29,7 +29,7 @@ std::vector<std::string> g_drawn;
 class DrawnCharas : public CCharaMng {
 public:
     void DrawCharacters(pel::CContext&) override { g_drawn.push_back("characters"); }
-    void DrawCursorMarkers(pel::CContext&) override { g_drawn.push_back("cursors"); }
+    void DrawToolCursorOverlay(pel::CContext&) override { g_drawn.push_back("cursors"); }
 };
 
 class DrawnStage : public CTaskBG {

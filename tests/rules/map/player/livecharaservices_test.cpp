@@ -2,10 +2,15 @@
 // the live record view over a real player object.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "game/chara/charaservices.h"
+#include "game/chara/chit.h"
 #include "game/chara/cliftmodel.h"
+#include "game/chara/cplayer.h"
+#include "game/field/fieldmap.h"
 #include "game/field/ctaskmaingame.h"
 #include "playerfixture.h"
 #include "rules/map/livecharaservices.h"
@@ -97,6 +102,82 @@ TEST_F(LiveServicesTest, TheRecordViewReadsTheLiveRecord)
     EXPECT_EQ(view.HasRelationRecord(2), f.data.villagers.GetRelationRecord(2) != nullptr);
     EXPECT_TRUE(view.HasRelationRecord(2));
     EXPECT_FALSE(view.HasRelationRecord(-1));
+}
+
+TEST_F(LiveServicesTest, ThePlayerMeetsTheObjectsTheRulesPlacedOnTheMap)
+{
+    CHit::ClearAllLists();
+    ClearCurrentStage();
+    FARMMAIN::ScopedLiveGame game(&f.data);
+    f.manager.shownMap = 3;
+    ASSERT_EQ(live.GetRuleMapId(), 3);
+    FARMMAIN::ForageEntry wide;
+    wide.kind = 20;
+    wide.x = 100;
+    wide.y = 100;
+    f.data.forage.areaLists[3] = {wide};
+    struct Row {
+        float fromCentre;
+        bool blocked;
+    };
+    for (const Row& r : {Row{23.0f, true}, Row{25.0f, false}}) {
+        CPlayer player;
+        // The move takes the player's pixel to the distance from the centre.
+        const float x = (100.0f + r.fromCentre + 1.0f) * 0.625f + 0.01f;
+        player.SetPosition({x, 0.0f, 100.0f * 0.625f, 1.0f});
+        player.Velocity() = Eigen::Vector3f(-0.625f, 0.0f, 0.0f);
+        player.ExecState();
+        EXPECT_EQ(player.GetPosition().x == x, r.blocked) << r.fromCentre;
+    }
+    // The kind-20 box is 16 pixels high: 9 pixels below the centre is free.
+    CPlayer player;
+    const float z = 109.0f * 0.625f + 0.01f;
+    player.SetPosition({100.0f * 0.625f, 0.0f, z + 0.625f, 1.0f});
+    player.Velocity() = Eigen::Vector3f(0.0f, 0.0f, -0.625f);
+    player.ExecState();
+    EXPECT_NEAR(player.GetPosition().z, z, 1e-4f);
+    // Another map's list is not this one's.
+    f.manager.shownMap = 4;
+    EXPECT_FALSE(live.IsPlacedObjectAt(4, 100, 100, 101, 101));
+    EXPECT_TRUE(live.IsPlacedObjectAt(3, 100, 100, 101, 101));
+}
+
+// The field's manager with a walk grid of 3 x 2 cells on map 61: two kinds
+// of cell, the second solid, and a kind byte past them.
+class GridManager : public PlayerManager {
+public:
+    GridManager() { shownMap = 61; }
+    FARMMAIN::MAP::CollisionMapView GetMapData(int32_t mapId) override
+    {
+        if (mapId != 61) return {};
+        return {cells.data(), kinds.data(), 3, 2, 2};
+    }
+    std::array<uint8_t, 12> cells{0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    std::array<uint8_t, 6> kinds{0, 1, 0, 0, 0, 9};
+};
+
+TEST_F(LiveServicesTest, TheWalkGridIsTheMapDataOfTheMap)
+{
+    CHit::ClearAllLists();
+    ClearCurrentStage();
+    GridManager grid;
+    mapfakes::ScopedMapManager shown(&grid);
+    EXPECT_FALSE(live.IsWalkCellBlocked(61, 0, 0));
+    EXPECT_TRUE(live.IsWalkCellBlocked(61, 1, 0));
+    // A kind byte past the kinds reads as solid.
+    EXPECT_TRUE(live.IsWalkCellBlocked(61, 2, 1));
+    for (auto [i, j] : {std::pair{-1, 0}, std::pair{3, 0}, std::pair{0, 2}, std::pair{0, -1}}) {
+        EXPECT_FALSE(live.IsWalkCellBlocked(61, i, j)) << i << " " << j;
+    }
+    EXPECT_FALSE(live.IsWalkCellBlocked(62, 1, 0));
+
+    // A townsperson's twin walking from cell (0, 0) into (1, 0) is held.
+    CCharaBase twin;
+    twin.SetPosition({4.0f, 0.0f, 2.0f, 1.0f});
+    twin.Velocity() = Eigen::Vector3f(2.0f, 0.0f, 1.0f);
+    twin.ExecState();
+    EXPECT_EQ(twin.GetPosition().x, 4.0f);
+    EXPECT_EQ(twin.GetPosition().z, 3.0f);
 }
 
 } // namespace

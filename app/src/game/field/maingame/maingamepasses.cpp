@@ -257,12 +257,12 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
 {
     if (IsStopped(kStopDraw)) return;
     CCharaMng* charas = CCharaMng::GetInstance();
-    if (charas != nullptr && !charas->IsCursorHidden()) {
+    if (charas != nullptr && !charas->IsCursorInCharaPass()) {
         if (context.m_depthView) {
             context.GetContext()->ClearDepthStencilView(context.m_depthView,
                                                         pel::gfx::kClearDepth | pel::gfx::kClearStencil, 1.0f, 0);
         }
-        charas->DrawCursorMarkers(context);
+        charas->DrawToolCursorOverlay(context);
     }
     if (CMainScene* hud = CMainScene::GetInstance()) hud->Draw(context);
     if (!InEventMode()) {
