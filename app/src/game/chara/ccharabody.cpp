@@ -182,14 +182,7 @@ void CCharaBase::DropModelData()
     UnregisterColorTargets(false);
     motionTracks.clear();
     shadowCastMask.Clear();
-    m_shaderFlags.clear();
-    m_paletteNodes.clear();
-    m_palette.clear();
-    m_animations.clear();
-    m_materials.clear();
-    m_meshes.clear();
-    // Last first: each bone leaves its parent's list from the back.
-    while (!m_nodes.empty()) m_nodes.pop_back();
+    ClearLoaded();
     m_version = {};
 }
 

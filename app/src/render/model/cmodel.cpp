@@ -33,6 +33,11 @@ CModel::CModel(zem::Bytes image)
 
 CModel::~CModel()
 {
+    ClearLoaded();
+}
+
+void CModel::ClearLoaded()
+{
     m_shaderFlags.clear();
     m_paletteNodes.clear();
     m_palette.clear();

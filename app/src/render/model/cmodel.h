@@ -97,6 +97,8 @@ public:
     const float* PaletteData() const { return HasPalette() ? m_palette[0].data() : nullptr; }
     // The "VER." record; nullopt without one.
     std::optional<zem::VersionRecord> GetVersion() const;
+    // Drops the loaded nodes, meshes, materials, animations and palette.
+    void ClearLoaded();
 
     std::string m_name;
     geom::Transform m_root;
