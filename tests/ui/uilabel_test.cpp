@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/draw2d/cbitmapfont.h"
-#include "render/draw2d/fontfixture.h"
+#include "fontparam/fontparamwriter.h"
 #include "render/model/cbone.h"
 #include "sys/string/messagetext.h"
 #include "ui/cuilabel.h"
@@ -40,11 +40,11 @@ protected:
         UITest::SetUp();
         // One advance of 12 pixels for every glyph: three make 36, 40 with the
         // font's margins.
-        std::vector<rendertest::FixtureGlyph> glyphs;
+        std::vector<pel::fontw::Glyph> glyphs;
         for (char16_t c : std::u16string(u"abcdefghijklmnopqrstuvwxyz 0123456789")) {
             glyphs.push_back({c, 0, 0, 10, 20, 0, 0, 12 << 4});
         }
-        fontData = rendertest::BuildFontParams(false, glyphs);
+        fontData = pel::fontw::BuildFontParams(false, glyphs);
         font.data = fontData.data();
         font.dataSize = fontData.size();
         font.capacity = 64;
@@ -162,6 +162,30 @@ TEST_F(LblTest, NothingIsDrawnUnderAHiddenAncestorAndClippingOffScissorsTheBackB
     EXPECT_EQ(scissors[0].top, 0);
     EXPECT_EQ(scissors[0].right, 1920);
     EXPECT_EQ(scissors[0].bottom, 1080);
+}
+
+TEST_F(LblTest, ABoxSetsTheRectangleAndClippingScissorsItThroughTheCamera)
+{
+    label->Setup(model, "title", font);
+    label->SetTextNarrow("abc");
+    label->Update();
+    const float box[6] = {-1.0f, -0.5f, 0.0f, 1.0f, 0.5f, 3.0f};
+    label->SetRectFromBox(box);
+    EXPECT_FLOAT_EQ(label->m_rect[0], -1.0f);
+    EXPECT_FLOAT_EQ(label->m_rect[1], -0.5f);
+    EXPECT_FLOAT_EQ(label->m_rect[2], 2.0f);
+    EXPECT_FLOAT_EQ(label->m_rect[3], 1.0f);
+    EXPECT_FLOAT_EQ(label->m_fontNode->m_clipRect[1], -0.5f);
+    label->SetClipEnabled(true);
+    label->m_fontNode->ApplyScissor(*ctx);
+    label->Draw(*ctx, camera);
+    const auto scissors = LastScissors();
+    ASSERT_EQ(scissors.size(), 1u);
+    // 100 pixels a unit about the centre of the 1920 x 1080 back buffer.
+    EXPECT_EQ(scissors[0].left, 960 - 100);
+    EXPECT_EQ(scissors[0].top, 540 - 50);
+    EXPECT_EQ(scissors[0].right, 960 + 100);
+    EXPECT_EQ(scissors[0].bottom, 540 + 50);
 }
 
 TEST_F(LblTest, SetMessageShowsTheInstalledSourcesText)

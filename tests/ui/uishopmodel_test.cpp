@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/draw2d/cbitmapfont.h"
-#include "render/draw2d/fontfixture.h"
+#include "fontparam/fontparamwriter.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
@@ -207,8 +207,8 @@ TEST_F(ShopTest, AVersionAbove200ScalesTheTreeByItsRootScale)
 TEST_F(ShopTest, ALabelSlotDrawsTheLabelInPlaceOfItsMesh)
 {
     CUIShopModel& m = Shop(ShopLayout());
-    std::vector<rendertest::FixtureGlyph> glyphs = {{u'x', 0, 0, 10, 20, 0, 0, 10 << 4}};
-    const std::vector<uint8_t> data = rendertest::BuildFontParams(false, glyphs);
+    std::vector<pel::fontw::Glyph> glyphs = {{u'x', 0, 0, 10, 20, 0, 0, 10 << 4}};
+    const std::vector<uint8_t> data = pel::fontw::BuildFontParams(false, glyphs);
     pel::BitmapFontDesc font;
     font.data = data.data();
     font.dataSize = data.size();

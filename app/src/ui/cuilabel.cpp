@@ -18,16 +18,28 @@ CFontNode::CFontNode() { SetName(""); }
 CFontNode::~CFontNode()
 {
     if (m_onDestroy) m_onDestroy();
-    m_font.reset();
+    SetOwnedFont(nullptr);
+}
+
+void CFontNode::SetOwnedFont(std::unique_ptr<CBitmapFont> font)
+{
+    m_font = font.get();
+    m_ownedFont = std::move(font);
+}
+
+void CFontNode::SetBorrowedFont(CBitmapFont* font)
+{
+    m_ownedFont.reset();
+    m_font = font;
 }
 
 void CFontNode::CreateFontFromTexture(const void* data, std::size_t dataSize, CTexture* texture, uint32_t capacity,
                                       bool compact)
 {
-    m_font = std::make_unique<CBitmapFont>(data, dataSize, texture, capacity, uint8_t(compact ? 1 : 0));
+    SetOwnedFont(std::make_unique<CBitmapFont>(data, dataSize, texture, capacity, uint8_t(compact ? 1 : 0)));
 }
 
-void CFontNode::CreateFont(const BitmapFontDesc& desc) { m_font = std::make_unique<CBitmapFont>(desc); }
+void CFontNode::CreateFont(const BitmapFontDesc& desc) { SetOwnedFont(std::make_unique<CBitmapFont>(desc)); }
 
 void CFontNode::Draw(CContext& context, const Eigen::Matrix4f& matrix)
 {
@@ -135,7 +147,7 @@ void CUILabel::SetLineSpacing(float spacing)
 
 float CUILabel::GetLineHeight() const
 {
-    const CBitmapFont* f = m_fontNode ? m_fontNode->m_font.get() : nullptr;
+    const CBitmapFont* f = m_fontNode ? m_fontNode->m_font : nullptr;
     return f ? f->m_lineHeight + f->m_lineSpacing : 0.0f;
 }
 

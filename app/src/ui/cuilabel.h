@@ -22,7 +22,7 @@ struct BitmapFontDesc;
 class CFontNode : public CBone {
 public:
     CFontNode();
-    // Runs onDestroy, then deletes the font.
+    // Runs onDestroy, then deletes the font when the node owns it.
     ~CFontNode() override;
 
     // Keep this order: the conversation font node overrides by slot.
@@ -33,13 +33,22 @@ public:
     virtual void Draw(CContext& context, const Eigen::Matrix4f& matrix);
     virtual void ApplyScissor(CContext& context);
     void SetClipRect(float x, float y, float width, float height);
+    // The node owns `font` (null: none).
+    void SetOwnedFont(std::unique_ptr<CBitmapFont> font);
+    // Draws `font` without owning it; an owned font is deleted.
+    void SetBorrowedFont(CBitmapFont* font);
+    bool OwnsFont() const { return m_ownedFont != nullptr; }
 
-    std::unique_ptr<CBitmapFont> m_font;
+    // The font drawn: the owned one or a borrowed one.
+    CBitmapFont* m_font = nullptr;
     CModel* m_model = nullptr;
     uint8_t m_clipEnabled = 0;
     // x, y, width, height; y is -(y + height) of the label's rectangle.
     float m_clipRect[4] = {0, 0, 0, 0};
     std::function<void()> m_onDestroy;
+
+private:
+    std::unique_ptr<CBitmapFont> m_ownedFont;
 };
 
 class CUILabel : public CUIControl {

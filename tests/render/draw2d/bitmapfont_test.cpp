@@ -8,20 +8,20 @@
 #include "render/device/ccontext.h"
 #include "render/draw2d/cbitmapfont.h"
 #include "render/draw2d/drawfixture.h"
-#include "render/draw2d/fontfixture.h"
+#include "fontparam/fontparamwriter.h"
 #include "render/texture/ctexture.h"
 
 namespace {
 
 using namespace pel;
-using rendertest::BuildFontParams;
+using pel::fontw::BuildFontParams;
 using rendertest::DeviceTest;
-using rendertest::FixtureGlyph;
+using pel::fontw::Glyph;
 using rendertest::ImageOf;
 
 // Glyphs of both forms: 'A' and 'B' with offsets, 'C' with an advance of
 // 10.5 pixels.
-const std::vector<FixtureGlyph> kFontGlyphs = {
+const std::vector<Glyph> kFontGlyphs = {
     {u'A', 16, 32, 10, 14, 1, -2, 12 << 4},
     {u'B', 40, 8, 8, 12, -1, 3, 9 << 4},
     {u'C', 0, 0, 6, 6, 0, 0, 0x00A8},
@@ -41,7 +41,7 @@ protected:
         atlas.reset();
         DeviceTest::TearDown();
     }
-    CBitmapFont& Make(bool compact, uint32_t capacity = 64, std::vector<FixtureGlyph> glyphs = kFontGlyphs)
+    CBitmapFont& Make(bool compact, uint32_t capacity = 64, std::vector<Glyph> glyphs = kFontGlyphs)
     {
         data = BuildFontParams(compact, glyphs, 18);
         BitmapFontDesc desc;
@@ -210,7 +210,7 @@ TEST_F(FontTest, NarrowTextIsUtf8)
 }
 
 struct LineHeightCase {
-    std::vector<FixtureGlyph> glyphs;
+    std::vector<Glyph> glyphs;
     float lineHeight;
 };
 
@@ -231,7 +231,7 @@ TEST_F(FontTest, ShortOrOutOfRangeDataLaysOutNothing)
 {
     // A table entry whose record lies past the data is a missing glyph.
     data = BuildFontParams(false, kFontGlyphs);
-    rendertest::PutLe16(data, u'D' * 2, 3);
+    pel::fontw::PutLe16(data, u'D' * 2, 3);
     CBitmapFont f(data.data(), data.size(), atlas.get(), 8, 0);
     f.AddTextWide(0, 0, u"DA", Color4f{});
     EXPECT_EQ(f.m_queued, 1);

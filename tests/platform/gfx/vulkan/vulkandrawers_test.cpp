@@ -15,7 +15,7 @@
 #include "render/draw2d/clinerender.h"
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
-#include "render/draw2d/fontfixture.h"
+#include "fontparam/fontparamwriter.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "zem/zemwriter.h"
@@ -188,8 +188,8 @@ TEST_F(DrawerTest, GlyphLandsAtThePixelsOfItsRecord)
 {
     // Glyph 'A' at texels (8, 4), 10 x 12, drawn 1 pixel right of and 2
     // above the pen; the atlas is opaque white there and clear elsewhere.
-    const rendertest::FixtureGlyph glyph{u'A', 8, 4, 10, 12, 1, -2, 11 << 4};
-    std::vector<uint8_t> params = rendertest::BuildFontParams(false, {glyph});
+    const pel::fontw::Glyph glyph{u'A', 8, 4, 10, 12, 1, -2, 11 << 4};
+    std::vector<uint8_t> params = pel::fontw::BuildFontParams(false, {glyph});
     const Image atlasImage = Image(kSide, kSide).Rect(Rgba(255, 255, 255, 255), 8, 4, 18, 16);
     auto atlas = TextureOf(atlasImage, "font_atlas_pixels");
     {
