@@ -49,6 +49,8 @@ public:
     // (cursor slot, first row).
     std::pair<int, int> GetCursor() const { return {m_cursor, m_firstRow}; }
     void SetCursor(int slot, int firstRow);
+    // The cursor slot alone, as the scene's list step placed it.
+    void SetCursorSlot(int slot) { m_cursor = slot; }
     void Reset();
     // Puts the cursor on the position that lists `entry`; a cursor past the
     // listed entries goes to the last one, on the last page.

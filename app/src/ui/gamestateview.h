@@ -15,6 +15,20 @@ struct StockSlot {
 // The house stores the UI counts and takes from.
 enum class HouseStore : int32_t { Refrigerator, Shelf };
 
+// The two animal buildings.
+enum class AnimalHouse : int32_t { Barn, Coop };
+
+// One animal place of the barn or the coop as the UI reads it.
+struct AnimalPlace {
+    bool occupied = false;
+    // Cow rather than sheep in the barn, hen rather than rabbit in the coop.
+    bool kindFlag = false;
+    // The record's variant value (the breed of a sheep or a cow).
+    int32_t variant = 0;
+    // The pregnancy byte of a cow, a sheep or a rabbit.
+    bool pregnant = false;
+};
+
 // A filled pet place.
 struct PetPlace {
     int32_t affection = 0;
@@ -68,6 +82,14 @@ public:
     // The barn's fodder and the coop's feed.
     virtual uint32_t GetBarnFeedStock() const { return 0; }
     virtual uint32_t GetCoopFeedStock() const { return 0; }
+
+    // The barn's and the coop's level, capacity and places (indices
+    // outside the building's places read an empty place), and whether the
+    // coop's incubating nest holds an egg.
+    virtual uint32_t GetAnimalHouseLevel(AnimalHouse /*house*/) const { return 0; }
+    virtual int32_t GetAnimalHouseCapacity(AnimalHouse /*house*/) const { return 0; }
+    virtual AnimalPlace GetAnimalPlace(AnimalHouse /*house*/, int32_t /*index*/) const { return {}; }
+    virtual bool GetCoopNestFlag() const { return false; }
 
     // The item and tool tables: an item's storage column (2 shelf goods)
     // and the name and description messages.

@@ -139,6 +139,38 @@ uint32_t LiveGameStateView::GetCoopFeedStock() const
     return data != nullptr ? data->farm.coop.GetFeedStock() : 0;
 }
 
+uint32_t LiveGameStateView::GetAnimalHouseLevel(AnimalHouse house) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return 0;
+    return house == AnimalHouse::Barn ? data->farm.barn.GetLevel() : data->farm.coop.GetLevel();
+}
+
+int32_t LiveGameStateView::GetAnimalHouseCapacity(AnimalHouse house) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return 0;
+    return house == AnimalHouse::Barn ? data->farm.barn.GetCapacity() : data->farm.coop.GetCapacity();
+}
+
+AnimalPlace LiveGameStateView::GetAnimalPlace(AnimalHouse house, int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || index < 0) return {};
+    const auto i = static_cast<std::size_t>(index);
+    const AnimalSlot* slot = nullptr;
+    if (house == AnimalHouse::Barn && i < data->farm.barn.slots.size()) slot = &data->farm.barn.slots[i];
+    if (house == AnimalHouse::Coop && i < data->farm.coop.slots.size()) slot = &data->farm.coop.slots[i];
+    if (slot == nullptr || slot->present == 0) return {};
+    return {true, slot->kindFlag != 0, slot->record.GetKindA(), slot->record.IsPregnant()};
+}
+
+bool LiveGameStateView::GetCoopNestFlag() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.coop.GetNestFlag(0);
+}
+
 int32_t LiveGameStateView::GetItemStorageKind(int32_t item) const { return ItemTable::GetClassById(item); }
 int32_t LiveGameStateView::GetItemNameMessage(int32_t item) const { return ItemTable::GetNameMessageId(item); }
 

@@ -34,6 +34,10 @@ public:
 
     uint32_t GetBarnFeedStock() const override;
     uint32_t GetCoopFeedStock() const override;
+    uint32_t GetAnimalHouseLevel(AnimalHouse house) const override;
+    int32_t GetAnimalHouseCapacity(AnimalHouse house) const override;
+    AnimalPlace GetAnimalPlace(AnimalHouse house, int32_t index) const override;
+    bool GetCoopNestFlag() const override;
 
     int32_t GetItemStorageKind(int32_t item) const override;
     int32_t GetItemNameMessage(int32_t item) const override;

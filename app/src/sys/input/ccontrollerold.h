@@ -122,6 +122,8 @@ public:
     bool m_hookDisabled = false;
     bool m_arrowsDisabled = false;
     bool m_stickSetByKeys = false;
+    // Set while the active device is a game pad; the button glyphs follow it.
+    bool m_padInUse = false;
     uint32_t m_singleRepeatMask = 0x3F0;
     KeyboardHook m_keyboardHook;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/script/scripttable.h"
+#include "rules/state/farmmaindata.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
+#include "ui/cuicontrol.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/uiscenelinks.h"
 
 namespace {
 
@@ -42,6 +47,24 @@ public:
 class DrawnHud : public CMainScene {
 public:
     void Draw(pel::CContext&) override { g_drawn.push_back("hud"); }
+    void SetMoney(int32_t amount) override { money = amount; }
+    int32_t money = -1;
+};
+
+// A menu scene with one control of its second pass.
+class OpenScene : public CRUIBaseScene {
+public:
+    OpenScene() : CRUIBaseScene({}) { GetUIManager().AddControl(&overlay); }
+    struct OverlayControl : pel::CUIControl {
+        OverlayControl()
+        {
+            SetVisible(true);
+            m_overlayQuery = [] { return true; };
+        }
+        void Draw(pel::CContext&, const pel::geom::Camera&) override { g_drawn.push_back("open scene"); }
+    };
+    ~OpenScene() override { GetUIManager().RemoveControl(&overlay); }
+    OverlayControl overlay;
 };
 
 class HeadPlayer : public CPlayer {
@@ -207,6 +230,60 @@ TEST_F(RenderPassTest, IrisCentresOnTheHeadUnlessScreenCentred)
 
     pel::currentUICamera = previous;
     CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+}
+
+TEST_F(RenderPassTest, AStartedSceneDrawsItsSecondPassOverTheFieldUntilItGoes)
+{
+    auto scene = std::make_unique<OpenScene>();
+    scene->Start();
+    ASSERT_EQ(game->GetOpenScenes().size(), 1u);
+    EXPECT_EQ(game->GetOpenScenes().front(), scene.get());
+    scene->Update(1.0f / 60.0f);
+    ASSERT_TRUE(scene->IsDrawable());
+    const uint64_t stateId = scene->GetDepthState().m_state->GetId();
+    const auto boundTheScene = [&] {
+        for (const auto& r : Log().Records()) {
+            if (r.call == "SetDepthStencilState" && r.detail.rfind(std::to_string(stateId) + " ", 0) == 0) return true;
+        }
+        return false;
+    };
+    Log().Clear();
+    DrawAll();
+    EXPECT_TRUE(boundTheScene());
+    EXPECT_EQ(g_drawn, (std::vector<std::string>{"characters", "stage", "footprints", "light", "cursors", "hud",
+                                                 "open scene"}));
+    // A scene whose draw is stopped is left out.
+    scene->SetStopFlags(pel::CTask::kStopDraw);
+    g_drawn.clear();
+    Log().Clear();
+    DrawAll();
+    EXPECT_FALSE(boundTheScene());
+    EXPECT_EQ(std::count(g_drawn.begin(), g_drawn.end(), "open scene"), 0);
+    scene.reset();
+    EXPECT_TRUE(game->GetOpenScenes().empty());
+
+    // Without a main game nothing is registered.
+    game.reset();
+    EXPECT_EQ(GetUiSceneLinks().addOpenScene, nullptr);
+    OpenScene alone;
+    alone.Start();
+}
+
+TEST_F(RenderPassTest, SpendingShowsTheMoneyLeftOnTheHud)
+{
+    auto* hud = static_cast<DrawnHud*>(CMainScene::GetInstance());
+    FARMMAIN::FarmMoney& money = game->GetFarmMainData()->money;
+    ASSERT_TRUE(money.Spend(money.GetBalance()));
+    money.Earn(100);
+    OpenScene scene;
+    EXPECT_EQ(scene.GetMoney(), 100);
+    EXPECT_TRUE(scene.SpendMoney(30));
+    EXPECT_EQ(hud->money, 70);
+    EXPECT_FALSE(scene.SpendMoney(71));
+    EXPECT_EQ(hud->money, 70);
+    scene.AddMoney(5);
+    EXPECT_EQ(hud->money, 75);
+    EXPECT_EQ(money.GetBalance(), 75u);
 }
 
 } // namespace

@@ -52,6 +52,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/scene/uiscenelinks.h"
 
 namespace {
 
@@ -85,6 +86,25 @@ void LinkMoney(bool on)
         if (FARMMAIN::FarmMoney* money = RunningMoney(); money != nullptr && amount > 0) {
             money->Earn(static_cast<uint32_t>(amount));
         }
+    };
+}
+
+// The UI scenes' way to the open-scene list and the HUD's money.
+void LinkUiScenes(bool on)
+{
+    UiSceneLinks& links = GetUiSceneLinks();
+    if (!on) {
+        links = UiSceneLinks{};
+        return;
+    }
+    links.addOpenScene = [](CRUIBaseScene* scene) {
+        if (g_task != nullptr) g_task->AddOpenScene(scene);
+    };
+    links.removeOpenScene = [](CRUIBaseScene* scene) {
+        if (g_task != nullptr) g_task->RemoveOpenScene(scene);
+    };
+    links.showHudMoney = [](int amount) {
+        if (CMainScene* hud = CMainScene::GetInstance()) hud->SetMoney(amount);
     };
 }
 
@@ -288,6 +308,7 @@ void CMainGameTask::Setup()
         m_fieldCamera.m_lightDirection = light.normalized();
     }
     LinkMoney(true);
+    LinkUiScenes(true);
     SetMapObjectHooks(&ForwardAnimation, &ForwardBalloon);
     pel::SetFreeFieldControlQuery(&IsFreeFieldControl);
     RegisterRenderPasses();
@@ -363,6 +384,7 @@ CMainGameTask::~CMainGameTask()
     SetMapObjectHooks(nullptr, nullptr);
     pel::SetFreeFieldControlQuery(nullptr);
     LinkMoney(false);
+    LinkUiScenes(false);
     LinkAreaMusic(false);
     FARMMAIN::UnregisterLiveGame(this);
     if (GetInstance() == this) SetInstance(nullptr);

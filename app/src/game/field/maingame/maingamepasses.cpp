@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
@@ -28,6 +29,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "sys/appsystem/cpelappsystem.h"
+#include "ui/scene/cruibasescene.h"
 
 namespace {
 
@@ -286,8 +288,11 @@ void CMainGameTask::DrawEventTalkPass(pel::CContext& context)
 
 void CMainGameTask::DrawOpenScenes(pel::CContext& /*context*/)
 {
-    // The interface scenes draw themselves once the UI layer is there;
-    // the list only keeps their order until then.
+    // A scene may close while another draws: walk a copy of the list.
+    const std::vector<CRUIBaseScene*> scenes(m_openScenes.begin(), m_openScenes.end());
+    for (CRUIBaseScene* scene : scenes) {
+        if (scene != nullptr && !scene->IsStopped(kStopDraw)) scene->RenderOverlay();
+    }
 }
 
 void CMainGameTask::DrawTransition(pel::CContext& context)

@@ -47,6 +47,8 @@ public:
     // Whether a control of the HUD holds the screen point.
     virtual bool ContainsPoint(int /*x*/, int /*y*/) const { return false; }
     virtual void Draw(pel::CContext& /*context*/) {}
+    // Shows the amount on the money counter.
+    virtual void SetMoney(int32_t /*amount*/) {}
 };
 
 // RefreshItems on the HUD when there is one.

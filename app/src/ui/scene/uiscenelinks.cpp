@@ -1,0 +1,8 @@
+#include "ui/scene/uiscenelinks.h"
+
+namespace {
+// Game thread only, like the scenes.
+UiSceneLinks g_links;
+} // namespace
+
+UiSceneLinks& GetUiSceneLinks() { return g_links; }

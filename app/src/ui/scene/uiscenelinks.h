@@ -1,0 +1,17 @@
+#pragma once
+
+class CRUIBaseScene;
+
+// What the UI scenes call in the main game, which sits above them: its
+// list of open scenes (whose second pass it draws over the field) and the
+// HUD's money counter. The main game fills the links at its set-up and
+// empties them when it goes; an empty link means there is no main game and
+// the call does nothing.
+struct UiSceneLinks {
+    void (*addOpenScene)(CRUIBaseScene* scene) = nullptr;
+    void (*removeOpenScene)(CRUIBaseScene* scene) = nullptr;
+    // Shows the amount on the HUD's money counter when there is a HUD.
+    void (*showHudMoney)(int amount) = nullptr;
+};
+
+UiSceneLinks& GetUiSceneLinks();
