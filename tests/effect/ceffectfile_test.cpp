@@ -231,7 +231,7 @@ TEST(EffectFile, TexturesChooseTheirSamplersAndMissingOnesTakeNoNumber)
     };
     const Case cases[] = {{0, true, true, 4}, {1, false, false, 6}, {2, true, false, 5}, {3, false, false, 8},
                           {7, true, true, 0}};
-    for (const Case& c : cases) EXPECT_EQ(pel::CTPeaterSampler::Choose(c.kind, c.a, c.b), c.sampler);
+    for (const Case& c : cases) EXPECT_EQ(pel::CTPeaterSampler::Get(c.kind, c.a, c.b), c.sampler);
 
     CachedTexture t1("fx_t1");
     CachedTexture t2("fx_t2");

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "effect/ceffectmng.h"
-#include "effectfixture.h"
+#include "peb/pebwriter.h"
 
 namespace {
 
 TEST(EffectManagers, FindTheFirstResourceOfANameOverEveryManager)
 {
     EXPECT_EQ(FindEffectResource("spark"), nullptr);
-    const auto sparkFile = effecttest::NamedEffects({"spark"});
-    const auto twoSparks = effecttest::NamedEffects({"smoke", "spark", "spark"});
+    const auto sparkFile = pel::pebw::NamedEffects({"spark"});
+    const auto twoSparks = pel::pebw::NamedEffects({"smoke", "spark", "spark"});
     {
         CEffectMng late(sparkFile);
         EXPECT_EQ(FindEffectResource("spark"), late.GetEffects()[0].get());
@@ -25,7 +25,7 @@ TEST(EffectManagers, FindTheFirstResourceOfANameOverEveryManager)
 
 TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
 {
-    const auto file = effecttest::NamedEffects({"spark"});
+    const auto file = pel::pebw::NamedEffects({"spark"});
     CEffectMng mng(file);
     const CEffectResource* spark = mng.FindResource("spark");
     ASSERT_NE(spark, nullptr);

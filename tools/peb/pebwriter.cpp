@@ -105,4 +105,15 @@ Chunk EffectChunk(const Effect& e)
     return chunk;
 }
 
+Bytes NamedEffects(const std::vector<std::string>& names)
+{
+    std::vector<Chunk> top;
+    for (const std::string& n : names) {
+        Effect fx;
+        fx.name = n;
+        top.push_back(EffectChunk(fx));
+    }
+    return File(top);
+}
+
 } // namespace pel::pebw

@@ -115,4 +115,7 @@ struct Effect {
 // "PTDT": "NAME", "REGN", "SCMS" and "NDSS", each only when it has content.
 Chunk EffectChunk(const Effect& effect);
 
+// A file of effects with these names and nothing else.
+Bytes NamedEffects(const std::vector<std::string>& names);
+
 } // namespace pel::pebw

@@ -1,9 +1,7 @@
 #include "effect/ceffectrecords.h"
 
-#include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "effect/ceffectmng.h"
 #include "effect/ceffecttexture.h"
@@ -11,30 +9,9 @@
 
 namespace {
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
-constexpr float kIdentityAngle = 1e-5f;
 // The spawned count's end when the emitter has none.
 constexpr int32_t kNoEnd = 0x7F000000;
 } // namespace
-
-int32_t ChannelToInt(float value)
-{
-    if (std::isnan(value)) return 0;
-    // 2^31 is exact as a float; everything below it converts.
-    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
-Eigen::Matrix4f EulerToMatrix(float x, float y, float z)
-{
-    Eigen::Matrix4f m = Eigen::Matrix4f::Identity();
-    if (std::abs(x) <= kIdentityAngle && std::abs(y) <= kIdentityAngle && std::abs(z) <= kIdentityAngle) return m;
-    const Eigen::Quaternionf q = Eigen::Quaternionf(Eigen::AngleAxisf(x, Eigen::Vector3f::UnitX())) *
-                                 Eigen::Quaternionf(Eigen::AngleAxisf(y, Eigen::Vector3f::UnitY())) *
-                                 Eigen::Quaternionf(Eigen::AngleAxisf(z, Eigen::Vector3f::UnitZ()));
-    m.topLeftCorner<3, 3>() = q.toRotationMatrix();
-    return m;
-}
 
 CEffectEmitter::CEffectEmitter(const CEffectNode* n) : node(n)
 {

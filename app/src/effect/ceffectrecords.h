@@ -3,21 +3,14 @@
 #include <Eigen/Core>
 #include <cstdint>
 
+#include "effect/effectmath.h"
+
 // The state an instance keeps for its emitter, force and mask nodes,
 // written through numbered channels.
 
 class CEffectMng;
 class CEffectNode;
 class CEffectTexture;
-
-// Every channel value that lands in an int: truncated towards zero,
-// saturated at the int range, NaN 0 (curves and operators can give
-// infinities and NaN).
-int32_t ChannelToInt(float value);
-
-// Rotation of angles in radians about X, Y and Z, turning about Z first,
-// then Y, then X; the identity when no angle is above 1e-5 in size.
-Eigen::Matrix4f EulerToMatrix(float x, float y, float z);
 
 class CEffectEmitter {
 public:

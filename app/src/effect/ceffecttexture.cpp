@@ -22,7 +22,7 @@ std::unique_ptr<CEffectTexture> CEffectTexture::Read(std::span<const uint8_t> pa
     record->m_addressing = payload.data() + at;
     record->m_name = *name;
     record->m_texture = texture;
-    record->m_sampler = pel::CTPeaterSampler::Choose(record->m_addressing[0], record->m_addressing[1] != 0,
+    record->m_sampler = pel::CTPeaterSampler::Get(record->m_addressing[0], record->m_addressing[1] != 0,
                                                      record->m_addressing[2] != 0);
     record->m_payload = payload;
     return record;

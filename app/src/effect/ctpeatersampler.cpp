@@ -13,7 +13,7 @@ CTPeaterSampler::CTPeaterSampler()
     m_states.push_back(std::make_unique<CRasterizerState>(desc));
 }
 
-int32_t CTPeaterSampler::Choose(int32_t kind, bool repeatU, bool repeatV)
+int32_t CTPeaterSampler::Get(int32_t kind, bool repeatU, bool repeatV)
 {
     switch (kind) {
     case 0: return (repeatU ? 3 : 0) + (repeatV ? 1 : 0);

@@ -14,9 +14,9 @@ class CTPeaterSampler {
 public:
     CTPeaterSampler();
 
-    // The effect sampler (0-8) for an addressing kind and the repeat flags
+    // The number (0-8) of the effect sampler for an addressing kind and the repeat flags
     // along U and V: kind 0 plain, 1 U mirrored, 2 V mirrored, 3 both.
-    static int32_t Choose(int32_t kind, bool repeatU, bool repeatV);
+    static int32_t Get(int32_t kind, bool repeatU, bool repeatV);
 
     // Null outside the table.
     CRasterizerState* GetState(int index) const;
