@@ -1,26 +1,34 @@
 #include <gtest/gtest.h>
 
 #include "effect/ceffectmng.h"
+#include "peb/pebwriter.h"
 
 namespace {
 
 TEST(EffectManagers, FindTheFirstResourceOfANameOverEveryManager)
 {
     EXPECT_EQ(FindEffectResource("spark"), nullptr);
-    CEffectMng first({});
-    CEffectMng second({});
-    const pel::CTPeaterResource* late = second.AddResource("spark");
-    EXPECT_EQ(FindEffectResource("spark"), late);
-    const pel::CTPeaterResource* early = first.AddResource("spark");
-    EXPECT_EQ(FindEffectResource("spark"), early);
+    const auto sparkFile = pel::pebw::NamedEffects({"spark"});
+    const auto twoSparks = pel::pebw::NamedEffects({"smoke", "spark", "spark"});
+    {
+        CEffectMng late(sparkFile);
+        EXPECT_EQ(FindEffectResource("spark"), late.GetEffects()[0].get());
+    }
+    CEffectMng first(twoSparks);
+    CEffectMng second(sparkFile);
+    const CEffectResource* early = FindEffectResource("spark");
+    EXPECT_EQ(early, first.GetEffects()[1].get());
+    EXPECT_EQ(first.FindResource("spark"), early);
     EXPECT_EQ(FindEffectResource("spar"), nullptr);
     EXPECT_EQ(FindEffectResource("sparks"), nullptr);
 }
 
 TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
 {
-    CEffectMng mng({});
-    const pel::CTPeaterResource* spark = mng.AddResource("spark");
+    const auto file = pel::pebw::NamedEffects({"spark"});
+    CEffectMng mng(file);
+    const CEffectResource* spark = mng.FindResource("spark");
+    ASSERT_NE(spark, nullptr);
     EXPECT_EQ(CreateEffect(&mng, nullptr), nullptr);
     EXPECT_EQ(CreateEffect(nullptr, spark), nullptr);
 

@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "effect/ctpeatersampler.h"
+#include "render/model/zem2.h"
 
 namespace {
 std::vector<CEffectMng*> g_managers;
+
+constexpr uint32_t kTagTxpr = pel::zem::MakeTag("TXPR");
+constexpr uint32_t kTagMdll = pel::zem::MakeTag("MDLL");
+constexpr uint32_t kTagPtdt = pel::zem::MakeTag("PTDT");
+constexpr uint32_t kTagName = pel::zem::MakeTag("NAME");
+// A model name and ".zem" fill a 1024-byte name buffer of the archives.
+constexpr size_t kMaxModelName = 1023;
 } // namespace
 
 bool pel::CTPeater::IsInChain(const CTPeater* effect) const
@@ -16,7 +24,41 @@ bool pel::CTPeater::IsInChain(const CTPeater* effect) const
     return false;
 }
 
-CEffectMng::CEffectMng(std::span<const uint8_t> image) : m_image(image) { g_managers.push_back(this); }
+CEffectMng::CEffectMng(std::span<const uint8_t> image) : m_image(image)
+{
+    Load();
+    g_managers.push_back(this);
+}
+
+void CEffectMng::Load()
+{
+    // An image whose size word claims more than its bytes loads nothing.
+    const std::optional<pel::zem::ChunkSequence> top = pel::zem::OpenChunks(m_image);
+    if (!top) return;
+    for (const pel::zem::Chunk& chunk : *top) {
+        if (chunk.tag == kTagTxpr) {
+            if (std::unique_ptr<CEffectTexture> texture = CEffectTexture::Read(chunk.payload)) {
+                texture->SetIndex(static_cast<int32_t>(m_textures.size()));
+                m_textures.push_back(std::move(texture));
+            }
+        } else if (chunk.tag == kTagMdll) {
+            LoadNameChunks(chunk.payload);
+        } else if (chunk.tag == kTagPtdt) {
+            const auto index = static_cast<int32_t>(m_resources.size());
+            m_resources.push_back(std::make_unique<CEffectResource>(chunk.payload, this, index));
+        }
+    }
+}
+
+void CEffectMng::LoadNameChunks(std::span<const uint8_t> payload)
+{
+    for (const pel::zem::Chunk& chunk : pel::zem::Children(payload)) {
+        if (chunk.tag != kTagName) continue;
+        if (const std::optional<std::string_view> name = ReadEffectName(chunk.payload)) {
+            m_modelNames.push_back(name->substr(0, kMaxModelName));
+        }
+    }
+}
 
 CEffectMng::~CEffectMng() { std::erase(g_managers, this); }
 
@@ -28,21 +70,15 @@ void CEffectMng::UpdateEffects(float frames)
     for (const std::unique_ptr<pel::CTPeater>& effect : m_live) effect->Advance(frames);
 }
 
-const pel::CTPeaterResource* CEffectMng::AddResource(std::string name)
+const CEffectResource* CEffectMng::FindResource(std::string_view name) const
 {
-    m_resources.push_back(std::make_unique<pel::CTPeaterResource>(std::move(name)));
-    return m_resources.back().get();
-}
-
-const pel::CTPeaterResource* CEffectMng::FindResource(std::string_view name) const
-{
-    for (const std::unique_ptr<pel::CTPeaterResource>& r : m_resources) {
-        if (r->GetName() == name) return r.get();
+    for (const std::unique_ptr<CEffectResource>& r : m_resources) {
+        if (r->HasName() && r->GetName() == name) return r.get();
     }
     return nullptr;
 }
 
-pel::CTPeater* CEffectMng::AddCreated(const pel::CTPeaterResource* resource)
+pel::CTPeater* CEffectMng::AddCreated(const CEffectResource* resource)
 {
     m_created.push_back(std::make_unique<pel::CTPeater>(resource));
     return m_created.back().get();
@@ -58,15 +94,15 @@ bool CEffectMng::MoveToLive(pel::CTPeater* effect)
     return true;
 }
 
-const pel::CTPeaterResource* FindEffectResource(std::string_view name)
+const CEffectResource* FindEffectResource(std::string_view name)
 {
     for (const CEffectMng* mng : g_managers) {
-        if (const pel::CTPeaterResource* r = mng->FindResource(name)) return r;
+        if (const CEffectResource* r = mng->FindResource(name)) return r;
     }
     return nullptr;
 }
 
-pel::CTPeater* CreateEffect(CEffectMng* mng, const pel::CTPeaterResource* resource)
+pel::CTPeater* CreateEffect(CEffectMng* mng, const CEffectResource* resource)
 {
     if (mng == nullptr || resource == nullptr) return nullptr;
     return mng->AddCreated(resource);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "effect/ceffectresource.h"
+#include "effect/ceffecttexture.h"
 #include "effect/ctpeater.h"
 
 namespace pel {
@@ -32,9 +34,10 @@ private:
 } // namespace pel
 
 // An effect manager over one effect file image (which must outlive it):
-// its models, the camera its effects face, its loaded effects and their
-// instances. Every manager alive is in one global list, oldest first.
-// Instances are made through CreateEffect and live once StartEffect
+// the textures, model names and named effects the image holds, the camera
+// its effects face, and the effects' instances. The image is loaded once,
+// by the constructor. Every manager alive is in one global list, oldest
+// first. Instances are made through CreateEffect and live once StartEffect
 // moved them into the live list.
 class CEffectMng {
 public:
@@ -49,13 +52,17 @@ public:
 
     static const std::vector<CEffectMng*>& GetManagers();
 
-    // A loaded effect of this manager's file; the first of a name wins a
-    // lookup.
-    const pel::CTPeaterResource* AddResource(std::string name);
-    const pel::CTPeaterResource* FindResource(std::string_view name) const;
+    // In file order; each knows its index.
+    const std::vector<std::unique_ptr<CEffectResource>>& GetEffects() const { return m_resources; }
+    // The textures the cache holds, numbered in file order.
+    const std::vector<std::unique_ptr<CEffectTexture>>& GetTextures() const { return m_textures; }
+    // The model names of the "MDLL" chunks, without extension.
+    const std::vector<std::string_view>& GetModelNames() const { return m_modelNames; }
+    // This manager's first effect of that exact name; null when none has it.
+    const CEffectResource* FindResource(std::string_view name) const;
 
     // Made and not yet started; started.
-    pel::CTPeater* AddCreated(const pel::CTPeaterResource* resource);
+    pel::CTPeater* AddCreated(const CEffectResource* resource);
     // False when the instance is not one this manager made and holds
     // unstarted.
     bool MoveToLive(pel::CTPeater* effect);
@@ -64,20 +71,31 @@ public:
 
     std::vector<std::unique_ptr<pel::CTPeaterModel>> m_models;
     pel::CUICamera* m_camera = nullptr; // not owned
+    int32_t m_alphaExemptDefault = 0;   // copied into each new instance without parent
+    int32_t m_serialCounter = 0;
+    float m_alpha = 1.0f;
+    float m_screenRotation = 0.0f; // turns screen-space effects about the view axis
+    int32_t m_serialModulus = 3;
+    uint8_t m_stopped = 0; // child effects nested too deep: no longer advanced
 
 private:
+    void Load();
+    void LoadNameChunks(std::span<const uint8_t> payload);
+
     std::span<const uint8_t> m_image;
-    std::vector<std::unique_ptr<pel::CTPeaterResource>> m_resources;
+    std::vector<std::unique_ptr<CEffectResource>> m_resources;
+    std::vector<std::unique_ptr<CEffectTexture>> m_textures;
+    std::vector<std::string_view> m_modelNames;
     std::vector<std::unique_ptr<pel::CTPeater>> m_created;
     std::vector<std::unique_ptr<pel::CTPeater>> m_live;
 };
 
 // The loaded effect of that exact name over every manager alive, oldest
 // first; null when none has it.
-const pel::CTPeaterResource* FindEffectResource(std::string_view name);
+const CEffectResource* FindEffectResource(std::string_view name);
 // A new instance registered with the manager; null without a manager or a
 // resource.
-pel::CTPeater* CreateEffect(CEffectMng* mng, const pel::CTPeaterResource* resource);
+pel::CTPeater* CreateEffect(CEffectMng* mng, const CEffectResource* resource);
 // Advances the instance by 0 and makes it live; from then on the manager
 // steps, draws and finally deletes it. An instance the manager does not
 // hold unstarted is left alone.

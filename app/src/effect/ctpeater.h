@@ -1,19 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+class CEffectResource;
 
 namespace pel {
-
-// A loaded effect of an effect file, found by its exact name.
-class CTPeaterResource {
-public:
-    explicit CTPeaterResource(std::string name) : m_name(std::move(name)) {}
-    const std::string& GetName() const { return m_name; }
-
-private:
-    std::string m_name;
-};
 
 // One running instance of an effect. Its manager steps it, draws it while
 // the draw flag is set and deletes it at the first step after it is
@@ -27,14 +18,14 @@ public:
         float a = 1.0f;
     };
 
-    explicit CTPeater(const CTPeaterResource* resource, CTPeater* parent = nullptr)
+    explicit CTPeater(const CEffectResource* resource, CTPeater* parent = nullptr)
         : m_resource(resource), m_parent(parent)
     {
     }
     CTPeater(const CTPeater&) = delete;
     CTPeater& operator=(const CTPeater&) = delete;
 
-    const CTPeaterResource* GetResource() const { return m_resource; }
+    const CEffectResource* GetResource() const { return m_resource; }
     CTPeater* GetParent() const { return m_parent; }
     // `frames` steps of 1/60 s; a negative or NaN step counts as 0.
     void Advance(float frames)
@@ -55,7 +46,7 @@ public:
     uint8_t m_killed = 0;
 
 private:
-    const CTPeaterResource* m_resource; // the manager's
+    const CEffectResource* m_resource; // the manager's
     CTPeater* m_parent;
     float m_age = 0.0f;
 };

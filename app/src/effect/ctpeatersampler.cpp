@@ -13,6 +13,17 @@ CTPeaterSampler::CTPeaterSampler()
     m_states.push_back(std::make_unique<CRasterizerState>(desc));
 }
 
+int32_t CTPeaterSampler::Get(int32_t kind, bool repeatU, bool repeatV)
+{
+    switch (kind) {
+    case 0: return (repeatU ? 3 : 0) + (repeatV ? 1 : 0);
+    case 1: return 6 + (repeatV ? 1 : 0);
+    case 2: return repeatU ? 5 : 2;
+    case 3: return 8;
+    default: return 0;
+    }
+}
+
 CRasterizerState* CTPeaterSampler::GetState(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_states.size()) {

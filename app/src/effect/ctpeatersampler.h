@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace pel {
 class CTPeaterSampler {
 public:
     CTPeaterSampler();
+
+    // The number (0-8) of the effect sampler for an addressing kind and the repeat flags
+    // along U and V: kind 0 plain, 1 U mirrored, 2 V mirrored, 3 both.
+    static int32_t Get(int32_t kind, bool repeatU, bool repeatV);
 
     // Null outside the table.
     CRasterizerState* GetState(int index) const;

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <span>
 
+#include "effect/ceffectmng.h"
 #include "game/field/effectmodelnames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    for (const std::string& name : ReadEffectModelNames(std::span<const uint8_t>(data, size))) {
+    const CEffectMng mng(std::span<const uint8_t>(data, size));
+    for (const std::string& name : ReadEffectModelNames(mng)) {
         if (name.size() > 1023 + 4) std::abort();
     }
     return 0;

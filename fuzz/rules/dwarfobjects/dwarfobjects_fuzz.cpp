@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "effect/ceffectmng.h"
+#include "peb/pebwriter.h"
 #include "fuzzbytes/fuzzbytes.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcdwarf.h"
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     CCharaMng::Create();
     CCharaMng* mng = CCharaMng::GetInstance();
     mng->SetFactory([](int32_t, int32_t) -> std::unique_ptr<CCharaBase> { return std::make_unique<CNpcDwarf>(); });
-    CEffectMng effects({});
-    effects.AddResource(FARMMAIN::MAP::DwarfObject::kWorkEffect);
+    static const std::vector<uint8_t> effectFile = pel::pebw::NamedEffects({FARMMAIN::MAP::DwarfObject::kWorkEffect});
+    CEffectMng effects(effectFile);
     Task task;
     task.effects = &effects;
     CTaskMainGame::SetInstance(&task);

@@ -57,6 +57,7 @@ TEST(CharaTargets, YawTargetsReleaseAndStop)
 #include "ctc/ctcwriter.h"
 #include "render/model/cbone.h"
 #include "effect/ceffectmng.h"
+#include "peb/pebwriter.h"
 #include "game/chara/ccommander.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
@@ -232,8 +233,8 @@ TEST_F(CharaGround, TheFootstepSoundOfTheGroundUnderTheFoot)
 TEST_F(CharaGround, AStepOnGrassStartsItsEffectOutdoorsOnlyAndTintsOnTheSmallMaps)
 {
     charatest::FakeCharaServices services;
-    CEffectMng effects({});
-    effects.AddResource("cha_003_rungrass");
+    const auto effectFile = pel::pebw::NamedEffects({"cha_003_rungrass"});
+    CEffectMng effects(effectFile);
     services.effects = &effects;
     services.grassBelowX = 100.0f;
     CCharaBase chara;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "effect/ceffectmng.h"
 #include "game/field/effectmodelnames.h"
+#include "peb/pebwriter.h"
 
 namespace {
 
@@ -44,12 +46,19 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& 
     return a;
 }
 
+// The names the loader of a manager over `image` kept.
+std::vector<std::string> ModelNames(const std::vector<uint8_t>& image)
+{
+    const CEffectMng mng(image);
+    return ReadEffectModelNames(mng);
+}
+
 TEST(EffectModelNames, ListsNamesOfModelListsOnly)
 {
     const auto mdll = Chunk("MDLL", Concat(Chunk("NAME", Text("spark")), Chunk("NAME", Text("ring"))));
     const auto other = Chunk("EMIT", Chunk("NAME", Text("not")));
     const auto image = Image({other, mdll});
-    EXPECT_EQ(ReadEffectModelNames(image), (std::vector<std::string>{"spark.zem", "ring.zem"}));
+    EXPECT_EQ(ModelNames(image), (std::vector<std::string>{"spark.zem", "ring.zem"}));
 }
 
 TEST(EffectModelNames, MalformedChunksEndTheWalk)
@@ -64,11 +73,12 @@ TEST(EffectModelNames, MalformedChunksEndTheWalk)
         {"size below the head", Image({Chunk("EMIT", {}, -4), good}), {}},
         {"past the image", Image({good, Chunk("MDLL", Chunk("NAME", Text("b")), 40)}), {"a.zem"}},
         {"sub-chunk past its list", Image({Chunk("MDLL", Chunk("NAME", Text("b"), 8))}), {}},
-        {"name without its end", Image({Chunk("MDLL", Chunk("NAME", Text("abc", false)))}), {"abc.zem"}},
+        {"name without its end", Image({Chunk("MDLL", Concat(Chunk("NAME", Text("abc", false)), Chunk("NAME", Text("d"))))}),
+         {"d.zem"}},
         {"short image", {1, 2, 3}, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ReadEffectModelNames(c.image), c.names) << c.what;
+        EXPECT_EQ(ModelNames(c.image), c.names) << c.what;
     }
 }
 
@@ -76,9 +86,21 @@ TEST(EffectModelNames, NameStopsAt1023Characters)
 {
     const std::string longName(1500, 'x');
     const auto image = Image({Chunk("MDLL", Chunk("NAME", Text(longName)))});
-    const auto names = ReadEffectModelNames(image);
+    const auto names = ModelNames(image);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], std::string(1023, 'x') + ".zem");
+}
+
+TEST(EffectModelNames, AWrittenFileGivesItsNamesBesideItsEffects)
+{
+    namespace pw = pel::pebw;
+    pw::Effect fx;
+    fx.name = "fx";
+    const auto image = pw::File({pw::Texture("fx_missing", 0, false, false), pw::ModelList({"fx_ring"}),
+                                 pw::EffectChunk(fx), pw::ModelList({"fx_leaf"})});
+    const CEffectMng mng(image);
+    EXPECT_EQ(ReadEffectModelNames(mng), (std::vector<std::string>{"fx_ring.zem", "fx_leaf.zem"}));
+    EXPECT_EQ(mng.GetEffects().size(), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "effect/ceffectmng.h"
+#include "peb/pebwriter.h"
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/dwarfobject.h"
 #include "rules/map/farmmapmanager.h"
@@ -34,7 +35,6 @@ protected:
         dwarf.job = 1;
         dwarf.jobDays = 3;
         dwarf.SetState2(500);
-        effects.AddResource(MAP::DwarfObject::kWorkEffect);
         task.effects = &effects;
         scene = std::make_unique<MAP::MapScene>(&data);
         scene->Run();
@@ -44,7 +44,8 @@ protected:
 
     std::unique_ptr<FARMMAIN::FarmMain> main =
         std::make_unique<FARMMAIN::FarmMain>(std::make_unique<FARMMAIN::FarmMainData>());
-    CEffectMng effects{{}};
+    const std::vector<uint8_t> effectFile = pel::pebw::NamedEffects({MAP::DwarfObject::kWorkEffect});
+    CEffectMng effects{effectFile};
     DwarfEffectTask task;
     std::unique_ptr<MAP::MapScene> scene;
 };

@@ -63,14 +63,22 @@ ChunkSequence ChildrenAfter(const Chunk& chunk, size_t recordSize)
     return ChunkSequence(chunk.payload.subspan(recordSize));
 }
 
+std::optional<ChunkSequence> OpenChunks(const uint8_t* data, size_t byteCount)
+{
+    if (!data || byteCount < kHead) return std::nullopt;
+    const uint32_t size = ReadU32(data + 4);
+    if (size < kHead || size > byteCount) return std::nullopt;
+    return ChunkSequence(Bytes(data + kHead, size - kHead));
+}
+
 Image OpenImage(const uint8_t* data, size_t byteCount)
 {
     Image image;
-    if (!data || byteCount < kHead) return image;
+    const std::optional<ChunkSequence> chunks = OpenChunks(data, byteCount);
+    if (!chunks) return image;
     const uint32_t magic = ReadU32(data);
-    const uint32_t size = ReadU32(data + 4);
-    if ((magic != kTagZem2 && magic != kTagLegacy) || size < kHead || size > byteCount) return image;
-    const ChunkSequence top(Bytes(data + kHead, size - kHead));
+    if (magic != kTagZem2 && magic != kTagLegacy) return image;
+    const ChunkSequence top = *chunks;
     if (magic == kTagLegacy) {
         auto first = top.begin();
         if (first == top.end() || first->tag != kTagModl) return image;

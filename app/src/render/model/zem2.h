@@ -116,6 +116,12 @@ struct Image {
     Chunk legacyModel;
 };
 
+// The top-level chunks of an image in this chunk scheme whatever its magic:
+// nullopt when the head does not fit, or its size word is below the head or
+// above `byteCount`, the bytes really there.
+std::optional<ChunkSequence> OpenChunks(const uint8_t* data, size_t byteCount);
+inline std::optional<ChunkSequence> OpenChunks(Bytes bytes) { return OpenChunks(bytes.data(), bytes.size()); }
+
 // Checks the magic and bounds the image by `byteCount`, the bytes really
 // there: a size word above it, or below the head, gives ImageKind::None, as
 // does a ".ZEM" image whose first chunk is not "MODL".

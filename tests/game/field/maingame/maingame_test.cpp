@@ -18,6 +18,7 @@
 #include "game/field/fieldmap.h"
 #include "game/field/locationmodels.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/maingame/commoneffects.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainscene.h"
@@ -320,10 +321,10 @@ TEST_F(MainGameTest, CommonEffectsLoadTheModelsTheArchivesHold)
 
 TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
 {
+    const maingametest::CommonEffects effects({"fx_smoke"});
     Start(true);
     CEffectMng* common = game->GetCommonEffectMng();
     ASSERT_NE(common, nullptr);
-    common->AddResource("fx_smoke");
     const size_t before = common->GetLiveEffects().size();
 
     CBgModel model;

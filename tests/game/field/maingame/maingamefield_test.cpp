@@ -13,6 +13,7 @@
 #include "game/field/fieldmap.h"
 #include "game/field/locationmodels.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/field/maingame/commoneffects.h"
 #include "game/field/skymodels.h"
 #include "game/field/playerarrival.h"
 #include "game/talk/cadvscene.h"
@@ -386,10 +387,10 @@ TEST_F(FieldPhaseTest, StageViewsReachTheFieldCameraWhileTheGameLives)
 
 TEST_F(FieldPhaseTest, TheFieldPhaseAdvancesTheEffectsAndEndsKilledOnes)
 {
+    const maingametest::CommonEffects effects({"fx_smoke"});
     Start();
     CEffectMng* common = game->GetCommonEffectMng();
     ASSERT_NE(common, nullptr);
-    common->AddResource("fx_smoke");
     const Eigen::Vector3f at(1.0f, 2.0f, 3.0f);
     pel::CTPeater* kept = StartFieldEffect("fx_smoke", &at, this);
     pel::CTPeater* killed = StartFieldEffect("fx_smoke", &at, this);
@@ -401,6 +402,7 @@ TEST_F(FieldPhaseTest, TheFieldPhaseAdvancesTheEffectsAndEndsKilledOnes)
     ASSERT_TRUE(InPhase(&F::FieldPhase));
     EXPECT_GT(kept->GetAge(), age);
     EXPECT_EQ(common->GetLiveEffects().size(), live - 1);
+    game.reset();
 }
 
 TEST_F(FieldPhaseTest, TheFieldCameraFollowsThePlayer)

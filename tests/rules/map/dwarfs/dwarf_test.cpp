@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "effect/ceffectmng.h"
+#include "peb/pebwriter.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcdwarf.h"
 #include "game/field/ctaskmaingame.h"
@@ -414,8 +415,8 @@ TEST_F(DwarfTest, ARefusedWaterIsAJobNotDone)
 TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)
 {
     DwarfTwins twins;
-    CEffectMng effects({});
-    effects.AddResource(DwarfObject::kWorkEffect);
+    const auto effectFile = pel::pebw::NamedEffects({DwarfObject::kWorkEffect});
+    CEffectMng effects(effectFile);
     EffectTask task;
     task.effects = &effects;
     auto dwarf = MakeAt(3, kFarm, 300, 300);

@@ -249,7 +249,7 @@ void CMainGameTask::CreateEffectSystem()
     InitEffectSystem();
     const std::span<const uint8_t> image = FindArchiveEntry(kCommonEffectFile);
     auto common = std::make_unique<CEffectMng>(image);
-    LoadEffectModels(common.get(), image);
+    LoadEffectModels(common.get());
     m_commonEffect = common.get();
     m_effectManagers.push_back(std::move(common));
     SetStageEffectStarter(&StartStageEffect);
@@ -285,10 +285,10 @@ void CMainGameTask::PlaceFieldCamera(float distance, float pitch, float height, 
     m_fieldCamera.m_fov = fieldOfView;
 }
 
-void CMainGameTask::LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image)
+void CMainGameTask::LoadEffectModels(CEffectMng* mng)
 {
     if (mng == nullptr) return;
-    for (std::string& name : ReadEffectModelNames(image)) {
+    for (std::string& name : ReadEffectModelNames(*mng)) {
         const std::span<const uint8_t> model = FindArchiveEntry(name);
         if (model.empty()) continue;
         const auto index = static_cast<int32_t>(mng->m_models.size());

@@ -126,7 +126,7 @@ public:
     void SetArrivalKind(int32_t kind) { m_arrivalKind = kind; }
     // Appends to `mng`'s model list every model its effect file names that
     // the archives hold, numbered on from the models it held.
-    static void LoadEffectModels(CEffectMng* mng, std::span<const uint8_t> image);
+    static void LoadEffectModels(CEffectMng* mng);
     // The stage models' effect hooks, installed while a main game lives:
     // start a named effect in the common manager, tint every live instance
     // that is `effect` or runs under it, and kill every live instance of a

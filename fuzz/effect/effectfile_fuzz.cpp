@@ -1,0 +1,56 @@
+// Effect files from any bytes, loaded over a texture cache holding the
+// writer's sample textures: no input may read outside the image. Every
+// node's curve is evaluated at a few times, and the emitter, force and mask
+// records take the node's constant parameters as an instance would.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "effect/ceffectmng.h"
+#include "effect/ceffectrecords.h"
+#include "render/texture/ctexture.h"
+
+namespace {
+
+struct Cache {
+    Cache()
+    {
+        pel::RegisterTextureName(&first, "fx_tex_0");
+        pel::RegisterTextureName(&second, "fx_tex_1");
+    }
+    pel::CTexture first;
+    pel::CTexture second;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Cache cache;
+    const CEffectMng mng(std::span<const uint8_t>(data, size));
+    const CEffectTexture* texture = mng.GetTextures().empty() ? nullptr : mng.GetTextures()[0].get();
+    volatile float sink = 0.0f;
+    for (const auto& effect : mng.GetEffects()) {
+        for (const CEffectNode& node : effect->GetNodes()) {
+            for (float t : {-1.0f, 0.0f, 7.5f, 1e9f, INFINITY, NAN}) sink = sink + node.EvaluateCurve(t, 2.0f);
+            CEffectEmitter emitter(&node);
+            CEffectForce force(&node);
+            CEffectMask mask(&node, texture);
+            for (const CEffectParameter& p : node.GetParameters()) {
+                const float value = p.sourceId == 0 ? p.value : node.EvaluateCurve(p.value, 1.0f);
+                emitter.SetChannel(p.channel, value);
+                force.SetChannel(p.channel, value);
+                mask.SetChannel(p.channel, value, mng);
+            }
+            emitter.RebuildMatrix();
+            emitter.SyncCount(25.0f, 2.0f);
+            mask.UpdateUv();
+            sink = sink + emitter.localMatrix(0, 0) + mask.uvRect[0];
+        }
+        for (const CEffectCommand& c : effect->GetSchedule()) {
+            for (uint16_t i = 0; i < c.GetOperandCount(); ++i) sink = sink + float(c.GetOperand(i) & 1);
+        }
+    }
+    return 0;
+}
