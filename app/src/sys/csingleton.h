@@ -20,6 +20,10 @@ protected:
         }
     }
 
+    // Puts another instance (or none) in the pointer, as tests do with a
+    // stand-in.
+    static void ReplaceInstance(T* instance) { s_instance = instance; }
+
     CSingleton(const CSingleton&) = delete;
     CSingleton& operator=(const CSingleton&) = delete;
 

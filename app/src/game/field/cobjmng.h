@@ -1,9 +1,18 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
+
+#include "game/field/scenegamestate.h"
+#include "render/device/cbuffer.h"
+#include "sys/csingleton.h"
 
 class CAppModel;
 class CBgModel;
@@ -42,6 +51,9 @@ public:
     virtual ~CObjMole() = default;
 
     virtual bool IsMotionPlaying(int /*motion*/) const { return false; }
+    // The mole's own model; null while it has none. The field shows its
+    // hole while the model is visible.
+    virtual CAppModel* GetModel() { return nullptr; }
     void AddAction(std::unique_ptr<CMoleAction> action) { m_actions.push_back(std::move(action)); }
     // The first action of `kind` becomes current: the current one is left,
     // the new one entered. Without an action of the kind nothing changes.
@@ -53,28 +65,102 @@ private:
     CMoleAction* m_current = nullptr;
 };
 
-// The field object manager as the rules reach it. Until the manager itself
-// is built this is its seam: no instance exists, so callers skip it. Tests
-// register a fake derived from it.
-class CObjMng {
+// The field object manager: the farm field's soil, crops, grass and
+// obstacles and the mine floors' rocks, rebuilt as instances from the
+// record every frame, and the field's loose objects. The application system
+// makes the one instance at start-up. The rules' tests put a stand-in
+// derived from it in its place.
+class CObjMng : public pel::CSingleton<CObjMng> {
 public:
-    virtual ~CObjMng() = default;
+    static constexpr int kColumns = kFieldCellColumns;
+    static constexpr int kRows = kFieldCellRows;
+    static constexpr int kCells = kFieldCellCount;
+    static constexpr int kCropRows = 51;
+    static constexpr int kStageColumns = 6;
+    static constexpr int kSeasonSets = 2;
+    static constexpr int kMineModels = 7;
+    static constexpr int kSoilModels = 3;
+    static constexpr int kSwayModels = 20;
+    static constexpr int kMoleSlots = 4;
+    static constexpr int kPlacedSlots = 14;
+    static constexpr int kDrawGroups = 9;
+    static constexpr uint32_t kFieldCapacity = 1075;
+    static constexpr uint32_t kMineCapacity = 10000;
+    static constexpr int kGrassKind = 23;
+    static constexpr int kHoleKind = 50;
+    static constexpr int kFarmMap = 2;
 
-    // Null pointer: no field object manager.
-    static CObjMng* GetInstance();
-    static void SetInstance(CObjMng* mng);
-    // Makes the manager when there is none. It lives until the process
-    // ends.
+    // Draw groups.
+    enum Group : int {
+        kGroupSoil = 0,
+        kGroupCrops = 1,
+        kGroupMine = 2,
+        kGroupMapItems = 3,
+        kGroupDecorations = 4,
+        kGroupProps = 5,
+        kGroupPlaced = 6,
+        kGroupGround = 7,
+        kGroupAbsorbable = 8,
+    };
+    // Prop flags of a festival prop (CAppModel::objectFlags).
+    enum PropFlag : uint32_t { kPropFieldPass = 0x2, kPropSecondPass = 0x4, kPropNightOnly = 0x8 };
+
+    // One instance: a column-major world matrix.
+    struct STransformBuffer {
+        float world[16];
+    };
+    static_assert(sizeof(STransformBuffer) == 64);
+    using InstanceBuffer = pel::CStructuredBuffer<STransformBuffer>;
+
+    // The loose objects. The manager owns every model here; a model whose
+    // finished flag (CAppModel::pendingRemoval) is set goes at the next
+    // update, through the deferred release.
+    struct ObjectSets {
+        std::vector<CAppModel*> mapItems;
+        std::vector<CAppModel*> decorations;
+        std::vector<CAppModel*> trees;
+        std::vector<CAppModel*> festivalProps;
+        std::vector<CAppModel*> thrownItems;
+        std::array<CAppModel*, kPlacedSlots> placedItems{};
+        // Key: column + 10000 * row.
+        std::map<int32_t, CAppModel*> groundItems;
+        std::vector<CAppModel*> absorbableItems;
+        CAppModel* ball = nullptr;
+    };
+
+    struct GrassWalker {
+        int32_t object = 0;
+        int32_t x = 0;
+        int32_t z = 0;
+    };
+    struct GrassSway {
+        int32_t slot = 0;
+        int32_t column = 0;
+        int32_t row = 0;
+    };
+
+    CObjMng();
+    ~CObjMng() override;
+
+    static CObjMng* GetInstance() { return pel::CSingleton<CObjMng>::GetInstance(); }
+    // Null: none. Not owned.
+    static void SetInstance(CObjMng* mng) { ReplaceInstance(mng); }
+    // Makes the manager when there is none; Destroy deletes the one Create
+    // made, while it is still the instance.
     static void Create();
+    static void Destroy();
+
+    // A float in [0, x) from the shared random generator.
+    static float RandomFloat(float x);
 
     // Forgets what the manager keeps for one day only.
     virtual void ResetForNewDay() {}
     // Gives every stashed item of `key` a grid place, five to a row, from
     // (column, row).
     virtual void ArrangeStashedItems(int, int, int) {}
-    // Draw switches 0..8.
-    virtual void SetFlag(int, bool) {}
-    virtual bool TestFlag(int) const { return true; }
+    // Draw groups 0..8; another bit sets nothing and tests false.
+    virtual void SetFlag(int bit, bool on);
+    virtual bool TestFlag(int bit) const;
     // Shows or hides the honey of honey tree 0..4 (others use tree 0).
     virtual void SetHoneyVisible(int, bool) {}
     // Whether an object of the item is kept stashed for another map.
@@ -102,19 +188,22 @@ public:
     virtual void ReleasePotModels() {}
     virtual void ReleaseSceneObjects() {}
     virtual void ReleaseHoneyModels() {}
-    virtual void ReleaseAllCellModels() {}
-    virtual void ReleaseCellModel(int /*i*/, int /*j*/) {}
+    // Releases the model a field cell (column, row) holds and marks the
+    // cells changed; the field's look comes from the record alone.
+    virtual void ReleaseAllCellModels();
+    virtual void ReleaseCellModel(int column, int row);
     virtual void ReleaseFixedModels() {}
     virtual void ReleaseMoleModels() {}
     // The mole of slot 0..3, null while it has none.
     virtual CObjMole* GetMole(int /*slot*/) { return nullptr; }
-    virtual void HideDecorationModels() {}
+    // When a map is built: the grass sway stops (ResetGrassAnimation).
+    virtual void HideDecorationModels();
     // A decoration model of the kind at the position; a placed object's
     // model of the kind for the season. Null when none is made.
     virtual CAppModel* BuildPotModels(int /*kind*/, const WorldPos&, int /*flags*/) { return nullptr; }
     virtual CAppModel* BuildCellModels(int /*kind*/, int /*season*/, const WorldPos&) { return nullptr; }
-    // Asks for the field's cell models to be made again.
-    virtual void SetRebuildFlag() {}
+    // Marks the field's cells changed.
+    virtual void SetRebuildFlag();
     // A seasonal decoration of a stage's scene data; a honey tree of one,
     // with its collision (null when none was loaded).
     virtual void SpawnMapMob(std::span<const uint8_t> /*record*/) {}
@@ -139,12 +228,92 @@ public:
     virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
     virtual void ReleaseModel(int /*slot*/) {}
 
-    // The field's frame and draws of the objects.
-    virtual void Update(float /*dt*/) {}
-    virtual void SetNight(bool /*night*/) {}
-    virtual void DrawShadow(pel::CContext& /*context*/) {}
-    virtual void DrawPreDepth(pel::CContext& /*context*/) {}
-    virtual void Draw(pel::CContext& /*context*/) {}
-    virtual void DrawSecondPass(pel::CContext& /*context*/) {}
-    virtual void DrawBallSilhouette(pel::CContext& /*context*/) {}
+    // The field's frame and draws of the objects. Instances are tested
+    // against the main game's field camera; draws use the current camera,
+    // the shadow draws only an application camera.
+    virtual void Update(float dt);
+    virtual void SetNight(bool night) { m_night = night; }
+    virtual void DrawShadow(pel::CContext& context);
+    virtual void DrawPreDepth(pel::CContext& context);
+    virtual void Draw(pel::CContext& context);
+    virtual void DrawSecondPass(pel::CContext& context);
+    virtual void DrawBallSilhouette(pel::CContext& context);
+
+    // Hides the grass sway models and forgets who walked where.
+    void ResetGrassAnimation();
+
+    // The frame's rebuild, in the order Update runs it.
+    void BuildCropInstances();
+    void BuildSoilInstances();
+    void BuildMineInstances();
+    void UpdateGrassAnimation();
+
+    ObjectSets& GetObjectSets() { return m_sets; }
+    bool IsNight() const { return m_night; }
+    bool GetCellChangeFlag() const { return m_cellChanged; }
+
+    // Models of the tables; null when the archives had none. Set 0 normal,
+    // 1 winter.
+    CAppModel* GetCropModel(int set, int column, int kind) const;
+    CAppModel* GetMineModel(int value) const;
+    CAppModel* GetSoilModel(int index) const;
+    CAppModel* GetShadowModel() const { return m_shadowModel.get(); }
+    CAppModel* GetSwayModel(int slot) const;
+
+    // This frame's instances; null buffers for models the archives lack.
+    uint32_t GetCropCount(int kind, int column) const;
+    const STransformBuffer* GetCropInstances(int kind, int column) const;
+    uint32_t GetSoilCount(int index) const;
+    const STransformBuffer* GetSoilInstances(int index) const;
+    uint32_t GetMineCount(int value) const;
+    const STransformBuffer* GetMineInstances(int value) const;
+    uint32_t GetShadowCount() const { return m_shadowCount; }
+    const STransformBuffer* GetShadowInstances() const;
+
+    const std::vector<GrassWalker>& GetGrassWalkers() const { return m_grassWalkers; }
+    const std::deque<GrassSway>& GetGrassSways() const { return m_grassSways; }
+    int32_t GetNextSwaySlot() const { return m_nextSwaySlot; }
+
+private:
+    // Writes one instance unless the buffer is full or the sphere is
+    // outside the field camera; false when not written.
+    bool WriteInstance(InstanceBuffer* buffer, uint32_t& count, uint32_t capacity, const CAppModel& model,
+                       float x, float y, float z, float yawDegrees, bool uniformModelScale, bool test);
+    void WriteShadow(const CAppModel& model, float x, float y, float z, float yawDegrees);
+    bool HasSway(int column, int row, int* slot) const;
+    void DrawSingle(pel::CContext& context, CAppModel* model);
+    void DrawSingleShadow(pel::CContext& context, CAppModel* model);
+    bool PropShownNow(const CAppModel& prop) const;
+    void ReleaseSets();
+
+    // Members of the display, in their order.
+    std::array<CAppModel*, kCells> m_cellModels{};
+    std::array<std::unique_ptr<CAppModel>, kSeasonSets * kStageColumns * kCropRows> m_cropModels;
+    std::array<std::unique_ptr<CAppModel>, kMineModels> m_mineModels;
+    ObjectSets m_sets;
+    std::array<std::unique_ptr<CAppModel>, kSwayModels> m_swayModels;
+    std::bitset<kDrawGroups> m_groups;
+    std::unique_ptr<CAppModel> m_shadowModel;
+    uint32_t m_shadowCount = 0;
+    std::array<std::unique_ptr<CAppModel>, kSoilModels> m_soilModels;
+    std::array<uint32_t, kSoilModels> m_soilCounts{};
+    std::deque<std::pair<float, float>> m_neighbourOffsets;
+    std::array<uint32_t, kCropRows * kStageColumns> m_cropCounts{};
+    std::array<uint32_t, kMineModels> m_mineCounts{};
+    bool m_cellChanged = false;
+    bool m_night = false;
+    std::unique_ptr<InstanceBuffer> m_shadowBuffer;
+    std::array<std::unique_ptr<InstanceBuffer>, kSoilModels> m_soilBuffers;
+    std::array<std::unique_ptr<InstanceBuffer>, kCropRows * kStageColumns> m_cropBuffers;
+    std::array<std::unique_ptr<InstanceBuffer>, kMineModels> m_mineBuffers;
+    std::vector<GrassWalker> m_grassWalkers;
+    std::deque<GrassSway> m_grassSways;
+    int32_t m_nextSwaySlot = 0;
+
+    // The frame's copies of the record.
+    std::vector<FieldCellState> m_tiles;
+    std::vector<int32_t> m_mineCells;
+    int32_t m_mineColumns = 0;
+    int32_t m_mineRows = 0;
+    int32_t m_mapId = -1;
 };

@@ -3,8 +3,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 struct HouseFurnishing;
+struct MapPosition;
+
+// One cell of the farm field as the record holds it.
+struct FieldCellState {
+    int32_t soil = 0;
+    int32_t kind = 0;
+    int32_t stage = 0;
+    int32_t extra = 0;
+};
+constexpr int32_t kFieldCellColumns = 43;
+constexpr int32_t kFieldCellRows = 25;
+constexpr int32_t kFieldCellCount = kFieldCellColumns * kFieldCellRows;
 
 // The farm's buildings as the record has them: the house level with its
 // choices A and C, the coop and barn levels and their feed bins.
@@ -60,6 +73,24 @@ public:
     // GetSceneRowForDate of the rules); the stage itself without one.
     virtual int32_t GetBaseStage(int32_t stage) const { return stage; }
     virtual int32_t GetSceneRow(int32_t stage) const { return stage; }
+
+    // What the field display reads each frame; false without a record.
+    // The farm field's cells, row by row (index row * 43 + column); `out`
+    // holds kFieldCellCount cells.
+    virtual bool GetFieldCells(std::span<FieldCellState> /*out*/) const { return false; }
+    // The current mine floor's cell values, column by column within a row
+    // (index row * columns + column).
+    virtual bool GetMineCells(std::vector<int32_t>& /*values*/, int32_t& /*columns*/, int32_t& /*rows*/) const
+    {
+        return false;
+    }
+    // The map id and whole map pixels of map object `index`.
+    virtual bool GetMapObjectPosition(int32_t /*index*/, MapPosition& /*out*/) const { return false; }
+    // The farm field cell under world (x, z) on the current map.
+    virtual bool GetFieldCellAt(float /*x*/, float /*z*/, int32_t& /*column*/, int32_t& /*row*/) const
+    {
+        return false;
+    }
 };
 
 // Null pointer: none.

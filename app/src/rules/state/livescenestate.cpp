@@ -3,6 +3,8 @@
 #include "game/field/cbgmodel.h"
 #include "game/field/fieldmap.h"
 
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/mapobjects.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/script/eventvars.h"
@@ -37,7 +39,7 @@ void LiveSceneGameState::ClearSpawnPoints()
 int32_t LiveSceneGameState::GetLateNightSeason() const
 {
     const FarmMainData* d = GetLiveFarmMainData();
-    return d != nullptr ? d->calendar.GetEffectiveDate().season : int32_t(kSpring);
+    return d != nullptr ? d->calendar.GetDisplaySeason() : int32_t(kSpring);
 }
 
 int32_t LiveSceneGameState::GetHoneySlotState(int32_t index) const
@@ -159,6 +161,53 @@ bool LiveSceneGameState::IsMakerPresent(int32_t building, int32_t maker) const
     if (building != 1) return false;
     const BarnState& b = d->farm.barn;
     return maker == 0 ? b.GetFlagA() : maker == 1 ? b.GetFlagB() : maker == 2 && b.GetFlagC();
+}
+
+bool LiveSceneGameState::GetFieldCells(std::span<FieldCellState> out) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr || out.size() < size_t(kFieldCellCount)) return false;
+    static_assert(kFieldCellCount == int32_t(kFieldTileCount));
+    for (size_t i = 0; i < kFieldTileCount; ++i) {
+        const FieldTile& t = d->farm.field[i];
+        // Kinds from saves may be any 32-bit value: past INT32_MAX they
+        // stay out of every table as negatives.
+        out[i] = {int32_t(t.soil), int32_t(t.kind), t.stage, t.dayCount};
+    }
+    return true;
+}
+
+bool LiveSceneGameState::GetMineCells(std::vector<int32_t>& values, int32_t& columns, int32_t& rows) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return false;
+    columns = d->mine.GetColumnCount();
+    rows = d->mine.GetRowCount();
+    values.resize(size_t(columns) * size_t(rows));
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) values[size_t(r) * size_t(columns) + size_t(c)] = d->mine.GetCellValue(c, r);
+    }
+    return true;
+}
+
+bool LiveSceneGameState::GetMapObjectPosition(int32_t index, MapPosition& out) const
+{
+    MAP::MapManager* manager = MAP::MapManager::GetInstance();
+    const MAP::MapObject* object = manager != nullptr ? manager->GetObject(index) : nullptr;
+    if (object == nullptr) return false;
+    object->GetPosition(out);
+    return true;
+}
+
+bool LiveSceneGameState::GetFieldCellAt(float x, float z, int32_t& column, int32_t& row) const
+{
+    auto* manager = dynamic_cast<MAP::FarmMainMapManager_Implement*>(MAP::MapManager::GetInstance());
+    if (manager == nullptr) return false;
+    const MAP::FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({manager->GetMapId(), x, z});
+    if (!hit.found) return false;
+    column = hit.i;
+    row = hit.j;
+    return true;
 }
 
 } // namespace FARMMAIN

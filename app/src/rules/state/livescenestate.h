@@ -28,6 +28,10 @@ public:
     int32_t GetEventVariable(uint32_t id) const override;
     int32_t GetPartnerOverStage8() const override;
     bool IsMakerPresent(int32_t building, int32_t maker) const override;
+    bool GetFieldCells(std::span<FieldCellState> out) const override;
+    bool GetMineCells(std::vector<int32_t>& values, int32_t& columns, int32_t& rows) const override;
+    bool GetMapObjectPosition(int32_t index, MapPosition& out) const override;
+    bool GetFieldCellAt(float x, float z, int32_t& column, int32_t& row) const override;
 };
 
 } // namespace FARMMAIN

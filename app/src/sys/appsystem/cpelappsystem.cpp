@@ -239,6 +239,7 @@ CPelAppSystem::CPelAppSystem()
 CPelAppSystem::~CPelAppSystem()
 {
     SetStageReleaser({});
+    CObjMng::Destroy();
     pel::SetDeferredReleaser(nullptr);
     if (pel::CControllerOld* pad = Pad0()) {
         if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
