@@ -75,10 +75,9 @@ void CHeapLock::LockInner(const void* self)
         LockContended();
     }
     TakeOverLean(self);
-    // Only now, with the leaning thread out: it reads these to leave.
+    // Set once the leaning thread is out.
     m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
-    m_leaning = false;
 }
 
 void CHeapLock::TakeOverLean(const void* self)

@@ -34,31 +34,33 @@ public:
             ++m_depth;
             return;
         }
-        if (m_lean.load(std::memory_order_relaxed) == self && m_want.load(std::memory_order_relaxed) == 0) {
-            m_inside.store(1, std::memory_order_relaxed);
-            // Only the compiler is held back here; the other side's
-            // membarrier orders the store before the load below.
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            if (m_want.load(std::memory_order_relaxed) == 0) {
-                m_owner.store(self, std::memory_order_relaxed);
-                m_depth = 1;
-                m_leaning = true;
+        if (m_lean.load(std::memory_order_relaxed) == self) {
+            // Only this thread writes m_inside.
+            if (m_inside.load(std::memory_order_relaxed) != 0) {
+                ++m_leanDepth;
                 return;
             }
-            StepOut();
+            if (m_want.load(std::memory_order_relaxed) == 0) {
+                m_inside.store(1, std::memory_order_relaxed);
+                // Only the compiler is held back here; the other side's
+                // membarrier orders the store before the load below.
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+                if (m_want.load(std::memory_order_relaxed) == 0) {
+                    m_leanDepth = 1;
+                    return;
+                }
+                StepOut();
+            }
         }
         LockInner(self);
     }
     void Unlock()
     {
-        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != Self()) {
-            return;
-        }
-        if (--m_depth != 0) {
-            return;
-        }
-        m_owner.store(nullptr, std::memory_order_relaxed);
-        if (m_leaning) {
+        const void* self = Self();
+        if (m_lean.load(std::memory_order_relaxed) == self && m_inside.load(std::memory_order_relaxed) != 0) {
+            if (--m_leanDepth != 0) {
+                return;
+            }
             m_inside.store(0, std::memory_order_release);
             std::atomic_signal_fence(std::memory_order_seq_cst);
             // A thread that came meanwhile may be asleep on m_inside.
@@ -67,6 +69,13 @@ public:
             }
             return;
         }
+        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != self) {
+            return;
+        }
+        if (--m_depth != 0) {
+            return;
+        }
+        m_owner.store(nullptr, std::memory_order_relaxed);
         if (m_held.exchange(0, std::memory_order_release) == 2) {
             WakeOne();
         }
@@ -107,9 +116,10 @@ private:
     std::atomic<const void*> m_lean{nullptr};
     // Written only by the holder; another thread reads some other value.
     std::atomic<const void*> m_owner{nullptr};
-    // Read and written by the holder only.
+    // Read and written by the holder of the inner word only.
     uint32_t m_depth = 0;
-    bool m_leaning = false;
+    // Read and written by the leaning thread only.
+    uint32_t m_leanDepth = 0;
     // Under the inner word: how often in a row the leaning thread took it.
     uint32_t m_leanRun = 0;
 };
