@@ -531,6 +531,78 @@ TEST(Heap, LockedHeapStaysConsistentUnderFourThreads)
     heap.Unlock();
 }
 
+TEST(Heap, LockStaysExclusiveWhileItLeansAndWhenOthersCome)
+{
+    // The first thread to take the lock enters it without the inner word
+    // until another thread comes; a second thread comes in bursts, so the
+    // lean ends and starts again many times while both write their blocks.
+    Buffer buffer(4 * kMiB);
+    CMemMng heap;
+    ASSERT_TRUE(heap.Init(buffer.data, buffer.size));
+    for (int i = 0; i < 100; ++i) {
+        heap.Free(heap.Alloc(64));
+    }
+    const bool leanedAlone = heap.LockLeansToCaller();
+    std::atomic<bool> stop{false};
+    const auto work = [&heap](std::mt19937& rng, uint8_t mark, int steps, std::vector<std::pair<uint8_t*, uint32_t>>& live) {
+        int failures = 0;
+        for (int i = 0; i < steps; ++i) {
+            if (live.size() < 40 && rng() % 3 != 0) {
+                const uint32_t size = 1 + rng() % 600;
+                auto* p = static_cast<uint8_t*>(heap.Alloc(size));
+                if (p == nullptr) {
+                    continue;
+                }
+                failures += !std::all_of(p, p + size, [](uint8_t v) { return v == 0; });
+                std::memset(p, mark, size);
+                live.emplace_back(p, size);
+            } else if (!live.empty()) {
+                const size_t k = rng() % live.size();
+                const auto [p, size] = live[k];
+                live[k] = live.back();
+                live.pop_back();
+                failures += !std::all_of(p, p + size, [mark](uint8_t v) { return v == mark; });
+                failures += !heap.Free(p);
+            }
+        }
+        return failures;
+    };
+    int otherFailures = 0;
+    std::thread other([&] {
+        std::mt19937 rng(7);
+        std::vector<std::pair<uint8_t*, uint32_t>> live;
+        while (!stop.load()) {
+            otherFailures += work(rng, 2, 50, live);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        for (const auto& l : live) {
+            heap.Free(l.first);
+        }
+    });
+    std::mt19937 rng(3);
+    std::vector<std::pair<uint8_t*, uint32_t>> live;
+    int failures = 0;
+    for (int round = 0; round < 400; ++round) {
+        failures += work(rng, 1, 500, live);
+    }
+    stop = true;
+    other.join();
+    for (const auto& l : live) {
+        heap.Free(l.first);
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(otherFailures, 0);
+    // Alone again, the first thread leans again after a run of its own.
+    for (int i = 0; i < 100; ++i) {
+        heap.Free(heap.Alloc(64));
+    }
+    EXPECT_EQ(heap.LockLeansToCaller(), leanedAlone);
+    heap.Lock();
+    EXPECT_EQ(heap.Core().Verify(), nullptr);
+    EXPECT_EQ(heap.Core().GetBlockCount(), 1);
+    heap.Unlock();
+}
+
 TEST(Heap, LockIsRecursiveAndOnlyItsHolderGivesItBack)
 {
     CMemMng heap;

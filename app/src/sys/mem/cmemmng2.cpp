@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <iterator>
 #include <new>
 
@@ -26,16 +29,60 @@ uint64_t MaskBelow(uint64_t i) { return (uint64_t(1) << (i & 63)) - 1; }
 uint64_t MaskAbove(uint64_t i) { return (i & 63) == 63 ? 0 : ~uint64_t(0) << ((i & 63) + 1); }
 
 // Payloads and merged headers start on 32 bytes and are whole units of it.
-// Small ones are filled with aligned 16-byte stores in line, which beats a
-// call into the C library's fill up to a few cache lines; larger ones take
-// that call, which uses the widest stores the machine has.
-void ZeroUnits(void* at, uint64_t bytes)
+// Up to a few cache lines they are filled in line, one aligned store per
+// unit where the machine has 32-byte stores, two otherwise, with no loop;
+// larger ones take the C library's fill, which picks the machine's widest
+// stores itself.
+constexpr uint64_t kInlineFill = 512;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PEL_HEAP_WIDE_FILL 1
+
+// Read during static initialisation too; until then the narrow path serves.
+const bool kWideStores = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+__attribute__((target("avx2"))) void ZeroUnitsWide(void* at, uint64_t units)
 {
-#if defined(__SSE2__)
-    if (bytes > 512) {
+    auto* p = static_cast<__m256i*>(__builtin_assume_aligned(at, 32));
+    const __m256i zero = _mm256_setzero_si256();
+    switch (units) {
+    case 16: _mm256_store_si256(p + 15, zero); [[fallthrough]];
+    case 15: _mm256_store_si256(p + 14, zero); [[fallthrough]];
+    case 14: _mm256_store_si256(p + 13, zero); [[fallthrough]];
+    case 13: _mm256_store_si256(p + 12, zero); [[fallthrough]];
+    case 12: _mm256_store_si256(p + 11, zero); [[fallthrough]];
+    case 11: _mm256_store_si256(p + 10, zero); [[fallthrough]];
+    case 10: _mm256_store_si256(p + 9, zero); [[fallthrough]];
+    case 9: _mm256_store_si256(p + 8, zero); [[fallthrough]];
+    case 8: _mm256_store_si256(p + 7, zero); [[fallthrough]];
+    case 7: _mm256_store_si256(p + 6, zero); [[fallthrough]];
+    case 6: _mm256_store_si256(p + 5, zero); [[fallthrough]];
+    case 5: _mm256_store_si256(p + 4, zero); [[fallthrough]];
+    case 4: _mm256_store_si256(p + 3, zero); [[fallthrough]];
+    case 3: _mm256_store_si256(p + 2, zero); [[fallthrough]];
+    case 2: _mm256_store_si256(p + 1, zero); [[fallthrough]];
+    case 1: _mm256_store_si256(p, zero); [[fallthrough]];
+    default: break;
+    }
+}
+#endif
+
+inline __attribute__((always_inline)) void ZeroUnits(void* at, uint64_t bytes)
+{
+    if (bytes > kInlineFill) {
         std::memset(at, 0, bytes);
         return;
     }
+#if defined(PEL_HEAP_WIDE_FILL)
+    if (kWideStores) {
+        ZeroUnitsWide(at, bytes / 32);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
     auto* p = static_cast<__m128i*>(__builtin_assume_aligned(at, 32));
     const __m128i zero = _mm_setzero_si128();
     for (uint64_t i = 0, n = bytes / 16; i < n; i += 2) {
