@@ -7,6 +7,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
@@ -95,7 +96,7 @@ protected:
         FARMMAIN::ToolTable::Use(&tools);
         SetGameStateView(&view);
         game.emplace(&data);
-        chara.SetActivePlayer(&player);
+        player = charatest::SpawnPlayer<IdleRecordingPlayer>(&chara);
         data.farm.house.refrigeratorLevel = 1;
         data.farm.house.shelfLevel = 1;
         data.farm.house.shelf.Resize(1);
@@ -104,7 +105,6 @@ protected:
     }
     ~StockQueryTest() override
     {
-        chara.SetActivePlayer(nullptr);
         game.reset();
         SetGameStateView(nullptr);
         FARMMAIN::ToolTable::Use(nullptr);
@@ -138,7 +138,7 @@ protected:
     FARMMAIN::LiveGameStateView view;
     std::optional<FARMMAIN::ScopedLiveGame> game;
     CCharaMng chara;
-    IdleRecordingPlayer player;
+    IdleRecordingPlayer* player = nullptr;
 };
 
 void ExpectStockRecord(const StockListRecord& r, int32_t variant, int32_t count, int32_t index, int32_t pass)
@@ -287,14 +287,14 @@ TEST_F(StockQueryTest, EmptyingTheSelectedSlotReturnsThePlayerToIdle)
     // Another slot emptied: the player stays as it is.
     EXPECT_FALSE(ConsumeItemStock(kStockFood, 2, -1));
     EXPECT_FALSE(data.player.rucksack.GetItemSlot(0).HoldsItem());
-    EXPECT_EQ(player.resets, 0);
+    EXPECT_EQ(player->resets, 0);
     EXPECT_FALSE(ConsumeItemStock(kStockFood, 1, 1));
     EXPECT_EQ(data.player.rucksack.GetItemSlot(1).count, 2);
-    EXPECT_EQ(player.resets, 0);
+    EXPECT_EQ(player->resets, 0);
 
     EXPECT_FALSE(ConsumeItemStock(kStockFood, 2, 1));
     EXPECT_FALSE(data.player.rucksack.GetItemSlot(1).HoldsItem());
-    EXPECT_EQ(player.resets, 1);
+    EXPECT_EQ(player->resets, 1);
 }
 
 TEST_F(StockQueryTest, ConsumingGoesOnFromTheRucksackIntoTheStoreOfTheItem)
@@ -314,7 +314,7 @@ TEST_F(StockQueryTest, ConsumingGoesOnFromTheRucksackIntoTheStoreOfTheItem)
 
     EXPECT_FALSE(ConsumeItemStock(kStockSundry, 3, -1));
     EXPECT_EQ(Shelf().GetStack(0).GetCount(), 2);
-    EXPECT_EQ(player.resets, 0);
+    EXPECT_EQ(player->resets, 0);
 }
 
 TEST_F(StockQueryTest, RanchLevelFollowsThePetsAffectionAndTheHouse)
@@ -557,7 +557,7 @@ protected:
         EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
         EXPECT_EQ(data.villagers.GetBuildingJob().job, 0);
         for (const FARMMAIN::ToolSkill& skill : data.player.toolSkills) EXPECT_EQ(skill.pendingLevel, 0);
-        EXPECT_EQ(player.resets, 0);
+        EXPECT_EQ(player->resets, 0);
     }
 
     StockVariables vars;

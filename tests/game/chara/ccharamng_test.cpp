@@ -13,6 +13,7 @@
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
 #include "storage/arc/carc.h"
+#include "storage/resource/resourcepath.h"
 #include "sys/releasedeferred.h"
 
 namespace {
@@ -171,7 +172,7 @@ TEST_F(CharaRegistry, ResetStartsTheIdsAgainAndRemoveAllForgetsThePlayer)
     });
     CCharaBase* first = mng.SpawnChara(5, 0, 2, {}, 0.0f);
     mng.SpawnChara(6, 0, 2, {}, 0.0f);
-    ASSERT_EQ(mng.GetPlayerCharacter(), first);
+    ASSERT_EQ(mng.GetPlayer(), first);
     mng.RemoveAll();
     EXPECT_EQ(released, 2);
     EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
@@ -193,32 +194,44 @@ TEST(CharaArchives, RemovedByANameTheyContain)
     mng.AddArchive("resource/chara/ch_000_00", new pel::CArc("no/such/a.lzs"));
     mng.AddArchive("resource/chara/ch_000_01", new pel::CArc("no/such/b.lzs"));
     mng.AddArchive("resource/chara/ch_050_00", new pel::CArc("no/such/c.lzs"));
+    // The tool and motion archives every manager keeps, then these three.
     EXPECT_TRUE(mng.RemoveArchivesByName("ch_000", true).empty());
-    EXPECT_EQ(mng.GetArchiveCount(), 1u);
+    EXPECT_EQ(mng.GetArchiveCount(), 3u);
     std::vector<std::unique_ptr<pel::CArc>> kept = mng.RemoveArchivesByName("ch_050", false);
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(mng.GetArchiveCount(), 0u);
+    EXPECT_EQ(mng.GetArchiveCount(), 2u);
+    EXPECT_NE(mng.FindArchive(pel::GetResourcePath(CCharaMng::kToolsArchive, false)), nullptr);
 }
 
-TEST_F(CharaRegistry, OnlyOnePlayer)
-{
-    EXPECT_NE(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
-    EXPECT_EQ(mng.SpawnChara(0, 0, CCharaMng::kTypePlayer, {}, 0.0f), nullptr);
-    EXPECT_EQ(mng.CountByKind(CCharaMng::kTypePlayer), 1);
-}
+// Controlled by the player's input, yet not the player itself (a
+// stand-in a scene drives).
+class StandInPlayer : public CPlayer {
+public:
+    bool IsPlayer() const override { return false; }
+};
 
-TEST_F(CharaRegistry, OutsideCharactersRegisterByIndex)
+TEST_F(CharaRegistry, TheActivePlayerIsTheFirstControlledOneThatIsThePlayer)
 {
-    CCharaBase outside;
-    mng.Register(12, &outside);
-    mng.Register(12, &outside);
-    EXPECT_EQ(mng.FindByKey(12), &outside);
-    EXPECT_TRUE(mng.Contains(&outside));
-    mng.Unregister(13, &outside);
-    EXPECT_TRUE(mng.Contains(&outside));
-    mng.Unregister(12, &outside);
-    EXPECT_FALSE(mng.Contains(&outside));
-    mng.DeleteChara(&outside); // not owned: nothing to delete
+    mng.SetFactory([](int32_t code, int32_t type) -> std::unique_ptr<CCharaBase> {
+        if (type != CCharaMng::kTypePlayer) return std::make_unique<CCharaBase>();
+        if (code == 1) return std::make_unique<StandInPlayer>();
+        return std::make_unique<CPlayer>();
+    });
+    EXPECT_EQ(mng.GetActivePlayer(), nullptr);
+    mng.SpawnChara(20, 0, 2, {}, 0.0f);
+    CCharaBase* standIn = mng.SpawnChara(1, 0, CCharaMng::kTypePlayer, {}, 0.0f);
+    EXPECT_EQ(mng.GetActivePlayer(), nullptr) << "the stand-in is not the player";
+    // A second player spawns: the map object's twin is no longer refused.
+    CCharaBase* player = mng.SpawnChara(3, 0, CCharaMng::kTypePlayer, {}, 0.0f);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(mng.CountByKind(CCharaMng::kTypePlayer), 2);
+    EXPECT_EQ(mng.GetPlayer(), standIn);
+    EXPECT_EQ(mng.GetCachedPlayer(), standIn);
+    EXPECT_EQ(mng.GetActivePlayer(), player);
+    EXPECT_EQ(GetActivePlayer(), player) << "the registered manager's";
+    mng.DeleteChara(standIn);
+    EXPECT_EQ(mng.GetPlayer(), player);
+    EXPECT_EQ(mng.GetActivePlayer(), player);
 }
 
 // Notes each step of its frame in one shared journal.
@@ -276,11 +289,11 @@ TEST(CharaFrame, TheCachedPlayerIsTheFirstControlledOne)
         return std::make_unique<CCharaBase>();
     });
     mng.SpawnChara(20, 0, 2, {}, 0.0f);
-    EXPECT_EQ(mng.GetPlayerCharacter(), nullptr);
+    EXPECT_EQ(mng.GetPlayer(), nullptr);
     CCharaBase* player = mng.SpawnChara(1, 0, 1, {}, 0.0f);
     mng.PreUpdate();
     EXPECT_EQ(mng.GetCachedPlayer(), player);
-    EXPECT_EQ(mng.GetPlayerCharacter(), player);
+    EXPECT_EQ(mng.GetPlayer(), player);
     mng.DeleteChara(player);
     EXPECT_EQ(mng.GetCachedPlayer(), nullptr);
 }

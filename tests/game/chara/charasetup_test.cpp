@@ -9,6 +9,8 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
 #include "render/model/cbone.h"
+#include "storage/arc/carcmng.h"
+#include "storage/resource/resourcepath.h"
 #include "storage/content/content_fixture.h"
 #include "sys/input/cperipheral.h"
 #include "zem/zemwriter.h"
@@ -72,6 +74,8 @@ protected:
         return name;
     }
     static size_t Archives() { return CCharaMng::GetInstance()->GetArchiveCount(); }
+    // The tool and shared-motion archives every manager keeps.
+    static constexpr size_t kResident = 2;
 
     charatest::FakeStateView state;
     charatest::FakeCharaServices services;
@@ -134,13 +138,40 @@ TEST_F(CharaSetup, OneArchivePerNameAndNoneOfItsOwnForTheHorsesVariants)
     std::string name;
     EXPECT_EQ(CCharaBase::GetCharaArchivePath(57, 2, name), 57);
     EXPECT_EQ(name, "an_003_02");
-    EXPECT_EQ(Archives(), 0u);
+    EXPECT_EQ(Archives(), kResident);
 
     CCharaBase first(1, 0, nullptr, 7);
     CCharaBase second(1, 0, nullptr, 8);
-    EXPECT_EQ(Archives(), 1u);
+    EXPECT_EQ(Archives(), kResident + 1);
     EXPECT_NE(CCharaMng::GetInstance()->FindArchive(pel::GetResourcePath("resource/chara/ch_000_00", false)), nullptr);
     EXPECT_NE(second.GetHeadBone(), nullptr);
+}
+
+TEST_F(CharaSetup, EveryManagerKeepsTheToolAndMotionArchivesForItsLife)
+{
+    WriteArchive("it_tools", {{"CURSOR.zem", BoneModel({})}});
+    WriteArchive("ch_motion_all", {{"ch_motion_000.zem", BoneModel({})}});
+    CCharaMng::Destroy();
+    EXPECT_EQ(CCharaMng::GetInstance(), nullptr);
+    EXPECT_TRUE(pel::CArcMng::GetInstance()->FindEntry("CURSOR.zem").empty()) << "the old manager's archives went with it";
+    CCharaMng::Create();
+    CCharaMng::Create();
+    CCharaMng* mng = CCharaMng::GetInstance();
+    ASSERT_NE(mng, nullptr);
+    ASSERT_EQ(Archives(), kResident);
+    EXPECT_NE(mng->FindArchive(pel::GetResourcePath(CCharaMng::kToolsArchive, false)), nullptr);
+    EXPECT_NE(mng->FindArchive(pel::GetResourcePath(CCharaMng::kMotionArchive, false)), nullptr);
+    EXPECT_FALSE(pel::CArcMng::GetInstance()->FindEntry("CURSOR.zem").empty());
+    EXPECT_FALSE(pel::CArcMng::GetInstance()->FindEntry("ch_motion_000.zem").empty());
+    // The cursor models come out of the tool archive.
+    ASSERT_TRUE(mng->LoadCursorModels(1));
+    EXPECT_NE(mng->GetCursorExtra(0)->model->GetNode(0), nullptr);
+    EXPECT_EQ(mng->GetCursorCorner(0)->model->GetNode(0), nullptr) << "no corner file";
+
+    // A character archive joins after them.
+    WriteCharacter("ch_000_00");
+    CCharaBase chara(1, 0, nullptr, 7);
+    EXPECT_EQ(Archives(), kResident + 1);
 }
 
 TEST_F(CharaSetup, ACharacterWithoutSpawnStandsAtTheOriginWithItsBones)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charafakes.h"
+#include "spawnplayer.h"
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cliftmodel.h"
@@ -117,8 +118,8 @@ protected:
     void SetUp() override
     {
         CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(&player);
-        player.SetPosition({10.0f, 0.0f, 0.0f, 1.0f});
+        player = charatest::SpawnPlayer();
+        player->SetPosition({10.0f, 0.0f, 0.0f, 1.0f});
     }
     void TearDown() override { delete CCharaMng::GetInstance(); }
     void Bind(int32_t key, int32_t talkId = 40)
@@ -134,14 +135,14 @@ protected:
 
     charatest::FakeStateView state;
     charatest::FakeCharaServices services;
-    CPlayer player;
+    CPlayer* player = nullptr;
     CCharaBase chara;
 };
 
 TEST_F(TalkState, WithoutAConversationTheTalkEndsAtOnce)
 {
     Bind(4);
-    EXPECT_TRUE(chara.StartTalk(&player));
+    EXPECT_TRUE(chara.StartTalk(player));
     EXPECT_TRUE(chara.IsTalking());
     EXPECT_TRUE(chara.GetTalkFlag());
     chara.ExecState();
@@ -153,9 +154,9 @@ TEST_F(TalkState, WithoutAConversationTheTalkEndsAtOnce)
 TEST_F(TalkState, TheFirstStepClearsTheGuideAndQueuesTheTalk)
 {
     TalkOverlay overlay;
-    player.SetCharaKey(3);
+    player->SetCharaKey(3);
     Bind(4, 40);
-    chara.StartTalk(&player);
+    chara.StartTalk(player);
     EXPECT_EQ(chara.GetTalkSpeakerId(), 3);
     EXPECT_TRUE(chara.IsTalkStarted());
     chara.ExecState();
@@ -168,14 +169,14 @@ TEST_F(TalkState, TheFirstStepClearsTheGuideAndQueuesTheTalk)
     // A busy conversation, or no object: nothing is queued and the talk ends.
     CCharaBase other;
     other.SetMapObjectIndex(9);
-    other.StartTalk(&player);
+    other.StartTalk(player);
     other.ExecState();
     other.ExecState();
     EXPECT_TRUE(other.IsIdle());
     overlay.busy = true;
     CCharaBase busy;
     busy.SetMapObjectIndex(4);
-    busy.StartTalk(&player);
+    busy.StartTalk(player);
     busy.ExecState();
     busy.ExecState();
     EXPECT_TRUE(busy.IsIdle());
@@ -186,7 +187,7 @@ TEST_F(TalkState, TurnsWithTheCosineEaseExceptKeyFifteen)
 {
     TalkOverlay overlay;
     Bind(4);
-    chara.StartTalk(&player);
+    chara.StartTalk(player);
     const float target = std::atan2(10.0f, 0.0f);
     float yaw = 0.0f;
     for (int frame = 1; frame <= 14; ++frame) {
@@ -203,7 +204,7 @@ TEST_F(TalkState, TurnsWithTheCosineEaseExceptKeyFifteen)
     CCharaBase fixed;
     Bind(15);
     fixed.SetMapObjectIndex(15);
-    fixed.StartTalk(&player);
+    fixed.StartTalk(player);
     for (int frame = 0; frame < 12; ++frame) fixed.ExecState();
     EXPECT_EQ(fixed.GetYaw(), 0.0f);
 }
@@ -220,7 +221,7 @@ TEST_F(TalkState, ScriptVariablesEndTheTalksOfFourObjects)
         CCharaBase talker;
         Bind(r.key);
         talker.SetMapObjectIndex(r.key);
-        talker.StartTalk(&player);
+        talker.StartTalk(player);
         talker.ExecState();
         talker.ExecState();
         talker.ExecState();
@@ -236,7 +237,7 @@ TEST_F(TalkState, ScriptVariablesEndTheTalksOfFourObjects)
     Bind(7);
     talker.SetMapObjectIndex(7);
     for (const Row& r : {Row{5, 691}, Row{16, 692}, Row{3, 693}, Row{13, 472}}) state.vars[r.variable] = 1;
-    talker.StartTalk(&player);
+    talker.StartTalk(player);
     for (int i = 0; i < 5; ++i) talker.ExecState();
     EXPECT_TRUE(talker.IsTalking());
     services.frozen = false;

@@ -3,6 +3,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
+#include "spawnplayer.h"
 
 namespace {
 
@@ -12,12 +13,10 @@ TEST(CharaFadeCentre, TheWipeFindsTheActivePlayersRoot)
     EXPECT_FALSE(pel::FadePlayerRoot(root)) << "no manager";
     CCharaMng mng;
     EXPECT_FALSE(pel::FadePlayerRoot(root)) << "no player";
-    CPlayer player;
-    player.SetPosition(CharaVector{1.0f, 2.0f, 3.0f, 1.0f});
-    mng.SetActivePlayer(&player);
+    CPlayer* player = charatest::SpawnPlayer(&mng);
+    player->SetPosition(CharaVector{1.0f, 2.0f, 3.0f, 1.0f});
     ASSERT_TRUE(pel::FadePlayerRoot(root));
     EXPECT_EQ(root, Eigen::Vector3f(1.0f, 2.0f, 3.0f));
-    mng.SetActivePlayer(nullptr);
 }
 
 } // namespace

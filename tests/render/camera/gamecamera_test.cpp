@@ -10,6 +10,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "geom/mathkit.h"
 #include "platform/input/pinput.h"
@@ -340,15 +341,14 @@ TEST_F(FieldCameraModes, FrozenOrPausedSkipsTheFrameUpdate)
     game.scene = nullptr;
 
     CCharaMng::Create();
-    PlacedChara player;
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
-    player.Pause();
+    PlacedChara* player = charatest::SpawnPlayer<PlacedChara>();
+    player->Pause();
     cam.UpdateMode(false);
     EXPECT_EQ(cam.m_cameraMode, 3);
     // Snap still runs.
     cam.UpdateMode(true);
     EXPECT_EQ(cam.m_cameraMode, 2);
-    player.Resume();
+    player->Resume();
     cam.UpdateMode(false);
     delete CCharaMng::GetInstance();
 }

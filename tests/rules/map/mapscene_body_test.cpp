@@ -487,13 +487,14 @@ TEST_F(DayChangeTest, MorningPlacesThePlayerAndSendsTheHorseHome)
     EntryBg bg;
     DayMainGame game;
     CCharaMng::Create();
-    CPlayer player;
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
     FarmMainMapManager_Implement::SetObjectBuilder(58, [](FarmMainMapManager_Implement& m, FarmMainData&) {
         return std::unique_ptr<MapObject>(std::make_unique<StoppingObject>(&m, 5, nullptr));
     });
     MAP::MapScene& s = Begin(MapSceneStart::kNormal);
     s.AdvanceDay();
+    // The twin the new day's map object spawned.
+    ASSERT_NE(GetActivePlayer(), nullptr);
+    CPlayer& player = *GetActivePlayer();
     EXPECT_FLOAT_EQ(player.GetPosition().x, 12.5f);
     EXPECT_FLOAT_EQ(player.GetPosition().z, -30.0f);
     EXPECT_FLOAT_EQ(player.GetYaw(), bg.arrival.yaw);
@@ -504,7 +505,7 @@ TEST_F(DayChangeTest, MorningPlacesThePlayerAndSendsTheHorseHome)
     EXPECT_EQ(horse->GetMapId(), 2);
     EXPECT_EQ(horse->GetPixelX(), 530);
     EXPECT_EQ(horse->GetPixelY(), 162);
-    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+    delete CCharaMng::GetInstance();
 }
 
 TEST_F(DayChangeTest, CurrentMapIsTheOneTheManagerMovedTheRecordTo)
@@ -535,18 +536,20 @@ TEST_F(DayChangeTest, WithoutTheMorningEntryPointThePlayerKeepsItsPlace)
     stored.z = 9.0f;
     game.SetStoredPlayerPosition(stored);
     CCharaMng::Create();
-    CPlayer player;
-    player.PlaceAt(CharaVector{20.0f, 0.0f, -40.0f, 1.0f}, 1.5f);
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
     MAP::MapScene& s = Begin(MapSceneStart::kNormal);
+    // The new day's map rebuilds the twin where the player was left.
+    SetPlayerPosition(20.0f, 0.0f, -40.0f, 1.5f, 0);
     s.AdvanceDay();
+    ClearPlayerPosition();
+    ASSERT_NE(GetActivePlayer(), nullptr);
+    CPlayer& player = *GetActivePlayer();
     EXPECT_FLOAT_EQ(player.GetPosition().x, 20.0f);
     EXPECT_FLOAT_EQ(player.GetPosition().z, -40.0f);
     EXPECT_FLOAT_EQ(player.GetYaw(), 1.5f);
     EXPECT_FLOAT_EQ(game.GetStoredPlayerPosition().x, 7.0f);
     EXPECT_FLOAT_EQ(game.GetStoredPlayerPosition().z, 9.0f);
     EXPECT_EQ(game.resets, 1);
-    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+    delete CCharaMng::GetInstance();
 }
 
 } // namespace

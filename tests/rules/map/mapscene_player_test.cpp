@@ -4,6 +4,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
@@ -28,17 +29,13 @@ protected:
     std::unique_ptr<MAP::MapScene> scene = std::make_unique<MAP::MapScene>(main->GetFarmMainData());
 };
 
-// A 3-D player that is active while it lives.
-struct ActiveTwin : CPlayer {
-    ActiveTwin()
-    {
-        CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(this);
-    }
-    ~ActiveTwin() override { delete CCharaMng::GetInstance(); }
+// A 3-D player that notes what it eats.
+struct EatingPlayer : CPlayer {
     void StartItemAction(const FARMMAIN::ItemRecord& item) override { eaten = item.itemId; }
     int32_t eaten = -1;
 };
+// Active while it lives.
+using ActiveTwin = charatest::ActivePlayer<EatingPlayer>;
 
 TEST_F(PlayerEntryTest, ActionsThatWaitSetThePlayerCode)
 {
@@ -109,7 +106,7 @@ TEST_F(PlayerEntryTest, EatingWithoutRecipesPicksOneOfTheTwoDishes)
         SetRuntimeRandSource([r] { return r; });
         Reset();
         scene->PlayerEatRandomDish();
-        EXPECT_EQ(twin.eaten, r % 2 == 0 ? 91 : 92);
+        EXPECT_EQ(twin->eaten, r % 2 == 0 ? 91 : 92);
         EXPECT_EQ(Code(), MAP::kRequestPlayerAction);
     }
     SetRuntimeRandSource({});

@@ -54,7 +54,10 @@ protected:
     StockTest()
     {
         CCharaMng::Create();
-        CCharaMng::GetInstance()->SetFactory([](int32_t code, int32_t) -> std::unique_ptr<CCharaBase> {
+        CCharaMng::GetInstance()->SetFactory([](int32_t code, int32_t type) -> std::unique_ptr<CCharaBase> {
+            if (type == CCharaMng::kTypePlayer) {
+                return std::make_unique<StockPlayer>();
+            }
             if (code == kHorseCode) {
                 return std::make_unique<CPetHorse>();
             }
@@ -284,9 +287,12 @@ TEST_F(StockTest, ThePlayersTwinLearnsItsStage)
     Start();
     MAP::CharacterObject* boy = Character(0);
     ASSERT_NE(boy, nullptr);
-    StockPlayer player;
-    CCharaMng::GetInstance()->Register(0, &player);
-    boy->BindTwin(&player);
+    // The twin the player's map object spawned is the active player.
+    auto* twin = dynamic_cast<StockPlayer*>(boy->GetTwin());
+    ASSERT_NE(twin, nullptr);
+    ASSERT_EQ(GetActivePlayer(), twin);
+    StockPlayer& player = *twin;
+    player.positions.clear();
     scene->PlaceObject(0, 30, 64, 80, 0);
     EXPECT_EQ(player.resets, 1);
     EXPECT_EQ(player.GetMapGroupId(), GetMapAreaKind(30));
@@ -295,8 +301,6 @@ TEST_F(StockTest, ThePlayersTwinLearnsItsStage)
     ASSERT_FALSE(player.positions.empty());
     EXPECT_FLOAT_EQ(player.positions.front().x, at.x);
     EXPECT_FLOAT_EQ(player.positions.front().z, at.z);
-    boy->UnbindTwin();
-    CCharaMng::GetInstance()->Unregister(0, &player);
 }
 
 } // namespace

@@ -80,6 +80,9 @@ public:
                           bool drawAll) override;
     virtual void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                                      const Eigen::Matrix4f& view);
+    // The indoor draw; like the lit one, nothing while hidden.
+    void DrawUnshadowed(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
     // The held and attached models of subclasses.
     virtual void DrawHeldModels(pel::CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/,
                                 const Eigen::Matrix4f& /*view*/) {}

@@ -276,6 +276,13 @@ void CCharaBase::DrawWithLightParams(pel::CContext& context, const Eigen::Matrix
     DrawWithMatrices(context, viewProjection, view);
 }
 
+void CCharaBase::DrawUnshadowed(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                                const Eigen::Matrix4f& view)
+{
+    if (m_hidden != 0) return;
+    CAppModel::DrawUnshadowed(context, viewProjection, view);
+}
+
 bool CCharaBase::ExecState()
 {
     if (m_stateFn != nullptr) {

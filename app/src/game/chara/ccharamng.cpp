@@ -7,7 +7,10 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
+#include "render/camera/cappcamera.h"
+#include "render/camera/cuicamera.h"
 #include "storage/arc/carc.h"
+#include "storage/resource/resourcepath.h"
 #include "sys/releasedeferred.h"
 #include "sys/thread/cwinthreadsync.h"
 
@@ -28,7 +31,14 @@ bool ActivePlayerRoot(Eigen::Vector3f& root)
 
 } // namespace
 
-CCharaMng::CCharaMng() : m_listLock(pel::CreateSyncObject(0, nullptr)) {}
+CCharaMng::CCharaMng()
+{
+    for (const char* name : {kToolsArchive, kMotionArchive}) {
+        const std::string path = pel::GetResourcePath(name, false);
+        AddArchive(path, new pel::CArc(path));
+    }
+    m_listLock = pel::CreateSyncObject(0, nullptr);
+}
 
 void CCharaMng::TouchListLock()
 {
@@ -37,12 +47,16 @@ void CCharaMng::TouchListLock()
 
 CCharaMng::~CCharaMng()
 {
-    // The characters' models read from the archives: they go first.
+    // This frame's draws may still read the characters; the archives go
+    // once nothing of ours reads them.
     for (CursorModel& m : m_cursorModels) pel::ReleaseDeferred(m.model.release());
     m_cursorModels.clear();
-    m_charas.clear();
+    for (std::unique_ptr<CCharaBase>& owned : m_owned) pel::ReleaseDeferred(owned.release());
     m_owned.clear();
+    m_charas.clear();
+    m_cachedPlayer = nullptr;
     for (Archive& a : m_archives) delete a.archive;
+    m_archives.clear();
     pel::DeleteSyncObject(&m_listLock);
 }
 
@@ -64,6 +78,8 @@ void CCharaMng::Create()
     }
 }
 
+void CCharaMng::Destroy() { delete GetInstance(); }
+
 CCharaBase* CCharaMng::SpawnChara(int32_t code, int32_t /*unused*/, int32_t type, const CharaVector& position,
                                   float yaw, int32_t variant)
 {
@@ -78,9 +94,6 @@ CCharaBase* CCharaMng::SpawnCharaAtOrigin(int32_t code, int32_t /*unused*/, int3
 CCharaBase* CCharaMng::Spawn(int32_t code, int32_t type, const CharaVector& position, float yaw, int32_t variant,
                              bool withRecord)
 {
-    if (type == kTypePlayer && CountByKind(kTypePlayer) > 0) {
-        return nullptr;
-    }
     std::unique_ptr<CCharaBase> chara;
     int32_t id = 0;
     {
@@ -179,25 +192,6 @@ CCharaBase* CCharaMng::FindByKey(int key) const
     return it != m_charas.end() ? *it : nullptr;
 }
 
-void CCharaMng::Register(int key, CCharaBase* chara)
-{
-    if (chara == nullptr) {
-        return;
-    }
-    chara->SetMapObjectIndex(key);
-    if (!Contains(chara)) {
-        m_charas.push_back(chara);
-    }
-}
-
-void CCharaMng::Unregister(int key, const CCharaBase* chara)
-{
-    if (chara != nullptr && chara->GetMapObjectIndex() == key) {
-        std::erase(m_charas, chara);
-        if (m_cachedPlayer == chara) m_cachedPlayer = nullptr;
-    }
-}
-
 void CCharaMng::PauseAll()
 {
     for (CCharaBase* chara : m_charas) chara->Pause();
@@ -208,7 +202,16 @@ void CCharaMng::ResumeAll()
     for (CCharaBase* chara : m_charas) chara->Resume();
 }
 
-CCharaBase* CCharaMng::GetPlayerCharacter()
+CPlayer* CCharaMng::GetActivePlayer() const
+{
+    for (CCharaBase* chara : m_charas) {
+        if (!chara->IsPlayerControlled() || !chara->IsPlayer()) continue;
+        if (auto* player = dynamic_cast<CPlayer*>(chara)) return player;
+    }
+    return nullptr;
+}
+
+CCharaBase* CCharaMng::GetPlayer()
 {
     pel::ScopedSyncLock<pel::CCrossCThreadSync> hold(m_listLock);
     for (CCharaBase* chara : m_charas) {
@@ -219,7 +222,7 @@ CCharaBase* CCharaMng::GetPlayerCharacter()
 
 void CCharaMng::PreUpdate()
 {
-    GetPlayerCharacter();
+    GetPlayer();
     // By index: a state may spawn or remove characters.
     for (size_t i = 0; i < m_charas.size(); ++i) {
         CCharaBase* chara = m_charas[i];
@@ -236,4 +239,61 @@ void CCharaMng::Update(float dt)
         if (frozen) m_charas[i]->UpdateKeepOrientation(dt);
         else m_charas[i]->Update(dt);
     }
+}
+
+void CCharaMng::DrawToolCursor(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (camera == nullptr || !m_cursorEnabled || !m_cursorVisible) return;
+    for (CursorModel& m : m_cursorModels) {
+        if (m.shown && m.model != nullptr) m.model->DrawWithMatrices(context, camera->m_viewProjection, camera->m_view);
+    }
+}
+
+void CCharaMng::DrawCharacters(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (camera == nullptr) return;
+    const bool indoors = GetCharaServices()->IsIndoorMap();
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        CCharaBase* chara = m_charas[i];
+        if (indoors) chara->DrawUnshadowed(context, camera->m_viewProjection, camera->m_view);
+        else chara->DrawWithLightParams(context, camera->m_viewProjection, camera->m_view);
+    }
+    if (m_cursorInCharaPass) DrawToolCursor(context);
+}
+
+void CCharaMng::DrawShadowMap(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (camera == nullptr || !camera->IsAppCamera()) return;
+    const auto* app = static_cast<const CAppCamera*>(camera);
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        m_charas[i]->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, false);
+    }
+}
+
+void CCharaMng::DrawSecondPass(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (camera == nullptr) return;
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        m_charas[i]->DrawHeldModels(context, camera->m_viewProjection, camera->m_view);
+    }
+}
+
+void CCharaMng::DrawSilhouettes(pel::CContext& context)
+{
+    const pel::CUICamera* camera = pel::currentUICamera;
+    if (camera == nullptr) return;
+    for (size_t i = 0; i < m_charas.size(); ++i) {
+        CCharaBase* chara = m_charas[i];
+        if (!chara->IsPlayer() && chara->GetMapObjectIndex() != kHorseKey) continue;
+        chara->DrawSilhouette(context, camera->m_viewProjection, camera->m_view);
+    }
+}
+
+void CCharaMng::DrawToolCursorOverlay(pel::CContext& context)
+{
+    if (!m_cursorInCharaPass) DrawToolCursor(context);
 }

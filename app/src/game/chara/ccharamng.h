@@ -17,8 +17,8 @@ class CContext;
 class CCrossCThreadSync;
 } // namespace pel
 
-// The registry of the 3-D characters. Only what start-up, the options and
-// the game rules need is here so far.
+// The registry of the 3-D characters: it makes them, steps and draws them,
+// finds them, and keeps the character archives and the tool cursor.
 class CCharaMng : public pel::CSingleton<CCharaMng> {
 public:
     // Builds a character of a code and type; null when it cannot.
@@ -48,14 +48,17 @@ public:
     // The lock guarding the list and the spawn counter.
     pel::CCrossCThreadSync* GetListLock() const { return m_listLock; }
 
-    // Creates the manager when there is none.
+    // Creates the manager when there is none; Destroy deletes it.
     static void Create();
+    static void Destroy();
+    // The archives every manager keeps open for its whole life: tool and
+    // item models, and the motions all characters share.
+    static constexpr const char* kToolsArchive = "resource/chara/it_tools.lzs";
+    static constexpr const char* kMotionArchive = "resource/chara/ch_motion_all.lzs";
 
-    // The active 3-D player, null while none is registered; not owned.
-    CPlayer* GetActivePlayer() const { return m_activePlayer; }
-    void SetActivePlayer(CPlayer* player) { m_activePlayer = player; }
-    // The registered player character; the same as the active one.
-    CPlayer* GetPlayer() { return m_activePlayer; }
+    // The first player-controlled character that is the player itself;
+    // null when none is.
+    CPlayer* GetActivePlayer() const;
     // The tool cursor: the frame of small models that marks a tool's target
     // cells on the ground. Kind 1 (corners, edges and ends) or 2 (corners
     // doubled); any other kind loads nothing and answers false.
@@ -99,22 +102,31 @@ public:
     // Orientation kept while the map manager is frozen (an event runs).
     virtual void Update(float dt);
     // The first player-controlled character, kept as the cached player.
-    CCharaBase* GetPlayerCharacter();
+    CCharaBase* GetPlayer();
     CCharaBase* GetCachedPlayer() const { return m_cachedPlayer; }
-    // The field's draws of the characters.
-    virtual void DrawCharacters(pel::CContext& /*context*/) {}
-    virtual void DrawShadowMap(pel::CContext& /*context*/) {}
-    virtual void DrawSecondPass(pel::CContext& /*context*/) {}
-    virtual void DrawSilhouettes(pel::CContext& /*context*/) {}
-    virtual void DrawToolCursorOverlay(pel::CContext& /*context*/) {}
+    // The draws of the characters with the current camera, in list order.
+    // Indoors unshadowed, else with the light; the tool cursor too while
+    // it belongs to this pass.
+    virtual void DrawCharacters(pel::CContext& context);
+    // Into the shadow map, through the light's matrices.
+    virtual void DrawShadowMap(pel::CContext& context);
+    // The held and attached models.
+    virtual void DrawSecondPass(pel::CContext& context);
+    // Only the player and the ridden horse (key 58) show through walls.
+    virtual void DrawSilhouettes(pel::CContext& context);
+    // The tool cursor when it is not drawn with the characters.
+    virtual void DrawToolCursorOverlay(pel::CContext& context);
+    static constexpr int32_t kHorseKey = 58;
     // The tool cursor is drawn with the characters, not in the overlay.
     virtual bool IsCursorInCharaPass() const { return m_cursorInCharaPass; }
 
-    // The character factory. Without one nothing spawns.
+    // The hook through which tests bring their own characters in place of
+    // CreateChara; an empty one gives CreateChara back.
     void SetFactory(Factory factory) { m_factory = std::move(factory); }
-    // A new character from the factory with the next key, placed and
-    // registered; the registry owns it. Null when the factory gives none,
-    // or for a second player.
+    const Factory& GetFactory() const { return m_factory; }
+    // A new character with the next id, placed and registered; the
+    // registry owns it. Null when the test hook gives none. `variant`
+    // selects the model variant (the player's costume).
     CCharaBase* SpawnChara(int32_t code, int32_t unused, int32_t type, const CharaVector& position, float yaw,
                            int32_t variant = 0);
     // The same standing at the origin, without a spawn record.
@@ -129,11 +141,8 @@ public:
     int32_t CountByKind(int32_t type) const;
 
     // The registered character with `key` as its map object index, null
-    // when none is; not owned. A character registered from outside
-    // unregisters itself before it goes.
+    // when none is; not owned.
     CCharaBase* FindByKey(int key) const;
-    void Register(int key, CCharaBase* chara);
-    void Unregister(int key, const CCharaBase* chara);
 
     // The character archives opened so far, by resource path without
     // ".lzs"; the manager owns them.
@@ -153,7 +162,8 @@ private:
         pel::CArc* archive = nullptr;
     };
 
-    CPlayer* m_activePlayer = nullptr;
+    void DrawToolCursor(pel::CContext& context);
+
     pel::CCrossCThreadSync* m_listLock = nullptr;
     Factory m_factory;
     // The first id given is 2.

@@ -192,7 +192,8 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
         yaw = arrival.yaw;
         MarkPlayerPositionUsed();
     }
-    if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw)) {
+    // The costume byte the record keeps picks the body variant.
+    if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw, player.savedValue)) {
         // The player's map object index; the id stays the manager's.
         twin->SetMapObjectIndex(0);
         owner->BindTwin(twin);

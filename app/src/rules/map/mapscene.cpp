@@ -404,7 +404,7 @@ void MapScene::Implement::AdvanceDay()
                 game->SetStoredPlayerPosition(at);
             }
             CCharaMng* charas = CCharaMng::GetInstance();
-            if (CPlayer* player = charas != nullptr ? charas->GetPlayer() : nullptr) {
+            if (CPlayer* player = charas != nullptr ? charas->GetActivePlayer() : nullptr) {
                 player->PlaceAt(CharaVector{at.x, at.y, at.z, 1.0f}, at.yaw);
             }
         }

@@ -11,6 +11,7 @@
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/cenvironmentmng.h"
 #include "game/field/cenvsoundmng.h"
 #include "game/field/cobjstarmng.h"
@@ -481,8 +482,7 @@ TEST_F(MainGameTest, IrisRisesHoldsReloadsAndOpens)
 TEST_F(MainGameTest, BedSleepsWaitsAndRestartsTheMusic)
 {
     Start(true);
-    CPlayer player;
-    chara->SetActivePlayer(&player);
+    charatest::SpawnPlayer(chara);
     game->SetBgm(9);
     game->ChangePhase(&P::BedPhase);
     Frames(1);
@@ -513,7 +513,6 @@ TEST_F(MainGameTest, BedSleepsWaitsAndRestartsTheMusic)
     EXPECT_TRUE(game->GetMapScene()->GetMapManager() != nullptr);
     Frames(60);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
-    chara->SetActivePlayer(nullptr);
 }
 
 TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)
@@ -530,8 +529,7 @@ TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)
     for (const auto& c : cases) {
         Start(true);
         CTaskBG::SetInstance(c.bg);
-        CPlayer player;
-        chara->SetActivePlayer(&player);
+        charatest::SpawnPlayer(chara);
         game->ChangePhase(&P::BedPhase);
         Frames(1);
         Press(0x800);
@@ -545,8 +543,7 @@ TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)
         EXPECT_FLOAT_EQ(wake.y, c.y);
         EXPECT_FLOAT_EQ(wake.z, c.z);
         EXPECT_NEAR(wake.yaw, c.yaw, 1e-5f);
-        chara->SetActivePlayer(nullptr);
-        game.reset();
+            game.reset();
         delete CCharaMng::GetInstance();
         chara = new RecordingCharaMng();
         CTaskBG::SetInstance(nullptr);
@@ -714,6 +711,10 @@ TEST_F(MainGameTest, TheStartOfDaySyncsTheFieldEveryFrame)
 {
     Start(false);
     ASSERT_TRUE(InPhase(&P::StartDayPhase));
+    // The twin of the player's map object would lead the scroll (the field
+    // phase's camera test follows it); without one the map's own stays.
+    ASSERT_NE(GetActivePlayer(), nullptr);
+    chara->RemoveAll();
     Map().SetScroll(80, 48);
     Frames(1);
     const WorldPos expected = MapToWorldPos(game->GetCurrentStage(), 80, 48);

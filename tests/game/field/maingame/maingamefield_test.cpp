@@ -8,6 +8,7 @@
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/bgfixture.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
@@ -76,7 +77,6 @@ protected:
         }
         pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
         CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(&player);
         CreateRenderManager();
         CTaskBG::SetInstance(&bg);
     }
@@ -96,12 +96,15 @@ protected:
     void Start()
     {
         playdata.Profile().newGame = 1;
-        game = std::make_unique<CMainGameTask>();
         // The task leaves a fresh character manager behind when it goes.
-        CCharaMng::GetInstance()->SetActivePlayer(&player);
+        charatest::MakePlayersAs<StandingPlayer>(CCharaMng::GetInstance());
+        game = std::make_unique<CMainGameTask>();
+        // The twin of the player's map object.
+        player = charatest::ActivePlayerAs<StandingPlayer>();
+        ASSERT_NE(player, nullptr);
         ASSERT_TRUE(InPhase(&CMainGameTask::FieldPhase));
-        player.SetPosition({0.0f, 0.0f, -2.0f});
-        player.SetYaw(0.0f);
+        player->SetPosition({0.0f, 0.0f, -2.0f});
+        player->SetYaw(0.0f);
     }
     void Scene(std::vector<sw::Chunk> chunks)
     {
@@ -134,7 +137,7 @@ protected:
     pel::CTaskMng tasks;
     pel::CPeripheral peripheral;
     CPlaydata playdata;
-    StandingPlayer player;
+    StandingPlayer* player = nullptr;
     CTaskBG bg;
     std::vector<uint8_t> file;
     std::unique_ptr<CMainGameTask> game;
@@ -172,7 +175,7 @@ TEST_F(FieldPhaseTest, MenuButtonOpensNothingWhileTheFieldIsHeld)
             break;
         case kOverlay: overlay->busy = true; break;
         }
-        ASSERT_EQ(GetActivePlayer(), &player);
+        ASSERT_EQ(GetActivePlayer(), player);
         EXPECT_FALSE(game->CanOpenMenu()) << hold;
         Press(kButtonBit6);
         Frame();
@@ -194,7 +197,7 @@ TEST_F(FieldPhaseTest, FacedTriggerFiresOnlyOnTheDecideFrame)
     Frame();
     EXPECT_TRUE(InPhase(&F::EventPhase)) << "a trigger without a script still starts the event";
     EXPECT_TRUE(Queue0().empty());
-    EXPECT_EQ(player.moveClears, 1);
+    EXPECT_EQ(player->moveClears, 1);
     const PlayerArrival arrival = GetPlayerPosition();
     EXPECT_TRUE(arrival.valid);
     EXPECT_EQ(arrival.kind, 1);
@@ -206,19 +209,19 @@ TEST_F(FieldPhaseTest, LeavingATriggerMarksTheStateAndBedNeedsDecide)
     Scene({TriggerChunk(AreaTrigger::kFacedEllipse, kIndexNone), BedChunk()});
     Start();
     Frame();
-    player.SetPosition({50.0f, 0.0f, 50.0f});
+    player->SetPosition({50.0f, 0.0f, 50.0f});
     Frame();
     EXPECT_EQ(game->GetWork().step, 4);
     EXPECT_EQ(game->GetWork().arrived, 0);
 
     // A refused faced trigger returns before the bed.
-    player.SetPosition({0.0f, 0.0f, -2.0f});
-    player.blockedBit = 12;
+    player->SetPosition({0.0f, 0.0f, -2.0f});
+    player->blockedBit = 12;
     Press(kButtonBit7);
     Frame();
     EXPECT_TRUE(InPhase(&F::FieldPhase));
 
-    player.blockedBit = -1;
+    player->blockedBit = -1;
     Scene({BedChunk()});
     Press(0);
     Frame();
@@ -251,9 +254,9 @@ TEST_F(FieldPhaseTest, VillaDoorCountsOnlyOnceTheVillaStands)
     Start();
     Frame();
     EXPECT_TRUE(InPhase(&F::FieldPhase));
-    EXPECT_EQ(game->FindTriggerForPlayer(&player), nullptr);
+    EXPECT_EQ(game->FindTriggerForPlayer(player), nullptr);
     game->GetFarmMainData()->SetStoryFlag(0);
-    EXPECT_NE(game->FindTriggerForPlayer(&player), nullptr);
+    EXPECT_NE(game->FindTriggerForPlayer(player), nullptr);
     Frame();
     EXPECT_TRUE(InPhase(&F::EventPhase));
 }
@@ -306,9 +309,9 @@ TEST_F(FieldPhaseTest, RightClickCancelsInAConversationOnly)
     touch.TouchDown(1, 10, 10);
     touch.Update();
     EXPECT_FALSE(game->IsPointerCancel()) << "free play keeps the right button";
-    player.talking = true;
+    player->talking = true;
     EXPECT_TRUE(game->IsPointerCancel());
-    player.talking = false;
+    player->talking = false;
     Map().Freeze();
     EXPECT_TRUE(game->IsPointerCancel());
     EXPECT_EQ(game->PointerCancelMask(), 1024u);
@@ -410,7 +413,7 @@ TEST_F(FieldPhaseTest, TheFieldCameraFollowsThePlayer)
     Start();
     const int32_t stage = game->GetCurrentStage();
     const WorldPos to = MapToWorldPos(stage, 160, 96);
-    player.SetPosition({to.x, 0.0f, to.z});
+    player->SetPosition({to.x, 0.0f, to.z});
     CFieldCamera& camera = *game->GetFieldCamera();
     const Eigen::Vector3f goal(to.x, 0.0f, to.z);
     const float before = std::abs(camera.m_target.x() - goal.x()) + std::abs(camera.m_target.z() - goal.z());

@@ -8,6 +8,7 @@
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
@@ -91,7 +92,8 @@ protected:
             pel::CTexture* t = pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name);
             pel::RegisterTextureName(t, name);
         }
-        new DrawnCharas();
+        // The twin of the player's map object tells where its head is.
+        charatest::MakePlayersAs<HeadPlayer>(new DrawnCharas());
         new DrawnHud();
         CreateRenderManager();
         CTaskBG::SetInstance(&stage);
@@ -206,8 +208,8 @@ TEST_F(RenderPassTest, ClosedIrisCoversTheWholeScreen)
 
 TEST_F(RenderPassTest, IrisCentresOnTheHeadUnlessScreenCentred)
 {
-    HeadPlayer player;
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    HeadPlayer* player = charatest::ActivePlayerAs<HeadPlayer>();
+    ASSERT_NE(player, nullptr);
     pel::CUICamera camera;
     camera.Setup(1280, 720, pel::CUICamera::kModePerspective);
     camera.m_eye = Eigen::Vector3f(0, 100, -300);
@@ -215,7 +217,7 @@ TEST_F(RenderPassTest, IrisCentresOnTheHeadUnlessScreenCentred)
     pel::CUICamera* previous = pel::currentUICamera;
     pel::currentUICamera = &camera;
     Eigen::Vector4f atHead;
-    camera.WorldToScreen(atHead, player.head);
+    camera.WorldToScreen(atHead, player->head);
     ASSERT_FALSE(atHead.head<2>().isApprox(Eigen::Vector2f(640, 360)));
 
     game->RequestAreaChange(7, nullptr, true, true);
@@ -229,7 +231,6 @@ TEST_F(RenderPassTest, IrisCentresOnTheHeadUnlessScreenCentred)
     EXPECT_TRUE(game->GetIrisCentre().isApprox(Eigen::Vector2f(640, 360)));
 
     pel::currentUICamera = previous;
-    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
 }
 
 TEST_F(RenderPassTest, AStartedSceneDrawsItsSecondPassOverTheFieldUntilItGoes)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/chara/spawnplayer.h"
 #include "rules/map/animals/animalsfixture.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/dogobject.h"
@@ -50,19 +51,19 @@ TEST_F(PetSpawnTest, ReplacingARiddenHorsePutsItHomeAndDismountsThePlayer)
     ASSERT_NE(boy, nullptr);
     ASSERT_NE(horse, nullptr);
     CCharaMng::Create();
-    RidingPlayer player;
-    CCharaMng::GetInstance()->Register(0, &player);
-    boy->BindTwin(&player);
+    RidingPlayer* player = charatest::SpawnPlayer<RidingPlayer>();
+    player->SetMapObjectIndex(0);
+    boy->BindTwin(player);
     boy->Mount();
     horse->Mount();
     manager->ReplaceHorse();
-    EXPECT_EQ(player.dismounts, 1);
+    EXPECT_EQ(player->dismounts, 1);
     FARMMAIN::MapLocation at;
     horse->GetLocation(at);
     EXPECT_EQ(animalstest::Tie(at), animalstest::Tie({2, 530.0f, 142.0f, 0}));
     EXPECT_FALSE(horse->IsRidden());
     boy->UnbindTwin();
-    CCharaMng::GetInstance()->Unregister(0, &player);
+    delete CCharaMng::GetInstance();
 }
 
 class DogBallTest : public ::testing::Test {

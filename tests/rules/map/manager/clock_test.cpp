@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/chara/spawnplayer.h"
 #include "managerfixture.h"
 #include "rules/map/boyobject.h"
 #include "rules/runtime/keyrecord.h"
@@ -19,11 +20,11 @@ protected:
     }
     ~ClockTest() override
     {
-        CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+        delete CCharaMng::GetInstance();
         CTaskMainGame::SetInstance(nullptr);
     }
 
-    FakePlayer player;
+    FakePlayer* player = nullptr;
     FakeMainGame mainGame;
 };
 
@@ -88,24 +89,30 @@ TEST_F(ClockTest, HeldClockKeepsItsFrameCounter)
 
 TEST_F(ClockTest, MorningWithFullFatigueSpendsAndShowsNothing)
 {
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    charatest::MakePlayersAs<FakePlayer>(CCharaMng::GetInstance());
     data.player.fatigue = 200;
     SetTime(5, 59);
     Build();
+    // The twin of the player's map object.
+    player = charatest::ActivePlayerAs<FakePlayer>();
+    ASSERT_NE(player, nullptr);
     Frames(25);
     ASSERT_EQ(data.calendar.hour, 6);
-    EXPECT_EQ(player.answers, std::vector<bool>{true});
+    EXPECT_EQ(player->answers, std::vector<bool>{true});
     EXPECT_TRUE(mainGame.fades.empty());
     EXPECT_TRUE(main.GetScriptQueue(2).empty());
 }
 
 TEST_F(ClockTest, MorningWithoutAChangeFadesAndQueuesTheMessage)
 {
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    charatest::MakePlayersAs<FakePlayer>(CCharaMng::GetInstance());
     SetTime(5, 59);
     Build();
+    // The twin of the player's map object.
+    player = charatest::ActivePlayerAs<FakePlayer>();
+    ASSERT_NE(player, nullptr);
     Frames(25);
-    EXPECT_EQ(player.answers, std::vector<bool>{false});
+    EXPECT_EQ(player->answers, std::vector<bool>{false});
     EXPECT_EQ(mainGame.fades, std::vector<float>{1.0f});
     EXPECT_EQ(main.GetScriptQueue(2), (std::vector<FARMMAIN::ScriptQueueEntry>{{1447, 0}}));
     EXPECT_EQ(data.player.GetFatiguePercent(), 10);
@@ -128,7 +135,7 @@ TEST_F(ClockTest, AreaMusicHandsTheSongIdItself)
 
 TEST_F(ClockTest, NightHoursAddFatigue)
 {
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    charatest::MakePlayersAs<FakePlayer>(CCharaMng::GetInstance());
     const struct {
         int hour;
         int percent;
@@ -137,6 +144,9 @@ TEST_F(ClockTest, NightHoursAddFatigue)
         data.player.fatigue = 0;
         SetTime((h.hour + 23) % 24, 59);
         Build();
+        // The twin of the player's map object.
+        player = charatest::ActivePlayerAs<FakePlayer>();
+        ASSERT_NE(player, nullptr);
         Frames(25);
         EXPECT_EQ(data.player.GetFatiguePercent(), h.percent) << h.hour;
     }
@@ -211,13 +221,16 @@ TEST_F(ClockTest, SkipSharesTheFrameCounter)
 
 TEST_F(ClockTest, SkipFiresNoHourTriggerAndKeepsTheFreeze)
 {
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    charatest::MakePlayersAs<FakePlayer>(CCharaMng::GetInstance());
     SetTime(5, 0);
     Build();
+    // The twin of the player's map object.
+    player = charatest::ActivePlayerAs<FakePlayer>();
+    ASSERT_NE(player, nullptr);
     manager->Freeze();
     manager->SkipTime({7, 0}, true);
     EXPECT_EQ(data.calendar.hour, 7);
-    EXPECT_TRUE(player.answers.empty());
+    EXPECT_TRUE(player->answers.empty());
     EXPECT_TRUE(main.GetScriptQueue(2).empty());
     EXPECT_TRUE(manager->IsFrozen());
     EXPECT_TRUE(manager->GetObject(0)->IsEventControlled());

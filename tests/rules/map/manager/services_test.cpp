@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/ctaskbg.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/fieldtables.h"
@@ -292,18 +293,21 @@ TEST_F(ServiceTest, EndOfDayPaysTheShipmentOnce)
 
 TEST_F(ServiceTest, EndOfDayReportsUnlessThePlayerIsInItsDayEnd)
 {
+    // A registry of its own, whose player twin is a day-end player.
+    delete CCharaMng::GetInstance();
+    CCharaMng::Create();
+    charatest::MakePlayersAs<DayEndPlayer>(CCharaMng::GetInstance());
     Load(2);
+    DayEndPlayer* player = charatest::ActivePlayerAs<DayEndPlayer>();
+    ASSERT_NE(player, nullptr);
     log.dayTotal = 700;
     manager->EndDayWithReport();
     EXPECT_EQ(Shown(1), (Queue{{1453, 700}}));
-    CCharaMng::Create();
-    DayEndPlayer player;
-    player.dayEnd = true;
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    player->dayEnd = true;
     log.dayTotal = 300;
     manager->EndDayWithReport();
     EXPECT_EQ(Shown(1).size(), 1u);
-    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+    delete CCharaMng::GetInstance();
 }
 
 TEST_F(ServiceTest, WeatherLayerThinsOutWithTheFarmsObjects)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/spawnplayer.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/objectspawner.h"
 #include "rules/state/fieldtables.h"
@@ -355,13 +356,12 @@ TEST_F(TileTest, WholeFieldAndPlacedObjectsAtOnce)
 
     EXPECT_FALSE(manager->StrikeAllRocks(5, 3)) << "no 3-D player";
     CCharaMng::Create();
-    FakeStriker player;
-    CCharaMng::GetInstance()->SetActivePlayer(&player);
+    FakeStriker* player = charatest::SpawnPlayer<FakeStriker>();
     Place(5, 19, 10, 10, 5);
     Place(5, 20, 90, 10, 5);
     EXPECT_TRUE(manager->StrikeAllRocks(5, 3));
-    EXPECT_EQ(player.struck, (std::vector<int32_t>{503, 503}));
+    EXPECT_EQ(player->struck, (std::vector<int32_t>{503, 503}));
     EXPECT_FALSE(manager->ChopAllWood(5, 1)) << "nothing gave";
-    EXPECT_EQ(player.struck.back(), -501);
-    CCharaMng::GetInstance()->SetActivePlayer(nullptr);
+    EXPECT_EQ(player->struck.back(), -501);
+    delete CCharaMng::GetInstance();
 }

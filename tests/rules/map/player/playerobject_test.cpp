@@ -5,7 +5,9 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "playerfixture.h"
+#include "storage/resource/resourcepath.h"
 
 namespace {
 
@@ -273,13 +275,8 @@ public:
 
 // A registry whose active player is `twin` while it lives.
 struct ActiveTwin {
-    ActiveTwin()
-    {
-        CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(&twin);
-    }
-    ~ActiveTwin() { delete CCharaMng::GetInstance(); }
-    BodyTwin twin;
+    charatest::ActivePlayer<BodyTwin> holder;
+    BodyTwin& twin = *holder;
 };
 
 TEST(PlayerObject, TheTwinIsAskedToShowTheActions)
@@ -311,29 +308,46 @@ TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
 {
     ActiveTwin active;
     CCharaMng& registry = *CCharaMng::GetInstance();
-    registry.SetFactory([](int32_t, int32_t) { return std::make_unique<BodyTwin>(); });
     PlayerField f;
-    f.data.player.gender = 1;
-    f.data.player.faceType = 2;
-    f.boy->RefreshDisplay();
-    ASSERT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1) << "none was registered";
-    CCharaBase* spawned = f.boy->GetTwin();
-    ASSERT_NE(spawned, nullptr);
-    EXPECT_EQ(spawned->GetCharaCode(), 5);
-    // Found by its map object index and by the id the manager gave it.
-    EXPECT_EQ(spawned->GetMapObjectIndex(), 0);
-    EXPECT_NE(spawned->GetCharaKey(), 0);
-    EXPECT_EQ(registry.FindByCharaId(spawned->GetCharaKey()), spawned);
-    EXPECT_EQ(registry.FindByKey(0), spawned);
-    EXPECT_EQ(f.boy->GetTwinId(), spawned->GetCharaKey());
-
     f.boy->RefreshDisplay();
     EXPECT_EQ(f.boy->GetTwin(), &active.twin) << "a registered player: the active one";
     EXPECT_TRUE(active.twin.IsShown());
     EXPECT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
     f.boy->ReleaseDisplay();
-    registry.DeleteChara(spawned);
-    registry.SetFactory({});
+}
+
+TEST(PlayerObject, TheTwinItsDisplaySpawnsIsTheActivePlayerInItsCostume)
+{
+    CCharaMng::Create();
+    CCharaMng& registry = *CCharaMng::GetInstance();
+    PlayerField f;
+    f.data.player.gender = 0;
+    f.data.player.faceType = 0;
+    f.data.player.savedValue = 3;
+    f.boy->RefreshDisplay();
+    ASSERT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
+    CCharaBase* spawned = f.boy->GetTwin();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_NE(dynamic_cast<CPlayer*>(spawned), nullptr) << "the manager's own factory";
+    EXPECT_EQ(spawned->GetCharaCode(), 1);
+    EXPECT_EQ(registry.GetActivePlayer(), spawned);
+    EXPECT_EQ(GetActivePlayer(), spawned);
+    // Found by its map object index and by the id the manager gave it.
+    EXPECT_EQ(spawned->GetMapObjectIndex(), 0);
+    EXPECT_EQ(spawned->GetCharaKey(), 2);
+    EXPECT_EQ(registry.FindByCharaId(spawned->GetCharaKey()), spawned);
+    EXPECT_EQ(registry.FindByKey(0), spawned);
+    EXPECT_EQ(f.boy->GetTwinId(), spawned->GetCharaKey());
+    // The record's costume byte chose the model variant it opened.
+    EXPECT_NE(registry.FindArchive(pel::GetResourcePath("resource/chara/ch_000_03", false)), nullptr);
+    EXPECT_EQ(registry.FindArchive(pel::GetResourcePath("resource/chara/ch_000_00", false)), nullptr);
+
+    // Shown again, the same twin: no second player.
+    f.boy->RefreshDisplay();
+    EXPECT_EQ(f.boy->GetTwin(), spawned);
+    EXPECT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
+    f.boy->ReleaseDisplay();
+    delete CCharaMng::GetInstance();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "rules/map/boyobject.h"
 #include "mapfakes/quietmapmanager.h"
@@ -106,20 +107,9 @@ private:
     FARMMAIN::MAP::MapObject* m_player;
 };
 
-// The 3-D player with a record of the calls, active while it lives.
-class FakeTwin : public CPlayer {
+// The 3-D player with a record of the calls.
+class FakeTwinPlayer : public CPlayer {
 public:
-    FakeTwin()
-    {
-        CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(this);
-    }
-    ~FakeTwin() override
-    {
-        // The manager is deleted with the twin, so no test inherits it.
-        delete CCharaMng::GetInstance();
-    }
-
     bool IsCarrying() const override { return carrying; }
     bool IsBusy() const override { return busy; }
     void SetStateBit(int bit) override { stateBits.push_back(bit); }
@@ -145,5 +135,8 @@ public:
     int stows = 0;
     int rests = 0;
 };
+
+// The player active while it lives.
+using FakeTwin = charatest::ActivePlayer<FakeTwinPlayer>;
 
 } // namespace gdcmdtest

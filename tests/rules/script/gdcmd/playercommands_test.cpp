@@ -203,7 +203,7 @@ TEST(PlayerCommandTest, StowAlwaysPushesZero)
         EXPECT_EQ(out.code, 1);
         EXPECT_EQ(out.stack, std::vector<int32_t>{0});
         EXPECT_EQ(r.CountItem(item), fits ? 1 : 0);
-        EXPECT_EQ(twin.stows, fits ? 1 : 0);
+        EXPECT_EQ(twin->stows, fits ? 1 : 0);
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
         if (fits) {
             EXPECT_EQ(r.GetSelectedItemId(), 5);
@@ -222,13 +222,13 @@ TEST(PlayerCommandTest, TakeIntoHandsFollowsTheLiftFlag)
         SCOPED_TRACE(c.busy * 2 + c.lift);
         Field f;
         FakeTwin twin;
-        twin.busy = c.busy;
+        twin->busy = c.busy;
         RunOnce(f.game, Call(513, {5, 1, c.lift ? 1 : 0}));
         const HeldObject& held = f.game.Data().player.held;
         EXPECT_EQ(!held.IsEmpty(), c.taken);
         if (c.taken) {
             EXPECT_EQ(held.GetItemRecord().itemId, 5);
-            EXPECT_EQ(twin.inHands, std::vector<int32_t>{5});
+            EXPECT_EQ(twin->inHands, std::vector<int32_t>{5});
         }
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
     }
@@ -255,10 +255,10 @@ TEST(PlayerCommandTest, SelectSlotNeedsTheTwinAndAValidIndex)
     FakeTwin twin;
     RunOnce(game, Call(509, {40}));
     EXPECT_EQ(r.GetSelectedIndex(), -1);
-    EXPECT_EQ(twin.stateChanges, 0);
+    EXPECT_EQ(twin->stateChanges, 0);
     RunOnce(game, Call(509, {1}));
     EXPECT_EQ(r.GetSelectedIndex(), 1);
-    EXPECT_EQ(twin.stateChanges, 1);
+    EXPECT_EQ(twin->stateChanges, 1);
 }
 
 TEST(PlayerCommandTest, EquipTool)
@@ -590,15 +590,15 @@ TEST(PlayerCommandTest, RaiseItemPoses)
     EXPECT_EQ(f.boy.GetActionCountdown(), 120);
     EXPECT_EQ(f.boy.GetHeldDisplayMode(), 1);
     EXPECT_EQ(f.boy.GetHeldHeight(), 17 << 16);
-    EXPECT_EQ(twin.heldActions, std::vector<int32_t>{1});
-    EXPECT_EQ(twin.heldModels, std::vector<int32_t>{28});
-    EXPECT_EQ(twin.motions, std::vector<int32_t>{17});
+    EXPECT_EQ(twin->heldActions, std::vector<int32_t>{1});
+    EXPECT_EQ(twin->heldModels, std::vector<int32_t>{28});
+    EXPECT_EQ(twin->motions, std::vector<int32_t>{17});
     EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
 
     RunOnce(f.game, Call(119));
     EXPECT_EQ(player.GetFatigueHalving(), 1);
-    EXPECT_EQ(twin.heldModels, (std::vector<int32_t>{28, 29}));
-    EXPECT_EQ(twin.motions, std::vector<int32_t>{17});
+    EXPECT_EQ(twin->heldModels, (std::vector<int32_t>{28, 29}));
+    EXPECT_EQ(twin->motions, std::vector<int32_t>{17});
 }
 
 TEST(PlayerCommandTest, StaminaAndFatigueThroughThePlayerObject)
@@ -623,7 +623,7 @@ TEST(PlayerCommandTest, EventEndEndsTheScript)
     const Outcome out = RunOnce(f.game, "call 121\npush 5\nend");
     EXPECT_EQ(out.code, 0);
     EXPECT_TRUE(out.stack.empty());
-    EXPECT_EQ(twin.rests, 1);
+    EXPECT_EQ(twin->rests, 1);
 }
 
 TEST(PlayerCommandTest, RandomMealWithoutRecipes)
@@ -634,7 +634,7 @@ TEST(PlayerCommandTest, RandomMealWithoutRecipes)
         Field f;
         FakeTwin twin;
         EXPECT_EQ(RunOnce(f.game, Call(126)).code, 1);
-        EXPECT_EQ(twin.eaten, std::vector<int32_t>{r % 2 == 0 ? 91 : 92});
+        EXPECT_EQ(twin->eaten, std::vector<int32_t>{r % 2 == 0 ? 91 : 92});
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
     }
     SetRuntimeRandSource({});
@@ -717,11 +717,12 @@ TEST(PlayerCommandTest, Collection)
 }
 
 // A 3-D player that shows an action until it is back in event standby.
-class ActingTwin : public FakeTwin {
+class ActingPlayer : public gdcmdtest::FakeTwinPlayer {
 public:
-    ActingTwin() { SetStateFunction(nullptr); }
+    ActingPlayer() { SetStateFunction(nullptr); }
     void Finish() { SetStateFunction(&CPlayer::EventStandbyState); }
 };
+using ActingTwin = charatest::ActivePlayer<ActingPlayer>;
 
 TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
 {
@@ -738,7 +739,7 @@ TEST(PlayerCommandTest, ActionWaitEndsWhenThePlayerIsBack)
         ASSERT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
         f.scene.Step();
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
-        twin.Finish();
+        twin->Finish();
         f.scene.Step();
         EXPECT_NE(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
     }
@@ -773,7 +774,7 @@ TEST(PlayerCommandTest, TheHudRefreshesItsItemsAfterToolAndSlotChanges)
     RunOnce(game, Call(101));
     EXPECT_EQ(hud.refreshes, 1);
 
-    // 509 refreshes only when the slot was selected on an active twin.
+    // 509 refreshes only when the slot was selected on an active twin->
     r.AddItem(5, 1, false);
     r.AddItem(6, 1, false);
     RunOnce(game, Call(509, {1}));

@@ -7,6 +7,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/cobjmng.h"
 #include "game/field/cobjstarmng.h"
@@ -470,15 +471,9 @@ TEST(PresScreen, CaptureAndEventDisplay)
     EXPECT_FALSE(game.eventDisplay);
 }
 
-// The 3-D player with a record of the calls, active while it lives.
-class FakeTwin : public CPlayer {
+// The 3-D player with a record of the calls.
+class FakeTwinPlayer : public CPlayer {
 public:
-    FakeTwin()
-    {
-        CCharaMng::Create();
-        CCharaMng::GetInstance()->SetActivePlayer(this);
-    }
-    ~FakeTwin() override { delete CCharaMng::GetInstance(); }
 
     bool IsCarrying() const override { return carrying; }
     bool IsReady() const override { return ready; }
@@ -497,6 +492,9 @@ public:
     std::vector<std::string> journal;
 };
 
+// Active while it lives.
+using FakeTwin = charatest::ActivePlayer<FakeTwinPlayer>;
+
 class FakeChara : public CCharaBase {
 public:
     void SetExpression(int32_t n) override { journal.push_back("expression " + std::to_string(n)); }
@@ -507,13 +505,12 @@ public:
 TEST(PresPlayer, KeyZeroTakesThePlayersSecondExpressionSet)
 {
     FakeTwin twin;
-    FakeChara chara;
-    CCharaMng::GetInstance()->Register(12, &chara);
+    FakeChara& chara = *charatest::SpawnAs<FakeChara>(CCharaMng::GetInstance(), CCharaMng::kTypeTownsperson);
+    chara.SetMapObjectIndex(12);
     farmtest::FarmGame g;
     RunOnce(g, Call(501, {0}) + Call(502, {0}) + Call(501, {12}) + Call(502, {12}) + Call(502, {13}) + "end");
-    EXPECT_EQ(twin.journal, (std::vector<std::string>{"variant 1", "variant 1"}));
+    EXPECT_EQ(twin->journal, (std::vector<std::string>{"variant 1", "variant 1"}));
     EXPECT_EQ(chara.journal, (std::vector<std::string>{"expression 1", "reset"}));
-    CCharaMng::GetInstance()->Unregister(12, &chara);
 }
 
 TEST(PresPlayer, BellsOtherThanZeroAndOneDoNothing)
@@ -521,9 +518,9 @@ TEST(PresPlayer, BellsOtherThanZeroAndOneDoNothing)
     FakeTwin twin;
     farmtest::FarmGame g;
     RunOnce(g, Call(445, {0}) + Call(445, {1}) + Call(445, {2}) + Call(445, {-1}) + "end");
-    twin.ready = false;
+    twin->ready = false;
     RunOnce(g, Call(445, {0}) + "end");
-    EXPECT_EQ(twin.journal, (std::vector<std::string>{"bell 0", "bell 1"}));
+    EXPECT_EQ(twin->journal, (std::vector<std::string>{"bell 0", "bell 1"}));
     EXPECT_STREQ(CPlayer::BellJoint(0), "joint_farm_bell_1_1");
     EXPECT_STREQ(CPlayer::BellJoint(1), "joint_farm_bell_2_1");
 }
@@ -534,9 +531,9 @@ TEST(PresPlayer, CarryingToolBitResumeAndDropAll)
     farmtest::FarmGame g;
     g.Data().player.held.SetItem(FARMMAIN::ItemRecord::FromItemId(12));
     RunOnce(g, Call(447) + Call(480, {1}) + Call(480, {0}) + Call(451) + "end");
-    twin.carrying = true;
+    twin->carrying = true;
     RunOnce(g, Call(447) + Call(506) + "end");
-    EXPECT_EQ(twin.journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "drop", "clear 4",
+    EXPECT_EQ(twin->journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "drop", "clear 4",
                                                       "drop"}));
     EXPECT_TRUE(g.Data().player.held.IsEmpty());
 }

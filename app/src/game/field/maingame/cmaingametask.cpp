@@ -401,7 +401,7 @@ CMainGameTask::~CMainGameTask()
     m_fieldScene.reset();
     m_farmMain.reset();
     m_gameState = nullptr;
-    delete CCharaMng::GetInstance();
+    CCharaMng::Destroy();
     CCharaMng::Create();
     if (pel::CControllerOld* pad = PadState()) {
         pad->RemoveKeyCallback(kPointerBindingA);
