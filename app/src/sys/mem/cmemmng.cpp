@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #if defined(__linux__)
 #include <linux/futex.h>
-#include <linux/membarrier.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -27,108 +26,6 @@ namespace pel {
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
               "the futex waits on the lock word itself");
 
-namespace {
-
-// Taking the inner word this many times in a row with no other thread
-// between makes the lock lean again.
-constexpr uint32_t kLeanAgain = 64;
-
-// Whether this process can make all its threads pass a full memory barrier;
-// asked once, and registered then.
-bool CanBarrierAllThreads()
-{
-#if defined(__linux__) && defined(SYS_membarrier)
-    static const bool can = [] {
-        const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
-        if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0) {
-            return false;
-        }
-        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0 &&
-               syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
-    }();
-    return can;
-#else
-    return false;
-#endif
-}
-
-void BarrierAllThreads()
-{
-#if defined(__linux__) && defined(SYS_membarrier)
-    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-#endif
-}
-
-void Pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-} // namespace
-
-void CHeapLock::LockInner(const void* self)
-{
-    uint32_t expected = 0;
-    if (!m_held.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-        LockContended();
-    }
-    TakeOverLean(self);
-    // Set once the leaning thread is out.
-    m_owner.store(self, std::memory_order_relaxed);
-    m_depth = 1;
-}
-
-void CHeapLock::TakeOverLean(const void* self)
-{
-    const void* lean = m_lean.load(std::memory_order_relaxed);
-    if (lean == nullptr && CanBarrierAllThreads()) {
-        // The first thread to come is most likely the one that allocates.
-        lean = self;
-        m_lean.store(self, std::memory_order_relaxed);
-        m_leanRun = kLeanAgain - 1;
-    }
-    if (lean == self) {
-        if (m_want.load(std::memory_order_relaxed) != 0 && ++m_leanRun >= kLeanAgain) {
-            m_want.store(0, std::memory_order_relaxed);
-        }
-        return;
-    }
-    m_leanRun = 0;
-    if (lean == nullptr || m_want.load(std::memory_order_relaxed) != 0) {
-        return;
-    }
-    // End the lean: after the barrier the leaning thread either sees m_want
-    // raised before it enters, or its m_inside is seen here.
-    m_want.store(1, std::memory_order_relaxed);
-    BarrierAllThreads();
-    for (int spin = 0; m_inside.load(std::memory_order_acquire) != 0; ++spin) {
-        if (spin < 128) {
-            Pause();
-            continue;
-        }
-#if defined(__linux__)
-        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_inside), FUTEX_WAIT_PRIVATE, 1u, nullptr, nullptr, 0);
-#else
-        std::this_thread::yield();
-#endif
-    }
-}
-
-void CHeapLock::StepOut()
-{
-    m_inside.store(0, std::memory_order_release);
-    WakeInside();
-}
-
-void CHeapLock::WakeInside()
-{
-#if defined(__linux__)
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&m_inside), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-#endif
-}
-
 void CHeapLock::LockContended()
 {
     // A few turns first: the holder is usually out within a few hundred
@@ -139,7 +36,9 @@ void CHeapLock::LockContended()
             m_held.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
             return;
         }
-        Pause();
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
     }
     // From here the word says 2, so whoever releases it wakes a sleeper.
     while (m_held.exchange(2, std::memory_order_acquire) != 0) {

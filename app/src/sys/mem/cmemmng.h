@@ -8,19 +8,13 @@
 
 namespace pel {
 
-// The heap's recursive lock. Every allocation and free takes it, and nearly
-// all of them come from one thread, so the lock leans towards the first
-// thread that takes it: while no other thread has come, that thread enters
-// and leaves with plain stores and loads, no atomic read-modify-write. Any
-// other thread takes the inner word (0 free, 1 held, 2 held with a possible
-// sleeper: one compare-exchange in, one exchange out, and only a release
-// that finds 2 wakes anyone) and, the first time, ends the lean: it raises
-// m_want, makes every thread of the process pass a full memory barrier
-// (membarrier), and waits until the leaning thread is out. From then on
-// that thread takes the inner word too, until it has taken it many times in
-// a row with no one else, when it leans again. Where the barrier call is
-// missing the lock never leans. An unlock by a thread that does not hold
-// the lock does nothing.
+// The heap's recursive lock. Every allocation and free takes it, so its
+// uncontended path is one compare-exchange to take it and one exchange to
+// give it back, with nothing else between the heap and its caller. The word
+// is 0 free, 1 held, 2 held with a possible sleeper; only a release that
+// finds 2 wakes anyone, and since the release reads and writes the word in
+// one step no sleeper can be missed. An unlock by a thread that does not
+// hold the lock does nothing.
 class CHeapLock {
 public:
     CHeapLock() = default;
@@ -34,42 +28,16 @@ public:
             ++m_depth;
             return;
         }
-        if (m_lean.load(std::memory_order_relaxed) == self) {
-            // Only this thread writes m_inside.
-            if (m_inside.load(std::memory_order_relaxed) != 0) {
-                ++m_leanDepth;
-                return;
-            }
-            if (m_want.load(std::memory_order_relaxed) == 0) {
-                m_inside.store(1, std::memory_order_relaxed);
-                // Only the compiler is held back here; the other side's
-                // membarrier orders the store before the load below.
-                std::atomic_signal_fence(std::memory_order_seq_cst);
-                if (m_want.load(std::memory_order_relaxed) == 0) {
-                    m_leanDepth = 1;
-                    return;
-                }
-                StepOut();
-            }
+        uint32_t expected = 0;
+        if (!m_held.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+            LockContended();
         }
-        LockInner(self);
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
     }
     void Unlock()
     {
-        const void* self = Self();
-        if (m_lean.load(std::memory_order_relaxed) == self && m_inside.load(std::memory_order_relaxed) != 0) {
-            if (--m_leanDepth != 0) {
-                return;
-            }
-            m_inside.store(0, std::memory_order_release);
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            // A thread that came meanwhile may be asleep on m_inside.
-            if (m_want.load(std::memory_order_relaxed) != 0) {
-                WakeInside();
-            }
-            return;
-        }
-        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != self) {
+        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != Self()) {
             return;
         }
         if (--m_depth != 0) {
@@ -83,11 +51,6 @@ public:
     // Standard lockable, for std::lock_guard.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
-    // Whether the calling thread would enter without the inner word.
-    bool LeansToCaller() const
-    {
-        return m_lean.load(std::memory_order_relaxed) == Self() && m_want.load(std::memory_order_relaxed) == 0;
-    }
 
 private:
     // Any address unique to the calling thread names it.
@@ -96,32 +59,14 @@ private:
         static thread_local const char tag = 0;
         return &tag;
     }
-    // Takes the inner word, and settles the lean while holding it.
-    void LockInner(const void* self);
-    // With the inner word held: lean, or end the lean and wait the leaning
-    // thread out.
-    void TakeOverLean(const void* self);
     void LockContended();
     void WakeOne();
-    // The leaning thread found m_want raised after announcing itself.
-    void StepOut();
-    void WakeInside();
 
     std::atomic<uint32_t> m_held{0};
-    // 1 while the leaning thread is inside, or about to be.
-    std::atomic<uint32_t> m_inside{0};
-    // 0 while the lock leans; changed only by a holder of the inner word.
-    std::atomic<uint32_t> m_want{1};
-    // The thread the lock leans towards (changed only under the inner word).
-    std::atomic<const void*> m_lean{nullptr};
     // Written only by the holder; another thread reads some other value.
     std::atomic<const void*> m_owner{nullptr};
-    // Read and written by the holder of the inner word only.
+    // Read and written by the holder only.
     uint32_t m_depth = 0;
-    // Read and written by the leaning thread only.
-    uint32_t m_leanDepth = 0;
-    // Under the inner word: how often in a row the leaning thread took it.
-    uint32_t m_leanRun = 0;
 };
 
 // A heap with its own recursive lock: every operation takes it, so it may be
@@ -154,7 +99,6 @@ public:
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
     bool IsLockEnabled() const { return true; }
-    bool LockLeansToCaller() const { return m_lock.LeansToCaller(); }
     // Standard lockable, for std::lock_guard.
     void lock() { Lock(); }
     void unlock() { Unlock(); }
