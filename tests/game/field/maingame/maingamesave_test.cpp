@@ -121,6 +121,16 @@ public:
         }
     }
 
+    // Back to the state it was made in (the manager itself is not copied).
+    void Reset()
+    {
+        placed = {11, 12};
+        dropped = {21};
+        stashedPlaced.clear();
+        stashedDropped.clear();
+        calls.clear();
+    }
+
     std::vector<uint32_t> placed{11, 12};
     std::vector<uint32_t> dropped{21};
     std::map<int, std::vector<uint32_t>> stashedPlaced;
@@ -168,7 +178,7 @@ protected:
         m_previousLimits = CPelAppSystem::GetStartupLimits();
         playdata.Profile().newGame = 1;
         game = std::make_unique<CMainGameTask>();
-        objects = RecordingObjMng{};
+        objects.Reset();
     }
     ~SaveGameTest() override
     {
