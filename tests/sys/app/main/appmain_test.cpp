@@ -245,6 +245,9 @@ TEST(AppMain, AnExceptionOutOfTheLoopStillShutsDownInOrder)
     CApplication& app = GetAppWindow();
     app.UseWindowSystem(std::make_unique<platform::HeadlessWindowSystem>());
     InstallAppServices();
+    // A close the test before asked for after its run had stopped would end
+    // this run early: this run starts unasked.
+    SetQuitRequest(false);
     const int exitCode = app.Run(GetDevice());
 
     hooks = AppMainHooks{};
