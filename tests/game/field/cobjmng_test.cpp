@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/memoryarc.h"
 #include "../../render/model/modelfixture.h"
 #include "disc/arcbuilder.h"
 #include "game/chara/charaservices.h"
@@ -34,25 +35,7 @@ namespace {
 namespace zw = pel::zemw;
 using Matrix = Eigen::Matrix4f;
 
-// An archive held in memory, registered while it lives.
-class FieldArc : public pel::CArc {
-public:
-    explicit FieldArc(std::vector<uint8_t> block) : m_block(std::move(block))
-    {
-        m_table = m_block.data();
-        m_tableSize = m_block.size();
-        if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
-        pel::CArcMng::GetInstance()->AddArc(this);
-    }
-    ~FieldArc() override
-    {
-        pel::CArcMng::GetInstance()->RemoveArc(this);
-        m_table = nullptr;
-    }
-
-private:
-    std::vector<uint8_t> m_block;
-};
+using FieldArc = pel_test::MemoryArc;
 
 // A box of x, z half-width 1 and the given model-data scale, one mesh.
 zw::Bytes BoxImage(float dataScale = 1.0f)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/memoryarc.h"
 #include "disc/arcbuilder.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "peb/pebwriter.h"
@@ -36,24 +37,7 @@ public:
     CommonEffects& operator=(const CommonEffects&) = delete;
 
 private:
-    class Arc : public pel::CArc {
-    public:
-        explicit Arc(std::vector<uint8_t> block) : m_block(std::move(block))
-        {
-            m_table = m_block.data();
-            m_tableSize = m_block.size();
-            if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
-            pel::CArcMng::GetInstance()->AddArc(this);
-        }
-        ~Arc() override
-        {
-            pel::CArcMng::GetInstance()->RemoveArc(this);
-            m_table = nullptr;
-        }
-
-    private:
-        std::vector<uint8_t> m_block;
-    };
+    using Arc = pel_test::MemoryArc;
     std::unique_ptr<Arc> m_arc;
     bool m_ownsManager = false;
 };

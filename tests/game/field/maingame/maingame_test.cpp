@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/memoryarc.h"
 #include "disc/arcbuilder.h"
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
@@ -59,24 +60,7 @@ public:
 class IncomeTask : public pel::CTask {};
 
 // An archive held in memory, registered with the archive manager.
-class MainGameArc : public pel::CArc {
-public:
-    explicit MainGameArc(std::vector<uint8_t> block) : m_block(std::move(block))
-    {
-        m_table = m_block.data();
-        m_tableSize = m_block.size();
-        if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
-        pel::CArcMng::GetInstance()->AddArc(this);
-    }
-    ~MainGameArc() override
-    {
-        pel::CArcMng::GetInstance()->RemoveArc(this);
-        m_table = nullptr;
-    }
-
-private:
-    std::vector<uint8_t> m_block;
-};
+using MainGameArc = pel_test::MemoryArc;
 
 void PutWord(std::vector<uint8_t>& out, uint32_t v)
 {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/memoryarc.h"
 #include "../../../render/model/modelfixture.h"
 #include "disc/arcbuilder.h"
 #include "escript/escript.h"
@@ -34,24 +35,7 @@ namespace {
 
 namespace zw = pel::zemw;
 
-class RoadArc : public pel::CArc {
-public:
-    explicit RoadArc(std::vector<uint8_t> block) : m_block(std::move(block))
-    {
-        m_table = m_block.data();
-        m_tableSize = m_block.size();
-        if (!CreateObjects(m_block.data(), m_block.size(), false)) m_table = nullptr;
-        pel::CArcMng::GetInstance()->AddArc(this);
-    }
-    ~RoadArc() override
-    {
-        pel::CArcMng::GetInstance()->RemoveArc(this);
-        m_table = nullptr;
-    }
-
-private:
-    std::vector<uint8_t> m_block;
-};
+using RoadArc = pel_test::MemoryArc;
 
 zw::Bytes RoadModel()
 {
