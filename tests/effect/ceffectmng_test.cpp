@@ -36,7 +36,7 @@ TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
     pel::CTPeater* b = CreateEffect(&mng, spark);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetResource(), spark);
-    EXPECT_EQ(a->m_draw, 1);
+    EXPECT_EQ(a->visible, 1);
     EXPECT_EQ(mng.GetCreatedCount(), 2u);
     EXPECT_TRUE(mng.GetLiveEffects().empty());
 
@@ -44,12 +44,13 @@ TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
     StartEffect(&mng, a); // already live: nothing more
     ASSERT_EQ(mng.GetLiveEffects().size(), 1u);
     EXPECT_EQ(mng.GetLiveEffects()[0].get(), a);
-    EXPECT_EQ(a->GetAge(), 0.0f);
+    EXPECT_EQ(a->time, 0.0f);
+    a->SetLife(-1);
 
     mng.UpdateEffects(2.0f);
-    EXPECT_EQ(a->GetAge(), 2.0f);
-    EXPECT_EQ(b->GetAge(), 0.0f); // not started, not stepped
-    a->m_killed = 1;
+    EXPECT_EQ(a->time, 2.0f);
+    EXPECT_EQ(b->time, 0.0f); // not started, not stepped
+    a->finished = 1;
     mng.UpdateEffects(1.0f);
     EXPECT_TRUE(mng.GetLiveEffects().empty());
 
@@ -62,8 +63,8 @@ TEST(EffectManagers, StartedInstancesLiveUntilTheStepAfterTheyAreKilled)
 TEST(EffectManagers, AChainHoldsTheInstanceAndItsParents)
 {
     pel::CTPeater root(nullptr);
-    pel::CTPeater child(nullptr, &root);
-    pel::CTPeater leaf(nullptr, &child);
+    pel::CTPeater child(nullptr, nullptr, &root);
+    pel::CTPeater leaf(nullptr, nullptr, &child);
     pel::CTPeater stranger(nullptr);
     EXPECT_TRUE(leaf.IsInChain(&leaf));
     EXPECT_TRUE(leaf.IsInChain(&child));

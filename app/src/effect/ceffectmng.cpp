@@ -16,14 +16,6 @@ constexpr uint32_t kTagName = pel::zem::MakeTag("NAME");
 constexpr size_t kMaxModelName = 1023;
 } // namespace
 
-bool pel::CTPeater::IsInChain(const CTPeater* effect) const
-{
-    for (const CTPeater* link = this; link != nullptr; link = link->m_parent) {
-        if (link == effect) return true;
-    }
-    return false;
-}
-
 CEffectMng::CEffectMng(std::span<const uint8_t> image) : m_image(image)
 {
     Load();
@@ -60,13 +52,29 @@ void CEffectMng::LoadNameChunks(std::span<const uint8_t> payload)
     }
 }
 
-CEffectMng::~CEffectMng() { std::erase(g_managers, this); }
+CEffectMng::~CEffectMng()
+{
+    // Instances go in list order, children after their parents: none may
+    // reach a parent deleted before it, nor call back into a dying owner.
+    for (auto* list : {&m_created, &m_live}) {
+        for (const std::unique_ptr<pel::CTPeater>& effect : *list) {
+            effect->destroyCallback = nullptr;
+            effect->parent = nullptr;
+        }
+    }
+    std::erase(g_managers, this);
+}
 
 const std::vector<CEffectMng*>& CEffectMng::GetManagers() { return g_managers; }
 
 void CEffectMng::UpdateEffects(float frames)
 {
-    std::erase_if(m_live, [](const std::unique_ptr<pel::CTPeater>& e) { return e->m_killed != 0; });
+    // A parent waits for its children, which count down its live children
+    // when they go.
+    std::erase_if(m_live, [](const std::unique_ptr<pel::CTPeater>& e) {
+        return e->finished != 0 && e->liveChildren <= 0;
+    });
+    if (m_stopped != 0) return;
     for (const std::unique_ptr<pel::CTPeater>& effect : m_live) effect->Advance(frames);
 }
 

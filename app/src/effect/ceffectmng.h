@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Eigen/Core>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,7 +13,9 @@
 #include "effect/ctpeater.h"
 
 namespace pel {
-class CUICamera;
+namespace geom {
+class Camera;
+}
 
 // One model an effect file draws with: the archive entry of its name and
 // its place in the manager's model list.
@@ -47,7 +50,8 @@ public:
     CEffectMng& operator=(const CEffectMng&) = delete;
 
     std::span<const uint8_t> GetImage() const { return m_image; }
-    // `frames` steps of 1/60 s: killed instances end, the others advance.
+    // `frames` steps of 1/60 s: finished instances without live children
+    // end, the others advance unless the manager stopped.
     virtual void UpdateEffects(float frames);
 
     static const std::vector<CEffectMng*>& GetManagers();
@@ -70,13 +74,17 @@ public:
     std::size_t GetCreatedCount() const { return m_created.size(); }
 
     std::vector<std::unique_ptr<pel::CTPeaterModel>> m_models;
-    pel::CUICamera* m_camera = nullptr; // not owned
+    pel::geom::Camera* m_camera = nullptr; // not owned; its view orders the draws
     int32_t m_alphaExemptDefault = 0;   // copied into each new instance without parent
     int32_t m_serialCounter = 0;
     float m_alpha = 1.0f;
     float m_screenRotation = 0.0f; // turns screen-space effects about the view axis
     int32_t m_serialModulus = 3;
     uint8_t m_stopped = 0; // child effects nested too deep: no longer advanced
+    // The camera's billboard rotations, turning sprites to face it; the
+    // upright one turns about the vertical only.
+    Eigen::Matrix4f m_billboard = Eigen::Matrix4f::Identity();
+    Eigen::Matrix4f m_uprightBillboard = Eigen::Matrix4f::Identity();
 
 private:
     void Load();

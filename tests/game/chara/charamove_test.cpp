@@ -253,19 +253,19 @@ TEST_F(CharaGround, AStepOnGrassStartsItsEffectOutdoorsOnlyAndTintsOnTheSmallMap
     EXPECT_EQ(chara.StepFoot(foot), 0x40075u);
     ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
     const pel::CTPeater& step = *effects.GetLiveEffects()[0];
-    EXPECT_EQ(step.m_x, 1.0f);
-    EXPECT_EQ(step.m_z, 3.0f);
-    EXPECT_EQ(step.m_scale, 2.0f);
+    EXPECT_EQ(step.basePosition.x(), 1.0f);
+    EXPECT_EQ(step.basePosition.z(), 3.0f);
+    EXPECT_EQ(step.worldScale, Eigen::Vector3f::Constant(2.0f));
 
     const Eigen::Vector4f red(1.0f, 0.0f, 0.0f, 1.0f);
     services.mapId = 44;
     pel::CTPeater* tinted = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
     ASSERT_NE(tinted, nullptr);
-    EXPECT_EQ(tinted->m_colour.g, 0.0f);
+    EXPECT_EQ(tinted->colour.g, 0.0f);
     services.mapId = 10;
     pel::CTPeater* white = chara.SpawnEffectByName("cha_003_rungrass", foot, Eigen::Vector3f::Zero(), red, 1.0f);
     ASSERT_NE(white, nullptr);
-    EXPECT_EQ(white->m_colour.g, 1.0f);
+    EXPECT_EQ(white->colour.g, 1.0f);
     EXPECT_EQ(chara.SpawnEffectByName("no_such_effect", foot, Eigen::Vector3f::Zero(), red, 1.0f), nullptr);
     // A stamped floor has no effect.
     services.grassBelowX.reset();

@@ -73,7 +73,7 @@ TEST_F(SceneDwarfTest, TheWorkEffectShowsOnlyWhileTheMapRuns)
     manager->Unfreeze();
     scene->ShowObjectMarker(46, 4, -8);
     ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
-    EXPECT_EQ(effects.GetLiveEffects()[0]->m_colour.b, 1.0f) << "dwarf 0 is blue";
+    EXPECT_EQ(effects.GetLiveEffects()[0]->colour.b, 1.0f) << "dwarf 0 is blue";
     EXPECT_EQ(manager->GetObject(46)->GetPixelX(), 300) << "the dwarf does not move";
     scene->ShowObjectMarker(53, 0, 0);
     EXPECT_EQ(effects.GetLiveEffects().size(), 1u);

@@ -77,13 +77,13 @@ pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vect
     if (mng == nullptr || name == nullptr) return nullptr;
     pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
     if (effect == nullptr) return nullptr;
-    effect->m_x = position.x();
-    effect->m_y = position.y();
-    effect->m_z = position.z();
+    effect->basePosition.x() = position.x();
+    effect->basePosition.y() = position.y();
+    effect->basePosition.z() = position.z();
     // The instance has one size and no turn of its own.
-    effect->m_scale *= scale;
+    effect->worldScale *= scale;
     const Eigen::Vector4f tint = TintedMap(services.GetRuleMapId()) ? colour : Eigen::Vector4f::Ones();
-    effect->m_colour = {tint.x(), tint.y(), tint.z(), tint.w()};
+    effect->colour = {tint.x(), tint.y(), tint.z(), tint.w()};
     StartEffect(mng, effect);
     return effect;
 }

@@ -37,12 +37,12 @@ pel::CTPeater* StartFieldEffect(const char* name, const Eigen::Vector3f* at, con
     pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
     if (effect == nullptr) return nullptr;
     if (at != nullptr) {
-        effect->m_x = at->x();
-        effect->m_y = at->y();
-        effect->m_z = at->z();
+        effect->basePosition.x() = at->x();
+        effect->basePosition.y() = at->y();
+        effect->basePosition.z() = at->z();
     }
-    effect->m_owner = owner;
-    if (colour != nullptr) effect->m_colour = *colour;
+    effect->sceneModel = owner;
+    if (colour != nullptr) effect->colour = *colour;
     StartEffect(mng, effect);
     return effect;
 }

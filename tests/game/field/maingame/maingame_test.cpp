@@ -322,27 +322,27 @@ TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
     ASSERT_EQ(other.attachedEffects.size(), 1u);
     pel::CTPeater* smoke = model.attachedEffects[0];
     EXPECT_EQ(common->GetLiveEffects().size(), before + 2);
-    EXPECT_EQ(smoke->m_owner, &model);
-    EXPECT_EQ(Eigen::Vector3f(smoke->m_x, smoke->m_y, smoke->m_z), at);
+    EXPECT_EQ(smoke->sceneModel, &model);
+    EXPECT_EQ(smoke->basePosition, at);
 
     const float rgb[3] = {0.5f, 0.25f, 1.0f};
     CMainGameTask::TintStageEffect(smoke, rgb, 0);
-    EXPECT_FLOAT_EQ(smoke->m_colour.g, 0.25f);
-    EXPECT_EQ(smoke->m_draw, 0);
-    EXPECT_FLOAT_EQ(other.attachedEffects[0]->m_colour.g, 1.0f);
+    EXPECT_FLOAT_EQ(smoke->colour.g, 0.25f);
+    EXPECT_EQ(smoke->visible, 0);
+    EXPECT_FLOAT_EQ(other.attachedEffects[0]->colour.g, 1.0f);
     CMainGameTask::TintStageEffect(smoke, rgb, -1);
-    EXPECT_EQ(smoke->m_draw, 0);
+    EXPECT_EQ(smoke->visible, 0);
 
     model.StopAttachedEffects();
     EXPECT_TRUE(model.attachedEffects.empty());
-    EXPECT_EQ(smoke->m_killed, 1);
-    EXPECT_EQ(other.attachedEffects[0]->m_killed, 0);
+    EXPECT_EQ(smoke->finished, 1);
+    EXPECT_EQ(other.attachedEffects[0]->finished, 0);
     common->UpdateEffects(1.0f);
     EXPECT_EQ(common->GetLiveEffects().size(), before + 1);
     // An instance the manager has ended is not written to.
     model.AttachEffect(smoke);
     model.StopAttachedEffects();
-    EXPECT_EQ(other.attachedEffects[0]->m_killed, 0);
+    EXPECT_EQ(other.attachedEffects[0]->finished, 0);
 
     game.reset();
     StartAttachedEffect(model, "fx_smoke", nullptr);

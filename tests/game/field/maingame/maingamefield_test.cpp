@@ -398,12 +398,13 @@ TEST_F(FieldPhaseTest, TheFieldPhaseAdvancesTheEffectsAndEndsKilledOnes)
     pel::CTPeater* kept = StartFieldEffect("fx_smoke", &at, this);
     pel::CTPeater* killed = StartFieldEffect("fx_smoke", &at, this);
     ASSERT_TRUE(kept != nullptr && killed != nullptr);
-    const float age = kept->GetAge();
-    killed->m_killed = 1;
+    kept->SetLife(-1);
+    const float age = kept->time;
+    killed->finished = 1;
     const size_t live = common->GetLiveEffects().size();
     Frame();
     ASSERT_TRUE(InPhase(&F::FieldPhase));
-    EXPECT_GT(kept->GetAge(), age);
+    EXPECT_GT(kept->time, age);
     EXPECT_EQ(common->GetLiveEffects().size(), live - 1);
     game.reset();
 }

@@ -441,9 +441,9 @@ TEST_F(DwarfTest, TheWorkEffectStartsTintedUnlessCatchingUp)
     dwarf->ShowWorkEffect(kFarm, 310, 290);
     ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
     const pel::CTPeater& spark = *effects.GetLiveEffects()[0];
-    EXPECT_EQ(spark.m_colour.r, 1.0f);
-    EXPECT_EQ(spark.m_colour.g, 0.0f);
-    EXPECT_EQ(spark.m_colour.b, 0.0f);
+    EXPECT_EQ(spark.colour.r, 1.0f);
+    EXPECT_EQ(spark.colour.g, 0.0f);
+    EXPECT_EQ(spark.colour.b, 0.0f);
     EXPECT_EQ(sounds.played, std::vector<uint32_t>{0x40059u});
     EXPECT_EQ(static_cast<DwarfObject::DisplayObject*>(dwarf->GetDisplay())->GetEffectCountdown(), 60);
 

@@ -29,10 +29,10 @@ void CMainGameTask::TintStageEffect(const pel::CTPeater* effect, const float* rg
     if (effect == nullptr || rgb == nullptr) return;
     ForEachLiveEffect([&](pel::CTPeater& live) {
         if (!live.IsInChain(effect)) return;
-        live.m_colour.r = rgb[0];
-        live.m_colour.g = rgb[1];
-        live.m_colour.b = rgb[2];
-        if (draw >= 0) live.m_draw = draw != 0 ? 1 : 0;
+        live.colour.r = rgb[0];
+        live.colour.g = rgb[1];
+        live.colour.b = rgb[2];
+        if (draw >= 0) live.visible = draw != 0 ? 1 : 0;
     });
 }
 
@@ -43,8 +43,8 @@ void CMainGameTask::StopStageEffects(const void* owner, const std::vector<pel::C
     // already, so only instances still live are touched.
     ForEachLiveEffect([&](pel::CTPeater& live) {
         for (const pel::CTPeater* effect : attached) {
-            if (&live == effect) live.m_owner = owner;
+            if (&live == effect) live.sceneModel = owner;
         }
-        if (live.m_owner == owner) live.m_killed = 1;
+        if (live.sceneModel == owner) live.finished = 1;
     });
 }
