@@ -321,6 +321,9 @@ TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
     ASSERT_EQ(model.attachedEffects.size(), 1u);
     ASSERT_EQ(other.attachedEffects.size(), 1u);
     pel::CTPeater* smoke = model.attachedEffects[0];
+    // The file's effects set no life: they would end after their first frame.
+    smoke->SetLife(-1);
+    other.attachedEffects[0]->SetLife(-1);
     EXPECT_EQ(common->GetLiveEffects().size(), before + 2);
     EXPECT_EQ(smoke->sceneModel, &model);
     EXPECT_EQ(smoke->basePosition, at);
