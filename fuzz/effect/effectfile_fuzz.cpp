@@ -1,7 +1,8 @@
 // Effect files from any bytes, loaded over a texture cache holding the
 // writer's sample textures: no input may read outside the image. Every
 // node's curve is evaluated at a few times, and the emitter, force and mask
-// records take the node's constant parameters as an instance would.
+// records take the node's constant parameters as an instance would. An
+// instance of each effect takes them as its channels and lives a few frames.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "effect/ceffectmng.h"
 #include "effect/ceffectrecords.h"
+#include "effect/ctpeater.h"
 #include "render/texture/ctexture.h"
 
 namespace {
@@ -28,10 +30,12 @@ struct Cache {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Cache cache;
-    const CEffectMng mng(std::span<const uint8_t>(data, size));
+    CEffectMng mng(std::span<const uint8_t>(data, size));
     const CEffectTexture* texture = mng.GetTextures().empty() ? nullptr : mng.GetTextures()[0].get();
     volatile float sink = 0.0f;
     for (const auto& effect : mng.GetEffects()) {
+        pel::CTPeater instance(effect.get());
+        pel::CTPeater child(effect.get(), nullptr, &instance);
         for (const CEffectNode& node : effect->GetNodes()) {
             for (float t : {-1.0f, 0.0f, 7.5f, 1e9f, INFINITY, NAN}) sink = sink + node.EvaluateCurve(t, 2.0f);
             CEffectEmitter emitter(&node);
@@ -42,12 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 emitter.SetChannel(p.channel, value);
                 force.SetChannel(p.channel, value);
                 mask.SetChannel(p.channel, value, mng);
+                instance.SetChannel(p.channel, value, p.mode);
+                child.SetChannel(p.channel, value, p.mode);
             }
             emitter.RebuildMatrix();
             emitter.SyncCount(25.0f, 2.0f);
             mask.UpdateUv();
             sink = sink + emitter.localMatrix(0, 0) + mask.uvRect[0];
         }
+        for (float dt : {0.0f, 1.0f, 3.5f, 1e30f, NAN}) {
+            instance.Advance(dt);
+            child.Advance(dt, 9);
+        }
+        sink = sink + instance.worldMatrix(0, 0) + instance.drawKey + instance.uvRect[0] + child.drawKey;
         for (const CEffectCommand& c : effect->GetSchedule()) {
             for (uint16_t i = 0; i < c.GetOperandCount(); ++i) sink = sink + float(c.GetOperand(i) & 1);
         }
