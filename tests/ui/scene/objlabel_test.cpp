@@ -388,7 +388,7 @@ TEST_F(LabelObjTest, TheControlTextFamilyWritesTheLabelAtTheNode)
     obj->SetControlNumber(7, nullptr);
     obj->SetItemTextById(28000004, 99);
     EXPECT_EQ(label->m_text, u"now");
-    EXPECT_EQ(g_labelLog, (std::vector<std::string>{"CRUIBaseObj::GetControl nullptr", "CRUIBaseObj::GetControl nullptr"}));
+    EXPECT_EQ(g_labelLog, std::vector<std::string>(2, "CRUIBaseObj::GetControl nullptr"));
 }
 
 TEST_F(LabelObjTest, TheLayoutBindsLabelsThroughTheObject)

@@ -6,9 +6,9 @@
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
 #include "geom/mathkit.h"
+#include "render/device/cdevice.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
-#include "render/device/cdevice.h"
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
 #include "sys/base/log.h"
@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int32_t kNoTool = 103;
+// The empty text that stands for no item.
+constexpr int32_t kEmptyMessage = 28000000;
 
 struct AnimalIconRow {
     int32_t kind;
@@ -363,7 +365,9 @@ void CRUIBaseObj::SetOutlineColor(CAdvUILabel* label, const pel::UIColor& colour
 {
     constexpr float kOutlineWidth = 0.05f;
     constexpr float kOutlineSize = 30.0f;
-    if (label != nullptr && label->GetEdgeEnable()) label->SetOutline(1, ToColor4f(colour), kOutlineWidth, kOutlineSize, true);
+    if (label != nullptr && label->GetEdgeEnable()) {
+        label->SetOutline(1, ToColor4f(colour), kOutlineWidth, kOutlineSize, true);
+    }
 }
 
 pel::CUILabel* CRUIBaseObj::LabelAt(const pel::geom::Transform* node) const
@@ -431,15 +435,12 @@ void CRUIBaseObj::SetControlNumber(int32_t value, const pel::geom::Transform* no
 
 void CRUIBaseObj::SetControlItemName(std::optional<int32_t> item, const pel::geom::Transform* node)
 {
-    SetControlTextById(item ? GetGameStateView()->GetItemNameMessage(*item) : GameStateView::kNoDescriptionMessage,
-                       node);
+    SetControlTextById(item ? GetGameStateView()->GetItemNameMessage(*item) : kEmptyMessage, node);
 }
 
 void CRUIBaseObj::SetControlItemDesc(std::optional<int32_t> item, const pel::geom::Transform* node)
 {
-    SetControlTextById(item ? GetGameStateView()->GetItemDescriptionMessage(*item)
-                            : GameStateView::kNoDescriptionMessage,
-                       node);
+    SetControlTextById(item ? GetGameStateView()->GetItemDescriptionMessage(*item) : kEmptyMessage, node);
 }
 
 void CRUIBaseObj::SetControlColorAt(const pel::geom::Transform* node, const pel::UIColor& colour)

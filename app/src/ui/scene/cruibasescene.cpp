@@ -16,7 +16,6 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cruisortbase.h"
 #include "ui/cuicontrol.h"
-#include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/uiscenelinks.h"
@@ -128,15 +127,14 @@ CRUIBaseScene::~CRUIBaseScene()
     }
 
     // Tap buttons belong to their touch objects, which remove them when
-    // they go; every other control is the scene's, the objects' scroll
-    // bars too (they go while the models they hang on still exist). A
-    // control listed twice is deleted once.
+    // they go; every other control is the scene's. A control listed twice
+    // is deleted once.
     std::vector<pel::CUIControl*> controls = m_uiManager->m_controls;
     std::sort(controls.begin(), controls.end());
     controls.erase(std::unique(controls.begin(), controls.end()), controls.end());
     m_uiManager->Clear();
     for (pel::CUIControl* c : controls) {
-        if (c != nullptr && (c->IsBasicControl() || dynamic_cast<pel::CUIScrollBar*>(c) != nullptr)) delete c;
+        if (c != nullptr && c->IsBasicControl()) delete c;
     }
 
     m_ownedObjects.clear();
