@@ -228,6 +228,21 @@ TEST_F(LabelObjTest, ALabelSitsOnItsTextNodeAndReplacesItsColourNode)
     EXPECT_EQ(label->m_labelFlags & 0x0F, 2);
 }
 
+TEST_F(LabelObjTest, TheModelDrawsTheBackgroundWithTheTextAndNotTheReplacedMesh)
+{
+    pel::SetNodeVisible(Node(kNameBg), false);
+    const auto draws = [&] {
+        const size_t before = DrawCount();
+        model->Draw(*ctx, camera);
+        return DrawCount() - before;
+    };
+    const size_t bare = draws();
+    ASSERT_NE(obj->CreateLabel(Desc(kNameText)), nullptr);
+    EXPECT_EQ(draws(), bare + 1) << "the background shows under the text";
+    ASSERT_NE(obj->CreateLabel(Desc(kFbText)), nullptr);
+    EXPECT_EQ(draws(), bare) << "the text area's mesh gives way to the text";
+}
+
 TEST_F(LabelObjTest, AnFbTextNodeTakesItsAreaTintAsOutlineAndClearsIt)
 {
     const pel::CMaterial* area = MaterialOf(kFbArea);
