@@ -15,7 +15,14 @@ int Layout::AddNode(const std::string& name, int parent, std::array<float, 3> tr
 void Layout::AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters)
 {
     if (node < 0 || node >= int(m_nodes.size())) throw std::out_of_range("uilayout: no such node");
-    m_meshes.push_back({node, min, max, std::move(parameters)});
+    m_meshes.push_back({node, min, max, std::move(parameters), {}});
+}
+
+void Layout::AddTexturedMesh(int node, std::array<float, 3> min, std::array<float, 3> max, const std::string& texture,
+                             std::vector<Parameter> parameters)
+{
+    AddMesh(node, min, max, std::move(parameters));
+    m_meshes.back().texture = texture;
 }
 
 int Layout::AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode)
@@ -79,6 +86,11 @@ zemw::Bytes Layout::Build() const
                           zemw::String("SNAM", m_shader)});
         for (const Parameter& p : mesh.parameters) {
             matr.Add(zemw::Chunk("UNIF", {}, {zemw::String("NAME", p.name), zemw::UniformValue(p.values)}));
+        }
+        if (!mesh.texture.empty()) {
+            matr.Add(zemw::Chunk("SAMP", {},
+                                 {zemw::String("NAME", "g_tex"), zemw::String("TXFM", mesh.texture),
+                                  zemw::Sampler(1, 1)}));
         }
         modl.Add(std::move(matr));
     }

@@ -39,6 +39,9 @@ public:
     // A mesh on the node with that box, drawn by a material of its own with
     // the given parameters.
     void AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters = {});
+    // The same, its material binding one texture of that name.
+    void AddTexturedMesh(int node, std::array<float, 3> min, std::array<float, 3> max, const std::string& texture,
+                         std::vector<Parameter> parameters = {});
     // Answers the animation's index in the model.
     int AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode);
     void AddTranslation(int animation, int node, std::vector<TranslationKey> keys);
@@ -63,6 +66,7 @@ private:
         std::array<float, 3> min{0, 0, 0};
         std::array<float, 3> max{0, 0, 0};
         std::vector<Parameter> parameters;
+        std::string texture;
     };
     struct Track {
         int node = 0;

@@ -290,4 +290,24 @@ bool CUIModel::HitTestNodeProjectedAnyOrder(const geom::Transform* node, float x
            y <= std::max(a.y(), b.y());
 }
 
+void CUIModel::BindTextLabels(const UITextLabelMaker& make, const UITextLabelBinding* bindings, int count)
+{
+    if (!make || !bindings) return;
+    for (int i = 0; i < count; ++i) make(*this, bindings[i]);
+}
+
+void CUIModel::BindPosTxtLabels(const UITextLabelMaker& make, int align)
+{
+    constexpr int32_t kPlaceholderMessage = 28000001;
+    if (!make) return;
+    // Only the layout's own nodes, as they were before the first label.
+    const size_t count = m_nodes.size();
+    for (size_t i = 0; i < count; ++i) {
+        const CBone* node = GetNode(i);
+        if (node && node->GetName().find("pos_txt") != std::string::npos) {
+            make(*this, {static_cast<int32_t>(i), align, kPlaceholderMessage});
+        }
+    }
+}
+
 } // namespace pel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,18 @@ struct UIColor {
     float a = 1.0f;
 };
 
+// One text label a screen asks of a layout: {text node index, align,
+// message id}.
+struct UITextLabelBinding {
+    int32_t node = 0;
+    int32_t align = -1;
+    int32_t messageId = 0;
+};
+
+class CUIModel;
+// Makes one label on a node of the model: the window object's label maker.
+using UITextLabelMaker = std::function<void(CUIModel& model, const UITextLabelBinding& binding)>;
+
 class CUIModel : public CModel {
 public:
     CUIModel() = default;
@@ -106,6 +119,12 @@ public:
     static bool HitTestNodeProjected(const geom::Transform* node, float x, float y);
     // The same with the corners taken in either order.
     static bool HitTestNodeProjectedAnyOrder(const geom::Transform* node, float x, float y);
+
+    // Text labels through a window object's maker: one per binding, and
+    // one per "pos_txt" node in node order with the placeholder message
+    // 28000001.
+    void BindTextLabels(const UITextLabelMaker& make, const UITextLabelBinding* bindings, int count);
+    void BindPosTxtLabels(const UITextLabelMaker& make, int align);
 
     std::vector<MotionTrack> m_motionTracks;
     std::vector<UIKeyGlyph> m_keyGlyphs;

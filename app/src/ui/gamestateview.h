@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // One rucksack slot, tool slot or house stack as the UI reads it. An empty
 // item slot holds item 421, an empty tool slot tool 103; a variant of -1
@@ -98,6 +99,9 @@ public:
     virtual int32_t GetItemDescriptionMessage(int32_t /*item*/) const { return kNoDescriptionMessage; }
     virtual int32_t GetToolNameMessage(int32_t /*tool*/) const { return kNoNameMessage; }
     virtual int32_t GetToolDescriptionMessage(int32_t /*tool*/) const { return kNoDescriptionMessage; }
+    // The icon texture names; "" for none.
+    virtual std::string GetItemIconName(int32_t /*item*/) const { return {}; }
+    virtual std::string GetToolIconName(int32_t /*tool*/) const { return {}; }
 
     // Pet place i while it is usable at the house level and filled.
     virtual std::optional<PetPlace> GetPetPlace(int32_t /*index*/) const { return std::nullopt; }

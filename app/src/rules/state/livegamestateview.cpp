@@ -186,6 +186,10 @@ int32_t LiveGameStateView::GetToolDescriptionMessage(int32_t tool) const
     return ToolTable::GetDescriptionMessageId(tool);
 }
 
+std::string LiveGameStateView::GetItemIconName(int32_t item) const { return ItemTable::GetIconName(item); }
+
+std::string LiveGameStateView::GetToolIconName(int32_t tool) const { return ToolTable::GetIconName(tool); }
+
 std::optional<PetPlace> LiveGameStateView::GetPetPlace(int32_t index) const
 {
     const FarmMainData* data = GetLiveFarmMainData();

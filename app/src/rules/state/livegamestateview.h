@@ -44,6 +44,8 @@ public:
     int32_t GetItemDescriptionMessage(int32_t item) const override;
     int32_t GetToolNameMessage(int32_t tool) const override;
     int32_t GetToolDescriptionMessage(int32_t tool) const override;
+    std::string GetItemIconName(int32_t item) const override;
+    std::string GetToolIconName(int32_t tool) const override;
 
     std::optional<PetPlace> GetPetPlace(int32_t index) const override;
     int32_t GetHouseLevel() const override;

@@ -3,20 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/talk/cadvuilabel.h"
+#include "game/talk/cmessage.h"
 #include "geom/mathkit.h"
+#include "render/device/cdevice.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
 #include "sys/base/log.h"
+#include "sys/string/strconv.h"
+#include "ui/cruisortbase.h"
 #include "ui/cuimanager.h"
+#include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/stockqueries.h"
 
 namespace {
 
 constexpr int32_t kNoTool = 103;
+// The empty text that stands for no item.
+constexpr int32_t kEmptyMessage = 28000000;
 
 struct AnimalIconRow {
     int32_t kind;
@@ -51,10 +60,51 @@ pel::CBone* NodeAt(pel::CUIShopModel* model, int node)
     return model != nullptr && node >= 0 ? model->GetNode(static_cast<size_t>(node)) : nullptr;
 }
 
+pel::CMeshDraw* FirstMeshOf(const pel::CBone* bone)
+{
+    return bone == nullptr || bone->m_meshes.empty() ? nullptr : bone->m_meshes.front();
+}
+
 pel::CMaterial* FirstMaterialOf(const pel::CBone* bone)
 {
-    if (bone == nullptr || bone->m_meshes.empty() || bone->m_meshes.front() == nullptr) return nullptr;
-    return bone->m_meshes.front()->m_material;
+    pel::CMeshDraw* mesh = FirstMeshOf(bone);
+    return mesh != nullptr ? mesh->m_material : nullptr;
+}
+
+// The cache answers its fallback for a name it does not hold; that is no
+// texture of that name.
+pel::CTexture* CachedTexture(const std::string& name)
+{
+    pel::CTexture* texture = pel::FindTexture(name);
+    if (texture == nullptr) return nullptr;
+    if (texture == pel::GetTextureFallback() && texture->m_name != name) return nullptr;
+    return texture;
+}
+
+pel::MaterialSampler* FirstBindingOf(pel::CMaterial* material)
+{
+    return material != nullptr && !material->m_textures.empty() ? &material->m_textures.front() : nullptr;
+}
+
+// The first `count` values of the material's parameter, or null when it
+// has fewer.
+float* ParamValues(const pel::CMaterial* material, std::string_view name, uint32_t count)
+{
+    if (material == nullptr) return nullptr;
+    for (const pel::MaterialParameter& p : material->m_parameters) {
+        if (p.name == name && p.value != nullptr && p.count >= count) return p.value;
+    }
+    return nullptr;
+}
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+pel::Color4f ToColor4f(const pel::UIColor& c) { return {c.r, c.g, c.b, c.a}; }
+
+std::u16string MessageText(int32_t messageId)
+{
+    CMessage* store = CMessage::GetInstance();
+    return store != nullptr ? store->GetText(static_cast<uint32_t>(messageId)) : std::u16string();
 }
 
 // The object itself or the nearest ancestor that has a model; null when
@@ -115,8 +165,11 @@ bool CRUIBaseObj::IsDrawnInPass(int pass) const
 
 void CRUIBaseObj::ApplyAlphaToLabels()
 {
-    // The object's labels come with the window labels; with none there is
-    // nothing to give the alpha to.
+    if (m_labels.empty()) return;
+    const float alpha = GetAlphaInTree();
+    if (alpha == m_appliedAlpha) return;
+    for (CAdvUILabel* label : m_labels) label->SetAlpha(alpha);
+    m_appliedAlpha = alpha;
 }
 
 void CRUIValueTime::Start(float newTarget, float frames)
@@ -161,6 +214,21 @@ void CRUIColorLerp::Step()
     for (int i = 0; i < 4; ++i) color[i] += (targetColor[i] - color[i]) * rate;
 }
 
+CRUIColorLerp::~CRUIColorLerp() { pel::DestroyPrimitiveBatch(batch); }
+
+void CRUIColorLerp::Draw(pel::CContext& context, const Eigen::Matrix4f& matrix)
+{
+    pel::CDevice* device = pel::CDevice::GetInstance();
+    if (color[3] <= 0.0f || device == nullptr) return;
+    if (batch.capacity == 0) pel::SetupPrimitiveBatch(batch, 1);
+    const float w = static_cast<float>(device->m_width) * 0.5f;
+    const float h = static_cast<float>(device->m_height) * 0.5f;
+    const pel::Color4f c{color[0], color[1], color[2], color[3]};
+    pel::AddBatchLine(batch, Eigen::Vector3f(-w, -h, 0.0f), Eigen::Vector3f(w, h, 0.0f), c, c, false);
+    batch.matrix = matrix;
+    pel::DrawPrimitiveBatch(batch, context);
+}
+
 bool CRUIBaseObj::IsSelectable() const
 {
     bool visible = true;
@@ -196,6 +264,216 @@ pel::CUIControl* CRUIBaseObj::GetControl(const pel::geom::Transform* node) const
     return m_scene != nullptr ? m_scene->GetUIManager().FindControl(node) : nullptr;
 }
 
+CAdvUILabel* CRUIBaseObj::CreateLabel(const SLabelDesc& desc, std::function<bool()> visibleQuery,
+                                      std::function<bool()> disabledQuery)
+{
+    constexpr float kOutlineWidth = 0.05f;
+    constexpr float kOutlineSize = 30.0f;
+    constexpr uint32_t kOutlinedSizeFactor = 4;
+
+    pel::CUIShopModel* model = desc.model;
+    const int32_t i = desc.textNodeIndex;
+    const int32_t s = desc.nodeStep;
+    pel::CBone* textNode = desc.textNode != nullptr ? desc.textNode : NodeAt(model, i);
+    if (m_scene == nullptr || model == nullptr || textNode == nullptr) {
+        pel::log::Line(nullptr, "CRUIBaseObj::CreateLabel nullptr");
+        return nullptr;
+    }
+    pel::CBone* colorNode = desc.colorNode != nullptr ? desc.colorNode : NodeAt(model, i + s + 1);
+    const std::string& textName = textNode->GetName();
+    const bool outlined = Contains(textName, "FB");
+    const uint32_t size = outlined ? desc.sizeOption * kOutlinedSizeFactor : desc.sizeOption;
+    pel::CBone* background = desc.backgroundNode;
+    if (background == nullptr) {
+        pel::CBone* candidate = NodeAt(model, i + s + 3);
+        if (candidate != nullptr && Contains(candidate->GetName(), "obj_txt_bg")) background = candidate;
+    }
+
+    auto* label = new CAdvUILabel();
+    label->Setup(model, textName, false, static_cast<int>(size), false);
+    label->SetClipEnabled(desc.clip != 0);
+    label->SetVisible(true);
+    if (desc.align != -1) label->SetAlign(desc.align);
+
+    pel::Color4f modelColour;
+    pel::Color4f outlineColour;
+    if (pel::CMaterial* material = FirstMaterialOf(colorNode)) {
+        if (const float* base = ParamValues(material, "BaseColor", 3)) {
+            modelColour = {base[0], base[1], base[2], 1.0f};
+            label->SetColor(base[0], base[1], base[2], 1.0f);
+        }
+        if (outlined) {
+            float* add = ParamValues(material, "AddColor", 3);
+            auto kept = model->m_textAreaColours.find(material);
+            if (kept == model->m_textAreaColours.end()) {
+                // Kept as the model keeps its text areas' colours: the tint
+                // the node gives its mesh.
+                const pel::UIColor tint = add != nullptr ? pel::UIColor{add[0], add[1], add[2], 1.0f} : pel::UIColor{};
+                kept = model->m_textAreaColours.emplace(material, tint).first;
+            }
+            outlineColour = ToColor4f(kept->second);
+            if (add != nullptr) add[0] = add[1] = add[2] = 0.0f;
+        }
+    }
+    if (outlined) {
+        label->SetEdgeEnable(true);
+        label->SetOutline(0, pel::Color4f{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, kOutlineSize, true);
+        label->SetOutline(1, outlineColour, kOutlineWidth, kOutlineSize, true);
+    }
+
+    label->SetMessage(static_cast<uint32_t>(desc.messageId));
+    // The model draws the label in its node's place, never the manager.
+    label->SetVisible(false);
+    label->m_visibleQuery = visibleQuery ? std::move(visibleQuery) : std::function<bool()>([this] {
+        return IsVisibleInTree();
+    });
+    label->m_overlayQuery = disabledQuery ? std::move(disabledQuery) : std::function<bool()>([this] {
+        return IsDisabledInTree();
+    });
+
+    if (pel::CBone* shown = background != nullptr ? background : colorNode) {
+        pel::SetNodeVisible(shown, true);
+        model->AttachLabel(FirstMeshOf(shown), label, background != nullptr);
+    }
+
+    m_scene->GetUIManager().AddControl(label);
+    m_labels.push_back(label);
+    m_labelModelColours.push_back(modelColour);
+    return label;
+}
+
+std::function<void(pel::CUIModel&, const pel::UITextLabelBinding&)> CRUIBaseObj::LabelMaker()
+{
+    return [this](pel::CUIModel& model, const pel::UITextLabelBinding& binding) {
+        SLabelDesc desc;
+        desc.model = dynamic_cast<pel::CUIShopModel*>(&model);
+        desc.textNodeIndex = binding.node;
+        desc.nodeStep = 0;
+        desc.messageId = binding.messageId;
+        desc.align = binding.align;
+        desc.sizeOption = 256;
+        CreateLabel(desc);
+    };
+}
+
+pel::Color4f CRUIBaseObj::GetLabelModelColor(size_t index) const
+{
+    return index < m_labelModelColours.size() ? m_labelModelColours[index] : pel::Color4f{};
+}
+
+void CRUIBaseObj::SetOutlineColor(CAdvUILabel* label, const pel::UIColor& colour)
+{
+    constexpr float kOutlineWidth = 0.05f;
+    constexpr float kOutlineSize = 30.0f;
+    if (label != nullptr && label->GetEdgeEnable()) {
+        label->SetOutline(1, ToColor4f(colour), kOutlineWidth, kOutlineSize, true);
+    }
+}
+
+pel::CUILabel* CRUIBaseObj::LabelAt(const pel::geom::Transform* node) const
+{
+    return dynamic_cast<pel::CUILabel*>(GetControl(node));
+}
+
+const pel::geom::Transform* CRUIBaseObj::NodeOf(int nodeIndex) const { return NodeAt(m_model, nodeIndex); }
+
+void CRUIBaseObj::ShowText(const pel::geom::Transform* node, std::u16string text, bool markup,
+                           const pel::UIColor* colour, bool refresh)
+{
+    pel::CUILabel* label = LabelAt(node);
+    if (label == nullptr) return;
+    if (markup) {
+        if (auto* adv = dynamic_cast<CAdvUILabel*>(label)) {
+            adv->ClearMarkupRuns();
+            adv->ApplyMarkup(text, nullptr);
+        }
+    }
+    label->SetTextW(text);
+    if (colour != nullptr) label->SetColor(colour->r, colour->g, colour->b, colour->a);
+    if (refresh) label->Update();
+}
+
+void CRUIBaseObj::SetControlTextById(int32_t messageId, const pel::geom::Transform* node, const pel::UIColor* colour,
+                                     bool refresh)
+{
+    if (LabelAt(node) == nullptr) return;
+    ShowText(node, MessageText(messageId), true, colour, refresh);
+}
+
+void CRUIBaseObj::SetItemTextById(int32_t messageId, int nodeIndex, const pel::UIColor* colour, bool refresh)
+{
+    SetControlTextById(messageId, NodeOf(nodeIndex), colour, refresh);
+}
+
+void CRUIBaseObj::SetControlText(const std::u16string& text, const pel::geom::Transform* node,
+                                 const pel::UIColor* colour, bool refresh)
+{
+    ShowText(node, text, false, colour, refresh);
+}
+
+void CRUIBaseObj::SetItemText(const std::u16string& text, int nodeIndex, const pel::UIColor* colour, bool refresh)
+{
+    SetControlText(text, NodeOf(nodeIndex), colour, refresh);
+}
+
+void CRUIBaseObj::SetControlTextNarrow(std::string_view text, const pel::geom::Transform* node,
+                                       const pel::UIColor* colour, bool refresh)
+{
+    ShowText(node, pel::MultiByteToWide(text), true, colour, refresh);
+}
+
+void CRUIBaseObj::SetItemTextNarrow(std::string_view text, int nodeIndex, const pel::UIColor* colour, bool refresh)
+{
+    SetControlTextNarrow(text, NodeOf(nodeIndex), colour, refresh);
+}
+
+void CRUIBaseObj::SetControlNumber(int32_t value, const pel::geom::Transform* node)
+{
+    const std::string digits = std::to_string(value);
+    ShowText(node, std::u16string(digits.begin(), digits.end()), false, nullptr, false);
+}
+
+void CRUIBaseObj::SetControlItemName(std::optional<int32_t> item, const pel::geom::Transform* node)
+{
+    SetControlTextById(item ? GetGameStateView()->GetItemNameMessage(*item) : kEmptyMessage, node);
+}
+
+void CRUIBaseObj::SetControlItemDesc(std::optional<int32_t> item, const pel::geom::Transform* node)
+{
+    SetControlTextById(item ? GetGameStateView()->GetItemDescriptionMessage(*item) : kEmptyMessage, node);
+}
+
+void CRUIBaseObj::SetControlColorAt(const pel::geom::Transform* node, const pel::UIColor& colour)
+{
+    if (pel::CUILabel* label = LabelAt(node)) label->SetColor(colour.r, colour.g, colour.b, colour.a);
+}
+
+void CRUIBaseObj::SetControlMarkupEnabled(int nodeIndex, bool on) { SetControlMarkupEnabledAt(NodeOf(nodeIndex), on); }
+
+void CRUIBaseObj::SetControlMarkupEnabledAt(const pel::geom::Transform* node, bool on)
+{
+    if (auto* label = dynamic_cast<CAdvUILabel*>(GetControl(node))) label->m_markupEnabled = on;
+}
+
+pel::CUIScrollBar* CRUIBaseObj::SetScrollBar(int nodeIndex, CRUISortBase* sorter)
+{
+    if (m_model == nullptr || m_scene == nullptr) return nullptr;
+    pel::CUIManager& manager = m_scene->GetUIManager();
+    if (m_scrollBar != nullptr) {
+        manager.RemoveControl(m_scrollBar);
+        if (m_model->m_scrollBar == m_scrollBar) m_model->m_scrollBar = nullptr;
+        delete m_scrollBar;
+        m_scrollBar = nullptr;
+    }
+    pel::CUIScrollBar* bar = pel::CUIScrollBar::CreateForList(m_model, nodeIndex, true, &manager, sorter);
+    bar->m_visibleQuery = [this] { return IsVisibleInTree(); };
+    bar->m_alphaQuery = [this] { return GetAlphaInTree(); };
+    bar->m_overlayQuery = [this] { return IsDisabledInTree(); };
+    m_model->AttachScrollBar(bar);
+    m_scrollBar = bar;
+    return bar;
+}
+
 void CRUIBaseObj::SetItemPosition(int node, float x, float y, float z)
 {
     if (pel::CBone* bone = NodeAt(m_model, node)) bone->m_translation = Eigen::Vector3f(x, y, z);
@@ -219,12 +497,51 @@ bool CRUIBaseObj::SetAnimalIcon(int32_t kind, int32_t value, int node)
 {
     const char* name = AnimalIconName(kind, value);
     if (name == nullptr) return false;
-    pel::CMaterial* material = FirstMaterialOf(NodeAt(m_model, node));
-    pel::CTexture* texture = pel::FindTexture(name);
-    if (material != nullptr && texture != nullptr && !material->m_textures.empty()) {
-        material->m_textures.front().texture = texture;
-    }
+    SetItemTexture(name, node);
     return true;
+}
+
+pel::MaterialSampler* CRUIBaseObj::SetItemTexture(const std::string& name, int node)
+{
+    pel::MaterialSampler* binding = FirstBindingOf(FirstMaterialOf(NodeAt(m_model, node)));
+    if (binding == nullptr) return nullptr;
+    if (pel::CTexture* texture = CachedTexture(name)) binding->texture = texture;
+    return binding;
+}
+
+void CRUIBaseObj::SetNodeTextureName(pel::CTexture* texture, int node)
+{
+    pel::MaterialSampler* binding = FirstBindingOf(FirstMaterialOf(NodeAt(m_model, node)));
+    if (binding != nullptr && texture != nullptr) binding->texture = texture;
+}
+
+void CRUIBaseObj::SetItemIconByName(std::optional<int32_t> item, int node)
+{
+    SetItemTexture(item ? GetGameStateView()->GetItemIconName(*item) : std::string("tofu"), node);
+}
+
+void CRUIBaseObj::SetToolIcon(int32_t toolKind, int node, int32_t n)
+{
+    const int32_t tool = FindOwnedTool(toolKind, n);
+    if (tool == kNoTool) return;
+    SetItemTexture(GetGameStateView()->GetToolIconName(tool), node);
+}
+
+void CRUIBaseObj::SetNodeBoxScale(int node, float factor)
+{
+    pel::CMeshDraw* mesh = FirstMeshOf(NodeAt(m_model, node));
+    if (mesh == nullptr) return;
+    const auto stored = m_model->m_meshBoxes.find(mesh);
+    if (stored == m_model->m_meshBoxes.end()) return;
+    // The model starts every stored box empty; the first scaling keeps the
+    // mesh's own box there, so scalings never compound.
+    pel::geom::Aabb& box = stored->second;
+    if (box.min.isZero() && box.max.isZero()) {
+        box.min = mesh->min;
+        box.max = mesh->max;
+    }
+    mesh->min = box.min * factor;
+    mesh->max = box.max * factor;
 }
 
 int32_t CRUIBaseObj::FindOwnedTool(int32_t toolKind, int32_t n)
