@@ -236,6 +236,14 @@ TEST_F(MoodIconTest, TheIconStandsOverTheCharactersHeadOnTheScreen)
     EXPECT_FLOAT_EQ(a->screen.x(), -4.0f);
     EXPECT_FLOAT_EQ(a->screen.y(), 1.5f);
     EXPECT_FLOAT_EQ(a->model->m_root.m_translation.x(), -4.0f);
+
+    // A camera that puts the point on its own plane (clip w 0) leaves the
+    // icon where it stood.
+    field.m_viewProjection.row(3).setZero();
+    Updates(1);
+    EXPECT_FLOAT_EQ(a->screen.x(), -4.0f);
+    EXPECT_FLOAT_EQ(a->screen.y(), 1.5f);
+    EXPECT_TRUE(a->active);
 }
 
 TEST_F(MoodIconTest, AFinderTakesTheLookUpFromTheCharacterManager)
