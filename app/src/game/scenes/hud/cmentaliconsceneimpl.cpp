@@ -43,7 +43,6 @@ constexpr std::array<TypeRow, CMentalIconScene::kTypeCount> kTypes = {{
 
 constexpr int32_t kTypeSilence = 6;
 constexpr int32_t kTypeSleep = 8;
-constexpr int32_t kTypeDelicious = 9;
 constexpr int32_t kTypeBadTaste = 10;
 constexpr int32_t kTypeNoBalloonTail = 12;
 // The sheet is four cells wide, read row by row.
