@@ -12,17 +12,11 @@ int Layout::AddNode(const std::string& name, int parent, std::array<float, 3> tr
     return int(m_nodes.size()) - 1;
 }
 
-void Layout::AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters)
+void Layout::AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters,
+                     std::string texture)
 {
     if (node < 0 || node >= int(m_nodes.size())) throw std::out_of_range("uilayout: no such node");
-    m_meshes.push_back({node, min, max, std::move(parameters), {}});
-}
-
-void Layout::AddTexturedMesh(int node, std::array<float, 3> min, std::array<float, 3> max, const std::string& texture,
-                             std::vector<Parameter> parameters)
-{
-    AddMesh(node, min, max, std::move(parameters));
-    m_meshes.back().texture = texture;
+    m_meshes.push_back({node, min, max, std::move(parameters), std::move(texture)});
 }
 
 int Layout::AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode)
@@ -89,7 +83,7 @@ zemw::Bytes Layout::Build() const
         }
         if (!mesh.texture.empty()) {
             matr.Add(zemw::Chunk("SAMP", {},
-                                 {zemw::String("NAME", "g_tex"), zemw::String("TXFM", mesh.texture),
+                                 {zemw::String("NAME", "Texture"), zemw::String("TXFM", mesh.texture),
                                   zemw::Sampler(1, 1)}));
         }
         modl.Add(std::move(matr));

@@ -37,11 +37,9 @@ public:
     // the top of the tree.
     int AddNode(const std::string& name, int parent = -1, std::array<float, 3> translation = {0, 0, 0});
     // A mesh on the node with that box, drawn by a material of its own with
-    // the given parameters.
-    void AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters = {});
-    // The same, its material binding one texture of that name.
-    void AddTexturedMesh(int node, std::array<float, 3> min, std::array<float, 3> max, const std::string& texture,
-                         std::vector<Parameter> parameters = {});
+    // the given parameters and, when named, one texture binding.
+    void AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters = {},
+                 std::string texture = {});
     // Answers the animation's index in the model.
     int AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode);
     void AddTranslation(int animation, int node, std::vector<TranslationKey> keys);

@@ -115,6 +115,10 @@ public:
 
     // The active player goes back to standing idle with empty hands.
     virtual void ReturnPlayerToIdle() {}
+
+    // The field's map manager is frozen (an event controls the field);
+    // false without one.
+    virtual bool IsMapFrozen() const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -68,7 +68,7 @@ pel::uilayout::Layout LabelLayout()
     mesh("sub_FB_plain");
     mesh("plain_colour", {{"AddColor", {0.7f, 0.1f, 0.1f, 0.0f}}});
     mesh("pos_txt_last");
-    l.AddTexturedMesh(l.AddNode("icon"), {0, 0, 0}, {1, 1, 0}, "tex_start");
+    l.AddMesh(l.AddNode("icon"), {0, 0, 0}, {1, 1, 0}, {}, "tex_start");
     l.AddMesh(l.AddNode("box"), {0, 0, 0}, {1, 2, 0});
     return l;
 }

@@ -1,5 +1,6 @@
 #include "game/talk/cadvscene.h"
 
+#include "game/talk/cmentaliconscene.h"
 #include "game/talk/cmessage.h"
 
 CAdvScene::~CAdvScene() = default;
@@ -39,4 +40,16 @@ void CAdvScene::ShowMessageScaled(int32_t messageId, float /*mode*/, bool /*canc
     const int32_t id = messageId > kLastMessageId ? kMissingMessageId : messageId;
     CMessage* store = CMessage::GetInstance();
     m_text = store != nullptr ? store->GetText(static_cast<uint32_t>(id)) : std::u16string();
+}
+
+void CAdvScene::ShowMoodIcon(CCharaBase* chara, int32_t icon, int32_t loop, int32_t silent)
+{
+    if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) {
+        icons->ShowCharaIcon(chara, icon, loop != 0, -1.0f, silent != 0);
+    }
+}
+
+void CAdvScene::HideCharaMoodIcon(CCharaBase* chara)
+{
+    if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->HideCharaIcon(chara);
 }

@@ -151,10 +151,11 @@ public:
     // Plates outside 0..9 are ignored.
     virtual void SetNamePlate(int32_t /*plate*/, std::u16string_view /*text*/) {}
 
-    // The mood icon over a character (icon types 0..15) and its removal;
-    // nothing while there is no icon scene.
-    virtual void ShowMoodIcon(CCharaBase* /*chara*/, int32_t /*icon*/, int32_t /*kind*/, int32_t /*extra*/) {}
-    virtual void HideCharaMoodIcon(CCharaBase* /*chara*/) {}
+    // The mood icon over a character (icon types 0..15; `loop` and
+    // `silent` as flags), with no time-out, and its removal; nothing while
+    // there is no icon scene.
+    virtual void ShowMoodIcon(CCharaBase* chara, int32_t icon, int32_t loop, int32_t silent);
+    virtual void HideCharaMoodIcon(CCharaBase* chara);
 
 private:
     int32_t m_mode = 0;

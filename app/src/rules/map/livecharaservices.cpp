@@ -32,11 +32,13 @@ FarmMainMapManager_Implement* RunningFarmManager()
 
 bool LiveCharaServices::HasMainGame() const { return CTaskMainGame::GetInstance() != nullptr; }
 
-bool LiveCharaServices::IsMapFrozen() const
+bool IsRunningMapFrozen()
 {
     const FarmMainMapManager_Implement* manager = RunningFarmManager();
     return manager != nullptr && manager->IsFrozen();
 }
+
+bool LiveCharaServices::IsMapFrozen() const { return IsRunningMapFrozen(); }
 
 bool LiveCharaServices::FindTalkObject(int32_t index, TalkObject& out) const
 {

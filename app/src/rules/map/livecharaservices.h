@@ -4,6 +4,10 @@
 
 namespace FARMMAIN::MAP {
 
+// The registered farm map manager is frozen (an event controls the
+// field); false without one. Both doors answer the freeze from here.
+bool IsRunningMapFrozen();
+
 // The characters' services over the running game: the main game task, the
 // registered map manager and its objects, the HUD's action guide.
 class LiveCharaServices : public CharaServices {

@@ -2,6 +2,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
@@ -227,5 +228,7 @@ void LiveGameStateView::ReturnPlayerToIdle()
     if (GetLiveFarmMainData() == nullptr) return;
     if (CPlayer* player = GetActivePlayer()) player->ResetToIdle();
 }
+
+bool LiveGameStateView::IsMapFrozen() const { return MAP::IsRunningMapFrozen(); }
 
 } // namespace FARMMAIN

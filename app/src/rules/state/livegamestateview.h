@@ -55,6 +55,8 @@ public:
     void OrderBuilding(int32_t code, int32_t days) override;
 
     void ReturnPlayerToIdle() override;
+
+    bool IsMapFrozen() const override;
 };
 
 } // namespace FARMMAIN

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/talk/localizedfile.h"
 #include "sys/csingleton.h"
 
 namespace pel {
@@ -140,15 +141,6 @@ private:
 
     bool m_messagesAvailable = false;
 };
-
-// The language ending of a localised file name: "_us", "_fr", "_es",
-// "_de", "_kr", "_tw", "_cn" for 1, 2, 3, 4, 9, 10, 11, "_ja" for every
-// other index. -1 stands for the message store's language.
-const char* GetLanguageSuffix(int language);
-// The name with its first "_LANG" replaced by the language's ending.
-std::string LocalizeTextureName(const std::string& name, int language);
-// The cached texture of the localised name, or the cache's fallback.
-pel::CTexture* FindLocalizedTexture(const std::string& name, int language);
 
 // The field message shown through the resident message task (10001).
 void ShowFieldMessage(int messageId);

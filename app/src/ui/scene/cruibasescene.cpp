@@ -138,8 +138,7 @@ CRUIBaseScene::~CRUIBaseScene()
     }
 
     m_ownedObjects.clear();
-    for (pel::CUIShopModel* model : m_models) pel::ReleaseDeferred(model);
-    m_models.clear();
+    ReleaseModels();
 
     if (auto remove = GetUiSceneLinks().removeOpenScene) remove(this);
     // The remaining members go in reverse order: the touch objects and
@@ -259,10 +258,21 @@ pel::CUIShopModel* CRUIBaseScene::LoadModel(std::string_view name, int priority)
     model->m_name = std::string(name);
     model->m_drawPriority = priority;
     m_models.push_back(model);
+    SortModels();
+    return model;
+}
+
+void CRUIBaseScene::SortModels()
+{
     std::stable_sort(m_models.begin(), m_models.end(), [](const pel::CUIShopModel* a, const pel::CUIShopModel* b) {
         return a->m_drawPriority < b->m_drawPriority;
     });
-    return model;
+}
+
+void CRUIBaseScene::ReleaseModels()
+{
+    for (pel::CUIShopModel* model : m_models) pel::ReleaseDeferred(model);
+    m_models.clear();
 }
 
 pel::CUIShopModel* CRUIBaseScene::LoadObjModel(const WindowModelDesc& desc, int priority, CRUIBaseObj* object)

@@ -150,6 +150,10 @@ protected:
     void SetUpdateFunc(UpdateFunc func) { m_updateFunc = func; }
     // Replaces the button guide (the base's OnLoaded makes one).
     void SetButtonGuide(std::unique_ptr<CBtnGuide> guide);
+    // The model list in draw-priority order again, ties kept in order.
+    void SortModels();
+    // Every model of the list to the deferred release; the list empty.
+    void ReleaseModels();
 
 private:
     static void WaitForLoadFunc(CRUIBaseScene& scene, float seconds) { scene.WaitForLoad(seconds); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/scenes/hud/cactionguidescene.h"
-#include "game/scenes/hud/cmentaliconscene.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/scenes/hud/cposticonscene.h"
 #include "game/scenes/hud/fieldoverlays.h"
 #include "render/device/ccontext.h"

@@ -22,7 +22,8 @@
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cmainscene.h"
-#include "game/scenes/hud/cmentaliconscene.h"
+#include "game/scenes/hud/cmentaliconsceneimpl.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/scenes/hud/cposticonscene.h"
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cadvscene.h"
@@ -138,10 +139,11 @@ pel::CControllerOld* PadState()
     return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
 }
 
-template <class T>
+// `Made` answers the seam `T` where the seam's own class is not the scene.
+template <class T, class Made = T>
 void CreateIfAbsent()
 {
-    if (T::GetInstance() == nullptr) new T();
+    if (T::GetInstance() == nullptr) new Made();
 }
 
 template <class T>
@@ -316,7 +318,7 @@ void CMainGameTask::Setup()
     CreateIfAbsent<CActionGuideScene>();
     CreateIfAbsent<CPostIconScene>();
     CreateIfAbsent<CAutoSavingScene>();
-    CreateIfAbsent<CMentalIconScene>();
+    CreateIfAbsent<CMentalIconScene, CMentalIconSceneImpl>();
 
     m_groundPlane = std::make_unique<CAppModel>(FindArchiveEntry(kGroundPlaneFile), false);
     m_groundPlane->m_root.m_scale = Eigen::Vector3f(100.0f, 0.0f, 100.0f);

@@ -20,7 +20,7 @@
 #include "game/field/scenedata.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "game/scenes/hud/cmainscene.h"
-#include "game/scenes/hud/cmentaliconscene.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/scenes/hud/cposticonscene.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/scenes/title/tutorial.h"

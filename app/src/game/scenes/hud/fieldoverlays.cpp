@@ -1,7 +1,7 @@
 #include "game/scenes/hud/fieldoverlays.h"
 
 #include "game/scenes/hud/cactionguidescene.h"
-#include "game/scenes/hud/cmentaliconscene.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/scenes/hud/cposticonscene.h"
 
 void DrawFieldOverlayScenes(pel::CContext& context, const Eigen::Matrix4f& viewProjection)
