@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // One rucksack slot, tool slot or house stack as the UI reads it. An empty
 // item slot holds item 421, an empty tool slot tool 103; a variant of -1
@@ -111,6 +112,21 @@ public:
 
     // The active player goes back to standing idle with empty hands.
     virtual void ReturnPlayerToIdle() {}
+
+    // The names message texts show. Empty texts without a record.
+    virtual std::u16string GetPlayerName() const { return {}; }
+    // The player's second name text; it may hold "<playername>".
+    virtual std::u16string GetPlayerAltName() const { return {}; }
+    // Whether the second name text holds a ruby group.
+    virtual bool GetPlayerAltNameRuby() const { return false; }
+    // 0 or 1.
+    virtual int32_t GetPlayerGender() const { return 0; }
+    // The player's child.
+    virtual std::u16string GetChildName() const { return {}; }
+    // The name stored at the head of the farm block.
+    virtual std::u16string GetFarmStoredName() const { return {}; }
+    // The animal waiting in the farm block; empty while none waits.
+    virtual std::u16string GetPendingAnimalName() const { return {}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -53,6 +53,14 @@ public:
     void OrderBuilding(int32_t code, int32_t days) override;
 
     void ReturnPlayerToIdle() override;
+
+    std::u16string GetPlayerName() const override;
+    std::u16string GetPlayerAltName() const override;
+    bool GetPlayerAltNameRuby() const override;
+    int32_t GetPlayerGender() const override;
+    std::u16string GetChildName() const override;
+    std::u16string GetFarmStoredName() const override;
+    std::u16string GetPendingAnimalName() const override;
 };
 
 } // namespace FARMMAIN
