@@ -1,7 +1,7 @@
 // Feeds arbitrary message group files to the message markup: every text of
 // a file that passes the group check goes through the markup and the ruby
-// conversion of a label in a language chosen by the file's last byte, with
-// the file's first text as every name of the live record and as a
+// conversion of a label in a language chosen by the file's first text, with
+// the rest of that text as every name of the live record and as a
 // substitution, and is then laid out. Every tag must be read inside the
 // text, and every range and run must stay inside it.
 #include <cstddef>
@@ -61,11 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::vector<MessageTextRef> texts;
     const char* problem = nullptr;
     if (!CMessage::ReadGroup(std::span<const uint8_t>(data, size), texts, problem)) return 0;
-    const uint8_t choice = size > 0 ? data[size - 1] : 0;
+    // The first text: a choice character ("0".."5" name the languages),
+    // then the name.
+    std::u16string name = texts.empty() ? std::u16string() : TextOf(texts[0]);
+    const char16_t choice = name.empty() ? 0 : name[0];
+    if (!name.empty()) name.erase(0, 1);
     const int languages[] = {0, 1, 2, 3, 4, 9};
     g_store->Speak(languages[choice % 6]);
 
-    const std::u16string name = texts.empty() ? std::u16string() : TextOf(texts[0]);
     g_data->player.name.Set(name);
     g_data->player.SetName(name);
     g_data->player.fixedCallName = (choice & 0x10) != 0;
@@ -89,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                 std::abort();
             }
         }
-        for (const ColourRun& run : label.GetFont()->m_colourRunLists.back()) {
+        // With the markup switch off no list is added.
+        const auto& lists = label.GetFont()->m_colourRunLists;
+        for (const ColourRun& run : lists.empty() ? std::vector<ColourRun>() : lists.back()) {
             if (run.start < 0 || run.end < run.start) std::abort();
         }
         label.SetTextW(text);

@@ -585,6 +585,24 @@ TEST_F(AdvLabelTest, InsertedTextIsNotTurnedIntoRuby)
     EXPECT_EQ(groups[0].readingEnd, 8);
 }
 
+TEST_F(AdvLabelTest, AGroupReachingIntoInsertedTextStaysAsTyped)
+{
+    Speak(kLabelJa);
+    Live();
+    data.player.name.Set(u"a[b]]");
+    CAdvUILabel& label = Markup();
+    std::u16string text = u"[x<pl>";
+    std::vector<MarkupRange> ranges;
+    label.ApplyMarkup(text, &ranges);
+    EXPECT_TRUE(text == u"[xa[b]]");
+    label.SetRubyText(text, ranges);
+    EXPECT_TRUE(text == u"[xa[b]]");
+    EXPECT_TRUE(label.GetFont()->m_rubyLists.back().empty());
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].first, 2);
+    EXPECT_EQ(ranges[0].last, 6);
+}
+
 TEST_F(AdvLabelTest, TheNameTextsRubyGroupIsCountedAndConverted)
 {
     Speak(kLabelJa);
