@@ -119,6 +119,20 @@ public:
     // The field's map manager is frozen (an event controls the field);
     // false without one.
     virtual bool IsMapFrozen() const { return false; }
+    // The names message texts show. Empty texts without a record.
+    virtual std::u16string GetPlayerName() const { return {}; }
+    // The player's second name text; it may hold "<playername>".
+    virtual std::u16string GetPlayerAltName() const { return {}; }
+    // Whether the second name text holds a ruby group.
+    virtual bool GetPlayerAltNameRuby() const { return false; }
+    // 0 or 1.
+    virtual int32_t GetPlayerGender() const { return 0; }
+    // The player's child.
+    virtual std::u16string GetChildName() const { return {}; }
+    // The name stored at the head of the farm block.
+    virtual std::u16string GetFarmStoredName() const { return {}; }
+    // The animal waiting in the farm block; empty while none waits.
+    virtual std::u16string GetPendingAnimalName() const { return {}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -115,6 +115,9 @@ public:
 
 private:
     void MarkDirtyLabel() { m_labelFlags |= kLabelDirty; }
+    // The label's font, or the font node's for a label set up as an
+    // engine label.
+    pel::CBitmapFont* DrawnFont() const;
 
     std::unique_ptr<CAdvBitmapFont> m_font;
     std::unique_ptr<CAdvFontNode> m_ownedAdvFontNode;

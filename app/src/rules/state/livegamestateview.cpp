@@ -25,6 +25,13 @@ ItemContainer* StoreOf(FarmMainData* data, HouseStore store)
     return const_cast<ItemContainer*>(StoreOf(static_cast<const FarmMainData*>(data), store));
 }
 
+// Read from a copy: reading a name rebuilds its text from the widened copy.
+std::u16string NameOf(const WideName& name)
+{
+    WideName copy = name;
+    return copy.Get();
+}
+
 } // namespace
 
 bool LiveGameStateView::HasRecord() const { return GetLiveFarmMainData() != nullptr; }
@@ -230,5 +237,48 @@ void LiveGameStateView::ReturnPlayerToIdle()
 }
 
 bool LiveGameStateView::IsMapFrozen() const { return MAP::IsRunningMapFrozen(); }
+
+std::u16string LiveGameStateView::GetPlayerName() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? NameOf(data->player.name) : std::u16string();
+}
+
+std::u16string LiveGameStateView::GetPlayerAltName() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetCallNameString() : std::u16string();
+}
+
+bool LiveGameStateView::GetPlayerAltNameRuby() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.fixedCallName != 0;
+}
+
+int32_t LiveGameStateView::GetPlayerGender() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetFirstField() : 0;
+}
+
+std::u16string LiveGameStateView::GetChildName() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetName(kChildId) : std::u16string();
+}
+
+std::u16string LiveGameStateView::GetFarmStoredName() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? NameOf(data->farm.farmName) : std::u16string();
+}
+
+std::u16string LiveGameStateView::GetPendingAnimalName() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* animal = data != nullptr ? data->farm.GetHorse() : nullptr;
+    return animal != nullptr ? animal->GetName() : std::u16string();
+}
 
 } // namespace FARMMAIN

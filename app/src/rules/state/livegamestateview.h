@@ -57,6 +57,13 @@ public:
     void ReturnPlayerToIdle() override;
 
     bool IsMapFrozen() const override;
+    std::u16string GetPlayerName() const override;
+    std::u16string GetPlayerAltName() const override;
+    bool GetPlayerAltNameRuby() const override;
+    int32_t GetPlayerGender() const override;
+    std::u16string GetChildName() const override;
+    std::u16string GetFarmStoredName() const override;
+    std::u16string GetPendingAnimalName() const override;
 };
 
 } // namespace FARMMAIN
