@@ -187,11 +187,14 @@ TEST_F(NpcBaseTest, ASongStartOnAThirteenMotionListPlaysNothingAndIsDone)
     WriteNpc(6);
     CNpcBase npc(6, 0, nullptr, 2);
     ASSERT_EQ(npc.m_animations.size(), 13u);
+    npc.PlayBaseWalk();
     npc.RequestAction(16);
     EXPECT_EQ(npc.GetMotion(), 15);
     Frame(npc);
     Frame(npc);
-    EXPECT_EQ(Playing(npc), "mf_1");
+    EXPECT_EQ(Playing(npc), "mf_2");
+    // The walk keeps its speed: a motion the list lacks retimes nothing.
+    EXPECT_FLOAT_EQ(Speed(npc), 2.0f);
     EXPECT_TRUE(npc.IsActionMotionDone());
 }
 

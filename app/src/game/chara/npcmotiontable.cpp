@@ -1,6 +1,7 @@
 #include "game/chara/npcmotiontable.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace {

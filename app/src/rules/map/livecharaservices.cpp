@@ -172,7 +172,7 @@ bool LiveCharaServices::HasMapManager() const { return MapManager::GetInstance()
 
 bool LiveCharaServices::IsMapObjectPresent(int32_t index) const
 {
-    const MapManager* manager = MapManager::GetInstance();
+    MapManager* manager = MapManager::GetInstance();
     if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return false;
     const MapObject* object = manager->GetObject(index);
     return object != nullptr && object->GetMapId() != MapObject::kNoMap;
