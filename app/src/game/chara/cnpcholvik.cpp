@@ -12,7 +12,6 @@ constexpr int32_t kCarpenterVillager = 27;
 constexpr int32_t kWorkMotion = 4;
 constexpr float kWorkBlend = 0.25f;
 constexpr float kWorkSpeed = 3.0f;
-constexpr float kBlend = 0.1f;
 constexpr float kTurnShare = 0.3f;
 constexpr int16_t kWalkAfterFrames = 3;
 constexpr int16_t kIdleAfterFrames = 7;
