@@ -3,7 +3,10 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cnpcbase.h"
+#include "game/chara/cnpcchild.h"
 #include "game/chara/cnpcdwarf.h"
+#include "game/chara/cnpcholvik.h"
+#include "game/chara/cnpcvelkimo.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/cwildanimal.h"
@@ -12,6 +15,15 @@ namespace {
 
 constexpr int32_t kChildBaby = 49;
 constexpr uint32_t kChildGrownDays = 60;
+
+// A character that built itself from its code, with the manager's id and
+// the factory type.
+std::unique_ptr<CCharaBase> Built(std::unique_ptr<CCharaBase> chara, int32_t charaId, int32_t type)
+{
+    chara->SetCharaKey(charaId);
+    chara->SetKind(type);
+    return chara;
+}
 
 } // namespace
 
@@ -54,14 +66,12 @@ std::unique_ptr<CCharaBase> CCharaMng::CreateChara(int32_t code, const CharaSpaw
     switch (ChooseCharaClass(type, code)) {
     case CharaClass::Player: chara = std::make_unique<CPlayer>(); break;
     case CharaClass::Child:
-        code = ChildCode(code);
-        chara = std::make_unique<CNpcBase>();
-        break;
-    case CharaClass::Velkimo:
-    case CharaClass::Holvik:
-    case CharaClass::NpcBase:
+        return Built(std::make_unique<CNpcChild>(ChildCode(code), variant, spawn, charaId), charaId, type);
+    case CharaClass::Velkimo: return Built(std::make_unique<CNpcVelkimo>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Holvik: return Built(std::make_unique<CNpcHolvik>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::NpcBase: return Built(std::make_unique<CNpcBase>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Dwarf: return Built(std::make_unique<CNpcDwarf>(code, variant, spawn, charaId), charaId, type);
     case CharaClass::Hen: chara = std::make_unique<CNpcBase>(); break;
-    case CharaClass::Dwarf: chara = std::make_unique<CNpcDwarf>(); break;
     case CharaClass::Horse: chara = std::make_unique<CPetHorse>(); break;
     case CharaClass::Cow: chara = std::make_unique<CAniCow>(); break;
     case CharaClass::Wild: chara = std::make_unique<CWildAnimal>(); break;

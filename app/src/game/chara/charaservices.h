@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CEffectMng;
 
@@ -76,6 +77,30 @@ public:
                               float /*scale*/)
     {
     }
+
+    // What the townspeople read of the rules.
+    // A map manager is registered.
+    virtual bool HasMapManager() const { return false; }
+    // The map object at the index exists and is not taken off the maps
+    // (map 573).
+    virtual bool IsMapObjectPresent(int32_t /*index*/) const { return false; }
+    // The player's spouse (the first villager past relationship stage 8);
+    // 0 for none.
+    virtual int32_t FindSpouse() const { return 0; }
+    // The map id of a villager's position record; -1 without one.
+    virtual int32_t GetVillagerMapId(int32_t /*villager*/) const { return -1; }
+    // The child record's grown-form byte; false without a child record.
+    virtual bool GetChildGrownForm(int32_t& /*form*/) const { return false; }
+    // The game clock; false without a game-state record.
+    virtual bool GetGameClock(int32_t& /*hour*/, int32_t& /*minute*/) const { return false; }
+    // The map of the entry of a villager's day plan in force at the time
+    // key (minutes since 06:00); false without a plan or an entry.
+    virtual bool GetScheduleMapAt(int32_t /*villager*/, int32_t /*timeKey*/, int32_t& /*mapId*/) const
+    {
+        return false;
+    }
+    // The model base name of an item; empty for none.
+    virtual std::string GetItemModelName(int32_t /*item*/) const { return {}; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

@@ -4,25 +4,158 @@
 
 #include "game/chara/ccharabase.h"
 
-// A non-player character with the motions the rules' small animals ask
-// for. The motions themselves come with the 3-D layer; here they do
-// nothing.
+// The 3-D twin of a character the player does not steer: the townspeople,
+// and the base of the children, dwarfs, animals and pets. It adds a motion
+// set chosen by code, up to three carried models, walk motions that know
+// their speed, a follow-the-target idle state, the answers to the rules'
+// action requests and a rest pose.
 class CNpcBase : public CCharaBase {
 public:
-    virtual void PlayIdle(int32_t /*expression*/) {}
-    virtual void PlayWalk() {}
-    virtual void PlayMotion2State() {}
-    virtual void PlayMotion3State(int32_t /*expression*/) {}
-    virtual void PlayMotion4State() {}
-    // The playback speed of a townsperson's walk motion.
-    virtual void SetWalkMotionSpeed(float speed) { m_walkMotionSpeed = speed; }
-    float GetWalkMotionSpeed() const { return m_walkMotionSpeed; }
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
+    // The work of the follow routines inside the state work area.
+    struct FollowWork {
+        int16_t moveFrames;
+        int16_t stillFrames;
+        float delta[3];
+        uint8_t expressionSet;
+    };
+
+    // Without a model (the menu, title and minigame models build their own).
+    CNpcBase();
+    // Construct(code, variant, spawn, charaId, true).
+    CNpcBase(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
+    ~CNpcBase() override;
+
+    // Sets the model up, resets, adds the code's carried models and, with
+    // `loadMotions`, loads the code's motion set and plays the base idle;
+    // ends in the idle state.
+    void Construct(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId, bool loadMotions);
+
+    // The code's motion set; nothing for a code without a row.
+    void LoadMotionSet(int32_t code);
+    // The files of a list of motion-file indexes, in order; index 0 is
+    // skipped, a missing file keeps an empty slot.
+    void LoadMotionFiles(const int16_t* files, int32_t count);
+
+    // Starts a motion looping; the walk (1) plays at 2.0 while the map is
+    // frozen, else at the walk speed; others at 1.0.
+    void PlayMotion(int32_t motion, float blendSeconds);
+    void PlayMotionEx(int32_t motion, bool loop, float blendSeconds);
+    // 9 and 10 while holding the baby, else the base idle and walk.
+    void PlayBaseIdle();
+    void PlayBaseWalk();
+    // Applies at once to a running walk.
+    void SetWalkSpeed(float speed);
+    float GetWalkSpeed() const { return m_walkSpeed; }
+
+    virtual void PlayIdle(int32_t expression);
+    virtual void PlayWalk();
+    virtual void PlayMotion2State();
+    virtual void PlayMotion3State(int32_t expression);
+    virtual void PlayMotion4State();
+
     // The shorn look of wool animals.
     void SetShornLook(bool shorn) { m_shorn = shorn; }
     bool HasShornLook() const { return m_shorn; }
 
+    // Overrides.
+    void DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
+                          bool drawAll) override;
+    void DrawSilhouette(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
+    bool ExecState() override;
+    void Update(float dt) override;
+    void UpdateKeepOrientation(float dt) override;
+    void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                             const Eigen::Matrix4f& view) override;
+    void DrawHeldModels(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
+    void ActionRequest7() override;
+    void ActionRequest9() override;
+    void ActionRequest10() override;
+    void ActionRequest11() override;
+    void ActionRequest14() override;
+    void ActionRequest15() override;
+    void ActionRequest16() override;
+    void ActionRequest17() override;
+    void ActionRequest18() override;
+    void ActionRequest20() override;
+    void ActionRequest22() override;
+    void ActionRequest23() override;
+    void ActionRequest31() override;
+    void ActionRequest39() override;
+    void ActionRequest40() override;
+    void ActionRequest41() override;
+    void ActionRequest42() override;
+    void ActionRequest43() override;
+    void ActionRequest44() override;
+    void ActionRequest45() override;
+    bool IsActionMotionDone() const override;
+    void SetRestPose() override;
+    void ClearRestPose() override;
+    void IdleState() override;
+    void TalkFaceState() override;
+
+    // The carried models follow the character.
+    void UpdateCarried(float dt);
+
+    // The states of the requests.
+    void LoopMotionState();
+    void OnceThenIdleState();
+    void OnceFollowState();
+    void BackToSleepState();
+    void LookUpState();
+    void Motion15To16State();
+    void Motion11To12State();
+    void Motion2State() {}
+    void Motion3State() {}
+    void Motion4State() {}
+
+    // The minutes since 06:00 a day plan reads.
+    static int32_t ScheduleTimeKey(int32_t hour, int32_t minute);
+
+    int32_t GetMotion() const { return m_motion; }
+    bool IsHolding() const { return m_holding != 0; }
+    int32_t GetBaseIdleMotion() const { return m_baseIdleMotion; }
+    int32_t GetBaseWalkMotion() const { return m_baseWalkMotion; }
+    CCharaBase* GetBabyModel() const { return m_babyModel; }
+    CAppModel* GetSeatModel() const { return m_seatModel; }
+    CAppModel* GetHandProp() const { return m_handProp; }
+    pel::CBone* GetLeftHoldNode() const { return m_leftHoldNode; }
+    pel::CBone* GetRightHoldNode() const { return m_rightHoldNode; }
+    float GetHeightOffset() const { return m_drawOffset.y(); }
+    float GetFacingRadius() const { return m_collisionRadius; }
+    // The counters of the follow routines.
+    const FollowWork& GetFollowWork() const;
+
+protected:
+    // The fields back to their start values.
+    void ResetNpc();
+    void AddCarriedModels(int32_t code, const CharaSpawn* spawn, int32_t charaId);
+    // A request: velocity cleared, the state current, the motion stored.
+    void EnterRequest(StateFn state, int32_t motion);
+    FollowWork& Follow();
+    // yaw += share of the turn to the target yaw, or eased toward the
+    // direction of movement when the yaw is released.
+    void TurnTowardTarget(float share, const Eigen::Vector3f& delta);
+    // Shows or hides the hand prop's root.
+    void ShowHandProp(bool on);
+
+    CCharaBase* m_babyModel = nullptr;
+    CAppModel* m_seatModel = nullptr;
+    CAppModel* m_handProp = nullptr;
+    pel::CBone* m_leftHoldNode = nullptr;
+    pel::CBone* m_rightHoldNode = nullptr;
+    float m_walkSpeed = 2.0f;
+    int16_t m_motion = -1;
+    uint8_t m_holding = 0;
+    int16_t m_baseIdleMotion = 0;
+    int16_t m_baseWalkMotion = 1;
+
 private:
-    float m_walkMotionSpeed = 2.0f;
+    // The once-through states' follow of the target.
+    void FollowTarget();
     bool m_shorn = false;
 };
 

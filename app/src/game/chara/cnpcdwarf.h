@@ -2,32 +2,59 @@
 
 #include <cstdint>
 
+#include <Eigen/Core>
+
 #include "game/chara/cnpcbase.h"
 
-// The 3-D twin of a dwarf (character type 3, codes 50..56). Until the 3-D
-// layer brings its motions each state only keeps what it was asked, and
-// the last movement target is kept.
+// The 3-D twin of a dwarf (character type 3, codes 50..56): tinted by
+// code, with a carried item under the right hand that only its motion 6
+// shows, and a walk that follows its target from the first frame.
 class CNpcDwarf : public CNpcBase {
 public:
-    enum State : int32_t { kIdle, kWalk, kMotion2, kMotion6, kSparkle };
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
-    virtual void EnterIdle() { m_state = kIdle; }
-    virtual void EnterWalk() { m_state = kWalk; }
-    virtual void EnterMotion2State() { m_state = kMotion2; }
-    virtual void EnterMotion6State() { m_state = kMotion6; }
-    virtual void EnterSparkleState() { m_state = kSparkle; }
-    int32_t GetState() const { return m_state; }
+    static constexpr const char* kItemFile = "it_common_241_00.zem";
+    static constexpr const char* kSparkleEffect = "cha_029_kirakira_1";
 
-    void MoveTo(const CharaVector& position, float yaw) override
-    {
-        m_target = position;
-        m_targetYaw = yaw;
-    }
-    const CharaVector& GetMoveTarget() const { return m_target; }
-    float GetMoveTargetYaw() const { return m_targetYaw; }
+    // Without a model.
+    CNpcDwarf();
+    CNpcDwarf(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
+    ~CNpcDwarf() override;
+
+    // The tint of a code; blue for a code without one.
+    static Eigen::Vector4f ColourOf(int32_t code);
+
+    // The entries the dwarf objects call.
+    virtual void EnterIdle();
+    virtual void EnterWalk();
+    virtual void EnterMotion2State();
+    virtual void EnterMotion6State();
+    virtual void EnterSparkleState();
+
+    void DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
+                          bool drawAll) override;
+    void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                             const Eigen::Matrix4f& view) override;
+    void ActionRequest7() override;
+    void IdleState() override;
+    void WalkState() override;
+    void TalkFaceState() override;
+
+    void DozeState();
+    void SparkleState();
+    // Motion 6: the item out, nothing else to do.
+    void ShowItemState() {}
+
+    const Eigen::Vector4f& GetColour() const { return m_colour; }
+    CAppModel* GetItemModel() const { return m_itemModel; }
+    bool IsItemShown() const;
 
 private:
-    int32_t m_state = kIdle;
-    CharaVector m_target;
-    float m_targetYaw = 0.0f;
+    void ShowItem(bool on);
+    // The idle and the walk are one routine.
+    void FollowRoutine();
+    void EaseToTargetYaw();
+
+    Eigen::Vector4f m_colour{0.0f, 0.0f, 1.0f, 1.0f};
+    CAppModel* m_itemModel = nullptr;
 };

@@ -9,10 +9,13 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/humanbaseobject.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtables.h"
+#include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
+#include "rules/state/villagerschedule.h"
 
 namespace FARMMAIN::MAP {
 
@@ -166,5 +169,68 @@ void LiveCharaServices::AddFootprint(int32_t kind, float x, float y, float z, fl
     const Eigen::Vector4f turn(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
     bg->AddFootprint(kind, Eigen::Vector3f(x, y, z), turn, scale);
 }
+
+bool LiveCharaServices::HasMapManager() const { return MapManager::GetInstance() != nullptr; }
+
+bool LiveCharaServices::IsMapObjectPresent(int32_t index) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return false;
+    const MapObject* object = manager->GetObject(index);
+    return object != nullptr && object->GetMapId() != MapObject::kNoMap;
+}
+
+int32_t LiveCharaServices::FindSpouse() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.FindPartnerOverStage8() : 0;
+}
+
+int32_t LiveCharaServices::GetVillagerMapId(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const VillagerRecord* record = data != nullptr ? data->villagers.GetVillager(villager) : nullptr;
+    return record != nullptr ? record->location.mapId : -1;
+}
+
+bool LiveCharaServices::GetChildGrownForm(int32_t& form) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    if (child == nullptr) return false;
+    form = child->GetVariant();
+    return true;
+}
+
+bool LiveCharaServices::GetGameClock(int32_t& hour, int32_t& minute) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    hour = data->calendar.hour;
+    minute = data->calendar.minute;
+    return true;
+}
+
+bool LiveCharaServices::GetScheduleMapAt(int32_t villager, int32_t timeKey, int32_t& mapId) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const VillagerRecord* record = data != nullptr ? data->villagers.GetVillager(villager) : nullptr;
+    const VillagerSchedule* plan = Villagers::GetSchedule(villager);
+    // The stored variant comes from a save: one past the plan is none.
+    if (record == nullptr || plan == nullptr || plan->variants == nullptr ||
+        record->scheduleVariant >= plan->variantCount) {
+        return false;
+    }
+    const ScheduleVariant* variant = plan->variants[record->scheduleVariant];
+    if (variant == nullptr || variant->entries == nullptr || variant->entryCount == 0) return false;
+    const uint8_t segment = FindScheduleSegment(*variant, timeKey);
+    if (segment >= variant->entryCount || variant->entries[segment].start > timeKey) return false;
+    const ScheduleStop* stop = variant->entries[segment].stop;
+    if (stop == nullptr) return false;
+    mapId = stop->mapId;
+    return true;
+}
+
+std::string LiveCharaServices::GetItemModelName(int32_t item) const { return ItemTable::GetModelName(item); }
 
 } // namespace FARMMAIN::MAP

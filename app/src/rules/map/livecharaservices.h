@@ -31,6 +31,14 @@ public:
     bool IsGrassAt(float x, float z) const override;
     CEffectMng* GetCommonEffectMng() const override;
     void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override;
+    bool HasMapManager() const override;
+    bool IsMapObjectPresent(int32_t index) const override;
+    int32_t FindSpouse() const override;
+    int32_t GetVillagerMapId(int32_t villager) const override;
+    bool GetChildGrownForm(int32_t& form) const override;
+    bool GetGameClock(int32_t& hour, int32_t& minute) const override;
+    bool GetScheduleMapAt(int32_t villager, int32_t timeKey, int32_t& mapId) const override;
+    std::string GetItemModelName(int32_t item) const override;
 };
 
 } // namespace FARMMAIN::MAP

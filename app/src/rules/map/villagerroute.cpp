@@ -416,7 +416,7 @@ void HumanBaseObject::SetTwinWalkSpeed(bool near)
         return;
     }
     if (auto* npc = dynamic_cast<CNpcBase*>(GetTwin())) {
-        npc->SetWalkMotionSpeed(near ? kNearWalkMotion : kWalkMotion);
+        npc->SetWalkSpeed(near ? kNearWalkMotion : kWalkMotion);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/livegame.h"
 #include "rules/state/livegamestateview.h"
+#include "rules/state/villagerschedule.h"
 #include "zem/zemwriter.h"
 
 namespace {
@@ -178,6 +179,60 @@ TEST_F(LiveServicesTest, TheWalkGridIsTheMapDataOfTheMap)
     twin.ExecState();
     EXPECT_EQ(twin.GetPosition().x, 4.0f);
     EXPECT_EQ(twin.GetPosition().z, 3.0f);
+}
+
+TEST_F(LiveServicesTest, TheTownspeopleReadSpouseVillagersChildClockPlanAndItems)
+{
+    EXPECT_EQ(live.FindSpouse(), 0);
+    EXPECT_EQ(live.GetVillagerMapId(19), -1);
+    int32_t hour = 0;
+    int32_t minute = 0;
+    EXPECT_FALSE(live.GetGameClock(hour, minute));
+    int32_t form = 0;
+    EXPECT_FALSE(live.GetChildGrownForm(form));
+    EXPECT_TRUE(live.HasMapManager());
+    EXPECT_TRUE(live.IsMapObjectPresent(0));
+    EXPECT_FALSE(live.IsMapObjectPresent(1));
+    EXPECT_FALSE(live.IsMapObjectPresent(-1));
+    EXPECT_FALSE(live.IsMapObjectPresent(116));
+
+    FARMMAIN::ScopedLiveGame game(&f.data);
+    f.data.villagers.GetRelationRecord(19)->stage = FARMMAIN::RelationRecord::kMaxStage;
+    EXPECT_EQ(live.FindSpouse(), f.data.villagers.FindPartnerOverStage8());
+    EXPECT_NE(live.FindSpouse(), 0);
+    f.data.villagers.GetVillager(19)->location.mapId = 30;
+    EXPECT_EQ(live.GetVillagerMapId(19), 30);
+    f.data.calendar.hour = 5;
+    f.data.calendar.minute = 30;
+    ASSERT_TRUE(live.GetGameClock(hour, minute));
+    EXPECT_EQ(hour, 5);
+    EXPECT_EQ(minute, 30);
+
+    f.data.villagers.CreateChild({});
+    f.data.villagers.GetChildRecord()->SetVariant();
+    ASSERT_TRUE(live.GetChildGrownForm(form));
+    EXPECT_EQ(form, 1);
+    EXPECT_EQ(live.GetItemModelName(408), FARMMAIN::ItemTable::GetModelName(408));
+
+    // The plan entry in force at a time key, by the stored day variant.
+    const FARMMAIN::VillagerSchedule* plan = FARMMAIN::Villagers::GetSchedule(35);
+    FARMMAIN::VillagerRecord* baby = f.data.villagers.GetVillager(35);
+    ASSERT_NE(plan, nullptr);
+    ASSERT_NE(baby, nullptr);
+    baby->scheduleVariant = 0;
+    const FARMMAIN::ScheduleVariant* variant = plan->variantCount > 0 ? plan->variants[0] : nullptr;
+    int32_t map = -1;
+    if (variant != nullptr && variant->entryCount > 0 && variant->entries[0].stop != nullptr) {
+        const FARMMAIN::ScheduleEntry& first = variant->entries[0];
+        ASSERT_TRUE(live.GetScheduleMapAt(35, first.start, map));
+        EXPECT_EQ(map, first.stop->mapId);
+        if (first.start > 0) {
+            EXPECT_FALSE(live.GetScheduleMapAt(35, first.start - 1, map));
+        }
+    }
+    baby->scheduleVariant = plan->variantCount;
+    EXPECT_FALSE(live.GetScheduleMapAt(35, 0, map));
+    EXPECT_FALSE(live.GetScheduleMapAt(99, 0, map));
 }
 
 } // namespace
