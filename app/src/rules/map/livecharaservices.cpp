@@ -4,6 +4,8 @@
 
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/boyobject.h"
@@ -12,7 +14,9 @@
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtables.h"
+#include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
+#include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN::MAP {
 
@@ -26,6 +30,18 @@ constexpr int32_t kFieldRows = 25;
 FarmMainMapManager_Implement* RunningFarmManager()
 {
     return dynamic_cast<FarmMainMapManager_Implement*>(MapManager::GetInstance());
+}
+
+PlayerRecord* LivePlayer()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->player : nullptr;
+}
+
+BoyObjectImplement* LivePlayerObject()
+{
+    MapManager* manager = MapManager::GetInstance();
+    return manager != nullptr ? dynamic_cast<BoyObjectImplement*>(manager->GetObject(kPlayerIndex)) : nullptr;
 }
 
 } // namespace
@@ -163,6 +179,91 @@ void LiveCharaServices::AddFootprint(int32_t kind, float x, float y, float z, fl
     if (bg == nullptr) return;
     const Eigen::Vector4f turn(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
     bg->AddFootprint(kind, Eigen::Vector3f(x, y, z), turn, scale);
+}
+
+bool LiveCharaServices::GetPlayerLook(PlayerLook& out) const
+{
+    const PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return false;
+    out.variant = player->bodyVariant;
+    out.costume = player->GetCostume();
+    out.colour = player->bodyType;
+    return true;
+}
+
+void LiveCharaServices::ReleasePlayerEventControl()
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->EndEventControl();
+}
+
+bool LiveCharaServices::WritePlayerLocation(float x, float z, int32_t direction)
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (!HasMainGame() || manager == nullptr || IsMapFrozen()) return false;
+    BoyObjectImplement* boy = LivePlayerObject();
+    if (boy == nullptr) return false;
+    const MapPosition at = WorldToMapPos({x, 0.0f, z});
+    boy->SetPosition(manager->GetMapId(), static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    boy->SetDirection(direction);
+    boy->UpdateCarriedPosition();
+    return true;
+}
+
+void LiveCharaServices::AddPlayerStep()
+{
+    if (PlayerRecord* player = LivePlayer()) player->AddStep();
+}
+
+int32_t LiveCharaServices::GetSelectedItemId() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetSelectedItemId() : kItemNone;
+}
+
+uint8_t LiveCharaServices::GetSelectedItemFlag() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetSelectedFlag() : 0;
+}
+
+void LiveCharaServices::SelectRememberedSlot()
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.SelectRememberedSlot();
+}
+
+void LiveCharaServices::ClearRucksackSelection()
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.ClearSelection();
+}
+
+void LiveCharaServices::SetHandsItem(int32_t item, uint8_t flag)
+{
+    if (PlayerRecord* player = LivePlayer()) player->held.Set(ItemRecord::FromItemId(item), flag);
+}
+
+void LiveCharaServices::EmptyHands()
+{
+    if (PlayerRecord* player = LivePlayer()) player->held.Clear();
+}
+
+std::string LiveCharaServices::GetToolModelName(int32_t tool) const { return ToolTable::GetModelName(tool); }
+
+std::string LiveCharaServices::GetToolTextureName(int32_t tool) const { return ToolTable::GetTextureName(tool); }
+
+std::string LiveCharaServices::GetItemModelName(int32_t item) const { return ItemTable::GetModelName(item); }
+
+void LiveCharaServices::RefreshItemStrip() { RefreshHudItems(); }
+
+bool LiveCharaServices::IsEquipPanelReady() const
+{
+    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    return panel == nullptr || panel->IsReady();
+}
+
+int32_t LiveCharaServices::GetCursorStyle() const
+{
+    CPlaydata* playdata = GetPlaydata();
+    return playdata != nullptr ? playdata->Options().charaOption : 0;
 }
 
 } // namespace FARMMAIN::MAP

@@ -27,6 +27,22 @@ public:
     bool IsGrassAt(float x, float z) const override;
     CEffectMng* GetCommonEffectMng() const override;
     void AddFootprint(int32_t kind, float x, float y, float z, float yaw, float scale) override;
+    bool GetPlayerLook(PlayerLook& out) const override;
+    void ReleasePlayerEventControl() override;
+    bool WritePlayerLocation(float x, float z, int32_t direction) override;
+    void AddPlayerStep() override;
+    int32_t GetSelectedItemId() const override;
+    uint8_t GetSelectedItemFlag() const override;
+    void SelectRememberedSlot() override;
+    void ClearRucksackSelection() override;
+    void SetHandsItem(int32_t item, uint8_t flag) override;
+    void EmptyHands() override;
+    std::string GetToolModelName(int32_t tool) const override;
+    std::string GetToolTextureName(int32_t tool) const override;
+    std::string GetItemModelName(int32_t item) const override;
+    void RefreshItemStrip() override;
+    bool IsEquipPanelReady() const override;
+    int32_t GetCursorStyle() const override;
 };
 
 } // namespace FARMMAIN::MAP
