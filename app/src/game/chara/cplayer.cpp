@@ -297,6 +297,14 @@ void CPlayer::DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f&
     if (m_fishingLine && m_fishingLine->model) m_fishingLine->model->DrawWithMatrices(context, viewProjection, view);
 }
 
+void CPlayer::DrawUnshadowed(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                             const Eigen::Matrix4f& view)
+{
+    CCharaBase::DrawUnshadowed(context, viewProjection, view);
+    if (m_bodyModel) m_bodyModel->DrawUnshadowed(context, viewProjection, view);
+    if (m_fishingLine && m_fishingLine->model) m_fishingLine->model->DrawWithMatrices(context, viewProjection, view);
+}
+
 void CPlayer::DrawHeldModels(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                              const Eigen::Matrix4f& view)
 {

@@ -122,6 +122,9 @@ public:
                              const Eigen::Matrix4f& view) override;
     void DrawHeldModels(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                         const Eigen::Matrix4f& view) override;
+    // Indoors the body draws as it does in the lit pass.
+    void DrawUnshadowed(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
     // The action code the player object hands over while it is busy.
     void SetActionCode(int32_t code) override { m_activeToolId = code; }
     bool IsPlayer() const override { return true; }
