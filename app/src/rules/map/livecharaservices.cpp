@@ -202,8 +202,11 @@ bool LiveCharaServices::WritePlayerLocation(float x, float z, int32_t direction)
     if (!HasMainGame() || manager == nullptr || IsMapFrozen()) return false;
     BoyObjectImplement* boy = LivePlayerObject();
     if (boy == nullptr) return false;
+    // The object places the player at its pixel's corner: a sliver under
+    // the pixel from the round trip through world units must not lose it.
     const MapPosition at = WorldToMapPos({x, 0.0f, z});
-    boy->SetPosition(manager->GetMapId(), static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    const auto pixel = [](float v) { return static_cast<int32_t>(std::floor(v + 1e-3f)); };
+    boy->SetPosition(manager->GetMapId(), pixel(at.x), pixel(at.y));
     boy->SetDirection(direction);
     boy->UpdateCarriedPosition();
     return true;
