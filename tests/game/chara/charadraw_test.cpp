@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "charafakes.h"
+#include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cappmodel.h"
 #include "render/model/modelfixture.h"
 #include "render/post/csilhouette.h"
+#include "storage/arc/carcmng.h"
+#include "support/memoryarc.h"
 
 namespace {
 
@@ -46,11 +49,16 @@ protected:
         StartChangeColorThread();
         pel::currentUICamera = &pel::defaultUICamera;
         image = OneMeshImage();
+        // The player's own model never shows: its body, built from the
+        // player's model item, is what draws.
+        pel::CreateArcMng();
+        pel::tools::ArcBuilder b;
+        EXPECT_TRUE(b.AddData("ch_000_00.zem", 0, image));
+        arc = std::make_unique<pel_test::MemoryArc>(b.Build());
         mng = std::make_unique<CCharaMng>();
         mng->SetFactory([this](int32_t, int32_t type) -> std::unique_ptr<CCharaBase> {
-            std::unique_ptr<CCharaBase> chara;
-            if (type == CCharaMng::kTypePlayer) chara = std::make_unique<CPlayer>();
-            else chara = std::make_unique<CCharaBase>();
+            if (type == CCharaMng::kTypePlayer) return std::make_unique<CPlayer>(1, 0, nullptr, 0);
+            auto chara = std::make_unique<CCharaBase>();
             EXPECT_TRUE(chara->LoadZem(pel::zem::Bytes(image)));
             return chara;
         });
@@ -58,6 +66,8 @@ protected:
     void TearDown() override
     {
         mng.reset();
+        arc.reset();
+        pel::DestroyArcMng();
         StopChangeColorThread();
         delete CSilhouette::GetInstance();
         ModelTest::TearDown();
@@ -76,8 +86,10 @@ protected:
         return DrawCount();
     }
 
+    charatest::LogLines quiet; // the motions the archive lacks
     charatest::FakeCharaServices services;
     zw::Bytes image;
+    std::unique_ptr<pel_test::MemoryArc> arc;
     std::unique_ptr<CCharaMng> mng;
 };
 

@@ -108,6 +108,67 @@ public:
     };
     std::vector<Print> prints;
 
+    bool GetPlayerLook(PlayerLook& out) const override
+    {
+        if (!hasLook) return false;
+        out = look;
+        return true;
+    }
+    void ReleasePlayerEventControl() override { ++eventReleases; }
+    // Written as the live services do: a main game out of event mode with
+    // the player's object.
+    bool WritePlayerLocation(float x, float z, int32_t direction) override
+    {
+        if (!mainGame || frozen || !hasPlayerObject) return false;
+        written.push_back({mapId, x, z, direction});
+        return true;
+    }
+    void AddPlayerStep() override { ++steps; }
+    int32_t GetSelectedItemId() const override { return selectedItem; }
+    uint8_t GetSelectedItemFlag() const override { return selectedFlag; }
+    void SelectRememberedSlot() override { ++rememberedSelects; }
+    void ClearRucksackSelection() override
+    {
+        selectedItem = 421;
+        selectedFlag = 0;
+        ++selectionClears;
+    }
+    void SetHandsItem(int32_t item, uint8_t flag) override { hands = {item, flag}; }
+    void EmptyHands() override { hands = {421, 0}; }
+    std::string GetToolModelName(int32_t tool) const override { return Column(toolModels, tool); }
+    std::string GetToolTextureName(int32_t tool) const override { return Column(toolTextures, tool); }
+    std::string GetItemModelName(int32_t item) const override { return Column(itemModels, item); }
+    void RefreshItemStrip() override { ++stripRefreshes; }
+    bool IsEquipPanelReady() const override { return equipReady; }
+    int32_t GetCursorStyle() const override { return cursorStyle; }
+
+    static std::string Column(const std::map<int32_t, std::string>& rows, int32_t id)
+    {
+        const auto it = rows.find(id);
+        return it != rows.end() ? it->second : std::string();
+    }
+    struct Written {
+        int32_t mapId;
+        float x, z;
+        int32_t direction;
+    };
+    bool hasLook = false;
+    PlayerLook look;
+    int eventReleases = 0;
+    std::vector<Written> written;
+    int steps = 0;
+    int32_t selectedItem = 421;
+    uint8_t selectedFlag = 0;
+    int rememberedSelects = 0;
+    int selectionClears = 0;
+    std::pair<int32_t, uint8_t> hands{421, 0};
+    std::map<int32_t, std::string> toolModels;
+    std::map<int32_t, std::string> toolTextures;
+    std::map<int32_t, std::string> itemModels;
+    int stripRefreshes = 0;
+    bool equipReady = true;
+    int32_t cursorStyle = 3;
+
     bool fieldTask = false;
     bool indoors = false;
     // Grass grows west of this x.

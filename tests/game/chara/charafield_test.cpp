@@ -19,10 +19,12 @@ namespace {
 using charatest::FakeCharaServices;
 
 // Walks `chara` by `velocity` for one frame.
+// One move; the player's states move it themselves, so the move is called
+// on its own.
 void Step(CCharaBase& chara, const Eigen::Vector3f& velocity)
 {
     chara.Velocity() = velocity;
-    chara.ExecState();
+    chara.MoveAndCollide();
 }
 
 TEST(CharaWalkGrid, ACellBlocksItsAxisAndTheDiagonalCellTheWholeMove)

@@ -149,7 +149,7 @@ TEST_F(CharaGround, ThePlayerStopsAtTheWallWithItsBits)
     Player(player, 5.0f, 0.0f, 0.0f);
     for (int frame = 0; frame < 3; ++frame) {
         player.Velocity() = Eigen::Vector3f(1.0f, 0.0f, 0.0f);
-        player.ExecState();
+        player.MoveAndCollide();
         EXPECT_TRUE(player.TestStateBit(21)) << frame;
         EXPECT_FALSE(player.TestStateBit(20));
         EXPECT_NEAR(player.GetPosition().x, 5.99f, 1e-4f);
@@ -160,7 +160,7 @@ TEST_F(CharaGround, ThePlayerStopsAtTheWallWithItsBits)
     // Free: everything achieved.
     Player(player, -20.0f, 0.0f, 0.0f);
     player.Velocity() = Eigen::Vector3f(1.0f, 0.0f, 0.0f);
-    player.ExecState();
+    player.MoveAndCollide();
     EXPECT_FALSE(player.TestStateBit(21));
     EXPECT_TRUE(player.TestStateBit(32));
     EXPECT_EQ(player.GetPosition().x, -19.0f);
@@ -180,7 +180,7 @@ TEST_F(CharaGround, BlockedAfterTwoPushOutsThePlayerIsBackWhereItStarted)
     CPlayer player;
     Player(player, 6.0f, 0.0f, 0.0f);
     player.Velocity() = Eigen::Vector3f(0.5f, 0.0f, 0.3f);
-    player.ExecState();
+    player.MoveAndCollide();
     EXPECT_TRUE(player.TestStateBit(21));
     EXPECT_TRUE(player.TestStateBit(19));
     EXPECT_TRUE(player.TestStateBit(20));

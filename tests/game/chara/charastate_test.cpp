@@ -100,7 +100,9 @@ TEST(CharaState, SuspendPauseAndActing)
     player.Pause();
     EXPECT_FALSE(player.CanAct());
     player.Resume();
-    player.StartTalk(&chara);
+    // The player's own machine holds the talk state.
+    player.ChangePlayerState(&CPlayer::TalkFaceState);
+    EXPECT_TRUE(player.IsTalking());
     EXPECT_FALSE(player.CanAct());
     EXPECT_FALSE(player.IsFreeToMove());
 }

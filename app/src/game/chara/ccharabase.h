@@ -113,6 +113,8 @@ public:
     // The effect of a step at the foot (outdoors only) and its sound;
     // answers the sound.
     uint32_t StepFoot(const Eigen::Vector3f& foot);
+    // The "BaseColor" of the first material; white without one.
+    Eigen::Vector4f GetBaseColour() const;
     // Starts the main game's effect of the name at the position, its size
     // times `scale`, tinted with `colour` on the rules' maps below 10 and
     // on map 44 (else white); null without the effect or its manager.
@@ -254,6 +256,8 @@ public:
     // The eye shifted (n other than 0) or plain; only for the codes of the
     // eye table and only with the eye material.
     virtual void SetExpression(int32_t n);
+    // The codes whose eye material shifts with the expression.
+    static bool HasEyeExpression(int32_t code);
     virtual void ResetExpression() { SetExpression(0); }
     // Expression n of the second material set.
     virtual void SetExpressionVariant(int32_t /*n*/) {}
@@ -324,6 +328,7 @@ public:
     float GetYaw() const { return m_orientation[1]; }
     void SetYaw(float yaw) { m_orientation[1] = yaw; }
     const std::array<float, 4>& GetOrientation() const { return m_orientation; }
+    void SetOrientation(const std::array<float, 4>& orientation) { m_orientation = orientation; }
     const std::array<float, 4>& GetSpawnOrientation() const { return m_spawnOrientation; }
     // The manager's serial id; 0 before the manager gives one.
     int32_t GetCharaKey() const { return m_charaId; }
@@ -497,6 +502,9 @@ protected:
     int32_t m_talkSpeakerId = 0;
     uint8_t m_talkStarted = 0;
     uint8_t m_paused = 0;
+    // Where a tool hangs: on the "Item" node, else on the left or right hand.
+    uint8_t m_toolOnItemNode = 0;
+    uint8_t m_toolInLeftHand = 0;
 
     int32_t m_condition = 0;
     CharaVector m_startPosition;

@@ -23,8 +23,9 @@ CCharaBase::BodyHook g_bodyHook = nullptr;
 constexpr const char* kLog = "chara";
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// The codes whose eye material shifts with the expression.
-bool HasEyeExpression(int32_t code)
+} // namespace
+
+bool CCharaBase::HasEyeExpression(int32_t code)
 {
     if (code >= 0 && code <= 4) return true;
     if (code >= 62 && code <= 82) return true;
@@ -36,6 +37,8 @@ bool HasEyeExpression(int32_t code)
         return false;
     }
 }
+
+namespace {
 
 // The foot bones of a code: front right, front left, back right, back left
 // (null for no back pair).

@@ -64,7 +64,13 @@ std::unique_ptr<CCharaBase> CCharaMng::CreateChara(int32_t code, const CharaSpaw
     // The classes whose own issues have not landed are their seams here.
     std::unique_ptr<CCharaBase> chara;
     switch (ChooseCharaClass(type, code)) {
-    case CharaClass::Player: chara = std::make_unique<CPlayer>(); break;
+    case CharaClass::Player: {
+        // The player builds itself whole.
+        auto player = std::make_unique<CPlayer>(code, variant, spawn, charaId);
+        player->SetCharaKey(charaId);
+        player->SetKind(type);
+        return player;
+    }
     case CharaClass::Child:
         return Built(std::make_unique<CNpcChild>(ChildCode(code), variant, spawn, charaId), charaId, type);
     case CharaClass::Velkimo: return Built(std::make_unique<CNpcVelkimo>(code, variant, spawn, charaId), charaId, type);

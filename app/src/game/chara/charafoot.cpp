@@ -88,6 +88,8 @@ pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vect
     return effect;
 }
 
+Eigen::Vector4f CCharaBase::GetBaseColour() const { return BaseColourOf(*this); }
+
 uint32_t CCharaBase::StepFoot(const Eigen::Vector3f& foot)
 {
     const uint32_t sound = FootstepSurface(foot);

@@ -101,6 +101,42 @@ public:
     }
     // The model base name of an item; empty for none.
     virtual std::string GetItemModelName(int32_t /*item*/) const { return {}; }
+    // What the player character writes into and reads of the player's map
+    // object, the player record and the rucksack. Without a game state each
+    // answers "none".
+    // The record's body variant, costume index and colour byte; false
+    // without a game state.
+    struct PlayerLook {
+        int32_t variant = 0;
+        int32_t costume = 0;
+        int32_t colour = 0;
+    };
+    virtual bool GetPlayerLook(PlayerLook& /*out*/) const { return false; }
+    // Hands the player's map object back from event control.
+    virtual void ReleasePlayerEventControl() {}
+    // With a main game, a map manager out of event mode and the player's
+    // map object: the object to the map cell of world (x, z) on the current
+    // map, facing `direction` (0..3), what it carries following. False when
+    // nothing was written.
+    virtual bool WritePlayerLocation(float /*x*/, float /*z*/, int32_t /*direction*/) { return false; }
+    virtual void AddPlayerStep() {}
+    // The rucksack's selection: item 421 and flag 0 without one.
+    virtual int32_t GetSelectedItemId() const { return 421; }
+    virtual uint8_t GetSelectedItemFlag() const { return 0; }
+    virtual void SelectRememberedSlot() {}
+    virtual void ClearRucksackSelection() {}
+    // The record's hands slot: an item with its flag, or empty.
+    virtual void SetHandsItem(int32_t /*item*/, uint8_t /*flag*/) {}
+    virtual void EmptyHands() {}
+    // Table columns; empty for none.
+    virtual std::string GetToolModelName(int32_t /*tool*/) const { return {}; }
+    virtual std::string GetToolTextureName(int32_t /*tool*/) const { return {}; }
+    // The HUD's item strip again from the rucksack; nothing without a HUD.
+    virtual void RefreshItemStrip() {}
+    // The equipment panel has no refresh pending; true without a panel.
+    virtual bool IsEquipPanelReady() const { return true; }
+    // The target-cursor style kept in the play data.
+    virtual int32_t GetCursorStyle() const { return 0; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

@@ -1,68 +1,247 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <Eigen/Core>
 
 #include "game/chara/ccharabase.h"
 
 struct WorldPos;
+class CLiftModel;
+
+namespace pel {
+class CCrossCThreadSync;
+class CTPeater;
+namespace geom {
+class Transform;
+}
+} // namespace pel
 
 namespace FARMMAIN {
 struct ItemRecord;
 struct RucksackSlot;
 } // namespace FARMMAIN
 
-// The 3-D player character as the game rules drive it. The character
-// itself comes with the 3-D layer; until then this is its seam: every
-// action does nothing and every query answers as an idle player that
-// carries nothing. The rules change the records themselves and only ask
-// the character to show it.
+// The 3-D twin of the player's map object. It runs one of two state
+// machines a frame (its own, or the action an event asked for), writes its
+// map cell and facing back into the map object, and keeps a dressed body
+// model in step with itself: the player's own model is never drawn, the
+// body and what hangs on it are.
 class CPlayer : public CCharaBase {
 public:
-    // State bits the rules set and clear.
-    static constexpr int kBitToolInUse = 14;
-    static constexpr int kBitCarrying = 4;
-    static constexpr int kBitEventEnd = 9;
-    static constexpr int kBitRiding = 37;
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
-    // Player-controlled, standing idle.
-    CPlayer()
-    {
-        m_isPlayerControlled = 1;
-        ChangeState(&CCharaBase::IdleState);
-    }
-    ~CPlayer() override = default;
+    // State bits.
+    static constexpr int kBitWalking = 1;
+    static constexpr int kBitRunning = 2;
+    static constexpr int kBitCarrying = 4;
+    static constexpr int kBitFieldSlide = 8;
+    static constexpr int kBitEventEnd = 9;
+    static constexpr int kBitSpecialPose = 9;
+    static constexpr int kBitItemUse = 11;
+    static constexpr int kBitSlowWalk = 12;
+    static constexpr int kBitRunHeld = 13;
+    static constexpr int kBitToolInUse = 14;
+    static constexpr int kBitRiding = 37;
+    static constexpr int kBitPushing = 38;
+    static constexpr int kBitPushWalk = 40;
+    static constexpr int kBitActionProbe = 41;
+    static constexpr int kBitFrontPointValid = 42;
+
+    static constexpr int32_t kNoTool = 103;
+    static constexpr int32_t kNoItem = 421;
+    static constexpr int32_t kNoDirection = 4;
+    static constexpr int32_t kHorseKey = 58;
+    // The motions by name, in the order that gives their indices.
+    static constexpr size_t kMotionCount = 141;
+    static const std::array<std::string_view, kMotionCount> kMotionNames;
+    enum Motion : int32_t {
+        kMotionStand = 0,
+        kMotionWalk = 1,
+        kMotionRun = 2,
+        kMotionCarryStand = 17,
+        kMotionCarryWalk = 18,
+        kMotionCarryRun = 19,
+        kMotionPushWalk = 26,
+        kMotionRideStand = 116,
+        kMotionRideWalk = 117,
+        kMotionRideRun = 118,
+    };
+
+    // A tool model hung on the body.
+    struct ToolModelEntry {
+        int32_t toolId = kNoTool;
+        std::unique_ptr<CAppModel> model;
+        pel::geom::Transform* root = nullptr;
+    };
+    // A model of an item in the hands.
+    struct HeldItemModelEntry {
+        int32_t itemId = kNoItem;
+        uint8_t followsItemNode = 0;
+        std::unique_ptr<CLiftModel> model;
+    };
+    // The fishing line and float.
+    struct FishingLine {
+        std::unique_ptr<CAppModel> model;
+    };
+
+    // The states, run once a frame.
+    using StateFunction = void (CPlayer::*)();
+
+    // Without a model: the start values, idle, no motions and no body
+    // (tests and the classes built on the player use it).
+    CPlayer();
+    // The manager's player: motions, body, what the rucksack holds.
+    CPlayer(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
+    ~CPlayer() override;
 
     using CCharaBase::ChangeState;
+    using CCharaBase::RequestAction;
+
+    // Overridden slots.
+    pel::CMaterial* GetMaterial(size_t index) const override;
+    void DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
+                          bool drawAll) override;
+    // The alpha-masked depth draw of the body.
+    virtual void DrawMasked(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                            const Eigen::Matrix4f& view);
+    void DrawSilhouette(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
+    void SetMotionFrame(float frame) override;
+    bool ExecState() override;
+    void PreUpdate() override;
+    void Update(float dt) override;
+    void UpdateKeepOrientation(float dt) override;
+    bool UpdateFootEffects() override;
+    bool IsEventBusy() const override;
+    void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                             const Eigen::Matrix4f& view) override;
+    void DrawHeldModels(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
+    // Indoors the body draws as it does in the lit pass.
+    void DrawUnshadowed(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                        const Eigen::Matrix4f& view) override;
+    // The action code the player object hands over while it is busy.
+    void SetActionCode(int32_t code) override { m_activeToolId = code; }
     bool IsPlayer() const override { return true; }
+    void SetPosition(const CharaVector& position) override;
+    bool CanAct() const override;
+    void DefaultState() override {}
+    bool IsIdle() const override { return m_playerState == &CPlayer::IdleState; }
+    bool IsWalking() const override { return m_playerState == &CPlayer::WalkState; }
+    bool IsRunning() const override { return m_playerState == &CPlayer::RunningState; }
+    bool IsTalking() const override { return m_playerState == &CPlayer::TalkFaceState; }
+
+    // The four slots the player adds.
+    virtual void DrawAttachments(pel::CContext& context, const Eigen::Matrix4f& viewProjection);
+    virtual bool IsFishing() const { return m_playerState == &CPlayer::FishingState; }
+    // Shifts the history, clears the work area; a ridden horse follows into
+    // idle, walk or run.
+    virtual void ChangePlayerState(StateFunction state);
+    // The event action, its counters cleared.
+    virtual void RequestAction(StateFunction action);
+
+    // The player's own state function: playerState.
+    StateFunction GetStateFunction() const { return m_playerState; }
+    void SetStateFunction(StateFunction state) { m_playerState = state; }
+    StateFunction GetPrevStateFunction() const { return m_prevPlayerState; }
+    StateFunction GetPrevPrevStateFunction() const { return m_prevPrevPlayerState; }
+    StateFunction GetEventAction() const { return m_eventAction; }
+    // A script waiting for the player's action may go on.
+    bool IsInEventStandby() const { return m_eventAction == &CPlayer::EventMoveAction; }
+
+    // The states and actions later work fills; here they do the least.
+    void EventMoveAction() {}
+    void EatOnTheSpotAction() {}
+    void TravelItemAction() {}
+    void BellAction() {}
+    void EventEatAction() {}
+    void FishingState() {}
+    void MakerState() {}
+    void PushState() {}
+    void UpdateFishingLine(float /*dt*/) {}
+    void ClearChargeEffects() {}
+
+    // Motions, on the player and then on the body.
+    void PlayMotionEx(int32_t motion, bool loop, float blendSeconds);
+    void SetMotionSpeed(float speed);
+    // Nothing when the motion already plays.
+    virtual void PlayMotionSynced(int32_t motion, float blend);
+    // Riding, carrying or plain; played only when it is not the current one.
+    void PlayIdleMotion(float blend);
+    void PlayWalkMotion();
+    void PlayRunMotion();
+
+    // State entries.
+    void BackToIdle();
+    void BackToWalk();
+    void EnterRunState();
+    void EnterPushState();
+    // The default event move; true.
+    bool StartEventMove();
+    // Bit 4, and the map object shows the carried item (or there is none to
+    // ask).
+    bool IsCarryingShown() const;
+    // Neither an event nor a machine's work holds the player.
+    bool IsOutOfEvent() const;
+    // Back to standing idle with empty hands and no rucksack selection.
+    virtual void ResetToIdle();
+    // Empty hands; the rucksack selection stays.
+    virtual void ClearHeldItem();
+    // Empty hands and no rucksack selection.
+    virtual void ClearHeldItemAndSelection();
+    // The map id, cell and facing into the player's map object.
+    void SyncMapObject();
+
+    // The body.
+    void SetupBodyModel(int32_t code, int32_t variant);
+    // The head, body and eye textures of a character model.
+    static void ApplyPartMaterial(CCharaBase* model, int32_t variant, int32_t costume, int32_t colour);
+    void RefreshCostume();
+    struct PartTextureNames {
+        std::string head;
+        std::string body;
+        std::string eye;
+    };
+    static PartTextureNames BuildPartTextureNames(int32_t modelCode, int32_t variant, int32_t costume,
+                                                  int32_t colour);
+    // The body's second eye layer; n other than 0 shows it.
+    void SetExpressionVariant(int32_t n) override;
+    // Replaces the tool models by the tool's; answers the tool id.
+    int32_t AttachToolModel(int32_t toolId);
+    void DetachToolModels();
+    // Replaces the held-item models by the item's; null for none.
+    HeldItemModelEntry* ShowHeldItemModel(int32_t itemId, uint8_t slotFlag, bool hidden);
+    void ClearHeldItemModels();
+    // The common item model n ("it_common_%03d_00") in the hands.
+    virtual void SetHeldItemModel(int32_t item);
+    bool AttachLiftModel(const std::string& name);
+    bool DetachLiftModel();
+    void ReleaseFishingLine();
+    // A named effect tinted with the body's colour; null without a body.
+    pel::CTPeater* SpawnTintedEffect(const char* name, const Eigen::Vector3f& position,
+                                     const Eigen::Vector3f& direction, float scale);
+    pel::CTPeater* SpawnTintedEffectAt(const char* name, const Eigen::Vector3f& position,
+                                       const Eigen::Vector3f& direction)
+    {
+        return SpawnTintedEffect(name, position, direction, 1.0f);
+    }
 
     // Something is carried above the head (state bit 4).
-    virtual bool IsCarrying() const { return false; }
+    virtual bool IsCarrying() const { return TestStateBit(kBitCarrying); }
     // An action is under way; most requests are ignored then.
     virtual bool IsBusy() const { return false; }
-    // The state functions; the character runs its current one each frame.
-    using StateFunction = void (CPlayer::*)(float dt);
-    // Standing still in an event until the next request: a script waiting
-    // for the player's action may go on.
-    void EventStandbyState(float /*dt*/) {}
-    StateFunction GetStateFunction() const { return m_stateFunction; }
-    void SetStateFunction(StateFunction state) { m_stateFunction = state; }
-    bool IsInEventStandby() const { return m_stateFunction == &CPlayer::EventStandbyState; }
-
-    virtual void SetStateBit(int /*bit*/) {}
-    virtual void ClearStateBit(int /*bit*/) {}
-    // Plays the motion on the character and its attached model unless it
-    // is already playing.
-    virtual void PlayMotionSynced(int32_t /*motion*/, float /*blend*/) {}
+    virtual void SetStateBit(int bit) { CCharaBase::SetStateBit(bit); }
+    virtual void ClearStateBit(int bit) { CCharaBase::ClearStateBit(bit); }
+    virtual bool HasStateBit(int bit) const { return TestStateBit(bit); }
     // After the rucksack selection changed.
     virtual void ChangeState() {}
-    // The action code the player object hands over while it is busy.
-    void SetActionCode(int32_t /*code*/) override {}
     // Pauses the commander, goes idle and runs the held-item action.
     virtual void StartHeldAction(int32_t /*subCode*/) {}
-    // Shows the model of a held item ("it_common_%03d_00").
-    virtual void SetHeldItemModel(int32_t /*item*/) {}
     // Adds the slot's item to the rucksack and carries it.
     virtual void AddCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
     // Puts the slot's item into a selected rucksack slot and shows it in
@@ -70,9 +249,6 @@ public:
     virtual void StoreCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
     // The put-down action.
     virtual void StartPutDown() {}
-    // Drops the carried model, clears the rucksack selection and the held
-    // object.
-    virtual void DropCarriedItem() {}
     // Onto the horse's twin.
     virtual void MountHorse() {}
     // The stage the player was put on by an event.
@@ -84,11 +260,9 @@ public:
     virtual void PlayStowAction() {}
     // The item in hand and the eating motions.
     virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
-    // Back to standing idle with empty hands and no rucksack selection.
-    virtual void ResetToIdle() {}
 
-    // Ready for a new action of its own (not busy, not in an event pose).
-    virtual bool IsReady() const { return true; }
+    // False while the player or its body is being built.
+    virtual bool IsReady() const { return m_ready != 0; }
     // The joints of the area's main model at which the player rings bell
     // 0 or 1; null for any other bell.
     static const char* BellJoint(int32_t bell)
@@ -110,17 +284,106 @@ public:
     virtual bool IsFreeToMove() const { return IsPlayerControlled() && (IsIdle() || IsWalking() || IsRunning()); }
     // The same, the three states asked first.
     bool IsInFreeState() const { return (IsIdle() || IsWalking() || IsRunning()) && IsPlayerControlled(); }
-    virtual bool IsControllable() const { return true; }
-    virtual bool HasStateBit(int /*bit*/) const { return false; }
-    // Where the area checks probe while riding.
-    virtual CharaVector GetRidingProbePoint() const { return GetPosition(); }
+    virtual bool IsControllable() const { return IsPlayerControlled(); }
+    // Where the area checks probe while riding: the front point.
+    virtual CharaVector GetRidingProbePoint() const
+    {
+        return {m_frontPoint.x(), m_frontPoint.y(), m_frontPoint.z(), 1.0f};
+    }
     // Drops the pending walk, run and turn requests.
-    virtual void ClearMoveRequests() {}
+    virtual void ClearMoveRequests();
     // The world position of the head node; false without one.
-    virtual bool GetHeadPosition(Eigen::Vector3f& /*out*/) const { return false; }
+    virtual bool GetHeadPosition(Eigen::Vector3f& out) const;
+
+    // Inspection.
+    CCharaBase* GetBodyModel() const { return m_bodyModel.get(); }
+    pel::geom::Transform* GetItemNode() const { return m_itemNode; }
+    pel::geom::Transform* GetShowerPoint() const { return m_showerPoint; }
+    const std::vector<std::unique_ptr<ToolModelEntry>>& GetToolModels() const { return m_toolModels; }
+    const std::vector<std::unique_ptr<HeldItemModelEntry>>& GetHeldItemModels() const { return m_heldItemModels; }
+    const ToolModelEntry* GetItemNodeTool() const { return m_itemNodeTool; }
+    CLiftModel* GetLiftModel() const { return m_liftModel.get(); }
+    int32_t GetHeldItemId() const { return m_heldItemId; }
+    uint8_t GetHeldItemFlag() const { return m_heldItemFlag; }
+    int32_t GetActiveToolId() const { return m_activeToolId; }
+    int16_t GetEventMotion() const { return m_eventMotion; }
+    void SetEventMotion(int16_t motion) { m_eventMotion = motion; }
+    bool WasEventMode() const { return m_wasEventMode != 0; }
+    float GetSpeedFactor() const { return m_speedFactor; }
+    const Eigen::Vector3f& GetFrontPoint() const { return m_frontPoint; }
+    bool IsToolOnItemNode() const { return m_toolOnItemNode != 0; }
+    bool IsToolInLeftHand() const { return m_toolInLeftHand != 0; }
+    int32_t GetHeldCommonModel() const { return m_heldCommonModel; }
+
+protected:
+    // Event mode: the map manager's event flag, or paused.
+    bool IsEventMode() const;
+    // Construction step 1, shared by both constructors.
+    void InitFields();
+    // Bone links and the "Item" node from the body.
+    void LinkBodyBones();
+    // The player's motion, speed and frame onto the body.
+    void MirrorMotionToBody();
+    // Where a tool's root hangs.
+    pel::geom::Transform* ToolParentNode() const;
+
+    pel::CCrossCThreadSync* m_attachLock = nullptr;
+    float m_reachDistance = 8.5f;
+    Eigen::Vector3f m_frontPoint = Eigen::Vector3f::Zero();
+    int32_t m_bgActionIndex = 0;
+    int16_t m_condition = 0;
+    std::vector<pel::CTPeater*> m_chargeEffects;
+    std::vector<std::unique_ptr<ToolModelEntry>> m_toolModels;
+    std::vector<std::unique_ptr<HeldItemModelEntry>> m_heldItemModels;
+    ToolModelEntry* m_itemNodeTool = nullptr;
+    uint32_t m_chargeSound = 0;
+    uint8_t m_chargeSoundOn = 0;
+    int32_t m_pendingToolId = kNoTool;
+    int32_t m_activeToolId = kNoTool;
+    int32_t m_heldItemId = kNoItem;
+    uint8_t m_heldItemFlag = 0;
+    uint8_t m_toolFoundPending = 0;
+    uint8_t m_skillLevelPending = 0;
+    std::unique_ptr<CLiftModel> m_liftModel;
+    std::unique_ptr<CCharaBase> m_bodyModel;
+    std::unique_ptr<FishingLine> m_fishingLine;
+    int32_t m_seedItemId = 52;
+    // The fishing state's work.
+    int16_t m_fishWork0 = 0;
+    int16_t m_fishWork1 = 0;
+    int32_t m_fishWork2 = 0;
+    std::u16string m_fishText;
+    int16_t m_fishWork3 = 0;
+    uint8_t m_fishFlag0 = 0;
+    uint8_t m_fishFlag1 = 0;
+    int32_t m_fishWork4 = 67;
+    uint8_t m_fishFlag2 = 0;
+    int32_t m_fishWork5 = 0;
+    pel::geom::Transform* m_itemNode = nullptr;
+    pel::geom::Transform* m_showerPoint = nullptr;
+    std::array<int16_t, 3> m_feedTarget{-1, -1, -1};
+    float m_lastMotionFrame = 0.0f;
+    uint8_t m_wasCarrying = 0;
+    int32_t m_inputDir = kNoDirection;
+    int32_t m_moveDir = 0;
+    int32_t m_pushedDir = kNoDirection;
+    int16_t m_pushFramesX = 0;
+    int16_t m_pushFramesZ = 0;
+    int32_t m_heldCommonModel = -1;
+    StateFunction m_playerState = nullptr;
+    StateFunction m_prevPlayerState = nullptr;
+    StateFunction m_prevPrevPlayerState = nullptr;
+    StateFunction m_eventAction = &CPlayer::EventMoveAction;
+    int16_t m_eventMotion = 0;
+    int16_t m_eventMoveFrames = 0;
+    int16_t m_eventStandFrames = 0;
+    int16_t m_eventCounter = 0;
+    uint8_t m_eventRun = 0;
+    uint8_t m_eventOnce = 0;
+    uint8_t m_wasEventMode = 0;
+    float m_speedFactor = 0.8f;
+    uint8_t m_ready = 0;
 
 private:
-    // This player starts no action of its own, so it stands by.
-    StateFunction m_stateFunction = &CPlayer::EventStandbyState;
     int32_t m_mapGroup = -1;
 };

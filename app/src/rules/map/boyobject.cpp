@@ -193,7 +193,7 @@ BoyObjectImplement::DisplayObject::DisplayObject(BoyObjectImplement* owner)
         MarkPlayerPositionUsed();
     }
     // The costume byte the record keeps picks the body variant.
-    if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw, player.savedValue)) {
+    if (CCharaBase* twin = registry->SpawnChara(code, 0, CCharaMng::kTypePlayer, at, yaw, player.bodyVariant)) {
         // The player's map object index; the id stays the manager's.
         twin->SetMapObjectIndex(0);
         owner->BindTwin(twin);
@@ -519,7 +519,7 @@ void BoyObjectImplement::ConsumeHeld()
     held.Clear();
     m_heldDisplayMode = 0;
     if (CPlayer* twin = GetActivePlayer()) {
-        twin->DropCarriedItem();
+        twin->ClearHeldItemAndSelection();
     }
 }
 

@@ -222,6 +222,8 @@ public:
     void SetInEvent() override { m_inEvent = 1; }
     void ClearInEvent() override { m_inEvent = 0; }
     void StoreLocation() override;
+    // What the player carries to the object's new place.
+    void UpdateCarriedPosition() { WriteCarriedPositions(true); }
     void SetOffer(int32_t item, int32_t kind, uint8_t flag) override;
 
     // The fatigue one tool use adds, 0..15.

@@ -4,6 +4,8 @@
 
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "rules/map/boyobject.h"
@@ -16,6 +18,7 @@
 #include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/villagerschedule.h"
+#include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN::MAP {
 
@@ -29,6 +32,18 @@ constexpr int32_t kFieldRows = 25;
 FarmMainMapManager_Implement* RunningFarmManager()
 {
     return dynamic_cast<FarmMainMapManager_Implement*>(MapManager::GetInstance());
+}
+
+PlayerRecord* LivePlayer()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->player : nullptr;
+}
+
+BoyObjectImplement* LivePlayerObject()
+{
+    MapManager* manager = MapManager::GetInstance();
+    return manager != nullptr ? dynamic_cast<BoyObjectImplement*>(manager->GetObject(kPlayerIndex)) : nullptr;
 }
 
 } // namespace
@@ -232,5 +247,93 @@ bool LiveCharaServices::GetScheduleMapAt(int32_t villager, int32_t timeKey, int3
 }
 
 std::string LiveCharaServices::GetItemModelName(int32_t item) const { return ItemTable::GetModelName(item); }
+
+
+bool LiveCharaServices::GetPlayerLook(PlayerLook& out) const
+{
+    const PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return false;
+    out.variant = player->bodyVariant;
+    out.costume = player->GetCostume();
+    out.colour = player->bodyType;
+    return true;
+}
+
+void LiveCharaServices::ReleasePlayerEventControl()
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->EndEventControl();
+}
+
+bool LiveCharaServices::WritePlayerLocation(float x, float z, int32_t direction)
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (!HasMainGame() || manager == nullptr || IsMapFrozen()) return false;
+    BoyObjectImplement* boy = LivePlayerObject();
+    if (boy == nullptr) return false;
+    // The object places the player at its pixel's corner: a sliver under
+    // the pixel from the round trip through world units must not lose it.
+    const MapPosition at = WorldToMapPos({x, 0.0f, z});
+    const auto pixel = [](float v) { return static_cast<int32_t>(std::floor(v + 1e-3f)); };
+    boy->SetPosition(manager->GetMapId(), pixel(at.x), pixel(at.y));
+    boy->SetDirection(direction);
+    boy->UpdateCarriedPosition();
+    return true;
+}
+
+void LiveCharaServices::AddPlayerStep()
+{
+    if (PlayerRecord* player = LivePlayer()) player->AddStep();
+}
+
+int32_t LiveCharaServices::GetSelectedItemId() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetSelectedItemId() : kItemNone;
+}
+
+uint8_t LiveCharaServices::GetSelectedItemFlag() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetSelectedFlag() : 0;
+}
+
+void LiveCharaServices::SelectRememberedSlot()
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.SelectRememberedSlot();
+}
+
+void LiveCharaServices::ClearRucksackSelection()
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.ClearSelection();
+}
+
+void LiveCharaServices::SetHandsItem(int32_t item, uint8_t flag)
+{
+    if (PlayerRecord* player = LivePlayer()) player->held.Set(ItemRecord::FromItemId(item), flag);
+}
+
+void LiveCharaServices::EmptyHands()
+{
+    if (PlayerRecord* player = LivePlayer()) player->held.Clear();
+}
+
+std::string LiveCharaServices::GetToolModelName(int32_t tool) const { return ToolTable::GetModelName(tool); }
+
+std::string LiveCharaServices::GetToolTextureName(int32_t tool) const { return ToolTable::GetTextureName(tool); }
+
+
+void LiveCharaServices::RefreshItemStrip() { RefreshHudItems(); }
+
+bool LiveCharaServices::IsEquipPanelReady() const
+{
+    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    return panel == nullptr || panel->IsReady();
+}
+
+int32_t LiveCharaServices::GetCursorStyle() const
+{
+    CPlaydata* playdata = GetPlaydata();
+    return playdata != nullptr ? playdata->Options().charaOption : 0;
+}
 
 } // namespace FARMMAIN::MAP

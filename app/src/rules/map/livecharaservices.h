@@ -39,6 +39,21 @@ public:
     bool GetGameClock(int32_t& hour, int32_t& minute) const override;
     bool GetScheduleMapAt(int32_t villager, int32_t timeKey, int32_t& mapId) const override;
     std::string GetItemModelName(int32_t item) const override;
+    bool GetPlayerLook(PlayerLook& out) const override;
+    void ReleasePlayerEventControl() override;
+    bool WritePlayerLocation(float x, float z, int32_t direction) override;
+    void AddPlayerStep() override;
+    int32_t GetSelectedItemId() const override;
+    uint8_t GetSelectedItemFlag() const override;
+    void SelectRememberedSlot() override;
+    void ClearRucksackSelection() override;
+    void SetHandsItem(int32_t item, uint8_t flag) override;
+    void EmptyHands() override;
+    std::string GetToolModelName(int32_t tool) const override;
+    std::string GetToolTextureName(int32_t tool) const override;
+    void RefreshItemStrip() override;
+    bool IsEquipPanelReady() const override;
+    int32_t GetCursorStyle() const override;
 };
 
 } // namespace FARMMAIN::MAP

@@ -426,7 +426,7 @@ int32_t DropCarried(cPlayerFarm& /*p*/)
 {
     if (CPlayer* twin = GetActivePlayer()) {
         if (twin->IsCarrying()) {
-            twin->DropCarriedItem();
+            twin->ClearHeldItemAndSelection();
         }
         twin->ClearStateBit(CPlayer::kBitCarrying);
     }
@@ -458,7 +458,7 @@ int32_t DropAll(cPlayerFarm& p)
 {
     if (CPlayer* twin = GetActivePlayer()) {
         Data(p).player.held.Clear();
-        twin->DropCarriedItem();
+        twin->ClearHeldItemAndSelection();
     }
     return 0;
 }

@@ -234,8 +234,9 @@ private:
     static int32_t ClampStamina(int32_t value, int32_t maximum);
 
 public:
-    // Carried unchanged by the save file; no rule reads it.
-    uint8_t savedValue = 0;
+    // The body the player wears (0, 10, 3, 4, 11..15): the 3-D player's
+    // spawn variant.
+    uint8_t bodyVariant = 0;
 };
 
 } // namespace FARMMAIN

@@ -398,7 +398,7 @@ template <>
 struct Layout<fm::PlayerRecord> {
     static auto Tie(fm::PlayerRecord& p)
     {
-        return Fields(p.gender, p.faceType, p.bodyType, p.savedValue, p.name, p.callName, p.birthday, p.location,
+        return Fields(p.gender, p.faceType, p.bodyType, p.bodyVariant, p.name, p.callName, p.birthday, p.location,
                       p.toolSkills, p.staminaSteps, Flag(p.fatigueHalving), Flag(p.basketOwned), Flag(p.ballFlag),
                       p.stamina, p.fatigue, p.canWater, p.specialCanWater, p.stepCount, p.fiveTick, p.restedDays,
                       p.deepestFirstMine, p.deepestSecondMine, p.spotsOpened, p.rucksackDays, p.costume,

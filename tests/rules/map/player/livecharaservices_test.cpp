@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,7 @@ TEST_F(LiveServicesTest, ThePlayerMeetsTheObjectsTheRulesPlacedOnTheMap)
         const float x = (100.0f + r.fromCentre + 1.0f) * 0.625f + 0.01f;
         player.SetPosition({x, 0.0f, 100.0f * 0.625f, 1.0f});
         player.Velocity() = Eigen::Vector3f(-0.625f, 0.0f, 0.0f);
-        player.ExecState();
+        player.MoveAndCollide();
         EXPECT_EQ(player.GetPosition().x == x, r.blocked) << r.fromCentre;
     }
     // The kind-20 box is 16 pixels high: 9 pixels below the centre is free.
@@ -135,7 +136,7 @@ TEST_F(LiveServicesTest, ThePlayerMeetsTheObjectsTheRulesPlacedOnTheMap)
     const float z = 109.0f * 0.625f + 0.01f;
     player.SetPosition({100.0f * 0.625f, 0.0f, z + 0.625f, 1.0f});
     player.Velocity() = Eigen::Vector3f(0.0f, 0.0f, -0.625f);
-    player.ExecState();
+    player.MoveAndCollide();
     EXPECT_NEAR(player.GetPosition().z, z, 1e-4f);
     // Another map's list is not this one's.
     f.manager.shownMap = 4;
@@ -233,6 +234,58 @@ TEST_F(LiveServicesTest, TheTownspeopleReadSpouseVillagersChildClockPlanAndItems
     baby->scheduleVariant = plan->variantCount;
     EXPECT_FALSE(live.GetScheduleMapAt(35, 0, map));
     EXPECT_FALSE(live.GetScheduleMapAt(99, 0, map));
+}
+
+TEST_F(LiveServicesTest, ThePlayerWritesItsCellAndFacingIntoItsMapObjectInTheMainGame)
+{
+    ClearCurrentStage();
+    FARMMAIN::ScopedLiveGame game(&f.data);
+    f.manager.shownMap = 3;
+    CPlayer player;
+    player.SetPosition({62.5f, 0.0f, 125.0f, 1.0f});
+    player.SetYaw(1.5707964f);
+    const MapPosition before = [&] {
+        MapPosition at;
+        f.boy->GetPosition(at);
+        return at;
+    }();
+    player.SyncMapObject();
+    MapPosition at;
+    f.boy->GetPosition(at);
+    EXPECT_EQ(at.x, before.x) << "no main game, nothing written";
+
+    CTaskMainGame::SetInstance(&mainGame);
+    player.SyncMapObject();
+    f.boy->GetPosition(at);
+    const MapPosition expected = WorldToMapPos({62.5f, 0.0f, 125.0f});
+    EXPECT_EQ(at.mapId, 3);
+    EXPECT_EQ(at.x, std::floor(expected.x));
+    EXPECT_EQ(at.y, std::floor(expected.y));
+    EXPECT_EQ(f.boy->GetDirection(), 3) << "facing +x";
+    // Placed at a pixel's corner by its object, the player stays on it.
+    for (const int32_t px : {1, 37, 100, 333, 517}) {
+        const WorldPos corner = MapToWorldPosCur(px, px + 3);
+        player.SetPosition({corner.x, 0.0f, corner.z, 1.0f});
+        player.SyncMapObject();
+        f.boy->GetPosition(at);
+        EXPECT_EQ(at.x, float(px));
+        EXPECT_EQ(at.y, float(px + 3));
+    }
+
+    // The look and the hands come from the record.
+    f.data.player.bodyVariant = 3;
+    f.data.player.bodyType = 2;
+    CharaServices::PlayerLook look;
+    ASSERT_TRUE(live.GetPlayerLook(look));
+    EXPECT_EQ(look.variant, 3);
+    EXPECT_EQ(look.colour, 2);
+    EXPECT_EQ(look.costume, f.data.player.GetCostume());
+    live.SetHandsItem(5, 1);
+    EXPECT_EQ(f.data.player.held.GetItemRecord().itemId, 5);
+    EXPECT_EQ(f.data.player.held.GetFlag(), 1);
+    live.EmptyHands();
+    EXPECT_TRUE(f.data.player.held.IsEmpty());
+    EXPECT_TRUE(live.IsEquipPanelReady()) << "no panel";
 }
 
 } // namespace

@@ -260,7 +260,7 @@ public:
     void StartItemAction(const FARMMAIN::ItemRecord& item) override { items.push_back(item.itemId); }
     void StartResting() override { ++rests; }
     void StartPutDown() override { ++putDowns; }
-    void DropCarriedItem() override { ++drops; }
+    void ClearHeldItemAndSelection() override { ++drops; }
     void AddCarriedItem(const FARMMAIN::RucksackSlot& slot) override { added.push_back(slot.itemId); }
     void StoreCarriedItem(const FARMMAIN::RucksackSlot& slot) override { stored.push_back(slot.itemId); }
     void SetActionCode(int32_t code) override { codes.push_back(code); }
@@ -323,7 +323,7 @@ TEST(PlayerObject, TheTwinItsDisplaySpawnsIsTheActivePlayerInItsCostume)
     PlayerField f;
     f.data.player.gender = 0;
     f.data.player.faceType = 0;
-    f.data.player.savedValue = 3;
+    f.data.player.bodyVariant = 3;
     f.boy->RefreshDisplay();
     ASSERT_EQ(registry.CountByKind(CCharaMng::kTypePlayer), 1);
     CCharaBase* spawned = f.boy->GetTwin();

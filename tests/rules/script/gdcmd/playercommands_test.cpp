@@ -716,11 +716,12 @@ TEST(PlayerCommandTest, Collection)
     EXPECT_EQ(out.stack, (std::vector<int32_t>{0, 1, 0, 2}));
 }
 
-// A 3-D player that shows an action until it is back in event standby.
+// A 3-D player that runs an event action until it is back on the event
+// move, the standby.
 class ActingPlayer : public gdcmdtest::FakeTwinPlayer {
 public:
-    ActingPlayer() { SetStateFunction(nullptr); }
-    void Finish() { SetStateFunction(&CPlayer::EventStandbyState); }
+    ActingPlayer() { RequestAction(&CPlayer::BellAction); }
+    void Finish() { RequestAction(&CPlayer::EventMoveAction); }
 };
 using ActingTwin = charatest::ActivePlayer<ActingPlayer>;
 

@@ -479,7 +479,7 @@ public:
     bool IsReady() const override { return ready; }
     void SetStateBit(int bit) override { Note("set " + std::to_string(bit)); }
     void ClearStateBit(int bit) override { Note("clear " + std::to_string(bit)); }
-    void DropCarriedItem() override { Note("drop"); }
+    void ClearHeldItemAndSelection() override { Note("drop"); }
     void StartBellAction(int32_t bell) override { Note("bell " + std::to_string(bell)); }
     void Resume() override { Note("resume"); }
     void SetExpression(int32_t n) override { Note("expression " + std::to_string(n)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "sys/csingleton.h"
 
 // The equipment panel of the field HUD, reached through its global
@@ -14,4 +16,11 @@ public:
     virtual void Refresh() {}
     // The current, two previous and two next rucksack entries.
     virtual void UpdateCarousel() {}
+
+    // No refresh pending: cleared when one is asked for, set again once the
+    // panel has rebuilt.
+    bool IsReady() const { return ready != 0; }
+    void SetReady(bool on) { ready = on ? 1 : 0; }
+
+    uint8_t ready = 1;
 };
