@@ -208,12 +208,12 @@ TEST_F(Townspeople, TheSparkleStartsFifteenAboveTheDwarfInItsColour)
     Frame(*dwarf);
     ASSERT_EQ(effects.GetLiveEffects().size(), 1u);
     const pel::CTPeater& sparkle = *effects.GetLiveEffects().front();
-    EXPECT_FLOAT_EQ(sparkle.m_x, 3.0f);
-    EXPECT_FLOAT_EQ(sparkle.m_y, 17.0f);
-    EXPECT_FLOAT_EQ(sparkle.m_z, -4.0f);
-    EXPECT_FLOAT_EQ(sparkle.m_colour.r, 1.0f);
-    EXPECT_FLOAT_EQ(sparkle.m_colour.g, 0.0f);
-    EXPECT_FLOAT_EQ(sparkle.m_colour.b, 0.0f);
+    EXPECT_FLOAT_EQ(sparkle.basePosition.x(), 3.0f);
+    EXPECT_FLOAT_EQ(sparkle.basePosition.y(), 17.0f);
+    EXPECT_FLOAT_EQ(sparkle.basePosition.z(), -4.0f);
+    EXPECT_FLOAT_EQ(sparkle.colour.r, 1.0f);
+    EXPECT_FLOAT_EQ(sparkle.colour.g, 0.0f);
+    EXPECT_FLOAT_EQ(sparkle.colour.b, 0.0f);
     EXPECT_EQ(Playing(*dwarf), "mf_200");
     EXPECT_NEAR(dwarf->GetYaw(), 0.1f, 1e-5f);
     for (int i = 0; i < 40 && !dwarf->IsIdle(); ++i) Frame(*dwarf);

@@ -238,9 +238,10 @@ TEST_F(LabelObjTest, TheModelDrawsTheBackgroundWithTheTextAndNotTheReplacedMesh)
     };
     const size_t bare = draws();
     ASSERT_NE(obj->CreateLabel(Desc(kNameText)), nullptr);
-    EXPECT_EQ(draws(), bare + 1) << "the background shows under the text";
+    // Each label's text is one draw of its own.
+    EXPECT_EQ(draws(), bare + 2) << "the background shows under the text";
     ASSERT_NE(obj->CreateLabel(Desc(kFbText)), nullptr);
-    EXPECT_EQ(draws(), bare) << "the text area's mesh gives way to the text";
+    EXPECT_EQ(draws(), bare + 2) << "the text area's mesh gives way to the text";
 }
 
 TEST_F(LabelObjTest, AnFbTextNodeTakesItsAreaTintAsOutlineAndClearsIt)
