@@ -290,17 +290,6 @@ void CNpcBase::DrawHeldModels(pel::CContext& context, const Eigen::Matrix4f& vie
     if (m_handProp != nullptr) m_handProp->DrawWithMatrices(context, viewProjection, view);
 }
 
-bool CNpcBase::ExecState()
-{
-    if (m_stateFn != nullptr) {
-        (this->*m_stateFn)();
-    } else {
-        DefaultState();
-    }
-    MoveAndCollide();
-    return true;
-}
-
 void CNpcBase::Update(float dt)
 {
     UpdateOrientation();

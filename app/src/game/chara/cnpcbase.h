@@ -64,7 +64,6 @@ public:
                           bool drawAll) override;
     void DrawSilhouette(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                         const Eigen::Matrix4f& view) override;
-    bool ExecState() override;
     void Update(float dt) override;
     void UpdateKeepOrientation(float dt) override;
     void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,

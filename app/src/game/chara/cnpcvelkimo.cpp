@@ -1,38 +1,11 @@
 #include "game/chara/cnpcvelkimo.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 
-#include "geom/mathkit.h"
 #include "render/model/canimation.h"
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
-
-namespace {
-
-struct FrameRange {
-    float first = 0.0f;
-    float last = 0.0f;
-    float fps = 0.0f;
-};
-
-FrameRange RangeOf(const pel::CAnimation& anim)
-{
-    const std::optional<pel::zem::AnimationHeader>& h = anim.GetHeader();
-    if (!h) return {0.0f, 0.0f, pel::AnimFrameRate(0)};
-    return {float(h->firstFrame), float(h->lastFrame), pel::AnimFrameRate(h->rateCode)};
-}
-
-// The model's advance without its bound on the step.
-void AdvanceUnclamped(MotionTrack& t, const FrameRange& r, float seconds)
-{
-    t.frame += seconds * r.fps * t.speed;
-    if (t.frame > r.last) t.frame = t.loop ? t.frame - r.last : r.last;
-    if (t.frame < r.first) t.frame = t.loop ? r.last + t.frame : r.first;
-}
-
-} // namespace
 
 CNpcVelkimo::CNpcVelkimo(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId)
 {
@@ -60,35 +33,7 @@ void CNpcVelkimo::UpdateMotion(float seconds)
         m_layer.active = false;
         motionTracks.insert(motionTracks.begin(), m_layer);
     }
-    if (motionTracks.empty() || m_animations.empty()) return;
-    for (MotionTrack& t : motionTracks) {
-        if (const pel::CAnimation* anim = GetAnimation(static_cast<uint32_t>(t.animIndex))) {
-            AdvanceUnclamped(t, RangeOf(*anim), seconds);
-        }
-        t.weight = std::min(1.0f, t.weight + seconds * t.weightRate);
-    }
-
-    float sum = 0.0f;
-    size_t kept = 0;
-    for (size_t i = 0; i < motionTracks.size(); ++i) {
-        const MotionTrack& t = motionTracks[i];
-        if (isLayer(t)) {
-            // Out of the sum, and never dropped.
-        } else if (t.weight > 0.0f) {
-            sum += t.weight;
-        } else if (!t.active) {
-            continue;
-        }
-        if (kept != i) motionTracks[kept] = t;
-        ++kept;
-    }
-    motionTracks.resize(kept);
-
-    const float factor = sum > 0.0f ? 1.0f / sum : 1.0f;
-    for (auto it = motionTracks.rbegin(); it != motionTracks.rend(); ++it) {
-        const float w = it->active || isLayer(*it) ? 1.0f : EaseInOutQuad(factor * it->weight);
-        if (pel::CAnimation* anim = GetAnimation(static_cast<uint32_t>(it->animIndex))) anim->Apply(it->frame, w);
-    }
+    UpdateMotionWithLayer(seconds, m_ownMotionLayer, false);
     for (const MotionTrack& t : motionTracks) {
         if (isLayer(t)) m_layer = t;
     }

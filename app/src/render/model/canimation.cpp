@@ -53,6 +53,13 @@ void Slerp4(const float* a, const float* b, float u, float* out)
 
 float AnimFrameRate(uint32_t code) { return AnimFrameRates[code < AnimFrameRates.size() ? code : 0]; }
 
+AnimFrameRange FrameRangeOf(const CAnimation& anim)
+{
+    const std::optional<zem::AnimationHeader>& h = anim.GetHeader();
+    if (!h) return {0.0f, 0.0f, AnimFrameRate(0)};
+    return {float(h->firstFrame), float(h->lastFrame), AnimFrameRate(h->rateCode)};
+}
+
 void InterpolateKeys(float time, float time0, float time1, const float* values0, const float* values1, float* out,
                      uint32_t code, uint32_t valueCount)
 {

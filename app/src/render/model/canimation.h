@@ -27,6 +27,16 @@ inline constexpr std::array<float, 18> AnimFrameRates = {60.0f, 120.0f, 100.0f, 
 // A code past the table reads as code 0.
 float AnimFrameRate(uint32_t code);
 
+class CAnimation;
+// An animation's first and last frames and its frames per second; without
+// a header, frames 0 at code 0's rate.
+struct AnimFrameRange {
+    float first = 0.0f;
+    float last = 0.0f;
+    float fps = 0.0f;
+};
+AnimFrameRange FrameRangeOf(const CAnimation& anim);
+
 // One segment's interpolation. Code 0 steps, 1 is linear, 3 the spherical
 // blend of four values (not normalised); any other code, and code 3 on
 // other than four values, leaves `out` as it was.

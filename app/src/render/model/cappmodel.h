@@ -85,6 +85,10 @@ public:
     virtual void Update(float /*seconds*/) {}
     // Advances, blends and applies the tracks.
     virtual void UpdateMotion(float seconds);
+    // The same with one kept layer (-1 for none), which stays out of the
+    // blend weights and is never pruned; `boundedStep` false lets a step
+    // pass the last frame before it wraps.
+    void UpdateMotionWithLayer(float seconds, int32_t keptLayer, bool boundedStep);
     // Of the first active track; nothing without one.
     virtual void SetMotionFrame(float frame);
     virtual bool IsVisible() const { return visible; }

@@ -8,19 +8,6 @@
 
 namespace {
 
-struct FrameRange {
-    float first = 0.0f;
-    float last = 0.0f;
-    float fps = 0.0f;
-};
-
-FrameRange RangeOf(const pel::CAnimation& anim)
-{
-    const std::optional<pel::zem::AnimationHeader>& h = anim.GetHeader();
-    if (!h) return {0.0f, 0.0f, pel::AnimFrameRate(0)};
-    return {float(h->firstFrame), float(h->lastFrame), pel::AnimFrameRate(h->rateCode)};
-}
-
 // A negative index becomes huge and misses, as the starting operations
 // require.
 pel::CAnimation* AnimationOf(const pel::CModel& model, int32_t index)
@@ -28,10 +15,10 @@ pel::CAnimation* AnimationOf(const pel::CModel& model, int32_t index)
     return model.GetAnimation(static_cast<uint32_t>(index));
 }
 
-void Advance(MotionTrack& t, const FrameRange& r, float seconds)
+void Advance(MotionTrack& t, const pel::AnimFrameRange& r, float seconds, bool bounded)
 {
     // Bounded by the last frame itself, not by the length of the range.
-    const float step = std::min(seconds * r.fps * t.speed, r.last);
+    const float step = bounded ? std::min(seconds * r.fps * t.speed, r.last) : seconds * r.fps * t.speed;
     t.frame += step;
     if (t.frame > r.last) t.frame = t.loop ? t.frame - r.last : r.last;
     if (t.frame < r.first) t.frame = t.loop ? r.last + t.frame : r.first;
@@ -65,7 +52,7 @@ bool CAppModel::IsMotionPlaying(int32_t index) const
     for (const MotionTrack& t : motionTracks) {
         if (t.animIndex != index || t.loop) continue;
         const pel::CAnimation* anim = AnimationOf(*this, index);
-        return anim && t.frame < RangeOf(*anim).last;
+        return anim && t.frame < pel::FrameRangeOf(*anim).last;
     }
     return false;
 }
@@ -123,7 +110,7 @@ float CAppModel::GetMotionProgress() const
     const MotionTrack* t = FirstActiveTrack();
     const pel::CAnimation* anim = t ? AnimationOf(*this, t->animIndex) : nullptr;
     if (!anim) return 0.0f;
-    const float last = RangeOf(*anim).last;
+    const float last = pel::FrameRangeOf(*anim).last;
     // A one-frame animation has no progress to report, not a division by 0.
     return last != 0.0f ? t->frame / last : 0.0f;
 }
@@ -132,11 +119,16 @@ int32_t CAppModel::GetMotionIndex() const { return motionTracks.empty() ? -1 : m
 
 MotionTrack* CAppModel::GetLastMotionTrack() { return motionTracks.empty() ? nullptr : &motionTracks.back(); }
 
-void CAppModel::UpdateMotion(float seconds)
+void CAppModel::UpdateMotion(float seconds) { UpdateMotionWithLayer(seconds, -1, true); }
+
+void CAppModel::UpdateMotionWithLayer(float seconds, int32_t keptLayer, bool boundedStep)
 {
+    const auto isLayer = [keptLayer](const MotionTrack& t) { return keptLayer >= 0 && t.animIndex == keptLayer; };
     if (motionTracks.empty() || m_animations.empty()) return;
     for (MotionTrack& t : motionTracks) {
-        if (const pel::CAnimation* anim = AnimationOf(*this, t.animIndex)) Advance(t, RangeOf(*anim), seconds);
+        if (const pel::CAnimation* anim = AnimationOf(*this, t.animIndex)) {
+            Advance(t, pel::FrameRangeOf(*anim), seconds, boundedStep);
+        }
         // Only capped above: a fading track goes to zero or below and is pruned.
         t.weight = std::min(1.0f, t.weight + seconds * t.weightRate);
     }
@@ -145,7 +137,9 @@ void CAppModel::UpdateMotion(float seconds)
     size_t kept = 0;
     for (size_t i = 0; i < motionTracks.size(); ++i) {
         const MotionTrack& t = motionTracks[i];
-        if (t.weight > 0.0f) {
+        if (isLayer(t)) {
+            // Out of the sum, and never dropped.
+        } else if (t.weight > 0.0f) {
             sum += t.weight;
         } else if (!t.active) {
             continue;
@@ -159,7 +153,7 @@ void CAppModel::UpdateMotion(float seconds)
     // it with its eased share of the total weight.
     const float factor = sum > 0.0f ? 1.0f / sum : 1.0f;
     for (auto it = motionTracks.rbegin(); it != motionTracks.rend(); ++it) {
-        const float w = it->active ? 1.0f : EaseInOutQuad(factor * it->weight);
+        const float w = it->active || isLayer(*it) ? 1.0f : EaseInOutQuad(factor * it->weight);
         if (pel::CAnimation* anim = AnimationOf(*this, it->animIndex)) anim->Apply(it->frame, w);
     }
 }
