@@ -406,15 +406,20 @@ void CAdvUILabel::ApplyItemParameters(std::string_view itemName, bool showMarker
     }
 }
 
+void CAdvUILabel::SetTextBox(const pel::CMeshDraw& box)
+{
+    m_textBox[0] = box.min.x();
+    m_textBox[1] = box.min.y();
+    m_textBox[2] = box.max.x();
+    m_textBox[3] = box.max.y();
+}
+
 void CAdvUILabel::ApplySizeBox(pel::CBone* node)
 {
     if (!node) return;
     const pel::CMeshDraw* box = FindNamedMesh(m_model, node->GetName());
     if (!box) return;
-    m_textBox[0] = box->min.x();
-    m_textBox[1] = box->min.y();
-    m_textBox[2] = box->max.x();
-    m_textBox[3] = box->max.y();
+    SetTextBox(*box);
     const float lineHeight = m_font ? m_font->m_lineHeight : 0.0f;
     if (lineHeight > 0.0f) {
         m_sizeRatio = m_nominalSize / lineHeight;
@@ -489,10 +494,7 @@ void CAdvUILabel::ApplyRubySize()
         if (!node || !Contains(node->GetName(), "size_rubi")) continue;
         const pel::CMeshDraw* box = FindNamedMesh(m_model, node->GetName());
         if (!box) return;
-        m_textBox[0] = box->min.x();
-        m_textBox[1] = box->min.y();
-        m_textBox[2] = box->max.x();
-        m_textBox[3] = box->max.y();
+        SetTextBox(*box);
         SetLineSpacing(box->max.y() - box->min.y());
         return;
     }

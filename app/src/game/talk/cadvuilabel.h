@@ -15,6 +15,7 @@
 namespace pel {
 class CBone;
 class CModel;
+class CMeshDraw;
 } // namespace pel
 
 // First and last index of the text that replaced a markup tag.
@@ -115,6 +116,7 @@ public:
 
 private:
     void MarkDirtyLabel() { m_labelFlags |= kLabelDirty; }
+    void SetTextBox(const pel::CMeshDraw& box);
     // The label's font, or the font node's for a label set up as an
     // engine label.
     pel::CBitmapFont* DrawnFont() const;
