@@ -62,7 +62,9 @@ protected:
         Add(CSelectWindow::kLayoutName, SelectPositions());
         Add(CSelectWindow::kButtonName, AnswerButton());
         Publish();
-        for (uint32_t id = 10; id < 16; ++id) store->texts[id] = u"Answer" + std::u16string(1, char16_t(u'A' + id - 10));
+        for (uint32_t id = 10; id < 16; ++id) {
+            store->texts[id] = u"Answer" + std::u16string(1, char16_t(u'A' + id - 10));
+        }
         window = std::make_unique<CSelectWindow>();
         window->AddButtonsTo(manager);
     }
@@ -270,7 +272,9 @@ TEST_F(ChoiceWindowTest, OneOptionOrNoneShowsNothingStaysOpenAndAnswersZero)
         EXPECT_TRUE(ShownSlots(false).empty());
         EXPECT_EQ(window->GetCursorSlot(), -1);
         for (bool odd : {true, false}) {
-            for (int s = 0; s < (odd ? 5 : 6); ++s) EXPECT_FALSE(pel::IsNodeVisible(window->GetButton(odd, s)->selected, false));
+            for (int s = 0; s < (odd ? 5 : 6); ++s) {
+                EXPECT_FALSE(pel::IsNodeVisible(window->GetButton(odd, s)->selected, false));
+            }
         }
         EXPECT_EQ(window->GetAnswer(), 0);
         EXPECT_EQ(scene.GetChoiceResult(), 0);

@@ -94,7 +94,10 @@ protected:
         Add("adv_plain.zem", ConversationBox(false));
         Add(AdvMenuModel::kItemModel, BigItem());
         Add(CEmotionEffect::kAnchorModel, EmotionAnchor());
-        for (int kind = 2; kind <= CEmotionEffect::kKindCount; ++kind) Add(CEmotionEffect::GetKindRow(kind)->model, EmotionKind());
+        // Every kind but joy.
+        for (int kind = 2; kind <= CEmotionEffect::kKindCount; ++kind) {
+            Add(CEmotionEffect::GetKindRow(kind)->model, EmotionKind());
+        }
         Publish();
         menu.Build(Image("adv_menu.zem"));
     }
@@ -141,7 +144,8 @@ protected:
 TEST_F(TalkLayoutTest, BuildingHidesThePicturesTheCursorTheExpressionsAndTheItem)
 {
     pel::CUIModel& box = *menu.GetLayout();
-    for (const char* name : {"pos_chara_l", "obj_chara_l", "pos_chara_r", "obj_chara_r", "pos_cursor", "cursor_arrow"}) {
+    for (const char* name :
+         {"pos_chara_l", "obj_chara_l", "pos_chara_r", "obj_chara_r", "pos_cursor", "cursor_arrow"}) {
         EXPECT_FALSE(pel::IsNodeVisible(box.FindNode(name), false)) << name;
     }
     EXPECT_TRUE(pel::IsNodeVisible(box.FindNode("pos_heart"), false));

@@ -103,7 +103,8 @@ void AdvMenuModel::HideExpression(int side)
 void AdvMenuModel::SetNodeTreeVisible(std::string_view name, bool visible)
 {
     if (!m_layout) return;
-    m_layout->ForEachNodeInSubtree(m_layout->FindNode(name), [visible](pel::CBone* node) { pel::SetNodeVisible(node, visible); });
+    m_layout->ForEachNodeInSubtree(m_layout->FindNode(name),
+                                   [visible](pel::CBone* node) { pel::SetNodeVisible(node, visible); });
 }
 
 void AdvMenuModel::ShowItem(int32_t item)

@@ -7,44 +7,42 @@
 
 namespace {
 
-// Consecutive entries of one character.
+// Consecutive entries of one character, one letter per expression.
 struct PortraitRun {
     int32_t character;
-    std::initializer_list<const char*> expressions;
+    const char* expressions;
 };
 
-constexpr const char* U = "usually";
-constexpr const char* J = "joy";
-constexpr const char* A = "angry";
-constexpr const char* S = "sad";
-constexpr const char* T = "trouble";
-constexpr const char* Y = "shy";
-constexpr const char* E = "exception";
-constexpr const char* M = "marriage";
+constexpr const char* kUsually = "usually";
+constexpr const char* kJoy = "joy";
+constexpr const char* kAngry = "angry";
+constexpr const char* kException = "exception";
 
-const std::initializer_list<PortraitRun> kRuns = {
-    {26, {U, J, A, S, T, E, M}}, {37, {U, J, A, S, T, Y, M}}, {5, {U, J, A, S}},
-    {23, {U, J, A, S, T}},       {28, {U, J, A, S, T, Y, M, E}}, {18, {U, J, A, S}},
-    {27, {U, J, A, S, T, E, M}}, {41, {U, S}},                 {44, {U, S}},
-    {43, {U, S}},                {40, {U, S}},                 {46, {U, S}},
-    {42, {U, S}},                {45, {U, S}},                 {20, {U, J, A}},
-    {32, {U, J, A, S}},          {11, {U, J, A, S}},           {15, {U, J, A, S, E}},
-    {34, {U, J, A, S, T, Y, M}}, {16, {U, J, A, S}},           {8, {U, J, A, S}},
-    {36, {U, J, A, S, T, Y, M}}, {22, {U, J, A, S}},           {31, {U}},
-    {9, {U, J, A, S}},           {35, {U, J, A, S, T, Y, M}}, {10, {U, J, A, S}},
-    {30, {U, J, T}},             {13, {U, J, A, S}},           {33, {U, J, A, S, T, Y, M}},
-    {12, {U, J, A, S, E}},       {6, {U, J, A, S}},            {7, {U, J, A, S}},
-    {21, {U, J, A, S}},          {14, {U, J, A, S}},           {17, {U, J, A, S}},
-    {29, {U, J, A, S, T, E, M}}, {25, {U, J, A, S, T, Y, E, M}}, {2, {U, J, A, S}},
-    {19, {U, J, A, S}},          {4, {U, J, A, S}},            {3, {U, J, A, S}},
-    {38, {U, J, A, S, T, E, M}}, {39, {U, J, A, S, T, E, M}}, {26, {Y}},
-    {29, {Y}},                   {27, {Y}},                    {34, {E}},
-    {36, {E}},                   {37, {E}},                    {35, {E}},
-    {33, {E}},                   {38, {Y}},                    {39, {Y}},
-    {20, {S, Y, T, M}},          {30, {A, S, Y, M}},           {31, {J, A, S, Y, E, M}},
-    {32, {E, M}},                {40, {J}},                    {41, {J}},
-    {44, {J}},                   {43, {J}},                    {46, {J}},
-    {42, {J}},                   {45, {J}},                    {24, {U, J, S, T}},
+const char* ExpressionOf(char letter)
+{
+    switch (letter) {
+    case 'U': return kUsually;
+    case 'J': return kJoy;
+    case 'A': return kAngry;
+    case 'S': return "sad";
+    case 'T': return "trouble";
+    case 'Y': return "shy";
+    case 'E': return kException;
+    case 'M': return "marriage";
+    default: return "";
+    }
+}
+
+constexpr PortraitRun kRuns[] = {
+    {26, "UJASTEM"}, {37, "UJASTYM"}, {5, "UJAS"}, {23, "UJAST"}, {28, "UJASTYME"}, {18, "UJAS"},
+    {27, "UJASTEM"}, {41, "US"}, {44, "US"}, {43, "US"}, {40, "US"}, {46, "US"}, {42, "US"}, {45, "US"},
+    {20, "UJA"}, {32, "UJAS"}, {11, "UJAS"}, {15, "UJASE"}, {34, "UJASTYM"}, {16, "UJAS"}, {8, "UJAS"},
+    {36, "UJASTYM"}, {22, "UJAS"}, {31, "U"}, {9, "UJAS"}, {35, "UJASTYM"}, {10, "UJAS"}, {30, "UJT"},
+    {13, "UJAS"}, {33, "UJASTYM"}, {12, "UJASE"}, {6, "UJAS"}, {7, "UJAS"}, {21, "UJAS"}, {14, "UJAS"},
+    {17, "UJAS"}, {29, "UJASTEM"}, {25, "UJASTYEM"}, {2, "UJAS"}, {19, "UJAS"}, {4, "UJAS"}, {3, "UJAS"},
+    {38, "UJASTEM"}, {39, "UJASTEM"}, {26, "Y"}, {29, "Y"}, {27, "Y"}, {34, "E"}, {36, "E"}, {37, "E"},
+    {35, "E"}, {33, "E"}, {38, "Y"}, {39, "Y"}, {20, "SYTM"}, {30, "ASYM"}, {31, "JASYEM"}, {32, "EM"},
+    {40, "J"}, {41, "J"}, {44, "J"}, {43, "J"}, {46, "J"}, {42, "J"}, {45, "J"}, {24, "UJST"},
 };
 
 struct PortraitEntry {
@@ -58,8 +56,8 @@ const std::array<PortraitEntry, kPortraitCount>& Entries()
         std::array<PortraitEntry, kPortraitCount> out{};
         size_t at = 0;
         for (const PortraitRun& run : kRuns) {
-            for (const char* expression : run.expressions) {
-                if (at < out.size()) out[at] = {run.character, expression};
+            for (const char* letter = run.expressions; *letter != '\0'; ++letter) {
+                if (at < out.size()) out[at] = {run.character, ExpressionOf(*letter)};
                 ++at;
             }
         }
@@ -99,15 +97,17 @@ CAdvScene::EmotionOffset GetEmotionOffsetRow(int32_t index)
     const std::string_view expression = entry.expression;
     if (IsOneOf(c, {26, 27, 28, 30})) return {0, -30, 0};
     if (IsOneOf(c, {6, 8, 14, 18, 19})) return {0, -150, 110};
-    if (c == 31 && expression == E) return {-60, -80, 0};
+    if (c == 31 && expression == kException) return {-60, -80, 0};
     if (IsOneOf(c, {9, 15, 17, 31, 38})) return {0, -80, 0};
     if (c == 20) return {0, -50, 0};
-    if (c == 21) return expression == A ? CAdvScene::EmotionOffset{0, -160, 110} : CAdvScene::EmotionOffset{0, -80, 110};
+    if (c == 21) return {0, expression == kAngry ? -160.0f : -80.0f, 110};
     if (c == 22) return {90, 0, 0};
     if (c == 32) return {0, 0, 110};
     if (c == 39) return {0, -20, 0};
     if (IsOneOf(c, {4, 12, 23, 24})) return {10, 100, 95};
-    if (c >= 40 && c <= 46) return expression == J ? CAdvScene::EmotionOffset{0, 40, 95} : CAdvScene::EmotionOffset{10, 100, 95};
+    if (c >= 40 && c <= 46) {
+        return expression == kJoy ? CAdvScene::EmotionOffset{0, 40, 95} : CAdvScene::EmotionOffset{10, 100, 95};
+    }
     return {};
 }
 
