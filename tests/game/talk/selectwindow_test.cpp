@@ -15,7 +15,6 @@
 namespace {
 
 using talkui::Layout;
-using talkui::Parameter;
 using Ids = std::array<int32_t, CSelectWindow::kMaxOptions>;
 constexpr int32_t kNo = CSelectWindow::kNoOption;
 

@@ -18,10 +18,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
-#include "sys/sound/ccrosssound.h"
-#include "sys/sound/cxtkaudio.h"
-#include "sys/sound/fakekit.h"
-#include "sys/sound/gamesound.h"
+#include "sys/sound/fakesound.h"
 #include "ui/uifixture.h"
 
 namespace talkui {
@@ -58,21 +55,8 @@ protected:
         ASSERT_EQ(page->CreatePlain(64, 64, 28, kFontPage), pel::gfx::kOk);
         store = std::make_unique<TalkTexts>();
 
-        fake::CurrentKit() = &kit;
-        kit.files["se"] = fake::Bank(kUiSeCount);
-        pel::SoundBackend backend;
-        backend.createEngine = &fake::MakeFakeEngine;
-        backend.readBankFile = &fake::ReadFakeFile;
-        backend.manualCycles = true;
-        pel::SetSoundBackend(backend);
-        pel::CCrossSound::Initialize();
-        audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+        audio = fake::StartSoundWithEffects(kit, fake::Bank(kUiSeCount));
         ASSERT_NE(audio, nullptr);
-        audio->RunCycle();
-        pel::CCrossSound::LoadBank(audio, "se", 1);
-        audio->RunCycle();
-        ASSERT_TRUE(pel::CCrossSound::IsBankLoaded(audio, 1));
-        ResetGameSoundState();
 
         peripheral = std::make_unique<pel::CPeripheral>();
         pel::SetDeferredReleaser(&TalkTest::Defer);
@@ -83,10 +67,7 @@ protected:
         pel::SetDeferredReleaser(nullptr);
         RunDeferred();
         peripheral.reset();
-        pel::CCrossSound::Shutdown();
-        pel::SetSoundBackend({});
-        fake::CurrentKit() = nullptr;
-        ResetGameSoundState();
+        fake::StopSoundSystem();
         store.reset();
         arc.reset();
         textures.clear();
