@@ -59,14 +59,17 @@ public:
     // The answer for the rule layer from the choice window's cursor and
     // option count: 2 options give cursor - 1, 3 or 4 the cursor, 5 or 6
     // cursor + 1, any other count 0.
-    int32_t GetChoiceResult() const
+    int32_t GetChoiceResult() const { return ChoiceAnswer(m_choiceCount, m_choiceCursor); }
+    // The same rule for any count and cursor slot of the choice window: the
+    // 1-based number of the option in that slot.
+    static int32_t ChoiceAnswer(int32_t count, int32_t cursorSlot)
     {
-        switch (m_choiceCount) {
-        case 2: return m_choiceCursor - 1;
+        switch (count) {
+        case 2: return cursorSlot - 1;
         case 3:
-        case 4: return m_choiceCursor;
+        case 4: return cursorSlot;
         case 5:
-        case 6: return m_choiceCursor + 1;
+        case 6: return cursorSlot + 1;
         default: return 0;
         }
     }
