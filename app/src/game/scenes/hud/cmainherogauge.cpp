@@ -102,6 +102,8 @@ CMainHeroGauge::~CMainHeroGauge() = default;
 
 void CMainHeroGauge::Build(pel::CModel* hudModel)
 {
+    // The icons and labels hang on the model's nodes: it is built once.
+    if (m_model != nullptr) return;
     // 1.
     m_hudModel = hudModel;
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
@@ -141,6 +143,13 @@ void CMainHeroGauge::Build(pel::CModel* hudModel)
     m_model->SetClipTable(kGaugeClips, static_cast<int>(std::size(kGaugeClips)));
     m_clipName.clear();
     PlayClip("Default");
+    // The first refresh chose the record's grade before there were clips
+    // to change it with: it shows at once.
+    if (m_iconChangePending) {
+        BindGradeTexture(m_grade);
+        m_textureSwapped = true;
+        m_iconChangePending = false;
+    }
     m_appearCounter = 0;
     m_stepFunction = nullptr;
 }

@@ -65,7 +65,7 @@ public:
     CMainHeroGauge& operator=(const CMainHeroGauge&) = delete;
 
     // The HUD's layout model is kept, not owned; nothing is built without
-    // "main_hero_gauge.zem".
+    // "main_hero_gauge.zem". A built gauge is not built again.
     void Build(pel::CModel* hudModel);
     // Refresh, Update, then the labels relative to the HUD's model.
     void Step(float seconds);
