@@ -33,11 +33,8 @@ void CAppearHpIcon::Update(float seconds)
     switch (m_step) {
     case 0: {
         const int32_t maximum = GetGameStateView()->GetPlayerMaxStamina();
-        const int32_t points = CMainHpIcon::kPoints;
-        int32_t inUse = (std::max(maximum, 0) + points - 1) / points;
         // The gauge has no 21st icon: a larger maximum grows the last one.
-        inUse = std::min<int32_t>(std::max(inUse, 1), CMainHeroGauge::kIconCount);
-        m_newIcon = inUse - 1;
+        m_newIcon = std::max(CMainHeroGauge::CountIcons(maximum, true), 1) - 1;
         CMainHpIcon& icon = m_gauge->GetIcon(m_newIcon);
         icon.SetShown(true);
         icon.PlayClip("Appear");

@@ -57,14 +57,6 @@ constexpr float kSwapProgress = 0.49f;
 constexpr float kChangeEndProgress = 0.95f;
 constexpr float kBlinkEndProgress = 0.95f;
 
-// A saved record may hold a maximum the 20 icons cannot show.
-int IconsFor(int32_t maximum, bool roundUp)
-{
-    const int32_t points = CMainHpIcon::kPoints;
-    const int32_t n = roundUp ? (std::max(maximum, 0) + points - 1) / points : std::max(maximum, 0) / points;
-    return static_cast<int>(std::min<int32_t>(n, CMainHeroGauge::kIconCount));
-}
-
 // The last mesh in mesh order whose node name holds the text.
 pel::CMeshDraw* FindMeshByNode(const pel::CModel& model, std::string_view text)
 {
@@ -95,6 +87,13 @@ std::string IconAnchorName(int index)
 }
 
 } // namespace
+
+int CMainHeroGauge::CountIcons(int32_t maximum, bool roundUp)
+{
+    const int32_t points = CMainHpIcon::kPoints;
+    const int32_t n = roundUp ? (std::max(maximum, 0) + points - 1) / points : std::max(maximum, 0) / points;
+    return static_cast<int>(std::min<int32_t>(n, kIconCount));
+}
 
 CMainHeroGauge::CMainHeroGauge() = default;
 
@@ -156,7 +155,7 @@ void CMainHeroGauge::Build(pel::CModel* hudModel)
 
 void CMainHeroGauge::BuildIcons(int32_t maximum)
 {
-    m_iconsInUse = IconsFor(maximum, true);
+    m_iconsInUse = CountIcons(maximum, true);
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const uint8_t* found = arcs != nullptr ? arcs->FindData(CMainHpIcon::kModelName) : nullptr;
     if (found == nullptr) return;
@@ -248,7 +247,7 @@ void CMainHeroGauge::SetStaminaDisplay(int32_t stamina, int32_t maximum, bool fo
     }
     if (!((changed && m_iconRefresh != 0) || force)) return;
 
-    m_iconsInUse = IconsFor(maximum, false);
+    m_iconsInUse = CountIcons(maximum, false);
     const int32_t whole = std::max(stamina, 0) / CMainHpIcon::kPoints;
     const int32_t part = std::max(stamina, 0) % CMainHpIcon::kPoints;
     for (int i = 0; i < kIconCount; ++i) {
@@ -429,10 +428,7 @@ void CMainHeroGauge::ShowGain(int32_t amount, bool flag)
             icon.SetGain(gain, true);
             firstDone = true;
         } else if (n >= CMainHpIcon::kPoints) {
-            icon.ShowLayer(CMainHpIcon::kLayerB, true);
-            icon.PlaceLayer(CMainHpIcon::kLayerB, 0.0f);
-            icon.ShowLayer(CMainHpIcon::kLayerC, false);
-            icon.UpdateModel();
+            icon.ShowWholeChange();
             n -= CMainHpIcon::kPoints;
         } else if (n > 0) {
             icon.SetGain(n, flag);
@@ -464,10 +460,7 @@ void CMainHeroGauge::ShowLoss(int32_t amount)
             n = f < 0 ? f : 0;
             firstDone = true;
         } else if (n < -14) {
-            icon.ShowLayer(CMainHpIcon::kLayerB, true);
-            icon.PlaceLayer(CMainHpIcon::kLayerB, 0.0f);
-            icon.ShowLayer(CMainHpIcon::kLayerC, false);
-            icon.UpdateModel();
+            icon.ShowWholeChange();
             n += CMainHpIcon::kPoints;
         } else if (n < 0) {
             icon.SetLoss(n, false);

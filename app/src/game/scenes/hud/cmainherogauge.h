@@ -59,6 +59,10 @@ public:
         uint8_t increasing = 0;
     };
 
+    // The icons a maximum stamina fills, whole or begun, never more than
+    // the gauge has: a saved record may hold a larger maximum.
+    static int CountIcons(int32_t maximum, bool roundUp);
+
     CMainHeroGauge();
     ~CMainHeroGauge();
     CMainHeroGauge(const CMainHeroGauge&) = delete;

@@ -118,6 +118,14 @@ void CMainHpIcon::HideChange()
     ShowLayer(kLayerC, false);
 }
 
+void CMainHpIcon::ShowWholeChange()
+{
+    ShowLayer(kLayerB, true);
+    PlaceLayer(kLayerB, 0.0f);
+    ShowLayer(kLayerC, false);
+    UpdateModel();
+}
+
 void CMainHpIcon::UpdateModel()
 {
     if (m_model != nullptr) m_model->UpdateTransformsFromParent(true);

@@ -79,6 +79,8 @@ public:
     void PlaceLayer(int layer, float fraction);
     void ShowLayer(int layer, bool shown);
     void HideChange();
+    // The whole icon gained or lost: layer B at 0, no stretch.
+    void ShowWholeChange();
     void SetShown(bool shown);
     void UpdateModel();
 
