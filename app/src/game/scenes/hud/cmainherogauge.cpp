@@ -292,14 +292,7 @@ void CMainHeroGauge::PlayChange()
     m_blinkStopped = true;
 }
 
-void CMainHeroGauge::PlayClip(std::string_view name)
-{
-    m_clipName = std::string(name);
-    if (m_model == nullptr) return;
-    m_model->StopAllClips();
-    m_model->PlayClip(name);
-    m_model->SetClipActive(name, true);
-}
+void CMainHeroGauge::PlayClip(std::string_view name) { PlayOnlyClip(m_model.get(), m_clipName, name); }
 
 void CMainHeroGauge::BindGradeTexture(int32_t grade)
 {

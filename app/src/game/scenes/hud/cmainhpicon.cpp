@@ -190,13 +190,18 @@ void CMainHpIcon::SetLoss(int32_t loss, bool first)
     UpdateModel();
 }
 
+void PlayOnlyClip(pel::CUIModel* model, std::string& stored, std::string_view name)
+{
+    stored = std::string(name);
+    if (model == nullptr) return;
+    model->StopAllClips();
+    model->PlayClip(name);
+    model->SetClipActive(name, true);
+}
+
 void CMainHpIcon::PlayClip(std::string_view name)
 {
-    m_clipName = std::string(name);
-    if (m_model == nullptr) return;
-    m_model->StopAllClips();
-    m_model->PlayClip(name);
-    m_model->SetClipActive(name, true);
+    PlayOnlyClip(m_model.get(), m_clipName, name);
     if (name == "Default") ShowLayer(kLayerB, false);
 }
 

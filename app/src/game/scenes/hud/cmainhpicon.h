@@ -20,6 +20,10 @@ class Transform;
 }
 } // namespace pel
 
+// Stores the name, stops every clip of the model (when there is one) and
+// restarts that clip.
+void PlayOnlyClip(pel::CUIModel* model, std::string& stored, std::string_view name);
+
 // One stamina icon of the hero gauge: a layout model of 15 points whose
 // overlay layers cover the empty part (A) and mark a pending gain or loss
 // (B, and C for the stretch of the first icon).
