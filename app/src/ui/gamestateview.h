@@ -116,6 +116,18 @@ public:
     // The active player goes back to standing idle with empty hands.
     virtual void ReturnPlayerToIdle() {}
 
+    // The player's stamina (0..maximum), maximum stamina and fatigue
+    // (0..100), and a signed change of the stamina clamped to 0..maximum;
+    // 0 and nothing without a record.
+    virtual int32_t GetPlayerStamina() const { return 0; }
+    virtual int32_t GetPlayerMaxStamina() const { return 0; }
+    virtual int32_t GetPlayerFatiguePercent() const { return 0; }
+    virtual void AddPlayerStamina(int32_t /*amount*/) {}
+    // The count of the tool over the rucksack's tool slots.
+    virtual int32_t CountRucksackTool(int32_t /*tool*/) const { return 0; }
+    // The record's byte that is set while an event runs.
+    virtual bool IsEventRunning() const { return false; }
+
     // The field's map manager is frozen (an event controls the field);
     // false without one.
     virtual bool IsMapFrozen() const { return false; }

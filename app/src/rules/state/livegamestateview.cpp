@@ -1,5 +1,8 @@
 #include "rules/state/livegamestateview.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "rules/map/livecharaservices.h"
@@ -234,6 +237,44 @@ void LiveGameStateView::ReturnPlayerToIdle()
 {
     if (GetLiveFarmMainData() == nullptr) return;
     if (CPlayer* player = GetActivePlayer()) player->ResetToIdle();
+}
+
+int32_t LiveGameStateView::GetPlayerStamina() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetStamina() : 0;
+}
+
+int32_t LiveGameStateView::GetPlayerMaxStamina() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetMaxStamina() : 0;
+}
+
+int32_t LiveGameStateView::GetPlayerFatiguePercent() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetFatiguePercent() : 0;
+}
+
+void LiveGameStateView::AddPlayerStamina(int32_t amount)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) {
+        // Wider amounts than the record takes are cut, not wrapped.
+        data->player.AddStamina(static_cast<int16_t>(std::clamp<int32_t>(amount, INT16_MIN, INT16_MAX)));
+    }
+}
+
+int32_t LiveGameStateView::CountRucksackTool(int32_t tool) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.CountTool(tool) : 0;
+}
+
+bool LiveGameStateView::IsEventRunning() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->eventLock != 0;
 }
 
 bool LiveGameStateView::IsMapFrozen() const { return MAP::IsRunningMapFrozen(); }

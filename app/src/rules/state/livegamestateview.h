@@ -56,6 +56,13 @@ public:
 
     void ReturnPlayerToIdle() override;
 
+    int32_t GetPlayerStamina() const override;
+    int32_t GetPlayerMaxStamina() const override;
+    int32_t GetPlayerFatiguePercent() const override;
+    void AddPlayerStamina(int32_t amount) override;
+    int32_t CountRucksackTool(int32_t tool) const override;
+    bool IsEventRunning() const override;
+
     bool IsMapFrozen() const override;
     std::u16string GetPlayerName() const override;
     std::u16string GetPlayerAltName() const override;

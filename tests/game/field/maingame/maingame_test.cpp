@@ -45,6 +45,7 @@
 #include "sys/appsystem/cpelappsystem.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/scene/uiscenelinks.h"
 
 namespace {
 
@@ -588,6 +589,20 @@ TEST_F(MainGameTest, OverlayMadeByTheCallerIsNotMadeAgain)
     Frames(20);
     EXPECT_EQ(g_overlaysMade, 1);
     EXPECT_EQ(game->GetWork().step, 2);
+}
+
+TEST_F(MainGameTest, TheHudOpensItsSceneThroughTheOverlayFadeLink)
+{
+    Start(true);
+    const auto open = GetUiSceneLinks().openSceneWithFade;
+    ASSERT_NE(open, nullptr);
+    open(2000, 0, true);
+    EXPECT_TRUE(InPhase(&P::OverlaySceneFadePhase));
+    EXPECT_EQ(g_overlaysMade, 1);
+    Frames(20);
+    EXPECT_EQ(g_overlaysMade, 1);
+    game.reset();
+    EXPECT_EQ(GetUiSceneLinks().openSceneWithFade, nullptr);
 }
 
 TEST_F(MainGameTest, UnknownOverlayFadesStraightBack)

@@ -107,6 +107,9 @@ void LinkUiScenes(bool on)
     links.showHudMoney = [](int amount) {
         if (CMainScene* hud = CMainScene::GetInstance()) hud->SetMoney(amount);
     };
+    links.openSceneWithFade = [](int taskId, int param, bool createNow) {
+        if (g_task != nullptr) g_task->OpenSceneWithFade(taskId, param, createNow, true);
+    };
 }
 
 FARMMAIN::MAP::MapScene* RunningFieldScene() { return g_task != nullptr ? g_task->GetMapScene() : nullptr; }

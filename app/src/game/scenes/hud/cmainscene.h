@@ -4,6 +4,8 @@
 
 #include "sys/csingleton.h"
 
+class CMainHeroGauge;
+
 namespace FARMMAIN {
 struct CalendarRecord;
 }
@@ -49,6 +51,8 @@ public:
     virtual void Draw(pel::CContext& /*context*/) {}
     // Shows the amount on the money counter.
     virtual void SetMoney(int32_t /*amount*/) {}
+    // The stamina and fatigue gauge; null while the HUD has none.
+    virtual CMainHeroGauge* GetHeroGauge() { return nullptr; }
 };
 
 // RefreshItems on the HUD when there is one.

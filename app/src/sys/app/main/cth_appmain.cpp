@@ -12,6 +12,7 @@
 #include "game/chara/chit.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/farmmodel.h"
+#include "game/scenes/hud/cappearhpicon.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "platform/input/sdlinput.h"
@@ -173,6 +174,7 @@ void StartUp()
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
     CTaskBG::RegisterSceneTask();
+    CAppearHpIcon::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
