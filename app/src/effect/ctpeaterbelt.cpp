@@ -186,19 +186,12 @@ void CTPeaterBeltPrim::Draw(CContext& context, float factor)
 
     effectdraw::Block block0(180);
     block0.Matrix(0, camera.m_viewProjection);
-    block0.Floats(64, {owner.uvRect[0], owner.uvRect[1], owner.uvRect[2], owner.uvRect[3]});
-    block0.Floats(80, {owner.colour.r, owner.colour.g, owner.colour.b, owner.colour.a * factor});
-    block0.Floats(96, {owner.colour2.r, owner.colour2.g, owner.colour2.b, owner.colour2.a});
+    effectdraw::FillEntries(block0, owner, factor, effectdraw::kBeltEntries);
     if (effectdraw::HasDrawableMask(owner)) {
         effectdraw::BindMask(context, owner);
         const float* r = owner.mask->uvRect;
         block0.Floats(112, {r[0], r[1], r[2], r[3]});
     }
-    if (owner.soft != 0) {
-        const Eigen::Vector4f s = effectdraw::SoftEntry(owner);
-        block0.Floats(128, {s[0], s[1], s[2], s[3]});
-    }
-    block0.Floats(176, {owner.alphaReference * (1.0f / 255.0f)});
     effectdraw::WriteBlock(context, *program, 0, block0);
 
     Eigen::Matrix4f turn = effectdraw::World4(owner);

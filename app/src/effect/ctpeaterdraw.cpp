@@ -23,23 +23,8 @@ namespace {
 
 constexpr int kBackCulled = 2;
 
-// What the plain sprite-layout block holds besides its transform.
-void FillPlainBlock(effectdraw::Block& b, const CTPeater& e, float factor)
-{
-    b.Floats(64, {e.uvRect[0], e.uvRect[1], e.uvRect[2], e.uvRect[3]});
-    b.Floats(80, {e.colour.r, e.colour.g, e.colour.b, e.colour.a * factor});
-    b.Floats(96, {e.colour2.r, e.colour2.g, e.colour2.b, e.colour2.a});
-    if (e.soft != 0) {
-        const Eigen::Vector4f s = effectdraw::SoftEntry(e);
-        b.Floats(128, {s[0], s[1], s[2], s[3]});
-    }
-    const Eigen::Vector4f r = effectdraw::RotationEntry(e.uvRotation);
-    b.Floats(144, {r[0], r[1], r[2], r[3]});
-    b.Floats(176, {e.alphaReference * (1.0f / 255.0f)});
-}
-
 // The block of programs that light by normals: transform, normal matrix,
-// world, a point, then the sprite entries.
+// world, a point, then the shared entries.
 void FillNormalBlock(effectdraw::Block& b, const CTPeater& e, float factor, const Eigen::Matrix4f& transform,
                      const Eigen::Matrix4f& world, const Eigen::Vector3f& point)
 {
@@ -47,16 +32,7 @@ void FillNormalBlock(effectdraw::Block& b, const CTPeater& e, float factor, cons
     b.Matrix(64, world.inverse().transpose());
     b.Matrix(128, world);
     b.Floats(192, {point.x(), point.y(), point.z()});
-    b.Floats(208, {e.uvRect[0], e.uvRect[1], e.uvRect[2], e.uvRect[3]});
-    b.Floats(224, {e.colour.r, e.colour.g, e.colour.b, e.colour.a * factor});
-    b.Floats(240, {e.colour2.r, e.colour2.g, e.colour2.b, e.colour2.a});
-    if (e.soft != 0) {
-        const Eigen::Vector4f s = effectdraw::SoftEntry(e);
-        b.Floats(256, {s[0], s[1], s[2], s[3]});
-    }
-    const Eigen::Vector4f r = effectdraw::RotationEntry(e.uvRotation);
-    b.Floats(272, {r[0], r[1], r[2], r[3]});
-    b.Floats(304, {e.alphaReference * (1.0f / 255.0f)});
+    effectdraw::FillEntries(b, e, factor, effectdraw::kLitEntries);
 }
 
 void ApplyStates(CContext& context, const CTPeater& e)
@@ -162,7 +138,7 @@ void CTPeater::DrawSprite(CContext& context, const Eigen::Matrix4f& transform, f
         const Eigen::Vector4f turn = effectdraw::RotationEntry(mask->rotation);
         block.Floats(160, {turn[0], turn[1], turn[2], turn[3]});
     }
-    FillPlainBlock(block, *this, factor);
+    effectdraw::FillEntries(block, *this, factor, effectdraw::kSpriteEntries);
     block.Matrix(0, transform);
     effectdraw::WriteBlock(context, *program, 0, block);
     table->DrawPivotQuad(context, drawableKind);
@@ -181,7 +157,7 @@ void CTPeater::DrawRevolvedPrimitive(CContext& context, CShader& program, const 
         if (length > 0.0f) d /= length;
         FillNormalBlock(block, *this, factor, transform, world, p + d * primitive.cameraDistance);
     } else {
-        FillPlainBlock(block, *this, factor);
+        effectdraw::FillEntries(block, *this, factor, effectdraw::kSpriteEntries);
         block.Matrix(0, transform);
     }
     effectdraw::WriteBlock(context, program, 0, block);
@@ -212,7 +188,7 @@ void CTPeater::DrawModelInParticleSpace(CContext& context, float factor)
     if (model->m_hasNormals) {
         FillNormalBlock(block, *this, factor, transform, world, effectdraw::EyeOf(camera));
     } else {
-        FillPlainBlock(block, *this, factor);
+        effectdraw::FillEntries(block, *this, factor, effectdraw::kSpriteEntries);
         block.Matrix(0, transform);
     }
     effectdraw::WriteBlock(context, *program, 0, block);

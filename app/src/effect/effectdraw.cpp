@@ -98,6 +98,22 @@ Eigen::Vector4f SoftEntry(const CTPeater& effect)
             0.05f * effect.softParams[0] + 0.001f};
 }
 
+void FillEntries(Block& b, const CTPeater& e, float factor, const EntryOffsets& at)
+{
+    b.Floats(at.uvRect, {e.uvRect[0], e.uvRect[1], e.uvRect[2], e.uvRect[3]});
+    b.Floats(at.colour, {e.colour.r, e.colour.g, e.colour.b, e.colour.a * factor});
+    b.Floats(at.colour2, {e.colour2.r, e.colour2.g, e.colour2.b, e.colour2.a});
+    if (e.soft != 0) {
+        const Eigen::Vector4f s = SoftEntry(e);
+        b.Floats(at.soft, {s[0], s[1], s[2], s[3]});
+    }
+    if (at.uvRotation != EntryOffsets::kNone) {
+        const Eigen::Vector4f r = RotationEntry(e.uvRotation);
+        b.Floats(at.uvRotation, {r[0], r[1], r[2], r[3]});
+    }
+    b.Floats(at.alphaReference, {e.alphaReference * (1.0f / 255.0f)});
+}
+
 Eigen::Matrix4f World4(const CTPeater& effect)
 {
     Eigen::Matrix4f w = Eigen::Matrix4f::Identity();

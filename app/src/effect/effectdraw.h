@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Eigen/Core>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -45,6 +46,19 @@ void BindInstanceTextures(CContext& context, const CTPeater& effect);
 // Whether the instance's mask can be drawn: a mask with a loaded texture.
 bool HasDrawableMask(const CTPeater& effect);
 void BindMask(CContext& context, const CTPeater& effect);
+
+// Where a block holds the entries every effect block shares; kNone leaves
+// one out.
+struct EntryOffsets {
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t uvRect, colour, colour2, soft, uvRotation, alphaReference;
+};
+inline constexpr EntryOffsets kSpriteEntries{64, 80, 96, 128, 144, 176};
+inline constexpr EntryOffsets kBeltEntries{64, 80, 96, 128, EntryOffsets::kNone, 176};
+inline constexpr EntryOffsets kLitEntries{208, 224, 240, 256, 272, 304};
+// `uvRect`, `colour` with its alpha times `factor`, `colour2`, the soft
+// parameters when `soft` is set, the UV rotation and `alphaReference` / 255.
+void FillEntries(Block& block, const CTPeater& effect, float factor, const EntryOffsets& at);
 
 // cos, sin, -sin, cos of `degrees`; exactly 1, 0, 0, 1 at 0.
 Eigen::Vector4f RotationEntry(float degrees);
