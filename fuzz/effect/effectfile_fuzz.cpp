@@ -2,7 +2,8 @@
 // writer's sample textures: no input may read outside the image. Every
 // node's curve is evaluated at a few times, and the emitter, force and mask
 // records take the node's constant parameters as an instance would. An
-// instance of each effect takes them as its channels and lives a few frames.
+// instance of each effect takes them as its channels and lives a few frames,
+// and so does one that trails the effect's belt.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "effect/ceffectmng.h"
 #include "effect/ceffectrecords.h"
 #include "effect/ctpeater.h"
+#include "effect/ctpeaterbelt.h"
 #include "render/texture/ctexture.h"
 
 namespace {
@@ -36,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& effect : mng.GetEffects()) {
         pel::CTPeater instance(effect.get());
         pel::CTPeater child(effect.get(), nullptr, &instance);
+        pel::CTPeater trail(effect.get());
+        trail.SetChannel(35, 10.0f, 0);
         for (const CEffectNode& node : effect->GetNodes()) {
             for (float t : {-1.0f, 0.0f, 7.5f, 1e9f, INFINITY, NAN}) sink = sink + node.EvaluateCurve(t, 2.0f);
             CEffectEmitter emitter(&node);
@@ -48,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 mask.SetChannel(p.channel, value, mng);
                 instance.SetChannel(p.channel, value, p.mode);
                 child.SetChannel(p.channel, value, p.mode);
+                trail.SetChannel(p.channel, value, p.mode);
             }
             emitter.RebuildMatrix();
             emitter.SyncCount(25.0f, 2.0f);
@@ -57,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (float dt : {0.0f, 1.0f, 3.5f, 1e30f, NAN}) {
             instance.Advance(dt);
             child.Advance(dt, 9);
+            trail.Advance(dt);
         }
         sink = sink + instance.worldMatrix(0, 0) + instance.drawKey + instance.uvRect[0] + child.drawKey;
+        if (trail.belt != nullptr) sink = sink + trail.belt->GetVertexBuffer().Vertices()[0].width;
         for (const CEffectCommand& c : effect->GetSchedule()) {
             for (uint16_t i = 0; i < c.GetOperandCount(); ++i) sink = sink + float(c.GetOperand(i) & 1);
         }

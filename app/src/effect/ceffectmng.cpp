@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "effect/ceffectshadertable.h"
 #include "effect/ctpeatersampler.h"
+#include "render/model/cbone.h"
+#include "render/model/cmeshdraw.h"
 #include "render/model/zem2.h"
 
 namespace {
@@ -14,7 +17,45 @@ constexpr uint32_t kTagPtdt = pel::zem::MakeTag("PTDT");
 constexpr uint32_t kTagName = pel::zem::MakeTag("NAME");
 // A model name and ".zem" fill a 1024-byte name buffer of the archives.
 constexpr size_t kMaxModelName = 1023;
+constexpr size_t kModelFileBuffer = 1024;
+constexpr std::string_view kModelExtension = ".zem";
+
+pel::EffectBlobFinder g_blobFinder = nullptr;
 } // namespace
+
+namespace pel {
+
+CTPeaterModel::CTPeaterModel(std::string name, std::span<const uint8_t> image, int32_t index)
+    : CModel(image), m_image(image), m_index(index)
+{
+    m_name = std::move(name);
+    m_baseMatrix.setZero();
+    m_baseMatrix(3, 3) = 1.0f;
+    if (m_meshes.empty()) return;
+    const CMeshDraw& first = *m_meshes.front();
+    const uint16_t format = first.GetVertexFormat();
+    switch (format) {
+    case 0x0005: m_vertexKind = 0; break;
+    case 0x000D: m_vertexKind = 1; break;
+    case 0x0007: m_vertexKind = 2; break;
+    case 0x000F: m_vertexKind = 3; break;
+    default: m_vertexKind = 4; break;
+    }
+    m_hasNormals = (format & 0x0002) != 0;
+    if (first.m_node != nullptr) {
+        m_baseMatrix = first.m_node->m_world;
+    } else {
+        m_baseMatrix.setIdentity();
+    }
+}
+
+CTPeaterModel::~CTPeaterModel() = default;
+
+void SetEffectBlobFinder(EffectBlobFinder finder) { g_blobFinder = finder; }
+
+EffectBlobFinder GetEffectBlobFinder() { return g_blobFinder; }
+
+} // namespace pel
 
 CEffectMng::CEffectMng(std::span<const uint8_t> image) : m_image(image)
 {
@@ -46,10 +87,34 @@ void CEffectMng::LoadNameChunks(std::span<const uint8_t> payload)
 {
     for (const pel::zem::Chunk& chunk : pel::zem::Children(payload)) {
         if (chunk.tag != kTagName) continue;
-        if (const std::optional<std::string_view> name = ReadEffectName(chunk.payload)) {
-            m_modelNames.push_back(name->substr(0, kMaxModelName));
+        const std::optional<std::string_view> name = ReadEffectName(chunk.payload);
+        if (!name) continue;
+        m_modelNames.push_back(name->substr(0, kMaxModelName));
+        // The name and its extension must fit the name buffer with its end.
+        if (name->size() + kModelExtension.size() >= kModelFileBuffer) continue;
+        std::string fileName(*name);
+        fileName += kModelExtension;
+        pel::CTPeaterModel* model = LoadModelResource(fileName);
+        if (model == nullptr) continue;
+        if (!model->m_meshes.empty()) {
+            model->m_name = std::string(*name);
+            continue;
         }
+        // An animation-only file lends its animations to the model before it.
+        const std::size_t at = m_models.size() - 1;
+        if (model->m_animations.empty() || at == 0 || m_models[at - 1]->m_meshes.empty()) continue;
+        m_models[at - 1]->LoadZemAnimations(model->GetImage());
     }
+}
+
+pel::CTPeaterModel* CEffectMng::LoadModelResource(const std::string& fileName)
+{
+    if (g_blobFinder == nullptr) return nullptr;
+    const std::span<const uint8_t> blob = g_blobFinder(fileName.c_str());
+    if (blob.empty()) return nullptr;
+    const auto index = static_cast<int32_t>(m_models.size());
+    m_models.push_back(std::make_unique<pel::CTPeaterModel>(fileName, blob, index));
+    return m_models.back().get();
 }
 
 CEffectMng::~CEffectMng()
@@ -120,11 +185,21 @@ void StartEffect(CEffectMng* mng, pel::CTPeater* effect)
 {
     if (mng == nullptr || effect == nullptr) return;
     effect->Advance(0.0f);
+    effect->BindRasterizerState();
+    effect->BindRenderState();
     mng->MoveToLive(effect);
 }
 
-void InitEffectSystem() { pel::CTPeaterSampler::Create(); }
+void InitEffectSystem()
+{
+    pel::CreateEffectShaderTable();
+    pel::CTPeaterSampler::Create();
+}
 
-void ShutdownEffectSystem() { pel::CTPeaterSampler::Destroy(); }
+void ShutdownEffectSystem()
+{
+    pel::CTPeaterSampler::Destroy();
+    pel::DestroyEffectShaderTable();
+}
 
-bool IsEffectSystemReady() { return pel::CTPeaterSampler::Instance() != nullptr; }
+bool IsEffectSystemReady() { return pel::CTPeaterSampler::Instance() != nullptr && pel::GetEffectShaderTable() != nullptr; }

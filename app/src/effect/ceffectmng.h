@@ -11,29 +11,43 @@
 #include "effect/ceffectresource.h"
 #include "effect/ceffecttexture.h"
 #include "effect/ctpeater.h"
+#include "render/model/cmodel.h"
 
 namespace pel {
 namespace geom {
 class Camera;
 }
 
-// One model an effect file draws with: the archive entry of its name and
-// its place in the manager's model list.
-class CTPeaterModel {
+// One model an effect file draws with: the archive entry of its name, its
+// place in the manager's model list, and what the effect draws need of its
+// first mesh. The image must outlive it.
+class CTPeaterModel : public CModel {
 public:
-    CTPeaterModel(std::string name, std::span<const uint8_t> image, int32_t index)
-        : m_name(std::move(name)), m_image(image), m_index(index)
-    {
-    }
+    CTPeaterModel(std::string name, std::span<const uint8_t> image, int32_t index);
+    ~CTPeaterModel() override;
+
     const std::string& GetName() const { return m_name; }
     std::span<const uint8_t> GetImage() const { return m_image; }
     int32_t GetIndex() const { return m_index; }
+    void SetIndex(int32_t index) { m_index = index; }
+
+    // The world matrix of the first mesh's node (identity without meshes).
+    Eigen::Matrix4f m_baseMatrix = Eigen::Matrix4f::Identity();
+    // 0 position and texture, 1 with colour, 2 with normal, 3 with both,
+    // 4 any other format; -1 without meshes.
+    int32_t m_vertexKind = -1;
+    bool m_hasNormals = false;
 
 private:
-    std::string m_name;
     std::span<const uint8_t> m_image;
-    int32_t m_index = 0;
+    int32_t m_index = -1;
 };
+
+// Finds a named blob for the effect models: empty when there is none. The
+// application system sets it; without it no model loads.
+using EffectBlobFinder = std::span<const uint8_t> (*)(const char* name);
+void SetEffectBlobFinder(EffectBlobFinder finder);
+EffectBlobFinder GetEffectBlobFinder();
 } // namespace pel
 
 // An effect manager over one effect file image (which must outlive it):
@@ -89,6 +103,8 @@ public:
 private:
     void Load();
     void LoadNameChunks(std::span<const uint8_t> payload);
+    // Null when the blob finder has no blob of that name.
+    pel::CTPeaterModel* LoadModelResource(const std::string& fileName);
 
     std::span<const uint8_t> m_image;
     std::vector<std::unique_ptr<CEffectResource>> m_resources;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "effect/ceffectmng.h"
+#include "effect/ctpeaterbelt.h"
 #include "effect/ceffectresource.h"
 #include "effect/ceffecttexture.h"
 #include "geom/mathkit.h"
@@ -224,8 +225,10 @@ void CTPeater::SetChannel(int32_t channel, float value, int32_t mode)
     case 28: case 29: case 30: f(acceleration[channel - 28]); break;
     case 31: f(frameSpeed); break;
     case 32: case 33: case 34: f(frameAcceleration[channel - 32]); break;
-    // The belt a kind-10 instance needs comes with the belt draw.
-    case 35: drawableKind = v; break;
+    case 35:
+        drawableKind = v;
+        if (drawableKind == 10 && belt == nullptr) MakeBelt();
+        break;
     case 36: {
         const std::size_t count = manager != nullptr ? manager->GetTextures().size() : 0;
         if (v < 0 || static_cast<std::size_t>(v) >= count) {
@@ -339,7 +342,7 @@ void CTPeater::Advance(float dt, int32_t depth)
         ApplyMaskParameters();
         mask->UpdateUv();
     }
-    if (belt != nullptr) AdvanceBelt(dt);
+    if (belt != nullptr) belt->Update(dt);
     time += dt;
     if (life == -1) return;
     const float end = static_cast<float>(life < 0 ? 0 : life);

@@ -16,13 +16,12 @@ class CEffectTexture;
 
 namespace pel {
 
+class CContext;
 class CDepthState;
 class CRasterizerState;
+class CShader;
+class CTPeaterBeltPrim;
 class CTPeaterModel;
-
-// The trail a belt instance draws; its points and vertices come with the
-// belt draw.
-class CTPeaterBeltPrim {};
 
 // One live node of a running effect: every particle on screen is one. Its
 // manager advances it every frame, draws it while `visible` and deletes it
@@ -68,6 +67,16 @@ public:
     void SetChannel(int32_t channel, float value, int32_t mode);
     void SetLife(int32_t frames);
     void UpdateUvFrame();
+
+    // The states of the instance's cull mode and depth and mask modes, from
+    // the effect shader table; nothing without it.
+    void BindRasterizerState();
+    void BindRenderState();
+    // Draws the instance by its drawable kind, its alpha times `factor`.
+    void Draw(CContext& context, float factor);
+    // A new belt from the effect's "BELT", replacing any earlier one; none
+    // when the effect has no belt of at least two points.
+    void MakeBelt();
 
     const CEffectResource* GetResource() const { return resource; }
     CTPeater* GetParent() const { return parent; }
@@ -176,6 +185,10 @@ public:
 
 private:
     void CopyInherited(const CTPeater& from);
+    void DrawSprite(CContext& context, const Eigen::Matrix4f& transform, float factor);
+    void DrawRevolvedPrimitive(CContext& context, CShader& program, const Eigen::Matrix4f& transform, float factor);
+    void DrawModelInParticleSpace(CContext& context, float factor);
+    void DrawModelAnimated(CContext& context);
     void CreateNodeStates();
 
     // Filled by the node bindings, the schedule, motion and emission.
@@ -184,7 +197,6 @@ private:
     void Integrate() {}
     void EmitChildren(int32_t /*depth*/) {}
     void ApplyMaskParameters() {}
-    void AdvanceBelt(float /*dt*/) {}
     void RearmSchedule(float /*at*/) {}
     void KillChain() {}
 };

@@ -1,17 +1,36 @@
 #include "effect/ctpeatersampler.h"
 
+#include <limits>
+
+#include "effect/ceffectshadertable.h"
+
 namespace pel {
 
 namespace {
 std::unique_ptr<CTPeaterSampler> g_sampler;
+
+constexpr gfx::AddressMode kModes[3] = {gfx::AddressMode::Clamp, gfx::AddressMode::Wrap, gfx::AddressMode::Mirror};
 } // namespace
 
 CTPeaterSampler::CTPeaterSampler()
 {
+    for (int i = 0; i < kCount; ++i) {
+        gfx::SamplerStateDesc desc;
+        desc.filter = gfx::Filter::MinMagMipLinear;
+        desc.addressU = kModes[i / 3];
+        desc.addressV = kModes[i % 3];
+        desc.addressW = gfx::AddressMode::Clamp;
+        desc.mipLodBias = 0.0f;
+        desc.minLod = 0.0f;
+        desc.maxLod = std::numeric_limits<float>::max();
+        m_samplers.push_back(std::make_unique<CSampler>(desc, CSampler::kModeBase));
+    }
     RasterizerDesc desc;
     CRasterizerState::InitDefaultDesc(desc);
-    m_states.push_back(std::make_unique<CRasterizerState>(desc));
+    m_defaultState = std::make_unique<CRasterizerState>(desc);
 }
+
+CTPeaterSampler::~CTPeaterSampler() = default;
 
 int32_t CTPeaterSampler::Get(int32_t kind, bool repeatU, bool repeatV)
 {
@@ -24,12 +43,16 @@ int32_t CTPeaterSampler::Get(int32_t kind, bool repeatU, bool repeatV)
     }
 }
 
+CSampler* CTPeaterSampler::GetSampler(int32_t index) const
+{
+    if (index < 0 || index >= kCount) return nullptr;
+    return m_samplers[static_cast<std::size_t>(index)].get();
+}
+
 CRasterizerState* CTPeaterSampler::GetState(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_states.size()) {
-        return nullptr;
-    }
-    return m_states[static_cast<std::size_t>(index)].get();
+    if (const CEffectShaderTable* table = GetEffectShaderTable()) return table->GetFixedState(index);
+    return index == 0 ? m_defaultState.get() : nullptr;
 }
 
 CTPeaterSampler* CTPeaterSampler::Create()

@@ -14,6 +14,7 @@
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cmessage.h"
 #include "game/talk/cmodmng.h"
+#include "effect/ceffectmng.h"
 #include "geom/mathkit.h"
 #include "render/manager/crtmanager.h"
 #include "render/manager/crenderscreenshot.h"
@@ -192,6 +193,12 @@ CPelAppSystem::CPelAppSystem()
         if (CPelAppSystem* system = CPelAppSystem::GetInstance()) system->QueueRelease(key, object, destroy);
         else destroy(object);
     });
+    // The named-blob archives give no size: a blob they answered could not
+    // be bounded, so only "none" passes through.
+    pel::SetEffectBlobFinder([](const char* name) {
+        static_cast<void>(pel::FindArcBlob(name));
+        return std::span<const uint8_t>{};
+    });
 
     OpenResidentArchives();
     PreloadShaders();
@@ -241,6 +248,7 @@ CPelAppSystem::~CPelAppSystem()
     SetStageReleaser({});
     CObjMng::Destroy();
     pel::SetDeferredReleaser(nullptr);
+    pel::SetEffectBlobFinder(nullptr);
     if (pel::CControllerOld* pad = Pad0()) {
         if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
             pad->StopRumble();
