@@ -3,22 +3,20 @@
 // from the input, then emitters made, faded, reset and dropped while a
 // player walks: every volume handed to the sound system is a number in
 // 0..1, and every emitter goes once it has faded out.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "fuzzinput.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/cenvsoundmng.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/livescenestate.h"
-#include "sys/base/log.h"
 #include "sys/sound/ccrosssound.h"
 
 namespace {
@@ -44,19 +42,11 @@ public:
     uint32_t serial = 0;
 };
 
-float FloatAt(std::span<const uint8_t> b, size_t at)
-{
-    float f = 0.0f;
-    if (b.size() >= at + 4) std::memcpy(&f, b.data() + at, 4);
-    return f;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (pel::log::SetCapture([](const char*, const char*) {}), true);
-    (void)quiet;
+    fieldfuzz::Quiet();
     const std::span<const uint8_t> bytes(data, size);
     auto record = std::make_unique<FARMMAIN::FarmMainData>();
     record->calendar.season = int32_t(size % 4);
@@ -86,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         CEnvSoundMng mng;
         for (int frame = 0; frame < 24; ++frame) {
             const size_t from = size_t(frame) * 4 % (size + 1);
-            const WorldPos p{FloatAt(bytes, from), FloatAt(bytes, from + 4), FloatAt(bytes, from + 8)};
-            const float yaw = FloatAt(bytes, from + 12);
+            const WorldPos p{fieldfuzz::FloatAt(bytes, from), fieldfuzz::FloatAt(bytes, from + 4), fieldfuzz::FloatAt(bytes, from + 8)};
+            const float yaw = fieldfuzz::FloatAt(bytes, from + 12);
             if (player != nullptr) player->SetPosition({p.x, p.y, p.z});
             SoundAreaList inside;
             for (const auto& a : areas) {

@@ -361,6 +361,7 @@ TEST_F(EnvSoundTest, AWaterfallFollowsTheDistanceToThePlayer)
         EXPECT_EQ(voice->fadeTime, 0.0f);
     }
     EXPECT_EQ(rig.kit.instances.size(), 1u);
+    EXPECT_EQ(CEnvSoundWaterFall::DistanceFactor(std::nanf("")), 1.0f) << "no number: near, not a NaN volume";
 }
 
 TEST_F(EnvSoundTest, HalfWayInTheFadeAt60UnitsTheCurveTakesFaderTimesFactor)
