@@ -24,14 +24,7 @@ public:
         for (int bank : {46, 47, 48, 49}) kit.files[GetWaveBankName(bank)] = fake::Bank(1, {0});
         pel::SoundHooks hooks;
         hooks.bankName = &GetWaveBankName;
-        pel::SetSoundHooks(hooks);
-        pel::SoundBackend backend;
-        backend.createEngine = &fake::MakeFakeEngine;
-        backend.readBankFile = &fake::ReadFakeFile;
-        backend.manualCycles = true;
-        pel::SetSoundBackend(backend);
-        pel::CCrossSound::Initialize();
-        audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+        audio = static_cast<pel::CXTKAudio*>(fake::StartManualSound(hooks));
         if (audio != nullptr) audio->RunCycle();
     }
     ~AmbientSoundRig()
