@@ -121,7 +121,7 @@ Bytes SoundPayload(const SoundAreaDesc& s)
 {
     Payload p;
     p.F32(s.centre[0]).F32(s.centre[1]).F32(s.centre[2]).F32(s.angleDegrees).F32(s.halfX).F32(s.halfZ);
-    p.I16(s.shape).Zeros(6).I32(s.soundKind);
+    p.I16(s.shape).Zeros(6).I16(int16_t(s.soundKind)).I16(int16_t(s.unread34));
     return p.bytes();
 }
 

@@ -80,7 +80,8 @@ struct SoundAreaDesc {
     float angleDegrees = 0;
     float halfX = 5, halfZ = 5;
     int16_t shape = 0;
-    int32_t soundKind = 0;
+    uint16_t soundKind = 0;
+    uint16_t unread34 = 0; // bytes 34-35, which the reader skips
 };
 Bytes SoundPayload(const SoundAreaDesc& s); // 36 bytes
 

@@ -3,11 +3,11 @@
 // file, every bad size or offset is skipped.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "fuzzinput.h"
 #include "game/field/cenvsoundmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/scenetable.h"
@@ -16,21 +16,9 @@
 #include "rules/state/livescenestate.h"
 #include "sys/base/log.h"
 
-namespace {
-
-float FloatAt(std::span<const uint8_t> b, size_t at)
-{
-    float f = 0.0f;
-    if (b.size() >= at + 4) std::memcpy(&f, b.data() + at, 4);
-    return f;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const bool quiet = (pel::log::SetCapture([](const char*, const char*) {}), true);
-    (void)quiet;
+    fieldfuzz::Quiet();
     const std::span<const uint8_t> bytes(data, size);
     auto record = std::make_unique<FARMMAIN::FarmMainData>();
     record->calendar.season = size % 4;
@@ -41,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     {
         CTaskBG task;
         task.ParseSceneData(bytes);
-        const WorldPos p{FloatAt(bytes, 8), FloatAt(bytes, 12), FloatAt(bytes, 16)};
-        const float yaw = FloatAt(bytes, 20);
+        const WorldPos p{fieldfuzz::FloatAt(bytes, 8), fieldfuzz::FloatAt(bytes, 12), fieldfuzz::FloatAt(bytes, 16)};
+        const float yaw = fieldfuzz::FloatAt(bytes, 20);
         if (const AreaTrigger* t = task.FindAreaTrigger(p, yaw)) {
             t->StoreArrival();
             (void)GetTriggerTargetMap(t->GetScriptIndex());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/audiokit.h"
+#include "sys/sound/ccrosssound.h"
 
 namespace fake {
 
@@ -163,6 +164,20 @@ inline bool ReadFakeFile(const char* name, std::vector<uint8_t>& bytes)
     if (it == CurrentKit()->files.end()) return false;
     bytes = it->second;
     return true;
+}
+
+// Starts the sound system over the current kit with its cycles left to
+// the caller, under `hooks`; the sound system, or null.
+inline pel::CCrossSound* StartManualSound(const pel::SoundHooks& hooks)
+{
+    pel::SetSoundHooks(hooks);
+    pel::SoundBackend backend;
+    backend.createEngine = &MakeFakeEngine;
+    backend.readBankFile = &ReadFakeFile;
+    backend.manualCycles = true;
+    pel::SetSoundBackend(backend);
+    pel::CCrossSound::Initialize();
+    return pel::GetSoundSystem();
 }
 
 // A bank of `count` entries; entries listed in `looped` loop.

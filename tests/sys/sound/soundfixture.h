@@ -35,14 +35,7 @@ protected:
     // Starts the sound system and runs the engine-creation cycle.
     void Start(pel::SoundHooks hooks = {})
     {
-        pel::SetSoundHooks(hooks);
-        pel::SoundBackend backend;
-        backend.createEngine = &fake::MakeFakeEngine;
-        backend.readBankFile = &fake::ReadFakeFile;
-        backend.manualCycles = true;
-        pel::SetSoundBackend(backend);
-        pel::CCrossSound::Initialize();
-        audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+        audio = static_cast<pel::CXTKAudio*>(fake::StartManualSound(hooks));
         ASSERT_NE(audio, nullptr);
         Cycle();
     }

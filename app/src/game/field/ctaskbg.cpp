@@ -154,11 +154,11 @@ const CAreaFlag* CTaskBG::FindActionArea(const WorldPos& p, float yaw) const
     return nullptr;
 }
 
-const std::vector<const SoundArea*>& CTaskBG::CollectSoundAreas(const WorldPos& p, float yaw)
+const std::vector<std::shared_ptr<const SoundArea>>& CTaskBG::CollectSoundAreas(const WorldPos& p, float yaw)
 {
     m_activeSounds.clear();
     for (const auto& s : m_soundAreas) {
-        if (s->Contains(p, yaw, kHeightTolerance)) m_activeSounds.push_back(s.get());
+        if (s->Contains(p, yaw, kHeightTolerance)) m_activeSounds.push_back(s);
     }
     return m_activeSounds;
 }

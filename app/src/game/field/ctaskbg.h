@@ -178,8 +178,9 @@ public:
     // The first in file order that holds the position, or null.
     const AreaTrigger* FindAreaTrigger(const WorldPos& p, float yaw) const;
     const CAreaFlag* FindActionArea(const WorldPos& p, float yaw) const;
-    // Every sound area that holds the position, in file order.
-    const std::vector<const SoundArea*>& CollectSoundAreas(const WorldPos& p, float yaw);
+    // Every sound area that holds the position, in file order. The areas
+    // are shared: an emitter may keep one past the next area load.
+    const std::vector<std::shared_ptr<const SoundArea>>& CollectSoundAreas(const WorldPos& p, float yaw);
     // The first named point ("POIR"; "POIN" for FindPoint) whose name is a
     // prefix of `name`, or null. Points without a name never match.
     const ScenePoint* FindNamedPoint(std::string_view name) const;
@@ -268,8 +269,8 @@ private:
     std::vector<std::unique_ptr<CAreaFlag>> m_actionAreas;
     std::vector<ScenePoint> m_points;
     std::vector<ScenePoint> m_namedPoints;
-    std::vector<std::unique_ptr<SoundArea>> m_soundAreas;
-    std::vector<const SoundArea*> m_activeSounds;
+    std::vector<std::shared_ptr<const SoundArea>> m_soundAreas;
+    std::vector<std::shared_ptr<const SoundArea>> m_activeSounds;
     std::array<CameraArea, CameraArea::kCount> m_cameraAreas{};
     std::vector<BgAnimEntry> m_bgAnims;
 };

@@ -9,7 +9,9 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
+#include "game/field/ambientsoundrig.h"
 #include "game/field/bgfixture.h"
+#include "game/field/cenvsoundmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "game/field/locationmodels.h"
@@ -448,6 +450,53 @@ TEST_F(FieldPhaseTest, TheWorldOnlyUpdateAdvancesTheConversationOnDecide)
     Press(kButtonBit7);
     Frame();
     EXPECT_TRUE(overlay->TakeAdvanceRequest());
+}
+
+TEST_F(FieldPhaseTest, AWaterfallInTheSceneDataPlaysWhileThePlayerStandsInItAndAnAreaLoadFadesItOut)
+{
+    ambienttest::AmbientSoundRig rig;
+    sw::SoundAreaDesc fall;
+    fall.centre = {50.0f, 0.0f, 0.0f};
+    fall.halfX = fall.halfZ = 10.0f;
+    fall.soundKind = 1;
+    Scene({sw::Chunk{"EVSD", {sw::Value(sw::SoundPayload(fall))}, std::nullopt}});
+    Start();
+    CEnvSoundMng* sounds = CEnvSoundMng::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    Frame();
+    rig.Cycle();
+    EXPECT_TRUE(sounds->GetEmitters().empty()) << "outside the area";
+
+    player->SetPosition({52.0f, 0.0f, 1.0f});
+    Frame();
+    rig.Cycle();
+    ASSERT_EQ(sounds->GetEmitters().size(), 1u);
+    const std::shared_ptr<CEnvSoundBase> emitter = sounds->GetEmitters().front();
+    const auto* voice = rig.VoiceOf(emitter->GetVoice());
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->soundId, ambienttest::kWaterFallSound);
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+        rig.Cycle();
+    }
+    EXPECT_GT(emitter->GetFader().value, 0.5f);
+    EXPECT_GT(voice->volume, 0.0f);
+
+    game->LoadArea(false, false);
+    EXPECT_TRUE(emitter->IsStopping());
+    // The stage load lets the old areas go.
+    Scene({});
+    for (int i = 0; i < 60 && !emitter->IsFinished(); ++i) {
+        Frame();
+        rig.Cycle();
+    }
+    EXPECT_TRUE(emitter->IsFinished());
+    Frame();
+    EXPECT_TRUE(sounds->GetEmitters().empty());
+    rig.Cycle(2);
+    ASSERT_EQ(rig.kit.instances.size(), 1u);
+    EXPECT_EQ(rig.kit.instances[0]->state, fake::SoundState::Stopped);
+    game.reset();
 }
 
 } // namespace

@@ -332,7 +332,7 @@ void CMainGameTask::Setup()
     m_irisEase = 17;
     m_irisScale = 1.3f;
     ClearPlayerPosition();
-    if (CEnvSoundMng::GetInstance() == nullptr) CEnvSoundMng::SetInstance(new CEnvSoundMng());
+    CreateIfAbsent<CEnvSoundMng>();
     m_arrivalMode = 0;
     if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
@@ -393,8 +393,7 @@ CMainGameTask::~CMainGameTask()
     LinkAreaMusic(false);
     FARMMAIN::UnregisterLiveGame(this);
     if (GetInstance() == this) SetInstance(nullptr);
-    delete CEnvSoundMng::GetInstance();
-    CEnvSoundMng::SetInstance(nullptr);
+    DeleteIfPresent<CEnvSoundMng>();
     SetStageEffectStarter(nullptr);
     SetStageEffectTinter(nullptr);
     SetAttachedEffectStopper(nullptr);
