@@ -260,7 +260,7 @@ TEST_F(StockTest, PlacedCharactersTakeTheirTwinsAlongAndAnimalsIdle)
 
     scene->PlaceObjectOnCurrentMap(53, 200, 208, 1);
     EXPECT_EQ(dog->resets, 1);
-    EXPECT_EQ(dog->GetMotion(), CPetDog::kIdle);
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kIdle);
     EXPECT_TRUE(Character(53)->GetHoldFlag());
     EXPECT_EQ(scene->GetObjectX(53), 200);
 
@@ -272,13 +272,13 @@ TEST_F(StockTest, PlacedCharactersTakeTheirTwinsAlongAndAnimalsIdle)
     ASSERT_EQ(hen->idles.size(), 2 * own + 1);
     EXPECT_EQ(hen->idles.back(), 0);
     scene->PlaceObjectOnCurrentMap(58, 50, 50, 0);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kIdle);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kIdle);
 
     // Placed on another map, the dog is not held and stays as it was.
     dog->EnterRun();
     scene->PlaceObject(53, 30, 64, 64, 0);
     EXPECT_EQ(dog->resets, 2);
-    EXPECT_EQ(dog->GetMotion(), CPetDog::kRun);
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kRun);
     EXPECT_FALSE(Character(53)->GetHoldFlag());
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/chara/cnpcbase.h"
+#include "game/chara/cfarmanimals.h"
 #include "mapfakes/quietfarmmapmanager.h"
 #include "rules/map/animals/animalsfixture.h"
 #include "rules/map/livestockobject.h"
