@@ -20,6 +20,7 @@
 namespace animaltest {
 
 using npctest::BoneAt;
+namespace zw = pel::zemw;
 
 // The animals' services: the horse record, the shown map, map pixels of
 // 0.625 world units, scripted draws and the horse's talk-end hook.
