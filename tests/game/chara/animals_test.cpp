@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ctc/ctcwriter.h"
 #include "effect/ceffectmng.h"
+#include "game/chara/chit.h"
 #include "game/chara/cfarmanimals.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
@@ -145,6 +147,8 @@ TEST_F(AnimalTest, ACowWalksOnTheFourthMovingFrameAndStopsOnTheSeventhStill)
         Step(*cow, false);
         EXPECT_EQ(Playing(*cow), "mf_222") << i;
     }
+    // Farm animals skip the ground snap and keep their radius.
+    EXPECT_FLOAT_EQ(cow->GetFacingRadius(), 0.0f);
 
     std::unique_ptr<CCharaBase> second = Make(72);
     cow = As<CAniCow>(second);
@@ -565,6 +569,33 @@ TEST_F(WildTwin, ItWandersItsSquareNeverTwiceTheSameWay)
     EXPECT_LT(wild->GetPosition().z, z0 + 98.0f - 60.0f);
 }
 
+TEST_F(WildTwin, AWalkEndsAtAnObstacle)
+{
+    CHit::ClearAllLists();
+    CWildAnimal* wild = MakeWild(84);
+    ASSERT_NE(wild, nullptr);
+    const float x0 = wild->GetPosition().x;
+    const float z0 = wild->GetPosition().z;
+    const float wallX = x0 + 8.0f;
+    pel::ctc::Writer w;
+    w.AddAttr("COL_WALL_NORMAL");
+    pel::ctc::Part part;
+    pel::ctc::AddQuad(part, {wallX, -10, z0 - 50}, {wallX, -10, z0 + 50}, {wallX, 50, z0 + 50}, {wallX, 50, z0 - 50}, 0);
+    w.AddPart(part);
+    const std::vector<uint8_t> image = w.Build();
+    CHit wall;
+    ASSERT_TRUE(wall.Init(image.data(), image.size(), 11, 0, 0));
+
+    animals.draws = {1, 3, 20};
+    Frames(17);
+    ASSERT_EQ(wild->GetOwnStateFn(), &CCharaBase::WalkState);
+    for (int i = 0; i < 200 && wild->GetOwnStateFn() == &CCharaBase::WalkState; ++i) Frame(*wild);
+    EXPECT_EQ(wild->GetOwnStateFn(), &CCharaBase::IdleState);
+    EXPECT_LT(wild->GetPosition().x, wallX);
+    EXPECT_LT(wild->GetPosition().x, x0 + 20.0f - 5.0f);
+    CHit::ClearAllLists();
+}
+
 TEST_F(WildTwin, ANearPlayerMakesItCryOnceAndRunToItsFleePoint)
 {
     CPlayer* player = charatest::SpawnPlayer();
@@ -583,6 +614,8 @@ TEST_F(WildTwin, ANearPlayerMakesItCryOnceAndRunToItsFleePoint)
     EXPECT_EQ(sound.played, std::vector<uint32_t>{0x40079u});
     // Out of its square and on to the flee point, where it hides.
     const Eigen::Vector3f flee = wild->GetFleePoint();
+    const Eigen::Vector4f area = wild->GetArea();
+    EXPECT_LT(flee.z(), area.y()) << "the flee point lies outside the square";
     for (int i = 0; i < 200 && pel::IsNodeVisible(wild->GetNode(0), false); ++i) Frame(*wild);
     EXPECT_FALSE(pel::IsNodeVisible(wild->GetNode(0), false));
     const CharaVector& at = wild->GetPosition();

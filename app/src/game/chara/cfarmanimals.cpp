@@ -73,7 +73,7 @@ void CFarmAnimal::FollowTarget(bool footprints)
         if (++work.stillFrames >= kIdleOnFrame) PlayMotion(0, kBlend);
         work.moveFrames = 0;
     }
-    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), m_targetYaw)));
+    TurnToTargetYaw(kTurnShare);
 }
 
 // --- cows and sheep ---

@@ -338,12 +338,17 @@ const CNpcBase::FollowWork& CNpcBase::GetFollowWork() const
 void CNpcBase::TurnTowardTarget(float share, const Eigen::Vector3f& delta)
 {
     if (m_turnToTarget != 0) {
-        SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), m_targetYaw)));
+        TurnToTargetYaw(share);
     } else if (m_yawReleased != 0 && (delta.x() != 0.0f || delta.z() != 0.0f)) {
         const Eigen::Vector3f heading = (-delta).normalized();
         const float toward = std::atan2(heading.x(), heading.z());
         SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), toward)));
     }
+}
+
+void CNpcBase::TurnToTargetYaw(float share)
+{
+    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), m_targetYaw)));
 }
 
 void CNpcBase::IdleState()

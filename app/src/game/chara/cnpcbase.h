@@ -144,6 +144,8 @@ protected:
     // yaw += share of the turn to the target yaw, or eased toward the
     // direction of movement when the yaw is released.
     void TurnTowardTarget(float share, const Eigen::Vector3f& delta);
+    // With a target yaw, yaw += share of the turn to it.
+    void TurnToTargetYaw(float share);
     // Shows or hides the hand prop's root.
     void ShowHandProp(bool on);
 

@@ -233,11 +233,6 @@ void CPetDog::EnterJump()
     m_jumping = 1;
 }
 
-void CPetDog::TurnToTargetYaw()
-{
-    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), m_targetYaw)));
-}
-
 void CPetDog::TakeTarget()
 {
     if (m_hasTarget == 0) return;
@@ -250,7 +245,7 @@ void CPetDog::TakeTarget()
 void CPetDog::FollowState()
 {
     if (!GetCharaServices()->IsMapFrozen() && m_paused == 0) {
-        TurnToTargetYaw();
+        TurnToTargetYaw(kTurnShare);
         return;
     }
     if (m_holdPose != 0 || m_scriptHop != 0) return;
@@ -270,21 +265,21 @@ void CPetDog::FollowState()
         if (++work.stillFrames >= kIdleOnFrame) ChangeMotion(kIdle, kBlend);
         work.moveFrames = 0;
     }
-    TurnToTargetYaw();
+    TurnToTargetYaw(kTurnShare);
 }
 
 void CPetDog::WalkState()
 {
     ChangeMotion(kWalk, kBlend);
     TakeTarget();
-    TurnToTargetYaw();
+    TurnToTargetYaw(kTurnShare);
 }
 
 void CPetDog::RunningState()
 {
     ChangeMotion(kRun, kBlend);
     TakeTarget();
-    TurnToTargetYaw();
+    TurnToTargetYaw(kTurnShare);
 }
 
 void CPetDog::TalkFaceState()
@@ -496,7 +491,7 @@ void CPetHorse::Follow(int32_t motion, float speed, bool standsStill)
     }
     ChangeMotion(motion, kBlend);
     SetMotionSpeed(speed);
-    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), m_targetYaw)));
+    TurnToTargetYaw(kTurnShare);
     UpdateFootEffects();
 }
 

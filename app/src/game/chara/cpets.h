@@ -135,7 +135,6 @@ private:
     };
     JumpWork& Jump();
     void Enter(int32_t motion, StateFn state);
-    void TurnToTargetYaw();
     void TakeTarget();
     // At the bone, then drawn.
     void PlaceFrisbee();
