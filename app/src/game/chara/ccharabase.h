@@ -427,6 +427,9 @@ protected:
     void ClearMembers();
     // Per-state values every state change resets.
     void ClearStateScratch();
+    // The bits of how much of the requested move (its squared length) was
+    // made, `stillValue` for no request; then the model at the position.
+    void MarkAchievedMove(float requested, bool stillValue);
     // Drops the loaded model so a rebuild starts empty.
     void DropModelData();
     void FindBones();

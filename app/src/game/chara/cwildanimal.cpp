@@ -24,9 +24,6 @@ constexpr float kFleeSpeedTimes = 3.0f;
 constexpr int kTestPush = 1;
 constexpr int kBitNoListLock = 16;
 constexpr int kBitNoListLock2 = 17;
-constexpr int kBitAchieved90 = 32;
-constexpr int kBitAchieved50 = 33;
-constexpr int kBitAchieved30 = 34;
 constexpr int32_t kNoDirection = 4;
 constexpr int32_t kFallbackCode = 85;
 
@@ -305,20 +302,6 @@ void CWildAnimal::MoveAndCollide()
     m_position.x += m_velocity.x();
     m_position.y += m_velocity.y();
     m_position.z += m_velocity.z();
-    // 7.
-    const float r2 = m_velocity.x() * m_velocity.x() + m_velocity.z() * m_velocity.z();
-    if (r2 > 0.0001f) {
-        const float dx = m_position.x - m_prevPosition.x;
-        const float dz = m_position.z - m_prevPosition.z;
-        const float f = std::sqrt((dx * dx + dz * dz) / r2);
-        SetStateBitTo(kBitAchieved90, f > 0.9f);
-        SetStateBitTo(kBitAchieved50, f > 0.5f);
-        SetStateBitTo(kBitAchieved30, f > 0.3f);
-    } else {
-        ClearStateBit(kBitAchieved90);
-        ClearStateBit(kBitAchieved50);
-        ClearStateBit(kBitAchieved30);
-    }
-    // 8.
-    m_root.m_translation = Eigen::Vector3f(m_position.x, m_position.y, m_position.z) + m_drawOffset;
+    // 7, 8.
+    MarkAchievedMove(m_velocity.x() * m_velocity.x() + m_velocity.z() * m_velocity.z(), false);
 }
