@@ -54,6 +54,11 @@ public:
     void RefreshItemStrip() override;
     bool IsEquipPanelReady() const override;
     int32_t GetCursorStyle() const override;
+    bool GetHorseGrown(bool& grown) const override;
+    bool IsMapObjectOnShownMap(int32_t index) const override;
+    bool MapPixelToWorld(float px, float pz, float& x, float& z) const override;
+    int32_t RuntimeRand() override;
+    void EndHorseTalk() override;
 };
 
 } // namespace FARMMAIN::MAP
