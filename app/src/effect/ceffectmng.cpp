@@ -123,6 +123,28 @@ void StartEffect(CEffectMng* mng, pel::CTPeater* effect)
     mng->MoveToLive(effect);
 }
 
+bool IsLiveEffect(const CEffectMng* mng, const pel::CTPeater* effect)
+{
+    if (mng == nullptr || effect == nullptr) return false;
+    for (const auto& live : mng->GetLiveEffects()) {
+        if (live.get() == effect) return true;
+    }
+    return false;
+}
+
+void KillEffect(CEffectMng* mng, pel::CTPeater* effect)
+{
+    if (!IsLiveEffect(mng, effect)) return;
+    for (const auto& live : mng->GetLiveEffects()) {
+        for (const pel::CTPeater* up = live.get(); up != nullptr; up = up->parent) {
+            if (up == effect) {
+                live->finished = 1;
+                break;
+            }
+        }
+    }
+}
+
 void InitEffectSystem() { pel::CTPeaterSampler::Create(); }
 
 void ShutdownEffectSystem() { pel::CTPeaterSampler::Destroy(); }
