@@ -136,12 +136,7 @@ void KillEffect(CEffectMng* mng, pel::CTPeater* effect)
 {
     if (!IsLiveEffect(mng, effect)) return;
     for (const auto& live : mng->GetLiveEffects()) {
-        for (const pel::CTPeater* up = live.get(); up != nullptr; up = up->parent) {
-            if (up == effect) {
-                live->finished = 1;
-                break;
-            }
-        }
+        if (live->IsInChain(effect)) live->finished = 1;
     }
 }
 

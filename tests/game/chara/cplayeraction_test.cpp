@@ -15,6 +15,7 @@
 #include "effect/ctpeater.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/talk/cadvscene.h"
 #include "npcfixture.h"
 #include "peb/pebwriter.h"
 #include "render/fade/ctaskfade.h"
@@ -510,6 +511,28 @@ TEST_F(Dispatch, ThePlayersTalkTurnsToThePartnerUntilTheEventEnds)
     // No conversation scene: the talk ends at once.
     services.frozen = true;
     player->ExecState();
+    EXPECT_FALSE(player->GetTalkFlag());
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+}
+
+class PlayerTalkOverlay : public CAdvScene {};
+
+TEST_F(Dispatch, WhileTheConversationRunsThePlayerTurnsAFifthOfTheWayAFrame)
+{
+    CCharaBase* partner = Spawn(10, 2, 12, 10.0f, 0.0f);
+    player->SetYaw(0.0f);
+    player->StartTalk(partner);
+    PlayerTalkOverlay overlay;
+    services.frozen = true;
+    player->ExecState();
+    EXPECT_NEAR(player->GetYaw(), 0.2f * std::numbers::pi_v<float> / 2.0f, 1e-5f);
+    EXPECT_TRUE(player->GetTalkFlag());
+    player->ExecState();
+    EXPECT_NEAR(player->GetYaw(), 0.36f * std::numbers::pi_v<float> / 2.0f, 1e-5f);
+
+    // The event is over: idle.
+    services.frozen = false;
+    player->TalkFaceState();
     EXPECT_FALSE(player->GetTalkFlag());
     EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
 }

@@ -436,6 +436,7 @@ protected:
     void EndStandInState();
     // Neither airborne nor riding, paused nor in an event.
     bool CanUseTools() const;
+    void StopChargeSound();
     // Facing locked: the target and the commander's yaw are the yaw now.
     void LockFacing();
     // Seeds 52..80 but 75.

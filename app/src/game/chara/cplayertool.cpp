@@ -258,11 +258,7 @@ void CPlayer::UpdateTargetCursor()
 
 pel::CTPeater* CPlayer::ShowChargeLevel(int32_t level)
 {
-    if (m_chargeSoundOn != 0) {
-        StopSound(m_chargeSound, 0.0f);
-        m_chargeSound = 0;
-        m_chargeSoundOn = 0;
-    }
+    StopChargeSound();
     if (level < 1 || level > 6) return nullptr;
     m_chargeSound = PlaySe(kFirstChargeSound + uint32_t(level - 1), 0, 0);
     m_chargeSoundOn = 1;
@@ -296,11 +292,15 @@ void CPlayer::ClearChargeEffects()
     CEffectMng* mng = GetCharaServices()->GetCommonEffectMng();
     for (pel::CTPeater* effect : m_chargeEffects) KillEffect(mng, effect);
     m_chargeEffects.clear();
-    if (m_chargeSoundOn != 0) {
-        StopSound(m_chargeSound, 0.0f);
-        m_chargeSound = 0;
-        m_chargeSoundOn = 0;
-    }
+    StopChargeSound();
+}
+
+void CPlayer::StopChargeSound()
+{
+    if (m_chargeSoundOn == 0) return;
+    StopSound(m_chargeSound, 0.0f);
+    m_chargeSound = 0;
+    m_chargeSoundOn = 0;
 }
 
 pel::CTPeater* CPlayer::SpawnCellEffect(const Eigen::Vector3f& point, const char* name, bool mine)
