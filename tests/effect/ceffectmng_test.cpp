@@ -74,4 +74,29 @@ TEST(EffectManagers, AChainHoldsTheInstanceAndItsParents)
     EXPECT_FALSE(leaf.IsInChain(nullptr));
 }
 
+TEST(EffectManagers, KillingMarksOnlyALiveInstanceOfTheManager)
+{
+    const auto file = pel::pebw::NamedEffects({"spark"});
+    CEffectMng mng(file);
+    CEffectMng other(file);
+    pel::CTPeater* a = CreateEffect(&mng, mng.FindResource("spark"));
+    pel::CTPeater* unstarted = CreateEffect(&mng, mng.FindResource("spark"));
+    StartEffect(&mng, a);
+    EXPECT_TRUE(IsLiveEffect(&mng, a));
+    EXPECT_FALSE(IsLiveEffect(&mng, unstarted));
+    EXPECT_FALSE(IsLiveEffect(&other, a));
+    EXPECT_FALSE(IsLiveEffect(nullptr, a));
+
+    KillEffect(&other, a);
+    KillEffect(&mng, unstarted);
+    KillEffect(&mng, nullptr);
+    EXPECT_EQ(a->finished, 0);
+    EXPECT_EQ(unstarted->finished, 0);
+    KillEffect(&mng, a);
+    EXPECT_EQ(a->finished, 1);
+    mng.UpdateEffects(1.0f);
+    EXPECT_FALSE(IsLiveEffect(&mng, a));
+    KillEffect(&mng, a); // gone: left alone
+}
+
 } // namespace

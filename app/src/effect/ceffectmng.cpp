@@ -195,6 +195,22 @@ void InitEffectSystem()
     pel::CreateEffectShaderTable();
     pel::CTPeaterSampler::Create();
 }
+bool IsLiveEffect(const CEffectMng* mng, const pel::CTPeater* effect)
+{
+    if (mng == nullptr || effect == nullptr) return false;
+    for (const auto& live : mng->GetLiveEffects()) {
+        if (live.get() == effect) return true;
+    }
+    return false;
+}
+
+void KillEffect(CEffectMng* mng, pel::CTPeater* effect)
+{
+    if (!IsLiveEffect(mng, effect)) return;
+    for (const auto& live : mng->GetLiveEffects()) {
+        if (live->IsInChain(effect)) live->finished = 1;
+    }
+}
 
 void ShutdownEffectSystem()
 {

@@ -124,6 +124,11 @@ pel::CTPeater* CreateEffect(CEffectMng* mng, const CEffectResource* resource);
 // steps, draws and finally deletes it. An instance the manager does not
 // hold unstarted is left alone.
 void StartEffect(CEffectMng* mng, pel::CTPeater* effect);
+// Whether the manager still steps the instance (it deletes finished ones).
+bool IsLiveEffect(const CEffectMng* mng, const pel::CTPeater* effect);
+// Marks a live instance of the manager and its chain finished; one the
+// manager no longer holds is left alone.
+void KillEffect(CEffectMng* mng, pel::CTPeater* effect);
 
 // The effect system's shared shader table and sampler: made once, deleted
 // by the shutdown.

@@ -370,11 +370,12 @@ TEST_F(PlayerBuild, ToolsHangByTheirFamilyAndTheOldOneGoesFirst)
     EXPECT_FALSE(sickle.model->cullEnabled);
 
     // The can: its shower point; the sickle is unhung and released first.
-    pel::geom::Transform* sickleRoot = sickle.root;
     player->AttachToolModel(32);
     ASSERT_EQ(player->GetToolModels().size(), 1u);
     EXPECT_EQ(body.FindNode("R_hand")->GetChildren().size(), 1u);
-    EXPECT_NE(body.FindNode("R_hand")->GetChildren()[0], sickleRoot);
+    // The freed sickle's memory may hold the can now: compare by the entry.
+    EXPECT_EQ(player->GetToolModels()[0]->toolId, 32);
+    EXPECT_EQ(body.FindNode("R_hand")->GetChildren()[0], player->GetToolModels()[0]->root);
     ASSERT_NE(player->GetShowerPoint(), nullptr);
     EXPECT_EQ(player->GetShowerPoint()->GetName(), "shower_point");
 

@@ -507,4 +507,30 @@ TEST_F(FadeDraw, HoleScaleKeepsTheCircleRoundOnTheLetterbox)
     EXPECT_FLOAT_EQ(circle->HoleMatrix({0, 0})(1, 1), 1.3f * 0.75f * 1280) << "no letterbox yet: square";
 }
 
+TEST(FadeTask, TheScreenFadesSetTheModeBeforeTheyStart)
+{
+    StartScreenFade(60);
+    StartScreenFadeEx(1, 10, 31, 31, 0);
+    CTaskFade fade;
+    fade.SetReverseToClear(false);
+    fade.SetClosing(true);
+    StartScreenFade(60);
+    EXPECT_TRUE(fade.GetReverseToClear());
+    EXPECT_FALSE(fade.IsClosing());
+    EXPECT_EQ(fade.GetType(), CTaskFade::kReverse) << "type 5 chose the colour reverse";
+    EXPECT_EQ(fade.GetFrames(), 60);
+    EXPECT_EQ(fade.GetCodeA(), 31);
+    EXPECT_EQ(fade.GetCodeB(), 31);
+    EXPECT_FALSE(fade.IsDone());
+
+    StartScreenFadeEx(CTaskFade::kToBlack, 12, 3, 4, 2);
+    EXPECT_FALSE(fade.GetReverseToClear());
+    EXPECT_TRUE(fade.IsClosing());
+    EXPECT_EQ(fade.GetType(), CTaskFade::kToBlack);
+    EXPECT_EQ(fade.GetFrames(), 12);
+    EXPECT_EQ(fade.GetCodeA(), 3);
+    EXPECT_EQ(fade.GetCodeB(), 4);
+    EXPECT_EQ(fade.GetDelay(), 2);
+}
+
 } // namespace

@@ -374,6 +374,11 @@ public:
 
     // The y of the ground point its own ground probe last found.
     float GetGroundY() const { return m_groundPoint.y(); }
+    // The character the player's facing search found last.
+    bool IsTargeted() const { return m_targeted != 0; }
+    void SetTargeted(bool on) { m_targeted = on ? 1 : 0; }
+    float GetCollisionRadius() const { return m_collisionRadius; }
+    void SetCollisionRadius(float radius) { m_collisionRadius = radius; }
     // Drawn and stepped only while shown: the display binding's flag.
     bool IsShown() const { return GetUserFlag(); }
     void SetShown(bool on) { userFlag = on; }
@@ -519,6 +524,7 @@ protected:
     uint8_t m_toolInLeftHand = 0;
 
     int32_t m_condition = 0;
+    uint8_t m_targeted = 0;
     CharaVector m_startPosition;
 
     float m_baseSpeed = 2.0f / 3.0f;
@@ -531,6 +537,12 @@ protected:
     Eigen::Vector3f m_jumpStep = Eigen::Vector3f::Zero();
     float m_lastFootFrame = 0.0f;
 };
+
+// The model key of a character code 1..87 (the roster's name without its
+// variant and placeholder rules); null for any other code.
+const char* GetCharaModelKey(int32_t code);
+// The key with its terminator into `out` when both fit; nothing otherwise.
+void CopyCharaModelKey(int32_t code, char* out, size_t size);
 
 // The yaw of a map direction code: pi up, -pi/2 left, pi/2 right, else 0.
 float DirectionAngle(int32_t direction);

@@ -137,6 +137,8 @@ public:
     // Whether the pointer names a registered character; false for null.
     bool Contains(const CCharaBase* chara) const;
     CCharaBase* FindByCharaId(int32_t key) const;
+    // Every registered character, in registration order.
+    const std::vector<CCharaBase*>& GetRegistered() const { return m_charas; }
     CCharaBase* FindByCode(int32_t code) const;
     int32_t CountByKind(int32_t type) const;
 

@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -116,4 +117,19 @@ bool CCharaBase::IsCastVariantSet(int32_t code)
 {
     const CastVariant* cast = FindCastVariant(code);
     return cast != nullptr && GetGameStateView()->GetScriptVar(cast->variable) == 1;
+}
+
+const char* GetCharaModelKey(int32_t code)
+{
+    if (code < 1 || code > 87) return nullptr;
+    return kRoster[size_t(code)].data();
+}
+
+void CopyCharaModelKey(int32_t code, char* out, size_t size)
+{
+    const char* key = GetCharaModelKey(code);
+    if (key == nullptr || out == nullptr) return;
+    const size_t length = kRoster[size_t(code)].size();
+    if (length + 1 > size) return;
+    std::memcpy(out, key, length + 1);
 }

@@ -151,6 +151,60 @@ public:
     virtual int32_t RuntimeRand() { return 0; }
     // The horse's map object hears that its twin's talk ended.
     virtual void EndHorseTalk() {}
+    // What the player's action dispatch and its tools read and write.
+    // The player's map object: it talks now (allowed, not busy); the talk
+    // index it is told; its condition code, 0 once acknowledged.
+    virtual bool CanPlayerObjectTalk() const { return false; }
+    virtual void SetPlayerTalkIndex(int32_t /*index*/) {}
+    virtual int32_t GetPlayerObjectCondition() const { return 0; }
+    virtual void SetPlayerObjectCondition(int32_t /*code*/) {}
+    // An event-script variable; nothing without a script player.
+    virtual void SetScriptVar(uint32_t /*id*/, int32_t /*value*/) {}
+    // The game state's event lock.
+    virtual bool IsEventLocked() const { return false; }
+    // The rucksack's equipped tool, 103 for none; the tool box cycled (2
+    // previous, 3 next): 0 switched, 1 no tools, 2 a grade-5 tool stays.
+    virtual int32_t GetEquippedToolId() const { return 103; }
+    virtual int32_t CycleEquippedTool(int32_t /*direction*/) { return 1; }
+    // Water left in the can of a tool id.
+    virtual int32_t GetCanWater(int32_t /*tool*/) const { return 0; }
+    // The skill of a tool id one level up when its experience is due for
+    // it; false when it is not.
+    virtual bool RaiseDueToolSkillLevel(int32_t /*tool*/) { return false; }
+    // An item's first data value (0 food, 1 drink); -1 without a table.
+    virtual int32_t GetItemClass(int32_t /*item*/) const { return -1; }
+    // The attribute-grid cell of world (x, z) on the current map is water.
+    virtual bool IsWaterAt(float /*x*/, float /*z*/) const { return false; }
+    // The farm tile of the current map at world (x, z): its cell, soil,
+    // whether nothing lies on it, and a large obstacle's object code.
+    struct FieldTileInfo {
+        int32_t i = 0;
+        int32_t j = 0;
+        uint32_t soil = 0;
+        bool empty = true;
+        bool largeObstacle = false;
+        int32_t objectCode = 0;
+    };
+    virtual bool GetFieldTileAt(float /*x*/, float /*z*/, FieldTileInfo& /*out*/) const { return false; }
+    // The field camera's position; false without one.
+    virtual bool GetFieldCameraPosition(float& /*x*/, float& /*y*/, float& /*z*/) const { return false; }
+    // The HUD: the equipment panel shown, its tap of this frame (1 next, 2
+    // previous, 0 none), its slide; the rucksack cell's selection and
+    // highlight cleared.
+    virtual bool IsEquipPanelShown() const { return false; }
+    virtual int32_t GetEquipPanelTouchRequest() const { return 0; }
+    virtual void PlayEquipPanelSlide(bool /*left*/) {}
+    virtual void ClearRuckCellSelection() {}
+    // The mine groups' goals: kept special finds of mine 0 or 1, the item
+    // log, the unique items owned, the group's completion (flag 0) and goal
+    // (flag 1) flags and its further conditions. Without a record a flag
+    // reads as set and the conditions as not met.
+    virtual int32_t CountKeptSpecialFinds(int32_t /*mine*/) const { return 0; }
+    virtual bool IsItemRecorded(int32_t /*item*/) const { return false; }
+    virtual bool OwnsUniqueItem(int32_t /*item*/) const { return false; }
+    virtual bool GetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) const { return true; }
+    virtual void SetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) {}
+    virtual bool AreAreaGoalConditionsMet(int32_t /*group*/) const { return false; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

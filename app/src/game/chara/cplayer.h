@@ -56,6 +56,31 @@ public:
     static constexpr int32_t kNoItem = 421;
     static constexpr int32_t kNoDirection = 4;
     static constexpr int32_t kHorseKey = 58;
+    static constexpr int32_t kConditionFirst = 36;
+    static constexpr int32_t kConditionLast = 42;
+    // The script the player's condition starts, and the variable that tells
+    // it which condition.
+    static constexpr int32_t kConditionScript = 1012;
+    static constexpr uint32_t kConditionVariable = 17;
+    // What HandleActionInput answers.
+    enum : uint32_t {
+        kActionNone = 0,
+        kActionTaken = 1,
+        kActionThrow = 5,
+        kActionGround = 7,
+        kActionPutDown = 10,
+    };
+    // The game buttons the player reads.
+    enum Button : int {
+        kButtonPrevTool = 1,
+        kButtonNextTool = 2,
+        kButtonCall = 3,
+        kButtonAction = 7,
+        kButtonStow = 8,
+        kButtonTool = 9,
+        kButtonFacingLock = 10,
+        kButtonRun = 11,
+    };
     // The motions by name, in the order that gives their indices.
     static constexpr size_t kMotionCount = 141;
     static const std::array<std::string_view, kMotionCount> kMotionNames;
@@ -135,6 +160,9 @@ public:
     bool IsWalking() const override { return m_playerState == &CPlayer::WalkState; }
     bool IsRunning() const override { return m_playerState == &CPlayer::RunningState; }
     bool IsTalking() const override { return m_playerState == &CPlayer::TalkFaceState; }
+    // The player's own talk: the event move with this as its action.
+    bool StartTalk(const CCharaBase* speaker) override;
+    void TalkFaceState() override;
 
     // The four slots the player adds.
     virtual void DrawAttachments(pel::CContext& context, const Eigen::Matrix4f& viewProjection);
@@ -154,17 +182,18 @@ public:
     // A script waiting for the player's action may go on.
     bool IsInEventStandby() const { return m_eventAction == &CPlayer::EventMoveAction; }
 
+    // The default event action: walks to the target the map object sets,
+    // stands when there is none, turns to a target yaw.
+    void EventMoveAction();
     // The states and actions later work fills; here they do the least.
-    void EventMoveAction() {}
     void EatOnTheSpotAction() {}
     void TravelItemAction() {}
     void BellAction() {}
     void EventEatAction() {}
-    void FishingState() {}
+    void FishingState() { EndStandInState(); }
     void MakerState() {}
     void PushState() {}
     void UpdateFishingLine(float /*dt*/) {}
-    void ClearChargeEffects() {}
 
     // Motions, on the player and then on the body.
     void PlayMotionEx(int32_t motion, bool loop, float blendSeconds);
@@ -196,6 +225,91 @@ public:
     virtual void ClearHeldItemAndSelection();
     // The map id, cell and facing into the player's map object.
     void SyncMapObject();
+
+    // What a button press means here and now; one of the kAction codes.
+    // The idle, walk, run and push states call it once a frame.
+    uint32_t HandleActionInput();
+    // A condition of 36..42 empties the hands and queues its script.
+    bool TakePendingForcedEvent();
+    // The player map object's condition, acknowledged there, when it is
+    // one of 36..42.
+    void TakeMapObjectCondition();
+    bool IsExhausted() const { return m_condition == kConditionLast; }
+    // The one-time goal scripts of the two mine groups.
+    bool CheckAreaGroupGoals();
+    // Button 7 at a character ahead: a talk, or the grown horse's mount.
+    bool TryTalk();
+    // The nearest shown character around the probe point; marks it.
+    CCharaBase* FindFacingCharacter();
+    // The same, or null when the player's map object does not talk now.
+    CCharaBase* FindTalkTarget();
+    // Waits until the event script a ground attribute queued has run.
+    void MessageWaitState();
+    // The later work's candidates; here none acts.
+    virtual void UpdateActionGuide() {}
+    virtual bool TryDismountHorse() { return false; }
+    virtual bool TryThrow() { return false; }
+    virtual bool TryPickUp() { return false; }
+    virtual bool CheckGroundAttribute() { return false; }
+    virtual bool TryPutDown() { return false; }
+    virtual void HandleItemBarRequest() {}
+    virtual void StartMountHorse() {}
+
+    // The tool button: eat the carried item or enter the equipped tool's
+    // state. True when the dispatch ends here.
+    bool UseTool();
+    // The previous and next buttons, or the equipment panel's taps.
+    bool TrySwitchTool();
+    // Shows a skill level the axe or the rod has earned.
+    bool TryShowToolResult();
+    bool IsGradeFiveToolEquipped() const;
+    // The farm tile at the point is untilled soil with nothing on it.
+    bool IsFrontCellSoil(const Eigen::Vector3f& point) const;
+    // Skill index 0 sickle, 1 hoe, 2 axe, 3 hammer, 4 can, 5 rod: one due
+    // level granted, never with a grade-5 tool in hand.
+    bool GrantPendingSkillLevel(int32_t skill);
+    // The frame on the ground over the cells the next tool use works.
+    void UpdateTargetCursor();
+    // Charge level 1..6: its sound and effect; null for other levels.
+    pel::CTPeater* ShowChargeLevel(int32_t level);
+    // The charge effects follow the model's first node.
+    void UpdateChargeEffects();
+    // The release effect for level 1 or more; the charge display ends.
+    pel::CTPeater* ShowChargeBurst(int32_t level);
+    void ClearChargeEffects();
+    // An effect on the farm cell of the point (a mine cell with the flag).
+    pel::CTPeater* SpawnCellEffect(const Eigen::Vector3f& point, const char* name, bool mine);
+    // An effect at the point's farm cell, drawn toward the camera.
+    pel::CTPeater* SpawnToolEffect(const Eigen::Vector3f& point, const char* name);
+    const std::vector<pel::CTPeater*>& GetChargeEffects() const { return m_chargeEffects; }
+    bool IsChargeSoundOn() const { return m_chargeSoundOn != 0; }
+    int32_t GetPendingToolId() const { return m_pendingToolId; }
+    int32_t GetSeedItemId() const { return m_seedItemId; }
+    bool IsSkillLevelPending() const { return m_skillLevelPending != 0; }
+    void SetSkillLevelPending(bool on) { m_skillLevelPending = on ? 1 : 0; }
+
+    // The states the tool button, the tool switch and the put-away enter.
+    // Later work fills them; here each goes back to idle at once.
+    void SickleState() { EndStandInState(); }
+    void HoeState() { EndStandInState(); }
+    void AxeState() { EndStandInState(); }
+    void HammerState() { EndStandInState(); }
+    void RefillCanState() { EndStandInState(); }
+    void WateringState() { EndStandInState(); }
+    void AnimalItemState() { EndStandInState(); }
+    void SowState() { EndStandInState(); }
+    void BrushState() { EndStandInState(); }
+    void MilkerState() { EndStandInState(); }
+    void ClippersState() { EndStandInState(); }
+    void CallOutState() { EndStandInState(); }
+    void TalkToolState() { EndStandInState(); }
+    void ShowToolState() { EndStandInState(); }
+    void CallState() { EndStandInState(); }
+    void EatHeldItemState() { EndStandInState(); }
+    void ToolResultState() { EndStandInState(); }
+    void BeginToolSwitchState() { EndStandInState(); }
+    void ToolSwitchState() { EndStandInState(); }
+    void PutAwayState() { EndStandInState(); }
 
     // The body.
     void SetupBodyModel(int32_t code, int32_t variant);
@@ -317,6 +431,15 @@ public:
 protected:
     // Event mode: the map manager's event flag, or paused.
     bool IsEventMode() const;
+    // Idle, and the tool no longer in use.
+    void EndStandInState();
+    // Neither airborne nor riding, paused nor in an event.
+    bool CanUseTools() const;
+    void StopChargeSound();
+    // Facing locked: the target and the commander's yaw are the yaw now.
+    void LockFacing();
+    // Seeds 52..80 but 75.
+    static bool IsAreaSeed(int32_t tool) { return tool >= 52 && tool <= 80 && tool != 75; }
     // Construction step 1, shared by both constructors.
     void InitFields();
     // Bone links and the "Item" node from the body.
@@ -330,7 +453,6 @@ protected:
     float m_reachDistance = 8.5f;
     Eigen::Vector3f m_frontPoint = Eigen::Vector3f::Zero();
     int32_t m_bgActionIndex = 0;
-    int16_t m_condition = 0;
     std::vector<pel::CTPeater*> m_chargeEffects;
     std::vector<std::unique_ptr<ToolModelEntry>> m_toolModels;
     std::vector<std::unique_ptr<HeldItemModelEntry>> m_heldItemModels;

@@ -295,4 +295,22 @@ void CTaskFade::DrawTop()
     m_insideDrawTop = 0;
 }
 
+void StartScreenFade(int32_t frames)
+{
+    CTaskFade* fade = CTaskFade::GetInstance();
+    if (fade == nullptr) return;
+    fade->SetReverseToClear(true);
+    fade->SetClosing(false);
+    fade->StartFade(CTaskFade::kReverseAny, frames, CTaskFade::kCodeAll, CTaskFade::kCodeAll, 0);
+}
+
+void StartScreenFadeEx(int32_t type, int32_t frames, int32_t codeA, int32_t codeB, int32_t delay)
+{
+    CTaskFade* fade = CTaskFade::GetInstance();
+    if (fade == nullptr) return;
+    fade->SetReverseToClear(false);
+    fade->SetClosing(true);
+    fade->StartFade(type, frames, codeA, codeB, delay);
+}
+
 } // namespace pel

@@ -150,4 +150,10 @@ private:
     uint8_t m_circleOnScreenCentre = 0;
 };
 
+// A fade of the resident fade task, nothing without one: the screen
+// uncovers (type 5, all colour codes) over `frames`; and any fade with the
+// task set to close first.
+void StartScreenFade(int32_t frames);
+void StartScreenFadeEx(int32_t type, int32_t frames, int32_t codeA, int32_t codeB, int32_t delay);
+
 } // namespace pel

@@ -213,6 +213,9 @@ public:
     void SetCatchRecord(const CatchRecord& record) override { m_catch = record; }
     uint8_t IsIdleThisStep() const override { return m_idleThisStep; }
     bool IsBusy() const override { return false; }
+    // The talk index the 3-D player gives when it starts a talk.
+    int32_t GetTalkId() const override { return m_talkIndex; }
+    void SetTalkId(int32_t value) override { m_talkIndex = value; }
     void SetEventHold(uint8_t hold) override { m_eventHold = hold; }
     uint8_t GetEventHold() const override { return m_eventHold; }
     void Dismount() override;
@@ -325,6 +328,7 @@ private:
     uint8_t m_idleThisStep = 0;
     uint8_t m_eventHold = 0;
     int32_t m_condition = kConditionNone;
+    int32_t m_talkIndex = 0;
     uint8_t m_footsteps = 0;
     uint8_t m_inputMute = 0;
     uint8_t m_animationRefresh = 1;

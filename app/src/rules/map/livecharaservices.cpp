@@ -20,6 +20,8 @@
 #include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/villagerschedule.h"
+#include "rules/script/vars/scriptvars.h"
+#include "render/camera/field/cfieldcamera.h"
 #include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN::MAP {
@@ -372,5 +374,147 @@ void LiveCharaServices::EndHorseTalk()
     if (manager == nullptr) return;
     if (auto* horse = dynamic_cast<HorseObject*>(manager->GetObject(HorseObject::kHorseObject))) horse->EndTalk();
 }
+
+bool LiveCharaServices::CanPlayerObjectTalk() const
+{
+    const BoyObjectImplement* boy = LivePlayerObject();
+    return boy != nullptr && !boy->IsInAction() && !boy->IsBusy();
+}
+
+void LiveCharaServices::SetPlayerTalkIndex(int32_t index)
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->SetTalkId(index);
+}
+
+int32_t LiveCharaServices::GetPlayerObjectCondition() const
+{
+    const BoyObjectImplement* boy = LivePlayerObject();
+    return boy != nullptr ? boy->GetCondition() : 0;
+}
+
+void LiveCharaServices::SetPlayerObjectCondition(int32_t code)
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->SetCondition(code);
+}
+
+void LiveCharaServices::SetScriptVar(uint32_t id, int32_t value) { FARMMAIN::SetScriptVar(id, value); }
+
+bool LiveCharaServices::IsEventLocked() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->eventLock != 0;
+}
+
+int32_t LiveCharaServices::GetEquippedToolId() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetEquippedToolId() : kToolNone;
+}
+
+int32_t LiveCharaServices::CycleEquippedTool(int32_t direction)
+{
+    PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->CycleEquippedTool(direction) : 1;
+}
+
+int32_t LiveCharaServices::GetCanWater(int32_t tool) const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->GetCanWaterFor(tool) : 0;
+}
+
+bool LiveCharaServices::RaiseDueToolSkillLevel(int32_t tool)
+{
+    PlayerRecord* player = LivePlayer();
+    const int32_t index = PlayerRecord::GetToolSkillIndex(tool);
+    if (player == nullptr || index < 0 || index >= kFamilyNone) return false;
+    ToolSkill& skill = player->GetToolSkill(index);
+    if (skill.GetDueLevel() <= skill.GetLevel()) return false;
+    skill.SetLevel(skill.GetLevel() + 1);
+    return true;
+}
+
+int32_t LiveCharaServices::GetItemClass(int32_t item) const { return ItemRecord::FromItemId(item).itemClass; }
+
+bool LiveCharaServices::IsWaterAt(float x, float z) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    const WorldPos* origin = GetCurrentMapOrigin();
+    if (manager == nullptr || origin == nullptr) return false;
+    const CollisionMapView view = manager->GetMapData(manager->GetMapId());
+    // Five world units a cell.
+    const int32_t column = static_cast<int32_t>(x - origin->x) / 5;
+    const int32_t row = static_cast<int32_t>(z - origin->z) / 5;
+    if (!view.HasCells() || column < 0 || row < 0 || column >= view.width || row >= view.height) return false;
+    return view.At(column, row).water != 0;
+}
+
+bool LiveCharaServices::GetFieldTileAt(float x, float z, FieldTileInfo& out) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({manager->GetMapId(), x, z});
+    if (!hit.found || hit.tile == nullptr) return false;
+    out.i = hit.i;
+    out.j = hit.j;
+    out.soil = hit.tile->soil;
+    out.empty = hit.tile->stage == kStageEmpty;
+    out.largeObstacle = hit.tile->IsLargeObstacle();
+    out.objectCode = static_cast<int32_t>(hit.tile->kind);
+    return true;
+}
+
+bool LiveCharaServices::GetFieldCameraPosition(float& x, float& y, float& z) const
+{
+    CTaskMainGame* game = CTaskMainGame::GetInstance();
+    const CFieldCamera* camera = game != nullptr ? game->GetFieldCamera() : nullptr;
+    if (camera == nullptr) return false;
+    x = camera->m_eye.x();
+    y = camera->m_eye.y();
+    z = camera->m_eye.z();
+    return true;
+}
+
+bool LiveCharaServices::IsEquipPanelShown() const
+{
+    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    return panel != nullptr && panel->IsShown();
+}
+
+int32_t LiveCharaServices::GetEquipPanelTouchRequest() const
+{
+    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    return panel != nullptr ? panel->touchRequest : 0;
+}
+
+void LiveCharaServices::PlayEquipPanelSlide(bool left)
+{
+    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    if (panel == nullptr) return;
+    if (left) panel->PlaySlideLeft();
+    else panel->PlaySlideRight();
+}
+
+void LiveCharaServices::ClearRuckCellSelection()
+{
+    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    if (panel == nullptr) return;
+    panel->SetRuckCellSelected(false);
+    panel->SetRuckCellHighlightPart(0);
+}
+
+int32_t LiveCharaServices::CountKeptSpecialFinds(int32_t mine) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->mine.CountKeptSpecialFinds(mine) : 0;
+}
+
+bool LiveCharaServices::IsItemRecorded(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.itemLog.IsRecorded(item);
+}
+
+bool LiveCharaServices::OwnsUniqueItem(int32_t item) const { return MineFloor::OwnsUniqueItem(item); }
 
 } // namespace FARMMAIN::MAP

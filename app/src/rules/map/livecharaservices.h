@@ -59,6 +59,27 @@ public:
     bool MapPixelToWorld(float px, float pz, float& x, float& z) const override;
     int32_t RuntimeRand() override;
     void EndHorseTalk() override;
+    bool CanPlayerObjectTalk() const override;
+    void SetPlayerTalkIndex(int32_t index) override;
+    int32_t GetPlayerObjectCondition() const override;
+    void SetPlayerObjectCondition(int32_t code) override;
+    void SetScriptVar(uint32_t id, int32_t value) override;
+    bool IsEventLocked() const override;
+    int32_t GetEquippedToolId() const override;
+    int32_t CycleEquippedTool(int32_t direction) override;
+    int32_t GetCanWater(int32_t tool) const override;
+    bool RaiseDueToolSkillLevel(int32_t tool) override;
+    int32_t GetItemClass(int32_t item) const override;
+    bool IsWaterAt(float x, float z) const override;
+    bool GetFieldTileAt(float x, float z, FieldTileInfo& out) const override;
+    bool GetFieldCameraPosition(float& x, float& y, float& z) const override;
+    bool IsEquipPanelShown() const override;
+    int32_t GetEquipPanelTouchRequest() const override;
+    void PlayEquipPanelSlide(bool left) override;
+    void ClearRuckCellSelection() override;
+    int32_t CountKeptSpecialFinds(int32_t mine) const override;
+    bool IsItemRecorded(int32_t item) const override;
+    bool OwnsUniqueItem(int32_t item) const override;
 };
 
 } // namespace FARMMAIN::MAP

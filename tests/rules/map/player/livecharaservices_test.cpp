@@ -288,4 +288,75 @@ TEST_F(LiveServicesTest, ThePlayerWritesItsCellAndFacingIntoItsMapObjectInTheMai
     EXPECT_TRUE(live.IsEquipPanelReady()) << "no panel";
 }
 
+// A map of 2 x 2 cells on map 61 whose cell (1, 0) is water.
+class WaterManager : public PlayerManager {
+public:
+    WaterManager() { shownMap = 61; }
+    FARMMAIN::MAP::CollisionMapView GetMapData(int32_t mapId) override
+    {
+        if (mapId != 61) return {};
+        return {cells.data(), nullptr, 2, 2, 0};
+    }
+    std::array<uint8_t, 24> cells{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+TEST_F(LiveServicesTest, TheDispatchReadsThePlayerObjectTheRecordAndTheMap)
+{
+    ClearCurrentStage();
+    EXPECT_EQ(live.GetEquippedToolId(), 103) << "no record";
+    EXPECT_FALSE(live.RaiseDueToolSkillLevel(0));
+    FARMMAIN::ScopedLiveGame game(&f.data);
+
+    // The player object: talks, takes the talk index, keeps the condition.
+    EXPECT_TRUE(live.CanPlayerObjectTalk());
+    live.SetPlayerTalkIndex(6);
+    EXPECT_EQ(f.boy->GetTalkId(), 6);
+    f.boy->SetCondition(38);
+    EXPECT_EQ(live.GetPlayerObjectCondition(), 38);
+    live.SetPlayerObjectCondition(0);
+    EXPECT_EQ(f.boy->GetCondition(), 0);
+
+    // The record: the equipped tool and its can, the lock, the items.
+    f.Equip(33);
+    EXPECT_EQ(live.GetEquippedToolId(), 33);
+    f.data.player.FillCan(33);
+    EXPECT_EQ(live.GetCanWater(33), f.data.player.GetCanWaterFor(33));
+    EXPECT_GT(live.GetCanWater(33), 0);
+    EXPECT_FALSE(live.IsEventLocked());
+    f.data.eventLock = 1;
+    EXPECT_TRUE(live.IsEventLocked());
+    EXPECT_EQ(live.GetItemClass(FARMMAIN::kItemNone), FARMMAIN::ItemRecord::FromItemId(FARMMAIN::kItemNone).itemClass);
+    bool grownHorse = true;
+    EXPECT_FALSE(live.GetHorseGrown(grownHorse)) << "no horse in the stock";
+    EXPECT_FALSE(live.IsItemRecorded(82));
+    f.data.farm.itemLog.MarkRecorded(82);
+    EXPECT_TRUE(live.IsItemRecorded(82));
+    EXPECT_EQ(live.CountKeptSpecialFinds(0), 0);
+    EXPECT_TRUE(live.GetAreaGoalFlag(0, 0)) << "no record flag yet: read as set";
+
+    // A due skill level: asked by the tool, kept where the record keeps it.
+    const int32_t hoe = FARMMAIN::PlayerRecord::GetToolSkillIndex(8);
+    FARMMAIN::ToolSkill& skill = f.data.player.GetToolSkill(hoe);
+    skill.SetExperience(20000);
+    const int32_t before = skill.GetLevel();
+    ASSERT_GT(skill.GetDueLevel(), before);
+    EXPECT_TRUE(live.RaiseDueToolSkillLevel(8));
+    EXPECT_EQ(skill.GetLevel(), before + 1);
+    EXPECT_EQ(f.data.player.GetToolSkill(FARMMAIN::PlayerRecord::GetToolSkillIndex(0)).GetLevel(), 0)
+        << "the sickle's entry is another";
+    while (skill.GetDueLevel() > skill.GetLevel()) live.RaiseDueToolSkillLevel(8);
+    EXPECT_FALSE(live.RaiseDueToolSkillLevel(8));
+    EXPECT_FALSE(live.RaiseDueToolSkillLevel(81)) << "no skill of its own";
+
+    // Water: five world units a cell from the map's origin.
+    WaterManager water;
+    mapfakes::ScopedMapManager shown(&water);
+    EXPECT_FALSE(live.IsWaterAt(2.0f, 2.0f));
+    EXPECT_TRUE(live.IsWaterAt(7.0f, 2.0f));
+    EXPECT_FALSE(live.IsWaterAt(12.0f, 2.0f)) << "past the grid";
+    EXPECT_FALSE(live.IsWaterAt(7.0f, -6.0f));
+    CharaServices::FieldTileInfo tile;
+    EXPECT_FALSE(live.GetFieldTileAt(0.0f, 0.0f, tile)) << "not the farm's manager";
+}
+
 } // namespace

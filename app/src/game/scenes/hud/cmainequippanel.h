@@ -23,4 +23,17 @@ public:
     void SetReady(bool on) { ready = on ? 1 : 0; }
 
     uint8_t ready = 1;
+
+    // A tool change: "SlideLeft" for the next tool, "SlideRight" for the
+    // previous one.
+    virtual void PlaySlideLeft() {}
+    virtual void PlaySlideRight() {}
+    // The rucksack cell shown beside the panel: its selection frame and the
+    // highlighted name part (0..6).
+    virtual void SetRuckCellSelected(bool /*on*/) {}
+    virtual void SetRuckCellHighlightPart(int32_t /*part*/) {}
+    bool IsShown() const { return shown != 0; }
+    uint8_t shown = 1;
+    // This frame's tap on the panel: 1 next tool, 2 previous, 0 none.
+    int32_t touchRequest = 0;
 };
