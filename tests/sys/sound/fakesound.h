@@ -17,13 +17,7 @@ inline pel::CXTKAudio* StartSoundWithEffects(Kit& kit, std::vector<uint8_t> bank
 {
     CurrentKit() = &kit;
     kit.files["se"] = std::move(bank);
-    pel::SoundBackend backend;
-    backend.createEngine = &MakeFakeEngine;
-    backend.readBankFile = &ReadFakeFile;
-    backend.manualCycles = true;
-    pel::SetSoundBackend(backend);
-    pel::CCrossSound::Initialize();
-    auto* audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+    auto* audio = static_cast<pel::CXTKAudio*>(StartManualSound({}));
     if (audio == nullptr) return nullptr;
     audio->RunCycle();
     pel::CCrossSound::LoadBank(audio, "se", 1);
@@ -35,6 +29,7 @@ inline pel::CXTKAudio* StartSoundWithEffects(Kit& kit, std::vector<uint8_t> bank
 inline void StopSoundSystem()
 {
     pel::CCrossSound::Shutdown();
+    pel::SetSoundHooks({});
     pel::SetSoundBackend({});
     CurrentKit() = nullptr;
     ResetGameSoundState();

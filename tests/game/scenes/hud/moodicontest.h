@@ -18,6 +18,7 @@
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
 #include "sys/sound/ccrosssound.h"
+#include "sys/sound/fakesound.h"
 #include "sys/sound/cxtkaudio.h"
 #include "sys/sound/fakekit.h"
 #include "sys/sound/gamesound.h"
@@ -75,21 +76,8 @@ protected:
             pel::RegisterTextureName(textures.back().get(), name);
         }
 
-        fake::CurrentKit() = &kit;
-        kit.files["se"] = fake::Bank(kIconEntry + 1);
-        pel::SoundBackend backend;
-        backend.createEngine = &fake::MakeFakeEngine;
-        backend.readBankFile = &fake::ReadFakeFile;
-        backend.manualCycles = true;
-        pel::SetSoundBackend(backend);
-        pel::CCrossSound::Initialize();
-        audio = static_cast<pel::CXTKAudio*>(pel::GetSoundSystem());
+        audio = fake::StartSoundWithEffects(kit, fake::Bank(kIconEntry + 1));
         ASSERT_NE(audio, nullptr);
-        audio->RunCycle();
-        pel::CCrossSound::LoadBank(audio, "se", 1);
-        audio->RunCycle();
-        ASSERT_TRUE(pel::CCrossSound::IsBankLoaded(audio, 1));
-        ResetGameSoundState();
 
         field.Setup(1920, 1080, pel::CUICamera::kModeOrtho);
         field.m_zoom = 1.0f;
@@ -104,10 +92,7 @@ protected:
     {
         scene.reset();
         charas.reset();
-        pel::CCrossSound::Shutdown();
-        pel::SetSoundBackend({});
-        fake::CurrentKit() = nullptr;
-        ResetGameSoundState();
+        fake::StopSoundSystem();
         textures.clear();
         arc.reset();
         pel::DestroyArcMng();
