@@ -329,6 +329,13 @@ TEST_F(EffectScheduleTest, BindingsSetSourcesEveryAdvanceAndConstantsAtTheStart)
     for (int i = 0; i < 3; ++i) e->Advance(1.0f);
     EXPECT_FLOAT_EQ(e->colour.a, 0.4f);
     EXPECT_FLOAT_EQ(e->scale.x(), 2.0f);
+
+    // A child halves the alpha it inherits, once.
+    pel::CTPeater child(mng->FindResource("fx"), nullptr, e.get());
+    child.Advance(0.0f);
+    child.Advance(1.0f);
+    child.Advance(1.0f);
+    EXPECT_FLOAT_EQ(child.colour.a, 0.2f);
 }
 
 } // namespace scheduletest
