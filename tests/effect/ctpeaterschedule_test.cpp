@@ -18,31 +18,10 @@ namespace scheduletest {
 using namespace pel::pebw;
 using Vec4 = Eigen::Vector4f;
 
-Command Cmd(int16_t first, int16_t last, uint16_t number, uint16_t mode, std::vector<uint32_t> operands,
-            bool absolute = false)
-{
-    Command c;
-    c.first = first;
-    c.last = last;
-    c.number = number;
-    c.writeMode = mode;
-    c.absolute = absolute;
-    c.operands = std::move(operands);
-    return c;
-}
 
 Parameter Const(uint16_t channel, float value, uint16_t mode = 0) { return Parameter{0, channel, mode, value}; }
 Parameter From(uint16_t channel, uint32_t source) { return Parameter{source, channel, 0, 0.0f}; }
 
-Node MakeNode(uint32_t id, uint16_t type, uint16_t subKind, std::vector<Parameter> parameters)
-{
-    Node n;
-    n.id = id;
-    n.type = type;
-    n.subKind = subKind;
-    n.parameters = std::move(parameters);
-    return n;
-}
 
 Node Curve(uint32_t id, float value, std::vector<Parameter> parameters)
 {
@@ -58,7 +37,7 @@ Node Curve(uint32_t id, float value, std::vector<Parameter> parameters)
 // Adds 1 to register 0's x each time it runs.
 Command Counter(int16_t first, int16_t last, bool absolute = false)
 {
-    return Cmd(first, last, 0, 1, {Register(0, 1), Literal(1.0f)}, absolute);
+    return MakeCommand(first, last, 0, 1, {Register(0, 1), Literal(1.0f)}, absolute);
 }
 
 class EffectScheduleTest : public ::testing::Test {
@@ -145,7 +124,7 @@ TEST_F(EffectScheduleTest, OneShotAndRangeCommandsFireOnTheirFrames)
 
 TEST_F(EffectScheduleTest, ALoopRearmsTheOneShotsFromItsFrameOn)
 {
-    auto e = Make({Counter(5, 5, true), Cmd(15, 15, 0, 1, {Register(0, 2), Literal(1.0f)}, true)});
+    auto e = Make({Counter(5, 5, true), MakeCommand(15, 15, 0, 1, {Register(0, 2), Literal(1.0f)}, true)});
     e->SetLife(20);
     e->loopFrame = 10;
     for (int i = 0; i < 22; ++i) e->Advance(i == 0 ? 0.0f : 1.0f);
@@ -159,7 +138,7 @@ TEST_F(EffectScheduleTest, ALoopRearmsTheOneShotsFromItsFrameOn)
 
 TEST_F(EffectScheduleTest, EveryOneShotOfALongScheduleFiresOnce)
 {
-    std::vector<Command> schedule(200, Cmd(0, 0, 99, 0, {}));
+    std::vector<Command> schedule(200, MakeCommand(0, 0, 99, 0, {}));
     schedule[150] = Counter(3, 3, true);
     auto e = Make(schedule);
     e->SetLife(-1);
@@ -168,10 +147,10 @@ TEST_F(EffectScheduleTest, EveryOneShotOfALongScheduleFiresOnce)
 
 TEST_F(EffectScheduleTest, OperandsReadLanesAndWritesFollowTheMask)
 {
-    auto e = Make({Cmd(0, 0, 8, 5, {Register(2), Literal(1.5f), Register(2)}), Cmd(0, 0, 0, 5, {Register(1, 2), Register(3)}),
-                   Cmd(0, 0, 8, 5, {Register(0), Literal(1.0f)}), Cmd(0, 0, 99, 0, {Register(4), Literal(1.0f)}),
-                   Cmd(0, 0, 0, 5, {Register(9), Literal(3.0f)}), Cmd(0, 0, 0, 1, {Attribute(63), Literal(3.0f)}),
-                   Cmd(0, 0, 0, 0, {Literal(2.0f), Register(3, 0x5), Register(9), Attribute(63)})});
+    auto e = Make({MakeCommand(0, 0, 8, 5, {Register(2), Literal(1.5f), Register(2)}), MakeCommand(0, 0, 0, 5, {Register(1, 2), Register(3)}),
+                   MakeCommand(0, 0, 8, 5, {Register(0), Literal(1.0f)}), MakeCommand(0, 0, 99, 0, {Register(4), Literal(1.0f)}),
+                   MakeCommand(0, 0, 0, 5, {Register(9), Literal(3.0f)}), MakeCommand(0, 0, 0, 1, {Attribute(63), Literal(3.0f)}),
+                   MakeCommand(0, 0, 0, 0, {Literal(2.0f), Register(3, 0x5), Register(9), Attribute(63)})});
     const auto& s = e->GetResource()->GetSchedule();
     Vec4 v = Vec4::Zero();
     EXPECT_EQ(e->ReadOperand(s[6], 0, v), 1);
@@ -202,7 +181,7 @@ TEST_F(EffectScheduleTest, OperandsReadLanesAndWritesFollowTheMask)
 
 TEST_F(EffectScheduleTest, AHoldingGuardSkipsTheRestOfTheRun)
 {
-    auto e = Make({Cmd(-1, -1, 22, 0, {Attribute(31), Literal(30.0f)}), Counter(-1, -1)});
+    auto e = Make({MakeCommand(-1, -1, 22, 0, {Attribute(31), Literal(30.0f)}), Counter(-1, -1)});
     e->time = 29.0f;
     e->RunSchedule(29.0f, false, false);
     EXPECT_EQ(e->registers[0].x(), 1.0f);
@@ -215,9 +194,9 @@ TEST_F(EffectScheduleTest, AHoldingGuardSkipsTheRestOfTheRun)
 TEST_F(EffectScheduleTest, ArithmeticRandomAndBounce)
 {
     SetRandomSource([] { return 0x80000000u; }); // every uniform draw is 0.5
-    auto e = Make({Cmd(0, 0, 11, 5, {Register(2), Register(0), Register(1)}),
-                   Cmd(0, 0, 1, 5, {Register(3), Literal(2.0f), Literal(6.0f)}),
-                   Cmd(0, 0, 42, 0, {Literal(0.0f), Literal(0.5f)})});
+    auto e = Make({MakeCommand(0, 0, 11, 5, {Register(2), Register(0), Register(1)}),
+                   MakeCommand(0, 0, 1, 5, {Register(3), Literal(2.0f), Literal(6.0f)}),
+                   MakeCommand(0, 0, 42, 0, {Literal(0.0f), Literal(0.5f)})});
     e->registers[0] = Vec4::Constant(6.0f);
     e->registers[1] = Vec4(0.0f, 2.0f, 3.0f, -2.0f);
     e->position = Eigen::Vector3f(1.0f, -1.0f, 2.0f);
@@ -235,8 +214,8 @@ TEST_F(EffectScheduleTest, BeltPointsTexturesAndTheDrawableKind)
     b.points = 8;
     b.spacing = 1.0f;
     b.width = 1.0f;
-    auto e = Make({Cmd(0, 0, 48, 0, {Literal(3.0f), Register(0, 0x3)}), Cmd(0, 0, 48, 0, {Literal(-1.0f), Register(0)}),
-                   Cmd(0, 0, 53, 0, {Literal(2.0f), Literal(0.25f)})},
+    auto e = Make({MakeCommand(0, 0, 48, 0, {Literal(3.0f), Register(0, 0x3)}), MakeCommand(0, 0, 48, 0, {Literal(-1.0f), Register(0)}),
+                   MakeCommand(0, 0, 53, 0, {Literal(2.0f), Literal(0.25f)})},
                   {}, {BeltChunk(b)});
     ASSERT_EQ(e->belt, nullptr);
     e->WriteAttribute(Vec4::Constant(1.0f), 14, 0xF, 1);
@@ -263,7 +242,7 @@ TEST_F(EffectScheduleTest, BeltPointsTexturesAndTheDrawableKind)
 
 TEST_F(EffectScheduleTest, EmissionRunsAtTheAdvancesDepthAndStopsPastEight)
 {
-    auto e = Make({Cmd(0, 0, 28, 0, {Literal(2.0f)})});
+    auto e = Make({MakeCommand(0, 0, 28, 0, {Literal(2.0f)})});
     e->Advance(0.0f, 3);
     EXPECT_EQ(e->emitCalls, 1);
     EXPECT_EQ(e->lastEmitDepth, 3);
