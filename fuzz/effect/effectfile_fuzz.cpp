@@ -3,7 +3,8 @@
 // node's curve is evaluated at a few times, and the emitter, force and mask
 // records take the node's constant parameters as an instance would. An
 // instance of each effect takes them as its channels and lives a few frames,
-// and so does one that trails the effect's belt.
+// and so does one that trails the effect's belt; every node is evaluated
+// and every scheduled command run once more.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         sink = sink + instance.worldMatrix(0, 0) + instance.drawKey + instance.uvRect[0] + child.drawKey;
         if (trail.belt != nullptr) sink = sink + trail.belt->GetVertexBuffer().Vertices()[0].width;
+        for (const CEffectNode& node : effect->GetNodes()) sink = sink + instance.EvaluateNode(node.GetId());
+        instance.RunSchedule(instance.time, true, false);
         for (const CEffectCommand& c : effect->GetSchedule()) {
+            sink = sink + (instance.ExecuteCommand(c) ? 1.0f : 0.0f);
             for (uint16_t i = 0; i < c.GetOperandCount(); ++i) sink = sink + float(c.GetOperand(i) & 1);
         }
     }

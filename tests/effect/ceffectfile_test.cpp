@@ -19,16 +19,6 @@ struct CachedTexture {
     pel::CTexture texture;
 };
 
-Node MakeNode(uint32_t id, uint16_t type, uint16_t subKind = 0, std::vector<Parameter> parameters = {})
-{
-    Node n;
-    n.id = id;
-    n.type = type;
-    n.subKind = subKind;
-    n.parameters = std::move(parameters);
-    return n;
-}
-
 Curve MakeCurve(std::vector<std::pair<float, float>> points, float loopStart = 0.0f, float loopEnd = 0.0f)
 {
     Curve c;
@@ -43,16 +33,6 @@ Curve MakeCurve(std::vector<std::pair<float, float>> points, float loopStart = 0
     return c;
 }
 
-Command MakeCommand(int16_t first, int16_t last, uint16_t number, uint16_t mode, std::vector<uint32_t> operands)
-{
-    Command c;
-    c.first = first;
-    c.last = last;
-    c.number = number;
-    c.writeMode = mode;
-    c.operands = std::move(operands);
-    return c;
-}
 
 Effect Named(const std::string& name)
 {

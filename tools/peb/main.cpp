@@ -10,27 +10,6 @@ using namespace pel::pebw;
 
 namespace {
 
-Node MakeNode(uint32_t id, uint16_t type, uint16_t subKind, std::vector<Parameter> parameters)
-{
-    Node n;
-    n.id = id;
-    n.type = type;
-    n.subKind = subKind;
-    n.parameters = std::move(parameters);
-    return n;
-}
-
-Command MakeCommand(int16_t first, int16_t last, uint16_t number, uint16_t writeMode, std::vector<uint32_t> operands)
-{
-    Command c;
-    c.first = first;
-    c.last = last;
-    c.number = number;
-    c.writeMode = writeMode;
-    c.operands = std::move(operands);
-    return c;
-}
-
 Bytes Sample()
 {
     Effect fx;

@@ -37,6 +37,29 @@ Chunk ParameterEntry(const Parameter& p)
     return Chunk("PARM", Record().U32(0).U32(p.source).U16(p.channel).U16(p.mode).F32(p.value).bytes());
 }
 
+Node MakeNode(uint32_t id, uint16_t type, uint16_t subKind, std::vector<Parameter> parameters)
+{
+    Node n;
+    n.id = id;
+    n.type = type;
+    n.subKind = subKind;
+    n.parameters = std::move(parameters);
+    return n;
+}
+
+Command MakeCommand(int16_t first, int16_t last, uint16_t number, uint16_t mode, std::vector<uint32_t> operands,
+                    bool absolute)
+{
+    Command c;
+    c.first = first;
+    c.last = last;
+    c.number = number;
+    c.writeMode = mode;
+    c.absolute = absolute;
+    c.operands = std::move(operands);
+    return c;
+}
+
 Chunk NodeChunk(const Node& node)
 {
     Chunk chunk("NDSP", Record().U32(node.id).U16(node.type).U16(node.subKind).bytes());

@@ -96,6 +96,10 @@ struct Belt {
     float width = 0.0f;
 };
 
+// A node or a command from its fields.
+Node MakeNode(uint32_t id, uint16_t type, uint16_t subKind = 0, std::vector<Parameter> parameters = {});
+Command MakeCommand(int16_t first, int16_t last, uint16_t number, uint16_t mode, std::vector<uint32_t> operands,
+                    bool absolute = false);
 Chunk NodeChunk(const Node& node);
 Chunk CommandChunk(const Command& command);
 Chunk PrimitiveChunk(const Primitive& primitive);

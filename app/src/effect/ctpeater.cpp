@@ -109,6 +109,7 @@ CTPeater::CTPeater(const CEffectResource* effect, const EffectAffine* start, CTP
     CreateNodeStates();
     const std::size_t nodes = resource != nullptr ? resource->GetNodes().size() : 0;
     nodeCache.assign(emitters.size() + nodes, NodeCacheEntry{});
+    firedCommands.assign(resource != nullptr ? resource->GetSchedule().size() : 0, false);
 }
 
 CTPeater::~CTPeater()
@@ -318,13 +319,16 @@ void CTPeater::Advance(float dt, int32_t depth)
         prevPosition = position;
         prevFramePosition = framePosition;
     }
+    m_applyConstants = time <= 0.0f && !m_constantsApplied;
+    if (m_applyConstants) m_constantsApplied = true;
     ApplyBindings();
-    if (time == 0.0f) RunSchedule(0.0f, true);
+    m_advanceDepth = depth;
+    if (time == 0.0f) RunSchedule(0.0f, false, true);
     UpdateUvFrame();
     if (useHsv) colour = FromHsv(hsv);
     if (useHsv2) colour2 = FromHsv(hsv2);
     Integrate();
-    if (time > 0.0f) RunSchedule(time, false);
+    if (time > 0.0f) RunSchedule(time, false, false);
     if (followPosition != nullptr) basePosition = Eigen::Map<const Vec3>(followPosition);
     if (parent != nullptr) {
         basePosition = parent->basePosition;

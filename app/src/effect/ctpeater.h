@@ -10,8 +10,11 @@
 #include "effect/ceffectrecords.h"
 #include "effect/effectmath.h"
 
+class CEffectCommand;
 class CEffectMng;
+class CEffectNode;
 class CEffectResource;
+struct CEffectParameter;
 class CEffectTexture;
 
 namespace pel {
@@ -77,6 +80,24 @@ public:
     // A new belt from the effect's "BELT", replacing any earlier one; none
     // when the effect has no belt of at least two points.
     void MakeBelt();
+
+    // The schedule's register machine. A lane count: 0 past the operand
+    // count, 1 for a literal (which fills all four lanes), else the number
+    // of components the reference selects.
+    int32_t ReadOperand(const CEffectCommand& command, uint16_t number, Eigen::Vector4f& out) const;
+    static Eigen::Vector4f ReadAttribute(const CTPeater& instance, int32_t number);
+    void WriteAttribute(const Eigen::Vector4f& value, int32_t number, uint32_t mask, int32_t mode);
+    void WriteRegister(const Eigen::Vector4f& value, int32_t number, uint32_t mask, int32_t mode);
+    // True for a guard that holds.
+    bool ExecuteCommand(const CEffectCommand& command);
+    void RunSchedule(float at, bool probe, bool startRun);
+    void RearmSchedule(float at);
+
+    // The value of the node a parameter names, for this instance.
+    float EvaluateNode(uint32_t sourceId);
+    float EvaluateOperator(const CEffectNode& node);
+    float ReadAttributeNode(const CEffectNode& node);
+    void ApplyBindings();
 
     const CEffectResource* GetResource() const { return resource; }
     CTPeater* GetParent() const { return parent; }
@@ -177,7 +198,9 @@ public:
     std::unique_ptr<CTPeaterBeltPrim> belt;
     std::vector<std::unique_ptr<CEffectEmitter>> emitters;
     std::vector<std::unique_ptr<CEffectForce>> forces;
-    std::bitset<128> firedCommands;
+    // One bit per command of the schedule, so that every one-shot command
+    // fires once however long the schedule is.
+    std::vector<bool> firedCommands;
     DestroyCallback destroyCallback = nullptr;
     uint64_t userWord = 0;
     std::array<RandomSlot, 16> randomSlots{};
@@ -191,14 +214,26 @@ private:
     void DrawModelAnimated(CContext& context);
     void CreateNodeStates();
 
-    // Filled by the node bindings, the schedule, motion and emission.
-    void ApplyBindings() {}
-    void RunSchedule(float /*at*/, bool /*startRun*/) {}
+    float InputValue(const CEffectParameter& p);
+    void ApplyMaskParameters();
+
+    // Filled by motion and emission.
     void Integrate() {}
-    void EmitChildren(int32_t /*depth*/) {}
-    void ApplyMaskParameters() {}
-    void RearmSchedule(float /*at*/) {}
+    void EmitChildren(int32_t depth) { lastEmitDepth = depth; ++emitCalls; }
     void KillChain() {}
+
+public:
+    // What the emission step was last asked (until emission is built).
+    int32_t lastEmitDepth = -1;
+    int32_t emitCalls = 0;
+
+private:
+    int32_t m_advanceDepth = 0; // of the advance running the schedule
+    int32_t m_evalDepth = 0;    // node evaluations nested now
+    // Constant parameters act once: a started instance's first frame also
+    // begins at time 0, and an add or multiply would act twice.
+    bool m_constantsApplied = false;
+    bool m_applyConstants = false;
 };
 
 } // namespace pel

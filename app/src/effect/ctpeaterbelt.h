@@ -83,6 +83,9 @@ public:
     int32_t GetProgramSlot() const { return m_programSlot; }
     int32_t GetRingPosition() const { return m_ringPosition; }
     const std::vector<Eigen::Vector3f>& GetPoints() const { return m_points; }
+    std::vector<Eigen::Vector3f>& GetPoints() { return m_points; }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
     std::vector<PointValue>& GetPointValues() { return m_values; }
     const std::vector<float>& GetFades() const { return m_fades; }
     const std::array<HistoryEntry, kHistory>& GetHistory() const { return m_history; }
