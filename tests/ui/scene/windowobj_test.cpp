@@ -40,10 +40,10 @@ public:
 std::vector<std::string>* g_events = nullptr;
 
 // A window that names itself in the event log and counts its callbacks.
-class NamedWindow : public CUIWindowObj {
+class NamedWindow : public CUIButtonObj {
 public:
     NamedWindow(CRUIBaseScene* scene, CUIWindowObj* parent, const SWindowObjDesc& desc, std::string name_)
-        : CUIWindowObj(scene, parent, desc), name(std::move(name_))
+        : CUIButtonObj(scene, parent, desc), name(std::move(name_))
     {
     }
     void OnEvent(CUIWindowObj*, int32_t event, int32_t) override
@@ -428,6 +428,8 @@ TEST_F(WindowTest, TheListCursorAnswersOnlyOnDecide)
     EXPECT_TRUE(w.MoveListCursor(false, false, nullptr, nullptr, nullptr));
     EXPECT_TRUE(scene.sounds.empty());
     Pad().SetState(0, 0, 0, 0, 0);
+    CUIButtonObj plain(&scene, nullptr, Bare());
+    EXPECT_EQ(plain.OnTap(), 0);
 }
 
 TEST_F(WindowTest, ScrollArrowsShowWhereTheListGoesOn)

@@ -25,6 +25,11 @@ CUIWindowObj* AsWindow(const std::shared_ptr<CRUIBaseObj>& object)
     return dynamic_cast<CUIWindowObj*>(object.get());
 }
 
+CUIButtonObj* AsButton(const std::shared_ptr<CRUIBaseObj>& object)
+{
+    return dynamic_cast<CUIButtonObj*>(object.get());
+}
+
 pel::CControllerOld* FirstPadState()
 {
     pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
@@ -536,9 +541,11 @@ bool CUIWindowObj::MoveListCursor(bool decideSound, bool cursorSound, int32_t* e
     const int at = listSort->GetIndex(-1);
     if (at >= 0 && static_cast<size_t>(at) < items.size()) {
         const std::shared_ptr<CRUIBaseObj> chosen = items[static_cast<size_t>(at)];
-        CUIWindowObj* window = AsWindow(chosen);
-        const int32_t id = window != nullptr ? window->OnTap() : -1;
-        if (eventId != nullptr) *eventId = id;
+        // Only a button answers an event id.
+        if (CUIButtonObj* button = AsButton(chosen)) {
+            const int32_t id = button->OnTap();
+            if (eventId != nullptr) *eventId = id;
+        }
         if (item != nullptr) *item = chosen.get();
         if (index != nullptr) *index = at;
     }
@@ -550,7 +557,7 @@ void CUIWindowObj::OnListCursorMoved()
 {
     const auto select = [this](int at, bool on) {
         if (at < 0 || static_cast<size_t>(at) >= items.size()) return;
-        if (CUIWindowObj* window = AsWindow(items[static_cast<size_t>(at)])) window->SetSelected(on);
+        if (CUIButtonObj* button = AsButton(items[static_cast<size_t>(at)])) button->SetSelected(on);
     };
     select(previousIndex, false);
     if (listSort) select(listSort->GetIndex(-1), true);
@@ -563,7 +570,7 @@ void CUIWindowObj::SelectListIndex(int entry)
     listSort->SelectItem(entry);
     const int at = listSort->GetIndex(-1);
     for (size_t i = 0; i < items.size(); ++i) {
-        if (CUIWindowObj* window = AsWindow(items[i])) window->SetSelected(static_cast<int>(i) == at);
+        if (CUIButtonObj* button = AsButton(items[i])) button->SetSelected(static_cast<int>(i) == at);
     }
 }
 

@@ -111,10 +111,6 @@ public:
     virtual void OnClosed() {}
     virtual void Refresh(int /*mode*/) {}
     virtual void SetActive(bool active);
-    // What an item of a list cursor does: its selected look, and its tap
-    // (the event id it answers; -1 none).
-    virtual void SetSelected(bool /*selected*/) {}
-    virtual int32_t OnTap() { return -1; }
 
     void Open(Callback onOpened, bool playSound, bool immediate);
     void Close(Callback onClosed, bool immediate);
@@ -276,4 +272,13 @@ private:
     CAdvUILabel* LabelOf(size_t index) const;
 
     std::unique_ptr<DelayedCall> m_delayed;
+};
+
+// A window meant as an item of a list: the cursor shows its selected look
+// and the decide button takes its event id; both are its subclasses'.
+class CUIButtonObj : public CUIWindowObj {
+public:
+    using CUIWindowObj::CUIWindowObj;
+    virtual void SetSelected(bool /*selected*/) {}
+    virtual int32_t OnTap() { return 0; }
 };
