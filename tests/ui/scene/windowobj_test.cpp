@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "render/model/cbone.h"
 #include "ui/cruisortbase.h"
+#include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cuiwindowobj.h"
 #include "scenefixture.h"
@@ -513,6 +515,81 @@ TEST_F(WindowTest, AWindowDestroyingItselfInItsEventHandlerEndsCleanly)
     ASSERT_EQ(scene->GetObjects().size(), 1u);
     EXPECT_EQ(scene->GetObjects()[0].get(), b.made);
     root.reset();
+    scene->Update(0.0f);
+    scene.reset();
+}
+
+SObjTouchDesc g_touch;
+std::shared_ptr<CRUIBaseObj> MakeTouch(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t)
+{
+    return CObjTouch::Create(scene, parent, g_touch);
+}
+
+SObjTouchDesc TouchOnArrow(int32_t eventId)
+{
+    SObjTouchDesc t;
+    t.eventId = eventId;
+    t.window.SetWithoutAnimNames("win_main.zem", 0, -1, 0.0f, {}, {}, {});
+    t.touchNodeIndex = 2;
+    return t;
+}
+
+TEST_F(WindowTest, ATapSendsTheEventIdOnlyWhileItsNodeShows)
+{
+    SoundScene scene;
+    g_touch = TouchOnArrow(77);
+    NamedWindow root(&scene, nullptr, Bare({}, {{-1, &MakeTouch, 0}}), "root");
+    auto* touch = dynamic_cast<CObjTouch*>(root.GetItems().at(0).get());
+    ASSERT_NE(touch, nullptr);
+    pel::CUITapButton* button = touch->GetTapButton();
+    ASSERT_NE(button, nullptr);
+    auto& controls = scene.GetUIManager().m_controls;
+    EXPECT_NE(std::find(controls.begin(), controls.end(), button), controls.end());
+    EXPECT_EQ(touch->GetTapMesh(), touch->GetModel()->GetNode(2)->m_meshes.front());
+
+    button->OnPointerDown(0, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"root:77"}));
+    // Hidden itself, or under a hidden node: nothing sent, the id answered.
+    events.clear();
+    touch->SetItemVisible(2, false);
+    EXPECT_EQ(touch->OnTap(), 77);
+    touch->SetItemVisible(2, true);
+    touch->MoveNodeUnder(2, 4);
+    touch->SetItemVisible(4, false);
+    button->OnPointerDown(0, 0);
+    EXPECT_EQ(touch->OnTap(), 77);
+    EXPECT_TRUE(events.empty());
+    touch->SetItemVisible(4, true);
+    touch->SetEventId(-1);
+    EXPECT_EQ(touch->OnTap(), -1);
+    EXPECT_TRUE(events.empty());
+
+    // Inactive, the button takes no taps; active again it does.
+    touch->SetActive(false);
+    EXPECT_FALSE(button->IsEnabled());
+    touch->SetActive(true);
+    EXPECT_TRUE(button->IsEnabled());
+    root.PropagateActive(false, false);
+    EXPECT_FALSE(button->IsEnabled());
+}
+
+TEST_F(WindowTest, ATapWhoseHandlerDestroysItsButtonsWindowEndsCleanly)
+{
+    auto scene = std::make_unique<SoundScene>();
+    g_touch = TouchOnArrow(88);
+    auto window = std::make_shared<NamedWindow>(scene.get(), nullptr, Bare({}, {{-1, &MakeTouch, 0}}), "w");
+    pel::CUITapButton* button = dynamic_cast<CObjTouch*>(window->GetItems().at(0).get())->GetTapButton();
+    ASSERT_NE(button, nullptr);
+    window->destroySelfOn = 88;
+    window->selfRef = window;
+    NamedWindow* raw = window.get();
+    window.reset();
+    (void)raw;
+    button->OnPointerDown(0, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"w:88"}));
+    EXPECT_TRUE(scene->GetObjects().empty());
+    auto& controls = scene->GetUIManager().m_controls;
+    EXPECT_EQ(std::find(controls.begin(), controls.end(), button), controls.end());
     scene->Update(0.0f);
     scene.reset();
 }

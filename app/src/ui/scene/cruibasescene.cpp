@@ -18,6 +18,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {

@@ -23,6 +23,7 @@ class Camera;
 } // namespace pel
 
 class CBtnGuide;
+class CObjTouch;
 class CRShopSortData;
 class CRUISortBase;
 struct ListCursorOptions;

@@ -13,6 +13,7 @@
 #include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -443,24 +444,22 @@ void CUIWindowObj::BroadcastEvent(CUIWindowObj* window, CUIWindowObj* sender, in
                                   bool deliver, int childDepth, int itemDepth)
 {
     if (window == nullptr) return;
-    // A handler may destroy windows of the tree: the lists are walked as
-    // copies, which hold their windows.
+    // A handler may destroy windows of the tree, this one too: the lists are
+    // copied first, and the copies hold their windows.
+    const std::vector<std::shared_ptr<CRUIBaseObj>> itemList = itemDepth != 0 ? window->items
+                                                                              : std::vector<std::shared_ptr<CRUIBaseObj>>{};
+    const std::vector<std::shared_ptr<CRUIBaseObj>> childList =
+        childDepth != 0 ? window->children : std::vector<std::shared_ptr<CRUIBaseObj>>{};
     if (deliver) {
         window->HandleBuiltInEvent(event);
         window->OnEvent(sender, event, parameter);
     }
-    if (itemDepth != 0) {
-        const std::vector<std::shared_ptr<CRUIBaseObj>> list = window->items;
-        for (const std::shared_ptr<CRUIBaseObj>& item : list) {
-            BroadcastEvent(AsWindow(item), sender, event, parameter, true, 0, itemDepth > 0 ? itemDepth - 1 : itemDepth);
-        }
+    for (const std::shared_ptr<CRUIBaseObj>& item : itemList) {
+        BroadcastEvent(AsWindow(item), sender, event, parameter, true, 0, itemDepth > 0 ? itemDepth - 1 : itemDepth);
     }
-    if (childDepth != 0) {
-        const std::vector<std::shared_ptr<CRUIBaseObj>> list = window->children;
-        for (const std::shared_ptr<CRUIBaseObj>& child : list) {
-            BroadcastEvent(AsWindow(child), sender, event, parameter, true, childDepth > 0 ? childDepth - 1 : childDepth,
-                           0);
-        }
+    for (const std::shared_ptr<CRUIBaseObj>& child : childList) {
+        BroadcastEvent(AsWindow(child), sender, event, parameter, true, childDepth > 0 ? childDepth - 1 : childDepth,
+                       0);
     }
 }
 
@@ -713,6 +712,7 @@ void CUIWindowObj::DestroyTree()
     SetActive(false);
     SetState({});
     if (m_scene == nullptr) return;
+    if (auto* touch = dynamic_cast<CObjTouch*>(this)) touch->DestroyTapButton();
     pel::CUIManager& manager = m_scene->GetUIManager();
     if (m_scrollBar != nullptr) {
         manager.RemoveControl(m_scrollBar);

@@ -60,9 +60,9 @@ struct SWindowObjTree {
 // What a window is built from.
 struct SWindowObjDesc {
     std::string model;
-    int32_t priority;
-    int32_t guideType;
-    float openWait;
+    int32_t priority = 0;
+    int32_t guideType = -1;
+    float openWait = 0.0f;
     std::vector<pel::UIClipDef> clips;
     std::string startClip;
     std::string appearClip;
