@@ -92,18 +92,8 @@ CUIWindowObj::CUIWindowObj(CRUIBaseScene* scene, CUIWindowObj* parentWindow_, co
     }
 
     for (const SWindowObjLabel& entry : desc.labels) {
-        SLabelDesc label;
+        SLabelDesc label = entry;
         label.model = m_model;
-        label.textNodeIndex = entry.textNodeIndex;
-        label.nodeStep = entry.nodeStep;
-        label.messageId = entry.messageId;
-        label.align = entry.align;
-        label.sizeOption = entry.sizeOption;
-        label.backgroundNode = entry.backgroundNode;
-        label.clip = entry.clip;
-        label.textNode = entry.textNode;
-        label.colorNode = entry.colorNode;
-        label.thirdNode = entry.thirdNode;
         windowLabels.push_back(CreateLabel(label));
         pel::CBone* node = m_model != nullptr && entry.textNodeIndex >= 0
                                ? m_model->GetNode(static_cast<size_t>(entry.textNodeIndex))

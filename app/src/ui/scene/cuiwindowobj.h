@@ -17,21 +17,10 @@ class CControllerOld;
 
 class CUIWindowObj;
 
-// One text label of a window description: the label fields after their
-// model, and whether the text node starts shown.
-struct SWindowObjLabel {
-    // Not read: a window labels its own model.
-    pel::CUIShopModel* model = nullptr;
-    int32_t textNodeIndex = 0;
-    int32_t nodeStep = 0;
-    int32_t messageId = 28000000;
-    int32_t align = -1;
-    uint32_t sizeOption = 256;
-    pel::CBone* backgroundNode = nullptr;
-    uint8_t clip = 0;
-    pel::CBone* textNode = nullptr;
-    pel::CBone* colorNode = nullptr;
-    pel::CBone* thirdNode = nullptr;
+// One text label of a window description: a label description whose
+// model is not read (a window labels its own model), and whether the text
+// node starts shown.
+struct SWindowObjLabel : SLabelDesc {
     bool visible = true;
 };
 
