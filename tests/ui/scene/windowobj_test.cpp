@@ -514,7 +514,10 @@ TEST_F(WindowTest, AWindowDestroyingItselfInItsEventHandlerEndsCleanly)
     EXPECT_EQ(events, (std::vector<std::string>{"a:50", "b:50"}));
     ASSERT_EQ(scene->GetObjects().size(), 1u);
     EXPECT_EQ(scene->GetObjects()[0].get(), b.made);
+    // Dropping the root leaves its windows in the scene as roots.
     root.reset();
+    EXPECT_EQ(b.made->GetParentWindow(), nullptr);
+    EXPECT_EQ(b.made->GetParent(), nullptr);
     scene->Update(0.0f);
     scene.reset();
 }

@@ -134,7 +134,19 @@ CUIWindowObj::CUIWindowObj(CRUIBaseScene* scene, bool active_) : CRUIBaseObj(sce
     SetState({});
 }
 
-CUIWindowObj::~CUIWindowObj() = default;
+CUIWindowObj::~CUIWindowObj()
+{
+    // The scene may keep sub-objects of a dropped window: they become roots.
+    for (const auto* list : {&children, &items}) {
+        for (const std::shared_ptr<CRUIBaseObj>& obj : *list) {
+            if (!obj) continue;
+            if (obj->GetParent() == this) obj->SetParent(nullptr);
+            if (CUIWindowObj* window = AsWindow(obj); window != nullptr && window->parentWindow == this) {
+                window->parentWindow = nullptr;
+            }
+        }
+    }
+}
 
 std::shared_ptr<CUIWindowObj> CUIWindowObj::CreateTree(CRUIBaseScene* scene, const SWindowObjTree& tree)
 {
