@@ -20,6 +20,7 @@
 #include "ui/cuibutton.h"
 #include "ui/cuicontrol.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/uifixture.h"
 

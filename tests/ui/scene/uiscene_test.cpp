@@ -289,7 +289,7 @@ void SceneQueue(const void* key, void* object, void (*destroy)(void*)) { g_scene
 // manager when it goes.
 class TapOwner : public CObjTouch {
 public:
-    TapOwner(CRUIBaseScene* scene, pel::CUIControl* button) : CObjTouch(scene), m_button(button) {}
+    TapOwner(CRUIBaseScene* scene, pel::CUIControl* button) : CObjTouch(scene, nullptr, {}), m_button(button) {}
     ~TapOwner() override
     {
         GetScene()->GetUIManager().RemoveControl(m_button);

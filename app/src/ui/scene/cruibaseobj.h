@@ -278,9 +278,3 @@ protected:
     bool m_selectable = true;
 };
 
-// A window object that takes taps; the touch objects of a scene are
-// switched and drawn together by its touch manager.
-class CObjTouch : public CRUIBaseObj {
-public:
-    using CRUIBaseObj::CRUIBaseObj;
-};

@@ -18,6 +18,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {
@@ -138,6 +139,7 @@ CRUIBaseScene::~CRUIBaseScene()
     }
 
     m_ownedObjects.clear();
+    DeleteDeadControls();
     ReleaseModels();
 
     if (auto remove = GetUiSceneLinks().removeOpenScene) remove(this);
@@ -151,9 +153,35 @@ void CRUIBaseScene::Start()
     if (auto add = GetUiSceneLinks().addOpenScene) add(this);
 }
 
+void CRUIBaseScene::DeleteDeadControls()
+{
+    std::vector<pel::CUIControl*> dead;
+    dead.swap(m_deadControls);
+    for (pel::CUIControl* c : dead) delete c;
+}
+
+void CRUIBaseScene::DeleteControlLater(pel::CUIControl* control)
+{
+    if (control == nullptr) return;
+    if (std::find(m_deadControls.begin(), m_deadControls.end(), control) == m_deadControls.end()) {
+        m_deadControls.push_back(control);
+    }
+}
+
+void CRUIBaseScene::RemoveObject(const CRUIBaseObj* object)
+{
+    std::erase_if(m_objects, [object](const std::shared_ptr<CRUIBaseObj>& o) { return o.get() == object; });
+}
+
+void CRUIBaseScene::RemoveModel(const pel::CUIShopModel* model)
+{
+    std::erase(m_models, model);
+}
+
 void CRUIBaseScene::Update(float seconds)
 {
     const CameraScope scope(m_camera, false);
+    DeleteDeadControls();
     // Calls queued while these run wait for the next update.
     std::vector<std::function<void()>> calls;
     calls.swap(m_pendingCalls);
@@ -175,12 +203,21 @@ void CRUIBaseScene::WaitForLoad(float seconds)
 
 void CRUIBaseScene::StepObjects(float seconds)
 {
-    // A window may add objects while it updates: walk by index.
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const std::shared_ptr<CRUIBaseObj> object = m_objects[i];
-        if (!object) continue;
-        object->Update(seconds);
-        object->ApplyAlphaToLabels();
+    // A window may add or destroy objects while it updates: walk a copy,
+    // then the objects added meanwhile. A destroyed window stays alive in
+    // the copy, inactive.
+    std::vector<std::shared_ptr<CRUIBaseObj>> walk = m_objects;
+    size_t done = 0;
+    while (done < walk.size()) {
+        for (; done < walk.size(); ++done) {
+            const std::shared_ptr<CRUIBaseObj>& object = walk[done];
+            if (!object) continue;
+            object->Update(seconds);
+            object->ApplyAlphaToLabels();
+        }
+        for (const std::shared_ptr<CRUIBaseObj>& o : m_objects) {
+            if (std::find(walk.begin(), walk.end(), o) == walk.end()) walk.push_back(o);
+        }
     }
     m_uiManager->UpdateControls(Eigen::Matrix4f::Identity());
     pel::CApplication& app = pel::GetAppWindow();

@@ -23,6 +23,7 @@ class Camera;
 } // namespace pel
 
 class CBtnGuide;
+class CObjTouch;
 class CRShopSortData;
 class CRUISortBase;
 struct ListCursorOptions;
@@ -110,7 +111,8 @@ public:
     // when one is given; null for a window without a model.
     pel::CUIShopModel* LoadObjModel(const WindowModelDesc& desc, int priority, CRUIBaseObj* object);
 
-    void PlaySe(uint32_t id);
+    // Virtual so that a screen may route its sounds elsewhere.
+    virtual void PlaySe(uint32_t id);
     int GetMoney();
     bool SpendMoney(int amount);
     void AddMoney(int amount);
@@ -128,6 +130,14 @@ public:
     // deletes when it goes.
     void AddObject(std::shared_ptr<CRUIBaseObj> object) { m_objects.push_back(std::move(object)); }
     void AddOwnedObject(std::unique_ptr<CRUIBaseObj> object) { m_ownedObjects.push_back(std::move(object)); }
+    // Takes the object out of the list, keeping the order of the others.
+    void RemoveObject(const CRUIBaseObj* object);
+    // Takes the model out of the draw list; the caller releases it.
+    void RemoveModel(const pel::CUIShopModel* model);
+    // A control already out of the UI manager, deleted at the start of the
+    // next update (or with the scene): a walk of the manager may still
+    // hold it.
+    void DeleteControlLater(pel::CUIControl* control);
 
     pel::CUIManager& GetUIManager() { return *m_uiManager; }
     pel::CUICamera& GetCamera() { return m_camera; }
@@ -154,6 +164,7 @@ protected:
     void SortModels();
     // Every model of the list to the deferred release; the list empty.
     void ReleaseModels();
+    void DeleteDeadControls();
 
 private:
     static void WaitForLoadFunc(CRUIBaseScene& scene, float seconds) { scene.WaitForLoad(seconds); }
@@ -174,6 +185,7 @@ private:
     bool m_stickAsDpadTaken = false;
     UpdateFunc m_updateFunc = nullptr;
     std::vector<std::function<void()>> m_pendingCalls;
+    std::vector<pel::CUIControl*> m_deadControls;
     std::unique_ptr<CBtnGuide> m_buttonGuide;
     pel::CUICamera m_camera;
     pel::CControllerOld* m_input = nullptr;
