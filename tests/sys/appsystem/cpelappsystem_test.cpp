@@ -232,6 +232,7 @@ TEST_F(AppSystemFixture, StartsTheServicesAndThePostChain)
     system.reset();
     EXPECT_EQ(CShadowMap::GetInstance(), nullptr);
     EXPECT_EQ(CSilhouette::GetInstance(), nullptr);
+    EXPECT_EQ(CModMng::GetInstance(), nullptr);
     EXPECT_EQ(CPelAppSystem::GetInstance(), nullptr);
 }
 
