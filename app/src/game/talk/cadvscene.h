@@ -160,6 +160,10 @@ public:
     virtual void ShowMoodIcon(CCharaBase* chara, int32_t icon, int32_t loop, int32_t silent);
     virtual void HideCharaMoodIcon(CCharaBase* chara);
 
+    // A conversation is under way: the user's portraits are not swapped.
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active) { m_active = active; }
+
 private:
     int32_t m_mode = 0;
     uint8_t m_modeAdvanced = 0;
@@ -170,4 +174,5 @@ private:
     uint8_t m_answerB = 0;
     std::u16string m_text;
     uint8_t m_advanceRequested = 0;
+    bool m_active = false;
 };

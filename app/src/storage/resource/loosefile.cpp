@@ -177,6 +177,16 @@ int StatLooseFile(const std::string& path)
     return !found.empty() && ::stat(found.c_str(), &st) == 0 ? 0 : -1;
 }
 
+int64_t GetLooseFileTime(const std::string& path)
+{
+    const std::string found = FindLoosePath(path);
+    struct stat st{};
+    if (found.empty() || ::stat(found.c_str(), &st) != 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(st.st_mtime);
+}
+
 void ListDirectory(std::vector<std::string>& out, const std::string& directory, const char* filter)
 {
     out.clear();

@@ -22,6 +22,8 @@ bool LooseFileExists(const std::string& path);
 uint64_t GetLooseFileSize(const std::string& path);
 // 0 when the path exists, -1 when not.
 int StatLooseFile(const std::string& path);
+// The file's last modification in seconds since 1970; 0 when it is not there.
+int64_t GetLooseFileTime(const std::string& path);
 // Every entry of the folder ("." and ".." included), or those whose
 // lower-cased name contains `filter` when it is given and not empty.
 void ListDirectory(std::vector<std::string>& out, const std::string& directory, const char* filter);

@@ -255,6 +255,7 @@ CPelAppSystem::~CPelAppSystem()
         }
     }
 
+    delete CModMng::GetInstance();
     delete CShadowMap::GetInstance();
     StopChangeColorThread();
     delete CSilhouette::GetInstance();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "escript/escript.h"
@@ -8,12 +10,15 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "game/scenes/hud/fieldoverlays.h"
 #include "game/scenes/hud/moodicontest.h"
+#include "game/talk/cmodmng.h"
+#include "game/talk/portraittable.h"
 #include "render/manager/crendermanager.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegamestateview.h"
 #include "storage/playdata/cplaydata.h"
+#include "support/userpictures.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestateview.h"
@@ -75,6 +80,25 @@ TEST_F(MainGameIconTest, TheRunningGameHoldsTheIconSceneAndItsAreaLoadClearsIt)
     EXPECT_TRUE(icons->GetModels().empty());
     game.reset();
     EXPECT_EQ(CMentalIconScene::GetInstance(), nullptr);
+}
+
+TEST_F(MainGameIconTest, AnAreaLoadPollsTheUsersPortraitsOnce)
+{
+    userpictures::CurrentFolder folder;
+    std::filesystem::create_directory("Bustup");
+    const std::string name = GetPortraitName(0);
+    const std::string path = "Bustup/" + name + ".png";
+    pel::CTexture portrait;
+    ASSERT_EQ(portrait.CreatePlain(1, 1, 28, "plain"), pel::gfx::kOk);
+    pel::RegisterTextureName(&portrait, name);
+    userpictures::WritePicture(path, 4, 1700000000);
+    auto pictures = std::make_unique<CModMng>();
+    EXPECT_EQ(portrait.m_width, 4u);
+    userpictures::WritePicture(path, 8, 1700000010);
+    EXPECT_EQ(portrait.m_width, 4u);
+    game->LoadArea(true, false);
+    EXPECT_EQ(portrait.m_width, 8u);
+    EXPECT_EQ(pictures->GetTimeStamp(name), 1700000010);
 }
 
 TEST_F(MainGameIconTest, TheFieldsUiPassDrawsTheIcons)

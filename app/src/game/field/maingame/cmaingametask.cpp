@@ -27,6 +27,7 @@
 #include "game/scenes/hud/cposticonscene.h"
 #include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cadvscene.h"
+#include "game/talk/cmodmng.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "render/model/cappmodel.h"
 #include "render/post/cpostrenderbase.h"
@@ -489,6 +490,7 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     // made it goes on alone, so an iris under way is not cut short.
     if (m_loadingArea) return;
     m_loadingArea = true;
+    if (CModMng* pictures = CModMng::GetInstance()) pictures->PollPortraits();
     LoadLightTables();
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Clear();
     if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->StartLeave();
