@@ -9,7 +9,7 @@
 
 #include "fuzzbytes/fuzzbytes.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/cnpcbase.h"
+#include "game/chara/cfarmanimals.h"
 #include "mapfakes/quietfarmmapmanager.h"
 #include "rules/map/livestockobject.h"
 #include "rules/state/animalrecord.h"

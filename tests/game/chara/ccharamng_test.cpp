@@ -10,6 +10,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/cfarmanimals.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
 #include "storage/arc/carc.h"
@@ -76,8 +77,16 @@ TEST_F(CharaRegistry, WithoutATestsHookTheManagerBuildsByTypeAndCode)
     EXPECT_EQ(prop->GetYaw(), 0.5f);
     EXPECT_EQ(prop->GetPosition().x, 1.0f);
 
+    EXPECT_NE(dynamic_cast<CAniDummy*>(prop), nullptr);
     EXPECT_NE(dynamic_cast<CPetDog*>(bare.SpawnChara(60, 0, 6, {}, 0.0f)), nullptr);
     EXPECT_NE(dynamic_cast<CWildAnimal*>(bare.SpawnChara(84, 0, 6, {}, 0.0f)), nullptr);
+    // Every type but the player, townspeople, dwarfs and props goes by code.
+    EXPECT_NE(dynamic_cast<CPetHorse*>(bare.SpawnChara(57, 0, 6, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CAniHen*>(bare.SpawnChara(70, 0, 6, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CAniCow*>(bare.SpawnChara(81, 0, 6, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CPetDog*>(bare.SpawnChara(65, 0, 7, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CWildAnimal*>(bare.SpawnChara(84, 0, 7, {}, 0.0f)), nullptr);
+    EXPECT_NE(dynamic_cast<CAniDummy*>(bare.SpawnChara(84, 0, 9, {}, 0.0f)), nullptr);
     CCharaBase* plain = bare.SpawnChara(20, 0, 6, {}, 0.0f);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(typeid(*plain), typeid(CCharaBase));

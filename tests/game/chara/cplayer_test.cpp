@@ -642,16 +642,16 @@ TEST_F(PlayerFrame, ARiddenHorseFollowsTheStates)
     horse->SetMapObjectIndex(CPlayer::kHorseKey);
     player->SetStateBit(CPlayer::kBitRiding);
     player->ChangePlayerState(&CPlayer::RunningState);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kRun);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kRun);
     player->ChangePlayerState(&CPlayer::WalkState);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kWalk);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kWalk);
     player->ChangePlayerState(&CPlayer::PushState);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kWalk);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kWalk);
     player->RequestAction(&CPlayer::EventMoveAction);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kIdle);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kIdle);
     player->ClearStateBit(CPlayer::kBitRiding);
     player->ChangePlayerState(&CPlayer::RunningState);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kIdle) << "not ridden";
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kIdle) << "not ridden";
 }
 
 TEST_F(PlayerFrame, ResetToIdleAndClearingTheHandsLeaveNothingHeld)

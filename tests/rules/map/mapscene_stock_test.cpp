@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/cfarmanimals.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/cwildanimal.h"
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
@@ -260,7 +264,8 @@ TEST_F(StockTest, PlacedCharactersTakeTheirTwinsAlongAndAnimalsIdle)
 
     scene->PlaceObjectOnCurrentMap(53, 200, 208, 1);
     EXPECT_EQ(dog->resets, 1);
-    EXPECT_EQ(dog->GetMotion(), CPetDog::kIdle);
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kIdle);
+    EXPECT_EQ(dog->GetOwnStateFn(), CCharaBase::State(&CPetDog::FollowState));
     EXPECT_TRUE(Character(53)->GetHoldFlag());
     EXPECT_EQ(scene->GetObjectX(53), 200);
 
@@ -272,13 +277,13 @@ TEST_F(StockTest, PlacedCharactersTakeTheirTwinsAlongAndAnimalsIdle)
     ASSERT_EQ(hen->idles.size(), 2 * own + 1);
     EXPECT_EQ(hen->idles.back(), 0);
     scene->PlaceObjectOnCurrentMap(58, 50, 50, 0);
-    EXPECT_EQ(horse->GetMotion(), CPetHorse::kIdle);
+    EXPECT_EQ(horse->GetHorseMotion(), CPetHorse::kIdle);
 
     // Placed on another map, the dog is not held and stays as it was.
     dog->EnterRun();
     scene->PlaceObject(53, 30, 64, 64, 0);
     EXPECT_EQ(dog->resets, 2);
-    EXPECT_EQ(dog->GetMotion(), CPetDog::kRun);
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kRun);
     EXPECT_FALSE(Character(53)->GetHoldFlag());
 }
 
@@ -301,6 +306,76 @@ TEST_F(StockTest, ThePlayersTwinLearnsItsStage)
     ASSERT_FALSE(player.positions.empty());
     EXPECT_FLOAT_EQ(player.positions.front().x, at.x);
     EXPECT_FLOAT_EQ(player.positions.front().z, at.z);
+}
+
+// The real field scene with the character factory's own classes and the
+// live services.
+class TwinKindsTest : public ::testing::Test {
+protected:
+    TwinKindsTest()
+    {
+        CCharaMng::Create();
+        SetCharaServices(&services);
+    }
+    ~TwinKindsTest() override
+    {
+        scene.reset();
+        SetCharaServices(nullptr);
+    }
+    template <typename Twin>
+    Twin* TwinOf(int32_t index)
+    {
+        auto* c = dynamic_cast<MAP::CharacterObject*>(scene->FindObject(index));
+        return c != nullptr && c->IsTwinRegistered() ? dynamic_cast<Twin*>(c->GetTwin()) : nullptr;
+    }
+
+    FarmMain main{std::make_unique<FarmMainData>()};
+    FarmMainData& d = *main.GetFarmMainData();
+    ScopedLiveGame live{&d};
+    MAP::LiveCharaServices services;
+    std::unique_ptr<MAP::MapScene> scene;
+};
+
+TEST_F(TwinKindsTest, TheSpawnedAnimalsGetTheirOwnTwinsAndTheHorseHearsItsTalkEnd)
+{
+    scene = std::make_unique<MAP::MapScene>(&d);
+    scene->Run();
+    ASSERT_NE(scene->GetMapManager(), nullptr);
+    const int32_t map = scene->GetMapManager()->GetMapId();
+    ASSERT_EQ(d.dogs.AddDog(AnimalRecord::MakeDog(u"Rex", 60, {map, 100.0f, 100.0f, 0})), 0);
+    ASSERT_EQ(d.farm.barn.AddSheep(AnimalRecord::MakeSheep({map, 40.0f, 40.0f, 0}, 10, 0, 0)), 0);
+    d.farm.StoreHorse(AnimalRecord::MakeHorse({map, 300.0f, 300.0f, 0}, 200, 0));
+    for (int32_t index : {53, 58, 68}) {
+        scene->SpawnObject(index);
+    }
+    CPetDog* dog = TwinOf<CPetDog>(53);
+    ASSERT_NE(dog, nullptr);
+    ASSERT_NE(TwinOf<CPetHorse>(58), nullptr);
+    ASSERT_NE(TwinOf<CAniCow>(68), nullptr);
+    CCharaBase* wild = CCharaMng::GetInstance()->SpawnChara(84, 0, CWildAnimal::kType, {}, 0.0f);
+    EXPECT_NE(dynamic_cast<CWildAnimal*>(wild), nullptr);
+
+    dog->EnterRun();
+    scene->PlaceObjectOnCurrentMap(53, 200, 208, 1);
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kIdle);
+    EXPECT_EQ(dog->GetOwnStateFn(), CCharaBase::State(&CPetDog::FollowState));
+
+    bool grown = false;
+    EXPECT_TRUE(services.GetHorseGrown(grown));
+    EXPECT_TRUE(grown);
+    EXPECT_TRUE(services.IsMapObjectOnShownMap(58));
+    EXPECT_FALSE(services.IsMapObjectOnShownMap(54));
+    float x = 0.0f;
+    float z = 0.0f;
+    ASSERT_TRUE(services.MapPixelToWorld(32.0f, 48.0f, x, z));
+    const WorldPos at = MapToWorldPosCur(32, 48);
+    EXPECT_FLOAT_EQ(x, at.x);
+    EXPECT_FLOAT_EQ(z, at.z);
+
+    AnimalRecord* horse = d.farm.GetHorse();
+    horse->SetPetState(MAP::HorseObject::kStateFollow, 100, 0);
+    services.EndHorseTalk();
+    EXPECT_EQ(horse->GetPetState(), MAP::HorseObject::kStateIdle);
 }
 
 } // namespace

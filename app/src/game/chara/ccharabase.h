@@ -411,11 +411,20 @@ public:
     };
     const Scale& GetScale() const { return m_scale; }
     void SetScale(const Scale& scale) { m_scale = scale; }
-    // Kept for the town animals: where the twin started and its size.
+    // Kept for the town animals: where the twin started.
     const CharaVector& GetStartPosition() const { return m_startPosition; }
     void SetStartPosition(const CharaVector& at) { m_startPosition = at; }
-    float GetSizeValue() const { return m_sizeValue; }
-    void SetSizeValue(float size) { m_sizeValue = size; }
+    // The radius the map objects give their twin by its size: the one the
+    // player's facing search adds, which every ground snap sets back to 5.
+    float GetSizeValue() const { return m_collisionRadius; }
+    void SetSizeValue(float size) { m_collisionRadius = size; }
+
+    // The speeds of the move: the walk before scaling (2/3 after set-up),
+    // the character's scale, the state's choice and this step's.
+    float GetBaseSpeed() const { return m_baseSpeed; }
+    float GetSpeedFactor() const { return m_speedFactor; }
+    float GetMoveSpeed() const { return m_moveSpeed; }
+    float GetStepSpeed() const { return m_stepSpeed; }
 
 protected:
     // The flags, counters, movement members and per-state scratch back to
@@ -423,6 +432,9 @@ protected:
     void ClearMembers();
     // Per-state values every state change resets.
     void ClearStateScratch();
+    // The bits of how much of the requested move (its squared length) was
+    // made, `stillValue` for no request; then the model at the position.
+    void MarkAchievedMove(float requested, bool stillValue);
     // Drops the loaded model so a rebuild starts empty.
     void DropModelData();
     void FindBones();
@@ -514,7 +526,16 @@ protected:
     int32_t m_condition = 0;
     uint8_t m_targeted = 0;
     CharaVector m_startPosition;
-    float m_sizeValue = 0.0f;
+
+    float m_baseSpeed = 2.0f / 3.0f;
+    float m_speedFactor = 0.0f;
+    float m_moveSpeed = 0.0f;
+    float m_stepSpeed = 0.0f;
+    // A jump between two points and its step a frame.
+    Eigen::Vector3f m_jumpStart = Eigen::Vector3f::Zero();
+    Eigen::Vector3f m_jumpEnd = Eigen::Vector3f::Zero();
+    Eigen::Vector3f m_jumpStep = Eigen::Vector3f::Zero();
+    float m_lastFootFrame = 0.0f;
 };
 
 // The model key of a character code 1..87 (the roster's name without its

@@ -177,6 +177,10 @@ void CCharaBase::ClearMembers()
     m_talkSpeakerId = 0;
     m_talkStarted = 0;
     m_paused = 0;
+    m_baseSpeed = 2.0f / 3.0f;
+    m_speedFactor = 0.0f;
+    m_moveSpeed = 0.0f;
+    m_stepSpeed = 0.0f;
     ClearStateScratch();
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
+#include "game/chara/cfarmanimals.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/cnpcchild.h"
 #include "game/chara/cnpcdwarf.h"
@@ -61,8 +62,6 @@ int32_t CCharaMng::ChildCode(int32_t code)
 std::unique_ptr<CCharaBase> CCharaMng::CreateChara(int32_t code, const CharaSpawn* spawn, int32_t charaId,
                                                    int32_t type, int32_t variant)
 {
-    // The classes whose own issues have not landed are their seams here.
-    std::unique_ptr<CCharaBase> chara;
     switch (ChooseCharaClass(type, code)) {
     case CharaClass::Player: {
         // The player builds itself whole.
@@ -77,14 +76,15 @@ std::unique_ptr<CCharaBase> CCharaMng::CreateChara(int32_t code, const CharaSpaw
     case CharaClass::Holvik: return Built(std::make_unique<CNpcHolvik>(code, variant, spawn, charaId), charaId, type);
     case CharaClass::NpcBase: return Built(std::make_unique<CNpcBase>(code, variant, spawn, charaId), charaId, type);
     case CharaClass::Dwarf: return Built(std::make_unique<CNpcDwarf>(code, variant, spawn, charaId), charaId, type);
-    case CharaClass::Hen: chara = std::make_unique<CNpcBase>(); break;
-    case CharaClass::Horse: chara = std::make_unique<CPetHorse>(); break;
-    case CharaClass::Cow: chara = std::make_unique<CAniCow>(); break;
-    case CharaClass::Wild: chara = std::make_unique<CWildAnimal>(); break;
-    case CharaClass::Dog: chara = std::make_unique<CPetDog>(); break;
-    case CharaClass::Dummy:
-    case CharaClass::Plain: chara = std::make_unique<CCharaBase>(); break;
+    case CharaClass::Hen: return Built(std::make_unique<CAniHen>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Horse: return Built(std::make_unique<CPetHorse>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Cow: return Built(std::make_unique<CAniCow>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Wild: return Built(std::make_unique<CWildAnimal>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Dog: return Built(std::make_unique<CPetDog>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Dummy: return Built(std::make_unique<CAniDummy>(code, variant, spawn, charaId), charaId, type);
+    case CharaClass::Plain: break;
     }
+    std::unique_ptr<CCharaBase> chara = std::make_unique<CCharaBase>();
     chara->SetupModel(code, variant, spawn, charaId);
     chara->SetCharaKey(charaId);
     chara->SetKind(type);

@@ -306,8 +306,12 @@ void CCharaBase::MoveAndCollide()
     m_position.x += move.x();
     m_position.y += move.y();
     m_position.z += move.z();
-    // 13.
-    const float requested = move.x() * move.x() + move.z() * move.z();
+    // 13, 14.
+    MarkAchievedMove(move.x() * move.x() + move.z() * move.z(), true);
+}
+
+void CCharaBase::MarkAchievedMove(float requested, bool stillValue)
+{
     if (requested > 0.0001f) {
         const float dx = m_position.x - m_prevPosition.x;
         const float dz = m_position.z - m_prevPosition.z;
@@ -316,10 +320,9 @@ void CCharaBase::MoveAndCollide()
         SetStateBitTo(kBitAchieved50, achieved > 0.5f);
         SetStateBitTo(kBitAchieved30, achieved > 0.3f);
     } else {
-        SetStateBit(kBitAchieved90);
-        SetStateBit(kBitAchieved50);
-        SetStateBit(kBitAchieved30);
+        SetStateBitTo(kBitAchieved90, stillValue);
+        SetStateBitTo(kBitAchieved50, stillValue);
+        SetStateBitTo(kBitAchieved30, stillValue);
     }
-    // 14.
     m_root.m_translation = Eigen::Vector3f(m_position.x, m_position.y, m_position.z) + m_drawOffset;
 }

@@ -194,6 +194,19 @@ public:
     virtual bool GetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) const { return true; }
     virtual void SetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) {}
     virtual bool AreAreaGoalConditionsMet(int32_t /*group*/) const { return false; }
+    // What the animals and pets read of the rules.
+    // Whether the horse's record (the one the farm stock keeps) is 90 days
+    // old or more; false without a record.
+    virtual bool GetHorseGrown(bool& /*grown*/) const { return false; }
+    // The map object at the index stands on the map the manager shows.
+    virtual bool IsMapObjectOnShownMap(int32_t /*index*/) const { return false; }
+    // The world x and z of a map pixel of the current map; false without
+    // a current map.
+    virtual bool MapPixelToWorld(float /*px*/, float /*pz*/, float& /*x*/, float& /*z*/) const { return false; }
+    // The rules' one random draw, 0..32767; 0 without the rules.
+    virtual int32_t RuntimeRand() { return 0; }
+    // The horse's map object hears that its twin's talk ended.
+    virtual void EndHorseTalk() {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

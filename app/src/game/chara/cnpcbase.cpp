@@ -121,6 +121,7 @@ void CNpcBase::ResetNpc()
     m_savedStateFn = nullptr;
     m_holding = 0;
     m_motion = -1;
+    m_stepSpeed = 0.1f;
     m_walkSpeed = 2.0f;
     m_babyModel = nullptr;
     m_seatModel = nullptr;
@@ -337,12 +338,17 @@ const CNpcBase::FollowWork& CNpcBase::GetFollowWork() const
 void CNpcBase::TurnTowardTarget(float share, const Eigen::Vector3f& delta)
 {
     if (m_turnToTarget != 0) {
-        SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), m_targetYaw)));
+        TurnToTargetYaw(share);
     } else if (m_yawReleased != 0 && (delta.x() != 0.0f || delta.z() != 0.0f)) {
         const Eigen::Vector3f heading = (-delta).normalized();
         const float toward = std::atan2(heading.x(), heading.z());
         SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), toward)));
     }
+}
+
+void CNpcBase::TurnToTargetYaw(float share)
+{
+    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), m_targetYaw)));
 }
 
 void CNpcBase::IdleState()
@@ -394,6 +400,32 @@ void CNpcBase::ClearRestPose()
     PlayMotion(m_holding != 0 ? 9 : 0, kBlend);
     SetExpression(0);
     m_drawOffset.y() = 0.0f;
+}
+
+void CNpcBase::SetFleeceShown(bool shown)
+{
+    pel::SetNodeVisible(FindNode("body_L"), shown);
+    m_shorn = !shown;
+}
+
+void CNpcBase::HideFleece()
+{
+    if (m_code >= 80 && m_code <= 82 && !m_shorn) SetFleeceShown(false);
+}
+
+void CNpcBase::ShowFleece()
+{
+    if (m_code >= 80 && m_code <= 82 && m_shorn) SetFleeceShown(true);
+}
+
+void CNpcBase::HideRabbitFleece()
+{
+    if (m_code == 80) SetFleeceShown(false);
+}
+
+void CNpcBase::ShowRabbitFleece()
+{
+    if (m_code == 80) SetFleeceShown(true);
 }
 
 void CNpcBase::ShowHandProp(bool on)

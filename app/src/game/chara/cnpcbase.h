@@ -55,9 +55,15 @@ public:
     virtual void PlayMotion3State(int32_t expression);
     virtual void PlayMotion4State();
 
-    // The shorn look of wool animals.
-    void SetShornLook(bool shorn) { m_shorn = shorn; }
-    bool HasShornLook() const { return m_shorn; }
+    // The fleece ("body_L") of the rabbit and the sheep (codes 80..82):
+    // hidden or shown, each only when it is not already so. Other codes
+    // keep theirs; a model without the node only changes `shorn`.
+    void HideFleece();
+    void ShowFleece();
+    // The same for the rabbit (code 80), without asking first.
+    void HideRabbitFleece();
+    void ShowRabbitFleece();
+    bool IsShorn() const { return m_shorn; }
 
     // Overrides.
     void DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
@@ -138,6 +144,8 @@ protected:
     // yaw += share of the turn to the target yaw, or eased toward the
     // direction of movement when the yaw is released.
     void TurnTowardTarget(float share, const Eigen::Vector3f& delta);
+    // With a target yaw, yaw += share of the turn to it.
+    void TurnToTargetYaw(float share);
     // Shows or hides the hand prop's root.
     void ShowHandProp(bool on);
 
@@ -155,17 +163,6 @@ protected:
 private:
     // The once-through states' follow of the target.
     void FollowTarget();
+    void SetFleeceShown(bool shown);
     bool m_shorn = false;
-};
-
-// The cows and sheep and their motions.
-class CAniCow : public CNpcBase {
-public:
-    virtual void EnterMotionState0() {}
-    virtual void EnterIdleState() {}
-    virtual void EnterMotion2State() {}
-    virtual void EnterMotion3State() {}
-    virtual void EnterMotion4State() {}
-    virtual void EnterMotion0StateA() {}
-    virtual void EnterMotion0StateB() {}
 };

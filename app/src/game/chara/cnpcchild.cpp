@@ -155,7 +155,7 @@ void CNpcChild::FollowRoutine()
     } else if (m_motion != m_childIdleMotion) {
         if (++work.stillFrames >= kIdleAfterFrames) PlayChildIdle();
     }
-    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), m_targetYaw)));
+    TurnToTargetYaw(kTurnShare);
 }
 
 void CNpcChild::IdleState() { FollowRoutine(); }

@@ -142,10 +142,7 @@ void CNpcDwarf::SparkleState()
     EaseToTargetYaw();
 }
 
-void CNpcDwarf::EaseToTargetYaw()
-{
-    if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), m_targetYaw)));
-}
+void CNpcDwarf::EaseToTargetYaw() { TurnToTargetYaw(kTurnShare); }
 
 void CNpcDwarf::FollowRoutine()
 {

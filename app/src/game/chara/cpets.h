@@ -1,116 +1,221 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "game/chara/ccharabase.h"
+#include <Eigen/Core>
 
-// The 3-D twins of the player's dogs and horse. They live in the character
-// registry like every other character (type 6) and are found there by the
-// map object index they show: 53..57 the dogs, 58 the horse. Until the 3-D
-// layer brings their models each motion only keeps what it was asked.
-class CPetDog : public CCharaBase {
+#include "game/chara/cnpcbase.h"
+
+// The 3-D twins of the player's dogs (codes 58..67) and horse (code 57).
+// They live in the character registry like every other character (type 6)
+// and are found there by the map object index they show: 53..57 the dogs,
+// 58 the horse.
+class CPetDog : public CNpcBase {
 public:
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
+    // The sixteen motions of every breed.
     enum Motion : int32_t {
         kIdle,
         kWalk,
         kRun,
-        kAction3,
-        kMotion8,
-        kMotion9,
-        kMotion12,
-        kMotion10,
-        kMotion4,
-        kMotion13A,
-        kMotion13B,
-        kMotion14,
-        kJump,
+        kEat,
+        kSleep,
+        kJumpStart,
+        kJumpLoop,
+        kJumpEnd,
+        kHop,
+        kSit,
+        kLieDown,
+        kWag,
+        kScratch,
+        kRollOver,
+        kBark,
+        kSniff,
     };
+    static constexpr const char* kFrisbeeFile = "it_common_015_00.zem";
+    static constexpr const char* kJumpEffect = "cha_002_jump";
+    static constexpr uint32_t kTakeOffSound = 0x40004;
+    static constexpr uint32_t kLandingSound = 0x40068;
 
-    CPetDog() = default;
-    ~CPetDog() override = default;
+    // The motion files of a breed's code; empty for a code that is no dog.
+    static std::span<const int16_t> BreedMotionFiles(int32_t code);
+    // The flight frames of a jump, the start motion's take-off frame and
+    // the end motion's landing frame.
+    struct JumpTiming {
+        int32_t flightFrames;
+        int32_t takeOffFrame;
+        int32_t landingFrame;
+    };
+    static JumpTiming JumpTimingOf(int32_t code);
 
-    virtual void EnterIdle() { m_motion = kIdle; }
-    virtual void EnterWalk() { m_motion = kWalk; }
-    virtual void EnterRun() { m_motion = kRun; }
-    virtual void EnterAction3() { m_motion = kAction3; }
-    virtual void EnterMotion8State() { m_motion = kMotion8; }
-    virtual void EnterMotion9State() { m_motion = kMotion9; }
-    virtual void EnterMotion12State() { m_motion = kMotion12; }
-    virtual void EnterMotion10State() { m_motion = kMotion10; }
-    virtual void EnterMotion4State() { m_motion = kMotion4; }
-    virtual void EnterMotion13StateA() { m_motion = kMotion13A; }
-    virtual void EnterMotion13StateB() { m_motion = kMotion13B; }
-    virtual void EnterMotion14State() { m_motion = kMotion14; }
-    int32_t GetMotion() const { return m_motion; }
+    // Without a model.
+    CPetDog();
+    CPetDog(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
+    // The frisbee goes at once: the dog itself is freed after the draws.
+    ~CPetDog() override;
 
-    // The jump from one world point to another; in progress until the dog
-    // lands (Land).
-    virtual void StartJump(const CharaVector& from, const CharaVector& to)
-    {
-        m_motion = kJump;
-        m_jumpFrom = from;
-        m_jumpTo = to;
-        m_jumping = true;
-    }
-    bool IsJumpInProgress() const { return m_jumping; }
-    void Land() { m_jumping = false; }
-    const CharaVector& GetJumpFrom() const { return m_jumpFrom; }
-    const CharaVector& GetJumpTo() const { return m_jumpTo; }
+    void DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection, const Eigen::Matrix4f& view,
+                          bool drawAll) override;
+    // The base's state, then the dog's own one, which follows the target
+    // while its map object is under event control; nothing of it without
+    // the map object.
+    bool ExecState() override;
+    void DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
+                             const Eigen::Matrix4f& view) override;
+    void ActionRequest9() override { EnterMotion4State(); }
+    void ActionRequest38() override { EnterMotion8State(); }
+    void IdleState() override {}
+    void WalkState() override;
+    void RunningState() override;
+    void TalkFaceState() override;
+    bool StartTalk(const CCharaBase* speaker) override;
 
-    // The ball in the mouth.
-    virtual void SetBallShown(bool on) { m_ball = on; }
-    bool IsBallShown() const { return m_ball; }
+    // Plays the motion looping only when it is not the dog's motion already.
+    void ChangeMotion(int32_t motion, float blendSeconds);
+    void ShowFrisbee();
+    void HideFrisbee();
+    bool IsFrisbeeShown() const;
+    void SetJumpPoints(const Eigen::Vector3f& start, const Eigen::Vector3f& end);
+    // The event scripts' hop: the dog holds still for them.
+    void SetScriptHop() { m_scriptHop = 1; }
+    // The own state, the previous kept; clears the hop, the held pose, the
+    // jump and the work area.
+    void SetOwnState(StateFn fn);
 
-    void SetScale(float scale) { m_scale = scale; }
-    float GetScale() const { return m_scale; }
+    // The entries of the dogs' map objects.
+    virtual void EnterIdle();
+    virtual void EnterWalk();
+    virtual void EnterRun();
+    virtual void EnterAction3();
+    virtual void EnterMotion8State();
+    virtual void EnterMotion9State();
+    virtual void EnterMotion12State();
+    virtual void EnterMotion10State();
+    virtual void EnterMotion4State();
+    virtual void EnterMotion13StateA();
+    virtual void EnterMotion13StateB();
+    virtual void EnterMotion14State();
+    virtual void EnterJump();
 
-    // Set by the event scripts; the dog's behaviour reads it.
-    virtual void SetEventFlag() { m_eventFlag = true; }
-    bool GetEventFlag() const { return m_eventFlag; }
+    // The own states.
+    void FollowState();
+    void JumpState();
+    void EatState() {}
+    void HopState() {}
+    void SitState() {}
+    void ScratchState() {}
+    void LieDownState() {}
+    void SleepState() {}
+    void RollOverStateA() {}
+    void RollOverStateB() {}
+    void BarkState() {}
+
+    int32_t GetDogMotion() const { return m_dogMotion; }
+    bool IsJumping() const { return m_jumping != 0; }
+    bool IsScriptHop() const { return m_scriptHop != 0; }
+    bool IsHoldingPose() const { return m_holdPose != 0; }
+    StateFn GetOwnStateFn() const { return m_ownStateFn; }
+    StateFn GetOwnPrevStateFn() const { return m_ownPrevStateFn; }
+    CAppModel* GetFrisbeeModel() const { return m_frisbeeModel; }
+    const Eigen::Vector3f& GetJumpStart() const { return m_jumpStart; }
+    const Eigen::Vector3f& GetJumpEnd() const { return m_jumpEnd; }
 
 private:
-    int32_t m_motion = kIdle;
-    CharaVector m_jumpFrom;
-    CharaVector m_jumpTo;
-    bool m_jumping = false;
-    bool m_ball = false;
-    float m_scale = 1.0f;
-    bool m_eventFlag = false;
+    // The work of the jump inside the state work area.
+    struct JumpWork {
+        int32_t step;
+        int32_t startMotion;
+        JumpTiming timing;
+        int32_t flown;
+        float share;
+        uint8_t loopPlayed;
+        uint8_t landed;
+    };
+    JumpWork& Jump();
+    void Enter(int32_t motion, StateFn state);
+    void TakeTarget();
+    // At the bone, then drawn.
+    void PlaceFrisbee();
+
+    CAppModel* m_frisbeeModel = nullptr;
+    pel::CBone* m_frisbeeNode = nullptr;
+    int32_t m_dogMotion = 0;
+    uint8_t m_jumping = 0;
+    uint8_t m_scriptHop = 0;
+    uint8_t m_holdPose = 0;
+    StateFn m_ownStateFn = nullptr;
+    StateFn m_ownPrevStateFn = nullptr;
 };
 
-class CPetHorse : public CCharaBase {
+class CPetHorse : public CNpcBase {
 public:
+    EIGEN_MAKE_ALIGNED_OPERATOR_NEW
+
     enum Motion : int32_t {
         kIdle,
         kWalk,
         kRun,
-        kMotion3,
-        kMotion4,
-        kMotion3Variant,
+        kEat,
+        kSleep,
+        kHop,
+        kJumpStart,
+        kJumpLoop,
+        kJumpEnd,
     };
+    enum MoveKind : int32_t { kStanding, kWalking, kRunning };
+    static constexpr float kWalkSpeed = 2.0f;
+    static constexpr float kRunSpeed = 1.2f;
+    static constexpr uint32_t kGroundSound = 0x40068;
+    static constexpr uint32_t kHoofSound = 0x40085;
 
-    CPetHorse() = default;
-    ~CPetHorse() override = default;
+    // The nine motion files of the horse.
+    static std::span<const int16_t> MotionFiles();
 
-    virtual void EnterIdle() { m_motion = kIdle; }
-    virtual void EnterWalk() { m_motion = kWalk; }
-    virtual void EnterRun() { m_motion = kRun; }
-    virtual void EnterMotion3State() { m_motion = kMotion3; }
-    // Motion 4 with expression 1.
-    virtual void EnterMotion4State() { m_motion = kMotion4; }
-    virtual void EnterMotion3Variant() { m_motion = kMotion3Variant; }
-    int32_t GetMotion() const { return m_motion; }
-    bool IsInMotion3State() const { return m_motion == kMotion3; }
+    CPetHorse();
+    CPetHorse(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
+    ~CPetHorse() override;
 
-    void SetScale(float scale) { m_scale = scale; }
-    float GetScale() const { return m_scale; }
-    void SetRadius(float radius) { m_radius = radius; }
-    float GetRadius() const { return m_radius; }
+    // The effects and sounds of the hooves while walking or running on the
+    // shown map; false.
+    bool UpdateFootEffects() override;
+    void IdleState() override;
+    void WalkState() override;
+    void RunningState() override;
+    void TalkFaceState() override;
+    bool IsRunning() const override { return m_moveKind == kRunning; }
+    bool StartTalk(const CCharaBase* speaker) override;
+
+    void ChangeMotion(int32_t motion, float blendSeconds);
+
+    // The entries of the horse's map object, the rider and the scripts.
+    virtual void EnterIdle();
+    virtual void EnterWalk();
+    virtual void EnterRun();
+    virtual void EnterMotion3State();
+    virtual void EnterMotion4State();
+    virtual void EnterMotion3StateB();
+
+    void EatState() {}
+    void SleepState() {}
+    void EatStateB() {}
+
+    int32_t GetHorseMotion() const { return m_horseMotion; }
+    int32_t GetMoveKind() const { return m_moveKind; }
+    int32_t GetFiredFeet() const { return m_firedFeet; }
+    bool IsInMotion3State() const { return m_stateFn == State(&CPetHorse::EatState); }
 
 private:
-    int32_t m_motion = kIdle;
-    float m_scale = 1.0f;
-    float m_radius = 0.0f;
+    void Enter(int32_t motion, float speed, StateFn state);
+    void ClearSteps();
+    // The frame's follow, turn and hooves.
+    void Follow(int32_t motion, float speed, bool standsStill);
+
+    int32_t m_horseMotion = 0;
+    uint8_t m_jumpActive = 0;
+    int32_t m_moveKind = kStanding;
+    int32_t m_firedFeet = 0;
 };
 
 // The registered twin of a dog's map object index (53..57) and of the horse

@@ -423,7 +423,6 @@ public:
     int16_t GetEventMotion() const { return m_eventMotion; }
     void SetEventMotion(int16_t motion) { m_eventMotion = motion; }
     bool WasEventMode() const { return m_wasEventMode != 0; }
-    float GetSpeedFactor() const { return m_speedFactor; }
     const Eigen::Vector3f& GetFrontPoint() const { return m_frontPoint; }
     bool IsToolOnItemNode() const { return m_toolOnItemNode != 0; }
     bool IsToolInLeftHand() const { return m_toolInLeftHand != 0; }
@@ -503,7 +502,6 @@ protected:
     uint8_t m_eventRun = 0;
     uint8_t m_eventOnce = 0;
     uint8_t m_wasEventMode = 0;
-    float m_speedFactor = 0.8f;
     uint8_t m_ready = 0;
 
 private:

@@ -84,7 +84,7 @@ MapObject::DisplayObject* DogObject::CreateDisplayObject()
             scale = 0.7f;
         }
         if (auto* dog = dynamic_cast<CPetDog*>(twin)) {
-            dog->SetScale(scale);
+            dog->SetScale({scale, scale, scale});
         }
         ApplyTwinMotion(m_previousActivity);
         if (m_previousActivity == kActivitySleep) {
@@ -234,7 +234,10 @@ void DogObject::SetActivity(int32_t activity, int32_t direction)
             if (CPetDog* dog = Twin()) {
                 const int32_t tx = static_cast<int32_t>(static_cast<uint32_t>(m_x) + static_cast<uint32_t>(GetVelocityX()));
                 const int32_t ty = static_cast<int32_t>(static_cast<uint32_t>(m_y) + static_cast<uint32_t>(GetVelocityY()));
-                dog->StartJump(WorldAt(GetMapId(), m_x, m_y), WorldAt(GetMapId(), tx, ty));
+                const CharaVector from = WorldAt(GetMapId(), m_x, m_y);
+                const CharaVector to = WorldAt(GetMapId(), tx, ty);
+                dog->SetJumpPoints({from.x, from.y, from.z}, {to.x, to.y, to.z});
+                dog->EnterJump();
             }
         }
     } else {
@@ -283,7 +286,7 @@ void DogObject::DropBall()
     }
     petball::Release(ball);
     if (CPetDog* dog = Twin()) {
-        dog->SetBallShown(false);
+        dog->HideFrisbee();
     }
 }
 
@@ -453,7 +456,7 @@ void DogObject::BehaviourStep()
 
     if (m_jumping) {
         const CPetDog* dog = Twin();
-        if (dog != nullptr && !dog->IsJumpInProgress()) {
+        if (dog != nullptr && !dog->IsJumping()) {
             SetPosition(GetMapId(), m_jumpX, m_jumpY);
             m_jumping = false;
             probe = BuildProbe(kProbeRange, jumpX, jumpY, false, true);
@@ -580,7 +583,7 @@ void DogObject::StepPickUp()
     RefreshActivity();
     petball::Attach(ball, GetPixelX(), GetPixelY(), GetAnimationBase(), GetDirection());
     if (CPetDog* dog = Twin()) {
-        dog->SetBallShown(true);
+        dog->ShowFrisbee();
     }
 }
 
@@ -615,7 +618,7 @@ void DogObject::Deliver()
     } else if (MapObject* ball = petball::Find(m_manager); ball != nullptr && petball::IsCarried(ball)) {
         m_manager->DeleteObject(petball::kBallObject);
         if (CPetDog* dog = Twin()) {
-            dog->SetBallShown(false);
+            dog->HideFrisbee();
         }
     }
     RestAfterBall();

@@ -66,8 +66,8 @@ MapObject::DisplayObject* HorseObject::CreateDisplayObject()
     if (CCharaBase* twin = SpawnTwin(kCharaCode, kHorseObject)) {
         if (auto* horse = dynamic_cast<CPetHorse*>(twin)) {
             const float scale = IsGrown() ? 1.0f : 0.6f;
-            horse->SetScale(scale);
-            horse->SetRadius(10.0f * scale);
+            horse->SetScale({scale, scale, scale});
+            horse->SetSizeValue(10.0f * scale);
         }
         ApplyTwinMotion(m_previousActivity);
         if (m_ridden) {
@@ -144,7 +144,7 @@ void HorseObject::ApplyTwinMotion(int32_t activity)
     case kActivityRun: horse->EnterRun(); break;
     case 3: horse->EnterMotion3State(); break;
     case 4: horse->EnterMotion4State(); break;
-    case 5: horse->EnterMotion3Variant(); break;
+    case 5: horse->EnterMotion3StateB(); break;
     default: horse->EnterIdle(); break;
     }
 }
@@ -264,6 +264,8 @@ void HorseObject::ResetToIdle()
     m_record->SetPetState(kStateIdle, 0, 0);
     RefreshActivity();
 }
+
+void HorseObject::EndTalk() { m_record->SetPetState(kStateIdle, 0, 0); }
 
 void HorseObject::Update(const MapObjectContext* context)
 {

@@ -65,6 +65,8 @@ public:
     // A foal's way to its night place; only on the farm.
     virtual void SendHome();
     virtual void ResetToIdle();
+    // The twin's talk ended: the horse takes up its day afresh.
+    void EndTalk();
 
     // Only a grown horse can be mounted.
     void Mount();

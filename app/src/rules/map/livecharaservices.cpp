@@ -11,7 +11,9 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
 #include "rules/map/humanbaseobject.h"
+#include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtables.h"
@@ -486,5 +488,40 @@ bool LiveCharaServices::IsItemRecorded(int32_t item) const
 }
 
 bool LiveCharaServices::OwnsUniqueItem(int32_t item) const { return MineFloor::OwnsUniqueItem(item); }
+
+bool LiveCharaServices::GetHorseGrown(bool& grown) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* horse = data != nullptr ? data->farm.GetHorse() : nullptr;
+    if (horse == nullptr) return false;
+    grown = horse->IsAgeAtLeast90();
+    return true;
+}
+
+bool LiveCharaServices::IsMapObjectOnShownMap(int32_t index) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return false;
+    const MapObject* object = manager->GetObject(index);
+    return object != nullptr && object->GetMapId() == manager->GetMapId();
+}
+
+bool LiveCharaServices::MapPixelToWorld(float px, float pz, float& x, float& z) const
+{
+    if (GetCurrentMapOrigin() == nullptr) return false;
+    const WorldPos at = MapToWorldPosCur(static_cast<int32_t>(px), static_cast<int32_t>(pz));
+    x = at.x;
+    z = at.z;
+    return true;
+}
+
+int32_t LiveCharaServices::RuntimeRand() { return ::RuntimeRand(); }
+
+void LiveCharaServices::EndHorseTalk()
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return;
+    if (auto* horse = dynamic_cast<HorseObject*>(manager->GetObject(HorseObject::kHorseObject))) horse->EndTalk();
+}
 
 } // namespace FARMMAIN::MAP

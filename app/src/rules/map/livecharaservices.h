@@ -76,6 +76,11 @@ public:
     int32_t CountKeptSpecialFinds(int32_t mine) const override;
     bool IsItemRecorded(int32_t item) const override;
     bool OwnsUniqueItem(int32_t item) const override;
+    bool GetHorseGrown(bool& grown) const override;
+    bool IsMapObjectOnShownMap(int32_t index) const override;
+    bool MapPixelToWorld(float px, float pz, float& x, float& z) const override;
+    int32_t RuntimeRand() override;
+    void EndHorseTalk() override;
 };
 
 } // namespace FARMMAIN::MAP

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "game/chara/cnpcbase.h"
+#include "game/chara/cfarmanimals.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/livestockobject.h"
 
@@ -210,7 +210,7 @@ int32_t RabitObject::Shear()
 void RabitObject::ShowShornRabbit()
 {
     if (CNpcBase* npc = NpcTwin()) {
-        npc->SetShornLook(true);
+        npc->HideRabbitFleece();
     }
 }
 
@@ -221,7 +221,11 @@ MapObject::DisplayObject* RabitObject::CreateDisplayObject()
     CCharaBase* twin = SpawnTwin(80, m_record->GetObjectIndex());
     ScaleTwin(twin, scale, scale);
     if (CNpcBase* npc = NpcTwin()) {
-        npc->SetShornLook(m_record->IsRabbitWoolGrowing());
+        if (m_record->IsRabbitWoolGrowing()) {
+            npc->HideRabbitFleece();
+        } else {
+            npc->ShowRabbitFleece();
+        }
     }
     ApplyTwinMotion(m_previousActivity);
     SyncTwinPosition(true);
@@ -406,7 +410,7 @@ int32_t SheepObject::Shear()
 void SheepObject::ShowShornSheep()
 {
     if (CNpcBase* npc = NpcTwin()) {
-        npc->SetShornLook(true);
+        npc->HideFleece();
     }
 }
 
@@ -418,7 +422,11 @@ MapObject::DisplayObject* SheepObject::CreateDisplayObject()
     auto* display = new TwinDisplay(this, 4, 11, false, grown ? 2 : 1, grown ? 13 : 10, 0);
     ScaleTwin(SpawnTwin(TwinCode(), m_record->GetObjectIndex()), TwinScale(), 5.0f * (grown ? 1.0f : 0.7f));
     if (CNpcBase* npc = NpcTwin()) {
-        npc->SetShornLook(m_record->IsSheepWoolGrowing());
+        if (m_record->IsSheepWoolGrowing()) {
+            npc->HideFleece();
+        } else {
+            npc->ShowFleece();
+        }
     }
     ApplyTwinMotion(m_previousActivity);
     if (m_previousActivity == 4) {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/cnpcbase.h"
+#include "game/chara/cfarmanimals.h"
 #include "game/chara/cpets.h"
 #include "game/field/fieldmap.h"
 #include "rules/map/characterobject.h"

@@ -640,7 +640,7 @@ public:
         CCharaMng* registry = CCharaMng::GetInstance();
         if (m_creature != nullptr && registry != nullptr && registry->Contains(m_creature)) {
             if (auto* wild = dynamic_cast<CWildAnimal*>(m_creature)) {
-                wild->SetHidden(true);
+                wild->SetRemoved(true);
             }
         }
     }

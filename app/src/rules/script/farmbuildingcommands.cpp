@@ -604,7 +604,7 @@ int32_t DogGrown(cPlayerFarm& p)
     return 0;
 }
 
-int32_t DogSetFlag(cPlayerFarm& p)
+int32_t DogSetScriptHop(cPlayerFarm& p)
 {
     AnimalRecord* dog = Data(p).dogs.GetEntry(p.PopArg());
     if (dog == nullptr) {
@@ -612,7 +612,7 @@ int32_t DogSetFlag(cPlayerFarm& p)
     }
     dog->SetScriptFlag(1);
     if (CPetDog* twin = FindPetDog(dog->GetObjectIndex())) {
-        twin->SetEventFlag();
+        twin->SetScriptHop();
     }
     return 0;
 }
@@ -801,7 +801,7 @@ constexpr Entry kFarmBuilding[] = {
     {461, &DogBreed},
     {463, &DogBreedOrNone},
     {464, &DogGrown},
-    {465, &DogSetFlag},
+    {465, &DogSetScriptHop},
     {466, &DogFlag},
     {472, &HorseSetFlag},
     {473, &HorseFlag},

@@ -193,10 +193,12 @@ TEST_F(DogAtWall, ATwinThatJumpsHoldsTheDogUntilItLands)
     ASSERT_NE(twin, nullptr);
     dog->SetActivity(DogObject::kActivityWalk, DogObject::kDirectionRight);
     dog->Update(nullptr);
-    ASSERT_TRUE(twin->IsJumpInProgress());
+    ASSERT_TRUE(twin->IsJumping());
     dog->Update(nullptr);
     EXPECT_TRUE(dog->IsJumping());
-    twin->Land();
+    // The twin's own jump lands it.
+    for (int i = 0; i < 100 && twin->IsJumping(); ++i) twin->JumpState();
+    ASSERT_FALSE(twin->IsJumping());
     dog->Update(nullptr);
     EXPECT_FALSE(dog->IsJumping());
     EXPECT_EQ(dog->GetPixelX(), 313 + 29);
@@ -248,7 +250,7 @@ TEST_F(DogTest, ItsTwinLivesInTheRegistryWhileItIsShown)
         EXPECT_EQ(twins.spawned, (std::vector<std::pair<int32_t, int32_t>>{{60, 6}}));
         EXPECT_EQ(CCharaMng::GetInstance()->FindByKey(55), twin);
         EXPECT_TRUE(twin->IsShown());
-        EXPECT_FLOAT_EQ(twin->GetScale(), 1.0f);
+        EXPECT_FLOAT_EQ(twin->GetScale().x, 1.0f);
     }
     EXPECT_EQ(FindPetDog(55), nullptr);
 }

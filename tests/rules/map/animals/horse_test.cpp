@@ -126,10 +126,10 @@ TEST_F(HorseTest, ItsTwinIsHorse58ScaledByAge)
         CPetHorse* twin = FindPetHorse();
         ASSERT_NE(twin, nullptr);
         EXPECT_EQ(twins.spawned, (std::vector<std::pair<int32_t, int32_t>>{{57, 6}}));
-        EXPECT_FLOAT_EQ(twin->GetScale(), 0.6f);
-        EXPECT_FLOAT_EQ(twin->GetRadius(), 6.0f);
+        EXPECT_FLOAT_EQ(twin->GetScale().x, 0.6f);
+        EXPECT_FLOAT_EQ(twin->GetSizeValue(), 6.0f);
         horse.Push(HorseObject::kDirectionUp);
-        EXPECT_EQ(twin->GetMotion(), CPetHorse::kWalk);
+        EXPECT_EQ(twin->GetHorseMotion(), CPetHorse::kWalk);
     }
     EXPECT_EQ(FindPetHorse(), nullptr);
 }

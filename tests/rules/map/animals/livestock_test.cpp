@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/chara/cnpcbase.h"
+#include "game/chara/cfarmanimals.h"
 #include "mapfakes/quietfarmmapmanager.h"
 #include "rules/map/animals/animalsfixture.h"
 #include "rules/map/livestockobject.h"
@@ -417,6 +417,33 @@ TEST_F(LivestockTest, RefreshesLeaveOneTwinAndANewCowTakesTheKeptOne)
             twins.mng->DeleteChara(left);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LivestockTest, ShearingHidesTheTwinsFleeceOnceAndTheRabbitsByItsOwnPair)
+{
+    LivestockTwins twins;
+    AnimalRecord sheepRecord = Sheep(kFarm, 100.0f, 100.0f, 30);
+    AnimalRecord rabbitRecord = Rabbit(kFarm, 100.0f, 100.0f, 30);
+    SheepObject sheep(&manager, &sheepRecord);
+    RabitObject rabbit(&manager, &rabbitRecord);
+    sheep.RefreshDisplay();
+    rabbit.RefreshDisplay();
+    auto* sheepTwin = dynamic_cast<CNpcBase*>(sheep.GetTwin());
+    auto* rabbitTwin = dynamic_cast<CNpcBase*>(rabbit.GetTwin());
+    ASSERT_NE(sheepTwin, nullptr);
+    ASSERT_NE(rabbitTwin, nullptr);
+    EXPECT_EQ(rabbitTwin->GetCharaCode(), 80);
+    EXPECT_FALSE(sheepTwin->IsShorn());
+    sheep.ShowShornSheep();
+    EXPECT_TRUE(sheepTwin->IsShorn());
+    sheep.ShowShornSheep();
+    EXPECT_TRUE(sheepTwin->IsShorn());
+    rabbit.ShowShornRabbit();
+    EXPECT_TRUE(rabbitTwin->IsShorn());
 }
 
 } // namespace

@@ -425,10 +425,9 @@ TEST_F(TownAnimalTest, VisitsLeaveOneTwinPerHen)
 TEST_F(TownAnimalTest, TheTownDogAndCatPlayTheMotionOfTheirAction)
 {
     using M = CPetDog::Motion;
-    const M dogMotions[] = {M::kIdle,    M::kWalk,     M::kRun,       M::kAction3,   M::kMotion8,
-                            M::kMotion9, M::kMotion12, M::kMotion10,  M::kMotion4,   M::kMotion13A,
-                            M::kMotion13B, M::kWalk,   M::kMotion14};
-    const M catMotions[] = {M::kIdle, M::kWalk, M::kAction3};
+    const M dogMotions[] = {M::kIdle, M::kWalk,    M::kRun,      M::kEat,      M::kHop,  M::kSit,  M::kScratch,
+                            M::kLieDown, M::kSleep, M::kRollOver, M::kRollOver, M::kWalk, M::kBark};
+    const M catMotions[] = {M::kIdle, M::kWalk, M::kEat};
     struct Case {
         int index;
         int32_t map;
@@ -453,7 +452,7 @@ TEST_F(TownAnimalTest, TheTownDogAndCatPlayTheMotionOfTheirAction)
             Frames(1);
             const int action = State(c.index).action;
             ASSERT_LT(static_cast<std::size_t>(action), c.motions.size());
-            wrong += pet->GetMotion() != c.motions[static_cast<std::size_t>(action)] ? 1 : 0;
+            wrong += pet->GetDogMotion() != c.motions[static_cast<std::size_t>(action)] ? 1 : 0;
             moved = moved || action != 0;
         }
         EXPECT_TRUE(moved);

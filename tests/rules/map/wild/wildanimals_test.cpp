@@ -289,13 +289,13 @@ TEST_F(WildTest, RemoveHidesTheCreatureUnlessTheRegistryDroppedIt)
     auto holder = Holder();
     auto* creature = dynamic_cast<CountingCreature*>(Look(*holder).creature);
     ASSERT_NE(creature, nullptr);
-    creature->Update(0.016f);
+    creature->ExecState();
     EXPECT_EQ(creature->steps, 1);
-    creature->SetHidden(true);
-    creature->Update(0.016f);
-    EXPECT_EQ(creature->steps, 1) << "a hidden creature runs no state";
-    EXPECT_FALSE(creature->IsDrawn());
-    creature->SetHidden(false);
+    creature->SetRemoved(true);
+    creature->ExecState();
+    EXPECT_EQ(creature->steps, 1) << "a removed creature runs no state";
+    EXPECT_TRUE(creature->IsRemoved());
+    creature->SetRemoved(false);
     holder->Remove();
     EXPECT_EQ(holder->GetMapId(), MapObject::kNoMap);
     // Off the shown map the display goes, and the creature with it: it

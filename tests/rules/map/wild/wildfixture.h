@@ -55,13 +55,11 @@ public:
     DisplayObject* CreateDisplayObject() override { return nullptr; }
 };
 
-// A wild creature that counts the frames its state function ran.
+// A wild creature that counts the frames its own state ran.
 class CountingCreature : public CWildAnimal {
 public:
+    void IdleState() override { ++steps; }
     int steps = 0;
-
-protected:
-    void RunState(float) override { ++steps; }
 };
 
 // The registry builds counting creatures and writes down what it made.

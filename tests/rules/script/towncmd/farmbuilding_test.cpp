@@ -296,8 +296,8 @@ TEST(FarmBuildingCommandTest, DogsAndTheHorse)
     EXPECT_EQ(RunScript(game, "push 0\ncall 463\npush 0\ncall 461\ncall 500\npush 0\ncall 464\npush 0\ncall 466\n"
                               "push 0\ncall 465\npush 0\ncall 466\npush -1\ncall 465\nend"),
               (Stack{2, 2, 1, 0, 0, 1}));
-    EXPECT_TRUE(twin.GetEventFlag());
-    EXPECT_FALSE(other.GetEventFlag());
+    EXPECT_TRUE(twin.IsScriptHop());
+    EXPECT_FALSE(other.IsScriptHop());
 
     EXPECT_EQ(RunScript(game, "push 0\ncall 384\npush 4\ncall 384\nend"), (Stack{0, 0}));
     d.farm.StoreHorse(AnimalRecord::MakeHorse({2, 0.0f, 0.0f, 0}, 100, 0));
