@@ -45,6 +45,13 @@ public:
         return true;
     }
     int32_t GetEquippedToolId() const override { return tool; }
+    bool IsEquipPanelShown() const override { return true; }
+    int32_t CycleEquippedTool(int32_t) override
+    {
+        tool = nextTool;
+        return 0;
+    }
+    int32_t nextTool = 103;
 
     std::map<int32_t, PushBox> boxes;
     std::map<int32_t, bool> pushedNow;
@@ -71,6 +78,7 @@ public:
         (this->*GetStateFunction())();
     }
     Eigen::Vector3f GetVelocity() const { return m_velocity; }
+    void SetHopTarget(const Eigen::Vector3f& at) { m_hopTarget = at; }
 };
 
 class PlayerMove : public ::testing::Test {
@@ -308,6 +316,77 @@ TEST_F(PlayerMove, TheMoveKeepsTheFrontPointAndClearsAStrayAirborneBit)
     player->SetStateBit(CPlayer::kBitAirborne);
     player->MoveAndCollide();
     EXPECT_TRUE(player->TestStateBit(CPlayer::kBitAirborne));
+}
+
+TEST_F(PlayerMove, TheHopFliesTwentyFramesLandsOnItsTargetAndCarriesAgain)
+{
+    services.selectedItem = 120;
+    services.selectedFlag = 2;
+    player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+    player->SetHopTarget({20.0f, 0.0f, 10.0f});
+    player->SetStateBit(CPlayer::kBitAirborne);
+    player->ChangePlayerState(&CPlayer::JumpState);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetPosition().x, 0.0f) << "the start frame does not move";
+    for (int i = 0; i < 19; ++i) player->Frame(0.0f, 0.0f);
+    EXPECT_NEAR(player->GetPosition().x, 19.0f, 1e-3f);
+    EXPECT_NE(player->GetPosition().y, 0.0f) << "on the arc";
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetPosition().x, 20.0f);
+    EXPECT_EQ(player->GetPosition().y, 0.0f);
+    EXPECT_EQ(player->GetPosition().z, 10.0f);
+    EXPECT_TRUE(player->TestStateBit(CPlayer::kBitAirborne));
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::JumpState) << "the landing";
+    EXPECT_EQ(services.steps, 0);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitAirborne));
+    EXPECT_EQ(services.steps, 1);
+    EXPECT_TRUE(player->TestStateBit(CPlayer::kBitCarrying));
+    EXPECT_EQ(player->GetHeldItemId(), 120);
+    EXPECT_EQ(services.hands, std::make_pair(int32_t{120}, uint8_t{2}));
+}
+
+TEST_F(PlayerMove, ASecondSwitchRestartsTheShowAndTheEndTurnsBack)
+{
+    const auto pressNext = [this](bool on) {
+        const uint32_t b = on ? 1u << CPlayer::kButtonNextTool : 0u;
+        peripheral.GetPadState(0)->SetState(0, b, b, 0, 0);
+    };
+    player->SetYaw(1.0f);
+    services.hands = {120, 1};
+    services.nextTool = 60;
+    pressNext(true);
+    ASSERT_TRUE(player->TrySwitchTool());
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::BeginToolSwitchState);
+    pressNext(false);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::ToolSwitchState);
+    EXPECT_EQ(services.hands, std::make_pair(int32_t{421}, uint8_t{0}));
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetActiveToolId(), 60);
+
+    services.nextTool = 70;
+    pressNext(true);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::ToolSwitchState);
+    EXPECT_EQ(player->GetActiveToolId(), 70) << "the show starts again with the newer tool";
+
+    services.nextTool = 103;
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::EndToolSwitchState);
+    pressNext(false);
+    player->SetYaw(0.0f);
+    int frames = 0;
+    while (player->GetStateFunction() == &CPlayer::EndToolSwitchState && frames < 100) {
+        player->Frame(0.0f, 0.0f);
+        ++frames;
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_EQ(player->GetYaw(), 1.0f);
+    EXPECT_EQ(player->GetActiveToolId(), 103);
 }
 
 TEST_F(PlayerMove, TheFatigueOfAToolUseAddsItsCauses)

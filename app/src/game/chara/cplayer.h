@@ -335,8 +335,10 @@ public:
     void CallState() { EndStandInState(); }
     void EatHeldItemState() { EndStandInState(); }
     void ToolResultState() { EndStandInState(); }
-    void BeginToolSwitchState() { EndStandInState(); }
-    void ToolSwitchState() { EndStandInState(); }
+    // Holding up a newly equipped tool, and turning back to the saved yaw.
+    void BeginToolSwitchState();
+    void ToolSwitchState();
+    void EndToolSwitchState();
     void PutAwayState() { EndStandInState(); }
 
     // The body.
@@ -523,6 +525,7 @@ protected:
     int16_t m_pushFramesX = 0;
     int16_t m_pushFramesZ = 0;
     float m_runMotionSpeed = 0.0f;
+    std::array<float, 4> m_savedRotation{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t m_heldCommonModel = -1;
     StateFunction m_playerState = nullptr;
     StateFunction m_prevPlayerState = nullptr;

@@ -8,6 +8,7 @@
 #include "game/chara/ccommander.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "sys/sound/gamesound.h"
 
 namespace {
 
@@ -240,12 +241,190 @@ void CPlayer::PushState()
     ClearStateBit(kBitPushWalk);
 }
 
+namespace {
+
+struct HopWork {
+    int32_t step = 0;
+    int32_t startMotion = 0;
+    int32_t flown = 0;
+    float progress = 0.0f;
+    float start[3] = {0.0f, 0.0f, 0.0f};
+};
+static_assert(sizeof(HopWork) <= CCharaBase::kStateWorkSize);
+
+constexpr float kHopHeight = 40.0f;
+constexpr float kHopShare = 0.05f;
+constexpr int32_t kHopFlightFrames = 20;
+constexpr uint32_t kHopTakeOffSound = 0x40004;
+constexpr uint32_t kHopLandingSound = 0x40068;
+
+// The flight and landing motions that follow a start motion.
+int32_t HopFlightMotion(int32_t start) { return start == 21 ? 22 : start + 1; }
+int32_t HopLandingMotion(int32_t start) { return start == 21 ? 23 : start + 2; }
+
+} // namespace
+
 void CPlayer::JumpState()
 {
-    m_drawOffset.y() = 0.0f;
-    SetPosition({m_hopTarget.x(), 0.0f, m_hopTarget.z(), 1.0f});
+    HopWork work;
+    std::memcpy(&work, m_stateWork.data(), sizeof work);
+    switch (work.step) {
+    case 0: {
+        work.startMotion = TestStateBit(kBitCarrying) ? 21 : (GetCharaServices()->RuntimeRand() % 2 == 0 ? 5 : 8);
+        PlayMotionEx(work.startMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        work.start[0] = m_position.x;
+        work.start[1] = m_position.y;
+        work.start[2] = m_position.z;
+        work.progress = 0.0f;
+        work.flown = 0;
+        SetYaw(std::atan2(-(m_hopTarget.z() - work.start[2]), m_hopTarget.x() - work.start[0]) +
+               std::numbers::pi_v<float> / 2.0f);
+        work.step = 1;
+        break;
+    }
+    case 1:
+    case 2: {
+        if (work.step == 1 && !IsMotionPlaying(work.startMotion)) {
+            PlaySe(kHopTakeOffSound, 1, 0);
+            PlayMotionSynced(HopFlightMotion(work.startMotion), 0.0f);
+            work.step = 2;
+        }
+        // The hop flies from the first frame on, while the start motion
+        // still plays too; the target's height shapes the arc.
+        m_position.x += (m_hopTarget.x() - work.start[0]) * kHopShare;
+        m_position.y += (m_hopTarget.y() - work.start[1]) * kHopShare;
+        m_position.z += (m_hopTarget.z() - work.start[2]) * kHopShare;
+        m_hopTarget.y() = kHopHeight * std::sin(2.0f * std::numbers::pi_v<float> * work.progress);
+        m_velocity.setZero();
+        work.progress += kHopShare;
+        if (++work.flown >= kHopFlightFrames) {
+            m_drawOffset.y() = 0.0f;
+            m_position = {m_hopTarget.x(), 0.0f, m_hopTarget.z(), 1.0f};
+            ++work.step;
+        }
+        m_root.m_translation = Eigen::Vector3f(m_position.x, m_position.y, m_position.z) + m_drawOffset;
+        if (m_bodyModel) m_bodyModel->m_root.m_translation = m_root.m_translation;
+        break;
+    }
+    case 3: {
+        PlayMotionEx(HopLandingMotion(work.startMotion), false, 0.0f);
+        const Eigen::Vector3f at(m_position.x, m_position.y, m_position.z);
+        SpawnTintedEffectAt("cha_002_jump", at, Eigen::Vector3f::Zero());
+        PlaySe(kHopLandingSound, 1, 0);
+        work.step = 4;
+        break;
+    }
+    default: {
+        if (IsMotionPlaying(HopLandingMotion(work.startMotion))) break;
+        CharaServices* services = GetCharaServices();
+        const int32_t item = services->GetSelectedItemId();
+        if (item != kNoItem) {
+            m_heldItemId = item;
+            m_heldItemFlag = services->GetSelectedItemFlag();
+            SetStateBit(kBitCarrying);
+            services->SetHandsItem(m_heldItemId, m_heldItemFlag);
+            ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
+        }
+        BackToIdle();
+        services->AddPlayerStep();
+        ClearStateBit(kBitAirborne);
+        return;
+    }
+    }
+    std::memcpy(m_stateWork.data(), &work, sizeof work);
+}
+
+// The tool switch.
+
+namespace {
+
+constexpr uint32_t kToolSwitchSound = 0x40057;
+constexpr int32_t kToolSwitchMotion = 11;
+constexpr int32_t kToolShowMotion = 12;
+constexpr float kToolShowFrom = 16.0f;
+constexpr float kToolShowUntil = 27.0f;
+
+struct ToolSwitchWork {
+    int32_t step = 0;
+    int32_t motion = 0;
+    uint8_t shown = 0;
+    uint8_t hidden = 0;
+};
+static_assert(sizeof(ToolSwitchWork) <= CCharaBase::kStateWorkSize);
+
+// The tools that show on their node while the player holds them up.
+bool ShowsOnItemNode(int32_t tool) { return (tool >= 48 && tool <= 80) || tool > 84; }
+
+} // namespace
+
+void CPlayer::BeginToolSwitchState()
+{
+    m_savedRotation = m_orientation;
+    ClearStateBit(kBitCarrying);
+    CharaServices* services = GetCharaServices();
+    services->EmptyHands();
+    services->ClearRuckCellSelection();
+    ClearHeldItemModels();
+    ChangePlayerState(&CPlayer::ToolSwitchState);
+}
+
+void CPlayer::ToolSwitchState()
+{
+    // A switch during the show restarts it with the newer tool.
+    if (TrySwitchTool() && m_pendingToolId == kNoTool) {
+        ChangePlayerState(&CPlayer::EndToolSwitchState);
+        return;
+    }
+    ToolSwitchWork work;
+    std::memcpy(&work, m_stateWork.data(), sizeof work);
+    if (work.step >= 1) SetYaw(GetYaw() + 0.3f * (0.0f - GetYaw()));
+    if (work.step == 0) {
+        work.motion = ShowsOnItemNode(m_pendingToolId) ? kToolShowMotion : kToolSwitchMotion;
+        PlayMotionEx(work.motion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        m_activeToolId = m_pendingToolId;
+        AttachToolModel(m_activeToolId);
+        PlaySe(kToolSwitchSound, 1, 0);
+        work.step = 1;
+    } else {
+        if (work.motion == kToolShowMotion) {
+            const float frame = GetMotionFrame();
+            if (work.shown == 0 && frame >= kToolShowFrom) {
+                SetMotionSpeed(0.5f);
+                if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = true;
+                work.shown = 1;
+            }
+            if (work.hidden == 0 && frame >= kToolShowUntil) {
+                SetMotionSpeed(1.0f);
+                if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = false;
+                work.hidden = 1;
+            }
+        }
+        if (!IsMotionPlaying(work.motion)) {
+            m_activeToolId = kNoTool;
+            DetachToolModels();
+            ChangePlayerState(&CPlayer::EndToolSwitchState);
+            return;
+        }
+    }
+    std::memcpy(m_stateWork.data(), &work, sizeof work);
+}
+
+void CPlayer::EndToolSwitchState()
+{
+    const float saved = m_savedRotation[1];
+    SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
+    if (std::fabs(saved - GetYaw()) >= 0.1f) return;
+    SetYaw(saved);
+    ClearStateBit(kBitCarrying);
+    CharaServices* services = GetCharaServices();
+    services->EmptyHands();
+    services->ClearRucksackSelection();
+    ClearHeldItemModels();
+    m_activeToolId = kNoTool;
+    DetachToolModels();
     BackToIdle();
-    ClearStateBit(kBitAirborne);
 }
 
 void CPlayer::RestState()

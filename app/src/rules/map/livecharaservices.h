@@ -81,6 +81,11 @@ public:
     bool MapPixelToWorld(float px, float pz, float& x, float& z) const override;
     int32_t RuntimeRand() override;
     void EndHorseTalk() override;
+    bool GetPushBox(int32_t index, PushBox& out) const override;
+    bool IsMapObjectPushed(int32_t index) const override;
+    void PushMapObject(int32_t index, int32_t direction, int32_t frames) override;
+    int32_t GetTodayWeather() const override;
+    bool GetPlayerStamina(int32_t& stamina) const override;
 };
 
 } // namespace FARMMAIN::MAP
