@@ -79,6 +79,7 @@ public:
     }
     Eigen::Vector3f GetVelocity() const { return m_velocity; }
     void SetHopTarget(const Eigen::Vector3f& at) { m_hopTarget = at; }
+    void SetCondition(int32_t code) { m_condition = code; }
 };
 
 class PlayerMove : public ::testing::Test {
@@ -387,6 +388,48 @@ TEST_F(PlayerMove, ASecondSwitchRestartsTheShowAndTheEndTurnsBack)
     EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
     EXPECT_EQ(player->GetYaw(), 1.0f);
     EXPECT_EQ(player->GetActiveToolId(), 103);
+}
+
+TEST_F(PlayerMove, TheRestLastsUntilInputOrAForcedEvent)
+{
+    const auto rest = [this] {
+        player->SetStateBit(CPlayer::kBitSpecialPose);
+        player->ChangePlayerState(&CPlayer::RestState);
+        for (int i = 0; i < 10; ++i) player->Frame(0.0f, 0.0f);
+    };
+    rest();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::RestState) << "no input: it stays";
+    peripheral.GetPadState(0)->SetState(0, 1u << CPlayer::kButtonAction, 0, 0, 0);
+    player->Frame(0.0f, 0.0f);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitSpecialPose));
+    peripheral.GetPadState(0)->SetState(0, 0, 0, 0, 0);
+
+    rest();
+    player->SetCondition(40);
+    player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << "a forced event ends it at once";
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitSpecialPose));
+}
+
+TEST_F(PlayerMove, TheEventMotionsEndInTheEventMoveButTheLoop)
+{
+    using State = CPlayer::StateFunction;
+    const struct {
+        State action;
+        bool ends;
+    } rows[] = {
+        {&CPlayer::EventMotionAction, true},
+        {&CPlayer::EventLoopMotionAction, false},
+        {&CPlayer::EventMotionOnceAction, true},
+    };
+    for (const auto& r : rows) {
+        player->RequestAction(r.action);
+        player->SetEventMotion(31);
+        for (int i = 0; i < 5; ++i) (player.operator->()->*player->GetEventAction())();
+        EXPECT_EQ(player->GetEventAction(), r.ends ? &CPlayer::EventMoveAction : r.action);
+    }
 }
 
 TEST_F(PlayerMove, TheFatigueOfAToolUseAddsItsCauses)

@@ -219,6 +219,11 @@ public:
     // Later work fills these; here the hop lands at once and the rest ends.
     void JumpState();
     void RestState();
+    // The generic event motions: `eventMotion` once (shown item again
+    // after 31..36), looping, or once and back to the event move.
+    void EventMotionAction();
+    void EventLoopMotionAction();
+    void EventMotionOnceAction();
     // The walk onto the bed; here the event move.
     void GoToBedAction() { EventMoveAction(); }
     void UpdateFishingLine(float /*dt*/) {}

@@ -8,6 +8,7 @@
 #include "game/chara/ccommander.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 
 namespace {
@@ -427,10 +428,103 @@ void CPlayer::EndToolSwitchState()
     BackToIdle();
 }
 
+namespace {
+
+constexpr int32_t kRestDownMotion = 131;
+constexpr int32_t kRestMotion = 132;
+constexpr int32_t kRestUpMotion = 133;
+constexpr float kRestStickLimit = 0.3f;
+
+// Any game button held, or either stick moved past the rest's limit.
+bool AnyRestInput()
+{
+    for (int button = 0; button < 32; ++button) {
+        if (pel::IsButtonHold(button)) return true;
+    }
+    const Eigen::Vector3f move = pel::GetMoveStickVector();
+    const Eigen::Vector3f camera = pel::GetCameraStickVector();
+    return std::fabs(move.x()) + std::fabs(move.z()) + std::fabs(camera.x()) + std::fabs(camera.z()) >
+           kRestStickLimit;
+}
+
+} // namespace
+
 void CPlayer::RestState()
 {
-    ClearStateBit(kBitSpecialPose);
-    BackToIdle();
+    GetCharaServices()->ClearActionGuide();
+    const float quarter = std::numbers::pi_v<float> / 4.0f;
+    SetYaw(GetYaw() + 0.3f * (quarter - GetYaw()));
+    if (TakePendingForcedEvent()) {
+        ClearStateBit(kBitSpecialPose);
+        SetExpressionVariant(0);
+        BackToIdle();
+        return;
+    }
+    switch (m_stateStep) {
+    case 0:
+        PlayMotionEx(kRestDownMotion, false, 0.1f);
+        m_stateStep = 1;
+        break;
+    case 1:
+        if (IsMotionPlaying(kRestDownMotion)) break;
+        SetExpressionVariant(1);
+        PlayMotionSynced(kRestMotion, 0.1f);
+        m_stateStep = 2;
+        break;
+    case 2:
+        if (!AnyRestInput()) break;
+        SetExpressionVariant(0);
+        PlayMotionEx(kRestUpMotion, false, 0.1f);
+        m_stateStep = 3;
+        break;
+    default:
+        if (IsMotionPlaying(kRestUpMotion)) break;
+        ClearStateBit(kBitSpecialPose);
+        BackToIdle();
+        break;
+    }
+}
+
+// The generic event motions.
+
+void CPlayer::EventMotionAction()
+{
+    if (m_eventCounter == 0) {
+        PlayMotionEx(m_eventMotion, false, 0.0f);
+        SetMotionSpeed(m_eventMotion == 31 ? 1.5f : 1.0f);
+        m_eventCounter = 1;
+    } else if (!IsMotionPlaying(m_eventMotion)) {
+        CharaServices* services = GetCharaServices();
+        if (m_eventMotion >= 31 && m_eventMotion <= 36 && services->GetSelectedItemId() != kNoItem) {
+            m_heldItemFlag = services->GetSelectedItemFlag();
+            ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
+        }
+        RequestAction(&CPlayer::EventMoveAction);
+        PlayIdleMotion(0.1f);
+    }
+    MoveAndCollide();
+}
+
+void CPlayer::EventLoopMotionAction()
+{
+    if (m_eventCounter == 0) {
+        PlayMotionEx(m_eventMotion, true, 0.0f);
+        SetMotionSpeed(1.0f);
+        m_eventCounter = 1;
+    }
+    MoveAndCollide();
+}
+
+void CPlayer::EventMotionOnceAction()
+{
+    if (m_eventCounter == 0) {
+        PlayMotionEx(m_eventMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        m_eventCounter = 1;
+    } else if (!IsMotionPlaying(m_eventMotion)) {
+        RequestAction(&CPlayer::EventMoveAction);
+    }
+    MoveAndCollide();
 }
 
 void CPlayer::MoveAndCollide()
