@@ -24,7 +24,8 @@ using charatest::FakeCharaServices;
 void Step(CCharaBase& chara, const Eigen::Vector3f& velocity)
 {
     chara.Velocity() = velocity;
-    chara.MoveAndCollide();
+    // The base's move: the player's own hands a hop offer over at once.
+    chara.CCharaBase::MoveAndCollide();
 }
 
 TEST(CharaWalkGrid, ACellBlocksItsAxisAndTheDiagonalCellTheWholeMove)

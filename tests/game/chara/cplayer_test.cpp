@@ -490,7 +490,7 @@ protected:
 
 TEST_F(PlayerFrame, EnteringAndLeavingEventModeResetsTheEventMotionEachTime)
 {
-    player->ChangePlayerState(&CPlayer::WalkState);
+    player->ChangePlayerState(&CPlayer::IdleState);
     player->MoveTo({10.0f, 0.0f, 10.0f, 1.0f}, 1.0f);
     Frame();
     EXPECT_EQ(player->GetEventMotion(), 0);
@@ -511,7 +511,7 @@ TEST_F(PlayerFrame, EnteringAndLeavingEventModeResetsTheEventMotionEachTime)
     Frame();
     EXPECT_EQ(player->GetEventMotion(), 255);
     EXPECT_FALSE(player->HasTarget()) << "stopped";
-    EXPECT_EQ(player->GetStateFunction(), &CPlayer::WalkState) << "its own state kept";
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << "its own state kept";
     EXPECT_EQ(services.eventReleases, 1);
     EXPECT_EQ(services.stripRefreshes, 1);
     EXPECT_FALSE(player->GetTalkFlag());
@@ -522,7 +522,7 @@ TEST_F(PlayerFrame, EnteringAndLeavingEventModeResetsTheEventMotionEachTime)
     Frame();
     EXPECT_EQ(player->GetEventAction(), &CPlayer::EventMoveAction);
     EXPECT_TRUE(player->IsInEventStandby());
-    EXPECT_EQ(player->GetStateFunction(), &CPlayer::WalkState);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
 
     // Out again on the next frame.
     services.frozen = false;

@@ -402,6 +402,9 @@ public:
     // body.
     virtual bool SpendStamina(int32_t stamina, int32_t fatigue);
     int32_t GetConditionCode() const { return m_condition; }
+    // The fatigue one tool use adds: weather on the farm, the late and
+    // early hours, no stamina left, a top-grade tool.
+    int32_t GetFatigueModifier() const;
 
     // The model's scale on each axis.
     struct Scale {
@@ -537,6 +540,9 @@ protected:
     Eigen::Vector3f m_jumpStep = Eigen::Vector3f::Zero();
     float m_lastFootFrame = 0.0f;
 };
+
+// A map manager runs one of the farm maps (ids below 10).
+bool IsMapIdUnderTen();
 
 // The model key of a character code 1..87 (the roster's name without its
 // variant and placeholder rules); null for any other code.

@@ -205,6 +205,23 @@ public:
     virtual bool GetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) const { return true; }
     virtual void SetAreaGoalFlag(int32_t /*group*/, int32_t /*flag*/) {}
     virtual bool AreAreaGoalConditionsMet(int32_t /*group*/) const { return false; }
+    // What the player's move and its pushing read and ask.
+    // A map object's rectangles in map pixels: the one that blocks and the
+    // inner one a push must reach; whether it stands on the player's map
+    // and is left out of the blocking test.
+    struct PushBox {
+        bool onPlayerMap = false;
+        bool excluded = false;
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+        int32_t innerLeft = 0, innerTop = 0, innerRight = 0, innerBottom = 0;
+    };
+    virtual bool GetPushBox(int32_t /*index*/, PushBox& /*out*/) const { return false; }
+    virtual bool IsMapObjectPushed(int32_t /*index*/) const { return false; }
+    virtual void PushMapObject(int32_t /*index*/, int32_t /*direction*/, int32_t /*frames*/) {}
+    // Today's weather code (1 rain, 2 snow); 0 without a record.
+    virtual int32_t GetTodayWeather() const { return 0; }
+    // The player record's stamina; false without a record.
+    virtual bool GetPlayerStamina(int32_t& /*stamina*/) const { return false; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

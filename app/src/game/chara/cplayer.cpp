@@ -492,6 +492,12 @@ void CPlayer::RequestAction(StateFunction action)
     }
 }
 
+void CPlayer::RunRiddenHorse()
+{
+    CPetHorse* horse = RiddenHorse();
+    if (horse != nullptr && !horse->IsRunning()) horse->EnterRun();
+}
+
 // Motions.
 
 void CPlayer::PlayMotionEx(int32_t motion, bool loop, float blendSeconds)

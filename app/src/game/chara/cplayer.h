@@ -160,6 +160,28 @@ public:
     bool IsWalking() const override { return m_playerState == &CPlayer::WalkState; }
     bool IsRunning() const override { return m_playerState == &CPlayer::RunningState; }
     bool IsTalking() const override { return m_playerState == &CPlayer::TalkFaceState; }
+    // The free-moving states and the move with its pushing and front point.
+    void IdleState() override;
+    void WalkState() override;
+    void RunningState() override;
+    void MoveAndCollide() override;
+    // The push counters of the move step, and their reset.
+    void UpdatePush();
+    void ResetPush();
+    // The work the three free-moving states keep in the state work area.
+    struct MoveWork {
+        int32_t idleFrames = 0;
+        int16_t stateFrames = 0;
+        float stickYaw = 0.0f;
+    };
+    MoveWork GetMoveWork() const;
+    void SetMoveWork(const MoveWork& work);
+    float GetRunMotionSpeed() const { return m_runMotionSpeed; }
+    int32_t GetInputDir() const { return m_inputDir; }
+    int32_t GetMoveDir() const { return m_moveDir; }
+    int32_t GetPushedDir() const { return m_pushedDir; }
+    int32_t GetPushFramesX() const { return m_pushFramesX; }
+    int32_t GetPushFramesZ() const { return m_pushFramesZ; }
     // The player's own talk: the event move with this as its action.
     bool StartTalk(const CCharaBase* speaker) override;
     void TalkFaceState() override;
@@ -192,7 +214,18 @@ public:
     void EventEatAction() {}
     void FishingState() { EndStandInState(); }
     void MakerState() {}
-    void PushState() {}
+    // Walks the pushed object along while the stick keeps its direction.
+    void PushState();
+    // Later work fills these; here the hop lands at once and the rest ends.
+    void JumpState();
+    void RestState();
+    // The generic event motions: `eventMotion` once (shown item again
+    // after 31..36), looping, or once and back to the event move.
+    void EventMotionAction();
+    void EventLoopMotionAction();
+    void EventMotionOnceAction();
+    // The walk onto the bed; here the event move.
+    void GoToBedAction() { EventMoveAction(); }
     void UpdateFishingLine(float /*dt*/) {}
 
     // Motions, on the player and then on the body.
@@ -307,8 +340,10 @@ public:
     void CallState() { EndStandInState(); }
     void EatHeldItemState() { EndStandInState(); }
     void ToolResultState() { EndStandInState(); }
-    void BeginToolSwitchState() { EndStandInState(); }
-    void ToolSwitchState() { EndStandInState(); }
+    // Holding up a newly equipped tool, and turning back to the saved yaw.
+    void BeginToolSwitchState();
+    void ToolSwitchState();
+    void EndToolSwitchState();
     void PutAwayState() { EndStandInState(); }
 
     // The body.
@@ -440,6 +475,10 @@ protected:
     void LockFacing();
     // Seeds 52..80 but 75.
     static bool IsAreaSeed(int32_t tool) { return tool >= 52 && tool <= 80 && tool != 75; }
+    // The ridden horse runs unless it already does.
+    void RunRiddenHorse();
+    // The dispatch took the frame: the commander faces the player's yaw.
+    bool DispatchTookFrame();
     // Construction step 1, shared by both constructors.
     void InitFields();
     // Bone links and the "Item" node from the body.
@@ -490,6 +529,8 @@ protected:
     int32_t m_pushedDir = kNoDirection;
     int16_t m_pushFramesX = 0;
     int16_t m_pushFramesZ = 0;
+    float m_runMotionSpeed = 0.0f;
+    std::array<float, 4> m_savedRotation{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t m_heldCommonModel = -1;
     StateFunction m_playerState = nullptr;
     StateFunction m_prevPlayerState = nullptr;

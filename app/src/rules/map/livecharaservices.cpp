@@ -8,6 +8,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
+#include "rules/map/animalbaseobject.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
@@ -516,5 +517,67 @@ bool LiveCharaServices::IsItemRecorded(int32_t item) const
 }
 
 bool LiveCharaServices::OwnsUniqueItem(int32_t item) const { return MineFloor::OwnsUniqueItem(item); }
+
+} // namespace FARMMAIN::MAP
+
+namespace FARMMAIN::MAP {
+
+bool LiveCharaServices::GetPushBox(int32_t index, PushBox& out) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return false;
+    const MapObject* object = manager->GetObject(index);
+    if (object == nullptr) return false;
+    out.onPlayerMap = object->GetMapId() == manager->GetMapId();
+    out.excluded = false;
+    const MapRect block = object->GetRectMedium();
+    const MapRect inner = object->GetRectSmall();
+    out.left = block.left;
+    out.top = block.top;
+    out.right = block.right;
+    out.bottom = block.bottom;
+    out.innerLeft = inner.left;
+    out.innerTop = inner.top;
+    out.innerRight = inner.right;
+    out.innerBottom = inner.bottom;
+    return true;
+}
+
+namespace {
+
+AnimalBaseObject* PushableAt(int32_t index)
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return nullptr;
+    return dynamic_cast<AnimalBaseObject*>(manager->GetObject(index));
+}
+
+} // namespace
+
+bool LiveCharaServices::IsMapObjectPushed(int32_t index) const
+{
+    const AnimalBaseObject* animal = PushableAt(index);
+    return animal != nullptr && animal->IsPushed();
+}
+
+// The animals walk a push out for as long as their own rules say.
+void LiveCharaServices::PushMapObject(int32_t index, int32_t direction, int32_t /*frames*/)
+{
+    if (AnimalBaseObject* animal = PushableAt(index)) animal->Push(direction);
+}
+
+int32_t LiveCharaServices::GetTodayWeather() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->weatherToday : 0;
+}
+
+bool LiveCharaServices::GetPlayerStamina(int32_t& stamina) const
+{
+    const PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return false;
+    stamina = player->GetStamina();
+    return true;
+}
 
 } // namespace FARMMAIN::MAP

@@ -80,6 +80,11 @@ public:
     int32_t CountKeptSpecialFinds(int32_t mine) const override;
     bool IsItemRecorded(int32_t item) const override;
     bool OwnsUniqueItem(int32_t item) const override;
+    bool GetPushBox(int32_t index, PushBox& out) const override;
+    bool IsMapObjectPushed(int32_t index) const override;
+    void PushMapObject(int32_t index, int32_t direction, int32_t frames) override;
+    int32_t GetTodayWeather() const override;
+    bool GetPlayerStamina(int32_t& stamina) const override;
 };
 
 } // namespace FARMMAIN::MAP
