@@ -553,10 +553,10 @@ TEST_F(EffectInstanceTest, AStoppedManagerSweepsButAdvancesNothing)
     StartEffect(mng.get(), e);
     e->SetLife(-1);
     mng->m_stopped = 1;
-    mng->UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     EXPECT_EQ(e->time, 0.0f);
     e->finished = 1;
-    mng->UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     EXPECT_TRUE(mng->GetLiveEffects().empty());
 }
 
@@ -568,10 +568,10 @@ TEST_F(EffectInstanceTest, AFinishedParentWaitsForItsChildren)
     // A child the test holds: the parent must outlive it.
     auto child = Make("plain", parent);
     parent->finished = 1;
-    mng->UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     ASSERT_EQ(mng->GetLiveEffects().size(), 1u);
     child.reset();
-    mng->UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     EXPECT_TRUE(mng->GetLiveEffects().empty());
 }
 

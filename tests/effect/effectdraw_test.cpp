@@ -21,6 +21,7 @@
 #include "render/devicefixture.h"
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
+#include "support/effectprograms.h"
 
 namespace effectdrawtest {
 
@@ -30,27 +31,7 @@ using pel::gfx::headless::DrawCall;
 using Vec3 = Eigen::Vector3f;
 constexpr auto kPixel = static_cast<std::size_t>(pel::gfx::ShaderStage::Pixel);
 
-// A stand-in for every effect program: block 0 (and block 1 for belts) of
-// the sizes the draws fill, and three texture slots.
-pel::CShader* StandInProgram(const std::string& name)
-{
-    namespace fxo = pel::fxo;
-    const bool belt = name.rfind("PeaterBelt", 0) == 0;
-    const bool lit = name.find("PNT") != std::string::npos;
-    fxo::Object vs;
-    vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
-    vs.blocks = {fxo::Block("EffectBlock", {{"uTransform", 0, lit ? 320u : 192u, 0}})};
-    if (belt) vs.blocks.push_back(fxo::Block("BeltBlock", {{"uView", 0, 208, 0}}));
-    fxo::Object ps;
-    ps.stage = pel::gfx::ShaderStage::Pixel;
-    ps.bindings = {fxo::Texture("g_tex", 0), fxo::Texture("g_mask", 1), fxo::Texture("g_depth", 2)};
-    auto* s = new pel::CShader();
-    const auto v = fxo::Build(vs), p = fxo::Build(ps);
-    EXPECT_EQ(s->CreateVertexStage(v.data(), v.size(), nullptr, 0), pel::gfx::kOk);
-    EXPECT_EQ(s->CreatePixelStage(p.data(), p.size()), pel::gfx::kOk);
-    s->SetName(name);
-    return s;
-}
+using effecttest::StandInProgram;
 
 std::vector<float> BlockFloats(const std::vector<uint8_t>& bytes, std::size_t offset, std::size_t count)
 {
@@ -678,6 +659,154 @@ TEST_F(EffectDrawTest, StartingBindsTheStatesAndASecondInitKeepsTheSamplers)
     InitEffectSystem();
     EXPECT_EQ(pel::CTPeaterSampler::Instance(), before);
     EXPECT_TRUE(IsEffectSystemReady());
+}
+
+
+// Live instances of "plain" told apart in the record by their pivot quad:
+// kind k draws from vertex 4k.
+class EffectPassTest : public EffectDrawTest {
+protected:
+    CTPeater* Live(int kind, float key)
+    {
+        CTPeater* e = CEffectMng::CreateChildEffect(mng.get(), 0, nullptr);
+        e->drawableKind = kind;
+        e->drawKey = key;
+        return e;
+    }
+    std::vector<uint32_t> Pass(int pass)
+    {
+        Log().Clear();
+        DrawEffects(*ctx, pass);
+        std::vector<uint32_t> kinds;
+        for (const DrawCall& d : Log().Draws()) kinds.push_back(d.start / 4);
+        return kinds;
+    }
+    std::size_t BlendCalls(int pass)
+    {
+        Log().Clear();
+        DrawEffects(*ctx, pass);
+        return Log().Count("SetBlendState");
+    }
+};
+
+TEST_F(EffectPassTest, EachPassDrawsItsOwnInstancesFarToNear)
+{
+    Live(1, 2.0f);
+    Live(2, 5.0f);
+    CTPeater* first = Live(3, 1.0f);
+    first->drawFirst = 1;
+    Live(4, 9.0f)->visible = 0;
+    Live(5, 9.0f)->finished = 1;
+    Live(6, 9.0f)->texture = nullptr;
+    Live(9, 9.0f);
+    EXPECT_EQ(Pass(0), (std::vector<uint32_t>{2, 1})) << "5.0 before 2.0";
+    EXPECT_EQ(Pass(1), (std::vector<uint32_t>{3}));
+
+    // Kind 13 (a model without one here draws no vertices) belongs to the
+    // first pass: it sets its blend state there only.
+    first->drawFirst = 0;
+    EXPECT_EQ(BlendCalls(1), 0u);
+    Live(13, 0.0f);
+    EXPECT_EQ(BlendCalls(1), 1u);
+    EXPECT_EQ(BlendCalls(0), 3u);
+}
+
+TEST_F(EffectPassTest, NaNKeysDrawLastAndEqualKeysInListOrder)
+{
+    Live(1, std::numeric_limits<float>::quiet_NaN());
+    Live(2, 1.0f);
+    Live(3, std::numeric_limits<float>::infinity());
+    Live(4, 1.0f);
+    Live(5, std::numeric_limits<float>::quiet_NaN());
+    Live(6, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Pass(0), (std::vector<uint32_t>{3, 2, 4, 6, 1, 5}));
+}
+
+TEST_F(EffectPassTest, APassDrawsAtMostThreeThousand)
+{
+    for (int i = 0; i < 3001; ++i) Live(0, 0.0f);
+    Log().SetCapacity(100000);
+    EXPECT_EQ(Pass(0).size(), 3000u);
+    EXPECT_EQ(Pass(1).size(), 0u);
+}
+
+TEST_F(EffectPassTest, TheManagersAlphaDimsAllButTheExempt)
+{
+    mng->m_alpha = 0.5f;
+    CTPeater* e = Live(0, 0.0f);
+    e->colour.a = 0.5f;
+    ASSERT_EQ(Pass(0).size(), 1u);
+    EXPECT_FLOAT_EQ(BlockFloats(BlockBytes(Program("PeaterSprite"), 0), 92, 1)[0], 0.25f);
+    e->alphaExempt = 1;
+    ASSERT_EQ(Pass(0).size(), 1u);
+    EXPECT_FLOAT_EQ(BlockFloats(BlockBytes(Program("PeaterSprite"), 0), 92, 1)[0], 0.5f);
+}
+
+TEST_F(EffectPassTest, AManagerWithoutCameraOrOutOfTheListDrawsNothing)
+{
+    Live(0, 0.0f);
+    mng->m_camera = nullptr;
+    EXPECT_TRUE(Pass(0).empty());
+    mng->m_camera = &camera;
+    mng->RemoveFromList();
+    EXPECT_TRUE(Pass(0).empty());
+    mng->AddToList();
+    EXPECT_EQ(Pass(0).size(), 1u);
+}
+
+TEST_F(EffectPassTest, AStoppedManagersInstancesAreStillDrawn)
+{
+    Live(0, 0.0f);
+    mng->m_stopped = 1;
+    EXPECT_EQ(Pass(0).size(), 1u);
+}
+
+// The callers' road: find, create, place, size, turn, colour, start; then
+// the frames of its life with both passes, until the sweeps leave nothing.
+TEST_F(EffectDrawTest, TheMainRoadShowsSpritesFarToNearUntilTheirLifeEnds)
+{
+    using namespace pel::pebw;
+    const auto sprite = [](const char* name, float kind) {
+        Effect e;
+        e.name = name;
+        e.nodes = {MakeNode(1, 2, 0, {{0, 35, 0, kind}, {0, 78, 0, 30.0f}})};
+        return e;
+    };
+    const auto file = File({Texture("fx_draw0", 0, true, true), EffectChunk(sprite("fx_far", 1.0f)),
+                            EffectChunk(sprite("fx_near", 2.0f))});
+    CEffectMng road(file);
+    road.m_camera = &camera;
+    const auto place = [&road](const char* name, float z, const CTPeater::Colour& colour) {
+        CTPeater* e = CreateEffect(&road, FindEffectResource(&road, name));
+        EXPECT_NE(e, nullptr);
+        e->basePosition = Vec3(1.0f, 2.0f, z);
+        e->worldScale *= 2.0f;
+        e->rotation.z() += 0.5f * 57.29578f;
+        e->colour = colour;
+        StartEffect(&road, e);
+        return e;
+    };
+    mng.reset(); // only the road's manager draws
+    CTPeater* far = place("fx_far", 50.0f, {1.0f, 0.0f, 0.0f, 1.0f});
+    CTPeater* near = place("fx_near", 10.0f, {0.25f, 0.5f, 0.75f, 1.0f});
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_TRUE(UpdateEffects(1.0f));
+        Log().Clear();
+        DrawEffects(*ctx, 1);
+        EXPECT_TRUE(Log().Draws().empty());
+        DrawEffects(*ctx, 0);
+        const auto draws = Log().Draws();
+        ASSERT_EQ(draws.size(), 2u) << frame;
+        EXPECT_EQ(draws[0].start, 4u) << "the far one first";
+        EXPECT_EQ(draws[1].start, 8u);
+    }
+    EXPECT_EQ(far->worldMatrix.col(3), Vec3(1.0f, 2.0f, 50.0f));
+    EXPECT_NEAR(near->worldMatrix(0, 0), 2.0f * std::cos(0.5f), 1e-5f);
+    EXPECT_NEAR(near->worldMatrix(1, 0), 2.0f * std::sin(0.5f), 1e-5f);
+    const auto block = BlockBytes(Program("PeaterSprite"), 0);
+    EXPECT_EQ(BlockFloats(block, 80, 3), (std::vector<float>{0.25f, 0.5f, 0.75f})) << "the last drawn is the near one";
+    for (int frame = 30; frame < 60; ++frame) UpdateEffects(1.0f);
+    EXPECT_TRUE(road.GetLiveEffects().empty());
 }
 
 } // namespace effectdrawtest

@@ -114,6 +114,7 @@ CTPeater::CTPeater(const CEffectResource* effect, const EffectAffine* start, CTP
 
 CTPeater::~CTPeater()
 {
+    if (awaitingStart) ForgetUnstartedEffect(this);
     if (destroyCallback != nullptr) destroyCallback(this, userWord);
     nodeCache.clear();
     if (parent != nullptr) --parent->liveChildren;

@@ -203,6 +203,8 @@ public:
     std::vector<bool> firedCommands;
     DestroyCallback destroyCallback = nullptr;
     uint64_t userWord = 0;
+    // Made by CreateEffect and not started yet: its creator's to delete.
+    uint8_t awaitingStart = 0;
     std::array<RandomSlot, 16> randomSlots{};
     uint32_t randomDrawn = 0;
 

@@ -10,6 +10,7 @@
 
 #include "effect/ceffectmng.h"
 #include "peb/pebwriter.h"
+#include "render/camera/camera.h"
 #include "fuzzbytes/fuzzbytes.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cnpcdwarf.h"
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     mng->SetFactory([](int32_t, int32_t) -> std::unique_ptr<CCharaBase> { return std::make_unique<CNpcDwarf>(); });
     static const std::vector<uint8_t> effectFile = pel::pebw::NamedEffects({FARMMAIN::MAP::DwarfObject::kWorkEffect});
     CEffectMng effects(effectFile);
+    pel::geom::Camera camera;
+    effects.m_camera = &camera;
     Task task;
     task.effects = &effects;
     CTaskMainGame::SetInstance(&task);
@@ -142,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                     dwarf->Update(&context);
                 }
             }
-            effects.UpdateEffects(1.0f);
+            UpdateEffects(1.0f);
             break;
         }
         }

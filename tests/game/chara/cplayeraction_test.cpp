@@ -1066,7 +1066,7 @@ TEST_F(Charge, FinishedEffectsLeaveTheListAndTheRestFollowTheModel)
     player->ShowChargeLevel(2);
     ASSERT_EQ(player->GetChargeEffects().size(), 2u);
     KillEffect(&effects, player->GetChargeEffects()[0]);
-    effects.UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     player->UpdateChargeEffects();
     EXPECT_EQ(player->GetChargeEffects().size(), 1u);
 }

@@ -341,7 +341,7 @@ TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
     EXPECT_TRUE(model.attachedEffects.empty());
     EXPECT_EQ(smoke->finished, 1);
     EXPECT_EQ(other.attachedEffects[0]->finished, 0);
-    common->UpdateEffects(1.0f);
+    UpdateEffects(1.0f);
     EXPECT_EQ(common->GetLiveEffects().size(), before + 1);
     // An instance the manager has ended is not written to.
     model.AttachEffect(smoke);

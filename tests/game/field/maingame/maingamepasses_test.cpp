@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "effect/ceffectmng.h"
+#include "effect/ceffectshadertable.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
@@ -16,7 +18,11 @@
 #include "geom/mathkit.h"
 #include "render/camera/cuicamera.h"
 #include "render/devicefixture.h"
+#include "peb/pebwriter.h"
 #include "render/manager/crendermanager.h"
+#include "render/manager/crtmanager.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/post/postchain.h"
 #include "render/texture/ctexture.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
@@ -24,6 +30,7 @@
 #include "rules/state/farmmaindata.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
+#include "support/effectprograms.h"
 #include "ui/cuicontrol.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/uiscenelinks.h"
@@ -32,8 +39,16 @@ namespace {
 
 std::vector<std::string> g_drawn;
 
+// A marker in the device's record, so that draws of other parts can be
+// placed among the steps of a pass.
+void Mark(const char* what)
+{
+    if (auto* hd = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) hd->GetLog().Add("Mark", what);
+}
+
 class DrawnCharas : public CCharaMng {
 public:
+    void DrawSilhouettes(pel::CContext&) override { Mark("silhouettes"); }
     void DrawCharacters(pel::CContext&) override { g_drawn.push_back("characters"); }
     void DrawToolCursorOverlay(pel::CContext&) override { g_drawn.push_back("cursors"); }
 };
@@ -66,6 +81,11 @@ public:
     };
     ~OpenScene() override { GetUIManager().RemoveControl(&overlay); }
     OverlayControl overlay;
+};
+
+class MarkedObjects : public CObjMng {
+public:
+    void DrawSecondPass(pel::CContext&) override { Mark("objects second pass"); }
 };
 
 class HeadPlayer : public CPlayer {
@@ -285,6 +305,106 @@ TEST_F(RenderPassTest, SpendingShowsTheMoneyLeftOnTheHud)
     scene.AddMoney(5);
     EXPECT_EQ(hud->money, 75);
     EXPECT_EQ(money.GetBalance(), 75u);
+}
+
+
+// Effects of their own manager, drawn by the field pass: a sprite of the
+// first pass, a soft sprite of the second.
+class EffectPassTest : public RenderPassTest {
+protected:
+    void SetUp() override
+    {
+        RenderPassTest::SetUp();
+        pel::CreateDepthStates();
+        pel::CreateBlendStates();
+        effecttest::RegisterStandInPrograms();
+        // The table takes the programs it finds when it is made.
+        ShutdownEffectSystem();
+        InitEffectSystem();
+        texture = new pel::CTexture();
+        ASSERT_EQ(texture->CreatePlain(4, 4, 28, "fx_pass0"), pel::gfx::kOk);
+        using namespace pel::pebw;
+        const auto sprite = [](const char* name, std::vector<Parameter> more) {
+            Effect e;
+            e.name = name;
+            more.push_back({0, 78, 0, -1.0f});
+            e.nodes = {MakeNode(1, 2, 0, std::move(more))};
+            return e;
+        };
+        image = File({Texture("fx_pass0", 0, false, false), EffectChunk(sprite("fx_first", {{0, 35, 0, 1.0f}, {0, 52, 0, 1.0f}})),
+                      EffectChunk(sprite("fx_soft", {{0, 35, 0, 2.0f}, {0, 54, 0, 1.0f}}))});
+        effects = std::make_unique<CEffectMng>(image);
+        effects->m_camera = &camera;
+        for (const char* name : {"fx_first", "fx_soft"}) {
+            pel::CTPeater* e = CreateEffect(effects.get(), FindEffectResource(name));
+            ASSERT_NE(e, nullptr);
+            StartEffect(effects.get(), e);
+        }
+    }
+    void TearDown() override
+    {
+        effects.reset();
+        RenderPassTest::TearDown();
+    }
+    // The pivot quad of each effect draw (kind k from vertex 4k) and the
+    // marks, in record order.
+    std::vector<std::string> Steps() const
+    {
+        std::vector<std::string> out;
+        for (const auto& r : hd->GetLog().Records()) {
+            if (r.call == "Mark") out.push_back(r.detail);
+            if (r.draw != nullptr && r.draw->count == 4 && r.draw->kind == pel::gfx::headless::DrawCall::Kind::Draw) {
+                out.push_back("kind " + std::to_string(r.draw->start / 4));
+            }
+        }
+        return out;
+    }
+
+    pel::CTexture* texture = nullptr;
+    pel::pebw::Bytes image;
+    pel::geom::Camera camera;
+    std::unique_ptr<CEffectMng> effects;
+};
+
+TEST_F(EffectPassTest, TheFieldPassDrawsBothEffectPassesBetweenTheObjectsAndTheSilhouettes)
+{
+    MarkedObjects objects;
+    Log().Clear();
+    DrawAll();
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"objects second pass", "kind 1", "kind 2", "silhouettes"}));
+    EXPECT_EQ(effects->m_camera, &camera) << "only the task's own managers face its camera";
+    EXPECT_EQ(game->GetCommonEffectMng()->m_camera, pel::currentUICamera);
+}
+
+TEST_F(EffectPassTest, TheSecondEffectPassDrawsOnTheSceneTargetsAndReadsTheSoftDepth)
+{
+    CRTManager pool;
+    pel::CScreenRender screen(0);
+    pel::PostChain chain;
+    chain.screen = &screen;
+    Log().Clear();
+    CMainGameTask::DrawEffectPasses(*ctx, chain, game->GetEffectManagers());
+    for (const auto& r : Log().Records()) {
+        if (r.refused || r.warning) ADD_FAILURE() << r.call << " " << r.detail;
+    }
+    std::vector<std::string> calls;
+    const pel::gfx::headless::DrawCall* soft = nullptr;
+    for (const auto& r : Log().Records()) {
+        if (r.call == "SetRenderTargets") calls.push_back("targets");
+        if (r.draw != nullptr) {
+            calls.push_back("draw");
+            soft = r.draw.get();
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"draw", "targets", "draw"}));
+    ASSERT_NE(soft, nullptr);
+    const auto& targets = soft->pipeline.renderTargets;
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets[0], screen.GetSceneColor()->m_targetView->GetId());
+    EXPECT_EQ(soft->pipeline.depthStencil, screen.GetSceneDepth()->m_depthView->GetId());
+    const auto& slots = soft->pipeline.stages[static_cast<std::size_t>(pel::gfx::ShaderStage::Pixel)].shaderResources;
+    ASSERT_GT(slots.size(), 2u);
+    EXPECT_EQ(slots[2], pel::GetDevice()->GetSceneDepth()->m_resourceView->GetId()) << "the soft depth stays bound";
 }
 
 } // namespace

@@ -580,10 +580,8 @@ void CMainGameTask::SetCloudShadow()
 
 void CMainGameTask::UpdateEffectManagers(float dt)
 {
-    for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) {
-        mng->m_camera = pel::currentUICamera;
-        mng->UpdateEffects(dt * 60.0f);
-    }
+    for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) mng->m_camera = pel::currentUICamera;
+    UpdateEffects(dt * 60.0f);
 }
 
 void CMainGameTask::UpdateWorldOnly(float dt)

@@ -29,6 +29,7 @@ namespace pel {
 class CContext;
 class CModel;
 class CTPeater;
+struct PostChain;
 }
 
 // The in-field game task (task 100): owns the rule layer's main scene and
@@ -138,6 +139,11 @@ public:
     // clips, distance, pitch, height, field of view and shadow range, and
     // the screen render's three composite values.
     static void ApplyStageView(const StageView& view);
+    // The field pass's effects: the opaque pass where the scene left its
+    // targets, then the translucent pass on the screen render's colour
+    // and depth targets; `managers` first face the current camera.
+    static void DrawEffectPasses(pel::CContext& context, const pel::PostChain& chain,
+                                 const std::vector<std::unique_ptr<CEffectMng>>& managers);
 
     CDebugCamera& GetDebugCamera() { return m_debugCamera; }
     pel::CUICamera& GetUICamera() { return m_uiCamera; }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "effect/ceffectmng.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/cbgmodel.h"
@@ -24,6 +25,7 @@
 #include "render/drawmovieshader.h"
 #include "render/manager/crendermanager.h"
 #include "render/model/cappmodel.h"
+#include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
 #include "render/texture/ctexture.h"
 #include "rules/map/farmmapmanager.h"
@@ -233,10 +235,22 @@ void CMainGameTask::DrawFieldPass(pel::CContext& context)
     if (bg != nullptr) bg->DrawLight(context);
     if (objects != nullptr) objects->DrawSecondPass(context);
     const pel::PostChain chain = Chain();
+    DrawEffectPasses(context, chain, m_effectManagers);
     pel::ReleaseShadowBlur(chain);
     pel::BeginSilhouettePass(context, chain);
     if (charas != nullptr) charas->DrawSilhouettes(context);
     if (objects != nullptr) objects->DrawBallSilhouette(context);
+}
+
+void CMainGameTask::DrawEffectPasses(pel::CContext& context, const pel::PostChain& chain,
+                                     const std::vector<std::unique_ptr<CEffectMng>>& managers)
+{
+    for (const std::unique_ptr<CEffectMng>& mng : managers) mng->m_camera = pel::currentUICamera;
+    DrawEffects(context, 1);
+    // Soft effects sample the device's scene depth at slot 2; it is never
+    // the screen render's depth target bound here, which would unbind it.
+    if (chain.screen != nullptr) chain.screen->BeginScene(context, false, false);
+    DrawEffects(context, 0);
 }
 
 void CMainGameTask::DrawMinigamePass(pel::CContext& context)
