@@ -256,7 +256,7 @@ TEST_F(EffectInstanceTest, ALoopJumpsBackAndResyncsTheEmitters)
     ASSERT_EQ(e->emitters.size(), 1u);
     e->Advance(0.0f);
     for (int i = 0; i < 60; ++i) e->Advance(1.0f);
-    EXPECT_EQ(e->emitters[0]->spawnedCount, 0);
+    EXPECT_EQ(e->emitters[0]->spawnedCount, 60) << "one a frame, frames 0 to 59";
     e->Advance(1.0f);
     EXPECT_EQ(e->time, 10.0f);
     EXPECT_FALSE(e->finished);

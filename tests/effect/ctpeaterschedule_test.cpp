@@ -242,16 +242,31 @@ TEST_F(EffectScheduleTest, BeltPointsTexturesAndTheDrawableKind)
 
 TEST_F(EffectScheduleTest, EmissionRunsAtTheAdvancesDepthAndStopsPastEight)
 {
-    auto e = Make({MakeCommand(0, 0, 28, 0, {Literal(2.0f)})});
-    e->Advance(0.0f, 3);
-    EXPECT_EQ(e->emitCalls, 1);
-    EXPECT_EQ(e->lastEmitDepth, 3);
-    EXPECT_EQ(e->emitNow, 1);
-    EXPECT_EQ(e->emitOverride, 2);
-    EXPECT_EQ(mng->m_stopped, 0);
+    // Emitters that never spawn by themselves; the command's override
+    // names the emitting effect, so its one child stands a level deeper.
+    Effect fx;
+    fx.name = "fx";
+    fx.schedule = {MakeCommand(0, 0, 28, 0, {Literal(1.0f)})};
+    fx.nodes = {MakeNode(1, 6, 0, {Const(82, 0.0f), Const(81, 1.0f)})};
+    Effect emitting;
+    emitting.name = "emitting";
+    emitting.nodes = {MakeNode(1, 6, 0, {Const(82, 0.0f)})};
+    Load({fx, emitting});
+    auto e = std::make_unique<pel::CTPeater>(mng->FindResource("fx"));
+    e->Advance(0.0f, 7);
+    EXPECT_EQ(e->emitOverride, 1);
+    EXPECT_EQ(e->emitNow, 0) << "taken by the emission";
+    ASSERT_EQ(mng->GetLiveEffects().size(), 1u);
+    EXPECT_EQ(mng->GetLiveEffects()[0]->GetResource(), mng->FindResource("emitting"));
+    EXPECT_EQ(mng->m_stopped, 0) << "the child at depth 8 still emits";
+    auto f = std::make_unique<pel::CTPeater>(mng->FindResource("fx"));
+    f->Advance(0.0f, 8);
+    EXPECT_EQ(mng->m_stopped, 1) << "the child at depth 9 has emitters";
+    mng->m_stopped = 0;
+    const std::size_t live = mng->GetLiveEffects().size();
     auto deep = std::make_unique<pel::CTPeater>(mng->FindResource("fx"));
     deep->Advance(0.0f, 9);
-    EXPECT_EQ(deep->emitCalls, 0);
+    EXPECT_EQ(mng->GetLiveEffects().size(), live) << "nothing emitted past depth 8";
     EXPECT_EQ(mng->m_stopped, 1);
 }
 

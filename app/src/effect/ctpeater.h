@@ -99,6 +99,14 @@ public:
     float ReadAttributeNode(const CEffectNode& node);
     void ApplyBindings();
 
+    // Emission: every emitter's due batches of children, placed and aimed
+    // by its shape; `depth` is this instance's nesting.
+    void EmitChildren(int32_t depth);
+    void SpawnChildren(CEffectEmitter& emitter, const EffectAffine& spawn, int32_t childDepth);
+    // Motion of one step (`stepTime`), with the forces first.
+    void Integrate();
+    void ApplyForces();
+
     const CEffectResource* GetResource() const { return resource; }
     CTPeater* GetParent() const { return parent; }
     // Whether `effect` is this instance or one of its parents.
@@ -219,17 +227,8 @@ private:
     float InputValue(const CEffectParameter& p);
     void ApplyMaskParameters();
 
-    // Filled by motion and emission.
-    void Integrate() {}
-    void EmitChildren(int32_t depth) { lastEmitDepth = depth; ++emitCalls; }
     void KillChain() {}
 
-public:
-    // What the emission step was last asked (until emission is built).
-    int32_t lastEmitDepth = -1;
-    int32_t emitCalls = 0;
-
-private:
     int32_t m_advanceDepth = 0; // of the advance running the schedule
     int32_t m_evalDepth = 0;    // node evaluations nested now
     // Constant parameters act once: a started instance's first frame also

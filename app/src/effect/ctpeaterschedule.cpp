@@ -93,12 +93,6 @@ Vec4 Bcast(float v) { return Vec4::Constant(v); }
 Vec4 Of(const Vec3& v) { return Vec4(v.x(), v.y(), v.z(), 0.0f); }
 Vec4 Of(const CTPeater::Colour& c) { return Vec4(c.r, c.g, c.b, c.a); }
 
-float RandomFloat(float x)
-{
-    const uint32_t bits = (Random() >> 9) | 0x3F800000u;
-    return (std::bit_cast<float>(bits) - 1.0f) * x;
-}
-
 int32_t TextureIndex(const CTPeater& e)
 {
     if (e.texture == nullptr || e.manager == nullptr) return -1;

@@ -1,6 +1,7 @@
 #include "effect/effectmath.h"
 
 #include <Eigen/Geometry>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -171,4 +172,10 @@ float ValueNoise(const Eigen::Vector3f& p, float scale, int32_t axis, uint32_t s
     const float h1 = NoiseHash(v, axis, seed);
     const float g = 2.0f * f;
     return (h0 - h1) * (g < 1.0f ? g : 2.0f - g);
+}
+
+float RandomFloat(float x)
+{
+    const uint32_t bits = (::Random() >> 9) | 0x3F800000u;
+    return (std::bit_cast<float>(bits) - 1.0f) * x;
 }

@@ -39,6 +39,10 @@ Eigen::Vector3f CirclePointTransformed(float degrees, const EffectAffine& m);
 Eigen::Vector3f AnglePoint(float angle);
 Eigen::Vector2f RotatePair(const Eigen::Vector2f& uv, float angle);
 
+// A uniform float in [0, x) from the engine's generator: the float of the
+// generator's top 23 bits over 1, minus 1, times x.
+float RandomFloat(float x);
+
 // Hashed value noise along one axis (0-2; another axis gives 0), in about
 // [-2, 2].
 float ValueNoise(const Eigen::Vector3f& p, float scale, int32_t axis, uint32_t seed);

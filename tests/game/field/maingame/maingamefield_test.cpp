@@ -406,7 +406,7 @@ TEST_F(FieldPhaseTest, TheFieldPhaseAdvancesTheEffectsAndEndsKilledOnes)
     const size_t live = common->GetLiveEffects().size();
     Frame();
     ASSERT_TRUE(InPhase(&F::FieldPhase));
-    EXPECT_GT(kept->time, age);
+    EXPECT_NEAR(kept->time, age + 1.0f, 1e-5f) << "one frame a frame";
     EXPECT_EQ(common->GetLiveEffects().size(), live - 1);
     game.reset();
 }
