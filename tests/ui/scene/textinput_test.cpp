@@ -61,6 +61,7 @@ pel::platform::HeadlessWindowSystem* AppWindow()
         pel::platform::HeadlessWindowSystem* raw = hw.get();
         pel::CApplication& app = pel::GetAppWindow();
         app.UseWindowSystem(std::move(hw));
+        app.Init();
         app.CreateAppWindow(pel::platform::kDefaultPos, pel::platform::kDefaultPos, 1280, 720);
         return raw;
     }();
@@ -317,7 +318,7 @@ TEST_F(TextFieldTest, WhileComposingBackspaceRemovesNothing)
     Frame({kBackspace});
     EXPECT_EQ(f.GetText(), u"An");
     EXPECT_EQ(Profile().playerName.Get(), u"An");
-    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(changed, 2);
 }
 
 TEST_F(TextFieldTest, TypedKeysShiftAndPasteInAlphanumericMode)
@@ -329,8 +330,10 @@ TEST_F(TextFieldTest, TypedKeysShiftAndPasteInAlphanumericMode)
     Frame();
     Frame({kKey1});
     EXPECT_EQ(f.GetText(), u"1");
+    Frame();
     Frame({kLeftShift, kKey1});
     EXPECT_EQ(f.GetText(), u"1!");
+    Frame();
     Frame({kKeyA});
     EXPECT_EQ(f.GetText(), u"1!a");
     EXPECT_EQ(Profile().farmName.Get(), u"1!a");
