@@ -451,6 +451,9 @@ TEST_F(AdvSceneTest, MessagesWithoutOpeningBadIdsAndAnUnreadyStore)
     scene->ShowMessageScaled(100, 256.0f, false);
     EXPECT_FALSE(scene->IsActive()) << "an unready store does not open the box";
     EXPECT_EQ(scene->GetCurrentText(), u"");
+    EXPECT_TRUE(scene->IsReady()) << "nothing to wait for";
+    scene->Open();
+    EXPECT_TRUE(scene->IsBusy()) << "and the box still opens";
     scene->SetSpeakerNameById(100, 0, 0);
     EXPECT_EQ(scene->GetLabel(0)->m_text, CAdvScene::kStoreNotReadyText);
 }
@@ -518,7 +521,9 @@ TEST_F(AdvSceneTest, GuardsAndWhatScriptsMayPass)
 
     scene->SetSpeakerNameText(u"Bo", 7, 0);
     Frame();
-    EXPECT_EQ(scene->GetLabel(0)->m_text, u"Bo") << "an unknown colour set reads as set 0";
+    EXPECT_EQ(scene->GetLabel(0)->m_text, u"Bo");
+    EXPECT_FLOAT_EQ(scene->GetLabel(0)->GetFont()->m_outlines[1].corners[0].g, 31.0f / 255.0f)
+        << "an unknown colour set reads as set 0";
     const int active = scene->GetActiveSpeaker();
     for (int side : {2, -1}) {
         scene->SetPortrait(5, side);
@@ -536,6 +541,19 @@ TEST_F(AdvSceneTest, GuardsAndWhatScriptsMayPass)
     EXPECT_EQ(scene->GetLabel(0)->m_text, u"Bo");
     scene->ShowEmotion(7, {}, 0);
     EXPECT_FALSE(scene->GetPortraitRecord(0)->GetEmotion()->IsRunning()) << "kinds past 6";
+}
+
+TEST_F(AdvSceneTest, OnlyTheSceneThatEnteredTalkInputLeavesIt)
+{
+    pel::EnterTalkInputMode();
+    scene->CloseImmediately();
+    EXPECT_TRUE(pel::IsTalkInputMode()) << "never opened";
+    scene->Open();
+    FramesUntilReady();
+    scene->Close();
+    FramesUntilReady();
+    EXPECT_TRUE(pel::IsTalkInputMode()) << "it was on before opening";
+    pel::LeaveTalkInputMode();
 }
 
 TEST_F(AdvSceneTest, SpeakerColoursDimTheOtherSide)

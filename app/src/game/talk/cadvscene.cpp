@@ -94,7 +94,10 @@ pel::Color4f ColorFromRGBA8(uint32_t argb)
     return {channel(16), channel(8), channel(0), channel(24)};
 }
 
-CAdvScene::CAdvScene(StandIn) { m_done = 1; }
+CAdvScene::CAdvScene(StandIn) : m_menu(std::make_unique<AdvMenuModel>()), m_ui(std::make_unique<pel::CUIManager>())
+{
+    m_done = 1;
+}
 
 CAdvScene::CAdvScene()
 {

@@ -19,7 +19,6 @@ namespace {
 constexpr int kMessage = 2;
 constexpr char16_t kPageBreak = 0x0C;
 constexpr char16_t kWaitMark = 0x05;
-constexpr const char* kCursorNode = "pos_cursor";
 constexpr const char* kMessageNode = "pos_txt_DEF_adv";
 constexpr int kFirstScrolledLine = 4;
 
@@ -46,6 +45,12 @@ void CAdvScene::ShowMessageScaled(int32_t messageId, float speed, bool cancelLoc
     CMessage* store = CMessage::GetInstance();
     if (store == nullptr || !store->IsReady()) {
         ShowMessageRaw(u"", kModePlain);
+        // A scene nobody updates would stay busy and refuse every later
+        // operation: the empty text ends at once.
+        if (m_active == 0 && m_lastOp == kOpMessage) {
+            m_laneA = nullptr;
+            Finish();
+        }
         return;
     }
     if (m_active == 0) {
