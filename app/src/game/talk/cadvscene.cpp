@@ -117,6 +117,8 @@ CAdvScene::CAdvScene()
 
 CAdvScene::~CAdvScene()
 {
+    // A scene that goes while open gives the talk input mode back.
+    if (m_active != 0 && m_talkWasOn == 0) pel::LeaveTalkInputMode();
     if (m_links) {
         pel::PlaydataLinks& links = pel::GetPlaydataLinks();
         links.setAdvRubi = nullptr;
