@@ -141,6 +141,8 @@ public:
     virtual int32_t GetPlayerGender() const { return 0; }
     // The player's child.
     virtual std::u16string GetChildName() const { return {}; }
+    // The grown child's form; false while there is no child.
+    virtual bool GetChildForm(int32_t& /*form*/) const { return false; }
     // The name stored at the head of the farm block.
     virtual std::u16string GetFarmStoredName() const { return {}; }
     // The animal waiting in the farm block; empty while none waits.

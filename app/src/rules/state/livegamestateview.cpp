@@ -309,6 +309,15 @@ std::u16string LiveGameStateView::GetChildName() const
     return data != nullptr ? data->villagers.GetName(kChildId) : std::u16string();
 }
 
+bool LiveGameStateView::GetChildForm(int32_t& form) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    if (child == nullptr) return false;
+    form = child->GetVariant();
+    return true;
+}
+
 std::u16string LiveGameStateView::GetFarmStoredName() const
 {
     const FarmMainData* data = GetLiveFarmMainData();

@@ -69,6 +69,7 @@ public:
     bool GetPlayerAltNameRuby() const override;
     int32_t GetPlayerGender() const override;
     std::u16string GetChildName() const override;
+    bool GetChildForm(int32_t& form) const override;
     std::u16string GetFarmStoredName() const override;
     std::u16string GetPendingAnimalName() const override;
 };
