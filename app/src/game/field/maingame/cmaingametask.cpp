@@ -338,7 +338,7 @@ void CMainGameTask::Setup()
     if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
     CreateIfAbsent<CMainScene>();
-    if (CMainEquipPanel* equip = CMainEquipPanel::GetInstance()) equip->UpdateCarousel();
+    if (CMainEquipPanel* equip = GetHudEquipPanel()) equip->UpdateCarousel();
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
