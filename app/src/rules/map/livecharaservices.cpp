@@ -331,7 +331,7 @@ void LiveCharaServices::RefreshItemStrip() { RefreshHudItems(); }
 
 bool LiveCharaServices::IsEquipPanelReady() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel == nullptr || panel->IsReady();
 }
 
@@ -478,30 +478,28 @@ bool LiveCharaServices::GetFieldCameraPosition(float& x, float& y, float& z) con
 
 bool LiveCharaServices::IsEquipPanelShown() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel != nullptr && panel->IsShown();
 }
 
 int32_t LiveCharaServices::GetEquipPanelTouchRequest() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel != nullptr ? panel->touchRequest : 0;
 }
 
 void LiveCharaServices::PlayEquipPanelSlide(bool left)
 {
-    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    CMainEquipPanel* panel = GetHudEquipPanel();
     if (panel == nullptr) return;
-    if (left) panel->PlaySlideLeft();
-    else panel->PlaySlideRight();
+    if (left) panel->SlideLeft();
+    else panel->SlideRight();
 }
 
 void LiveCharaServices::ClearRuckCellSelection()
 {
-    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
-    if (panel == nullptr) return;
-    panel->SetRuckCellSelected(false);
-    panel->SetRuckCellHighlightPart(0);
+    // The HUD's rucksack cell belongs to its item strip, which has none
+    // to clear yet.
 }
 
 int32_t LiveCharaServices::CountKeptSpecialFinds(int32_t mine) const

@@ -345,7 +345,7 @@ void CMainGameTask::Setup()
     CreateIfAbsent<CAdvScene>();
     CAdvScene::SetCloseHook(&ShowHudAfterTalk);
     CreateIfAbsent<CMainScene>();
-    if (CMainEquipPanel* equip = CMainEquipPanel::GetInstance()) equip->UpdateCarousel();
+    if (CMainEquipPanel* equip = GetHudEquipPanel()) equip->UpdateCarousel();
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
