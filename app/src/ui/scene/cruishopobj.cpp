@@ -301,7 +301,7 @@ bool CRUIShopObj::RunShopClerkTalk(int32_t& step, const ClerkTalkLine& talk, con
         if (talk.opening == kLineMessage) {
             adv->ClearSpeakerText(kSide);
         } else {
-            adv->ShowMessageText(MessageText(talk.opening), IsLargeOpening(talk.opening) ? 1 : 0, kSide);
+            adv->SetSpeakerNameText(MessageText(talk.opening), IsLargeOpening(talk.opening) ? 1 : 0, kSide);
         }
         step = 1;
         return false;
