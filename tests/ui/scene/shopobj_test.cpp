@@ -113,7 +113,7 @@ public:
         calls.push_back("message " + std::to_string(id) + " " + std::to_string(static_cast<int>(mode)) + " " +
                         std::to_string(keep));
     }
-    void ShowMessageText(std::u16string_view name, int32_t colour, int32_t side) override
+    void SetSpeakerNameText(std::u16string_view name, int32_t colour, int32_t side) override
     {
         calls.push_back("name " + pel::WideToMultiByte(name) + " " + std::to_string(colour) + " " +
                         std::to_string(side));
