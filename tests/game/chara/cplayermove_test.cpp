@@ -106,6 +106,7 @@ public:
         LoadZemAnimations(motionImage);
     }
     pel::geom::Transform* GetShowerNode() const { return m_showerPoint; }
+    void SetPendingTool(int32_t tool) { m_pendingToolId = tool; }
     void DropBody()
     {
         m_bodyModel.reset();
@@ -184,8 +185,9 @@ protected:
         pel::tools::ArcBuilder b;
         EXPECT_TRUE(b.AddData("tool_sickle.zem", 0, npctest::NpcModel({})));
         EXPECT_TRUE(b.AddData("tool_can.zem", 0, npctest::NpcModel({{"shower_point", {0.0f, 3.0f, 6.0f}}})));
+        EXPECT_TRUE(b.AddData("seed_bag.zem", 0, npctest::NpcModel({})));
         arc = std::make_unique<pel_test::MemoryArc>(b.Build());
-        services.toolModels = {{0, "tool_sickle"}, {32, "tool_can"}};
+        services.toolModels = {{0, "tool_sickle"}, {32, "tool_can"}, {60, "seed_bag"}};
     }
     ~TimedMove() override
     {
@@ -819,6 +821,28 @@ TEST_F(TimedMove, TheEventMotionPlaysMotionThirtyOneFasterAndTakesUpTheSelectedI
     }
     EXPECT_EQ(frames, 21) << "thirty frames at one and a half";
     EXPECT_EQ(player->GetHeldItemFlag(), 3);
+}
+
+TEST_F(TimedMove, TheToolShowHoldsTheNodeToolUpFromFrameSixteenToTwentySevenAtHalfSpeed)
+{
+    Motions({{12, 40}});
+    player->SetPendingTool(60);
+    player->ChangePlayerState(&CPlayer::ToolSwitchState);
+    std::vector<int> shown;
+    for (int i = 0; i < 60 && player->GetStateFunction() == &CPlayer::ToolSwitchState; ++i) {
+        Step();
+        if (i == 0) {
+            EXPECT_EQ(player->GetMotionIndex(), 12);
+        }
+        const CPlayer::ToolModelEntry* tool = player->GetItemNodeTool();
+        if (tool != nullptr && tool->model->visible) {
+            shown.push_back(i);
+            EXPECT_EQ(player->motionTracks.back().speed, 0.5f) << i;
+        }
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 16);
+    EXPECT_EQ(shown.back(), 37) << "frame 27 at half speed";
 }
 
 } // namespace
