@@ -81,6 +81,15 @@ public:
     void AddStaminaStep() override { ++staminaSteps; }
     void ResetHeroGaugeAppear() override { ++gaugeResets; }
     int32_t GetEquippedToolId() const override { return tool; }
+    bool WaterAt(int32_t map, float x, float z) override
+    {
+        watered.push_back({map, x, z});
+        return true;
+    }
+    int32_t GetCanWater(int32_t) const override { return water; }
+    void UseCanWater(int32_t amount, int32_t t) override { waterSpent.push_back({amount, t}); }
+    void FillCan(int32_t t) override { filled.push_back(t); }
+    bool IsWaterAt(float, float) const override { return waterAhead; }
     int32_t RuntimeRand() override
     {
         if (draws.empty()) return 0;
@@ -120,6 +129,11 @@ public:
     int staminaSteps = 0;
     int gaugeResets = 0;
     int32_t tool = 103;
+    std::vector<Asked> watered;
+    int32_t water = 0;
+    std::vector<std::pair<int32_t, int32_t>> waterSpent;
+    std::vector<int32_t> filled;
+    bool waterAhead = false;
 };
 
 class CellPlayer : public CPlayer {
@@ -631,6 +645,89 @@ TEST_F(HoeRoad, TheOnceOnlyFindLiftsTheItemAndGrowsTheStamina)
     Use(8, 1);
     EXPECT_EQ(services.staminaSteps, 1);
     EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x40005u), 0);
+}
+
+// The can by the hoe's harness: a grade-3 can held to its top level 3
+// (3 rows of 3) pours row by row until the water it held runs out.
+class CanRoad : public HoeRoad {
+protected:
+    void Run(CPlayer::StateFunction state, int held)
+    {
+        player->SetStateBit(CPlayer::kBitToolInUse);
+        player->ChangePlayerState(state);
+        Press(held > 0 ? 1u << CPlayer::kButtonTool : 0u, 0);
+        for (int i = 0; i < held; ++i) Frame();
+        Press(0, 0);
+        for (int i = 0; i < 600 && player->GetStateFunction() == state; ++i) Frame();
+    }
+};
+
+TEST_F(CanRoad, ThePourStopsWhenTheWaterItHeldRunsOut)
+{
+    const struct {
+        int32_t water;
+        float x;
+        size_t cells;
+        int32_t used;
+        int32_t experience;
+    } rows[] = {
+        {3, 5.0f, 3, 3, 100},     // the first row, then dry
+        {100, 5.0f, 9, 9, 100},   // every row
+        {100, 1000.0f, 0, 9, 50}, // off the grid: nothing watered, the pattern's water spent
+    };
+    for (const auto& r : rows) {
+        services.watered.clear();
+        services.waterSpent.clear();
+        services.experience.clear();
+        Spent().clear();
+        sound.played.clear();
+        services.water = r.water;
+        services.tool = 35;
+        player->SetPosition({r.x, 0.0f, 5.0f, 1.0f});
+        Run(&CPlayer::WateringState, 200);
+        EXPECT_EQ(services.watered.size(), r.cells) << r.water << " " << r.x;
+        EXPECT_EQ(services.waterSpent, (std::vector<std::pair<int32_t, int32_t>>{{r.used, 35}})) << r.water;
+        EXPECT_EQ(services.experience, (std::vector<std::pair<int32_t, int32_t>>{{32, r.experience}})) << r.x;
+        EXPECT_EQ(Spent(), (std::vector<std::pair<int32_t, int32_t>>{{-8, 0}})) << "level 3";
+        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x40029u), 1) << "the pour at level 3";
+        EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+        EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
+        EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool);
+    }
+    // The first row is across the facing (+z), its middle the target cell.
+    services.watered.clear();
+    services.water = 100;
+    player->SetPosition({5.0f, 0.0f, 5.0f, 1.0f});
+    Run(&CPlayer::WateringState, 200);
+    ASSERT_EQ(services.watered.size(), 9u);
+    EXPECT_EQ(services.watered[0].map, 2);
+    EXPECT_FLOAT_EQ(services.watered[0].x, 10.0f * 14.0f - 145.0f);
+    EXPECT_FLOAT_EQ(services.watered[2].x, 10.0f * 16.0f - 145.0f);
+    EXPECT_FLOAT_EQ(services.watered[0].z, services.watered[2].z);
+    EXPECT_FLOAT_EQ(services.watered[3].z, services.watered[0].z + 10.0f);
+}
+
+TEST_F(CanRoad, WaterAheadFillsTheCanAndNoWaterEndsAtOnce)
+{
+    services.tool = 33;
+    services.waterAhead = true;
+    Run(&CPlayer::RefillCanState, 0);
+    EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x4002Du), 1);
+    EXPECT_EQ(services.filled, (std::vector<int32_t>{33}));
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
+    EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool);
+
+    sound.played.clear();
+    services.filled.clear();
+    services.waterAhead = false;
+    player->SetStateBit(CPlayer::kBitToolInUse);
+    player->ChangePlayerState(&CPlayer::RefillCanState);
+    Frame();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << "at once";
+    EXPECT_TRUE(services.filled.empty());
+    EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x4002Du), 0);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
 }
 
 } // namespace

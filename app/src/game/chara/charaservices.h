@@ -263,6 +263,11 @@ public:
     virtual void SetFarmFindFlag() {}
     virtual void AddStaminaStep() {}
     virtual void ResetHeroGaugeAppear() {}
+    // The can: the water at (map, world x, z), whether the tile took it;
+    // water spent from and the can of a tool id filled.
+    virtual bool WaterAt(int32_t /*mapId*/, float /*x*/, float /*z*/) { return false; }
+    virtual void UseCanWater(int32_t /*amount*/, int32_t /*tool*/) {}
+    virtual void FillCan(int32_t /*tool*/) {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

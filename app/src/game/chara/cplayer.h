@@ -338,8 +338,11 @@ public:
     void HoeState();
     void AxeState() { EndStandInState(); }
     void HammerState() { EndStandInState(); }
-    void RefillCanState() { EndStandInState(); }
-    void WateringState() { EndStandInState(); }
+    // Water ahead: the refill motion, and the can filled at its end.
+    void RefillCanState();
+    // Charges and pours the level's pattern row by row until the water the
+    // can held runs out.
+    void WateringState();
     void AnimalItemState() { EndStandInState(); }
     void SowState() { EndStandInState(); }
     void BrushState() { EndStandInState(); }

@@ -702,4 +702,20 @@ void LiveCharaServices::ResetHeroGaugeAppear()
     ResetHeroGauge();
 }
 
+bool LiveCharaServices::WaterAt(int32_t mapId, float x, float z)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->WaterAt({mapId, x, z});
+}
+
+void LiveCharaServices::UseCanWater(int32_t amount, int32_t tool)
+{
+    if (PlayerRecord* player = LivePlayer()) player->UseCanWater(amount, tool);
+}
+
+void LiveCharaServices::FillCan(int32_t tool)
+{
+    if (PlayerRecord* player = LivePlayer()) player->FillCan(tool);
+}
+
 } // namespace FARMMAIN::MAP

@@ -106,6 +106,9 @@ public:
     void SetFarmFindFlag() override;
     void AddStaminaStep() override;
     void ResetHeroGaugeAppear() override;
+    bool WaterAt(int32_t mapId, float x, float z) override;
+    void UseCanWater(int32_t amount, int32_t tool) override;
+    void FillCan(int32_t tool) override;
 };
 
 } // namespace FARMMAIN::MAP
