@@ -700,9 +700,9 @@ TEST_F(Tools, EachToolKindEntersItsState)
             EXPECT_FLOAT_EQ(player->GetTargetYaw(), 0.5f);
         }
         (player.get()->*row.state)();
-        if (row.state == &CPlayer::HoeState) {
-            // The hoe's own state takes the tool up and charges.
-            EXPECT_EQ(player->GetStateFunction(), &CPlayer::HoeState);
+        if (row.state == &CPlayer::HoeState || row.state == &CPlayer::HammerState) {
+            // The charged tools' own states take the tool up and charge.
+            EXPECT_EQ(player->GetStateFunction(), row.state);
             EXPECT_EQ(player->GetActiveToolId(), row.tool);
             player->BackToIdle();
             player->ClearStateBit(CPlayer::kBitToolInUse);

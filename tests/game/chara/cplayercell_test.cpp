@@ -730,4 +730,55 @@ TEST_F(CanRoad, WaterAheadFillsTheCanAndNoWaterEndsAtOnce)
     EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
 }
 
+TEST_F(CanRoad, TheHammerStrikesItsPatternTheTargetOrTheWholeMap)
+{
+    const struct {
+        int32_t tool;
+        int held;
+        int32_t map;
+        float x;
+        size_t strikes;
+        size_t wholeMaps;
+        int32_t stamina;
+        int32_t experience;
+    } rows[] = {
+        {24, 1, 2, 5.0f, 1, 0, -2, 100},     // a tap: the target cell
+        {29, 200, 2, 5.0f, 81, 0, -75, 100}, // grade 5 at level 5: 9 rows of 9
+        {31, 200, 2, 5.0f, 43 * 25, 0, -20, 100}, // the best grade: every farm cell
+        {31, 200, 5, 5.0f, 0, 1, -20, 100},  // and another map's own whole map
+        {31, 200, 61, 5.0f, 1, 0, -2, 50},   // a mine floor: one level, the rock breaks uncounted
+        {24, 1, 5, 1000.0f, 1, 0, -2, 100},  // off the farm: the target point alone
+    };
+    services.result = 3;
+    services.mineReacts = true;
+    for (const auto& r : rows) {
+        services.asked.clear();
+        services.wholeMaps.clear();
+        services.experience.clear();
+        Spent().clear();
+        sound.played.clear();
+        services.tool = r.tool;
+        services.mapId = r.map;
+        player->SetPosition({r.x, 0.0f, 5.0f, 1.0f});
+        Run(&CPlayer::HammerState, r.held);
+        EXPECT_EQ(services.asked.size(), r.strikes) << r.tool << " " << r.map;
+        EXPECT_EQ(services.wholeMaps.size(), r.wholeMaps) << r.tool;
+        ASSERT_EQ(Spent().size(), 1u) << r.tool;
+        EXPECT_EQ(Spent()[0].first, r.stamina) << r.tool << " " << r.map;
+        EXPECT_EQ(services.experience, (std::vector<std::pair<int32_t, int32_t>>{{24, r.experience}})) << r.map;
+        EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+        EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
+        EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool);
+        if (r.map == 61) {
+            EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x40018u), 1) << "the broken rock";
+        }
+    }
+    services.wholeMaps.clear();
+    services.mapId = 5;
+    player->SetPosition({5.0f, 0.0f, 5.0f, 1.0f});
+    services.tool = 31;
+    Run(&CPlayer::HammerState, 200);
+    EXPECT_EQ(services.wholeMaps, (std::vector<std::tuple<int32_t, int32_t, bool>>{{5, 6, true}}));
+}
+
 } // namespace

@@ -337,7 +337,9 @@ public:
     // tills the level's pattern (a mine floor: digs the target).
     void HoeState();
     void AxeState() { EndStandInState(); }
-    void HammerState() { EndStandInState(); }
+    // Charges and strikes rock: one cell, the 9 x 9 pattern at the top
+    // levels, the whole map at the best grade's full charge.
+    void HammerState();
     // Water ahead: the refill motion, and the can filled at its end.
     void RefillCanState();
     // Charges and pours the level's pattern row by row until the water the
