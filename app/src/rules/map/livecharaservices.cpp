@@ -657,7 +657,7 @@ void LiveCharaServices::AddTool(int32_t tool, int32_t count)
 
 void LiveCharaServices::UpdateEquipCarousel()
 {
-    if (CMainEquipPanel* panel = CMainEquipPanel::GetInstance()) panel->UpdateCarousel();
+    if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->UpdateCarousel();
 }
 
 int32_t LiveCharaServices::TillAt(int32_t mapId, float x, float z)
