@@ -104,6 +104,21 @@ function(pel_add_area NAME)
   pel_check_area_order(${NAME} ${A_DEPS} ${A_PRIVATE_DEPS})
 endfunction()
 
+# With the vptr check, code that reads the play data (from the
+# conversation area up) names its type information, which the play data's
+# slot part above the rules defines: a program linking such an area links
+# that part too.
+function(pel_link_playdata_types TARGET)
+  list(FIND PEL_AREA_ORDER game_talk reader)
+  foreach(lib IN LISTS ARGN)
+    list(FIND PEL_AREA_ORDER ${lib} at)
+    if(at GREATER_EQUAL reader)
+      target_link_libraries(${TARGET} PRIVATE pel_saverules)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # pel_add_tests(<target> LIBS <lib>... [LABELS <label>...] [SHARDS <n>]): one
 # GoogleTest program of every .cpp below the calling folder, registered with
 # CTest as one entry (or one per shard): a process per test case would cost
@@ -133,11 +148,7 @@ function(pel_add_tests NAME)
   # libraries, which keep their configuration.
   target_compile_options(${NAME} PRIVATE -O0)
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
-  # With the vptr check, the rules' objects name the play data's type
-  # information, which its slot part above them defines.
-  if("rules" IN_LIST A_LIBS)
-    target_link_libraries(${NAME} PRIVATE pel_saverules)
-  endif()
+  pel_link_playdata_types(${NAME} ${A_LIBS})
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   # Tests that read files of the repository find them here.
   target_compile_definitions(${NAME} PRIVATE PEL_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -171,6 +182,7 @@ function(pel_add_benchmarks)
     add_executable(bench_${n} ${s})
     pel_use_pch(bench_${n} pel_pch)
     target_link_libraries(bench_${n} PRIVATE ${A_LIBS} pel_newdelete benchmark::benchmark)
+    pel_link_playdata_types(bench_${n} ${A_LIBS})
     target_include_directories(bench_${n} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   endforeach()
 endfunction()
@@ -196,9 +208,7 @@ function(pel_add_fuzzers)
     add_executable(fuzz_${n} ${s})
     pel_use_pch(fuzz_${n} pel_pch)
     target_link_libraries(fuzz_${n} PRIVATE ${A_LIBS})
-    if("rules" IN_LIST A_LIBS)
-      target_link_libraries(fuzz_${n} PRIVATE pel_saverules)
-    endif()
+    pel_link_playdata_types(fuzz_${n} ${A_LIBS})
     target_include_directories(fuzz_${n} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
     target_link_options(fuzz_${n} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY PEL_FUZZ_TARGET_NAMES fuzz_${n})

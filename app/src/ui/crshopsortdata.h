@@ -26,4 +26,8 @@ public:
     uint8_t m_unavailable = 0;
     uint8_t m_dailyChoice = 0;
     uint8_t m_sortFlag = 1;
+    // The animal shops' entries that stand for an animal the player owns,
+    // and that animal's stage value.
+    uint8_t m_ownedAnimal = 0;
+    int32_t m_animalStage = 0;
 };

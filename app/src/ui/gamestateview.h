@@ -72,6 +72,16 @@ public:
     virtual StockSlot GetToolSlot(int32_t /*index*/) const { return {kNoTool, 0, -1}; }
     virtual void TakeToolCount(int32_t /*index*/, int32_t /*n*/) {}
     virtual int32_t CountToolBoxTool(int32_t /*tool*/) const { return 0; }
+    // The first rucksack tool slot with that mark (0: the held tool); -1
+    // when none has it.
+    virtual int32_t FindToolSlotByMark(int32_t /*mark*/) const { return -1; }
+    // Tools kept with a count, and the water a can of that tool holds.
+    virtual bool IsToolStackable(int32_t /*tool*/) const { return false; }
+    virtual int32_t GetToolGaugeCapacity(int32_t /*tool*/) const { return 0; }
+    // The player's two can gauges: the common can and the one of tools 37
+    // and 38.
+    virtual uint16_t GetPlayerConditionA() const { return 0; }
+    virtual uint16_t GetPlayerConditionB() const { return 0; }
 
     // The refrigerator and the shelf; a store not built has no stacks.
     virtual bool IsStoreBuilt(HouseStore /*store*/) const { return false; }
@@ -141,6 +151,8 @@ public:
     virtual int32_t GetPlayerGender() const { return 0; }
     // The player's child.
     virtual std::u16string GetChildName() const { return {}; }
+    // The grown child's form; false while there is no child.
+    virtual bool GetChildForm(int32_t& /*form*/) const { return false; }
     // The name stored at the head of the farm block.
     virtual std::u16string GetFarmStoredName() const { return {}; }
     // The animal waiting in the farm block; empty while none waits.

@@ -699,8 +699,16 @@ TEST_F(Tools, EachToolKindEntersItsState)
         if (row.locksFacing) {
             EXPECT_FLOAT_EQ(player->GetTargetYaw(), 0.5f);
         }
-        // The stand-in state goes back to idle and puts the tool away.
         (player.get()->*row.state)();
+        if (row.state == &CPlayer::HoeState || row.state == &CPlayer::HammerState) {
+            // The charged tools' own states take the tool up and charge.
+            EXPECT_EQ(player->GetStateFunction(), row.state);
+            EXPECT_EQ(player->GetActiveToolId(), row.tool);
+            player->BackToIdle();
+            player->ClearStateBit(CPlayer::kBitToolInUse);
+            continue;
+        }
+        // The stand-in state goes back to idle and puts the tool away.
         EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << row.tool;
         EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse)) << row.tool;
     }

@@ -1,16 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
+#include <ostream>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "charafakes.h"
+#include "disc/arcbuilder.h"
+#include "effect/ceffectmng.h"
+#include "effect/ctpeater.h"
 #include "game/chara/ccommander.h"
 #include "game/chara/cplayer.h"
+#include "game/talk/cmentaliconscene.h"
+#include "npcfixture.h"
+#include "peb/pebwriter.h"
+#include "render/model/cbone.h"
 #include "spawnplayer.h"
+#include "storage/arc/carcmng.h"
+#include "support/memoryarc.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
+#include "sys/sound/gamesound.h"
 
 namespace {
 
@@ -45,6 +59,7 @@ public:
         return true;
     }
     int32_t GetEquippedToolId() const override { return tool; }
+    int32_t RuntimeRand() override { return draw; }
     bool IsEquipPanelShown() const override { return true; }
     int32_t CycleEquippedTool(int32_t) override
     {
@@ -60,6 +75,7 @@ public:
     int32_t stamina = 100;
     int32_t hour = 10;
     int32_t tool = 103;
+    int32_t draw = 0;
 };
 
 // The player with a commander whose stick a test sets each frame.
@@ -80,6 +96,36 @@ public:
     Eigen::Vector3f GetVelocity() const { return m_velocity; }
     void SetHopTarget(const Eigen::Vector3f& at) { m_hopTarget = at; }
     void SetCondition(int32_t code) { m_condition = code; }
+    // A body of the image's nodes; the motions of the other image (which
+    // must outlive both) on the player and the body.
+    void GiveBody(pel::zemw::Bytes& bodyImage, pel::zemw::Bytes& motionImage)
+    {
+        m_bodyModel = std::make_unique<CCharaBase>();
+        m_bodyModel->LoadZem(bodyImage);
+        m_bodyModel->LoadZemAnimations(motionImage);
+        LoadZemAnimations(motionImage);
+    }
+    pel::geom::Transform* GetShowerNode() const { return m_showerPoint; }
+    void SetPendingTool(int32_t tool) { m_pendingToolId = tool; }
+    void DropBody()
+    {
+        m_bodyModel.reset();
+        motionTracks.clear();
+        m_animations.clear();
+    }
+};
+
+// The mood icons shown and hidden, by character key.
+class RecordingIcons : public CMentalIconScene {
+public:
+    MoodIcon* ShowIcon(int32_t, int32_t charaId, int32_t type, bool, float, bool) override
+    {
+        shown.push_back({charaId, type});
+        return nullptr;
+    }
+    void HideIcon(int32_t charaId) override { hidden.push_back(charaId); }
+    std::vector<std::pair<int32_t, int32_t>> shown;
+    std::vector<int32_t> hidden;
 };
 
 class PlayerMove : public ::testing::Test {
@@ -120,6 +166,83 @@ protected:
     charatest::FakeStateView state;
     MoveServices services;
     charatest::ActivePlayer<MovePlayer> player;
+};
+
+// The player with a body, motions of known length (30 frames unless a
+// test says otherwise), the tool models of the sickle and the can, the
+// effects the states start and the sounds they play.
+class TimedMove : public PlayerMove {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    TimedMove()
+        : effectFile(pel::pebw::NamedEffects({"cha_002_jump", "cha_007_hammereffect", "cha_010_watering",
+                                              "cha_016_sideswing", "cha_017_longiswing"})),
+          effects(effectFile)
+    {
+        services.effects = &effects;
+        pel::CreateArcMng();
+        pel::tools::ArcBuilder b;
+        EXPECT_TRUE(b.AddData("tool_sickle.zem", 0, npctest::NpcModel({})));
+        EXPECT_TRUE(b.AddData("tool_can.zem", 0, npctest::NpcModel({{"shower_point", {0.0f, 3.0f, 6.0f}}})));
+        EXPECT_TRUE(b.AddData("seed_bag.zem", 0, npctest::NpcModel({})));
+        arc = std::make_unique<pel_test::MemoryArc>(b.Build());
+        services.toolModels = {{0, "tool_sickle"}, {32, "tool_can"}, {60, "seed_bag"}};
+    }
+    ~TimedMove() override
+    {
+        services.effects = nullptr;
+        player->DetachToolModels();
+        player->DropBody();
+        arc.reset();
+        pel::DestroyArcMng();
+    }
+    void Motions(const std::map<int32_t, int32_t>& lengths)
+    {
+        std::vector<pel::zemw::Chunk> anims;
+        for (int32_t i = 0; i < int32_t(CPlayer::kMotionCount); ++i) {
+            const auto it = lengths.find(i);
+            const int32_t last = it != lengths.end() ? it->second : 30;
+            const pel::zemw::Chunk channel =
+                pel::zemw::Channel(0, true, 0, 0, {pel::zemw::Key{0, 1, {0, 0, 0}}, pel::zemw::Key{last, 1, {0, 0, 0}}});
+            anims.push_back(pel::zemw::Animation("m" + std::to_string(i), 0, last, 0, {"root"}, {channel}));
+        }
+        motionImage = pel::zemw::Image(anims);
+        bodyImage = npctest::NpcModel({{"R_shoulder", {2.0f, 14.0f, 0.0f}}});
+        player->GiveBody(bodyImage, motionImage);
+    }
+    // One frame of the player's own state, then its motions; the sounds'
+    // repeat guard ages a frame.
+    void Step()
+    {
+        (player.operator->()->*player->GetStateFunction())();
+        player->Update(kFrame);
+        UpdateUiSeHistory();
+    }
+    // One frame of the event action.
+    void EventStep()
+    {
+        (player.operator->()->*player->GetEventAction())();
+        player->Update(kFrame);
+        UpdateUiSeHistory();
+    }
+    static std::string_view NameOf(const pel::CTPeater* effect)
+    {
+        return effect != nullptr && effect->GetResource() != nullptr ? effect->GetResource()->GetName() : "";
+    }
+    std::vector<std::string> EffectNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : effects.GetLiveEffects()) names.emplace_back(NameOf(e.get()));
+        return names;
+    }
+
+    pel::zemw::Bytes motionImage;
+    pel::zemw::Bytes bodyImage;
+    pel::zemw::Bytes effectFile;
+    CEffectMng effects;
+    std::unique_ptr<pel_test::MemoryArc> arc;
+    npctest::NpcSound sound;
 };
 
 TEST_F(PlayerMove, EachGaitMovesAtItsSpeed)
@@ -313,10 +436,12 @@ TEST_F(PlayerMove, TheMoveKeepsTheFrontPointAndClearsAStrayAirborneBit)
     EXPECT_FALSE(player->TestStateBit(CPlayer::kBitAirborne));
     EXPECT_TRUE(player->TestStateBit(CPlayer::kBitFrontPointValid));
     EXPECT_NEAR(player->GetFrontPoint().z(), 8.5f, 1e-5f);
-    player->ChangePlayerState(&CPlayer::JumpState);
-    player->SetStateBit(CPlayer::kBitAirborne);
-    player->MoveAndCollide();
-    EXPECT_TRUE(player->TestStateBit(CPlayer::kBitAirborne));
+    for (const CPlayer::StateFunction state : {&CPlayer::JumpState, &CPlayer::GoToBedAction}) {
+        player->ChangePlayerState(state);
+        player->SetStateBit(CPlayer::kBitAirborne);
+        player->MoveAndCollide();
+        EXPECT_TRUE(player->TestStateBit(CPlayer::kBitAirborne));
+    }
 }
 
 TEST_F(PlayerMove, TheHopFliesTwentyFramesLandsOnItsTargetAndCarriesAgain)
@@ -457,6 +582,267 @@ TEST_F(PlayerMove, TheFatigueOfAToolUseAddsItsCauses)
     EXPECT_TRUE(IsMapIdUnderTen());
     services.mapId = 10;
     EXPECT_FALSE(IsMapIdUnderTen());
+}
+
+TEST_F(TimedMove, TheHopPicksItsMotionsAndFliesWhileTheStartMotionPlays)
+{
+    const struct {
+        bool carrying;
+        int32_t draw;
+        int32_t start, flight, landing;
+    } rows[] = {{true, 0, 21, 22, 23}, {false, 0, 5, 6, 7}, {false, 1, 8, 9, 10}};
+    Motions({{5, 5}, {8, 5}, {21, 5}, {7, 10}, {10, 10}, {23, 10}});
+    for (const auto& r : rows) {
+        sound.played.clear();
+        services.draw = r.draw;
+        player->SetStateBitTo(CPlayer::kBitCarrying, r.carrying);
+        player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+        player->SetHopTarget({20.0f, 0.0f, 10.0f});
+        player->SetStateBit(CPlayer::kBitAirborne);
+        player->ChangePlayerState(&CPlayer::JumpState);
+        Step();
+        EXPECT_EQ(player->GetMotionIndex(), r.start) << r.start;
+        EXPECT_EQ(player->GetPosition().x, 0.0f);
+        // The start motion still plays for four frames, and the hop flies.
+        for (int i = 0; i < 4; ++i) Step();
+        EXPECT_EQ(player->GetMotionIndex(), r.start);
+        EXPECT_NEAR(player->GetPosition().x, 4.0f, 1e-4f);
+        EXPECT_TRUE(sound.played.empty());
+        Step();
+        EXPECT_EQ(player->GetMotionIndex(), r.flight) << "the flight motion once the start has ended";
+        EXPECT_EQ(sound.played, std::vector<uint32_t>{0x40004});
+        EXPECT_EQ(player->GetBodyModel()->GetMotionIndex(), r.flight);
+        for (int i = 0; i < 15; ++i) Step();
+        EXPECT_EQ(player->GetPosition().x, 20.0f) << "twenty flight frames";
+        EXPECT_EQ(player->GetPosition().y, 0.0f);
+        Step();
+        EXPECT_EQ(player->GetMotionIndex(), r.landing) << "the landing on the next frame";
+        EXPECT_EQ(sound.played.back(), 0x40068u) << r.start;
+        ASSERT_FALSE(EffectNames().empty());
+        EXPECT_EQ(EffectNames().back(), "cha_002_jump");
+        for (int i = 0; i < 10; ++i) Step();
+        EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+        EXPECT_FALSE(player->TestStateBit(CPlayer::kBitAirborne));
+    }
+}
+
+TEST_F(TimedMove, AStartMotionLongerThanTheFlightLandsWithoutTheFlightMotion)
+{
+    Motions({{5, 40}});
+    player->SetPosition({0.0f, 0.0f, 0.0f, 1.0f});
+    player->SetHopTarget({0.0f, 0.0f, 20.0f});
+    player->SetStateBit(CPlayer::kBitAirborne);
+    player->ChangePlayerState(&CPlayer::JumpState);
+    for (int i = 0; i < 21; ++i) Step();
+    EXPECT_EQ(player->GetPosition().z, 20.0f);
+    EXPECT_EQ(player->GetMotionIndex(), 5);
+    Step();
+    EXPECT_EQ(player->GetPosition().z, 20.0f) << "it lands again";
+    EXPECT_EQ(player->GetPosition().y, 0.0f);
+    EXPECT_EQ(player->GetMotionIndex(), 5);
+    Step();
+    EXPECT_EQ(player->GetMotionIndex(), 7);
+    EXPECT_EQ(sound.played, std::vector<uint32_t>{0x40068}) << "no take-off sound";
+}
+
+TEST_F(TimedMove, TheRestShowsItsMoodIconAndHidesItAtItsEnd)
+{
+    RecordingIcons icons;
+    Motions({{131, 10}, {133, 10}});
+    player->SetCharaKey(12);
+    const auto rest = [this] {
+        player->SetStateBit(CPlayer::kBitSpecialPose);
+        player->ChangePlayerState(&CPlayer::RestState);
+        for (int i = 0; i < 12; ++i) Step();
+    };
+    rest();
+    EXPECT_EQ(icons.shown, (std::vector<std::pair<int32_t, int32_t>>{{12, 8}}));
+    EXPECT_EQ(player->GetMotionIndex(), 132);
+    EXPECT_TRUE(icons.hidden.empty());
+
+    // Both sticks together up to 0.3 do not end it; a little more does.
+    pel::CControllerOld& pad = *peripheral.GetPadState(0);
+    pad.SetAxis(0, 0.15f);
+    pad.SetAxis(2, 0.15f);
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(icons.hidden.empty());
+    pad.SetAxis(2, 0.16f);
+    Step();
+    EXPECT_EQ(icons.hidden, std::vector<int32_t>{12});
+    EXPECT_EQ(player->GetMotionIndex(), 133);
+    pad.SetAxis(0, 0.0f);
+    pad.SetAxis(2, 0.0f);
+    for (int i = 0; i < 11; ++i) Step();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitSpecialPose));
+
+    // A pointer down in one of the first three slots ends it too.
+    pel::CTouch touch;
+    rest();
+    touch.TouchDown(2, 10, 10);
+    Step();
+    EXPECT_EQ(player->GetMotionIndex(), 133);
+    touch.TouchUp(2, 10, 10);
+
+    // A forced event takes the icon with it.
+    for (int i = 0; i < 11; ++i) Step();
+    rest();
+    player->SetCondition(40);
+    Step();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_EQ(icons.hidden.size(), 3u);
+}
+
+TEST_F(PlayerMove, TheInputHoldRestartsTheIdleTimer)
+{
+    peripheral.SetInputHold(1);
+    for (int i = 0; i < 2000; ++i) player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_EQ(player->GetMoveWork().idleFrames, 1);
+    peripheral.SetInputHold(0);
+    for (int i = 0; i < 1801; ++i) player->Frame(0.0f, 0.0f);
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::RestState);
+}
+
+// What a swing played, by the frame it came on.
+struct SwingEvent {
+    int frame;
+    std::string what;
+    bool operator==(const SwingEvent&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SwingEvent& e) { return out << e.frame << ":" << e.what; }
+
+TEST_F(TimedMove, EachEventSwingPlaysItsMotionSoundsAndEffectsAndHandsBack)
+{
+    using State = CPlayer::StateFunction;
+    const struct {
+        const char* name;
+        State action;
+        int32_t tool;
+        int32_t motion;
+        int endFrame;
+        std::vector<SwingEvent> events;
+    } rows[] = {
+        {"hammer", &CPlayer::EventHammerAction, 24, 76, 30,
+         {{15, "cha_007_hammereffect"}, {15, "0x40018"}}},
+        {"sickle", &CPlayer::EventSickleAction, 0, 38, 30,
+         {{0, "0x4000a"}, {7, "cha_016_sideswing"}, {24, "tool off"}}},
+        {"hoe", &CPlayer::EventHoeAction, 8, 56, 30, {}},
+        {"axe", &CPlayer::EventAxeAction, 16, 66, 30,
+         {{3, "cha_017_longiswing"}, {15, "cha_007_hammereffect"}, {15, "0x4001f"}}},
+        {"can", &CPlayer::EventWateringAction, 32, 86, 20, {{0, "0x40029"}, {10, "cha_010_watering"}}},
+    };
+    Motions({{86, 40}});
+    services.mapId = 4;
+    for (const auto& r : rows) {
+        sound.played.clear();
+        const size_t effectsBefore = effects.GetLiveEffects().size();
+        player->RequestAction(r.action);
+        std::vector<SwingEvent> events;
+        int frame = 0;
+        bool toolOn = false;
+        for (; frame < 60 && player->GetEventAction() == r.action; ++frame) {
+            const size_t sounds = sound.played.size();
+            const size_t live = effects.GetLiveEffects().size();
+            EventStep();
+            if (frame == 0) {
+                EXPECT_EQ(player->GetMotionIndex(), r.motion) << r.name;
+                EXPECT_EQ(player->GetBodyModel()->GetMotionIndex(), r.motion) << r.name;
+                EXPECT_EQ(player->GetActiveToolId(), r.tool) << r.name;
+                toolOn = !player->GetToolModels().empty();
+            } else if (toolOn && player->GetToolModels().empty() && player->GetEventAction() == r.action) {
+                events.push_back({frame, "tool off"});
+                toolOn = false;
+            }
+            for (size_t i = live; i < effects.GetLiveEffects().size(); ++i) {
+                events.push_back({frame, std::string(NameOf(effects.GetLiveEffects()[i].get()))});
+            }
+            for (size_t i = sounds; i < sound.played.size(); ++i) {
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%x", sound.played[i]);
+                events.push_back({frame, id});
+            }
+        }
+        EXPECT_EQ(events, r.events) << r.name;
+        EXPECT_EQ(frame - 1, r.endFrame) << r.name;
+        EXPECT_EQ(player->GetEventAction(), &CPlayer::EventMoveAction) << r.name;
+        EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool) << r.name;
+        EXPECT_TRUE(player->GetToolModels().empty()) << r.name;
+        EXPECT_EQ(player->GetMotionIndex(), CPlayer::kMotionStand) << r.name;
+        EXPECT_GE(effects.GetLiveEffects().size(), effectsBefore) << r.name;
+    }
+}
+
+TEST_F(TimedMove, TheCanEffectFollowsTheShowerPoint)
+{
+    Motions({{86, 40}});
+    player->RequestAction(&CPlayer::EventWateringAction);
+    for (int i = 0; i < 11; ++i) EventStep();
+    ASSERT_EQ(EffectNames(), std::vector<std::string>{"cha_010_watering"});
+    pel::geom::Transform* shower = player->GetShowerNode();
+    ASSERT_NE(shower, nullptr);
+    shower->m_world.block<3, 1>(0, 3) = Eigen::Vector3f(7.0f, 8.0f, 9.0f);
+    EventStep();
+    EXPECT_EQ(effects.GetLiveEffects()[0]->basePosition, Eigen::Vector3f(7.0f, 8.0f, 9.0f));
+    EXPECT_GT(services.guideClears, 0);
+}
+
+TEST_F(TimedMove, TheSoundingMotionSoundsOnceAtNineTenths)
+{
+    Motions({{40, 30}});
+    player->RequestAction(&CPlayer::EventMotionSoundAction);
+    player->SetEventMotion(40);
+    for (int i = 0; i < 27; ++i) EventStep();
+    EXPECT_TRUE(sound.played.empty());
+    EventStep();
+    EXPECT_EQ(sound.played, std::vector<uint32_t>{0x40087}) << "frame 27 of 30";
+    EventStep();
+    EventStep();
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::EventMotionSoundAction);
+    EventStep();
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::EventMoveAction);
+    EXPECT_EQ(sound.played.size(), 1u);
+}
+
+TEST_F(TimedMove, TheEventMotionPlaysMotionThirtyOneFasterAndTakesUpTheSelectedItem)
+{
+    Motions({});
+    services.selectedItem = 120;
+    services.selectedFlag = 3;
+    player->RequestAction(&CPlayer::EventMotionAction);
+    player->SetEventMotion(31);
+    EventStep();
+    ASSERT_FALSE(player->motionTracks.empty());
+    EXPECT_EQ(player->motionTracks.back().speed, 1.5f);
+    int frames = 1;
+    while (player->GetEventAction() == &CPlayer::EventMotionAction && frames < 60) {
+        EventStep();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 21) << "thirty frames at one and a half";
+    EXPECT_EQ(player->GetHeldItemFlag(), 3);
+}
+
+TEST_F(TimedMove, TheToolShowHoldsTheNodeToolUpFromFrameSixteenToTwentySevenAtHalfSpeed)
+{
+    Motions({{12, 40}});
+    player->SetPendingTool(60);
+    player->ChangePlayerState(&CPlayer::ToolSwitchState);
+    std::vector<int> shown;
+    for (int i = 0; i < 60 && player->GetStateFunction() == &CPlayer::ToolSwitchState; ++i) {
+        Step();
+        if (i == 0) {
+            EXPECT_EQ(player->GetMotionIndex(), 12);
+        }
+        const CPlayer::ToolModelEntry* tool = player->GetItemNodeTool();
+        if (tool != nullptr && tool->model->visible) {
+            shown.push_back(i);
+            EXPECT_EQ(player->motionTracks.back().speed, 0.5f) << i;
+        }
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 16);
+    EXPECT_EQ(shown.back(), 37) << "frame 27 at half speed";
 }
 
 } // namespace

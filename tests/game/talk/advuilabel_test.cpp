@@ -330,6 +330,74 @@ TEST_F(AdvLabelTest, TheHitNodeAndTheTextEndFollowTheModel)
     EXPECT_FLOAT_EQ(end(0, 3), label.GetFontNode()->m_world(0, 3) + 40.0f);
 }
 
+TEST_F(AdvLabelTest, SetAnchorNodeMovesTheFontNodeThere)
+{
+    Layout l;
+    l.AddNode("pos_txt_DEF_a");
+    l.AddNode("caret_here", -1, {7, 0, 0});
+    pel::CUIModel& model = Load(l);
+    CAdvUILabel& label = Make(&model, "pos_txt_DEF_a");
+    ASSERT_EQ(label.GetFontNode()->GetParent(), model.FindNode("pos_txt_DEF_a"));
+    pel::CBone* other = model.FindNode("caret_here");
+    label.SetAnchorNode(other);
+    EXPECT_EQ(label.m_anchorNode, other);
+    EXPECT_EQ(label.GetFontNode()->GetParent(), other);
+    EXPECT_NE(label.m_labelFlags & CAdvUILabel::kLabelDirty, 0);
+    label.SetAnchorNode(nullptr);
+    EXPECT_EQ(label.GetFontNode()->GetParent(), nullptr);
+}
+
+TEST_F(AdvLabelTest, FilterFontTextKeepsWhatTheFontDrawsUpToTheLength)
+{
+    CAdvUILabel& label = Make(nullptr, "pos_txt_DEF_a");
+    ASSERT_TRUE(label.GetFont()->Params().Usable());
+    const struct {
+        std::u16string text;
+        int maxLength;
+        std::u16string expected;
+    } rows[] = {
+        {u"Anna", 8, u"Anna"},
+        {u"Annabelle", 8, u"Annabell"},
+        // No glyph for digits, the space or the accented letter.
+        {u"Jo 42\u00E9", 8, u"Jo"},
+        {u"A\nB\rC", 8, u"ABC"},
+        // A markup head goes with the character after it.
+        {u"x<CSyz>w", 8, u"xzw"},
+        {u"Anna", 0, u""},
+        {u"Anna", -3, u""},
+        {u"", 8, u""},
+    };
+    for (const auto& row : rows) {
+        std::u16string out = u"stale";
+        FilterFontText(label.GetFont(), row.text, out, row.maxLength);
+        EXPECT_EQ(out, row.expected) << row.maxLength;
+    }
+}
+
+TEST_F(AdvLabelTest, FilterFontTextWithoutAUsableFontOnlyCuts)
+{
+    arc.reset();
+    CAdvUILabel& label = Make(nullptr, "pos_txt_DEF_a");
+    ASSERT_FALSE(label.GetFont()->Params().Usable());
+    const struct {
+        CAdvBitmapFont* font;
+        std::u16string text;
+        int maxLength;
+        std::u16string expected;
+    } rows[] = {
+        {label.GetFont(), u"Jo 42<>", 8, u"Jo 42<>"},
+        {nullptr, u"Annabelle", 8, u"Annabell"},
+        {nullptr, std::u16string(u"An\0na", 5), 8, u"An"},
+        {nullptr, u"abcdefg\U0001F600", 8, u"abcdefg"},
+        {nullptr, u"abc", -1, u""},
+    };
+    for (const auto& row : rows) {
+        std::u16string out;
+        FilterFontText(row.font, row.text, out, row.maxLength);
+        EXPECT_EQ(out, row.expected) << row.maxLength;
+    }
+}
+
 TEST_F(AdvLabelTest, EveryLabelStartsWithDummySubstitutionsAndSetsTheRubyLanguage)
 {
     Speak(kLabelJa);

@@ -30,13 +30,15 @@ using pel::uilayout::Parameter;
 class TalkTexts : public CMessage {
 public:
     TalkTexts() { m_language = 1; }
-    bool IsReady() override { return true; }
+    bool IsReady() override { return ready; }
+    void SetLanguageIndex(int language) { m_language = language; }
     std::u16string GetText(uint32_t id) override
     {
         auto it = texts.find(id);
         return it != texts.end() ? it->second : u"...?";
     }
     std::map<uint32_t, std::u16string> texts;
+    bool ready = true;
 };
 
 // The headless device and UI camera of the layout tests, an archive with

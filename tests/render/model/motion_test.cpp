@@ -222,6 +222,9 @@ TEST(MotionTracks, ProgressAndQueries)
     EXPECT_FLOAT_EQ(m.model.GetMotionProgress(), 0.25f);
     EXPECT_FALSE(m.model.IsMotionLooping(kHold2));
     EXPECT_EQ(m.model.GetLastMotionTrack(), &m.model.motionTracks.back());
+    EXPECT_FLOAT_EQ(m.model.GetMotionLastFrame(kHold2), 40.0f);
+    EXPECT_EQ(m.model.GetMotionLastFrame(-1), 0.0f);
+    EXPECT_EQ(m.model.GetMotionLastFrame(1000), 0.0f);
 
     // No active track: the frame and progress queries answer 0.
     m.model.motionTracks[0].active = false;

@@ -367,7 +367,9 @@ TEST_F(AnswerTest, PromptEndsOnAnAnsweredFlagWithItsButton)
         adv.SetAnswerFlags(false, false);
         Press(0);
         s.StartScript(0, 0);
-        for (int i = 0; i < 20 && s.GetRequestCode() != MAP::kRequestPrintForAnswer; ++i) {
+        // The conversation opens over its frames before the prompt.
+        for (int i = 0; i < 40 && s.GetRequestCode() != MAP::kRequestPrintForAnswer; ++i) {
+            adv.Update(1.0f / 60.0f);
             Frames(1);
         }
         ASSERT_EQ(s.GetRequestCode(), MAP::kRequestPrintForAnswer);

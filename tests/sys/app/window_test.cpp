@@ -309,8 +309,9 @@ TEST_F(WindowProcedure, ClipboardText)
         h.headless->SetClipboardText(std::string("keep"));
         h.app.PasteClipboardText();
         h.headless->SetClipboardText(row.clipboard);
-        h.app.PasteClipboardText();
+        const bool pasted = h.app.PasteClipboardText();
         EXPECT_EQ(std::u16string(h.app.GetTextBuffer()), row.expected);
+        EXPECT_EQ(pasted, row.expected != u"keep");
     }
 }
 

@@ -55,6 +55,22 @@ TEST_F(TextInputTest, EmptyResultStillSetsState)
     EXPECT_FALSE(t.IsComposing());
 }
 
+TEST_F(TextInputTest, CancelEndsWithoutAResult)
+{
+    CTextInput t;
+    t.Open();
+    CTextInput::OnImeMessage(CTextInput::kComposition, "ha");
+    ASSERT_TRUE(t.IsComposing());
+    t.Cancel();
+    EXPECT_EQ(t.GetResultState(), 2);
+    EXPECT_TRUE(t.GetResultTextWide().empty());
+    EXPECT_TRUE(t.GetResultText().empty());
+    EXPECT_FALSE(t.IsComposing());
+    // Opening again starts a fresh entry.
+    t.Open();
+    EXPECT_EQ(t.GetResultState(), 0);
+}
+
 TEST_F(TextInputTest, SecondResultReplacesFirst)
 {
     CTextInput t;

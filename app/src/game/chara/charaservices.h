@@ -222,6 +222,52 @@ public:
     virtual int32_t GetTodayWeather() const { return 0; }
     // The player record's stamina; false without a record.
     virtual bool GetPlayerStamina(int32_t& /*stamina*/) const { return false; }
+
+    // What the field-cell actions ask of the map manager, the field objects
+    // and the records. The tile actions at (map, world x, z) answer the
+    // rules' result code, 0 without a map manager.
+    virtual int32_t CutGrassAt(int32_t /*mapId*/, float /*x*/, float /*z*/) { return 0; }
+    virtual int32_t ChopWoodAt(int32_t /*mapId*/, float /*x*/, float /*z*/, int32_t /*level*/) { return 0; }
+    virtual int32_t StrikeRockAt(int32_t /*mapId*/, float /*x*/, float /*z*/, int32_t /*level*/) { return 0; }
+    // The mine floor's dig and strike at a map pixel: whether the floor
+    // reacted, and its find code.
+    virtual bool DigMineAt(int32_t /*mapId*/, float /*px*/, float /*pz*/, int32_t& /*find*/) { return false; }
+    virtual bool StrikeMineAt(int32_t /*mapId*/, float /*px*/, float /*pz*/, int32_t& /*find*/) { return false; }
+    // The whole map's chop and strike; whether anything was hit.
+    virtual bool ChopAllWood(int32_t /*mapId*/, int32_t /*level*/) { return false; }
+    virtual bool StrikeAllRocks(int32_t /*mapId*/, int32_t /*level*/) { return false; }
+    // The farm tile of a map at world (x, z); false without one.
+    struct CellTile {
+        uint32_t soil = 0;
+        int32_t stage = 0;
+        uint32_t kind = 0;
+    };
+    virtual bool GetCellTile(int32_t /*mapId*/, float /*x*/, float /*z*/, CellTile& /*out*/) const { return false; }
+    // The season the calendar shows (3 winter); 0 without a record.
+    virtual int32_t GetDisplaySeason() const { return 0; }
+    // One item launched from the world point; nothing without field objects.
+    virtual void SpawnPopItem(int32_t /*item*/, float /*x*/, float /*y*/, float /*z*/) {}
+    // A swing's hit on the nearest field prop it reaches.
+    virtual void HitSwingTarget(int32_t /*kind*/, float /*x*/, float /*y*/, float /*z*/, float /*yaw*/) {}
+    // Tools into the rucksack's tool slots, and the HUD's carousel again.
+    virtual void AddTool(int32_t /*tool*/, int32_t /*count*/) {}
+    virtual void UpdateEquipCarousel() {}
+    // What the charged tools ask besides: the till at (map, world x, z)
+    // with its result code (0 without a map manager), the moles a till
+    // queued, experience on the skill of a tool id, the farm's once-only
+    // find flag, a stamina step and the gauge's appear.
+    virtual int32_t TillAt(int32_t /*mapId*/, float /*x*/, float /*z*/) { return 0; }
+    virtual void SpawnQueuedMoles() {}
+    virtual void AddToolExperience(int32_t /*tool*/, int32_t /*amount*/) {}
+    virtual bool GetFarmFindFlag() const { return true; }
+    virtual void SetFarmFindFlag() {}
+    virtual void AddStaminaStep() {}
+    virtual void ResetHeroGaugeAppear() {}
+    // The can: the water at (map, world x, z), whether the tile took it;
+    // water spent from and the can of a tool id filled.
+    virtual bool WaterAt(int32_t /*mapId*/, float /*x*/, float /*z*/) { return false; }
+    virtual void UseCanWater(int32_t /*amount*/, int32_t /*tool*/) {}
+    virtual void FillCan(int32_t /*tool*/) {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

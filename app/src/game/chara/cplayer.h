@@ -10,7 +10,6 @@
 
 #include "game/chara/ccharabase.h"
 
-struct WorldPos;
 class CLiftModel;
 
 namespace pel {
@@ -216,7 +215,7 @@ public:
     void MakerState() {}
     // Walks the pushed object along while the stick keeps its direction.
     void PushState();
-    // Later work fills these; here the hop lands at once and the rest ends.
+    // The hop over a field edge, and the rest after a long idle time.
     void JumpState();
     void RestState();
     // The generic event motions: `eventMotion` once (shown item again
@@ -224,6 +223,16 @@ public:
     void EventMotionAction();
     void EventLoopMotionAction();
     void EventMotionOnceAction();
+    // `eventMotion` once, with sound 0x40087 at nine tenths of it.
+    void EventMotionSoundAction();
+    // The tool swings of cut scenes: each plays its tool's motion with its
+    // effects and sounds and hands back to the event move; none changes
+    // the field.
+    void EventHammerAction();
+    void EventSickleAction();
+    void EventHoeAction();
+    void EventAxeAction();
+    void EventWateringAction();
     // The walk onto the bed; here the event move.
     void GoToBedAction() { EventMoveAction(); }
     void UpdateFishingLine(float /*dt*/) {}
@@ -324,11 +333,18 @@ public:
     // The states the tool button, the tool switch and the put-away enter.
     // Later work fills them; here each goes back to idle at once.
     void SickleState() { EndStandInState(); }
-    void HoeState() { EndStandInState(); }
+    // Charges while the tool button is held, swings on its release and
+    // tills the level's pattern (a mine floor: digs the target).
+    void HoeState();
     void AxeState() { EndStandInState(); }
-    void HammerState() { EndStandInState(); }
-    void RefillCanState() { EndStandInState(); }
-    void WateringState() { EndStandInState(); }
+    // Charges and strikes rock: one cell, the 9 x 9 pattern at the top
+    // levels, the whole map at the best grade's full charge.
+    void HammerState();
+    // Water ahead: the refill motion, and the can filled at its end.
+    void RefillCanState();
+    // Charges and pours the level's pattern row by row until the water the
+    // can held runs out.
+    void WateringState();
     void AnimalItemState() { EndStandInState(); }
     void SowState() { EndStandInState(); }
     void BrushState() { EndStandInState(); }
@@ -421,10 +437,30 @@ public:
     // Placed at the bell's joint, the bell state. Callers pass 0 or 1.
     virtual void StartBellAction(int32_t /*bell*/) {}
 
-    // The strike and the chop of one point, with their effects; true when
-    // something gave.
-    virtual bool StrikeRockCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
-    virtual bool ChopWoodCell(int32_t /*mapId*/, const WorldPos&, int32_t /*toolLevel*/) { return false; }
+    // The field-cell actions: one cell through the map manager, with the
+    // chips, popped items and sounds of its answer. The strike and the chop
+    // are true when something gave; the mine's when the floor reacted.
+    virtual bool StrikeRockCell(int32_t mapId, const Eigen::Vector3f& point, int32_t toolLevel);
+    virtual bool ChopWoodCell(int32_t mapId, const Eigen::Vector3f& point, int32_t toolLevel);
+    // True when grass or fodder was cut.
+    bool CutGrassAt(const Eigen::Vector3f& point);
+    // Every farm cell on the farm, else the map manager's whole map on the
+    // maps below 10; true when anything was hit.
+    bool ChopWholeMap(int32_t mapId, int32_t toolLevel);
+    bool StrikeWholeMap(int32_t mapId, int32_t toolLevel);
+    bool MineDig(int32_t mapId, const Eigen::Vector3f& point);
+    bool MineBreakRock(int32_t mapId, const Eigen::Vector3f& point);
+    // What a mine find code (2..44) gives.
+    void HandleMineFind(int32_t code, const Eigen::Vector3f& point);
+    // On the farm: a tile of soil 0..2 that no large piece holds.
+    bool IsWorkableFarmCell(const Eigen::Vector3f& point) const;
+    // The animal ahead's map object, 116 for none.
+    int32_t GetFacingAnimalKey();
+    // On the farm: the nearest field prop a swing along the yaw reaches.
+    void SwingAtFieldObjects(int32_t kind);
+    bool IsToolFoundPending() const { return m_toolFoundPending != 0; }
+    const Eigen::Vector3f& GetTargetPoint() const { return m_targetPoint; }
+    CellOffset GetTargetCell() const { return m_targetCell; }
     // Running either of the day-end states.
     virtual bool IsInDayEndState() const { return false; }
 
@@ -487,6 +523,19 @@ protected:
     void MirrorMotionToBody();
     // Where a tool's root hangs.
     pel::geom::Transform* ToolParentNode() const;
+    bool HitWholeMap(int32_t mapId, int32_t toolLevel, bool strike);
+    // The charged tools' aim at a level: the yaw (unless the facing is
+    // held), the facing bits, `targetPoint` and `targetCell`.
+    int32_t AimTool(int32_t level);
+    bool WorkMineCell(int32_t mapId, const Eigen::Vector3f& point, bool dig);
+    // Step 0 of an event swing: the tool model and the motion, once.
+    void StartEventSwing(int32_t tool, int32_t motion, float speed);
+    // The end of an event swing: the event move, the stand (or the idle
+    // motion), no tool.
+    void EndEventSwing(bool idleMotion);
+    // The world position of a body node plus `reach` along the yaw; the
+    // player's position stands in for a missing node.
+    Eigen::Vector3f BodyNodeAhead(const char* node, float reach) const;
 
     pel::CCrossCThreadSync* m_attachLock = nullptr;
     float m_reachDistance = 8.5f;
@@ -544,7 +593,32 @@ protected:
     uint8_t m_eventOnce = 0;
     uint8_t m_wasEventMode = 0;
     uint8_t m_ready = 0;
+    // The event swings' effect that follows the can, and whether the
+    // swing let go of its tool early.
+    pel::CTPeater* m_eventEffect = nullptr;
+    uint8_t m_eventToolDetached = 0;
+    // The charged tools' target: the point ahead, its farm cell (kept
+    // while the point is off the grid) and the player's own cell.
+    Eigen::Vector3f m_targetPoint = Eigen::Vector3f::Zero();
+    CellOffset m_targetCell;
+    uint8_t m_targetCellValid = 0;
+    CellOffset m_ownCell;
 
 private:
     int32_t m_mapGroup = -1;
 };
+
+// A rectangle of map pixels, from (x0, z0) to (x1, z1).
+struct MapRect16 {
+    int32_t x0 = 0;
+    int32_t z0 = 0;
+    int32_t x1 = 0;
+    int32_t z1 = 0;
+    bool operator==(const MapRect16&) const = default;
+};
+// The centre of farm cell (column, row) plus an offset turned by the
+// facing's direction bits.
+Eigen::Vector3f TileToWorld(int32_t column, int32_t row, int32_t offsetColumn, int32_t offsetRow, int32_t facing);
+// The rectangle in front of a 16.16 map position for a facing code 0..3;
+// all zero for any other.
+MapRect16 FrontRect(int32_t mapX, int32_t mapZ, int32_t facing);

@@ -8,7 +8,9 @@
 #include "game/chara/ccommander.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/talk/cmentaliconscene.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
 #include "sys/sound/gamesound.h"
 
 namespace {
@@ -79,7 +81,9 @@ void CPlayer::IdleState()
     const bool riding = TestStateBit(kBitRiding);
     const bool slow = TestStateBit(kBitSlowWalk);
     const float magnitude = m_commander != nullptr ? m_commander->magnitude : 0.0f;
-    const bool held = IsPaused() || (m_commander != nullptr && (m_commander->paused != 0 || m_commander->cameraStickActive != 0));
+    const pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    const bool held = IsPaused() || (peripheral != nullptr && peripheral->GetInputHold() != 0) ||
+                      (m_commander != nullptr && (m_commander->paused != 0 || m_commander->cameraStickActive != 0));
     if (held || slow) {
         work.idleFrames = 0;
     } else if (work.idleFrames > kRestAfterFrames && !TestStateBit(kBitCarrying) && !riding) {
@@ -434,12 +438,21 @@ constexpr int32_t kRestDownMotion = 131;
 constexpr int32_t kRestMotion = 132;
 constexpr int32_t kRestUpMotion = 133;
 constexpr float kRestStickLimit = 0.3f;
+constexpr int32_t kRestIcon = 8;
+constexpr int kRestTouchSlots = 3;
 
-// Any game button held, or either stick moved past the rest's limit.
+// Any game button held, a pointer down in one of the first slots, or
+// either stick moved past the rest's limit.
 bool AnyRestInput()
 {
     for (int button = 0; button < 32; ++button) {
         if (pel::IsButtonHold(button)) return true;
+    }
+    if (pel::CTouch* touch = pel::CTouch::GetInstance()) {
+        for (int id = 0; id < kRestTouchSlots; ++id) {
+            const pel::TouchPoint* slot = touch->FindTouch(id);
+            if (slot != nullptr && slot->held != 0) return true;
+        }
     }
     const Eigen::Vector3f move = pel::GetMoveStickVector();
     const Eigen::Vector3f camera = pel::GetCameraStickVector();
@@ -454,9 +467,12 @@ void CPlayer::RestState()
     GetCharaServices()->ClearActionGuide();
     const float quarter = std::numbers::pi_v<float> / 4.0f;
     SetYaw(GetYaw() + 0.3f * (quarter - GetYaw()));
+    CMentalIconScene* icons = CMentalIconScene::GetInstance();
     if (TakePendingForcedEvent()) {
         ClearStateBit(kBitSpecialPose);
         SetExpressionVariant(0);
+        // The icon never times out: it goes with the rest.
+        if (icons != nullptr && m_stateStep == 2) icons->HideIcon(GetCharaKey());
         BackToIdle();
         return;
     }
@@ -469,12 +485,14 @@ void CPlayer::RestState()
         if (IsMotionPlaying(kRestDownMotion)) break;
         SetExpressionVariant(1);
         PlayMotionSynced(kRestMotion, 0.1f);
+        if (icons != nullptr) icons->ShowIcon(GetCharaCode(), GetCharaKey(), kRestIcon, true, 0.0f, false);
         m_stateStep = 2;
         break;
     case 2:
         if (!AnyRestInput()) break;
         SetExpressionVariant(0);
         PlayMotionEx(kRestUpMotion, false, 0.1f);
+        if (icons != nullptr) icons->HideIcon(GetCharaKey());
         m_stateStep = 3;
         break;
     default:

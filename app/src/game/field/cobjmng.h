@@ -173,6 +173,11 @@ public:
     // Field object `index` of the manager's list keeps x and z and takes
     // `height` as its y.
     virtual void SetObjectHeight(int, float) {}
+    // One item of `kind` launched from the world point, and a swing's hit
+    // on the nearest swing target ahead of a point along a yaw; the field
+    // objects that answer them come later, so nothing happens yet.
+    virtual void SpawnPopItem(int /*kind*/, int /*flag*/, const WorldPos& /*at*/) {}
+    virtual void HitSwingTarget(int /*kind*/, const WorldPos& /*from*/, float /*yaw*/) {}
 
     // Map changes: the live objects and dropped items of a map kept under
     // its id, and made again on its next load.

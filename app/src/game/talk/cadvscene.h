@@ -2,66 +2,111 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include <Eigen/Core>
+
+#include "render/draw2d/drawcommon.h"
 #include "sys/csingleton.h"
 
+class AdvMenuModel;
+class AdvPortrait;
+class CAdvUILabel;
 class CCharaBase;
+class CSelectWindow;
 namespace pel {
 class CContext;
-}
+class CControllerOld;
+class CUICamera;
+class CUIManager;
+} // namespace pel
 
-// The conversation scene: it shows the texts, choices, names and portraits
-// of the event scripts and is what the player answers. Only the rule
-// layer's side of it exists so far: the choice window's cursor, option
-// count and decided flag that the message window reads (inline, so the
-// rule layer's runtime needs no link to this area), and the operations the
-// script commands call, which do nothing here beyond keeping the shown text.
-// Nothing creates a scene yet, so callers take their no-scene path.
-class CAdvScene : public pel::CSingleton<CAdvScene> {
+// A UI scene the owner updates and draws itself.
+class CUiSceneBase {
 public:
-    // The mode whose advance the scene remembers.
-    static constexpr int32_t kModeWaitAdvance = 12;
-    // Plates 0..9 of the markup's replaceable names.
+    virtual ~CUiSceneBase() = default;
+    virtual void Update(float seconds) = 0;
+    virtual void Draw(pel::CContext& context) = 0;
+    virtual void Load() = 0;
+};
+
+// 0xAARRGGBB to red, green, blue, alpha in 0..1.
+pel::Color4f ColorFromRGBA8(uint32_t argb);
+
+// The conversation overlay: the message box with its typewriter, two name
+// plates, two portraits with emotion overlays, the item picture and the
+// choice window. Callers start an operation and poll the open, busy, done
+// and active flags. The operations stay virtual so tests can stand in a
+// journal for the scene.
+class CAdvScene : public CUiSceneBase, public pel::CSingleton<CAdvScene> {
+public:
+    // What the scene did last.
+    enum AdvOperation : int32_t {
+        kOpOpening = 2,
+        kOpClosing = 3,
+        kOpExpression = 5,
+        kOpPortraitSet = 6,
+        kOpPortraitHidden = 8,
+        kOpMessage = 10,
+        kOpMessageWait = 11,
+        kOpChoices = 12,
+    };
+    enum MessageStepState : int32_t { kStepReset = 0, kStepRun = 1, kStepLayout = 2, kStepFinished = 3 };
+
+    static constexpr int32_t kModeWaitAdvance = kOpChoices;
     static constexpr int kNamePlateCount = 10;
     static constexpr int kMaxChoices = 6;
     static constexpr int kMaxQuestionChoices = 4;
-    // A choice id that offers nothing.
     static constexpr int32_t kNoChoiceId = 38000011;
-    // Ids above the last message show this one instead.
     static constexpr int32_t kLastMessageId = 38000010;
     static constexpr int32_t kMissingMessageId = 28000001;
-    // The ordinary text mode; 64 and 0 change how a text is revealed and
-    // closed.
     static constexpr float kModePlain = 256.0f;
+    static constexpr uint32_t SE_MESSAGE_OPEN = 0x40061;
+    static constexpr uint32_t SE_DECIDE = 0x4005D;
+    static constexpr uint32_t kPadDecide = 0x800;
+    static constexpr uint32_t kPadCancel = 0x400;
+    static constexpr int kGlyphCapacity = 4096;
+    static constexpr const char16_t* kStoreNotReadyText = u"CMessageがセットアップされていません";
+    static constexpr const char16_t* kInvalidIdText = u"メッセージIDが無効です ";
 
-    // The offset and scale of a mood effect.
     struct EmotionOffset {
         float x = 0.0f;
         float y = 0.0f;
         float scale = 0.0f;
     };
 
-    CAdvScene() = default;
+    // One page of the message.
+    struct PageRecord {
+        int32_t count = 0;
+        std::u16string text;
+        std::vector<int32_t> lineStarts;
+        std::vector<int32_t> waitMarks;
+        std::vector<std::pair<float, float>> rubyRanges;
+        int32_t rightEmotion = 0;
+        int32_t leftEmotion = 0;
+    };
+
+    // Loads the scene.
+    CAdvScene();
     ~CAdvScene() override;
 
-    // Clears the choice-decided flag; in mode 12 it also marks that mode
-    // as advanced.
+    // Called on each close, both ways; the main game shows its HUD there.
+    static void SetCloseHook(void (*hook)());
+
+    // Clears the tapped flag; during a choice it also asks for the advance.
     void Advance()
     {
-        m_choiceDecided = 0;
-        if (m_mode == kModeWaitAdvance) {
-            m_modeAdvanced = 1;
-        }
+        m_tapped = 0;
+        if (m_lastOp == kOpChoices) m_advanceRequested = 1;
     }
 
-    // The answer for the rule layer from the choice window's cursor and
-    // option count: 2 options give cursor - 1, 3 or 4 the cursor, 5 or 6
-    // cursor + 1, any other count 0.
     int32_t GetChoiceResult() const { return ChoiceAnswer(m_choiceCount, m_choiceCursor); }
-    // The same rule for any count and cursor slot of the choice window: the
-    // 1-based number of the option in that slot.
+    // The 1-based option in that slot for the count: 2 options give
+    // slot - 1, 3 or 4 the slot, 5 or 6 slot + 1, any other count 0.
     static int32_t ChoiceAnswer(int32_t count, int32_t cursorSlot)
     {
         switch (count) {
@@ -74,29 +119,30 @@ public:
         }
     }
 
-    bool IsChoiceDecided() const { return m_choiceDecided != 0; }
-
-    // The choice window's decide handler.
+    // The tapped flag.
+    bool IsChoiceDecided() const { return m_tapped != 0; }
+    // The choice window's tap.
     void DecideChoice(int32_t cursor);
-    // The choice window's rows and cursor as it opens.
+    // The choice window's option count and cursor on each fill and move.
     void SetChoiceWindow(int32_t cursor, int32_t count);
+    // The last operation and whether its advance was asked for.
     void SetMode(int32_t mode);
-    int32_t GetMode() const { return m_mode; }
-    bool IsModeAdvanced() const { return m_modeAdvanced != 0; }
-    // Back to a fresh scene: no choice decided, no mode.
+    int32_t GetMode() const { return m_lastOp; }
+    bool IsModeAdvanced() const { return m_advanceRequested != 0; }
+    // The choice state back to none.
     void Reset();
 
-    // Opening and closing the conversation (the field pauses while open).
-    virtual void Open() {}
-    virtual void OpenAtOnce() {}
-    virtual void Close() {}
-    // Whether the scene has caught up with the last request (opened,
-    // closed, text read); the field scene waits for it.
-    virtual bool IsReady() const { return true; }
-    // Whether a text is on screen.
-    virtual bool IsTextShown() const { return false; }
-    // How the player answered a button prompt: one way (A) or the other
-    // (B); both clear until an answer comes.
+    virtual void Open();
+    virtual void OpenImmediate();
+    virtual void Close();
+    virtual void CloseImmediately();
+    // The done flag.
+    virtual bool IsReady() const { return m_done != 0; }
+    // A message running or waiting to be acknowledged.
+    virtual bool IsTextShown() const
+    {
+        return m_busy != 0 && (m_lastOp == kOpMessage || m_lastOp == kOpMessageWait);
+    }
     bool IsAnswerA() const { return m_answerA != 0; }
     bool IsAnswerB() const { return m_answerB != 0; }
     void SetAnswerFlags(bool a, bool b)
@@ -104,75 +150,210 @@ public:
         m_answerA = a ? 1 : 0;
         m_answerB = b ? 1 : 0;
     }
-    // One frame of the scene.
-    virtual void Update(float /*seconds*/) {}
-    // Something is shown or under way; the field menu waits.
-    virtual bool IsBusy() const { return false; }
-    // Decide was pressed in free play; the scene takes it on its frame.
-    void RequestAdvance() { m_advanceRequested = 1; }
+    void Update(float seconds) override;
+    // The busy flag.
+    virtual bool IsBusy() const { return m_busy != 0; }
+    bool IsOpen() const { return m_open != 0; }
+    bool IsDone() const { return m_done != 0; }
+    // The main game's decide in free play, taken on its frame.
+    void RequestAdvance() { m_mainAdvance = 1; }
     bool TakeAdvanceRequest()
     {
-        const bool was = m_advanceRequested != 0;
-        m_advanceRequested = 0;
+        const bool was = m_mainAdvance != 0;
+        m_mainAdvance = 0;
         return was;
     }
-    virtual void Draw(pel::CContext& /*context*/) {}
+    void Draw(pel::CContext& context) override;
+    void Load() override;
 
-    // Texts. The text the scene holds is what the rule layer's window
-    // mirrors.
-    virtual void ShowTextWithMode(std::u16string_view text, float mode);
-    // With the cancel flag set, cancel does not close the text.
-    virtual void ShowMessageScaled(int32_t messageId, float mode, bool cancelKeepsText);
+    // Texts: speed 256, 64 (fading in) or 0 (at once).
+    virtual void ShowMessageRaw(std::u16string_view text, float speed);
+    // With cancel locked, cancel neither hurries nor acknowledges the text.
+    virtual void ShowMessageScaled(int32_t messageId, float speed, bool cancelLocked);
+    // The message text as given.
     virtual std::u16string GetCurrentText() const { return m_text; }
-    // Forgets the text not yet shown.
+    // Its copy for the rule layer's byte texts.
+    const std::string& GetNarrowText() const { return m_narrow; }
+    // The map's freeze drops the text not yet shown.
     void ClearPendingText() { m_text.clear(); }
-    // Empty strings are no choice.
-    virtual void ShowQuestion(std::u16string_view /*question*/,
-                              const std::array<std::u16string, kMaxQuestionChoices>& /*choices*/)
-    {
-    }
-    virtual void ShowChoiceTexts(const std::array<std::u16string, kMaxChoices>& /*choices*/) {}
-    // kNoChoiceId is no choice.
-    virtual void ShowMessageWithChoices(int32_t /*questionId*/, const std::array<int32_t, kMaxChoices>& /*choices*/) {}
-    virtual void ShowChoiceIds(const std::array<int32_t, kMaxChoices>& /*choices*/) {}
-    // Row emptying of the choice window when the flag is set.
-    virtual void ResetChoices(bool /*flag*/) {}
+    virtual void ShowMessageWithChoiceTexts(std::u16string_view text,
+                                            const std::array<std::u16string, kMaxQuestionChoices>& choices);
+    virtual void ShowChoicesText(const std::array<std::u16string, kMaxChoices>& choices);
+    virtual void ShowMessageWithChoices(int32_t messageId, const std::array<int32_t, kMaxChoices>& choices);
+    virtual void ShowChoices(const std::array<int32_t, kMaxChoices>& choices);
+    virtual void SetChoiceAutoClose(bool flag);
+    bool IsChoiceOpen() const;
+    void ShowChoiceBase();
+    void ResetChoiceWindow();
 
-    // Speakers, sides 0 and 1.
-    virtual void ShowMessageText(std::u16string_view /*name*/, int32_t /*colour*/, int32_t /*side*/) {}
-    virtual void ClearSpeakerText(int32_t /*side*/) {}
-    virtual void SetPortrait(int32_t /*portrait*/, int32_t /*side*/) {}
-    virtual void HidePortrait(int32_t /*side*/) {}
-    virtual void SetActiveSide(int32_t /*side*/) {}
-    virtual void SetPortraitExpression(int32_t /*side*/, int32_t /*expression*/) {}
-    // Appear (true) or leave animation.
-    virtual void SetPortraitShown(bool /*appear*/, int32_t /*side*/) {}
-    virtual void ShowEmotion(int32_t /*emotion*/, const EmotionOffset& /*offset*/, int32_t /*side*/) {}
-    virtual void StopEmotion(int32_t /*side*/) {}
-    // -1 hides the picture.
-    virtual void SetPicture(int32_t /*picture*/) {}
-    // Plates outside 0..9 are ignored.
-    virtual void SetNamePlate(int32_t /*plate*/, std::u16string_view /*text*/) {}
+    // Sides: 0 right, 1 left; others are ignored. Colour sets 0..2.
+    virtual void SetSpeakerNameById(int32_t messageId, int32_t colourSet, int32_t side);
+    virtual void SetSpeakerNameText(std::u16string_view name, int32_t colourSet, int32_t side);
+    virtual void ClearSpeakerText(int32_t side);
+    virtual void BlankSpeakerText(int32_t side);
+    // Slots 0..9 of the markup's substitution strings.
+    virtual void SetSubstitution(int32_t slot, std::u16string_view text);
+    virtual void SetPortrait(int32_t portrait, int32_t side);
+    virtual void ClearPortraitPicture(int32_t side);
+    virtual void HidePortrait(int32_t side);
+    virtual void SetActiveSpeaker(int32_t side);
+    virtual void SetExpressionShown(bool shown, int32_t side);
+    virtual void SetPortraitExpression(int32_t side, int32_t expression);
+    virtual void ShowEmotion(int32_t emotion, const EmotionOffset& offset, int32_t side);
+    virtual void HideEmotion(int32_t side);
+    // -1 hides the item picture.
+    virtual void ShowItem(int32_t item);
 
-    // The mood icon over a character (icon types 0..15; `loop` and
-    // `silent` as flags), with no time-out, and its removal; nothing while
-    // there is no icon scene.
+    // The mood icon over a character with no time-out, and its removal;
+    // nothing while there is no icon scene.
     virtual void ShowMoodIcon(CCharaBase* chara, int32_t icon, int32_t loop, int32_t silent);
     virtual void HideCharaMoodIcon(CCharaBase* chara);
 
-    // A conversation is under way: the user's portraits are not swapped.
-    bool IsActive() const { return m_active; }
-    void SetActive(bool active) { m_active = active; }
+    // The option setters: a clear option enables the feature.
+    void SetRubyShown(int option);
+    void SetExpressionNodesEnabled(int option);
+    void SetPicturesEnabled(int option);
+
+    // The three labels once more without their clip (over a shop's models).
+    void DrawLabels(pel::CContext& context);
+
+    // The active flag: a conversation is under way.
+    bool IsActive() const { return m_active != 0; }
+    void SetActive(bool active) { m_active = active ? 1 : 0; }
+
+    // Read by tests and by the owners' draw passes.
+    AdvMenuModel* GetMenu() const { return m_menu.get(); }
+    CAdvUILabel* GetLabel(int index) const;
+    AdvPortrait* GetPortraitRecord(int side) const;
+    CSelectWindow* GetSelectWindow() const { return m_select.get(); }
+    pel::CUIManager* GetUiManager() const { return m_ui.get(); }
+    pel::CUICamera* GetCamera() const { return m_camera.get(); }
+    int32_t GetPortraitIndex(int side) const { return IsSide(side) ? m_portraitIndex[size_t(side)] : -1; }
+    int32_t GetActiveSpeaker() const { return m_activeSpeaker; }
+    int32_t GetStepState() const { return m_stepState; }
+    int32_t GetPageIndex() const { return m_pageIndex; }
+    const std::vector<std::unique_ptr<PageRecord>>& GetPages() const { return m_pages; }
+    bool IsWaitingAtMark() const { return m_waiting != 0; }
+    bool IsRubyShown() const { return m_rubyShown != 0; }
+    bool AreExpressionNodesEnabled() const { return m_expressionsEnabled != 0; }
+    bool ArePicturesEnabled() const { return m_picturesEnabled != 0; }
+    const Eigen::Vector3f& GetRestPosition() const { return m_restPosition; }
+
+    // The pipeline of a message, reachable for tests.
+    static void ReplaceControlTags(std::u16string& text);
+    static void ParseEmotionTags(PageRecord& page);
+
+protected:
+    // A scene without its parts, for stand-ins in tests.
+    struct StandIn {};
+    explicit CAdvScene(StandIn);
 
 private:
-    int32_t m_mode = 0;
-    uint8_t m_modeAdvanced = 0;
+    using LaneA = void (CAdvScene::*)(float);
+    using LaneB = bool (CAdvScene::*)(float);
+
+    static bool IsSide(int side) { return side == 0 || side == 1; }
+    void Begin(int32_t operation);
+    void Finish();
+    void EnterTalk();
+    void PrepareOpen();
+    void StepOpen(float step);
+    void StepClose(float step);
+    void ResetAtClose();
+    void ResetAfterClose();
+    void ApplySpeakerColours();
+    void ShowText(std::u16string_view text, int32_t colourSet, int32_t side);
+    bool StepNameLabel(float step);
+    void ApplyPortrait(int32_t index, int32_t side);
+    bool StepPortraitAppear(float step);
+    bool StepPortraitLeave(float step);
+    void SetupNameLabels();
+    void SetupMessageLabel();
+    void ReadOptions();
+
+    void StepMessage(float step);
+    void SplitPages();
+    void LayoutPages();
+    void StepTypewriter(float step);
+    void StepPageTurn(float step);
+    void StepWaitAck(float step);
+    void ApplyPageEmotions(const PageRecord& page);
+    void ClearPages();
+    void ShowPageText(const PageRecord& page);
+    void MessageToRest();
+    void StartChoice();
+    void StepChoice(float step);
+    void PutMessageNow(std::u16string text);
+    void Relayout(int label);
+    void SetMessageAlpha(float alpha);
+    void SetCursorShown(bool shown);
+    uint32_t Triggered() const;
+    uint32_t Released() const;
+    uint32_t Repeated() const;
+
+    LaneA m_laneA = nullptr;
+    LaneB m_laneB = nullptr;
+    LaneB m_laneC = nullptr;
+    std::vector<LaneA> m_steps;
+    std::vector<std::unique_ptr<PageRecord>> m_pages;
+    int32_t m_lastOp = 0;
+    uint8_t m_open = 0;
+    uint8_t m_active = 0;
+    uint8_t m_busy = 0;
+    uint8_t m_done = 0;
+    std::unique_ptr<AdvMenuModel> m_menu;
+    std::array<std::unique_ptr<CAdvUILabel>, 3> m_labels;
+    std::array<std::unique_ptr<AdvPortrait>, 2> m_portraits;
+    std::unique_ptr<pel::CUIManager> m_ui;
+    std::unique_ptr<CSelectWindow> m_select;
+    std::array<int32_t, 2> m_portraitIndex{};
+    pel::Color4f m_messageColour;
+    std::array<pel::Color4f, 3> m_nameText;
+    std::array<pel::Color4f, 3> m_nameOutline;
+    // Outline 0 and 1, then the four gradient colours.
+    std::array<std::array<pel::Color4f, 6>, 2> m_sideColours{};
+    Eigen::Vector3f m_restPosition = Eigen::Vector3f::Zero();
+    std::array<uint8_t, 2> m_appearRequest{};
+    std::array<uint8_t, 2> m_leaveRequest{};
+    int32_t m_activeSpeaker = 0;
+    int32_t m_stepState = kStepReset;
+    int32_t m_revealed = 0;
+    int32_t m_lineIndex = 0;
+    int32_t m_waitIndex = 0;
+    int32_t m_pageIndex = 0;
+    int32_t m_stepIndex = 0;
+    int32_t m_rubyIndex = 0;
+    int32_t m_closeDelay = 0;
+    float m_glyphsPerFrame = 1.0f;
+    float m_fadeFrames = 1.0f;
+    float m_fadeStep = 1.0f;
+    uint8_t m_instant = 0;
+    uint8_t m_advanceRequested = 0;
+    uint8_t m_waiting = 0;
+    uint8_t m_skipFirstChoiceFrame = 0;
+    uint8_t m_closeWait = 0;
+    uint8_t m_cancelLocked = 0;
+    uint8_t m_fastForward = 0;
+    uint8_t m_skipLatch = 0;
+    uint8_t m_lineSound = 1;
+    uint8_t m_talkWasOn = 0;
+    std::u16string m_text;
+    // The text with its control tags replaced, split into the pages.
+    std::u16string m_work;
+    std::string m_narrow;
+    int32_t m_plateSide = 0;
+    pel::CControllerOld* m_input = nullptr;
+    std::unique_ptr<pel::CUICamera> m_camera;
+    uint8_t m_rubyShown = 0;
+    uint8_t m_expressionsEnabled = 1;
+    uint8_t m_picturesEnabled = 1;
+    uint8_t m_tapped = 0;
+    std::array<pel::Color4f, 3> m_labelColours{};
+
     int32_t m_choiceCursor = 0;
     int32_t m_choiceCount = 0;
-    uint8_t m_choiceDecided = 0;
     uint8_t m_answerA = 0;
     uint8_t m_answerB = 0;
-    std::u16string m_text;
-    uint8_t m_advanceRequested = 0;
-    bool m_active = false;
+    uint8_t m_mainAdvance = 0;
+    bool m_links = false;
 };

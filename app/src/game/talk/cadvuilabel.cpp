@@ -10,6 +10,7 @@
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
 #include "render/model/cmodel.h"
+#include "sys/string/widename.h"
 #include "ui/gamestateview.h"
 
 namespace {
@@ -605,6 +606,29 @@ void CAdvUILabel::GetTextEndMatrix(Eigen::Matrix4f& out) const
 void CAdvUILabel::SetHitNode(int nodeIndex)
 {
     m_hitNode = (m_model && nodeIndex >= 0) ? m_model->GetNode(std::size_t(nodeIndex)) : nullptr;
+}
+
+void CAdvUILabel::SetAnchorNode(pel::geom::Transform* node)
+{
+    m_anchorNode = node;
+    if (m_fontNode != nullptr) {
+        if (node != nullptr) {
+            pel::geom::AddChildNode(node, m_fontNode);
+        } else if (pel::geom::Transform* parent = m_fontNode->GetParent()) {
+            pel::geom::RemoveChildNode(parent, m_fontNode);
+        }
+    }
+    MarkDirtyLabel();
+}
+
+void FilterFontText(CAdvBitmapFont* font, std::u16string_view text, std::u16string& out, int maxLength)
+{
+    const int limit = std::max(maxLength, 0);
+    if (font != nullptr && font->Params().Usable()) {
+        font->CollectDrawable(text, out, limit);
+        return;
+    }
+    out.assign(text.substr(0, pel::FittedNameLength(text, static_cast<std::size_t>(limit))));
 }
 
 void CAdvUILabel::SetSubstitution(int index, std::u16string text)

@@ -24,6 +24,12 @@ struct MarkupRange {
     int last = 0;
 };
 
+// `text` reduced to what `font` can draw (the characters with a glyph,
+// without line breaks and markup heads) and to `maxLength` units. Without
+// a font, or with one whose glyph table did not load, it is only cut to
+// the length, at its first 0 and never through a surrogate pair.
+void FilterFontText(CAdvBitmapFont* font, std::u16string_view text, std::u16string& out, int maxLength);
+
 // The text control of every screen: the engine label on the game font,
 // sized and placed from the marker nodes under its layout item, with the
 // state the message markup needs (substitutions, markup switch, ruby).
@@ -71,6 +77,8 @@ public:
     void GetTextEndMatrix(Eigen::Matrix4f& out) const;
     // Hit tests use the model's node of that index (null: the font node).
     void SetHitNode(int nodeIndex);
+    // The node the font node hangs under; the font node moves there.
+    void SetAnchorNode(pel::geom::Transform* node);
 
     // Indices outside 0..9 are ignored (an empty text read).
     void SetSubstitution(int index, std::u16string text);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace pel::platform {
 
@@ -56,6 +57,13 @@ public:
     // coordinates); called on the window thread.
     virtual void SetTextInputRect(int x, int y) = 0;
 };
+
+// The text a key types on the US layout, by DirectInput code: the
+// digits, letters and punctuation of codes 0x02-0x35, without and with
+// Shift. Empty for a key that types nothing (Backspace, Tab, Enter, the
+// modifiers) and for every other code.
+std::u16string_view KeyCharUnshifted(int code);
+std::u16string_view KeyCharShifted(int code);
 
 // The back end in use; null until one is installed (then nothing is
 // connected and no key is down). Not owned.

@@ -148,6 +148,9 @@ public:
     // Frame over last frame of the first active track; 0 without one or for
     // a last frame of 0.
     float GetMotionProgress() const;
+    // The last frame of animation `index`, which a track of it stops at;
+    // 0 outside the list.
+    float GetMotionLastFrame(int32_t index) const;
     // The newest track's, active or not; -1 without tracks.
     int32_t GetMotionIndex() const;
     MotionTrack* GetLastMotionTrack();

@@ -115,6 +115,12 @@ float CAppModel::GetMotionProgress() const
     return last != 0.0f ? t->frame / last : 0.0f;
 }
 
+float CAppModel::GetMotionLastFrame(int32_t index) const
+{
+    const pel::CAnimation* anim = AnimationOf(*this, index);
+    return anim ? pel::FrameRangeOf(*anim).last : 0.0f;
+}
+
 int32_t CAppModel::GetMotionIndex() const { return motionTracks.empty() ? -1 : motionTracks.back().animIndex; }
 
 MotionTrack* CAppModel::GetLastMotionTrack() { return motionTracks.empty() ? nullptr : &motionTracks.back(); }

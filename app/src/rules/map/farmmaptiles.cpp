@@ -547,7 +547,8 @@ bool FarmMainMapManager_Implement::HitAll(int32_t mapId, int32_t toolLevel, bool
     // Copied: each hit may take the object off the list.
     const std::vector<ForageEntry> objects = m_data->forage.areaLists[static_cast<std::size_t>(mapId)];
     for (const ForageEntry& entry : objects) {
-        const WorldPos at = MapToWorldPosCur(entry.x, entry.y);
+        const WorldPos pos = MapToWorldPosCur(entry.x, entry.y);
+        const Eigen::Vector3f at(pos.x, pos.y, pos.z);
         any |= hammer ? player->StrikeRockCell(mapId, at, toolLevel) : player->ChopWoodCell(mapId, at, toolLevel);
     }
     return any;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainherogauge.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
@@ -331,7 +333,7 @@ void LiveCharaServices::RefreshItemStrip() { RefreshHudItems(); }
 
 bool LiveCharaServices::IsEquipPanelReady() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel == nullptr || panel->IsReady();
 }
 
@@ -478,30 +480,28 @@ bool LiveCharaServices::GetFieldCameraPosition(float& x, float& y, float& z) con
 
 bool LiveCharaServices::IsEquipPanelShown() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel != nullptr && panel->IsShown();
 }
 
 int32_t LiveCharaServices::GetEquipPanelTouchRequest() const
 {
-    const CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    const CMainEquipPanel* panel = GetHudEquipPanel();
     return panel != nullptr ? panel->touchRequest : 0;
 }
 
 void LiveCharaServices::PlayEquipPanelSlide(bool left)
 {
-    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
+    CMainEquipPanel* panel = GetHudEquipPanel();
     if (panel == nullptr) return;
-    if (left) panel->PlaySlideLeft();
-    else panel->PlaySlideRight();
+    if (left) panel->SlideLeft();
+    else panel->SlideRight();
 }
 
 void LiveCharaServices::ClearRuckCellSelection()
 {
-    CMainEquipPanel* panel = CMainEquipPanel::GetInstance();
-    if (panel == nullptr) return;
-    panel->SetRuckCellSelected(false);
-    panel->SetRuckCellHighlightPart(0);
+    // The HUD's rucksack cell belongs to its item strip, which has none
+    // to clear yet.
 }
 
 int32_t LiveCharaServices::CountKeptSpecialFinds(int32_t mine) const
@@ -578,6 +578,142 @@ bool LiveCharaServices::GetPlayerStamina(int32_t& stamina) const
     if (player == nullptr) return false;
     stamina = player->GetStamina();
     return true;
+}
+
+int32_t LiveCharaServices::CutGrassAt(int32_t mapId, float x, float z)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->CutGrassAt({mapId, x, z}) : 0;
+}
+
+int32_t LiveCharaServices::ChopWoodAt(int32_t mapId, float x, float z, int32_t level)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->ChopWoodAt({mapId, x, z}, level) : 0;
+}
+
+int32_t LiveCharaServices::StrikeRockAt(int32_t mapId, float x, float z, int32_t level)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->StrikeRockAt({mapId, x, z}, level) : 0;
+}
+
+bool LiveCharaServices::DigMineAt(int32_t mapId, float px, float pz, int32_t& find)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->DigMineAt({mapId, px, pz}, find);
+}
+
+bool LiveCharaServices::StrikeMineAt(int32_t mapId, float px, float pz, int32_t& find)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->StrikeMineAt({mapId, px, pz}, find);
+}
+
+bool LiveCharaServices::ChopAllWood(int32_t mapId, int32_t level)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->ChopAllWood(mapId, level);
+}
+
+bool LiveCharaServices::StrikeAllRocks(int32_t mapId, int32_t level)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->StrikeAllRocks(mapId, level);
+}
+
+bool LiveCharaServices::GetCellTile(int32_t mapId, float x, float z, CellTile& out) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({mapId, x, z});
+    if (!hit.found || hit.tile == nullptr) return false;
+    out.soil = hit.tile->soil;
+    out.stage = hit.tile->stage;
+    out.kind = hit.tile->kind;
+    return true;
+}
+
+int32_t LiveCharaServices::GetDisplaySeason() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->calendar.GetDisplaySeason() : 0;
+}
+
+void LiveCharaServices::SpawnPopItem(int32_t item, float x, float y, float z)
+{
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnPopItem(item, -1, WorldPos{x, y, z});
+}
+
+void LiveCharaServices::HitSwingTarget(int32_t kind, float x, float y, float z, float yaw)
+{
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->HitSwingTarget(kind, WorldPos{x, y, z}, yaw);
+}
+
+void LiveCharaServices::AddTool(int32_t tool, int32_t count)
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.AddTool(tool, count);
+}
+
+void LiveCharaServices::UpdateEquipCarousel()
+{
+    if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->UpdateCarousel();
+}
+
+int32_t LiveCharaServices::TillAt(int32_t mapId, float x, float z)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->TillAt({mapId, x, z}) : 0;
+}
+
+void LiveCharaServices::SpawnQueuedMoles()
+{
+    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->SpawnQueuedMoles();
+}
+
+void LiveCharaServices::AddToolExperience(int32_t tool, int32_t amount)
+{
+    PlayerRecord* player = LivePlayer();
+    const int32_t index = PlayerRecord::GetToolSkillIndex(tool);
+    if (player == nullptr || index < 0 || index >= kFamilyNone) return;
+    player->GetToolSkill(index).AddExperience(amount);
+}
+
+bool LiveCharaServices::GetFarmFindFlag() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data == nullptr || data->farm.GetFlag() != 0;
+}
+
+void LiveCharaServices::SetFarmFindFlag()
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->farm.SetFlag();
+}
+
+void LiveCharaServices::AddStaminaStep()
+{
+    if (PlayerRecord* player = LivePlayer()) player->AddStaminaStep();
+}
+
+void LiveCharaServices::ResetHeroGaugeAppear()
+{
+    ResetHeroGauge();
+}
+
+bool LiveCharaServices::WaterAt(int32_t mapId, float x, float z)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->WaterAt({mapId, x, z});
+}
+
+void LiveCharaServices::UseCanWater(int32_t amount, int32_t tool)
+{
+    if (PlayerRecord* player = LivePlayer()) player->UseCanWater(amount, tool);
+}
+
+void LiveCharaServices::FillCan(int32_t tool)
+{
+    if (PlayerRecord* player = LivePlayer()) player->FillCan(tool);
 }
 
 } // namespace FARMMAIN::MAP

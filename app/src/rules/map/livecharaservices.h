@@ -85,6 +85,30 @@ public:
     void PushMapObject(int32_t index, int32_t direction, int32_t frames) override;
     int32_t GetTodayWeather() const override;
     bool GetPlayerStamina(int32_t& stamina) const override;
+
+    int32_t CutGrassAt(int32_t mapId, float x, float z) override;
+    int32_t ChopWoodAt(int32_t mapId, float x, float z, int32_t level) override;
+    int32_t StrikeRockAt(int32_t mapId, float x, float z, int32_t level) override;
+    bool DigMineAt(int32_t mapId, float px, float pz, int32_t& find) override;
+    bool StrikeMineAt(int32_t mapId, float px, float pz, int32_t& find) override;
+    bool ChopAllWood(int32_t mapId, int32_t level) override;
+    bool StrikeAllRocks(int32_t mapId, int32_t level) override;
+    bool GetCellTile(int32_t mapId, float x, float z, CellTile& out) const override;
+    int32_t GetDisplaySeason() const override;
+    void SpawnPopItem(int32_t item, float x, float y, float z) override;
+    void HitSwingTarget(int32_t kind, float x, float y, float z, float yaw) override;
+    void AddTool(int32_t tool, int32_t count) override;
+    void UpdateEquipCarousel() override;
+    int32_t TillAt(int32_t mapId, float x, float z) override;
+    void SpawnQueuedMoles() override;
+    void AddToolExperience(int32_t tool, int32_t amount) override;
+    bool GetFarmFindFlag() const override;
+    void SetFarmFindFlag() override;
+    void AddStaminaStep() override;
+    void ResetHeroGaugeAppear() override;
+    bool WaterAt(int32_t mapId, float x, float z) override;
+    void UseCanWater(int32_t amount, int32_t tool) override;
+    void FillCan(int32_t tool) override;
 };
 
 } // namespace FARMMAIN::MAP

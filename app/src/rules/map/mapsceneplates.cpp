@@ -21,7 +21,7 @@ constexpr std::size_t kNumberPlateUnits = 64;
 void MapScene::SetNamePlate(int32_t plate, std::u16string_view text)
 {
     if (CAdvScene* adv = CAdvScene::GetInstance()) {
-        adv->SetNamePlate(plate, text);
+        adv->SetSubstitution(plate, text);
     }
 }
 
@@ -45,7 +45,7 @@ void MapScene::SetVillagerPortraitSide(int32_t villager, int32_t side)
         adv->SetPortraitExpression(side, static_cast<int32_t>(level));
     }
     if (adv != nullptr) {
-        adv->SetPortraitShown(true, side);
+        adv->SetExpressionShown(true, side);
     }
 }
 

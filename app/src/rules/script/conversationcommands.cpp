@@ -82,7 +82,7 @@ int32_t OpenConversation(cPlayerFarm& p)
     scene->OpenMessageWindow();
     if (CAdvScene* adv = Adv()) {
         if (AtOnce) {
-            adv->OpenAtOnce();
+            adv->OpenImmediate();
         } else {
             adv->Open();
         }
@@ -125,7 +125,7 @@ int32_t PrintScriptText(cPlayerFarm& p)
     if (MAP::MapScene* scene = p.GetMapScene()) {
         const std::u16string text = ScriptText(p, index);
         if (CAdvScene* adv = Adv()) {
-            adv->ShowTextWithMode(text, CAdvScene::kModePlain);
+            adv->ShowMessageRaw(text, CAdvScene::kModePlain);
         }
         scene->PrintMessage(text.c_str(), Speed);
     }
@@ -191,7 +191,7 @@ int32_t AskScriptQuestion(cPlayerFarm& p)
         const std::u16string text = ScriptText(p, question);
         scene->AskTwoChoices(text, choices);
         if (CAdvScene* adv = Adv()) {
-            adv->ShowQuestion(text, choices);
+            adv->ShowMessageWithChoiceTexts(text, choices);
         }
     }
     return 1;
@@ -211,7 +211,7 @@ int32_t OfferScriptChoices(cPlayerFarm& p)
         }
         scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
-            adv->ShowChoiceTexts(choices);
+            adv->ShowChoicesText(choices);
         }
     }
     return 1;
@@ -257,7 +257,7 @@ int32_t OfferMessageChoices(cPlayerFarm& p)
         }
         scene->AskChoices(choices);
         if (CAdvScene* adv = Adv()) {
-            adv->ShowChoiceIds(ids);
+            adv->ShowChoices(ids);
         }
     }
     return 1;
@@ -286,7 +286,7 @@ int32_t NameVillager(cPlayerFarm& p)
     scene->SetSpeakerName(name);
     if (CAdvScene* adv = Adv()) {
         // The villager's kind colours the name: female, male, dwarf.
-        adv->ShowMessageText(name, villagers.GetProfileValue(villager), side);
+        adv->SetSpeakerNameText(name, villagers.GetProfileValue(villager), side);
         adv->Update(0.0f);
     }
     return 0;
@@ -297,7 +297,7 @@ void ShowName(cPlayerFarm& p, const std::u16string& name, int32_t colour)
     if (MAP::MapScene* scene = p.GetMapScene()) {
         scene->SetSpeakerName(name);
         if (CAdvScene* adv = Adv()) {
-            adv->ShowMessageText(name, colour, 0);
+            adv->SetSpeakerNameText(name, colour, 0);
         }
     }
 }
@@ -383,7 +383,7 @@ int32_t SetActiveSide(cPlayerFarm& p)
     const int32_t side = p.PopArg();
     if (p.GetMapScene() != nullptr) {
         if (CAdvScene* adv = Adv()) {
-            adv->SetActiveSide(side);
+            adv->SetActiveSpeaker(side);
         }
     }
     return 0;
@@ -407,7 +407,7 @@ int32_t HidePortrait(cPlayerFarm& p)
     if (MAP::MapScene* scene = p.GetMapScene()) {
         scene->HidePortrait();
         if (CAdvScene* adv = Adv()) {
-            adv->SetPortraitShown(false, side);
+            adv->SetExpressionShown(false, side);
         }
     }
     return 0;
@@ -448,7 +448,7 @@ int32_t StopEmotion(cPlayerFarm& p)
     const int32_t side = PopSide<WithSide>(p);
     if (p.GetMapScene() != nullptr) {
         if (CAdvScene* adv = Adv()) {
-            adv->StopEmotion(side);
+            adv->HideEmotion(side);
         }
     }
     return 0;
@@ -458,7 +458,7 @@ int32_t SetPicture(cPlayerFarm& p)
 {
     const int32_t picture = p.PopArg();
     if (CAdvScene* adv = Adv()) {
-        adv->SetPicture(picture);
+        adv->ShowItem(picture);
     }
     return 0;
 }
@@ -467,7 +467,7 @@ int32_t ResetChoices(cPlayerFarm& p)
 {
     const int32_t flag = p.PopArg();
     if (CAdvScene* adv = Adv()) {
-        adv->ResetChoices(flag > 0);
+        adv->SetChoiceAutoClose(flag > 0);
     }
     return 0;
 }

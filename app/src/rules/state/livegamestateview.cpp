@@ -94,6 +94,28 @@ StockSlot LiveGameStateView::GetToolSlot(int32_t index) const
     return {slot.GetId(), slot.GetCount(), -1};
 }
 
+int32_t LiveGameStateView::FindToolSlotByMark(int32_t mark) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.FindToolSlotByMark(mark) : -1;
+}
+
+bool LiveGameStateView::IsToolStackable(int32_t tool) const { return ToolId::IsStackable(tool); }
+
+int32_t LiveGameStateView::GetToolGaugeCapacity(int32_t tool) const { return PlayerRecord::GetCanCapacity(tool); }
+
+uint16_t LiveGameStateView::GetPlayerConditionA() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetCanWater() : 0;
+}
+
+uint16_t LiveGameStateView::GetPlayerConditionB() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetSpecialCanWater() : 0;
+}
+
 void LiveGameStateView::TakeToolCount(int32_t index, int32_t n)
 {
     if (FarmMainData* data = GetLiveFarmMainData()) data->player.rucksack.TakeToolCount(index, n);
@@ -307,6 +329,15 @@ std::u16string LiveGameStateView::GetChildName() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->villagers.GetName(kChildId) : std::u16string();
+}
+
+bool LiveGameStateView::GetChildForm(int32_t& form) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    if (child == nullptr) return false;
+    form = child->GetVariant();
+    return true;
 }
 
 std::u16string LiveGameStateView::GetFarmStoredName() const

@@ -23,6 +23,11 @@ public:
 
     int32_t GetToolSlotCount() const override;
     StockSlot GetToolSlot(int32_t index) const override;
+    int32_t FindToolSlotByMark(int32_t mark) const override;
+    bool IsToolStackable(int32_t tool) const override;
+    int32_t GetToolGaugeCapacity(int32_t tool) const override;
+    uint16_t GetPlayerConditionA() const override;
+    uint16_t GetPlayerConditionB() const override;
     void TakeToolCount(int32_t index, int32_t n) override;
     int32_t CountToolBoxTool(int32_t tool) const override;
 
@@ -69,6 +74,7 @@ public:
     bool GetPlayerAltNameRuby() const override;
     int32_t GetPlayerGender() const override;
     std::u16string GetChildName() const override;
+    bool GetChildForm(int32_t& form) const override;
     std::u16string GetFarmStoredName() const override;
     std::u16string GetPendingAnimalName() const override;
 };

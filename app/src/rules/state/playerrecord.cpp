@@ -39,38 +39,6 @@ constexpr StepMilestone kStepMilestones[] = {
 
 } // namespace
 
-void WideName::Set(std::u16string_view value)
-{
-    const std::size_t length = FittedNameLength(value, kMaxLength);
-    text.fill(0);
-    for (std::size_t i = 0; i < length; ++i) {
-        text[i] = value[i];
-    }
-    WidenCopyBlock(*this);
-}
-
-uint32_t* WidenCopyBlock(WideName& name)
-{
-    for (std::size_t i = 0; i < name.text.size(); ++i) {
-        name.wide[i] = name.text[i];
-    }
-    return name.wide.data() + name.wide.size();
-}
-
-std::u16string WideName::Get()
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(wide[i]);
-    }
-    // The last unit stays the terminator whatever the widened copy held.
-    text[kMaxLength] = 0;
-    std::size_t length = 0;
-    while (text[length] != 0) {
-        ++length;
-    }
-    return std::u16string(text.data(), length);
-}
-
 void ToolSkill::SetExperience(int32_t value) { experience = std::clamp(value, 0, kMaxExperience); }
 
 void ToolSkill::AddExperience(int32_t delta)

@@ -8,6 +8,7 @@
 #include "rules/state/calendar.h"
 #include "rules/state/noneids.h"
 #include "rules/state/rucksack.h"
+#include "sys/string/widename.h"
 
 namespace FARMMAIN {
 
@@ -23,25 +24,9 @@ struct MapLocation {
 constexpr int32_t kFirstMineMap = 61;
 constexpr int32_t kSecondMineMap = 317;
 
-// A name of at most 64 UTF-16 units and a terminating 0, then the same 65
-// units widened to 32 bits. The text layer edits the widened copy, so a
-// read narrows it back first.
-struct WideName {
-    static constexpr std::size_t kMaxLength = 64;
-
-    std::array<char16_t, kMaxLength + 1> text{};
-    std::array<uint32_t, kMaxLength + 1> wide{};
-
-    // Keeps the text up to its first 0, at most 64 units; a surrogate pair
-    // that does not fit is dropped whole.
-    void Set(std::u16string_view name);
-    // Narrows the widened copy into the text, then returns the text.
-    std::u16string Get();
-};
-
-// Rebuilds the widened copy from the text, all 65 units (those after the
-// terminator too); returns the end of the widened copy.
-uint32_t* WidenCopyBlock(WideName& name);
+// The names of the record are the system layer's wide names.
+using pel::WideName;
+using pel::WidenCopyBlock;
 
 // Proficiency of one tool family.
 struct ToolSkill {

@@ -2,21 +2,6 @@
 
 namespace FARMMAIN {
 
-std::size_t FittedNameLength(std::u16string_view name, std::size_t maxLength)
-{
-    std::size_t length = 0;
-    while (length < name.size() && length < maxLength && name[length] != 0) {
-        ++length;
-    }
-    if (length > 0 && length == maxLength && length < name.size() && name[length] != 0) {
-        const char16_t last = name[length - 1];
-        if (last >= 0xD800 && last <= 0xDBFF) {
-            --length;
-        }
-    }
-    return length;
-}
-
 void StoredName::Set(std::u16string_view name)
 {
     const std::size_t length = FittedNameLength(name, kMaxLength);

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "sys/string/widename.h"
+
 namespace FARMMAIN {
 
-// How many units of `name` a buffer of `maxLength` keeps: up to the first
-// 0, and a surrogate pair that does not fit is dropped whole.
-std::size_t FittedNameLength(std::u16string_view name, std::size_t maxLength);
+using pel::FittedNameLength;
 
 // A name given during play: at most 15 UTF-16 units and a terminating 0,
 // then the same first 15 units widened to 32 bits. Constructed empty.

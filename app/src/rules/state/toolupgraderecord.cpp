@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "rules/state/rucksack.h"
 
 namespace FARMMAIN {
@@ -18,7 +19,7 @@ void ReplaceEquipped(Rucksack& rucksack, int32_t tool)
     if (slot != Rucksack::kNotEquipped) {
         rucksack.SetToolMark(slot, 0);
     }
-    if (CMainEquipPanel* panel = CMainEquipPanel::GetInstance()) {
+    if (CMainEquipPanel* panel = GetHudEquipPanel()) {
         panel->Refresh();
     }
 }
@@ -111,7 +112,7 @@ int32_t ToolUpgradeRecord::StepByScriptB(int32_t tool, Rucksack& rucksack)
         count[at] = 0;
     }
     rucksack.EquipAfterUpgradableTool();
-    if (CMainEquipPanel* panel = CMainEquipPanel::GetInstance()) {
+    if (CMainEquipPanel* panel = GetHudEquipPanel()) {
         panel->UpdateCarousel();
     }
     return 0;

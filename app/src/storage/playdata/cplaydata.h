@@ -10,8 +10,8 @@
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/csystemsavemodel.h"
-#include "rules/state/playerrecord.h"
 #include "sys/config/cconfigmng.h"
+#include "sys/string/widename.h"
 #include "sys/thread/cwinthreadsync.h"
 
 // The player being created or played; not saved by any model.
@@ -25,8 +25,8 @@ struct PlayerProfile {
     int32_t language = 0;
     int32_t unused = 0;
     int32_t currentSlot = 0;
-    FARMMAIN::WideName playerName;
-    FARMMAIN::WideName farmName;
+    pel::WideName playerName;
+    pel::WideName farmName;
     Birthday birthday;
     std::array<int32_t, 3> making{}; // character making; [1] is the body type
     uint8_t newGame = 0;

@@ -768,15 +768,15 @@ uint32_t CApplication::GetMouseKeys() const
     return m_mouseKeys;
 }
 
-void CApplication::PasteClipboardText()
+bool CApplication::PasteClipboardText()
 {
     std::string utf8;
     if (!m_window || !m_window->GetClipboardText(utf8)) {
-        return;
+        return false;
     }
     std::u16string text = MultiByteToWide(utf8);
     if (text.empty()) {
-        return;
+        return false;
     }
     std::size_t n = std::min(text.size(), kTextBufferUnits - 1);
     // A cut through a surrogate pair would leave half a character.
@@ -785,6 +785,7 @@ void CApplication::PasteClipboardText()
     }
     std::copy_n(text.begin(), n, m_text.begin());
     m_text[n] = 0;
+    return true;
 }
 
 void CApplication::UpdateImeMode()

@@ -158,7 +158,9 @@ public:
     void GetMovePosition(int32_t& x, int32_t& y) const;
     uint32_t GetMouseKeys() const;
 
-    void PasteClipboardText();
+    // True when the clipboard gave text, now in the text buffer; false
+    // leaves the buffer as it was.
+    bool PasteClipboardText();
     const char16_t* GetTextBuffer() const { return m_text.data(); }
     void UpdateImeMode();
     int GetImeMode() const { return m_imeMode.load(); }

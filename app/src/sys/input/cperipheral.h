@@ -27,9 +27,15 @@ public:
     CControllerOld* GetPadState(int index) { return (index == 0 || index == 1) ? &m_pads[index] : nullptr; }
     int32_t* GetSlotTable() { return m_slots; }
 
+    // A hold on the player's idle time: while it is not 0 the idle timer
+    // starts again. No input source sets it; it stays 0.
+    int32_t GetInputHold() const { return m_inputHold; }
+    void SetInputHold(int32_t value) { m_inputHold = value; }
+
 private:
     CControllerOld m_pads[2];
     int32_t m_slots[2] = {-1, -1};
+    int32_t m_inputHold = 0;
 };
 
 // Where the game buttons' bindings come from (the play data's options):

@@ -57,6 +57,15 @@ void CTextInput::FinishEntry()
     if (m_entryState == 2) m_entryState = 3;
 }
 
+void CTextInput::Cancel()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_lock);
+    m_result.clear();
+    m_resultWide.clear();
+    m_composing = false;
+    m_resultState = 2;
+}
+
 int CTextInput::GetResultState()
 {
     std::lock_guard<std::recursive_mutex> lock(g_lock);

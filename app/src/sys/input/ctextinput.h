@@ -33,6 +33,9 @@ public:
     void SetInitialText(const std::u16string& text);
     void SetResultText(const std::u16string& text);
     void FinishEntry();
+    // Ends the entry without a result, as a dismissed input window does:
+    // the state reads 2 (cancelled), the result is empty.
+    void Cancel();
     void SetMaxLength(int length) { m_maxLength = length; }
     int GetMaxLength() const { return m_maxLength; }
     int GetEntryState() const { return m_entryState; }

@@ -23,6 +23,7 @@
 #include "game/field/maingame/commoneffects.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
+#include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
@@ -102,9 +103,17 @@ public:
         mineVisible = visible;
     }
     void RefreshItems() override { ++itemRefreshes; }
+    CMainEquipPanel* GetEquipPanel() override { return carousel; }
     int32_t mineFloor = -1;
     bool mineVisible = true;
     int itemRefreshes = 0;
+    CMainEquipPanel* carousel = nullptr;
+};
+
+class CountingCarousel : public CMainEquipPanel {
+public:
+    void UpdateCarousel() override { ++carousels; }
+    int carousels = 0;
 };
 
 class RecordingEnvironment : public CEnvironmentMng {
@@ -393,6 +402,16 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     EXPECT_FALSE(hud->mineVisible);
     Frames(2);
     EXPECT_EQ(mark->updates, 2);
+}
+
+TEST_F(MainGameTest, SetupRefillsTheCarouselOfTheHud)
+{
+    CountingCarousel carousel;
+    auto* hud = new RecordingHud();
+    hud->carousel = &carousel;
+    Start(true);
+    EXPECT_EQ(carousel.carousels, 1);
+    game.reset();
 }
 
 TEST_F(MainGameTest, EnvironmentFollowsTheMapAndTheWeather)

@@ -32,12 +32,12 @@ protected:
 
 class FakeStriker : public CPlayer {
 public:
-    bool StrikeRockCell(int32_t map, const WorldPos&, int32_t level) override
+    bool StrikeRockCell(int32_t map, const Eigen::Vector3f&, int32_t level) override
     {
         struck.push_back(map * 100 + level);
         return true;
     }
-    bool ChopWoodCell(int32_t map, const WorldPos&, int32_t level) override
+    bool ChopWoodCell(int32_t map, const Eigen::Vector3f&, int32_t level) override
     {
         struck.push_back(-(map * 100 + level));
         return false;

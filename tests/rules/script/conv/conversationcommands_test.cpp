@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "game/talk/cadvscene.h"
+#include "game/talk/cmessage.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/runtime/numbertext.h"
 #include "rules/state/itemtable.h"
@@ -349,6 +351,66 @@ TEST_F(ConvTest, PlatesOfAnimalsAndItems)
     adv->journal.clear();
     RunOnce("push 1\ncall 323\nend");
     EXPECT_TRUE(adv->journal.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A message store that is always ready.
+class ReadyTexts : public CMessage {
+public:
+    bool IsReady() override { return true; }
+    std::u16string GetText(uint32_t id) override
+    {
+        const auto it = texts.find(id);
+        return it != texts.end() ? it->second : u"...?";
+    }
+    std::map<uint32_t, std::u16string> texts;
+};
+
+// The same commands against the real scene (here without its layout): it
+// opens, holds the message the window prints, waits for the player and
+// runs the choice the window answers from.
+TEST_F(ConvTest, TheCommandsDriveTheRealScene)
+{
+    Press(0);
+    ReadyTexts store;
+    store.texts = {{1000005, u"Stored"}, {1000006, u"Yes"}, {1000007, u"No"}};
+    adv.reset();
+    CAdvScene real;
+    ASSERT_EQ(CAdvScene::GetInstance(), &real);
+
+    EXPECT_EQ(RunOnce("call 475\npush 7\nend"), 0);
+    EXPECT_TRUE(real.IsOpen());
+    EXPECT_TRUE(real.IsActive());
+    EXPECT_TRUE(real.IsReady());
+
+    scene->prints.clear();
+    Start("push 1000005\ncall 40\nend");
+    Frames(2);
+    EXPECT_EQ(scene->prints, std::vector<std::u16string>{u"Stored"});
+    EXPECT_EQ(real.GetCurrentText(), u"Stored");
+    EXPECT_EQ(real.GetNarrowText(), "Stored");
+    EXPECT_TRUE(real.IsTextShown());
+    for (int n = 0; n < 5; ++n) real.Update(1.0f / 60.0f);
+    EXPECT_FALSE(real.IsReady()) << "the player acknowledges";
+    Press(0x800);
+    real.Update(1.0f / 60.0f);
+    Press(0);
+    EXPECT_TRUE(real.IsReady());
+
+    Start("push 1000005\npush 1000006\npush 1000007\ncall 51\nend");
+    Frames(3);
+    EXPECT_EQ(real.GetMode(), CAdvScene::kOpChoices);
+    EXPECT_TRUE(real.IsBusy());
+    EXPECT_EQ(real.GetCurrentText(), u"Stored");
+    real.SetChoiceWindow(3, 2);
+    real.DecideChoice(3);
+    Frames(2);
+    real.Update(1.0f / 60.0f);
+    EXPECT_TRUE(real.IsReady()) << "the window's Advance ends the choice";
+    EXPECT_EQ(Stack(), std::vector<int32_t>{2});
 }
 
 } // namespace

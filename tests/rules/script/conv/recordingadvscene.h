@@ -18,14 +18,16 @@ namespace convtest {
 // the text it holds after a message id is "#<id>".
 class RecordingAdvScene : public CAdvScene {
 public:
+    RecordingAdvScene() : CAdvScene(StandIn{}) {}
+
     void Open() override { Note("open"); }
-    void OpenAtOnce() override { Note("open at once"); }
+    void OpenImmediate() override { Note("open at once"); }
     void Close() override { Note("close"); }
     bool IsReady() const override { return ready; }
     bool IsTextShown() const override { return textShown; }
     void Update(float seconds) override { Note("update " + Number(seconds)); }
 
-    void ShowTextWithMode(std::u16string_view text, float mode) override
+    void ShowMessageRaw(std::u16string_view text, float mode) override
     {
         held = text;
         Note("text " + Narrow(text) + " " + Number(mode));
@@ -37,7 +39,8 @@ public:
         Note("message " + std::to_string(id) + " " + Number(mode) + " " + std::to_string(cancelKeepsText));
     }
     std::u16string GetCurrentText() const override { return held; }
-    void ShowQuestion(std::u16string_view question, const std::array<std::u16string, kMaxQuestionChoices>& choices) override
+    void ShowMessageWithChoiceTexts(std::u16string_view question,
+                                    const std::array<std::u16string, kMaxQuestionChoices>& choices) override
     {
         std::string line = "question " + Narrow(question);
         for (const std::u16string& c : choices) {
@@ -45,7 +48,7 @@ public:
         }
         Note(line);
     }
-    void ShowChoiceTexts(const std::array<std::u16string, kMaxChoices>& choices) override
+    void ShowChoicesText(const std::array<std::u16string, kMaxChoices>& choices) override
     {
         std::string line = "choices ";
         for (const std::u16string& c : choices) {
@@ -57,12 +60,12 @@ public:
     {
         Note("message question " + std::to_string(question) + Ids(choices));
     }
-    void ShowChoiceIds(const std::array<int32_t, kMaxChoices>& choices) override
+    void ShowChoices(const std::array<int32_t, kMaxChoices>& choices) override
     {
         Note("choice ids" + Ids(choices));
     }
-    void ResetChoices(bool flag) override { Note("reset choices " + std::to_string(flag)); }
-    void ShowMessageText(std::u16string_view name, int32_t colour, int32_t side) override
+    void SetChoiceAutoClose(bool flag) override { Note("reset choices " + std::to_string(flag)); }
+    void SetSpeakerNameText(std::u16string_view name, int32_t colour, int32_t side) override
     {
         Note("name " + Narrow(name) + " " + std::to_string(colour) + " " + std::to_string(side));
     }
@@ -72,12 +75,12 @@ public:
         Note("portrait " + std::to_string(portrait) + " " + std::to_string(side));
     }
     void HidePortrait(int32_t side) override { Note("hide portrait " + std::to_string(side)); }
-    void SetActiveSide(int32_t side) override { Note("active " + std::to_string(side)); }
+    void SetActiveSpeaker(int32_t side) override { Note("active " + std::to_string(side)); }
     void SetPortraitExpression(int32_t side, int32_t expression) override
     {
         Note("expression " + std::to_string(side) + " " + std::to_string(expression));
     }
-    void SetPortraitShown(bool appear, int32_t side) override
+    void SetExpressionShown(bool appear, int32_t side) override
     {
         Note(std::string(appear ? "appear " : "leave ") + std::to_string(side));
     }
@@ -86,9 +89,9 @@ public:
         Note("emotion " + std::to_string(emotion) + " " + Number(offset.x) + " " + Number(offset.y) + " " +
              Number(offset.scale) + " " + std::to_string(side));
     }
-    void StopEmotion(int32_t side) override { Note("stop emotion " + std::to_string(side)); }
-    void SetPicture(int32_t picture) override { Note("picture " + std::to_string(picture)); }
-    void SetNamePlate(int32_t plate, std::u16string_view text) override
+    void HideEmotion(int32_t side) override { Note("stop emotion " + std::to_string(side)); }
+    void ShowItem(int32_t picture) override { Note("picture " + std::to_string(picture)); }
+    void SetSubstitution(int32_t plate, std::u16string_view text) override
     {
         Note("plate " + std::to_string(plate) + " " + Narrow(text));
     }

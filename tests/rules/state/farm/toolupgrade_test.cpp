@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "rules/state/rucksack.h"
 #include "rules/state/toolupgraderecord.h"
 
@@ -14,6 +17,20 @@ public:
     void UpdateCarousel() override { ++carousels; }
     int refreshes = 0;
     int carousels = 0;
+};
+
+// The HUD the rules reach the carousel through.
+class PanelHud : public CMainScene {
+public:
+    explicit PanelHud(CMainEquipPanel* shown) : panel(shown) {}
+    CMainEquipPanel* GetEquipPanel() override { return panel; }
+    CMainEquipPanel* panel = nullptr;
+};
+
+// A counting carousel on a HUD.
+struct HudPanel {
+    CountingPanel panel;
+    PanelHud hud{&panel};
 };
 
 TEST(ToolUpgrade, IndexesAndTargets)
@@ -31,7 +48,8 @@ TEST(ToolUpgrade, IndexesAndTargets)
 
 TEST(ToolUpgrade, FiveScriptStepsFinishTool5)
 {
-    CountingPanel panel;
+    HudPanel shown;
+    CountingPanel& panel = shown.panel;
     Rucksack rucksack;
     rucksack.AddTool(5, 1);
     ASSERT_EQ(rucksack.GetEquippedToolId(), 5);
@@ -71,7 +89,8 @@ TEST(ToolUpgrade, FirstScriptStepCountsOnlyTools5And29)
 
 TEST(ToolUpgrade, SecondScriptStepResetsTool29AndMovesTheMark)
 {
-    CountingPanel panel;
+    HudPanel shown;
+    CountingPanel& panel = shown.panel;
     Rucksack rucksack;
     rucksack.AddTool(29, 1);
     rucksack.AddTool(13, 1);
@@ -94,7 +113,8 @@ TEST(ToolUpgrade, SecondScriptStepResetsTool29AndMovesTheMark)
 
 TEST(ToolUpgrade, SecondScriptStepFinishesTool13)
 {
-    CountingPanel panel;
+    HudPanel shown;
+    CountingPanel& panel = shown.panel;
     Rucksack rucksack;
     rucksack.AddTool(13, 1);
     ToolUpgradeRecord up;
@@ -131,7 +151,8 @@ TEST(ToolUpgrade, Tool21Needs50Uses)
 
 TEST(ToolUpgrade, OtherToolsChangeNothing)
 {
-    CountingPanel panel;
+    HudPanel shown;
+    CountingPanel& panel = shown.panel;
     Rucksack rucksack;
     rucksack.AddTool(5, 1);
     ToolUpgradeRecord up;
@@ -177,3 +198,22 @@ TEST(ToolUpgrade, FoundAndDoneSets)
 }
 
 } // namespace
+
+TEST(ToolUpgrade, WithoutAHudOrACarouselTheStepsStillRun)
+{
+    for (const bool withHud : {false, true}) {
+        CountingPanel unreached;
+        std::optional<PanelHud> hud;
+        if (withHud) hud.emplace(nullptr);
+        Rucksack rucksack;
+        rucksack.AddTool(13, 1);
+        ToolUpgradeRecord up;
+        up.Start(13);
+        for (int step = 1; step <= 4; ++step) EXPECT_EQ(up.StepByScriptB(13, rucksack), 0);
+        rucksack.SetToolMark(rucksack.FindToolSlotByMark(0), 1);
+        rucksack.SetToolMark(0, 0);
+        EXPECT_EQ(up.StepByScriptB(13, rucksack), 1) << withHud;
+        EXPECT_EQ(rucksack.GetEquippedToolId(), 14);
+        EXPECT_EQ(unreached.carousels + unreached.refreshes, 0) << "only the HUD's carousel is told";
+    }
+}

@@ -109,47 +109,6 @@ TEST(PlayerRecordLooks, PortraitKeyClampsItsValues)
     EXPECT_EQ(PlayerRecord::FaceKeyOf(7, -1, -1), "face_000_02_A");
 }
 
-TEST(WideNameTest, WritesWidenAndReadsNarrowTheCopy)
-{
-    WideName n;
-    n.Set(u"Alex");
-    EXPECT_EQ(n.wide[0], u'A');
-    EXPECT_EQ(n.wide[4], 0u);
-    // The text layer edits the widened copy.
-    n.wide[0] = u'E';
-    EXPECT_EQ(n.Get(), u"Elex");
-    EXPECT_EQ(n.text[0], u'E');
-
-    const std::u16string longName(70, u'x');
-    n.Set(longName);
-    EXPECT_EQ(n.Get(), std::u16string(64, u'x'));
-
-    std::u16string pair(63, u'y');
-    pair += u"\U0001F600";
-    n.Set(pair);
-    EXPECT_EQ(n.Get(), std::u16string(63, u'y')) << "a pair that does not fit is dropped whole";
-
-    // A widened copy without a terminator still reads as 64 units at most.
-    n.wide.fill(u'z');
-    EXPECT_EQ(n.Get(), std::u16string(64, u'z'));
-}
-
-TEST(WideNameTest, WidenCopyBlockWidensAllSixtyFiveUnits)
-{
-    WideName n;
-    n.wide.fill(0xFFFFu);
-    n.text.fill(0);
-    n.text[0] = u'A';
-    n.text[1] = u'B';
-    n.text[40] = u'z'; // after the terminator
-    const uint32_t* end = FARMMAIN::WidenCopyBlock(n);
-    EXPECT_EQ(end, n.wide.data() + 65);
-    for (std::size_t i = 0; i < n.wide.size(); ++i) {
-        const uint32_t want = i == 0 ? 0x41u : i == 1 ? 0x42u : i == 40 ? uint32_t{u'z'} : 0u;
-        EXPECT_EQ(n.wide[i], want) << i;
-    }
-}
-
 TEST_F(PlayerRecordTest, Stamina)
 {
     struct Case {

@@ -150,6 +150,12 @@ void CreateIfAbsent()
     if (T::GetInstance() == nullptr) new Made();
 }
 
+// Every close of the conversation brings the field HUD back.
+void ShowHudAfterTalk()
+{
+    if (CMainScene* hud = CMainScene::GetInstance()) hud->Show();
+}
+
 template <class T>
 void DeleteIfPresent()
 {
@@ -337,8 +343,9 @@ void CMainGameTask::Setup()
     m_arrivalMode = 0;
     if (CEnvironmentMng::GetInstance() == nullptr) CEnvironmentMng::SetInstance(new CEnvironmentMng());
     CreateIfAbsent<CAdvScene>();
+    CAdvScene::SetCloseHook(&ShowHudAfterTalk);
     CreateIfAbsent<CMainScene>();
-    if (CMainEquipPanel* equip = CMainEquipPanel::GetInstance()) equip->UpdateCarousel();
+    if (CMainEquipPanel* equip = GetHudEquipPanel()) equip->UpdateCarousel();
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
@@ -385,6 +392,7 @@ CMainGameTask::~CMainGameTask()
     DeleteIfPresent<CMentalIconScene>();
     delete CEnvironmentMng::GetInstance();
     CEnvironmentMng::SetInstance(nullptr);
+    CAdvScene::SetCloseHook(nullptr);
     DeleteIfPresent<CAdvScene>();
     m_groundPlane.reset();
     SetMapObjectHooks(nullptr, nullptr);

@@ -4,6 +4,7 @@
 
 #include "sys/csingleton.h"
 
+class CMainEquipPanel;
 class CMainHeroGauge;
 
 namespace FARMMAIN {
@@ -53,7 +54,16 @@ public:
     virtual void SetMoney(int32_t /*amount*/) {}
     // The stamina and fatigue gauge; null while the HUD has none.
     virtual CMainHeroGauge* GetHeroGauge() { return nullptr; }
+    // The held-tool carousel; null while the HUD has none.
+    virtual CMainEquipPanel* GetEquipPanel() { return nullptr; }
 };
+
+// The HUD's carousel, or null without a HUD or a carousel.
+inline CMainEquipPanel* GetHudEquipPanel()
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    return hud != nullptr ? hud->GetEquipPanel() : nullptr;
+}
 
 // RefreshItems on the HUD when there is one.
 inline void RefreshHudItems()
