@@ -6,6 +6,7 @@
 
 #include "fxo/fxowriter.h"
 #include "platform/gfx/headless.h"
+#include "sys/mem/cmemmng.h"
 
 namespace {
 
@@ -660,6 +661,36 @@ TEST_F(HeadlessTest, TheLogKeepsItsCapacity)
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records.back().sequence, 10u);
     EXPECT_EQ(hd->GetLog().Count("SetPrimitiveTopology"), 10u);
+}
+
+// A full log holds the blocks of the records it keeps, whatever it held
+// before: a slot that once kept a long text does not keep its block for a
+// short one, nor does a slot the capacity drops.
+TEST(HeadlessLog, HoldsTheBlocksOfTheRecordsItKeepsOnly)
+{
+    headless::Log log;
+    log.SetCapacity(4);
+    const std::string longText(40, 'x');
+    auto add = [&log](const std::string& detail) {
+        for (int i = 0; i < 4; ++i) log.Add("Call", detail);
+    };
+    add("short");
+    const pel::HeapCounts shortOnly = pel::GetHeapCounts();
+    if (!shortOnly.known) {
+        GTEST_SKIP() << "the C library serves operator new in this build: no heap counts";
+    }
+    add(longText);
+    const pel::HeapCounts withLong = pel::GetHeapCounts();
+    EXPECT_EQ(withLong.liveBlocks, shortOnly.liveBlocks + 4);
+    add("short");
+    EXPECT_EQ(pel::GetHeapCounts().liveBlocks, shortOnly.liveBlocks);
+
+    add(longText);
+    log.SetCapacity(2);
+    EXPECT_EQ(pel::GetHeapCounts().liveBlocks, withLong.liveBlocks - 2);
+    const auto records = log.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records.back().detail, longText);
 }
 
 TEST(GfxFactory, HardwareIsUnsupportedAndSoftwareIsHeadless)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <type_traits>
 
 #include "sys/base/log.h"
 
@@ -13,13 +15,25 @@ namespace {
 constexpr int kErrorsPrinted = 16;
 std::atomic<int> g_errorsPrinted{0};
 
+// Assigning into a string keeps the target's block even when what arrives
+// is short enough to stay inside the object, so a slot assigned over time
+// would hold a block for every long text it ever saw. Rebuilt in place, the
+// slot holds the blocks of its newest entry only.
+template <class T>
+void Replace(T& slot, T&& value) noexcept
+{
+    static_assert(std::is_nothrow_move_constructible_v<T>);
+    std::destroy_at(&slot);
+    std::construct_at(&slot, std::move(value));
+}
+
 } // namespace
 
 template <class T>
 void Log::Ring<T>::Push(T value, std::size_t capacity)
 {
     if (m_size == capacity && capacity == m_slots.size()) {
-        m_slots[m_head] = std::move(value);
+        Replace(m_slots[m_head], std::move(value));
         m_head = (m_head + 1) % m_slots.size();
         return;
     }
@@ -39,7 +53,7 @@ template <class T>
 void Log::Ring<T>::Trim(std::size_t capacity)
 {
     while (m_size > capacity) {
-        m_slots[m_head] = T{};
+        Replace(m_slots[m_head], T{});
         m_head = (m_head + 1) % m_slots.size();
         --m_size;
     }

@@ -4,6 +4,7 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "platform/gfx/headless.h"
 #include "programrun.h"
+#include "sys/app/cframehandoff.h"
 #include "sys/mem/cmemmng.h"
 
 namespace {
@@ -27,17 +28,25 @@ TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
         if (fieldFrames == 0) {
             if (FieldGame() == nullptr) return frame < kFramesToReachTheField;
             // The device keeps its newest records up to a capacity; a small
-            // one is full long before frame 100, so what it holds is the
-            // same from then on.
+            // one is full again a frame after it is emptied.
             if (auto* headless = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) {
                 headless->GetLog().SetCapacity(64);
             }
         }
-        // The watcher runs first in a frame: the counts are those after
-        // the frame before, drawn and presented.
+        // The watcher runs first in a frame; once the present thread has
+        // shown the frame before, the counts are those after it, drawn and
+        // presented. Which records the device's log holds then depends on
+        // how that thread's presents fell among the frames, so the log is
+        // emptied first: it is bounded by its capacity and not the
+        // program's own.
         ++fieldFrames;
-        if (fieldFrames == 100) at100 = pel::GetHeapCounts();
-        if (fieldFrames == 1000) at1000 = pel::GetHeapCounts();
+        if (fieldFrames == 100 || fieldFrames == 1000) {
+            pel::GetFrameHandoff().WaitUntilPresented();
+            if (auto* headless = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) {
+                headless->GetLog().Clear();
+            }
+            (fieldFrames == 100 ? at100 : at1000) = pel::GetHeapCounts();
+        }
         return fieldFrames < 1000;
     });
     EXPECT_EQ(run.exitCode, 0);
