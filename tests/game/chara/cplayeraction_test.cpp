@@ -700,7 +700,8 @@ TEST_F(Tools, EachToolKindEntersItsState)
             EXPECT_FLOAT_EQ(player->GetTargetYaw(), 0.5f);
         }
         (player.get()->*row.state)();
-        if (row.state == &CPlayer::HoeState || row.state == &CPlayer::HammerState) {
+        if (row.state == &CPlayer::HoeState || row.state == &CPlayer::HammerState ||
+            row.state == &CPlayer::SickleState || row.state == &CPlayer::AxeState) {
             // The charged tools' own states take the tool up and charge.
             EXPECT_EQ(player->GetStateFunction(), row.state);
             EXPECT_EQ(player->GetActiveToolId(), row.tool);
@@ -910,8 +911,11 @@ TEST_F(Tools, TheToolResultShowsOnlyForTheAxesAndRodsThatEarnIt)
         if (shows) {
             EXPECT_EQ(player->GetStateFunction(), &CPlayer::ToolResultState);
             EXPECT_EQ(player->GetActiveToolId(), tool);
-            player->ToolResultState();
-            EXPECT_FALSE(player->IsSkillLevelPending()) << "the stand-in takes it";
+            for (int i = 0; i < 300 && player->GetStateFunction() == &CPlayer::ToolResultState; ++i) {
+                player->ToolResultState();
+            }
+            EXPECT_FALSE(player->IsSkillLevelPending()) << "its notice takes it";
+            EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << tool;
         }
     }
     services.tool = 16;

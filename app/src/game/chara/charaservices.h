@@ -268,6 +268,16 @@ public:
     virtual bool WaterAt(int32_t /*mapId*/, float /*x*/, float /*z*/) { return false; }
     virtual void UseCanWater(int32_t /*amount*/, int32_t /*tool*/) {}
     virtual void FillCan(int32_t /*tool*/) {}
+    // The notice scene over the field (kind, value) unless one runs;
+    // nothing without a HUD.
+    virtual void StartErrorScene(int32_t /*kind*/, int32_t /*value*/) {}
+    // One counted use of a tool that wears with use; true when the use
+    // made it due for its successor. False without a record.
+    virtual bool CountToolUse(int32_t /*tool*/) { return false; }
+    // The equipped tool slot holds the tool, still equipped; and the
+    // equipment panel rebuilt.
+    virtual void ReplaceEquippedTool(int32_t /*tool*/) {}
+    virtual void RefreshEquipPanel() {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

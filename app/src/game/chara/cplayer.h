@@ -11,6 +11,9 @@
 #include "game/chara/ccharabase.h"
 
 class CLiftModel;
+struct ToolCharge;
+struct ToolKind;
+enum class ToolSwing : int32_t;
 
 namespace pel {
 class CCrossCThreadSync;
@@ -331,12 +334,16 @@ public:
     void SetSkillLevelPending(bool on) { m_skillLevelPending = on ? 1 : 0; }
 
     // The states the tool button, the tool switch and the put-away enter.
-    // Later work fills them; here each goes back to idle at once.
-    void SickleState() { EndStandInState(); }
+    // Later work fills those that still go back to idle at once.
+    // Charges and cuts grass in rings around the player; the top levels
+    // end in a spin slash.
+    void SickleState();
     // Charges while the tool button is held, swings on its release and
     // tills the level's pattern (a mine floor: digs the target).
     void HoeState();
-    void AxeState() { EndStandInState(); }
+    // Charges and chops one cell, the best grades' full charge the whole
+    // map behind a fade.
+    void AxeState();
     // Charges and strikes rock: one cell, the 9 x 9 pattern at the top
     // levels, the whole map at the best grade's full charge.
     void HammerState();
@@ -355,7 +362,8 @@ public:
     void ShowToolState() { EndStandInState(); }
     void CallState() { EndStandInState(); }
     void EatHeldItemState() { EndStandInState(); }
-    void ToolResultState() { EndStandInState(); }
+    // Holds up a found tool or a new skill level while its notice shows.
+    void ToolResultState();
     // Holding up a newly equipped tool, and turning back to the saved yaw.
     void BeginToolSwitchState();
     void ToolSwitchState();
@@ -536,6 +544,21 @@ protected:
     // The world position of a body node plus `reach` along the yaw; the
     // player's position stands in for a missing node.
     Eigen::Vector3f BodyNodeAhead(const char* node, float reach) const;
+    // The charged tools' shared steps. A frame's start: the cancel (false
+    // when it left the state), the release latch, the own cell, the aim.
+    bool BeginToolFrame(ToolCharge& charge);
+    // Steps 0 to 3: set-up, start motion, holding, full charge; what to
+    // swing on a release.
+    ToolSwing StepToolCharge(ToolCharge& charge, const ToolKind& kind);
+    // A frame's end: the charge timer and the charge effects.
+    void EndToolFrame(ToolCharge& charge);
+    // The level's stamina, the grade-5 column for a grade-5 tool.
+    void SpendToolStamina(const ToolKind& kind, int32_t level);
+    // A due skill level, then the tool result (true) or idle without the
+    // tool.
+    bool EndToolUse(const ToolKind& kind);
+    // The long swing's trail, `reach` ahead of the right hand.
+    pel::CTPeater* SpawnLongSwing(float reach);
 
     pel::CCrossCThreadSync* m_attachLock = nullptr;
     float m_reachDistance = 8.5f;

@@ -11,16 +11,13 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/toolcharge.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 
 namespace {
 
-constexpr int32_t kLevels = 7;
-constexpr int16_t kChargeFrames = 30;
-constexpr int16_t kRowDelay = 9;
-constexpr int32_t kFarmMap = 2;
 constexpr int32_t kCanBase = 32;
 constexpr int32_t kCanSkill = 4;
 constexpr float kCanReach = 8.5f;
@@ -30,46 +27,31 @@ constexpr uint32_t kRefillSound = 0x4002D;
 constexpr int32_t kRefillMotion = 96;
 constexpr float kPourEffectFrame = 20.0f;
 
-struct MotionRow {
-    int32_t start, hold, swing;
-    bool restart;
-};
-constexpr std::array<MotionRow, kLevels> kCanMotions = {{{87, 88, 89, true},
-                                                         {90, 91, 92, true},
-                                                         {93, 94, 95, true},
-                                                         {94, 94, 95, false},
-                                                         {94, 94, 95, false},
-                                                         {94, 94, 95, false},
-                                                         {94, 94, 95, false}}};
-constexpr std::array<std::array<int16_t, 2>, kLevels> kCanStamina = {
+// The can works at the end of its motion: the work frames go unused.
+constexpr ToolMotionTable kCanMotions = {{{87, 88, 89, true, 13.0f},
+                                          {90, 91, 92, true, 14.0f},
+                                          {93, 94, 95, true, 14.0f},
+                                          {94, 94, 95, false, 14.0f},
+                                          {94, 94, 95, false, 14.0f},
+                                          {94, 94, 95, false, 14.0f},
+                                          {94, 94, 95, false, 14.0f}}};
+constexpr ToolStaminaTable kCanStamina = {
     {{-2, -10}, {-4, -20}, {-6, -30}, {-8, -40}, {-10, -50}, {-15, -75}, {-20, 0}}};
-constexpr std::array<int16_t, kLevels> kCanRows = {1, 1, 2, 3, 3, 6, 9};
-constexpr std::array<int16_t, kLevels> kCanColumns = {1, 3, 3, 3, 5, 9, 9};
-constexpr std::array<int32_t, 8> kLevelsByGrade = {1, 2, 3, 4, 5, 6, 6, 7};
+constexpr ToolKind kCan = {kCanBase, kCanSkill, &kCanMotions, &kCanStamina, 1.0f};
+constexpr std::array<int16_t, kToolLevels> kCanRows = {1, 1, 2, 3, 3, 6, 9};
+constexpr std::array<int16_t, kToolLevels> kCanColumns = {1, 3, 3, 3, 5, 9, 9};
 
 struct CanWork {
-    int16_t step;
-    int16_t cellStep;
-    int32_t stateMotion;
-    int32_t maxLevel;
-    int16_t level;
-    int16_t chargeTimer;
+    ToolCharge c;
     int16_t rows;
     int16_t columns;
-    int16_t patternRow;
-    int16_t rowDelay;
-    int16_t facing;
     int16_t wateredCells;
     int16_t waterUsed;
     int16_t waterAtPour;
-    int16_t pourEffectDone;
-    uint8_t released;
     uint8_t targetOnGrid;
     pel::CTPeater* pourEffect;
 };
 static_assert(sizeof(CanWork) <= CCharaBase::kStateWorkSize);
-
-bool IsMineMap(int32_t map) { return map >= 61 && map <= 572; }
 
 } // namespace
 
@@ -77,167 +59,84 @@ void CPlayer::WateringState()
 {
     CanWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
+    ToolCharge& c = w.c;
     CharaServices* services = GetCharaServices();
-    services->ClearActionGuide();
-    if (w.step <= 3 && (pel::IsButtonTrigger(kButtonStow) || TakePendingForcedEvent())) {
-        ClearChargeEffects();
-        ClearStateBit(kBitToolInUse);
-        BackToIdle();
-        m_activeToolId = kNoTool;
-        DetachToolModels();
-        return;
-    }
-    if (w.released == 0 && !pel::IsButtonHold(kButtonTool)) w.released = 1;
-    int32_t ownI = 0;
-    int32_t ownJ = 0;
-    if (FarmCellAt(Eigen::Vector3f(m_position.x, m_position.y, m_position.z), ownI, ownJ)) m_ownCell = {ownI, ownJ};
-    const int32_t level = std::clamp<int32_t>(w.level, 0, kLevels - 1);
-    if (w.step >= 1 && w.step <= 3) {
-        w.facing = static_cast<int16_t>(AimTool(level));
-        w.targetOnGrid = m_targetCellValid != 0 ? 1 : 0;
-    }
+    if (!BeginToolFrame(c)) return;
+    if (c.step >= 1 && c.step <= 3) w.targetOnGrid = m_targetCellValid != 0 ? 1 : 0;
+    const int32_t level = ToolLevelOf(c);
     w.rows = kCanRows[static_cast<size_t>(level)];
     w.columns = kCanColumns[static_cast<size_t>(level)];
     const int32_t mapId = services->GetRuleMapId();
     const int32_t half = w.columns / 2;
     // The cursor stays through the pour.
-    if (mapId == kFarmMap && w.step >= 1 && w.step <= 4) {
+    if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 4) {
         if (CCharaMng* mng = CCharaMng::GetInstance()) {
-            mng->ShowToolCursor(m_targetCell, {0, -half}, {w.rows - 1, w.columns - 1 - half}, w.facing, false);
+            mng->ShowToolCursor(m_targetCell, {0, -half}, {w.rows - 1, w.columns - 1 - half}, c.facing, false);
         }
     }
-    const MotionRow& row = kCanMotions[static_cast<size_t>(level)];
-    const auto swing = [&] {
-        w.stateMotion = row.swing;
+    const ToolMotionRow& row = kCanMotions[static_cast<size_t>(level)];
+    const bool charging = c.step <= 3;
+    if (charging && StepToolCharge(c, kCan) != ToolSwing::kNone) {
+        c.stateMotion = row.swing;
         PlayMotionEx(row.swing, false, 0.0f);
         if (level == 0) SetMotionSpeed(3.0f);
         PlaySe(kPourSound + uint32_t(level), 1, 0);
         w.waterAtPour = static_cast<int16_t>(std::clamp(services->GetCanWater(m_activeToolId), 0, 0x7FFF));
-        w.step = 4;
+        c.step = 4;
         ShowChargeBurst(level);
-    };
-    switch (w.step) {
-    case 0: {
-        const int32_t tool = services->GetEquippedToolId();
-        m_activeToolId = AttachToolModel(tool);
-        m_targetPoint = m_frontPoint;
-        const int32_t grade = std::clamp(tool - kCanBase, 0, 7);
-        w.maxLevel = IsMineMap(mapId) ? 1 : kLevelsByGrade[static_cast<size_t>(grade)];
-        w.level = 0;
-        w.chargeTimer = kChargeFrames;
-        w.cellStep = 0;
-        w.wateredCells = 0;
-        w.waterUsed = 0;
-        w.pourEffect = nullptr;
-        w.stateMotion = kCanMotions[0].start;
-        PlayMotionEx(w.stateMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
-        w.step = 1;
-        break;
     }
-    case 1:
-        if (IsMotionPlaying(w.stateMotion)) break;
-        if (w.released != 0) {
-            swing();
-        } else {
-            w.stateMotion = row.hold;
-            PlayMotionEx(row.hold, true, 0.0f);
-            w.step = 2;
-        }
-        break;
-    case 2:
-        if (w.chargeTimer > 0) {
-            if (w.released != 0) swing();
-            break;
-        }
-        if (w.level < w.maxLevel - 1) {
-            ++w.level;
-            const MotionRow& raised = kCanMotions[static_cast<size_t>(w.level)];
-            if (raised.restart) {
-                w.stateMotion = raised.start;
-                PlayMotionEx(raised.start, false, 0.0f);
-                SetMotionSpeed(1.0f);
-                w.step = 1;
-            }
-            ShowChargeLevel(w.level);
-        }
-        w.chargeTimer = kChargeFrames;
-        if (w.level >= w.maxLevel - 1) w.step = 3;
-        break;
-    case 3:
-        if (w.released != 0) {
-            swing();
-            SetStateBit(kBitToolInUse);
-        }
-        break;
+    switch (charging ? -1 : c.step) {
     case 4: {
-        const bool ended = !IsMotionPlaying(w.stateMotion);
-        if (w.pourEffectDone == 0 && (GetMotionFrameOf(w.stateMotion) >= kPourEffectFrame || ended)) {
+        const bool ended = !IsMotionPlaying(c.stateMotion);
+        if (c.swingEffectDone == 0 && (GetMotionFrameOf(c.stateMotion) >= kPourEffectFrame || ended)) {
             if (m_showerPoint != nullptr) {
                 const Eigen::Vector3f at = m_showerPoint->m_world.block<3, 1>(0, 3);
                 w.pourEffect = SpawnEffectByName("cha_010_watering", at, Eigen::Vector3f(0.0f, GetYaw(), 0.0f),
                                                  Eigen::Vector4f::Ones(), 1.0f);
             }
             if (level > 0) pel::StartVibration(0, false, 20);
-            w.pourEffectDone = 1;
+            c.swingEffectDone = 1;
         }
         if (!ended) break;
         if (w.targetOnGrid != 0) {
-            w.cellStep = 1;
+            c.cellStep = 1;
         } else {
             // Off the grid the whole pattern's water is still spent.
             w.waterUsed = static_cast<int16_t>(w.rows * w.columns);
-            w.cellStep = 0;
+            c.cellStep = 0;
         }
-        w.step = 11;
+        c.step = 11;
         break;
     }
     case 11:
-        if (w.cellStep != 0 || IsMotionPlaying(w.stateMotion)) break;
+        if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
         services->AddToolExperience(kCanBase, w.wateredCells > 0 ? 100 : 50);
         services->UseCanWater(w.waterUsed, m_activeToolId);
-        SpendStamina(kCanStamina[static_cast<size_t>(level)][IsGradeFiveToolEquipped() ? 1 : 0], GetFatigueModifier());
-        m_skillLevelPending = GrantPendingSkillLevel(kCanSkill) ? 1 : 0;
-        ClearStateBit(kBitToolInUse);
-        if (m_toolFoundPending != 0 || m_skillLevelPending != 0) {
-            ChangePlayerState(&CPlayer::ToolResultState);
-        } else {
-            BackToIdle();
-            m_activeToolId = kNoTool;
-            DetachToolModels();
-        }
+        SpendToolStamina(kCan, level);
+        EndToolUse(kCan);
         return;
     default: break;
     }
-    switch (w.cellStep) {
+    switch (c.cellStep) {
     case 1:
-        w.cellStep = 3;
-        w.patternRow = 0;
-        w.rowDelay = 0;
+        c.cellStep = 3;
+        c.patternRow = 0;
+        c.rowDelay = 0;
         break;
     case 3: {
-        for (int32_t c = 0; c < w.columns && w.waterUsed < w.waterAtPour; ++c) {
-            const CellOffset turned = RotateCellOffset({w.patternRow, c - half}, w.facing);
+        for (int32_t col = 0; col < w.columns && w.waterUsed < w.waterAtPour; ++col) {
+            const CellOffset turned = RotateCellOffset({c.patternRow, col - half}, c.facing);
             Eigen::Vector3f point = FarmCellCentre(m_targetCell.x + turned.x, m_targetCell.y + turned.y);
             point.y() = 1.0f;
-            if (services->WaterAt(kFarmMap, point.x(), point.z())) ++w.wateredCells;
+            if (services->WaterAt(kToolFarmMap, point.x(), point.z())) ++w.wateredCells;
             SpawnCellEffect(point, "cha_028_waterdrop", false);
             ++w.waterUsed;
         }
         PlaySe(kPourSound, 1, 0);
-        ++w.patternRow;
-        if (w.patternRow < w.rows && w.waterUsed < w.waterAtPour) {
-            w.cellStep = 4;
-            w.rowDelay = kRowDelay;
-        } else {
-            w.cellStep = 0;
-        }
+        NextToolRow(c, w.rows, w.waterUsed < w.waterAtPour);
         break;
     }
-    case 4:
-        if (w.rowDelay > 0) --w.rowDelay;
-        else w.cellStep = 3;
-        break;
+    case 4: WaitToolRow(c); break;
     default: break;
     }
     // The pour follows the can's spout while it lives.
@@ -248,8 +147,7 @@ void CPlayer::WateringState()
             w.pourEffect->basePosition = m_showerPoint->m_world.block<3, 1>(0, 3);
         }
     }
-    if (w.chargeTimer > 0) --w.chargeTimer;
-    UpdateChargeEffects();
+    EndToolFrame(c);
     std::memcpy(m_stateWork.data(), &w, sizeof w);
 }
 

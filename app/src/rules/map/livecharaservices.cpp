@@ -10,6 +10,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
+#include "game/scenes/hud/cerrorscene.h"
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
@@ -714,6 +715,27 @@ void LiveCharaServices::UseCanWater(int32_t amount, int32_t tool)
 void LiveCharaServices::FillCan(int32_t tool)
 {
     if (PlayerRecord* player = LivePlayer()) player->FillCan(tool);
+}
+
+void LiveCharaServices::StartErrorScene(int32_t kind, int32_t value) { ::StartErrorScene(kind, value); }
+
+bool LiveCharaServices::CountToolUse(int32_t tool)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->toolUpgrades.StepByUse(tool) != 0;
+}
+
+void LiveCharaServices::ReplaceEquippedTool(int32_t tool)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return;
+    const int32_t slot = player->rucksack.ReplaceEquippedTool(tool);
+    if (slot != Rucksack::kNotEquipped) player->rucksack.SetToolMark(slot, 0);
+}
+
+void LiveCharaServices::RefreshEquipPanel()
+{
+    if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->Refresh();
 }
 
 } // namespace FARMMAIN::MAP

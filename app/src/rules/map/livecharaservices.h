@@ -109,6 +109,10 @@ public:
     bool WaterAt(int32_t mapId, float x, float z) override;
     void UseCanWater(int32_t amount, int32_t tool) override;
     void FillCan(int32_t tool) override;
+    void StartErrorScene(int32_t kind, int32_t value) override;
+    bool CountToolUse(int32_t tool) override;
+    void ReplaceEquippedTool(int32_t tool) override;
+    void RefreshEquipPanel() override;
 };
 
 } // namespace FARMMAIN::MAP
