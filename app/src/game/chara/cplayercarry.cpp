@@ -356,7 +356,7 @@ void CPlayer::ThrowAction()
 
 namespace {
 
-// What is left of the eaten stack: the hands emptied, or its next piece
+// What is left of the eaten stack: the hands emptied, or its next one
 // shown.
 void AfterEaten(CPlayer& player, CharaServices& services, int32_t& heldItem, uint8_t& heldFlag)
 {
