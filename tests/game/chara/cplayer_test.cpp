@@ -456,6 +456,45 @@ TEST_F(PlayerBuild, HeldItemsChooseTheirModelAndFallBack)
     EXPECT_TRUE(player->GetHeldItemModels().empty());
 }
 
+TEST_F(PlayerBuild, TheHandsTakeABoughtItemOrACommonModel)
+{
+    Archive({}, {{"it_egg.zem", PlTaggedModel("it_egg", {})},
+                 {"it_common_001_00.zem", PlTaggedModel("it_common_001_00", {})},
+                 {"it_common_028_00.zem", PlTaggedModel("it_common_028_00", {})},
+                 {"it_common_029_00.zem", PlTaggedModel("it_common_029_00", {})}});
+    services.itemModels = {{30, "it_egg"}};
+    const std::unique_ptr<CPlayer> player = Make();
+    player->TakeItemInHands(30, -1);
+    EXPECT_TRUE(player->IsCarrying());
+    ASSERT_EQ(player->GetHeldItemModels().size(), 1u);
+    EXPECT_EQ(PlFile(*player->GetHeldItemModels()[0]->model), "it_egg");
+    EXPECT_EQ(player->GetHeldCommonModel(), -1);
+    player->TakeItemInHands(30, 28);
+    ASSERT_EQ(player->GetHeldItemModels().size(), 1u);
+    EXPECT_EQ(PlFile(*player->GetHeldItemModels()[0]->model), "it_common_028_00");
+    EXPECT_EQ(player->GetHeldItemModels()[0]->model->m_root.GetParent(), player->GetItemNode());
+    EXPECT_EQ(player->GetHeldCommonModel(), 28);
+
+    // What the player's map object does for a blessing: the model under
+    // "Item" while the player eats on the spot, paused until it is done.
+    player->ClearStateBit(CPlayer::kBitCarrying);
+    player->ClearHeldItemModels();
+    player->StartEatOnTheSpot(1);
+    EXPECT_TRUE(player->SetHeldItemModel(29));
+    ASSERT_EQ(player->GetHeldItemModels().size(), 1u);
+    EXPECT_EQ(player->GetHeldItemModels()[0]->model->m_root.GetParent(), player->GetItemNode());
+    EXPECT_TRUE(player->IsPaused());
+    bool done = false;
+    for (int i = 0; i < 300 && !done; ++i) {
+        done = player->StepEatOnTheSpot(1);
+        player->Update(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(player->IsPaused());
+    EXPECT_TRUE(player->GetHeldItemModels().empty()) << "nothing was carried";
+    EXPECT_FALSE(player->IsCarrying());
+}
+
 TEST_F(PlayerBuild, TheLiftModelHangsOnTheItemNode)
 {
     Archive({}, {{"it_box.zem", PlTaggedModel("it_box", {})}});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CEffectMng;
@@ -278,6 +279,117 @@ public:
     // equipment panel rebuilt.
     virtual void ReplaceEquippedTool(int32_t /*tool*/) {}
     virtual void RefreshEquipPanel() {}
+
+    // What the item states, the carrying and the throw ask of the rucksack,
+    // the HUD, the map manager, the field objects and the records.
+    // A rucksack stack, or what lies on the map: item 421 and count 0 for
+    // none; variant 255 for none.
+    struct ItemStack {
+        int32_t item = 421;
+        int32_t count = 0;
+        uint8_t variant = 255;
+        uint8_t flag = 0;
+        int32_t kind = 0;
+    };
+    // The selected slot (-1 none) and its stack.
+    virtual int32_t GetSelectedSlot() const { return -1; }
+    virtual ItemStack GetSelectedStack() const { return {}; }
+    // The variant of the item's own record, as the map hands it out.
+    virtual uint8_t GetItemVariant(int32_t /*item*/) const { return 255; }
+    // The slot that takes one more of the item with that variant, -1 when
+    // the rucksack has no room for it; one added, the slot it went to.
+    virtual int32_t FindSlotForItem(int32_t /*item*/, uint8_t /*variant*/) const { return -1; }
+    virtual int32_t AddItemToRucksack(int32_t /*item*/, uint8_t /*variant*/) { return -1; }
+    // Taken from the selected stack: what is left (0 empties the slot).
+    virtual int32_t TakeFromSelectedStack(int32_t /*count*/) { return 0; }
+    // The selected stack out of the rucksack, whole.
+    virtual void RemoveSelectedStack() {}
+    // The hands slot: the item with its variant and flag.
+    virtual void SetHandsStack(int32_t item, uint8_t /*variant*/, uint8_t flag) { SetHandsItem(item, flag); }
+    // The HUD item bar: this frame's request (-1 none), its cells and its
+    // cursor again from the rucksack.
+    virtual int32_t TakeItemBarRequest() { return -1; }
+    virtual void RefreshItemBarCells() {}
+    virtual void RefreshItemBarCursor() {}
+    // Whether a notice scene is open.
+    virtual bool IsNoticeOpen() const { return false; }
+    // The stamina gauge: the change an item's eating brings, its icons.
+    virtual void StartHeroGaugeChange(int32_t /*item*/) {}
+    virtual void ResetHeroGaugeIcons() {}
+    virtual void SetHeroGaugeIconWait(bool /*wait*/) {}
+    // The recipes that use the item become known.
+    virtual void UnlockRecipesForItem(int32_t /*item*/) {}
+    virtual void QueueTutorial(int32_t /*tutorial*/) {}
+    // The item table: the price (0 without a table) and the special flag.
+    virtual int32_t GetItemPrice(int32_t /*item*/) const { return 0; }
+    virtual bool IsSpecialItem(int32_t /*item*/) const { return false; }
+    // The farm tile of a map at world (x, z) as a pick-up reads it: its
+    // type (0 empty), its object, and the item and variant it would give
+    // (421 none); false without a tile.
+    struct PickTile {
+        int32_t type = 0;
+        int32_t object = 0;
+        int32_t item = 421;
+        uint8_t variant = 255;
+    };
+    virtual bool GetPickUpTile(int32_t /*mapId*/, float /*x*/, float /*z*/, PickTile& /*out*/) const { return false; }
+    // What the map holds at world (x, z), looked at and taken off.
+    virtual ItemStack PeekPlacedItem(int32_t /*mapId*/, float /*x*/, float /*z*/) const { return {}; }
+    virtual ItemStack TakeTileItem(int32_t /*mapId*/, float /*x*/, float /*z*/) { return {}; }
+    // Whether the tile at world (x, z) takes the item: 0 yes, 1 no, 2 no
+    // tile; and the item put there.
+    virtual int32_t CanPlaceItem(int32_t /*mapId*/, float /*x*/, float /*z*/, int32_t /*item*/) const { return 2; }
+    virtual void PlaceItem(int32_t /*mapId*/, float /*x*/, float /*z*/, int32_t /*item*/, uint8_t /*variant*/) {}
+    // The map object overlapping the rectangle in front of the player's
+    // map object, 116 for none; map objects made and removed by index.
+    virtual int32_t FindObjectInFront() const { return 116; }
+    virtual void AddMapObject(int32_t /*index*/) {}
+    virtual void RemoveMapObject(int32_t /*index*/) {}
+    virtual void NotifyShipping() {}
+    // The area value (with the pond's extra row) at world (x, z), 8 for
+    // none; whether the box around it is passable.
+    virtual int32_t FindAreaValue(float /*x*/, float /*z*/) const { return 8; }
+    virtual bool IsAreaFree(float /*x*/, float /*z*/) const { return false; }
+    // The player's map object: the stack shipped, and what is thrown.
+    virtual void ShipItem(int32_t /*item*/, int32_t /*count*/, uint8_t /*variant*/) {}
+    virtual void SetOffer(int32_t /*item*/, int32_t /*kind*/, uint8_t /*flag*/) {}
+    // The ball: its put-back flag, its pick-up mark, its position as the
+    // player's map position; the pets kept; the egg kind of a nest place
+    // (-1 empty) and its clearing.
+    virtual bool GetBallFlag() const { return false; }
+    virtual void SetBallFlagB() {}
+    virtual void StoreBallPosition() {}
+    virtual int32_t CountPets() const { return 0; }
+    virtual int32_t GetNestEgg(int32_t /*place*/) const { return -1; }
+    virtual void ClearNestEgg(int32_t /*place*/) {}
+    // The field objects: the ball near a point, a free item near a point
+    // seen from another (421 none), whether an item goes on the ground
+    // there (0 no, 1 yes, 2 yes at a placement point), a slot's model
+    // released, a thrown item launched (false when none was) whose landing
+    // calls back with the point, and a dropped egg.
+    virtual bool IsBallNear(int32_t /*mapId*/, float /*x*/, float /*y*/, float /*z*/) const { return false; }
+    virtual int32_t FindGroundItemNear(float /*x*/, float /*z*/, float /*fromX*/, float /*fromZ*/,
+                                       bool /*searchAll*/) const
+    {
+        return 421;
+    }
+    virtual int32_t CanPlaceGroundItem(int32_t /*item*/, float /*x*/, float /*y*/, float /*z*/, bool /*notice*/)
+    {
+        return 0;
+    }
+    virtual void ReleaseFieldModel(int32_t /*slot*/) {}
+    struct Point3 {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+    };
+    using LandingCallback = std::function<void(const Point3& at)>;
+    virtual bool SpawnThrownItem(int32_t /*item*/, int32_t /*mapId*/, const Point3& /*from*/,
+                                 const Point3& /*direction*/, LandingCallback /*landed*/)
+    {
+        return false;
+    }
+    virtual void SpawnDropEgg(int32_t /*item*/, int32_t /*variant*/, float /*x*/, float /*y*/, float /*z*/) {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

@@ -210,7 +210,9 @@ public:
     // stands when there is none, turns to a target yaw.
     void EventMoveAction();
     // The states and actions later work fills; here they do the least.
-    void EatOnTheSpotAction() {}
+    // The item eaten on the spot: motion 27 with its sounds, the turn to
+    // yaw 0 and back.
+    void EatOnTheSpotAction();
     void TravelItemAction() {}
     void BellAction() {}
     void EventEatAction() {}
@@ -293,11 +295,11 @@ public:
     // The later work's candidates; here none acts.
     virtual void UpdateActionGuide() {}
     virtual bool TryDismountHorse() { return false; }
-    virtual bool TryThrow() { return false; }
-    virtual bool TryPickUp() { return false; }
+    virtual bool TryThrow();
+    virtual bool TryPickUp();
     virtual bool CheckGroundAttribute() { return false; }
-    virtual bool TryPutDown() { return false; }
-    virtual void HandleItemBarRequest() {}
+    virtual bool TryPutDown();
+    virtual void HandleItemBarRequest();
     virtual void StartMountHorse() {}
 
     // The tool button: eat the carried item or enter the equipped tool's
@@ -361,14 +363,14 @@ public:
     void TalkToolState() { EndStandInState(); }
     void ShowToolState() { EndStandInState(); }
     void CallState() { EndStandInState(); }
-    void EatHeldItemState() { EndStandInState(); }
     // Holds up a found tool or a new skill level while its notice shows.
     void ToolResultState();
+    void EatHeldItemState();
     // Holding up a newly equipped tool, and turning back to the saved yaw.
     void BeginToolSwitchState();
     void ToolSwitchState();
     void EndToolSwitchState();
-    void PutAwayState() { EndStandInState(); }
+    void PutAwayState();
 
     // The body.
     void SetupBodyModel(int32_t code, int32_t variant);
@@ -390,8 +392,9 @@ public:
     // Replaces the held-item models by the item's; null for none.
     HeldItemModelEntry* ShowHeldItemModel(int32_t itemId, uint8_t slotFlag, bool hidden);
     void ClearHeldItemModels();
-    // The common item model n ("it_common_%03d_00") in the hands.
-    virtual void SetHeldItemModel(int32_t item);
+    // The common item model n ("it_common_%03d_00") in the hands; false
+    // without an item node.
+    virtual bool SetHeldItemModel(int32_t item);
     bool AttachLiftModel(const std::string& name);
     bool DetachLiftModel();
     void ReleaseFishingLine();
@@ -413,15 +416,17 @@ public:
     virtual bool HasStateBit(int bit) const { return TestStateBit(bit); }
     // After the rucksack selection changed.
     virtual void ChangeState() {}
-    // Pauses the commander, goes idle and runs the held-item action.
-    virtual void StartHeldAction(int32_t /*subCode*/) {}
+    // Paused and idle, the eat-on-the-spot action with sound variant 0 or
+    // 1; its frames one by one (true once it is done).
+    virtual void StartEatOnTheSpot(int32_t variant);
+    bool StepEatOnTheSpot(int32_t variant);
     // Adds the slot's item to the rucksack and carries it.
     virtual void AddCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
     // Puts the slot's item into a selected rucksack slot and shows it in
     // the hands.
     virtual void StoreCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
-    // The put-down action.
-    virtual void StartPutDown() {}
+    // The put-down state.
+    virtual void StartPutDown();
     // Onto the horse's twin.
     virtual void MountHorse() {}
     // The stage the player was put on by an event.
@@ -506,6 +511,36 @@ public:
     bool IsToolOnItemNode() const { return m_toolOnItemNode != 0; }
     bool IsToolInLeftHand() const { return m_toolInLeftHand != 0; }
     int32_t GetHeldCommonModel() const { return m_heldCommonModel; }
+
+    // The item states: between the field, the hands and the rucksack.
+    void PickUpState();
+    void PutDownState();
+    void ShipItemState();
+    void HandOverItemState();
+    void TakeOutState();
+    void ReceiveItemState();
+    void ReceiveHeldItemState();
+    // One frame each: the hands emptied, or the remembered slot held.
+    void StowHeldItemNow();
+    void HoldRememberedItemNow();
+    // Empty hands, no rucksack selection, an empty hands slot.
+    void ClearCarriedItem();
+    // The throw: its outcome ahead (0 none, 1 throw, 2 offering, 4 egg into
+    // the incubator), the script its landing starts (0 none), the state.
+    int32_t CanThrow() const;
+    int32_t GetThrowLanding(const Eigen::Vector3f& point, int32_t& outcome, int32_t item) const;
+    void ThrowAction();
+    // Where a thrown egg lands in the incubator area.
+    static Eigen::Vector3f EggDropPoint(const Eigen::Vector3f& landed);
+    void AfterEatMoodState();
+    // A bought item (model -1) or common model in the hands.
+    void TakeItemInHands(int32_t item, int32_t model);
+    void SaveCarryForScript();
+    void SetToolBitForScript(bool on);
+    bool WasCarryingForScript() const { return m_wasCarrying != 0; }
+    // The received item held up: its flag, the hands slot, the model,
+    // the item bar's cursor, motion 15 and its sound.
+    void HoldUpReceivedItem();
 
 protected:
     // Event mode: the map manager's event flag, or paused.

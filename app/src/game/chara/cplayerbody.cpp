@@ -358,17 +358,17 @@ CPlayer::HeldItemModelEntry* CPlayer::ShowHeldItemModel(int32_t itemId, uint8_t 
     return made;
 }
 
-void CPlayer::SetHeldItemModel(int32_t item)
+bool CPlayer::SetHeldItemModel(int32_t item)
 {
     ClearHeldItemModels();
-    if (m_itemNode == nullptr) return;
+    if (m_itemNode == nullptr) return false;
     char file[32];
     std::snprintf(file, sizeof file, "it_common_%03d_00.zem", item);
     std::span<const uint8_t> image = FindItem(file);
     if (image.empty()) image = FindItem("it_common_001_00.zem");
     if (image.empty()) {
         pel::log::Line(kLog, "CPlayer: no model item %s, nor the common one", file);
-        return;
+        return false;
     }
     auto entry = std::make_unique<HeldItemModelEntry>();
     entry->itemId = kNoItem;
@@ -388,6 +388,7 @@ void CPlayer::SetHeldItemModel(int32_t item)
     }
     Lock hold(m_attachLock);
     m_heldItemModels.push_back(std::move(entry));
+    return true;
 }
 
 void CPlayer::ClearHeldItemModels()

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -232,6 +233,27 @@ public:
     // The model of field-object slot `slot`; the angle is in radians.
     virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
     virtual void ReleaseModel(int /*slot*/) {}
+    // What the player's items ask of the loose objects; until the objects
+    // answer, nothing is made and nothing found. Whether the item goes on
+    // the ground at the position (0 no, 1 yes, 2 yes at the background's
+    // placement point; a full ground may show the notice); the ground item
+    // near a position seen from a reference point (only the first probe
+    // cell unless `searchAll`).
+    virtual int CanPlaceGroundItem(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*, const WorldPos&,
+                                   bool /*notice*/)
+    {
+        return 0;
+    }
+    virtual CAppModel* FindGroundItemNear(const WorldPos&, const WorldPos&, bool /*searchAll*/) { return nullptr; }
+    // A thrown item launched on the map along the velocity, with the two
+    // calls its landing makes; a dropped egg of the item.
+    using LandingCallback = std::function<void(CObj* thrown, const WorldPos& at)>;
+    virtual CObj* SpawnThrownItem(int /*item*/, int /*mapId*/, const WorldPos&, const WorldPos&, bool /*strong*/)
+    {
+        return nullptr;
+    }
+    virtual void SetLandingCallbacks(CObj*, LandingCallback, LandingCallback) {}
+    virtual CObj* SpawnDropEgg(int /*item*/, int /*variant*/, const WorldPos&) { return nullptr; }
 
     // The field's frame and draws of the objects. Instances are tested
     // against the main game's field camera; draws use the current camera,

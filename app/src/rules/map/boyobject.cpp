@@ -62,7 +62,7 @@ constexpr int32_t kStaminaModel = 28;
 constexpr int32_t kBlessingModel = 29;
 constexpr int32_t kRaiseMotion = 17;
 constexpr float kRaiseBlend = 0.1f;
-constexpr int32_t kHeldActionRaise = 1;
+constexpr int32_t kEatOnTheSpotVariant = 1;
 constexpr uint8_t kRaiseFrames = 120;
 constexpr uint8_t kAfterRaiseFrames = 30;
 
@@ -708,7 +708,7 @@ void BoyObjectImplement::ReceiveBlessing()
     RaiseOverhead(kBlessingSprite);
     ::PlaySe(kSoundRaise, kRaiseSoundCategory, 0);
     if (CPlayer* twin = GetActivePlayer()) {
-        twin->StartHeldAction(kHeldActionRaise);
+        twin->StartEatOnTheSpot(kEatOnTheSpotVariant);
         twin->SetHeldItemModel(kBlessingModel);
     }
 }
@@ -720,7 +720,7 @@ void BoyObjectImplement::ReceiveStaminaStep()
     RaiseOverhead(kStaminaSprite);
     ::PlaySe(kSoundRaise, kRaiseSoundCategory, 0);
     if (CPlayer* twin = GetActivePlayer()) {
-        twin->StartHeldAction(kHeldActionRaise);
+        twin->StartEatOnTheSpot(kEatOnTheSpotVariant);
         twin->SetHeldItemModel(kStaminaModel);
         twin->PlayMotionSynced(kRaiseMotion, kRaiseBlend);
     }

@@ -393,6 +393,17 @@ bool IsRectBlockedExceptField(const CollisionMapView& view, const MapRect& rect)
     return BoxBlocked(view, ToBox(rect), Blocks::kExceptField);
 }
 
+bool IsAreaFree(const CollisionMapView& view, int32_t x, int32_t y)
+{
+    const int64_t wx = x;
+    const int64_t wy = y;
+    if (wx - 6 < 0 || wy - 8 < 0 || wx + 6 > 0x7FFF || wy + 4 > 0x7FFF) {
+        return false;
+    }
+    const Box box{x - 6, y - 8, x + 6, y + 4};
+    return !BoxBlocked(view, box, Blocks::kSolidOnly);
+}
+
 bool IsOverWater(const CollisionMapView& view, int32_t x, int32_t y)
 {
     if (!view.HasCells()) {

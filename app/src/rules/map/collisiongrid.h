@@ -107,6 +107,9 @@ namespace MapCollision {
 bool IsRectBlocked(const CollisionMapView& view, const MapRect& rect);
 // Field cells never block.
 bool IsRectBlockedExceptField(const CollisionMapView& view, const MapRect& rect);
+// Whether the 12 x 12 box around (x, y) is passable: only solid cells
+// block (a throw reaches water); off the grid is not.
+bool IsAreaFree(const CollisionMapView& view, int32_t x, int32_t y);
 // Whether the 12 x 12 box around (x, y) lies wholly over water in the grid.
 bool IsOverWater(const CollisionMapView& view, int32_t x, int32_t y);
 

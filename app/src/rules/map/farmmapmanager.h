@@ -202,6 +202,9 @@ public:
     RucksackSlot PeekPlacedItemAt(const MapPosition& at) const;
     // `count` pieces logged as shipped by the player.
     void RecordItemShipped(const ItemRecord& item, int32_t count);
+    // The player dropped a stack into the shipping bin.
+    void NotifyShipping() { ++m_shippingNotices; }
+    int32_t GetShippingNotices() const { return m_shippingNotices; }
 
     void UpdateAreaMusic();
     // WeatherLayer::kRain or kSnow.
@@ -277,6 +280,7 @@ private:
     CalendarRecord* m_calendar;
     CalendarClock m_clock;
     int32_t m_timeBand = 0;
+    int32_t m_shippingNotices = 0;
     uint8_t m_level = 0;
     std::unique_ptr<FarmTileMap> m_farmTiles;
     MapScene* m_scene;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/chara/cplayer.h"
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
@@ -11,6 +12,11 @@
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "game/scenes/hud/cerrorscene.h"
+#include "game/scenes/menu/cmenuscene.h"
+#include "rules/map/collisiongrid.h"
+#include "rules/map/mapprops.h"
+#include "rules/state/fishing.h"
+#include "sys/task/ctaskmng.h"
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
@@ -40,6 +46,20 @@ constexpr int32_t kFieldRows = 25;
 FarmMainMapManager_Implement* RunningFarmManager()
 {
     return dynamic_cast<FarmMainMapManager_Implement*>(MapManager::GetInstance());
+}
+
+CharaServices::ItemStack StackOf(const RucksackSlot& slot)
+{
+    if (!slot.HoldsItem() || slot.count == 0) return {};
+    return {slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
+}
+
+// The item's record with a variant from the map or a stack.
+ItemRecord RecordOf(int32_t item, uint8_t variant)
+{
+    ItemRecord record = ItemRecord::FromItemId(item);
+    record.grade = variant;
+    return record;
 }
 
 PlayerRecord* LivePlayer()
@@ -736,6 +756,313 @@ void LiveCharaServices::ReplaceEquippedTool(int32_t tool)
 void LiveCharaServices::RefreshEquipPanel()
 {
     if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->Refresh();
+// The item states, the carrying and the throw.
+
+int32_t LiveCharaServices::GetSelectedSlot() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.GetSelectedIndex() : -1;
+}
+
+CharaServices::ItemStack LiveCharaServices::GetSelectedStack() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? StackOf(player->rucksack.GetSelectedSlotCopy()) : ItemStack{};
+}
+
+uint8_t LiveCharaServices::GetItemVariant(int32_t item) const
+{
+    if (item < 0 || item >= kItemCount) return kGradeNone;
+    return RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), kGradeNone, 1).grade;
+}
+
+int32_t LiveCharaServices::FindSlotForItem(int32_t item, uint8_t variant) const
+{
+    const PlayerRecord* player = LivePlayer();
+    if (player == nullptr || item < 0 || item >= kItemCount) return -1;
+    if (!player->rucksack.HasRoomFor(RecordOf(item, variant), 1)) return -1;
+    return player->rucksack.FindSlotForItem(item, variant, -1, false);
+}
+
+int32_t LiveCharaServices::AddItemToRucksack(int32_t item, uint8_t variant)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr || item < 0 || item >= kItemCount) return -1;
+    int32_t rest = 1;
+    const int16_t slot = player->rucksack.AddItemRecord(RecordOf(item, variant), 1, false, &rest);
+    return rest == 0 ? slot : -1;
+}
+
+int32_t LiveCharaServices::TakeFromSelectedStack(int32_t count)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return 0;
+    Rucksack& rucksack = player->rucksack;
+    const int16_t selected = rucksack.GetSelectedIndex();
+    if (selected < 0 || selected >= rucksack.GetSlotCount()) return 0;
+    const RucksackSlot left = rucksack.TakeCountFromSlot(selected, count);
+    return left.HoldsItem() ? left.count : 0;
+}
+
+void LiveCharaServices::RemoveSelectedStack()
+{
+    if (PlayerRecord* player = LivePlayer()) player->rucksack.TakeSelectedSlot();
+}
+
+void LiveCharaServices::SetHandsStack(int32_t item, uint8_t variant, uint8_t flag)
+{
+    if (PlayerRecord* player = LivePlayer()) player->held.Set(RecordOf(item, variant), flag);
+}
+
+int32_t LiveCharaServices::TakeItemBarRequest()
+{
+    CMainItemBar* bar = GetHudItemBar();
+    return bar != nullptr ? bar->TakeRequest() : -1;
+}
+
+void LiveCharaServices::RefreshItemBarCells()
+{
+    if (CMainItemBar* bar = GetHudItemBar()) bar->RefreshCells();
+}
+
+void LiveCharaServices::RefreshItemBarCursor()
+{
+    if (CMainItemBar* bar = GetHudItemBar()) bar->RefreshCursor();
+}
+
+bool LiveCharaServices::IsNoticeOpen() const { return pel::CTaskMng::ExistsTask(kErrorSceneTaskId); }
+
+void LiveCharaServices::StartHeroGaugeChange(int32_t item)
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    CMainHeroGauge* gauge = hud != nullptr ? hud->GetHeroGauge() : nullptr;
+    if (gauge == nullptr) return;
+    const ItemRecord record = ItemRecord::FromItemId(item);
+    gauge->StartChange(record.GetStaminaEffect(), record.GetFatigueEffect());
+}
+
+void LiveCharaServices::ResetHeroGaugeIcons()
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    if (CMainHeroGauge* gauge = hud != nullptr ? hud->GetHeroGauge() : nullptr) gauge->ResetIcons();
+}
+
+void LiveCharaServices::SetHeroGaugeIconWait(bool wait)
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    if (CMainHeroGauge* gauge = hud != nullptr ? hud->GetHeroGauge() : nullptr) gauge->SetIconState(wait);
+}
+
+void LiveCharaServices::UnlockRecipesForItem(int32_t item)
+{
+    if (CMenuScene* menu = CMenuScene::GetInstance()) menu->UnlockRecipesForItem(item);
+}
+
+void LiveCharaServices::QueueTutorial(int32_t tutorial)
+{
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->QueueTutorial(tutorial);
+}
+
+int32_t LiveCharaServices::GetItemPrice(int32_t item) const
+{
+    return item >= 0 && item < kItemCount ? ItemTable::GetPriceById(item) : 0;
+}
+
+bool LiveCharaServices::IsSpecialItem(int32_t item) const
+{
+    return item >= 0 && item < kItemCount && ItemTable::GetSpecialFlag(item) != 0;
+}
+
+bool LiveCharaServices::GetPickUpTile(int32_t mapId, float x, float z, PickTile& out) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const FarmMainMapManager_Implement::TileHit hit = manager->GetTileAt({mapId, x, z});
+    if (!hit.found || hit.tile == nullptr) return false;
+    out.type = hit.tile->stage;
+    out.object = static_cast<int32_t>(hit.tile->kind);
+    // What a harvest would give, read off a copy: the tile stays as it is.
+    FieldTile copy = *hit.tile;
+    const RucksackSlot slot = copy.Harvest();
+    out.item = slot.HoldsItem() ? slot.itemId : kItemNone;
+    out.variant = slot.grade;
+    return true;
+}
+
+CharaServices::ItemStack LiveCharaServices::PeekPlacedItem(int32_t mapId, float x, float z) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return {};
+    MapPosition at = WorldToMapPosClamped({x, 0.0f, z});
+    at.mapId = mapId;
+    return StackOf(manager->PeekPlacedItemAt(at));
+}
+
+CharaServices::ItemStack LiveCharaServices::TakeTileItem(int32_t mapId, float x, float z)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? StackOf(manager->PickUpAt({mapId, x, z})) : ItemStack{};
+}
+
+int32_t LiveCharaServices::CanPlaceItem(int32_t mapId, float x, float z, int32_t item) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->CanPutDownAt({mapId, x, z}, item) : 2;
+}
+
+void LiveCharaServices::PlaceItem(int32_t mapId, float x, float z, int32_t item, uint8_t variant)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr || item < 0 || item >= kItemCount) return;
+    manager->PutDownAt({mapId, x, z}, RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), variant, 1));
+}
+
+int32_t LiveCharaServices::FindObjectInFront() const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    const auto* boy = manager != nullptr ? dynamic_cast<const CharacterObject*>(manager->GetObject(kPlayerIndex))
+                                         : nullptr;
+    if (boy == nullptr) return MapManager::kObjectCount;
+    MapPosition at;
+    boy->GetPosition(at);
+    const MapRect16 front = FrontRect(static_cast<int32_t>(at.x * 65536.0f), static_cast<int32_t>(at.y * 65536.0f),
+                                      boy->GetDirection());
+    const auto clamp16 = [](int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    const MapRect rect{clamp16(front.x0), clamp16(front.z0), clamp16(front.x1), clamp16(front.z1)};
+    return manager->FindObjectAt(at, rect);
+}
+
+void LiveCharaServices::AddMapObject(int32_t index)
+{
+    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->SpawnObject(index);
+}
+
+void LiveCharaServices::RemoveMapObject(int32_t index)
+{
+    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->DeleteObject(index);
+}
+
+void LiveCharaServices::NotifyShipping()
+{
+    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->NotifyShipping();
+}
+
+int32_t LiveCharaServices::FindAreaValue(float x, float z) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return 8;
+    const MapPosition at = WorldToMapPosClamped({x, 0.0f, z});
+    return FishingRules::FindArea(MapLocation{manager->GetMapId(), at.x, at.y, 0}, true);
+}
+
+bool LiveCharaServices::IsAreaFree(float x, float z) const
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (manager == nullptr) return false;
+    const MapPosition at = WorldToMapPosClamped({x, 0.0f, z});
+    return MapCollision::IsAreaFree(manager->GetMapData(manager->GetMapId()), static_cast<int32_t>(at.x),
+                                    static_cast<int32_t>(at.y));
+}
+
+void LiveCharaServices::ShipItem(int32_t item, int32_t count, uint8_t variant)
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->ShipItem(item, count, variant);
+}
+
+void LiveCharaServices::SetOffer(int32_t item, int32_t kind, uint8_t flag)
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->SetOffer(item, kind, flag);
+}
+
+bool LiveCharaServices::GetBallFlag() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr && player->GetFlagB() != 0;
+}
+
+void LiveCharaServices::SetBallFlagB()
+{
+    if (PlayerRecord* player = LivePlayer()) player->SetFlagB();
+}
+
+void LiveCharaServices::StoreBallPosition()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    MapManager* manager = MapManager::GetInstance();
+    const MapObject* boy = manager != nullptr ? manager->GetObject(kPlayerIndex) : nullptr;
+    if (data == nullptr || boy == nullptr) return;
+    data->ball.mapId = boy->GetMapId();
+    data->ball.x = boy->GetPixelX();
+    data->ball.y = boy->GetPixelY();
+}
+
+int32_t LiveCharaServices::CountPets() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->dogs.CountEntries() : 0;
+}
+
+int32_t LiveCharaServices::GetNestEgg(int32_t place) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const LaidEgg* egg = data != nullptr ? data->farm.coop.GetLaidEgg(place) : nullptr;
+    return egg != nullptr && egg->mapId != kMapNone ? egg->grade : -1;
+}
+
+void LiveCharaServices::ClearNestEgg(int32_t place)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->farm.coop.ClearLaidEgg(place);
+}
+
+bool LiveCharaServices::IsBallNear(int32_t mapId, float x, float y, float z) const
+{
+    CObjMng* objects = CObjMng::GetInstance();
+    return objects != nullptr && objects->FindBallNear(mapId, WorldPos{x, y, z}) != nullptr;
+}
+
+// The ground items keep no item the characters could read yet: a find
+// answers none until the field objects give one.
+int32_t LiveCharaServices::FindGroundItemNear(float x, float z, float fromX, float fromZ, bool searchAll) const
+{
+    CObjMng* objects = CObjMng::GetInstance();
+    if (objects != nullptr) objects->FindGroundItemNear(WorldPos{x, 0.0f, z}, WorldPos{fromX, 0.0f, fromZ}, searchAll);
+    return kItemNone;
+}
+
+int32_t LiveCharaServices::CanPlaceGroundItem(int32_t item, float x, float y, float z, bool notice)
+{
+    CObjMng* objects = CObjMng::GetInstance();
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (objects == nullptr || manager == nullptr) return 0;
+    CTaskBG* task = CTaskBG::GetInstance();
+    return objects->CanPlaceGroundItem(item, manager->GetMapData(manager->GetMapId()),
+                                       task != nullptr ? task->GetBgModel() : nullptr, WorldPos{x, y, z}, notice);
+}
+
+void LiveCharaServices::ReleaseFieldModel(int32_t slot)
+{
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->ReleaseModel(slot);
+}
+
+bool LiveCharaServices::SpawnThrownItem(int32_t item, int32_t mapId, const Point3& from, const Point3& direction,
+                                        LandingCallback landed)
+{
+    CObjMng* objects = CObjMng::GetInstance();
+    if (objects == nullptr) return false;
+    CObj* thrown = objects->SpawnThrownItem(item, mapId, WorldPos{from.x, from.y, from.z},
+                                            WorldPos{direction.x, direction.y, direction.z}, false);
+    if (thrown == nullptr) return false;
+    if (landed) {
+        objects->SetLandingCallbacks(thrown, nullptr, [landed = std::move(landed)](CObj*, const WorldPos& at) {
+            landed(Point3{at.x, at.y, at.z});
+        });
+    }
+    return true;
+}
+
+void LiveCharaServices::SpawnDropEgg(int32_t item, int32_t variant, float x, float y, float z)
+{
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnDropEgg(item, variant, WorldPos{x, y, z});
 }
 
 } // namespace FARMMAIN::MAP

@@ -1,6 +1,7 @@
 // The player object's action interface and its display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/chara/ccharamng.h"
@@ -8,6 +9,7 @@
 #include "game/chara/spawnplayer.h"
 #include "playerfixture.h"
 #include "storage/resource/resourcepath.h"
+#include "sys/sound/ccrosssound.h"
 
 namespace {
 
@@ -302,6 +304,46 @@ TEST(PlayerObject, TheTwinIsAskedToShowTheActions)
     EXPECT_EQ(twin.drops, 1);
     EXPECT_EQ(twin.rests, 1);
     EXPECT_EQ(twin.codes, std::vector<int32_t>{31});
+}
+
+// The sound system, telling what played.
+class PlayedSounds : public pel::CCrossSound {
+public:
+    PlayedSounds() { pel::SetSoundSystem(this); }
+    ~PlayedSounds() override { pel::SetSoundSystem(nullptr); }
+    uint32_t Play(uint32_t soundId, int, uint8_t) override
+    {
+        played.push_back(soundId);
+        return uint32_t(played.size());
+    }
+    std::vector<uint32_t> played;
+};
+
+TEST(PlayerObject, TheRaisesEatOnTheSpotAndThePutDownEntersItsState)
+{
+    for (const bool blessing : {true, false}) {
+        SCOPED_TRACE(blessing);
+        PlayedSounds sound;
+        charatest::ActivePlayer<CPlayer> twin;
+        PlayerField f;
+        if (blessing) f.boy->ReceiveBlessing();
+        else f.boy->ReceiveStaminaStep();
+        EXPECT_TRUE(twin->IsPaused());
+        EXPECT_EQ(twin->GetEventAction(), &CPlayer::EatOnTheSpotAction);
+        for (int i = 0; i < 200 && twin->IsPaused(); ++i) {
+            twin->ExecState();
+            twin->Update(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(twin->IsPaused()) << "resumed when the action ends";
+        EXPECT_EQ(twin->GetEventAction(), &CPlayer::EventMoveAction);
+        EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x40000u), 2);
+    }
+
+    charatest::ActivePlayer<CPlayer> twin;
+    PlayerField f;
+    f.boy->PickUpSlot(RucksackSlot::FromItemRecord(ItemRecord::FromItemId(8), FARMMAIN::kGradeNone, 1), false);
+    f.boy->PutDownHeld();
+    EXPECT_EQ(twin->GetStateFunction(), &CPlayer::PutDownState);
 }
 
 TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)

@@ -115,8 +115,12 @@ public:
     void SetStateBit(int bit) override { stateBits.push_back(bit); }
     void PlayMotionSynced(int32_t motion, float /*blend*/) override { motions.push_back(motion); }
     void ChangeState() override { ++stateChanges; }
-    void StartHeldAction(int32_t subCode) override { heldActions.push_back(subCode); }
-    void SetHeldItemModel(int32_t item) override { heldModels.push_back(item); }
+    void StartEatOnTheSpot(int32_t variant) override { heldActions.push_back(variant); }
+    bool SetHeldItemModel(int32_t item) override
+    {
+        heldModels.push_back(item);
+        return true;
+    }
     void AddCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
     void StoreCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
     void StartResting() override { ++rests; }

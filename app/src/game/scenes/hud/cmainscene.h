@@ -26,6 +26,17 @@ public:
     virtual void SetWeatherIcon(int32_t /*weather*/) {}
 };
 
+// The item bar of the field HUD: what the player asked of it this frame
+// (0, 1, 2 or 3; -1 none), its cells and cursor again from the rucksack.
+class CMainItemBar {
+public:
+    virtual ~CMainItemBar() = default;
+
+    virtual int32_t TakeRequest() { return -1; }
+    virtual void RefreshCells() {}
+    virtual void RefreshCursor() {}
+};
+
 // The field HUD, reached through its global pointer, which is null while
 // there is no HUD. Until the HUD is built nothing creates one, so the day
 // rollover skips it; tests derive a fake.
@@ -56,6 +67,8 @@ public:
     virtual CMainHeroGauge* GetHeroGauge() { return nullptr; }
     // The held-tool carousel; null while the HUD has none.
     virtual CMainEquipPanel* GetEquipPanel() { return nullptr; }
+    // The item bar; null while the HUD has none.
+    virtual CMainItemBar* GetItemBar() { return nullptr; }
 };
 
 // The HUD's carousel, or null without a HUD or a carousel.
@@ -63,6 +76,13 @@ inline CMainEquipPanel* GetHudEquipPanel()
 {
     CMainScene* hud = CMainScene::GetInstance();
     return hud != nullptr ? hud->GetEquipPanel() : nullptr;
+}
+
+// The HUD's item bar, or null without a HUD or an item bar.
+inline CMainItemBar* GetHudItemBar()
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    return hud != nullptr ? hud->GetItemBar() : nullptr;
 }
 
 // RefreshItems on the HUD when there is one.

@@ -9,4 +9,8 @@ class CMenuScene : public pel::CSingleton<CMenuScene> {
 public:
     CMenuScene() = default;
     ~CMenuScene() override = default;
+
+    // The recipes that use the item become known; nothing until the menu's
+    // recipe pages come.
+    virtual void UnlockRecipesForItem(int /*item*/) {}
 };
