@@ -23,6 +23,7 @@
 #include "game/field/maingame/commoneffects.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
+#include "game/talk/cadvscene.h"
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cmenuscene.h"
@@ -103,7 +104,9 @@ public:
         mineVisible = visible;
     }
     void RefreshItems() override { ++itemRefreshes; }
+    void Show() override { ++shows; }
     CMainEquipPanel* GetEquipPanel() override { return carousel; }
+    int shows = 0;
     int32_t mineFloor = -1;
     bool mineVisible = true;
     int itemRefreshes = 0;
@@ -402,6 +405,31 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     EXPECT_FALSE(hud->mineVisible);
     Frames(2);
     EXPECT_EQ(mark->updates, 2);
+}
+
+TEST_F(MainGameTest, EveryCloseOfTheConversationShowsTheHud)
+{
+    auto* hud = new RecordingHud();
+    Start(true);
+    CAdvScene* talk = CAdvScene::GetInstance();
+    ASSERT_NE(talk, nullptr);
+    const int before = hud->shows;
+    talk->OpenImmediate();
+    talk->CloseImmediately();
+    EXPECT_EQ(hud->shows, before + 1);
+    talk->OpenImmediate();
+    talk->Close();
+    for (int n = 0; n < 4; ++n) talk->Update(1.0f / 60.0f);
+    EXPECT_EQ(hud->shows, before + 2) << "the stepped close too";
+
+    game.reset();
+    auto* later = new RecordingHud();
+    auto* again = new CAdvScene();
+    again->OpenImmediate();
+    again->CloseImmediately();
+    EXPECT_EQ(later->shows, 0) << "the hook goes with the game";
+    delete again;
+    delete later;
 }
 
 TEST_F(MainGameTest, SetupRefillsTheCarouselOfTheHud)
