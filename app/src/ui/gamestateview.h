@@ -157,6 +157,15 @@ public:
     virtual std::u16string GetFarmStoredName() const { return {}; }
     // The animal waiting in the farm block; empty while none waits.
     virtual std::u16string GetPendingAnimalName() const { return {}; }
+
+    // The income report of the last shipment: five category amounts (0..4),
+    // the double-pay and pending flags; the report clears them once read.
+    virtual uint32_t GetShipmentReport(int32_t /*category*/) const { return 0; }
+    virtual bool IsReportPending() const { return false; }
+    virtual bool IsReportDoubled() const { return false; }
+    virtual void ClearShipmentReport() {}
+    virtual void ClearReportPending() {}
+    virtual void ClearReportDoubled() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -399,6 +399,52 @@ TEST_F(AdvSceneTest, TheLastWaitMarkEndsTheTextAndTagsStartEmotions)
     EXPECT_EQ(page.rightEmotion, 0);
 }
 
+TEST_F(AdvSceneTest, ReadingsFadeInWhileTheirBaseIsTyped)
+{
+    store->SetLanguageIndex(0);
+    Make();
+    StartMessage(u"A[B[xyz]]C[De[f]]<pa>\nG[H[ij]]", 64.0f);
+    ASSERT_EQ(Message().m_text, u"ABxyzCDef");
+    const auto frames = [this](int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    };
+    // Three readings over one base: each grows by three fade steps.
+    frames(6);
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(1), 0.5f);
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(2), 1.0f) << "ahead of its base";
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(3), 0.0f) << "one reading glyph at a time";
+    EXPECT_EQ(scene->GetRubyIndex(), 0);
+    frames(3);
+    EXPECT_EQ(Shown(), 5) << "the reading ends with its base";
+    EXPECT_EQ(scene->GetRubyIndex(), 1);
+    // One reading over two: half a fade step a frame.
+    frames(8);
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(6), 1.0f);
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(7), 0.0f);
+    EXPECT_FLOAT_EQ(Font().GetGlyphAlpha(8), 0.5f);
+    frames(4);
+    EXPECT_EQ(Shown(), 9);
+    EXPECT_EQ(scene->GetRubyIndex(), 1) << "held at the last group";
+
+    while (scene->GetPageIndex() == 0) Frame();
+    Frame();
+    ASSERT_EQ(Message().m_text, u"GHij");
+    EXPECT_EQ(scene->GetRubyIndex(), 0) << "a new page starts at its first group";
+    frames(8);
+    EXPECT_EQ(Shown(), 4) << "the second page's readings fade with their base";
+    Frame();
+    Frame(kDecide);
+    EXPECT_TRUE(scene->IsReady());
+
+    // Without the Japanese readings the text is typed in queue order.
+    store->SetLanguageIndex(1);
+    Make();
+    StartMessage(u"A[B[xy]]", 256.0f);
+    Frame();
+    EXPECT_EQ(Shown(), 1);
+    EXPECT_EQ(scene->GetRubyIndex(), 0);
+}
+
 TEST_F(AdvSceneTest, ControlTagsBecomeMarks)
 {
     std::u16string text = u"a<pa>b<r>c<w>d<col>e<p>";

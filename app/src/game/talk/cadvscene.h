@@ -15,9 +15,11 @@
 
 class AdvMenuModel;
 class AdvPortrait;
+class CAdvBitmapFont;
 class CAdvUILabel;
 class CCharaBase;
 class CSelectWindow;
+struct RubyGroup;
 namespace pel {
 class CContext;
 class CControllerOld;
@@ -232,6 +234,7 @@ public:
     int32_t GetActiveSpeaker() const { return m_activeSpeaker; }
     int32_t GetStepState() const { return m_stepState; }
     int32_t GetPageIndex() const { return m_pageIndex; }
+    int32_t GetRubyIndex() const { return m_rubyIndex; }
     const std::vector<std::unique_ptr<PageRecord>>& GetPages() const { return m_pages; }
     bool IsWaitingAtMark() const { return m_waiting != 0; }
     bool IsRubyShown() const { return m_rubyShown != 0; }
@@ -277,6 +280,8 @@ private:
     void StepTypewriter(float step);
     void StepPageTurn(float step);
     void StepWaitAck(float step);
+    void StepRubyFade(CAdvBitmapFont& font, int32_t revealed, int k);
+    static int32_t ReadingGlyphs(const CAdvBitmapFont& font, const RubyGroup& group);
     void ApplyPageEmotions(const PageRecord& page);
     void ClearPages();
     void ShowPageText(const PageRecord& page);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/talk/advmenumodel.h"
+#include "game/talk/cadvbitmapfont.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
@@ -319,6 +320,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
                 float alpha = font->GetGlyphAlpha(g) + (1.0f / static_cast<float>(k + 1)) * m_fadeStep;
                 if (alpha > 0.9f) alpha = 1.0f;
                 font->SetGlyphAlpha(g, alpha);
+                StepRubyFade(*font, revealed, k);
             }
         }
     }
@@ -355,6 +357,48 @@ void CAdvScene::StepTypewriter(float /*step*/)
     }
     // 8.
     Relayout(kMessage);
+}
+
+int32_t CAdvScene::ReadingGlyphs(const CAdvBitmapFont& font, const RubyGroup& group)
+{
+    int32_t count = 0;
+    pel::GlyphRecord glyph;
+    for (char16_t c : group.reading) {
+        if (font.Params().Find(c, glyph)) ++count;
+    }
+    return count;
+}
+
+// A reading fades in while its base is typed, so that it is complete when
+// the base is, however long either is.
+void CAdvScene::StepRubyFade(CAdvBitmapFont& font, int32_t revealed, int k)
+{
+    if (font.m_rubyList >= font.m_rubyLists.size()) return;
+    const std::vector<RubyGroup>& groups = font.m_rubyLists[font.m_rubyList];
+    if (groups.empty()) return;
+    const int32_t last = static_cast<int32_t>(groups.size()) - 1;
+    m_rubyIndex = std::clamp(m_rubyIndex, 0, last);
+    const RubyGroup& group = groups[size_t(m_rubyIndex)];
+    // The reading's glyphs follow its base in the queue.
+    const int32_t first = group.glyphsAtBaseEnd;
+    const int32_t end = std::min(first + ReadingGlyphs(font, group), font.FilledStates());
+    if (end <= first) {
+        if (m_rubyIndex < last) ++m_rubyIndex;
+        return;
+    }
+    if (revealed >= group.glyphsAtBaseStart && revealed < end) {
+        const int32_t base = static_cast<int32_t>(group.baseEnd) - static_cast<int32_t>(group.baseStart);
+        const float grow = (1.0f / static_cast<float>(k + 1)) * m_fadeStep *
+                           (static_cast<float>(group.readingLength) / static_cast<float>(std::max(1, base)));
+        for (int32_t g = first; g < end; ++g) {
+            const float alpha = font.GetGlyphAlpha(g);
+            if (alpha >= 1.0f) continue;
+            const float grown = alpha + grow;
+            font.SetGlyphAlpha(g, grown > 0.9f ? 1.0f : grown);
+            break;
+        }
+    }
+    if (font.GetGlyphAlpha(end - 1) > 0.9f && m_rubyIndex < last) ++m_rubyIndex;
 }
 
 void CAdvScene::StepPageTurn(float /*step*/)

@@ -84,6 +84,7 @@ struct FarmMoney {
     bool IsReportDoubled() const { return reportDoubled != 0; }
     // After the income report has been shown.
     void ClearReportPending() { reportPending = 0; }
+    void ClearReportDoubled() { reportDoubled = 0; }
 
     // Pays the day's shipments of `log` (twice while `doubleShipment` is
     // set, which then clears) and clears the log's day values. True when

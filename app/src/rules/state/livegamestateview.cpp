@@ -353,4 +353,37 @@ std::u16string LiveGameStateView::GetPendingAnimalName() const
     return animal != nullptr ? animal->GetName() : std::u16string();
 }
 
+uint32_t LiveGameStateView::GetShipmentReport(int32_t category) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->money.GetShipmentReport(category) : 0;
+}
+
+bool LiveGameStateView::IsReportPending() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->money.IsReportPending();
+}
+
+bool LiveGameStateView::IsReportDoubled() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->money.IsReportDoubled();
+}
+
+void LiveGameStateView::ClearShipmentReport()
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->money.ClearShipmentReport();
+}
+
+void LiveGameStateView::ClearReportPending()
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->money.ClearReportPending();
+}
+
+void LiveGameStateView::ClearReportDoubled()
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->money.ClearReportDoubled();
+}
+
 } // namespace FARMMAIN

@@ -77,6 +77,13 @@ public:
     bool GetChildForm(int32_t& form) const override;
     std::u16string GetFarmStoredName() const override;
     std::u16string GetPendingAnimalName() const override;
+
+    uint32_t GetShipmentReport(int32_t category) const override;
+    bool IsReportPending() const override;
+    bool IsReportDoubled() const override;
+    void ClearShipmentReport() override;
+    void ClearReportPending() override;
+    void ClearReportDoubled() override;
 };
 
 } // namespace FARMMAIN

@@ -23,6 +23,8 @@
 #include "game/field/maingame/commoneffects.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
+#include "game/scenes/hud/cincomescene.h"
+#include "game/talk/cadvscene.h"
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cmenuscene.h"
@@ -36,6 +38,7 @@
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
+#include "rules/state/livegamestateview.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -103,7 +106,9 @@ public:
         mineVisible = visible;
     }
     void RefreshItems() override { ++itemRefreshes; }
+    void Show() override { ++shows; }
     CMainEquipPanel* GetEquipPanel() override { return carousel; }
+    int shows = 0;
     int32_t mineFloor = -1;
     bool mineVisible = true;
     int itemRefreshes = 0;
@@ -404,6 +409,31 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     EXPECT_EQ(mark->updates, 2);
 }
 
+TEST_F(MainGameTest, EveryCloseOfTheConversationShowsTheHud)
+{
+    auto* hud = new RecordingHud();
+    Start(true);
+    CAdvScene* talk = CAdvScene::GetInstance();
+    ASSERT_NE(talk, nullptr);
+    const int before = hud->shows;
+    talk->OpenImmediate();
+    talk->CloseImmediately();
+    EXPECT_EQ(hud->shows, before + 1);
+    talk->OpenImmediate();
+    talk->Close();
+    for (int n = 0; n < 4; ++n) talk->Update(1.0f / 60.0f);
+    EXPECT_EQ(hud->shows, before + 2) << "the stepped close too";
+
+    game.reset();
+    auto* later = new RecordingHud();
+    auto* again = new CAdvScene();
+    again->OpenImmediate();
+    again->CloseImmediately();
+    EXPECT_EQ(later->shows, 0) << "the hook goes with the game";
+    delete again;
+    delete later;
+}
+
 TEST_F(MainGameTest, SetupRefillsTheCarouselOfTheHud)
 {
     CountingCarousel carousel;
@@ -520,6 +550,77 @@ TEST_F(MainGameTest, BedSleepsWaitsAndRestartsTheMusic)
     EXPECT_TRUE(game->GetMapScene()->GetMapManager() != nullptr);
     Frames(60);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
+}
+
+// The main game with the registered income report over the live record.
+class IncomeReportTest : public MainGameTest {
+protected:
+    IncomeReportTest()
+    {
+        CIncomeScene::RegisterSceneTask();
+        SetGameStateView(&view);
+    }
+    ~IncomeReportTest() override { SetGameStateView(nullptr); }
+    // Frames of the game and of the task list.
+    void Both(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            game->Update(1.0f / 60.0f);
+            pel::CTaskMng::UpdateAll(1.0f / 60.0f);
+            pel::CTaskMng::Sweep();
+        }
+    }
+    CIncomeScene* Report() const
+    {
+        return dynamic_cast<CIncomeScene*>(pel::CTaskMng::FindTask(CMainGameTask::kIncomeTaskId));
+    }
+    FARMMAIN::LiveGameStateView view;
+};
+
+TEST_F(IncomeReportTest, BedWaitsForTheReportToClose)
+{
+    Start(true);
+    charatest::SpawnPlayer(chara);
+    const uint32_t amounts[5] = {100, 0, 5, 999, 1000};
+    game->GetFarmMainData()->money.AddShipmentReport(false, amounts);
+    game->ChangePhase(&P::BedPhase);
+    Frames(1);
+    Press(0x800);
+    Frames(1);
+    Press(0);
+    Frames(1 + 48 + 69);
+    ASSERT_EQ(game->GetWork().step, 12);
+    Frames(1);
+    CIncomeScene* report = Report();
+    ASSERT_NE(report, nullptr) << "the registered report";
+    Both(1);
+    ASSERT_TRUE(report->HasTree()) << "a report was pending";
+    EXPECT_FALSE(game->GetFarmMainData()->money.IsReportPending());
+    EXPECT_EQ(game->GetFarmMainData()->money.GetShipmentReport(4), 0u);
+    Both(200);
+    ASSERT_TRUE(report->GetReport()->IsFinished());
+    EXPECT_EQ(game->GetWork().step, 13) << "waiting while it runs";
+    Press(0x800);
+    Both(1);
+    Press(0);
+    Both(25);
+    EXPECT_FALSE(pel::CTaskMng::ExistsTask(CMainGameTask::kIncomeTaskId));
+    Both(1);
+    EXPECT_EQ(game->GetWork().step, 16) << "goes on once it has closed";
+}
+
+TEST_F(IncomeReportTest, SubSceneWaitGoesOnAtOnceWithoutAReport)
+{
+    Start(true);
+    game->GetFarmMainData()->money.ClearReportPending();
+    game->ChangePhase(&P::SubSceneWaitPhase);
+    Frames(1);
+    EXPECT_TRUE(game->IsSubSceneBusy());
+    ASSERT_NE(Report(), nullptr);
+    Both(1);
+    EXPECT_FALSE(pel::CTaskMng::ExistsTask(CMainGameTask::kIncomeTaskId)) << "nothing to report";
+    Both(1);
+    EXPECT_FALSE(game->IsSubSceneBusy());
 }
 
 TEST_F(MainGameTest, BedWakesAtTheStagePointOrTheDefault)

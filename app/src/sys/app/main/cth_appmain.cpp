@@ -13,6 +13,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/field/farmmodel.h"
 #include "game/scenes/hud/cappearhpicon.h"
+#include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "platform/input/sdlinput.h"
@@ -175,6 +176,7 @@ void StartUp()
     CMainGameTask::RegisterSceneTask();
     CTaskBG::RegisterSceneTask();
     CAppearHpIcon::RegisterSceneTask();
+    CIncomeScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
