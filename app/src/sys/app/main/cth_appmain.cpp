@@ -15,6 +15,7 @@
 #include "game/scenes/hud/cappearhpicon.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
+#include "game/scenes/shop/cshopbasescene.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
 #include "render/device/ccontext.h"
@@ -59,6 +60,7 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
 #include "ui/gamestateview.h"
+#include "ui/shopentry.h"
 #include "sys/base/log.h"
 
 namespace pel {
@@ -184,6 +186,8 @@ void StartUp()
     static FARMMAIN::MAP::LiveCharaServices s_charaServices;
     SetCharaServices(&s_charaServices);
     SetFarmStateApplier(&ApplyFarmStateToBgModel);
+    // The rules ask the shop list's proposal-item rule.
+    SetShopEntryCondition13Source(&CanOfferProposalItem);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");
