@@ -166,6 +166,63 @@ public:
     virtual void ClearShipmentReport() {}
     virtual void ClearReportPending() {}
     virtual void ClearReportDoubled() {}
+    // The calendar year (from 1), the season (0 spring .. 3 winter) and the
+    // clock hour; 0 without a record.
+    virtual int32_t GetCalendarYear() const { return 0; }
+    virtual int32_t GetCalendarSeason() const { return 0; }
+    virtual int32_t GetClockHour() const { return 0; }
+    // The house's upgrade A, its kitchen, and the house flag behind event
+    // script variable 24, 28..32 or 34 (false for any other variable).
+    virtual int32_t GetHouseUpgradeA() const { return 0; }
+    virtual bool HasKitchen() const { return false; }
+    virtual bool GetHouseFlagOfVar(int32_t /*var*/) const { return false; }
+    // The farm block's day counters 0..2 (up to 3), chained day tallies
+    // 1..7 (up to 10) and the days counted with the record player (up to
+    // 91); 0 for other indexes.
+    virtual int32_t GetFarmDayCounter(int32_t /*index*/) const { return 0; }
+    virtual int32_t GetFarmDayTally(int32_t /*index*/) const { return 0; }
+    virtual int32_t GetFarmKitchenDays() const { return 0; }
+    // The shipping log: whether the item was recorded, and its total.
+    virtual bool IsItemRecorded(int32_t /*item*/) const { return false; }
+    virtual uint32_t GetItemRecordedCount(int32_t /*item*/) const { return 0; }
+    // The player record's counter E (days with the rucksack, up to 7) and
+    // flag B.
+    virtual int32_t GetPlayerCounterE() const { return 0; }
+    virtual bool GetPlayerFlagB() const { return false; }
+    // The first villager whose relationship stage is above 7 (above 8);
+    // 0 for none. A villager's points and stage B; 0 without a record.
+    virtual int32_t FindPartnerOverStage7() const { return 0; }
+    virtual int32_t FindPartnerOverStage8() const { return 0; }
+    virtual uint32_t GetRelationPoints(int32_t /*villager*/) const { return 0; }
+    virtual uint32_t GetRelationStageB(int32_t /*villager*/) const { return 0; }
+    // The equipped tool (103 none), the rucksack tool slot and the tool
+    // box slot of a tool (-1 none).
+    virtual int32_t GetEquippedToolId() const { return kNoTool; }
+    virtual int32_t FindRucksackToolIndex(int32_t /*tool*/) const { return -1; }
+    virtual int32_t FindToolBoxTool(int32_t /*tool*/) const { return -1; }
+
+    // Putting goods away. The rucksack's item stacks (9 a slot) and tool
+    // slots (99 a slot): the pieces of n that would not fit, and adding
+    // that gives the pieces that did not fit. Without a record nothing
+    // fits.
+    virtual int32_t GetRucksackItemOverflow(int32_t /*item*/, int32_t n) const { return n; }
+    virtual int32_t AddRucksackItem(int32_t /*item*/, int32_t n) { return n; }
+    virtual int32_t GetRucksackToolOverflow(int32_t /*tool*/, int32_t n) const { return n; }
+    virtual int32_t AddRucksackTool(int32_t /*tool*/, int32_t n) { return n; }
+    // The refrigerator or the shelf (a store not built has no room), the
+    // tool box (72 slots, 999 a slot); the adds give what did not fit.
+    virtual bool HasStoreRoom(HouseStore /*store*/, int32_t /*item*/, int32_t /*n*/) const { return false; }
+    virtual int32_t AddStoreItem(HouseStore /*store*/, int32_t /*item*/, int32_t n) { return n; }
+    virtual bool HasToolBoxRoom(int32_t /*tool*/, int32_t /*n*/) const { return false; }
+    virtual int32_t AddToolBoxTool(int32_t /*tool*/, int32_t n) { return n; }
+    // The barn's fodder or the coop's feed stock: room while stock + n
+    // stays within the cap (999, or 9999 with the bigger feed bin).
+    virtual bool HasFeedRoom(AnimalHouse /*house*/, uint32_t /*n*/) const { return false; }
+    virtual void AddFeedStock(AnimalHouse /*house*/, uint32_t /*n*/) {}
+    // The purchase counter (at most 127) and the work-order counter (at
+    // most 55) of the villager statistics.
+    virtual void AddPurchaseCount(uint32_t /*n*/) {}
+    virtual void AddWorkOrderCount(uint32_t /*n*/) {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

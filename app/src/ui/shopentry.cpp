@@ -8,4 +8,4 @@ bool ShopEntryCondition13() { return g_source != nullptr && g_source(); }
 
 void SetShopEntryCondition13Source(bool (*source)()) { g_source = source; }
 
-bool IsItem86OnOffer() { return false; }
+bool IsItem86OnOffer() { return ShopEntryCondition13(); }

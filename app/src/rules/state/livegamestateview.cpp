@@ -386,4 +386,228 @@ void LiveGameStateView::ClearReportDoubled()
     if (FarmMainData* data = GetLiveFarmMainData()) data->money.ClearReportDoubled();
 }
 
+int32_t LiveGameStateView::GetCalendarYear() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->calendar.GetYear() : 0;
+}
+
+int32_t LiveGameStateView::GetCalendarSeason() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->calendar.season : 0;
+}
+
+int32_t LiveGameStateView::GetClockHour() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->calendar.hour : 0;
+}
+
+int32_t LiveGameStateView::GetHouseUpgradeA() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetUpgradeA() : 0;
+}
+
+bool LiveGameStateView::HasKitchen() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.house.HasKitchen();
+}
+
+bool LiveGameStateView::GetHouseFlagOfVar(int32_t var) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    const HouseState& house = data->farm.house;
+    switch (var) {
+    case 24: return house.GetVar24Flag() != 0;
+    case 28: return house.GetVar28Flag() != 0;
+    case 29: return house.GetVar29Flag() != 0;
+    case 30: return house.GetVar30Flag() != 0;
+    case 31: return house.GetVar31Flag() != 0;
+    case 32: return house.GetVar32Flag() != 0;
+    case 34: return house.GetVar34Flag() != 0;
+    default: return false;
+    }
+}
+
+int32_t LiveGameStateView::GetFarmDayCounter(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && index >= 0 && index <= 2 ? data->farm.GetDayCounter(index) : 0;
+}
+
+int32_t LiveGameStateView::GetFarmDayTally(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && index >= 1 && index <= 7 ? data->farm.GetChainedCounter(index) : 0;
+}
+
+int32_t LiveGameStateView::GetFarmKitchenDays() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.GetRecordDays() : 0;
+}
+
+bool LiveGameStateView::IsItemRecorded(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.itemLog.IsRecorded(item);
+}
+
+uint32_t LiveGameStateView::GetItemRecordedCount(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.itemLog.GetCount(item) : 0;
+}
+
+int32_t LiveGameStateView::GetPlayerCounterE() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetRucksackDays() : 0;
+}
+
+bool LiveGameStateView::GetPlayerFlagB() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.GetFlagB() != 0;
+}
+
+int32_t LiveGameStateView::FindPartnerOverStage7() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.FindPartnerOverStage7() : 0;
+}
+
+int32_t LiveGameStateView::FindPartnerOverStage8() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.FindPartnerOverStage8() : 0;
+}
+
+uint32_t LiveGameStateView::GetRelationPoints(int32_t villager) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const RelationRecord* record = data != nullptr ? data->villagers.GetRelationRecord(villager) : nullptr;
+    return record != nullptr ? record->GetPoints() : 0;
+}
+
+uint32_t LiveGameStateView::GetRelationStageB(int32_t villager) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const RelationRecord* record = data != nullptr ? data->villagers.GetRelationRecord(villager) : nullptr;
+    return record != nullptr ? record->GetStageB() : 0;
+}
+
+int32_t LiveGameStateView::GetEquippedToolId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetEquippedToolId() : kNoTool;
+}
+
+int32_t LiveGameStateView::FindRucksackToolIndex(int32_t tool) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.FindToolIndex(tool) : -1;
+}
+
+int32_t LiveGameStateView::FindToolBoxTool(int32_t tool) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetToolBox().FindTool(tool) : -1;
+}
+
+namespace {
+
+bool IsItemId(int32_t item) { return item >= 0 && item < kItemCount; }
+bool IsToolId(int32_t tool) { return tool >= 0 && tool < kToolCount; }
+
+} // namespace
+
+int32_t LiveGameStateView::GetRucksackItemOverflow(int32_t item, int32_t n) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || !IsItemId(item)) return n;
+    return data->player.rucksack.CountOverflow(ItemRecord::FromItemId(item), n);
+}
+
+int32_t LiveGameStateView::AddRucksackItem(int32_t item, int32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || !IsItemId(item) || n <= 0) return n;
+    int32_t rest = n;
+    data->player.rucksack.AddItem(item, n, false, &rest);
+    return rest;
+}
+
+int32_t LiveGameStateView::GetRucksackToolOverflow(int32_t tool, int32_t n) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || !IsToolId(tool)) return n;
+    return data->player.rucksack.CountToolOverflow(tool, n);
+}
+
+int32_t LiveGameStateView::AddRucksackTool(int32_t tool, int32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || !IsToolId(tool) || n <= 0) return n;
+    return data->player.rucksack.AddTool(tool, n);
+}
+
+bool LiveGameStateView::HasStoreRoom(HouseStore store, int32_t item, int32_t n) const
+{
+    const ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    return container != nullptr && IsItemId(item) && container->HasRoomFor(item, n);
+}
+
+int32_t LiveGameStateView::AddStoreItem(HouseStore store, int32_t item, int32_t n)
+{
+    ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    if (container == nullptr || !IsItemId(item) || n <= 0) return n;
+    return container->AddItem(item, n);
+}
+
+bool LiveGameStateView::HasToolBoxRoom(int32_t tool, int32_t n) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && IsToolId(tool) && data->farm.house.GetToolBox().HasRoomFor(tool, n);
+}
+
+int32_t LiveGameStateView::AddToolBoxTool(int32_t tool, int32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || !IsToolId(tool) || n <= 0) return n;
+    return data->farm.house.GetToolBox().AddTool(tool, n);
+}
+
+bool LiveGameStateView::HasFeedRoom(AnimalHouse house, uint32_t n) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    return house == AnimalHouse::Barn ? data->farm.barn.HasFeedRoom(n) : data->farm.coop.HasFeedRoom(n);
+}
+
+void LiveGameStateView::AddFeedStock(AnimalHouse house, uint32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return;
+    if (house == AnimalHouse::Barn) {
+        data->farm.barn.AddFeedStock(n);
+    } else {
+        data->farm.coop.AddFeedStock(n);
+    }
+}
+
+void LiveGameStateView::AddPurchaseCount(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatB(n);
+}
+
+void LiveGameStateView::AddWorkOrderCount(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatF(n);
+}
+
 } // namespace FARMMAIN

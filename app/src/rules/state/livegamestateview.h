@@ -84,6 +84,39 @@ public:
     void ClearShipmentReport() override;
     void ClearReportPending() override;
     void ClearReportDoubled() override;
+    int32_t GetCalendarYear() const override;
+    int32_t GetCalendarSeason() const override;
+    int32_t GetClockHour() const override;
+    int32_t GetHouseUpgradeA() const override;
+    bool HasKitchen() const override;
+    bool GetHouseFlagOfVar(int32_t var) const override;
+    int32_t GetFarmDayCounter(int32_t index) const override;
+    int32_t GetFarmDayTally(int32_t index) const override;
+    int32_t GetFarmKitchenDays() const override;
+    bool IsItemRecorded(int32_t item) const override;
+    uint32_t GetItemRecordedCount(int32_t item) const override;
+    int32_t GetPlayerCounterE() const override;
+    bool GetPlayerFlagB() const override;
+    int32_t FindPartnerOverStage7() const override;
+    int32_t FindPartnerOverStage8() const override;
+    uint32_t GetRelationPoints(int32_t villager) const override;
+    uint32_t GetRelationStageB(int32_t villager) const override;
+    int32_t GetEquippedToolId() const override;
+    int32_t FindRucksackToolIndex(int32_t tool) const override;
+    int32_t FindToolBoxTool(int32_t tool) const override;
+
+    int32_t GetRucksackItemOverflow(int32_t item, int32_t n) const override;
+    int32_t AddRucksackItem(int32_t item, int32_t n) override;
+    int32_t GetRucksackToolOverflow(int32_t tool, int32_t n) const override;
+    int32_t AddRucksackTool(int32_t tool, int32_t n) override;
+    bool HasStoreRoom(HouseStore store, int32_t item, int32_t n) const override;
+    int32_t AddStoreItem(HouseStore store, int32_t item, int32_t n) override;
+    bool HasToolBoxRoom(int32_t tool, int32_t n) const override;
+    int32_t AddToolBoxTool(int32_t tool, int32_t n) override;
+    bool HasFeedRoom(AnimalHouse house, uint32_t n) const override;
+    void AddFeedStock(AnimalHouse house, uint32_t n) override;
+    void AddPurchaseCount(uint32_t n) override;
+    void AddWorkOrderCount(uint32_t n) override;
 };
 
 } // namespace FARMMAIN

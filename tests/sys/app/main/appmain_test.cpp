@@ -16,6 +16,8 @@
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/savefile/savefolder.h"
 #include "sys/app/capplication.h"
@@ -23,6 +25,7 @@
 #include "sys/app/main/cth_appmain.h"
 #include "sys/appsystem/ccrosserrorutility.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/shopentry.h"
 
 // SDL keeps a small per-thread block for threads it did not start (the game
 // thread sets the audio volume) and never frees it; that is SDL's, not ours.
@@ -54,6 +57,10 @@ struct Record {
     uint64_t chainPresents = 0;
     platform::HeadlessWindowSystem* headless = nullptr;
     CCrossErrorUtility* errorUtility = nullptr;
+    // The shops' condition 13 over a record that may be offered the
+    // proposal item, after start-up.
+    bool condition13 = false;
+    bool item86 = false;
 };
 Record* g_record = nullptr;
 
@@ -137,6 +144,13 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     hooks.step = [](const char* s) { g_record->steps.emplace_back(s); };
     hooks.afterStartup = [] {
         g_record->errorUtility = CCrossErrorUtility::GetInstance();
+        {
+            FARMMAIN::FarmMainData farm;
+            farm.villagers.rec31.points = 50000;
+            FARMMAIN::ScopedLiveGame live(&farm);
+            g_record->condition13 = ShopEntryCondition13();
+            g_record->item86 = IsItem86OnOffer();
+        }
         CTaskMng::CreateTask(kCounterId, 1000);
         CTaskMng::CreateTask(kVictimId, 10);
     };
@@ -158,6 +172,9 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     InstallAppServices();
 
     CCrossErrorUtility* const errorUtilityBefore = CCrossErrorUtility::GetInstance();
+    // Nothing answers the shops' condition 13 before start-up installs it.
+    EXPECT_FALSE(ShopEntryCondition13());
+    EXPECT_FALSE(IsItem86OnOffer());
     const int exitCode = app.Run(GetDevice());
 
     hooks = AppMainHooks{};
@@ -170,6 +187,8 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     EXPECT_EQ(exitCode, 0);
 
     EXPECT_EQ(record.steps, ExpectedSteps());
+    EXPECT_TRUE(record.condition13);
+    EXPECT_TRUE(record.item86);
     // Made at start-up unless it existed, and kept past the shutdown.
     ASSERT_NE(record.errorUtility, nullptr);
     if (errorUtilityBefore) {

@@ -16,6 +16,7 @@
 #include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
+#include "game/scenes/shop/cshopbasescene.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
 #include "render/device/ccontext.h"
@@ -60,6 +61,7 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
 #include "ui/gamestateview.h"
+#include "ui/shopentry.h"
 #include "sys/base/log.h"
 
 namespace pel {
@@ -186,6 +188,8 @@ void StartUp()
     static FARMMAIN::MAP::LiveCharaServices s_charaServices;
     SetCharaServices(&s_charaServices);
     SetFarmStateApplier(&ApplyFarmStateToBgModel);
+    // The rules ask the shop list's proposal-item rule.
+    SetShopEntryCondition13Source(&CanOfferProposalItem);
     SetSoundHooks(GetGameSoundHooks());
     SetSoundBackend(MakeSoundBackend());
     Step("engine hooks");

@@ -1,0 +1,604 @@
+// The shop scene base over a rule-layer record behind the live game-state
+// view: the goods list and its unlock conditions, the purchase flow and
+// its handlers, the list lookups and the scene's own draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/openshop.h"
+#include "menudata/menudatawriter.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/itemtable.h"
+#include "rules/state/livegame.h"
+#include "rules/state/livegamestateview.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/playdata/playdatalinks.h"
+#include "ui/crmenudata.h"
+#include "ui/shopentry.h"
+#include "ui/scene/scenefixture.h"
+
+namespace shopbasetest {
+namespace {
+
+using FARMMAIN::FarmMainData;
+using FARMMAIN::ItemRecord;
+using FARMMAIN::ItemStack;
+using Words = std::vector<std::pair<int, int32_t>>;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int32_t kFood = 30;      // refrigerator goods
+constexpr int32_t kFiller = 31;    // refrigerator goods that fill the stores
+constexpr int32_t kSundry = 200;   // shelf goods
+constexpr int32_t kHoe = 8;
+constexpr int32_t kSeedBag = 60;
+
+FARMMAIN::FarmMoney* g_money = nullptr;
+
+std::vector<FARMMAIN::ItemRow> ShopItemRows()
+{
+    std::vector<FARMMAIN::ItemRow> rows(FARMMAIN::kItemCount);
+    for (FARMMAIN::ItemRow& row : rows) row.graded = 1;
+    rows[kSundry].itemClass = FARMMAIN::kItemClassGoods;
+    return rows;
+}
+
+// A shop whose goods a test may fill without a list.
+class TestShop : public CShopBaseScene {
+public:
+    using CShopBaseScene::CShopBaseScene;
+    void AddGoods(const ShopParamRow* row) { goods.push_back(CreateSortData(row)); }
+};
+
+class ShopBaseTest : public scenetest::SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        FARMMAIN::ItemTable::Use(&items);
+        SetGameStateView(&view);
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        data.farm.house.toolBox = FARMMAIN::ToolBox{};
+        data.farm.house.refrigeratorLevel = 1;
+        data.money.balance = 10000;
+        game.emplace(&data);
+        menu = std::make_unique<CRMenuData>();
+        playdata = std::make_unique<CPlaydata>();
+        g_money = &data.money;
+        pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+        links.getMoney = [] { return static_cast<int>(g_money->GetBalance()); };
+        links.spendMoney = [](int amount) { return amount >= 0 && g_money->Spend(static_cast<uint32_t>(amount)); };
+        links.earnMoney = [](int amount) {
+            if (amount > 0) g_money->Earn(static_cast<uint32_t>(amount));
+        };
+    }
+    void TearDown() override
+    {
+        shop.reset();
+        pel::GetPlaydataLinks() = {};
+        g_money = nullptr;
+        playdata.reset();
+        menu.reset();
+        game.reset();
+        SetGameStateView(nullptr);
+        FARMMAIN::ItemTable::Use(nullptr);
+        SceneTest::TearDown();
+    }
+
+    // The shop table from the writer; row i of `rows` is table row i.
+    void Table(const std::vector<Words>& rows, int extraUnfilled = 0)
+    {
+        pel::menuw::Table t;
+        for (const Words& w : rows) t.rows.push_back(pel::menuw::ShopRow("row", pel::menuw::Words(32, w)));
+        // Chunks of another tag leave their slots unfilled.
+        for (int i = 0; i < extraUnfilled; ++i) t.rows.push_back({"XXXX", {}, std::nullopt});
+        const pel::menuw::Bytes image = pel::menuw::Build(t);
+        menu->ReadShopParam(image);
+    }
+    // A loaded shop of the kind.
+    TestShop& Open(int kind)
+    {
+        shop = std::make_unique<TestShop>();
+        shop->SetParam(kind);
+        shop->Update(kFrame);
+        EXPECT_TRUE(shop->IsLoaded());
+        return *shop;
+    }
+    std::vector<int32_t> ListedOrders()
+    {
+        std::vector<int32_t> orders;
+        for (const CRShopSortData& e : shop->GetGoods()) orders.push_back(e.GetRow()->Word(ShopParamRow::kOrder));
+        return orders;
+    }
+    static ShopParamRow Row(const Words& words)
+    {
+        ShopParamRow row;
+        row.filled = true;
+        for (const auto& [w, v] : words) row.values[static_cast<size_t>(w)] = v;
+        return row;
+    }
+    bool Listed(const Words& words) { return IsShopEntryListed(Row(words)); }
+    bool ListedCode(int32_t code) { return Listed({{ShopParamRow::kUnlock, code}}); }
+    void SetDate(int32_t year, int32_t season, int hour = 12)
+    {
+        data.calendar.yearLow = year;
+        data.calendar.yearHigh = 0;
+        data.calendar.season = season;
+        data.calendar.hour = static_cast<uint8_t>(hour);
+    }
+    void Ship(int32_t item, uint32_t count)
+    {
+        data.farm.itemLog.entries[static_cast<size_t>(item)].recorded = 1;
+        data.farm.itemLog.entries[static_cast<size_t>(item)].shipped = count;
+    }
+    // Every rucksack slot full of the filler but one, which holds
+    // 9 - room pieces of the item.
+    void RucksackRoom(int32_t item, int32_t room)
+    {
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        for (int i = 0; i < 7; ++i) data.player.rucksack.AddItem(kFiller + 1 + i, 9, false);
+        if (room < 9) data.player.rucksack.AddItem(item, 9 - room, false);
+    }
+    // The refrigerator full of the filler but one stack with room for
+    // `room` pieces of the item.
+    void FridgeRoom(int32_t item, int32_t room)
+    {
+        FARMMAIN::ItemContainer& fridge = data.farm.house.refrigerator;
+        for (int i = 0; i < fridge.Size(); ++i) {
+            *fridge.MutableStack(i) = ItemStack::Make(ItemRecord::FromItemId(kFiller), 999);
+        }
+        *fridge.MutableStack(0) = ItemStack::Make(ItemRecord::FromItemId(item), 999 - room);
+    }
+    int32_t Owned(int32_t item)
+    {
+        int32_t n = data.player.rucksack.CountItem(item);
+        if (const FARMMAIN::ItemContainer* f = data.farm.house.GetRefrigerator()) n += f->CountItem(item);
+        if (const FARMMAIN::ItemContainer* s = data.farm.house.GetShelf()) n += s->CountItem(item);
+        return n;
+    }
+    int32_t OwnedTool(int32_t tool)
+    {
+        return data.player.rucksack.CountTool(tool) + data.farm.house.GetToolBox().CountTool(tool);
+    }
+    int Buy(CRShopSortData& entry, int32_t count, bool checkOnly = false, bool sell = false)
+    {
+        ShopBuyRequest r;
+        r.entry = &entry;
+        r.count = count;
+        r.checkOnly = checkOnly;
+        r.sell = sell;
+        lastStored = -1;
+        const int result = shop->Buy(r);
+        lastStored = r.storedCount;
+        return result;
+    }
+    uint32_t Money() const { return data.money.GetBalance(); }
+    static Words Goods(int32_t goodsKind, int32_t id, int32_t price, Words more = {})
+    {
+        Words w{{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, goodsKind}, {ShopParamRow::kGoodsId, id},
+                {ShopParamRow::kPrice, price}};
+        w.insert(w.end(), more.begin(), more.end());
+        return w;
+    }
+
+    FARMMAIN::ItemTable items{ShopItemRows()};
+    FarmMainData data;
+    FARMMAIN::LiveGameStateView view;
+    std::optional<FARMMAIN::ScopedLiveGame> game;
+    std::unique_ptr<CRMenuData> menu;
+    std::unique_ptr<CPlaydata> playdata;
+    std::unique_ptr<TestShop> shop;
+    int32_t lastStored = -1;
+};
+
+// --- listing -------------------------------------------------------------
+
+TEST_F(ShopBaseTest, TheListHoldsTheKindsListedRowsStableByOrderSoldOutLaterAndNoUnfilledRow)
+{
+    Table({{{3, 2}, {15, 30}, {23, 0}},
+           {{3, 2}, {15, 10}, {23, 25}},   // never
+           {{3, 5}, {15, 5}, {23, 0}},     // another kind
+           {{3, 2}, {15, 10}, {23, 34}},
+           {{3, 2}, {15, 20}, {23, 200}},
+           {{3, 2}, {15, 10}, {23, 87}, {4, 1}}},
+          2);
+    // The unfilled slots read all zeros: shop kind 0, condition 0.
+    ASSERT_EQ(menu->GetShopRowCount(), 8);
+    EXPECT_FALSE(menu->GetShopRow(6)->filled);
+
+    TestShop& s = Open(2);
+    EXPECT_EQ(s.GetShopKindField(), 2);
+    EXPECT_EQ(ListedOrders(), (std::vector<int32_t>{10, 10, 20, 30}));
+    // Equal orders keep table order.
+    EXPECT_EQ(s.GetGoods()[0].GetRow(), menu->GetShopRow(3));
+    EXPECT_EQ(s.GetGoods()[1].GetRow(), menu->GetShopRow(5));
+    // 5 rows, 1 column, tab 0 listed.
+    ASSERT_NE(s.GetSort(), nullptr);
+    EXPECT_EQ(s.GetSort()->GetMaxRows(), 5);
+    EXPECT_EQ(s.GetSort()->GetMaxColumns(), 1);
+    EXPECT_EQ(s.GetSort()->GetValidCount(), 3);
+
+    // An entry sold out goes 1000 later at the next build.
+    CRShopSortData sold(menu->GetShopRow(3));
+    sold.SetSoldOut();
+    EXPECT_EQ(sold.GetSortKey(), 1010);
+
+    // Kind 0 has only the unfilled slots: nothing lists.
+    Open(0);
+    EXPECT_TRUE(shop->GetGoods().empty());
+}
+
+TEST_F(ShopBaseTest, WithoutAMainGameNothingLists)
+{
+    Table({{{3, 1}, {23, 0}}});
+    game.reset();
+    EXPECT_TRUE(Open(1).GetGoods().empty());
+    EXPECT_FALSE(ListedCode(0));
+    EXPECT_FALSE(CanOfferProposalItem());
+}
+
+TEST_F(ShopBaseTest, ConditionsFollowTheCalendarTheClockAndTheRecord)
+{
+    EXPECT_FALSE(ListedCode(25));
+    for (int32_t code : {0, 1, 18, 34, 60, 87, 89, 113, 5000, -1}) EXPECT_TRUE(ListedCode(code)) << code;
+    EXPECT_FALSE(IsShopEntryListed(ShopParamRow{})) << "an unfilled row";
+
+    struct Case {
+        const char* what;
+        int32_t code, year, season, hour;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"22 in spring of year 1", 22, 1, 0, 12, false},
+        {"22 in summer of year 1", 22, 1, 1, 12, false},
+        {"22 in autumn of year 1", 22, 1, 2, 12, true},
+        {"22 in spring of year 2", 22, 2, 0, 12, true},
+        {"23 in summer of year 1", 23, 1, 1, 12, false},
+        {"23 in winter of year 1", 23, 1, 3, 12, true},
+        {"111 at 5", 111, 1, 0, 5, false},
+        {"111 at 6", 111, 1, 0, 6, true},
+        {"111 at 17", 111, 1, 0, 17, true},
+        {"111 at 18", 111, 1, 0, 18, false},
+        {"112 at 5", 112, 1, 0, 5, true},
+        {"112 at 6", 112, 1, 0, 6, false},
+        {"112 at 17", 112, 1, 0, 17, false},
+        {"112 at 18", 112, 1, 0, 18, true},
+        {"2 in spring", 2, 1, 0, 12, true},
+        {"2 in summer", 2, 1, 1, 12, false},
+        {"12 in winter", 12, 1, 3, 12, false},
+        {"30 in year 1", 30, 1, 0, 12, false},
+        {"30 in year 2", 30, 2, 0, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDate(c.year, c.season, c.hour);
+        EXPECT_EQ(ListedCode(c.code), c.listed);
+    }
+
+    // From autumn of year 1 on, only the flag and the item decide.
+    SetDate(1, 2);
+    data.player.SetFlagB();
+    EXPECT_FALSE(ListedCode(22));
+    data.player.rucksack.AddItem(378, 1, false);
+    EXPECT_FALSE(ListedCode(23));
+}
+
+TEST_F(ShopBaseTest, KitchenDaysAndShipmentsUnlockTheirRows)
+{
+    data.farm.recordDays = 6;
+    EXPECT_FALSE(ListedCode(99));
+    data.farm.recordDays = 7;
+    EXPECT_TRUE(ListedCode(99));
+    EXPECT_FALSE(ListedCode(100));
+    data.farm.recordDays = 69;
+    EXPECT_FALSE(ListedCode(108));
+    data.farm.recordDays = 70;
+    EXPECT_TRUE(ListedCode(108));
+
+    SetDate(1, 0);
+    Ship(0, 100);
+    Ship(1, 100);
+    Ship(2, 99);
+    EXPECT_FALSE(ListedCode(9));
+    Ship(2, 100);
+    EXPECT_TRUE(ListedCode(9));
+    SetDate(1, 1);
+    EXPECT_FALSE(ListedCode(9)) << "only in spring";
+}
+
+// --- condition 13 ----------------------------------------------------------
+
+TEST_F(ShopBaseTest, ConditionThirteenAnswersTheProposalRuleOnceInstalled)
+{
+    // Villager 31 asks for no script variable.
+    data.villagers.rec31.points = 50000;
+    SetShopEntryCondition13Source(nullptr);
+    EXPECT_TRUE(CanOfferProposalItem());
+    EXPECT_FALSE(ShopEntryCondition13());
+    EXPECT_FALSE(IsItem86OnOffer());
+
+    SetShopEntryCondition13Source(&CanOfferProposalItem);
+    EXPECT_TRUE(ShopEntryCondition13());
+    EXPECT_TRUE(IsItem86OnOffer());
+    EXPECT_TRUE(ListedCode(13));
+
+    data.villagers.rec31.stageB = 4;
+    EXPECT_FALSE(ShopEntryCondition13()) << "stage B 4";
+    data.villagers.rec31.stageB = 0;
+    data.villagers.rec31.points = 49999;
+    EXPECT_FALSE(IsItem86OnOffer()) << "49,999 points";
+    data.villagers.rec31.points = 50000;
+    data.player.rucksack.AddTool(86, 1);
+    EXPECT_FALSE(IsItem86OnOffer()) << "the item is owned";
+    SetShopEntryCondition13Source(nullptr);
+}
+
+// --- buying ----------------------------------------------------------------
+
+TEST_F(ShopBaseTest, FiveUnitsWithRoomForFourAreRefusedAndCostNothing)
+{
+    Table({Goods(1, kFood, 10, {{3, 0}, {19, 1}})});
+    TestShop& s = Open(0);
+    ASSERT_EQ(s.GetGoods().size(), 1u);
+    RucksackRoom(kFood, 3);
+    FridgeRoom(kFood, 1);
+    const int32_t before = Owned(kFood);
+    CRShopSortData& entry = *s.GetItem(0);
+    EXPECT_EQ(Buy(entry, 5), kBuyNoRoom);
+    EXPECT_FALSE(IsPurchaseAccepted(kBuyNoRoom));
+    EXPECT_EQ(Owned(kFood), before);
+    EXPECT_EQ(Money(), 10000u);
+    EXPECT_EQ(lastStored, 0);
+
+    // Four fit: three in the rucksack, the rest in the refrigerator.
+    EXPECT_EQ(Buy(entry, 4, true), kBuyRestInRefrigerator);
+    EXPECT_EQ(Owned(kFood), before);
+    EXPECT_EQ(Buy(entry, 4), kBuyRestInRefrigerator);
+    EXPECT_EQ(Owned(kFood), before + 4);
+    EXPECT_EQ(lastStored, 4);
+    EXPECT_EQ(Money(), 10000u - 40);
+    // Shop kind 0 counts no purchase.
+    EXPECT_EQ(data.villagers.GetStatB(), 0u);
+}
+
+TEST_F(ShopBaseTest, ALimitedEntryIsSoldOutOnlyAfterASuccess)
+{
+    Table({Goods(1, kFood, 100, {{3, 1}, {2, 1}, {19, 1}})});
+    TestShop& s = Open(1);
+    CRShopSortData& entry = *s.GetItem(0);
+    RucksackRoom(kFood, 0);
+    data.farm.house.refrigeratorLevel = 0;
+    EXPECT_EQ(Buy(entry, 1), kBuyNoRoom);
+    EXPECT_FALSE(entry.IsSoldOut()) << "refused";
+    EXPECT_EQ(Buy(entry, 1, false, true), kBuyNoRoom);
+    EXPECT_FALSE(entry.IsSoldOut()) << "sold";
+    EXPECT_EQ(Money(), 10100u) << "a sale pays whatever the result";
+    RucksackRoom(kFood, 9);
+    EXPECT_EQ(Buy(entry, 1, true), kBuyDone);
+    EXPECT_FALSE(entry.IsSoldOut()) << "only checked";
+    EXPECT_EQ(Buy(entry, 1), kBuyDone);
+    EXPECT_TRUE(entry.IsSoldOut());
+    EXPECT_EQ(Money(), 10000u);
+    // Shop kind 1 counts what was stored.
+    EXPECT_EQ(data.villagers.GetStatB(), 1u);
+}
+
+TEST_F(ShopBaseTest, ShopKindOneCountsStoredUnitsAndToolsButNoSeedBags)
+{
+    Table({Goods(1, kFood, 1, {{3, 1}, {19, 1}}), Goods(2, kHoe, 1, {{3, 1}, {15, 1}}),
+           Goods(2, kSeedBag, 1, {{3, 1}, {15, 2}})});
+    TestShop& s = Open(1);
+    ASSERT_EQ(s.GetGoods().size(), 3u);
+    EXPECT_EQ(Buy(*s.GetItem(0), 5), kBuyDone);
+    EXPECT_EQ(lastStored, 5);
+    EXPECT_EQ(data.villagers.GetStatB(), 5u);
+    // A tool by the default rule (word 17 = 2): the rucksack's slots, then
+    // the tool box.
+    EXPECT_EQ(Buy(*s.GetItem(1), 400), kBuyRestInToolBox);
+    EXPECT_EQ(OwnedTool(kHoe), 400);
+    EXPECT_EQ(data.villagers.GetStatB(), 127u) << "capped";
+    data.villagers.statB.value = 0;
+    // The rucksack's tool slots are full of hoes.
+    EXPECT_EQ(Buy(*s.GetItem(2), 3), kBuyRestInToolBox);
+    EXPECT_EQ(OwnedTool(kSeedBag), 3);
+    EXPECT_EQ(data.villagers.GetStatB(), 0u);
+}
+
+TEST_F(ShopBaseTest, AWorkOrderStartsAndCountsAndAnOrderOfNothingIsRefused)
+{
+    // A hoe upgrade with the first material (item 287).
+    Table({{{3, 3}, {6, 500}, {7, 2}, {10, 3}, {27, 0}, {19, 12}}});
+    TestShop& s = Open(3);
+    CRShopSortData& entry = *s.GetItem(0);
+    EXPECT_EQ(Buy(entry, 1), kBuyNotPayable) << "no hoe";
+    EXPECT_EQ(data.villagers.GetSmithOrder().Get(), 0);
+    EXPECT_EQ(data.villagers.GetStatF(), 0u);
+    EXPECT_EQ(Money(), 10000u);
+
+    data.player.rucksack.AddTool(kHoe, 1);
+    EXPECT_EQ(Buy(entry, 1, true), kBuyDone);
+    EXPECT_EQ(data.villagers.GetSmithOrder().Get(), 0) << "only checked";
+    EXPECT_EQ(Buy(entry, 1), kBuyDone);
+    EXPECT_EQ(data.villagers.GetSmithOrder().Get(), 6) << "the hoe's first upgrade";
+    EXPECT_EQ(data.villagers.GetStatF(), 1u);
+    EXPECT_EQ(Money(), 9500u);
+    data.villagers.statF = 55;
+    EXPECT_EQ(Buy(entry, 1), kBuyDone);
+    EXPECT_EQ(data.villagers.GetStatF(), 55u);
+}
+
+TEST_F(ShopBaseTest, TheDefaultRuleFollowsTheGoods)
+{
+    struct Case {
+        const char* what;
+        Words words;
+        int32_t handlerOverride;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"a service (word 16 = 0)", {}, 0, 3},
+        {"refrigerator goods", {{16, 1}, {17, 1}, {18, kFood}}, 0, 1},
+        {"shelf goods", {{16, 1}, {17, 1}, {18, kSundry}}, 0, 3},
+        {"a tool", {{16, 1}, {17, 2}, {18, kHoe}}, 0, 2},
+        {"another goods kind", {{16, 1}, {17, 3}}, 0, 0},
+        {"the row's handler", {{16, 1}, {17, 2}, {19, 4}}, 0, 4},
+        {"the override", {{16, 1}, {17, 2}, {19, 4}}, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CShopBaseScene::GetPurchaseHandler(Row(c.words), c.handlerOverride), c.expected);
+    }
+}
+
+TEST_F(ShopBaseTest, StoresFollowTheirHandlers)
+{
+    data.farm.house.shelfLevel = 1;
+    data.farm.house.shelf.Resize(1);
+    Table({Goods(1, kSundry, 2, {{3, 6}}), Goods(1, 375, 2, {{3, 6}, {19, 4}, {15, 1}}),
+           {{3, 6}, {6, 50}, {15, 2}}, {{3, 6}, {19, 8}, {15, 3}}, {{3, 6}, {19, 99}, {15, 4}}});
+    TestShop& s = Open(6);
+    ASSERT_EQ(s.GetGoods().size(), 5u);
+    RucksackRoom(kSundry, 2);
+    EXPECT_EQ(Buy(*s.GetItem(0), 5), kBuyRestOnShelf);
+    EXPECT_EQ(Owned(kSundry), 12);
+    // Fodder: the rucksack is full, the barn takes it.
+    EXPECT_EQ(Buy(*s.GetItem(1), 30), kBuyRestInFeedStock);
+    EXPECT_EQ(data.farm.barn.GetFeedStock(), 30u);
+    data.farm.barn.fodderStock = 990;
+    EXPECT_EQ(Buy(*s.GetItem(1), 30), kBuyFeedStockFull);
+    EXPECT_EQ(data.farm.barn.GetFeedStock(), 990u);
+    // A service by the default rule stores nothing and takes the price.
+    data.player.rucksack = FARMMAIN::Rucksack{};
+    const uint32_t before = Money();
+    EXPECT_EQ(Buy(*s.GetItem(2), 1), kBuyDone);
+    EXPECT_EQ(Owned(0), 0);
+    EXPECT_EQ(Money(), before - 50);
+    // The special purchase stores nothing yet; an unknown handler buys
+    // nothing.
+    EXPECT_EQ(Buy(*s.GetItem(3), 1), kBuyNoRoom);
+    EXPECT_EQ(Buy(*s.GetItem(4), 1), kBuyNotPayable);
+    EXPECT_EQ(Money(), before - 50);
+}
+
+TEST_F(ShopBaseTest, MoneyPastThirtyTwoBitsAndCountsOutOfRangeMoveNothing)
+{
+    Table({Goods(1, kFood, 5000000, {{3, 0}, {19, 1}}), Goods(1, kFood, 10, {{3, 0}, {19, 1}, {15, 1}})});
+    TestShop& s = Open(0);
+    data.money.balance = 1000000000;
+    EXPECT_EQ(Buy(*s.GetItem(0), 999), kBuyNotPayable);
+    EXPECT_FALSE(IsPurchaseAccepted(kBuyNotPayable));
+    EXPECT_EQ(Owned(kFood), 0);
+    EXPECT_EQ(Money(), 1000000000u);
+    EXPECT_EQ(Buy(*s.GetItem(0), 200), kBuyRestInRefrigerator) << "exactly the money";
+    EXPECT_EQ(Money(), 0u);
+
+    for (int32_t count : {0, -1, 70000, 65536}) {
+        SCOPED_TRACE(count);
+        data.money.balance = 5000;
+        const int32_t before = Owned(kFood);
+        EXPECT_EQ(Buy(*s.GetItem(1), count), kBuyNotPayable);
+        EXPECT_EQ(Owned(kFood), before);
+        EXPECT_EQ(Money(), 5000u);
+    }
+    // A sale pays at most the money limit.
+    data.money.balance = 0;
+    EXPECT_EQ(Buy(*s.GetItem(0), 65535, false, true), kBuyRestInRefrigerator);
+    EXPECT_EQ(Money(), 1000000000u);
+}
+
+TEST_F(ShopBaseTest, ARequestWithoutAnEntryOrRowDoesNothing)
+{
+    Table({});
+    TestShop& s = Open(0);
+    ShopBuyRequest r;
+    EXPECT_EQ(s.Buy(r), kBuyDone);
+    CRShopSortData empty(nullptr);
+    r.entry = &empty;
+    r.count = 1;
+    EXPECT_EQ(s.Buy(r), kBuyDone);
+    EXPECT_EQ(Money(), 10000u);
+}
+
+// --- lookups, construction, draw -----------------------------------------
+
+TEST_F(ShopBaseTest, ListLookupsStopAtTheValidCountAndWithoutAListIndexTheGoods)
+{
+    const ShopParamRow a = Row({{ShopParamRow::kTab, 0}}), b = Row({{ShopParamRow::kTab, 1}});
+    TestShop unloaded;
+    unloaded.AddGoods(&a);
+    unloaded.AddGoods(&b);
+    EXPECT_EQ(unloaded.GetSort(), nullptr);
+    EXPECT_EQ(unloaded.GetListItem(1)->GetRow(), &b);
+    EXPECT_EQ(unloaded.GetListItemIndex(1), 1);
+    EXPECT_EQ(unloaded.GetListItem(2), nullptr);
+    EXPECT_EQ(unloaded.GetListItemIndex(2), 0);
+    EXPECT_EQ(unloaded.GetItem(-1), nullptr);
+
+    // Tab 0 lists one of the two.
+    Table({{{3, 4}, {15, 1}}, {{3, 4}, {15, 2}, {4, 1}}});
+    TestShop& s = Open(4);
+    ASSERT_EQ(s.GetGoods().size(), 2u);
+    EXPECT_EQ(s.GetSort()->GetValidCount(), 1);
+    EXPECT_EQ(s.GetListItem(0), s.GetItem(0));
+    EXPECT_EQ(s.GetListItem(1), nullptr);
+    EXPECT_EQ(s.GetListItemIndex(1), 0);
+    EXPECT_EQ(s.GetItem(1)->GetRow(), menu->GetShopRow(1));
+}
+
+TEST_F(ShopBaseTest, ConstructionTakesTheStartRequestAndTheShopsAutoRepeat)
+{
+    Pad().SetKeyRepeatDelay(16);
+    Pad().SetKeyRepeatInterval(3);
+    OpenShop(0, -1, true);
+    {
+        TestShop s;
+        EXPECT_EQ(s.GetInitialTab(), 0);
+        EXPECT_TRUE(s.GetSceneFlag());
+        EXPECT_EQ(Pad().GetKeyRepeatDelay(), 24u);
+        EXPECT_EQ(Pad().GetKeyRepeatInterval(), 2u);
+        EXPECT_EQ(s.GetPreviewKind(), 0);
+    }
+    EXPECT_EQ(Pad().GetKeyRepeatDelay(), 16u);
+    EXPECT_EQ(Pad().GetKeyRepeatInterval(), 3u);
+    OpenShop(0, 2, false);
+    TestShop s;
+    EXPECT_EQ(s.GetInitialTab(), 2);
+    EXPECT_FALSE(s.GetSceneFlag());
+}
+
+TEST_F(ShopBaseTest, RenderDrawsPassZeroWithoutTheBasesDepthState)
+{
+    shop = std::make_unique<TestShop>();
+    ASSERT_NE(shop->LoadModel("win_a.zem", 0), nullptr);
+    shop->Update(kFrame);
+    ASSERT_TRUE(shop->IsDrawable());
+    const pel::gfx::Ref<pel::gfx::DepthStencilState>& state = shop->GetDepthState().m_state;
+    ASSERT_TRUE(state);
+    const std::string baseState = std::to_string(state->GetId()) + " ref 0";
+    for (int pass = 0; pass < 2; ++pass) {
+        Log().Clear();
+        if (pass == 0) {
+            shop->Render();
+        } else {
+            shop->Draw();
+        }
+        for (const auto& r : Log().Records()) {
+            if (r.call == "SetDepthStencilState") {
+                EXPECT_NE(r.detail, baseState);
+            }
+        }
+        EXPECT_EQ(Log().Draws().size(), 1u);
+    }
+    // The overlay pass still binds it.
+    Log().Clear();
+    shop->RenderOverlay();
+    bool bound = false;
+    for (const auto& r : Log().Records()) bound = bound || (r.call == "SetDepthStencilState" && r.detail == baseState);
+    EXPECT_TRUE(bound);
+}
+
+} // namespace
+} // namespace shopbasetest
