@@ -121,13 +121,38 @@ TEST_F(QuitCheckTest, WithoutAConfirmationNothingStaysStoppedAndTheRunEnds)
     EXPECT_FALSE(Running());
 }
 
-TEST_F(QuitCheckTest, WithNoSceneToPauseTheRunEnds)
+TEST_F(QuitCheckTest, BetweenTopScenesTheRequestIsDropped)
 {
-    const std::vector<CTask*> t = Make({2000});
+    const std::vector<CTask*> t = Make({2000, 1000});
     Check();
     EXPECT_FALSE(Stopped(t[0]));
+    EXPECT_FALSE(Stopped(t[1]));
     EXPECT_FALSE(CTaskMng::ExistsTask(3300));
-    EXPECT_FALSE(Running());
+    EXPECT_EQ(g_confirmParam, -1);
+    EXPECT_TRUE(Running()) << "a close between scenes is not a quit";
+}
+
+TEST_F(QuitCheckTest, TheResumeLetsGoExactlyWhatTheCheckStopped)
+{
+    const std::vector<CTask*> t = Make({100, 2000, 1000, 3000, 2012});
+    t[2]->SetStopFlags(CTask::kStopUpdate);
+    Check();
+    ASSERT_EQ(g_confirmParam, 100);
+    // A scene of the row that goes while the question is open is skipped.
+    CTaskMng::KillTask(t[3]);
+    CTaskMng::Sweep();
+    ResumeQuitRow(100);
+    EXPECT_FALSE(Stopped(t[0]));
+    EXPECT_FALSE(Stopped(t[1]));
+    EXPECT_TRUE(Stopped(t[2])) << "stopped before the check, it stays so";
+    EXPECT_FALSE(Stopped(t[4]));
+
+    CTaskMng::KillTask(CTaskMng::FindTask(3300));
+    CTaskMng::Sweep();
+    Check();
+    ResumeQuitRow(1001);
+    EXPECT_TRUE(Stopped(t[0])) << "another row resumes nothing of this one";
+    EXPECT_TRUE(Stopped(t[1]));
 }
 
 } // namespace

@@ -65,6 +65,7 @@ zemw::Bytes Layout::Build() const
     for (size_t k = 0; k < order.size(); ++k) indexOf[size_t(order[k])] = int32_t(k);
 
     zemw::Chunk modl("MODL");
+    if (m_hasBounds) modl.Add(zemw::Box("AABB", m_boundsMin, m_boundsMax));
     for (int n : order) {
         const Node& node = m_nodes[size_t(n)];
         zemw::NodeDesc d;

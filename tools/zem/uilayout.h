@@ -48,6 +48,13 @@ public:
         m_version = version;
         m_scale = scale;
     }
+    // The model's own bounding box (none unless set).
+    void SetBounds(std::array<float, 3> min, std::array<float, 3> max)
+    {
+        m_hasBounds = true;
+        m_boundsMin = min;
+        m_boundsMax = max;
+    }
 
     // The node's index in the built model: nodes are written in pre-order.
     size_t NodeIndex(int handle) const;
@@ -86,6 +93,9 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Mesh> m_meshes;
     std::vector<Animation> m_animations;
+    bool m_hasBounds = false;
+    std::array<float, 3> m_boundsMin{0, 0, 0};
+    std::array<float, 3> m_boundsMax{0, 0, 0};
 };
 
 } // namespace pel::uilayout

@@ -162,6 +162,20 @@ TEST_F(WindowProcedure, CloseRaisesTheQuitRequestAndKeepsTheWindow)
     EXPECT_FALSE(IsQuitRequested()) << "the game-end scene already asks";
 }
 
+TEST_F(WindowProcedure, ACloseFromOutsideEndsTheRunWithoutAsking)
+{
+    for (const bool confirmationOpen : {false, true}) {
+        HeadlessApp h;
+        h.app.SetStateBits(CApplication::kStateRun);
+        CApplication::Services().gameEndSceneExists = confirmationOpen ? +[] { return true; } : nullptr;
+        h.Send(Msg(kMsgClose, kCloseFromOutside));
+        EXPECT_FALSE(IsQuitRequested()) << confirmationOpen;
+        EXPECT_EQ(h.app.TestStateBits(CApplication::kStateRun), 0u) << confirmationOpen;
+        EXPECT_TRUE(h.app.IsQuitForced()) << "it holds even against a run bit set later";
+        EXPECT_TRUE(h.app.IsWindowAlive());
+    }
+}
+
 TEST_F(WindowProcedure, DestroyMessageEndsTheQueueWithExitCodeZero)
 {
     HeadlessApp h;

@@ -33,7 +33,8 @@ public:
     void Update(float) override
     {
         if (++m_frames == kCloseFrame) {
-            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+            // From outside the window: the run ends without a question.
+            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose, pel::platform::kCloseFromOutside));
         }
     }
 

@@ -57,7 +57,7 @@ bool WindowSystem::PeekMessage(Message& out)
     RunPendingCalls();
     PollNative();
     if (TakeQuitSignal()) {
-        QueueEvent(MakeMessage(kMsgClose));
+        QueueEvent(MakeMessage(kMsgClose, kCloseFromOutside));
     }
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);

@@ -125,6 +125,10 @@ struct Message {
     std::string text;   // UTF-8 text of IME and raw keyboard records
 };
 
+// The wParam of a kMsgClose that comes from outside the window (a quit
+// signal): the run ends without asking.
+constexpr uint64_t kCloseFromOutside = 1;
+
 inline Message MakeMessage(uint32_t msg, uint64_t w = 0, int64_t l = 0)
 {
     Message m;
@@ -181,7 +185,7 @@ public:
     bool CreateMainWindow(const WindowDesc& desc);
     // Runs the calls handed over by other threads, then takes one message:
     // posted messages first, then window events (a quit signal arrives as
-    // kMsgClose), then kMsgQuit once the queue is empty after
+    // kMsgClose with kCloseFromOutside), then kMsgQuit once the queue is empty after
     // PostQuitMessage. False when there is none.
     bool PeekMessage(Message& out);
     int64_t DispatchMessage(Message& msg);

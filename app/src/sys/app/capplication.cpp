@@ -207,6 +207,7 @@ int CApplication::Run(IDisplayDevice* device)
 {
     int exitCode = 0;
     bool failed = false;
+    m_quitForced = false;
     try {
         AppServices& sv = Services();
         if (sv.startSteam) {
@@ -327,7 +328,10 @@ int64_t CApplication::WindowProc(Message& msg)
         }
         return 0;
     case kMsgClose:
-        if (!(sv.gameEndSceneExists && sv.gameEndSceneExists())) {
+        if (msg.wParam == platform::kCloseFromOutside) {
+            // Nobody is there to answer a question.
+            ForceQuit();
+        } else if (!(sv.gameEndSceneExists && sv.gameEndSceneExists())) {
             SetQuitRequest(true);
         }
         return 0;
@@ -693,6 +697,12 @@ void CApplication::SetupDisplayModes(int count, float aspect, int minWidth, int 
 }
 
 void CApplication::StopRunning() { ClearStateBits(kStateRun); }
+
+void CApplication::ForceQuit()
+{
+    m_quitForced = true;
+    StopRunning();
+}
 
 bool CApplication::IsWindowAlive() const { return m_window && m_window->WindowExists(); }
 

@@ -147,6 +147,10 @@ public:
     const std::vector<ResolutionEntry>& GetResolutions() const { return m_resolutions; }
 
     void StopRunning();
+    // A quit from outside the window (a signal): the run bit goes and stays
+    // gone for this run, even when start-up has not set it yet.
+    void ForceQuit();
+    bool IsQuitForced() const { return m_quitForced.load(); }
     bool IsWindowAlive() const;
 
     void OnMouse(int kind, int32_t x, int32_t y, int32_t wheel, uint32_t keys);
@@ -195,6 +199,7 @@ private:
     int m_pendingWidth = 0;
     int m_pendingHeight = 0;
     std::atomic<int> m_displayMode{0};
+    std::atomic<bool> m_quitForced{false};
     Rect m_savedRect;
     std::vector<ResolutionEntry> m_resolutions;
 

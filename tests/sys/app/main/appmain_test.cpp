@@ -73,8 +73,9 @@ public:
         r.dts.push_back(dt);
         ++r.frames;
         if (r.frames == kCloseFrame) {
-            r.headless->PushEvent(platform::MakeMessage(platform::kMsgClose));
-            r.headless->PushEvent(platform::MakeMessage(platform::kMsgClose));
+            // From outside the window: the run ends without a question.
+            r.headless->PushEvent(platform::MakeMessage(platform::kMsgClose, platform::kCloseFromOutside));
+            r.headless->PushEvent(platform::MakeMessage(platform::kMsgClose, platform::kCloseFromOutside));
         }
     }
 };

@@ -78,9 +78,10 @@ public:
         const int frame = ++g_result->frames;
         if (!g_closing && !g_watch(frame)) {
             g_closing = true;
-            // A second close confirms the first.
-            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
-            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+            // From outside the window, as a quit signal closes it: no
+            // question is asked. A second close changes nothing.
+            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose, pel::platform::kCloseFromOutside));
+            g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose, pel::platform::kCloseFromOutside));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include "game/scenes/hud/cappearhpicon.h"
 #include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cgameendscene.h"
+#include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "platform/input/sdlinput.h"
@@ -179,6 +180,8 @@ void StartUp()
     CTaskBG::RegisterSceneTask();
     CAppearHpIcon::RegisterSceneTask();
     CIncomeScene::RegisterSceneTask();
+    CUIPointingScene::RegisterSceneTask();
+    CGameEndScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
@@ -357,7 +360,7 @@ void FrameLoop()
     bool run = true;
     while (run) {
         // 1. A cleared run bit ends the loop after this turn.
-        run = app.TestStateBits(CApplication::kStateRun) != 0;
+        run = app.TestStateBits(CApplication::kStateRun) != 0 && !app.IsQuitForced();
 
         // 2-5. Display mode, window events.
         const bool pending = app.ApplyPendingDisplayMode();

@@ -1,0 +1,87 @@
+// The window's close through the whole program: between top scenes it is
+// dropped; during one it asks, and Yes ends the frame loop through the
+// ordered shutdown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/scenes/hud/cgameendscene.h"
+#include "game/scenes/hud/cuipointingscene.h"
+#include "platform/window/pwindow.h"
+#include "programrun.h"
+#include "storage/scene/scenefactory.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
+#include "sys/task/ctaskmng.h"
+
+namespace {
+
+constexpr int kCharaMakeId = 1001;
+constexpr int kEarlyCloseFrame = 2;
+constexpr int kFrameLimit = 3000;
+
+// Stands for character making, which the boot flow reaches when the title
+// is not there; it runs until the program ends.
+class CharaMakeStandIn : public pel::CTask {};
+
+struct Seen {
+    bool pointerAtFirstFrame = false;
+    int firstQuestionFrame = -1;
+    bool confirmationAfterEarlyClose = false;
+    bool flowStoppedForTheQuestion = false;
+    bool closed = false;
+    int yesFrames = 0;
+};
+
+TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
+{
+    pel::RegisterSceneTask(kCharaMakeId, []() -> pel::CTask* { return new CharaMakeStandIn(); });
+    Seen seen;
+    const programrun::RunResult run = programrun::RunProgram("quitconfirm", [&](int frame) {
+        if (frame == 1) seen.pointerAtFirstFrame = CUIPointingScene::GetInstance() != nullptr;
+        if (frame == kEarlyCloseFrame) {
+            // The boot fade: no top scene runs yet.
+            programrun::detail::g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+        }
+        if (frame > kEarlyCloseFrame && !seen.closed && GameEndSceneExists()) seen.confirmationAfterEarlyClose = true;
+        if (!seen.closed && pel::CTaskMng::ExistsTask(kCharaMakeId)) {
+            seen.closed = true;
+            programrun::detail::g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+        }
+        CGameEndScene* quit = CGameEndScene::GetInstance();
+        CGameEnd_Window* window = quit != nullptr ? quit->GetWindow() : nullptr;
+        if (window != nullptr && !window->IsIdle() && window->GetButton(0) != nullptr &&
+            window->GetButton(0)->IsActive()) {
+            if (seen.firstQuestionFrame < 0) {
+                seen.firstQuestionFrame = frame;
+                pel::CTask* flow = pel::CTaskMng::FindTask(kCharaMakeId);
+                seen.flowStoppedForTheQuestion = flow != nullptr && flow->IsStopped(pel::CTask::kStopUpdate);
+            }
+            // The watcher runs before the other tasks of the frame, after
+            // the input was read: decide, pressed this frame.
+            pel::CPeripheral::GetInstance()->GetPadState(0)->SetState(0, pel::kPadDecide, pel::kPadDecide, 0,
+                                                                      pel::kPadDecide);
+            ++seen.yesFrames;
+        }
+        return frame < kFrameLimit;
+    });
+    pel::UnregisterSceneTask(kCharaMakeId);
+
+    EXPECT_TRUE(seen.pointerAtFirstFrame) << "the boot flow starts the marker's scene";
+    EXPECT_FALSE(seen.confirmationAfterEarlyClose) << "a close during the boot fade is dropped";
+    ASSERT_TRUE(seen.closed) << "character making was not reached";
+    ASSERT_GE(seen.firstQuestionFrame, 0) << "the question did not open";
+    EXPECT_TRUE(seen.flowStoppedForTheQuestion);
+    EXPECT_LT(run.frames, kFrameLimit) << "Yes did not end the run";
+    // The open wait passes before the answer is taken, then one frame.
+    EXPECT_GE(seen.yesFrames, 2);
+    EXPECT_LE(seen.yesFrames, 60);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.steps.empty());
+    EXPECT_EQ(run.steps.back(), "destroy window posted");
+    EXPECT_NE(std::find(run.steps.begin(), run.steps.end(), "task manager deleted"), run.steps.end());
+    EXPECT_TRUE(run.systemSaveWritten);
+    EXPECT_FALSE(GameEndSceneExists());
+}
+
+} // namespace
