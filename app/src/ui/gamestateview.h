@@ -157,6 +157,17 @@ public:
     virtual std::u16string GetFarmStoredName() const { return {}; }
     // The animal waiting in the farm block; empty while none waits.
     virtual std::u16string GetPendingAnimalName() const { return {}; }
+
+    // The gift flag of a rucksack item slot (0: not wrapped).
+    virtual uint8_t GetRucksackSlotGift(int32_t /*index*/) const { return 0; }
+    // The rucksack's cursor slot (-1 without a record); an index outside
+    // the slots leaves it.
+    virtual int32_t GetRucksackCursor() const { return -1; }
+    virtual void SetRucksackCursor(int32_t /*index*/) {}
+    // The held slot's item; kNoItem while none is held.
+    virtual int32_t GetRucksackSelectedItemId() const { return kNoItem; }
+    // Items shown with their count.
+    virtual bool IsItemStackable(int32_t /*item*/) const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

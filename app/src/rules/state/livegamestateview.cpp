@@ -353,4 +353,29 @@ std::u16string LiveGameStateView::GetPendingAnimalName() const
     return animal != nullptr ? animal->GetName() : std::u16string();
 }
 
+uint8_t LiveGameStateView::GetRucksackSlotGift(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetItemSlot(index).GetFlag() : 0;
+}
+
+int32_t LiveGameStateView::GetRucksackCursor() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetCursor() : -1;
+}
+
+void LiveGameStateView::SetRucksackCursor(int32_t index)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->player.rucksack.SetCursor(index);
+}
+
+int32_t LiveGameStateView::GetRucksackSelectedItemId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetSelectedItemId() : kNoItem;
+}
+
+bool LiveGameStateView::IsItemStackable(int32_t item) const { return ItemTable::IsStackableById(item); }
+
 } // namespace FARMMAIN

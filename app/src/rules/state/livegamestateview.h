@@ -77,6 +77,12 @@ public:
     bool GetChildForm(int32_t& form) const override;
     std::u16string GetFarmStoredName() const override;
     std::u16string GetPendingAnimalName() const override;
+
+    uint8_t GetRucksackSlotGift(int32_t index) const override;
+    int32_t GetRucksackCursor() const override;
+    void SetRucksackCursor(int32_t index) override;
+    int32_t GetRucksackSelectedItemId() const override;
+    bool IsItemStackable(int32_t item) const override;
 };
 
 } // namespace FARMMAIN
