@@ -24,6 +24,7 @@
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
@@ -102,12 +103,19 @@ public:
         mineFloor = floor;
         mineVisible = visible;
     }
-    void RefreshItems() override { ++itemRefreshes; }
+    void RefreshItems() override
+    {
+        ++itemRefreshes;
+        if (strip != nullptr) stripCountsAtRefresh.push_back(strip->GetSlotCount());
+    }
     CMainEquipPanel* GetEquipPanel() override { return carousel; }
+    CMainItemBar* GetItemBar() override { return strip; }
     int32_t mineFloor = -1;
     bool mineVisible = true;
     int itemRefreshes = 0;
     CMainEquipPanel* carousel = nullptr;
+    CMainItemBar* strip = nullptr;
+    std::vector<int> stripCountsAtRefresh;
 };
 
 class CountingCarousel : public CMainEquipPanel {
@@ -726,6 +734,23 @@ TEST_F(MainGameTest, TheFadeBacksRefreshTheHudItems)
     Frames(30);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     EXPECT_GT(hud->itemRefreshes, afterOverlay);
+}
+
+TEST_F(MainGameTest, TheStartOfDayGivesTheStripTheRucksacksSlotsBeforeItsRefresh)
+{
+    CSaveModel* slot = playdata.Slot(2);
+    ASSERT_NE(slot, nullptr);
+    slot->m_farmMain.player.rucksack.Enlarge();
+    ASSERT_EQ(slot->m_farmMain.player.rucksack.GetSlotCount(), 16);
+    auto* hud = new RecordingHud();
+    CMainItemBar strip;
+    hud->strip = &strip;
+    Start(false, 2);
+    Frames(3);
+    ASSERT_FALSE(hud->stripCountsAtRefresh.empty());
+    EXPECT_EQ(hud->stripCountsAtRefresh.front(), 16);
+    EXPECT_EQ(strip.GetFirstShownIndex(), 8);
+    hud->strip = nullptr;
 }
 
 TEST_F(MainGameTest, TheStartOfDaySyncsTheFieldEveryFrame)
