@@ -1,5 +1,8 @@
 #include "itembartest.h"
 
+#include <functional>
+#include <set>
+
 #include "render/model/cmeshdraw.h"
 #include "ui/cuibutton.h"
 
@@ -69,9 +72,27 @@ TEST_F(StripTest, EightSlotsUseTheBottomRowAndBuildHangsCellsOnRowsAndRowsOnTheS
 
     // Only cells 16 to 23 draw (the touch area each, the cursor's frame,
     // the filled cell's picture), then the three rows.
+    const auto buffersOf = [this](const std::function<void()>& draw) {
+        Log().Clear();
+        draw();
+        std::set<uint64_t> out;
+        for (const auto& d : Log().Draws()) out.insert(d.pipeline.vertexBuffers.at(0).buffer);
+        return out;
+    };
+    const std::set<uint64_t> shownCells = buffersOf([&] {
+        for (int j = 16; j < 24; ++j) Cell(j).Draw(*ctx, camera);
+    });
+    const std::set<uint64_t> rows = buffersOf([&] {
+        for (auto& row : bar->rowModels) row->Draw(*ctx, camera);
+    });
     Log().Clear();
     bar->Draw(*ctx, camera);
-    EXPECT_EQ(Log().Draws().size(), 8u + 1u + 1u + 3 * kRowMeshes);
+    const auto draws = Log().Draws();
+    ASSERT_EQ(draws.size(), 8u + 1u + 1u + 3 * kRowMeshes);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const uint64_t buffer = draws[i].pipeline.vertexBuffers.at(0).buffer;
+        EXPECT_EQ((i < 10 ? shownCells : rows).count(buffer), 1u) << i;
+    }
 
     SetRucksack(16);
     Build();
@@ -86,8 +107,8 @@ TEST_F(StripTest, TouchAreasSitOnNodeFiveOfTheUsedRowsAndAStrayCellChangesNothin
 {
     SetRucksack(16);
     Build();
-    TouchScene scene;
-    bar->RegisterTouch(&scene);
+    scene.emplace();
+    bar->RegisterTouch(&*scene);
     for (int i = 0; i < 24; ++i) {
         const CMainRuckItem& cell = Cell(i);
         ASSERT_NE(cell.touch, nullptr) << i;
@@ -97,8 +118,8 @@ TEST_F(StripTest, TouchAreasSitOnNodeFiveOfTheUsedRowsAndAStrayCellChangesNothin
         EXPECT_EQ(cell.touch->GetTapButton()->IsEnabled(), i >= 8) << i;
     }
     Cell(12).touch->OnTap();
-    ASSERT_EQ(scene.events.size(), 1u);
-    EXPECT_EQ(scene.events[0].first, 0x41F30000 + 12);
+    ASSERT_EQ(scene->events.size(), 1u);
+    EXPECT_EQ(scene->events[0].first, 0x41F30000 + 12);
 
     const int32_t cursor = bar->GetCursorIndex();
     bar->OnCellTouched(30);
@@ -478,8 +499,8 @@ TEST_F(StripTest, AGrownRucksackKeepsItsItemsAndMovesTheCursorUpARow)
     Put(0, 1);
     Put(3, 2, 5);
     Build();
-    TouchScene scene;
-    bar->RegisterTouch(&scene);
+    scene.emplace();
+    bar->RegisterTouch(&*scene);
     PressColumnKey(3);
     ASSERT_EQ(bar->HandleInput(), CMainItemBar::kSelected);
     ASSERT_EQ(bar->GetCursorIndex(), 19);

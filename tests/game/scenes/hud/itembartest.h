@@ -167,6 +167,7 @@ protected:
     void TearDown() override
     {
         bar.reset();
+        scene.reset();
         fake::StopSoundSystem();
         peripheral.reset();
         controller.reset();
@@ -272,6 +273,8 @@ protected:
     fake::Kit kit;
     pel::CXTKAudio* audio = nullptr;
     charatest::ActivePlayer<CPlayer> player;
+    // Outlives the strip, whose touch objects leave its UI manager.
+    std::optional<TouchScene> scene;
     std::unique_ptr<CMainItemBar> bar;
 
 private:
