@@ -16,7 +16,13 @@ void Layout::AddMesh(int node, std::array<float, 3> min, std::array<float, 3> ma
                      std::string texture)
 {
     if (node < 0 || node >= int(m_nodes.size())) throw std::out_of_range("uilayout: no such node");
-    m_meshes.push_back({node, min, max, std::move(parameters), std::move(texture)});
+    m_meshes.push_back({node, min, max, std::move(parameters), std::move(texture), {}});
+}
+
+void Layout::NameLastMaterial(std::string name)
+{
+    if (m_meshes.empty()) throw std::out_of_range("uilayout: no mesh to name");
+    m_meshes.back().material = std::move(name);
 }
 
 int Layout::AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode)
@@ -77,7 +83,9 @@ zemw::Bytes Layout::Build() const
     for (size_t m = 0; m < m_meshes.size(); ++m) {
         const Mesh& mesh = m_meshes[m];
         zemw::Chunk matr("MATR", {},
-                         {zemw::String("NAME", m_nodes[size_t(mesh.node)].name + "_mat" + std::to_string(m)),
+                         {zemw::String("NAME", !mesh.material.empty() ? mesh.material
+                                                                  : m_nodes[size_t(mesh.node)].name + "_mat" +
+                                                                        std::to_string(m)),
                           zemw::String("SNAM", m_shader)});
         for (const Parameter& p : mesh.parameters) {
             matr.Add(zemw::Chunk("UNIF", {}, {zemw::String("NAME", p.name), zemw::UniformValue(p.values)}));

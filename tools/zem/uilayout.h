@@ -40,6 +40,9 @@ public:
     // the given parameters and, when named, one texture binding.
     void AddMesh(int node, std::array<float, 3> min, std::array<float, 3> max, std::vector<Parameter> parameters = {},
                  std::string texture = {});
+    // The last mesh's material takes this name instead of the one made from
+    // its node's.
+    void NameLastMaterial(std::string name);
     // Answers the animation's index in the model.
     int AddAnimation(const std::string& name, int32_t first, int32_t last, uint16_t rateCode);
     void AddTranslation(int animation, int node, std::vector<TranslationKey> keys);
@@ -72,6 +75,7 @@ private:
         std::array<float, 3> max{0, 0, 0};
         std::vector<Parameter> parameters;
         std::string texture;
+        std::string material;
     };
     struct Track {
         int node = 0;

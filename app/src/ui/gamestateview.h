@@ -223,6 +223,16 @@ public:
     // most 55) of the villager statistics.
     virtual void AddPurchaseCount(uint32_t /*n*/) {}
     virtual void AddWorkOrderCount(uint32_t /*n*/) {}
+    // The gift flag of a rucksack item slot (0: not wrapped).
+    virtual uint8_t GetRucksackSlotGift(int32_t /*index*/) const { return 0; }
+    // The rucksack's cursor slot (-1 without a record); an index outside
+    // the slots leaves it.
+    virtual int32_t GetRucksackCursor() const { return -1; }
+    virtual void SetRucksackCursor(int32_t /*index*/) {}
+    // The held slot's item; kNoItem while none is held.
+    virtual int32_t GetRucksackSelectedItemId() const { return kNoItem; }
+    // Items shown with their count.
+    virtual bool IsItemStackable(int32_t /*item*/) const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

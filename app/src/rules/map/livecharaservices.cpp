@@ -8,6 +8,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cmainherogauge.h"
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
@@ -521,8 +522,11 @@ void LiveCharaServices::PlayEquipPanelSlide(bool left)
 
 void LiveCharaServices::ClearRuckCellSelection()
 {
-    // The HUD's rucksack cell belongs to its item strip, which has none
-    // to clear yet.
+    CMainItemBar* strip = GetHudItemBar();
+    CMainRuckItem* cell = strip != nullptr ? strip->GetCursorCell() : nullptr;
+    if (cell == nullptr) return;
+    cell->SetSelected(false);
+    cell->SetHighlightPart(false);
 }
 
 int32_t LiveCharaServices::CountKeptSpecialFinds(int32_t mine) const

@@ -609,5 +609,29 @@ void LiveGameStateView::AddWorkOrderCount(uint32_t n)
 {
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatF(n);
 }
+uint8_t LiveGameStateView::GetRucksackSlotGift(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetItemSlot(index).GetFlag() : 0;
+}
+
+int32_t LiveGameStateView::GetRucksackCursor() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetCursor() : -1;
+}
+
+void LiveGameStateView::SetRucksackCursor(int32_t index)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->player.rucksack.SetCursor(index);
+}
+
+int32_t LiveGameStateView::GetRucksackSelectedItemId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetSelectedItemId() : kNoItem;
+}
+
+bool LiveGameStateView::IsItemStackable(int32_t item) const { return ItemTable::IsStackableById(item); }
 
 } // namespace FARMMAIN

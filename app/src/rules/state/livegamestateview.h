@@ -117,6 +117,11 @@ public:
     void AddFeedStock(AnimalHouse house, uint32_t n) override;
     void AddPurchaseCount(uint32_t n) override;
     void AddWorkOrderCount(uint32_t n) override;
+    uint8_t GetRucksackSlotGift(int32_t index) const override;
+    int32_t GetRucksackCursor() const override;
+    void SetRucksackCursor(int32_t index) override;
+    int32_t GetRucksackSelectedItemId() const override;
+    bool IsItemStackable(int32_t item) const override;
 };
 
 } // namespace FARMMAIN

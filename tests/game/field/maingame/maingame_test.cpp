@@ -26,6 +26,7 @@
 #include "game/scenes/hud/cincomescene.h"
 #include "game/talk/cadvscene.h"
 #include "game/scenes/hud/cmainequippanel.h"
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
@@ -105,14 +106,21 @@ public:
         mineFloor = floor;
         mineVisible = visible;
     }
-    void RefreshItems() override { ++itemRefreshes; }
+    void RefreshItems() override
+    {
+        ++itemRefreshes;
+        if (strip != nullptr) stripCountsAtRefresh.push_back(strip->GetSlotCount());
+    }
     void Show() override { ++shows; }
     CMainEquipPanel* GetEquipPanel() override { return carousel; }
+    CMainItemBar* GetItemBar() override { return strip; }
     int shows = 0;
     int32_t mineFloor = -1;
     bool mineVisible = true;
     int itemRefreshes = 0;
     CMainEquipPanel* carousel = nullptr;
+    CMainItemBar* strip = nullptr;
+    std::vector<int> stripCountsAtRefresh;
 };
 
 class CountingCarousel : public CMainEquipPanel {
@@ -827,6 +835,23 @@ TEST_F(MainGameTest, TheFadeBacksRefreshTheHudItems)
     Frames(30);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     EXPECT_GT(hud->itemRefreshes, afterOverlay);
+}
+
+TEST_F(MainGameTest, TheStartOfDayGivesTheStripTheRucksacksSlotsBeforeItsRefresh)
+{
+    CSaveModel* slot = playdata.Slot(2);
+    ASSERT_NE(slot, nullptr);
+    slot->m_farmMain.player.rucksack.Enlarge();
+    ASSERT_EQ(slot->m_farmMain.player.rucksack.GetSlotCount(), 16);
+    auto* hud = new RecordingHud();
+    CMainItemBar strip;
+    hud->strip = &strip;
+    Start(false, 2);
+    Frames(3);
+    ASSERT_FALSE(hud->stripCountsAtRefresh.empty());
+    EXPECT_EQ(hud->stripCountsAtRefresh.front(), 16);
+    EXPECT_EQ(strip.GetFirstShownIndex(), 8);
+    hud->strip = nullptr;
 }
 
 TEST_F(MainGameTest, TheStartOfDaySyncsTheFieldEveryFrame)

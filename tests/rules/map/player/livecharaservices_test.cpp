@@ -13,6 +13,8 @@
 #include "game/chara/cplayer.h"
 #include "game/field/fieldmap.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cmainitembar.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "playerfixture.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/script/vars/scriptvars.h"
@@ -65,6 +67,30 @@ TEST_F(LiveServicesTest, TheLiftedItemShowsThePlayerObjectsCarryFlagInTheMainGam
     f.boy->StandPlain();
     f.manager.objects.erase(0);
     EXPECT_TRUE(lifted.GetUserFlag());
+}
+
+// A HUD with a strip of its own.
+class StripHud : public CMainScene {
+public:
+    CMainItemBar* GetItemBar() override { return &strip; }
+    CMainItemBar strip;
+};
+
+TEST_F(LiveServicesTest, ClearingTheRucksackCellLetsGoOfTheStripsCursorCell)
+{
+    live.ClearRuckCellSelection();
+    StripHud hud;
+    CMainRuckItem* cell = hud.strip.GetCursorCell();
+    ASSERT_NE(cell, nullptr);
+    cell->SetSelected(true);
+    cell->SetHighlightPart(true);
+    ASSERT_TRUE(cell->IsNameShown());
+    CMainRuckItem* other = hud.strip.GetCell(hud.strip.GetCursorIndex() + 1);
+    other->SetSelected(true);
+    live.ClearRuckCellSelection();
+    EXPECT_FALSE(cell->selected);
+    EXPECT_FALSE(cell->IsNameShown());
+    EXPECT_TRUE(other->selected) << "only the cursor cell";
 }
 
 TEST_F(LiveServicesTest, TheTalkObjectIsTheMapObjectAtTheIndex)

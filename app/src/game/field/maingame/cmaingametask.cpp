@@ -21,6 +21,7 @@
 #include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cincomescene.h"
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/hud/cmentaliconsceneimpl.h"
 #include "game/talk/cmentaliconscene.h"
@@ -691,6 +692,7 @@ void CMainGameTask::LoadSlotGame()
     m_fieldScene->Run();
     m_fieldSceneStarted = 1;
 
+    if (CMainItemBar* strip = GetHudItemBar()) strip->SetCount(m_gameState->player.rucksack.GetSlotCount(), false, false);
     RefreshHudItems();
     const FARMMAIN::FarmMainData& game = *m_gameState;
     const int32_t mapId = game.player.GetLocation().mapId;

@@ -5,6 +5,7 @@
 #include "sys/csingleton.h"
 
 class CMainEquipPanel;
+class CMainItemBar;
 class CMainHeroGauge;
 
 namespace FARMMAIN {
@@ -67,9 +68,16 @@ public:
     virtual CMainHeroGauge* GetHeroGauge() { return nullptr; }
     // The held-tool carousel; null while the HUD has none.
     virtual CMainEquipPanel* GetEquipPanel() { return nullptr; }
-    // The item bar; null while the HUD has none.
+    // The rucksack strip; null while the HUD has none.
     virtual CMainItemBar* GetItemBar() { return nullptr; }
 };
+
+// The HUD's rucksack strip, or null without a HUD or a strip.
+inline CMainItemBar* GetHudItemBar()
+{
+    CMainScene* hud = CMainScene::GetInstance();
+    return hud != nullptr ? hud->GetItemBar() : nullptr;
+}
 
 // The HUD's carousel, or null without a HUD or a carousel.
 inline CMainEquipPanel* GetHudEquipPanel()
