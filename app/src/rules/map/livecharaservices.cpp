@@ -760,6 +760,8 @@ void LiveCharaServices::ReplaceEquippedTool(int32_t tool)
 void LiveCharaServices::RefreshEquipPanel()
 {
     if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->Refresh();
+}
+
 // The item states, the carrying and the throw.
 
 int32_t LiveCharaServices::GetSelectedSlot() const
@@ -821,7 +823,7 @@ void LiveCharaServices::SetHandsStack(int32_t item, uint8_t variant, uint8_t fla
 int32_t LiveCharaServices::TakeItemBarRequest()
 {
     CMainItemBar* bar = GetHudItemBar();
-    return bar != nullptr ? bar->TakeRequest() : -1;
+    return bar != nullptr ? bar->HandleInput() : -1;
 }
 
 void LiveCharaServices::RefreshItemBarCells()

@@ -93,6 +93,20 @@ TEST_F(LiveServicesTest, ClearingTheRucksackCellLetsGoOfTheStripsCursorCell)
     EXPECT_TRUE(other->selected) << "only the cursor cell";
 }
 
+// The player's item-bar request is what the strip's input gave this frame.
+TEST_F(LiveServicesTest, TheItemBarRequestIsTheStripsInputOfTheFrame)
+{
+    EXPECT_EQ(live.TakeItemBarRequest(), -1) << "no HUD";
+    StripHud hud;
+    hud.strip.SetCount(8, true, false);
+    EXPECT_EQ(live.TakeItemBarRequest(), CMainItemBar::kNothing) << "no input";
+    const int32_t from = hud.strip.GetCursorIndex();
+    hud.strip.OnCellTouched(from == 23 ? 22 : from + 1);
+    EXPECT_EQ(live.TakeItemBarRequest(), CMainItemBar::kEmptyToEmpty);
+    EXPECT_NE(hud.strip.GetCursorIndex(), from);
+    EXPECT_EQ(live.TakeItemBarRequest(), CMainItemBar::kNothing) << "once a touch";
+}
+
 TEST_F(LiveServicesTest, TheTalkObjectIsTheMapObjectAtTheIndex)
 {
     CharaServices::TalkObject object;

@@ -27,17 +27,6 @@ public:
     virtual void SetWeatherIcon(int32_t /*weather*/) {}
 };
 
-// The item bar of the field HUD: what the player asked of it this frame
-// (0, 1, 2 or 3; -1 none), its cells and cursor again from the rucksack.
-class CMainItemBar {
-public:
-    virtual ~CMainItemBar() = default;
-
-    virtual int32_t TakeRequest() { return -1; }
-    virtual void RefreshCells() {}
-    virtual void RefreshCursor() {}
-};
-
 // The field HUD, reached through its global pointer, which is null while
 // there is no HUD. Until the HUD is built nothing creates one, so the day
 // rollover skips it; tests derive a fake.
@@ -84,13 +73,6 @@ inline CMainEquipPanel* GetHudEquipPanel()
 {
     CMainScene* hud = CMainScene::GetInstance();
     return hud != nullptr ? hud->GetEquipPanel() : nullptr;
-}
-
-// The HUD's item bar, or null without a HUD or an item bar.
-inline CMainItemBar* GetHudItemBar()
-{
-    CMainScene* hud = CMainScene::GetInstance();
-    return hud != nullptr ? hud->GetItemBar() : nullptr;
 }
 
 // RefreshItems on the HUD when there is one.
