@@ -137,6 +137,31 @@ TEST_F(EffectManagers, AStartedInstanceIsOwnedOnceAndStepsUntilItEnds)
     EXPECT_EQ(Live(), 0u);
 }
 
+// An instance that kills its chain at the end of its life takes its
+// endless children with it; one without the flag leaves them running.
+TEST_F(EffectManagers, AnInstanceThatKillsItsChainAtItsEndEndsItsChildren)
+{
+    pel::CTPeater* chained = Start(*mng, "spark");
+    pel::CTPeater* plain = Start(*mng, "spark");
+    pel::CTPeater* chainedChild = CEffectMng::CreateChildEffect(mng.get(), 0, chained);
+    pel::CTPeater* plainChild = CEffectMng::CreateChildEffect(mng.get(), 0, plain);
+    ASSERT_TRUE(chainedChild != nullptr && plainChild != nullptr);
+    const int32_t plainId = plain->id;
+    const int32_t chainedChildId = chainedChild->id;
+    const int32_t plainChildId = plainChild->id;
+    chained->killChainOnEnd = 1;
+    chained->SetLife(2);
+    plain->SetLife(2);
+    for (int i = 0; i < 6; ++i) UpdateEffects(1.0f);
+    EXPECT_EQ(FindEffectById(nullptr, chainedChildId), nullptr);
+    const pel::CTPeater* plainNow = FindEffectById(nullptr, plainId);
+    ASSERT_NE(plainNow, nullptr) << "kept while its child lives";
+    EXPECT_EQ(plainNow->finished, 1);
+    const pel::CTPeater* plainChildNow = FindEffectById(nullptr, plainChildId);
+    ASSERT_NE(plainChildNow, nullptr);
+    EXPECT_EQ(plainChildNow->finished, 0);
+}
+
 TEST_F(EffectManagers, AKillMarksTheChainAndTheSweepsTakeItLeavesFirst)
 {
     pel::CTPeater* root = Start(*mng, "spark");

@@ -461,4 +461,6 @@ void CTPeater::Step()
     }
 }
 
+void CTPeater::KillChain() { KillEffect(nullptr, this); }
+
 } // namespace pel

@@ -227,7 +227,8 @@ private:
     float InputValue(const CEffectParameter& p);
     void ApplyMaskParameters();
 
-    void KillChain() {}
+    // The end of a life that takes its whole chain down.
+    void KillChain();
 
     int32_t m_advanceDepth = 0; // of the advance running the schedule
     int32_t m_evalDepth = 0;    // node evaluations nested now
