@@ -571,9 +571,16 @@ void CPlayer::TakeItemInHands(int32_t item, int32_t model)
 
 void CPlayer::SaveCarryForScript()
 {
-    m_wasCarrying = TestStateBit(kBitCarrying) ? 1 : 0;
+    m_wasCarrying = IsCarrying() ? 1 : 0;
     if (m_wasCarrying != 0) ClearHeldItemModels();
     ClearStateBit(kBitCarrying);
 }
 
-void CPlayer::SetToolBitForScript(bool on) { SetStateBitTo(kBitToolInUse, on); }
+void CPlayer::SetToolBitForScript(bool on)
+{
+    if (on) {
+        SetStateBit(kBitToolInUse);
+    } else {
+        ClearStateBit(kBitToolInUse);
+    }
+}

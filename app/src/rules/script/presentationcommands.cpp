@@ -422,14 +422,11 @@ int32_t StartBellAction(cPlayerFarm& p)
     return 0;
 }
 
+// The carried item stays the player's: only its models go, and the player
+// remembers that it carried.
 int32_t DropCarried(cPlayerFarm& /*p*/)
 {
-    if (CPlayer* twin = GetActivePlayer()) {
-        if (twin->IsCarrying()) {
-            twin->ClearHeldItemAndSelection();
-        }
-        twin->ClearStateBit(CPlayer::kBitCarrying);
-    }
+    if (CPlayer* twin = GetActivePlayer()) twin->SaveCarryForScript();
     return 0;
 }
 
@@ -444,13 +441,7 @@ int32_t ResumePlayer(cPlayerFarm& /*p*/)
 int32_t SetToolInUse(cPlayerFarm& p)
 {
     const int32_t flag = p.PopArg();
-    if (CPlayer* twin = GetActivePlayer()) {
-        if (flag > 0) {
-            twin->SetStateBit(CPlayer::kBitToolInUse);
-        } else {
-            twin->ClearStateBit(CPlayer::kBitToolInUse);
-        }
-    }
+    if (CPlayer* twin = GetActivePlayer()) twin->SetToolBitForScript(flag > 0);
     return 0;
 }
 

@@ -531,10 +531,13 @@ TEST(PresPlayer, CarryingToolBitResumeAndDropAll)
     farmtest::FarmGame g;
     g.Data().player.held.SetItem(FARMMAIN::ItemRecord::FromItemId(12));
     RunOnce(g, Call(447) + Call(480, {1}) + Call(480, {0}) + Call(451) + "end");
+    EXPECT_FALSE(twin->WasCarryingForScript());
     twin->carrying = true;
-    RunOnce(g, Call(447) + Call(506) + "end");
-    EXPECT_EQ(twin->journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "drop", "clear 4",
-                                                      "drop"}));
+    RunOnce(g, Call(447) + "end");
+    EXPECT_TRUE(twin->WasCarryingForScript());
+    EXPECT_FALSE(g.Data().player.held.IsEmpty()) << "the carried item stays the player's";
+    RunOnce(g, Call(506) + "end");
+    EXPECT_EQ(twin->journal, (std::vector<std::string>{"clear 4", "set 14", "clear 14", "resume", "clear 4", "drop"}));
     EXPECT_TRUE(g.Data().player.held.IsEmpty());
 }
 
