@@ -4,6 +4,8 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/scenes/hud/cerrorscene.h"
+#include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/cuicamera.h"
@@ -15,9 +17,7 @@
 
 namespace {
 
-constexpr int kNoticeTask = 3150;
 constexpr int kStaffRollTask = 3130;
-constexpr int kQuitTask = 3300;
 constexpr int kRecordsTask = 3050;
 constexpr uint32_t kConfirmFallback = 2048;
 constexpr uint32_t kCancelFallback = 1024;
@@ -31,7 +31,7 @@ const pel::TouchPoint* DownPointer(int pointer)
     return point != nullptr && point->id == pointer && point->held != 0 ? point : nullptr;
 }
 
-bool NoticeOpen() { return pel::CTaskMng::ExistsTask(kNoticeTask); }
+bool NoticeOpen() { return pel::CTaskMng::ExistsTask(kErrorSceneTaskId); }
 
 } // namespace
 
@@ -52,7 +52,7 @@ bool CMainGameTask::IsPointerConfirm() const
     if (!phaseTakesIt && !NoticeOpen() && !pel::CTaskMng::ExistsTask(kStaffRollTask)) return false;
     const CAdvScene* adv = CAdvScene::GetInstance();
     if (adv == nullptr || adv->IsBusy()) return false;
-    if (pel::CTaskMng::ExistsTask(kQuitTask) || pel::CTaskMng::ExistsTask(kRecordsTask)) return false;
+    if (pel::CTaskMng::ExistsTask(CGameEndScene::kTaskId) || pel::CTaskMng::ExistsTask(kRecordsTask)) return false;
     if (IsStopped(pel::CTask::kStopUpdate | pel::CTask::kStopDraw)) return false;
     return InEventMode() || NoticeOpen();
 }
@@ -62,7 +62,7 @@ bool CMainGameTask::IsPointerCancel() const
     if (DownPointer(1) == nullptr) return false;
     const CPlayer* player = GetActivePlayer();
     const bool freePlay = player != nullptr && player->IsControllable() && !player->IsBusy() && !player->IsTalking() &&
-                          !InEventMode() && !pel::CTaskMng::ExistsTask(kQuitTask);
+                          !InEventMode() && !pel::CTaskMng::ExistsTask(CGameEndScene::kTaskId);
     return !freePlay;
 }
 
