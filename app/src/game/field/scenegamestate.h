@@ -91,6 +91,24 @@ public:
     {
         return false;
     }
+
+    // What the field's loose items ask when they are collected. One piece
+    // of the item into the rucksack, with the variant as its kind allows
+    // it (-1 none): the slot it went to (-1 when none took it and nothing
+    // changed), whether that slot was empty before, and its count now.
+    struct CollectedPiece {
+        int32_t slot = -1;
+        bool newSlot = false;
+        int32_t count = 0;
+    };
+    virtual CollectedPiece StoreCollectedItem(int32_t /*item*/, int32_t /*variant*/) { return {}; }
+    // Income into the player's money.
+    virtual void EarnMoney(uint32_t /*amount*/) {}
+    // An item taken up, as the mine floor's records keep it (nothing off
+    // the mine floors).
+    virtual void RecordObtainedItem(int32_t /*item*/) {}
+    // Items that keep their own orientation while they fly and lie.
+    virtual bool IsItemUpright(int32_t /*item*/) const { return false; }
 };
 
 // Null pointer: none.

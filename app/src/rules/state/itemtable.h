@@ -68,6 +68,9 @@ public:
     static const std::string& GetModelName(int32_t id) { return Active().Row(id).modelName; }
     static const std::string& GetIconName(int32_t id) { return Active().Row(id).iconName; }
     static uint8_t GetDisplayFlag(int32_t id) { return Active().Row(id).displayFlag; }
+    // Items that keep their own orientation while they fly and lie as
+    // field objects. Of the table's column only items 23 to 65 are known.
+    static bool IsUpright(int32_t id) { return id >= 23 && id <= 65; }
     static int32_t CountCollectable();
     static bool IsCollectable(int32_t id);
 

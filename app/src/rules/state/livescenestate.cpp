@@ -6,7 +6,9 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapobjects.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
+#include "rules/state/rucksack.h"
 #include "rules/script/eventvars.h"
 
 namespace FARMMAIN {
@@ -209,6 +211,43 @@ bool LiveSceneGameState::GetFieldCellAt(float x, float z, int32_t& column, int32
     row = hit.j;
     return true;
 }
+
+SceneGameState::CollectedPiece StoreCollectedPiece(Rucksack& rucksack, int32_t item, int32_t variant)
+{
+    if (item < 0 || item >= kItemCount) return {};
+    ItemRecord record = ItemRecord::FromItemId(item);
+    record.SetVariantIfAllowed(static_cast<uint8_t>(variant));
+    // A variant the kind does not allow may leave no slot although one held
+    // the variant as given: nothing is counted then.
+    const int16_t slot = rucksack.FindSlotForItem(item, record.grade, -1, false);
+    if (slot < 0) return {};
+    SceneGameState::CollectedPiece piece;
+    piece.newSlot = !rucksack.GetItemSlot(slot).HoldsItem();
+    int32_t rest = 1;
+    const int16_t into = rucksack.AddItemRecord(record, 1, false, &rest);
+    if (into != slot || rest != 0) return {};
+    piece.slot = slot;
+    piece.count = rucksack.GetItemSlot(slot).count;
+    return piece;
+}
+
+SceneGameState::CollectedPiece LiveSceneGameState::StoreCollectedItem(int32_t item, int32_t variant)
+{
+    FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? StoreCollectedPiece(d->player.rucksack, item, variant) : CollectedPiece{};
+}
+
+void LiveSceneGameState::EarnMoney(uint32_t amount)
+{
+    if (FarmMainData* d = GetLiveFarmMainData()) d->money.Earn(amount);
+}
+
+void LiveSceneGameState::RecordObtainedItem(int32_t item)
+{
+    if (FarmMainData* d = GetLiveFarmMainData()) d->mine.KeepSpecialFind(item, *d);
+}
+
+bool LiveSceneGameState::IsItemUpright(int32_t item) const { return ItemTable::IsUpright(item); }
 
 } // namespace FARMMAIN
 

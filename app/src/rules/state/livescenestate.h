@@ -32,6 +32,15 @@ public:
     bool GetMineCells(std::vector<int32_t>& values, int32_t& columns, int32_t& rows) const override;
     bool GetMapObjectPosition(int32_t index, MapPosition& out) const override;
     bool GetFieldCellAt(float x, float z, int32_t& column, int32_t& row) const override;
+    CollectedPiece StoreCollectedItem(int32_t item, int32_t variant) override;
+    void EarnMoney(uint32_t amount) override;
+    void RecordObtainedItem(int32_t item) override;
+    bool IsItemUpright(int32_t item) const override;
 };
+
+class Rucksack;
+// One collected piece of the item into the rucksack: the item's record with
+// the variant as its kind allows it, into the slot that takes it.
+SceneGameState::CollectedPiece StoreCollectedPiece(Rucksack& rucksack, int32_t item, int32_t variant);
 
 } // namespace FARMMAIN

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -159,6 +160,7 @@ struct GlobalHeap {
     // Set once the default region was taken, or HeapInit or HeapShutdown
     // decided otherwise.
     bool settled = false;
+    uint64_t handedOut = 0;
 };
 
 // Built in static storage on first use and never destroyed: allocations
@@ -245,6 +247,7 @@ void* HeapAllocForNew(std::size_t size, std::size_t alignment)
 {
     GlobalHeap& g = Global();
     std::lock_guard lock(g.heap);
+    ++g.handedOut;
     CMemMng2& core = Settled(g);
     if (size == 0) {
         size = 1;
@@ -270,6 +273,7 @@ HeapCounts GetHeapCounts()
     // Every free block is filed in a class.
     counts.liveBlocks = uint64_t(core.GetBlockCount()) - core.GetTable().GetCount();
     counts.usedBytes = core.GetUsedBytes();
+    counts.handedOut = g.handedOut;
     return counts;
 }
 
@@ -326,8 +330,13 @@ bool HeapContains(const void* /*ptr*/)
     return false;
 }
 
+namespace {
+std::atomic<uint64_t> g_handedOut{0};
+} // namespace
+
 void* HeapAllocForNew(std::size_t size, std::size_t alignment)
 {
+    g_handedOut.fetch_add(1, std::memory_order_relaxed);
     if (size == 0) {
         size = 1;
     }
@@ -349,7 +358,9 @@ void HeapFreeForDelete(void* ptr)
 
 HeapCounts GetHeapCounts()
 {
-    return {};
+    HeapCounts counts;
+    counts.handedOut = g_handedOut.load(std::memory_order_relaxed);
+    return counts;
 }
 
 #endif

@@ -139,6 +139,9 @@ struct HeapCounts {
     bool known = false;
     uint64_t liveBlocks = 0;
     uint64_t usedBytes = 0;
+    // The blocks operator new has handed out since the start, counted
+    // whichever allocator serves.
+    uint64_t handedOut = 0;
 };
 HeapCounts GetHeapCounts();
 
