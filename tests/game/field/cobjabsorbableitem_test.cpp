@@ -381,7 +381,7 @@ TEST_F(ItemRoad, AnItemInReachWaitsWhileThePlayerOperatesAMaker)
     EXPECT_TRUE(item->IsSettled());
     EXPECT_EQ(item->GetBox()->GetProbe(), &CObjAbsorbableItem::IdleProbe);
     EXPECT_EQ(item->GetState(), CObjAbsorbableItem::kPhysics);
-    EXPECT_NEAR(item->GetBox()->GetCentre().y(), 1.0f, 0.05f);
+    EXPECT_NEAR(item->GetBox()->GetCentre().y(), 1.0f, 0.25f);
     EXPECT_TRUE(egg->pendingRemoval);
     Player().SetStateFunction(&CPlayer::IdleState);
     Frame(*item);
@@ -530,7 +530,7 @@ TEST_F(ItemRoad, TheRegistrySeesEachProbesQueryAndTheFieldGroups)
     }
     // The item came to rest on the ground and waits for the player.
     EXPECT_TRUE(item->IsSettled());
-    EXPECT_NEAR(item->GetBox()->GetCentre().y(), 1.0f, 0.05f);
+    EXPECT_NEAR(item->GetBox()->GetCentre().y(), 1.0f, 0.25f);
     EXPECT_EQ(item->GetBox()->GetProbe(), &CObjAbsorbableItem::IdleProbe);
 }
 

@@ -269,10 +269,13 @@ void CObjDropEgg::UpdateFalling()
         m_box->SetGravity(0.0f);
         m_box->ClearVelocities();
         m_box->SetContactCount(m_box->GetContactCount() + 1);
-        // A frame's fall can pass the limit: the egg rests at it.
         if (below > 0.0f) m_box->Translate(Vector(0.0f, below, 0.0f, 0.0f));
     }
     m_box->Step();
+    // A frame's fall can pass the limit: the egg is put back at it and
+    // rests there from the next frame.
+    const float past = limit - m_box->GetCentre().y();
+    if (past > 0.0f) m_box->Translate(Vector(0.0f, past, 0.0f, 0.0f));
     m_root.m_rotation = LookRotation(Xyz(m_box->GetAxis(2)), Xyz(m_box->GetAxis(1)));
     m_root.m_translation = Xyz(m_box->GetCentre());
 }

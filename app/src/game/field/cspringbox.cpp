@@ -135,9 +135,16 @@ float CSpringBox::Step()
     // 2.
     Relax(false);
     // 3. Highest first; equal heights keep the corner order.
+    // An insertion sort: stable, and it needs no buffer.
     std::array<int, kCorners> order{0, 1, 2, 3, 4, 5, 6, 7};
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return m_positions[a].y() > m_positions[b].y(); });
+    for (int i = 1; i < kCorners; ++i) {
+        const int corner = order[size_t(i)];
+        int j = i;
+        for (; j > 0 && m_positions[order[size_t(j - 1)]].y() < m_positions[corner].y(); --j) {
+            order[size_t(j)] = order[size_t(j - 1)];
+        }
+        order[size_t(j)] = corner;
+    }
     // 4.
     m_currentCentre = Average();
 
