@@ -62,8 +62,8 @@ public:
 
 class DrawnHud : public CMainScene {
 public:
-    void Draw(pel::CContext&) override { g_drawn.push_back("hud"); }
-    void SetMoney(int32_t amount) override { money = amount; }
+    void DrawParts(pel::CContext&, const pel::geom::Camera&) override { g_drawn.push_back("hud"); }
+    void SetMoneyValue(int32_t amount) override { money = amount; }
     int32_t money = -1;
 };
 
