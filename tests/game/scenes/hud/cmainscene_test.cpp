@@ -358,7 +358,9 @@ TEST_F(HudTest, TheSeasonTextIsAlwaysFullyShownAndTheAnimationLoopsInAHundredFra
     EXPECT_FLOAT_EQ(font->GetGlyphAlpha(0), 1.0f);
     EXPECT_FLOAT_EQ(p.GetAnimationTime(), 30.0f);
     p.Update(1.0f);
-    EXPECT_FLOAT_EQ(p.GetAnimationTime(), 0.0f) << "90 frames past 100 start the loop again";
+    EXPECT_FLOAT_EQ(p.GetAnimationTime(), 90.0f);
+    p.Update(0.25f);
+    EXPECT_FLOAT_EQ(p.GetAnimationTime(), 0.0f) << "frame 105 starts the loop again";
 }
 
 TEST_F(HudTest, AHideStillDrawsOnceAndStopsUpdatesAtOnce)
@@ -487,7 +489,7 @@ TEST_F(HudTest, TheFloorPanelClampsAndShowsUntilItsCallerHidesIt)
     EXPECT_TRUE(hd->GetLog().Draws().empty());
     under.shown = true;
     under.Draw(*ctx, camera);
-    EXPECT_EQ(hd->GetLog().Draws().size(), 4u);
+    EXPECT_EQ(hd->GetLog().Draws().size(), 2u) << "the frame and the ones digit";
 }
 
 TEST_F(HudTest, MoneyAndGaugeForOtherScreens)
