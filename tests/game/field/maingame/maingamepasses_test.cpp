@@ -290,6 +290,19 @@ TEST_F(RenderPassTest, AStartedSceneDrawsItsSecondPassOverTheFieldUntilItGoes)
     alone.Start();
 }
 
+TEST_F(RenderPassTest, TheOverlayPassDrawsTheRealHud)
+{
+    delete CMainScene::GetInstance();
+    auto* hud = new CMainScene(); // the game deletes it
+    hud->Hide();
+    EXPECT_TRUE(hud->IsShownLastFrame());
+    DrawAll();
+    EXPECT_FALSE(hud->IsShownLastFrame()) << "the overlay pass drew the HUD and carried its flag";
+    hud->Show();
+    DrawAll();
+    EXPECT_TRUE(hud->IsShownLastFrame());
+}
+
 TEST_F(RenderPassTest, SpendingShowsTheMoneyLeftOnTheHud)
 {
     auto* hud = static_cast<DrawnHud*>(CMainScene::GetInstance());
