@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // One rucksack slot, tool slot or house stack as the UI reads it. An empty
 // item slot holds item 421, an empty tool slot tool 103; a variant of -1
@@ -33,6 +34,17 @@ struct AnimalPlace {
 // A filled pet place.
 struct PetPlace {
     int32_t affection = 0;
+};
+
+// The calendar as the HUD copies it: the year parts, season 0..3, day of
+// the month from 0, hour and minute.
+struct CalendarDate {
+    int32_t yearLow = 1;
+    int32_t yearHigh = 0;
+    int32_t season = 0;
+    int32_t day = 0;
+    uint8_t hour = 0;
+    uint8_t minute = 0;
 };
 
 // The game-state record as every area below the rules reads it: the rules
@@ -233,6 +245,26 @@ public:
     virtual int32_t GetRucksackSelectedItemId() const { return kNoItem; }
     // Items shown with their count.
     virtual bool IsItemStackable(int32_t /*item*/) const { return false; }
+
+    // The calendar texts of the HUD's date panel, from the message store
+    // (empty without the rule layer): the season name with its markup
+    // (the fallback text outside 0..3 or before the store is ready), the
+    // date's parts in the number-format kind joined by the separator, the
+    // clock in the clock-format kind (minutes cut to tens with `tens`), and
+    // whether the season's event list holds the day (from 0).
+    virtual std::u16string GetStyledSeasonName(int32_t /*season*/) const { return {}; }
+    virtual std::u16string FormatDateText(const CalendarDate& /*date*/, int32_t /*kind*/,
+                                          std::u16string_view /*separator*/, bool /*showYear*/, bool /*showSeason*/,
+                                          bool /*showDay*/, bool /*showWeekday*/, bool /*styled*/) const
+    {
+        return {};
+    }
+    virtual std::u16string FormatClockText(int32_t /*hour*/, int32_t /*minute*/, int32_t /*kind*/,
+                                           bool /*tens*/) const
+    {
+        return {};
+    }
+    virtual bool HasCalendarEvent(int32_t /*season*/, int32_t /*day*/) const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

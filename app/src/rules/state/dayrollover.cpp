@@ -8,6 +8,7 @@
 #include "geom/mathkit.h"
 #include "rules/state/achievements.h"
 #include "rules/state/calendartables.h"
+#include "rules/state/livegamestateview.h"
 #include "rules/state/villagerschedule.h"
 
 namespace FARMMAIN {
@@ -223,9 +224,10 @@ void FarmMainData::AdvanceDay()
 
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
-            panel->SetDate(calendar, weatherToday);
+            panel->SetDate(ToCalendarDate(calendar));
+            panel->SetWeatherIcon(weatherToday);
         }
-        hud->Update(0.0f);
+        hud->UpdateObjects(0.0f);
     }
 
     player.DailyUpdate();

@@ -4,10 +4,13 @@
 #include <cstdint>
 
 #include "game/chara/ccharamng.h"
+#include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/script/vars/scriptvars.h"
+#include "rules/state/calendarnames.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
 
 namespace FARMMAIN {
@@ -633,5 +636,48 @@ int32_t LiveGameStateView::GetRucksackSelectedItemId() const
 }
 
 bool LiveGameStateView::IsItemStackable(int32_t item) const { return ItemTable::IsStackableById(item); }
+
+std::u16string LiveGameStateView::GetStyledSeasonName(int32_t season) const
+{
+    const int32_t id = GameText::GetSeasonMessageId(season);
+    CMessage* store = CMessage::GetInstance();
+    if (id < 0 || store == nullptr || !store->IsReady(static_cast<uint32_t>(id))) return u"\u7121";
+    return GameText::GetStyledSeasonName(season);
+}
+
+std::u16string LiveGameStateView::FormatDateText(const CalendarDate& date, int32_t kind, std::u16string_view separator,
+                                                 bool showYear, bool showSeason, bool showDay, bool showWeekday,
+                                                 bool styled) const
+{
+    return GameText::FormatDate(FromCalendarDate(date), kind, separator, showYear, showSeason, showDay, showWeekday,
+                                styled);
+}
+
+std::u16string LiveGameStateView::FormatClockText(int32_t hour, int32_t minute, int32_t kind, bool tens) const
+{
+    return GameText::FormatClock(hour, minute, kind, tens);
+}
+
+bool LiveGameStateView::HasCalendarEvent(int32_t season, int32_t day) const
+{
+    return SeasonDay{season, day}.HasCalendarEvent();
+}
+
+CalendarDate ToCalendarDate(const CalendarRecord& calendar)
+{
+    return {calendar.yearLow, calendar.yearHigh, calendar.season, calendar.day, calendar.hour, calendar.minute};
+}
+
+CalendarRecord FromCalendarDate(const CalendarDate& date)
+{
+    CalendarRecord calendar;
+    calendar.yearLow = date.yearLow;
+    calendar.yearHigh = date.yearHigh;
+    calendar.season = date.season;
+    calendar.day = date.day;
+    calendar.hour = date.hour;
+    calendar.minute = date.minute;
+    return calendar;
+}
 
 } // namespace FARMMAIN

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/state/calendar.h"
 #include "ui/gamestateview.h"
 
 namespace FARMMAIN {
@@ -122,6 +123,16 @@ public:
     void SetRucksackCursor(int32_t index) override;
     int32_t GetRucksackSelectedItemId() const override;
     bool IsItemStackable(int32_t item) const override;
+
+    std::u16string GetStyledSeasonName(int32_t season) const override;
+    std::u16string FormatDateText(const CalendarDate& date, int32_t kind, std::u16string_view separator, bool showYear,
+                                  bool showSeason, bool showDay, bool showWeekday, bool styled) const override;
+    std::u16string FormatClockText(int32_t hour, int32_t minute, int32_t kind, bool tens) const override;
+    bool HasCalendarEvent(int32_t season, int32_t day) const override;
 };
+
+// The calendar record as the views below the rules copy it, and back.
+CalendarDate ToCalendarDate(const CalendarRecord& calendar);
+CalendarRecord FromCalendarDate(const CalendarDate& date);
 
 } // namespace FARMMAIN

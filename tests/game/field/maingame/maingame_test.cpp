@@ -28,6 +28,7 @@
 #include "game/scenes/hud/cmainequippanel.h"
 #include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/hud/cmainunderpanel.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "render/manager/crendermanager.h"
 #include "render/model/cappmodel.h"
@@ -415,6 +416,41 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     EXPECT_FALSE(hud->mineVisible);
     Frames(2);
     EXPECT_EQ(mark->updates, 2);
+}
+
+TEST_F(MainGameTest, TheSetupMakesTheHudAndTheAreaLoadSetsItsFloorPanel)
+{
+    Start(true);
+    CMainScene* hud = CMainScene::GetInstance();
+    ASSERT_NE(hud, nullptr);
+    CMainUnderPanel* under = hud->GetUnderPanel();
+    ASSERT_NE(under, nullptr);
+    const struct {
+        int32_t mapId;
+        bool shown;
+        int32_t floor;
+    } cases[] = {{61, false, 1},  {62, true, 1},    {316, true, 255}, {317, false, 1},
+                 {318, true, 1},  {572, true, 255}, {573, false, 1},  {60, false, 1},
+                 {0, false, 1},   {100, true, 39}};
+    for (const auto& c : cases) {
+        Map().ChangeMap({c.mapId, 400.0f, 300.0f, 0}, false);
+        ASSERT_EQ(Map().GetMapId(), c.mapId);
+        game->LoadArea(true, false);
+        EXPECT_EQ(under->shown, c.shown) << c.mapId;
+        EXPECT_EQ(under->GetFloor(), c.floor) << c.mapId;
+    }
+    // The free-play phase copies the field clock into the date panel.
+    Map().ChangeMap({2, 400.0f, 300.0f, 0}, false);
+    game->LoadArea(true, false);
+    game->ChangePhase(&P::FieldPhase);
+    FARMMAIN::FarmMainData& data = *game->GetFarmMainData();
+    data.calendar.season = FARMMAIN::kWinter;
+    data.calendar.day = 20;
+    Frames(1);
+    EXPECT_EQ(hud->GetSeasonPanel()->GetDate().season, FARMMAIN::kWinter);
+    EXPECT_EQ(hud->GetSeasonPanel()->GetDate().day, 20);
+    game.reset();
+    EXPECT_EQ(CMainScene::GetInstance(), nullptr) << "the main game deletes its HUD";
 }
 
 TEST_F(MainGameTest, EveryCloseOfTheConversationShowsTheHud)

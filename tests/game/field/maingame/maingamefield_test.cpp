@@ -20,6 +20,7 @@
 #include "game/field/skymodels.h"
 #include "game/field/playerarrival.h"
 #include "game/talk/cadvscene.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "render/fade/ctaskfade.h"
 #include "render/manager/crendermanager.h"
 #include "render/post/cshadowmap.h"
@@ -35,6 +36,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/cuicontrol.h"
 
 namespace {
 
@@ -302,6 +304,41 @@ TEST_F(FieldPhaseTest, ArrivalFacingFromTheStoredYaw)
     SetPlayerPosition(0, 0, 0, 3.0f, 0);
     ASSERT_EQ(CTaskMainGame::GetInstance(), game.get());
     EXPECT_EQ(CTaskMainGame::GetInstance()->GetArrivalFacing(), 1);
+}
+
+// A live control of the HUD over the square 100..200 of the screen.
+class SquareControl : public pel::CUIControl {
+public:
+    SquareControl() { SetEnableVisible(true); }
+    bool HitTest(const Eigen::Matrix4f&, float x, float y) override
+    {
+        return x >= 100.0f && x <= 200.0f && y >= 100.0f && y <= 200.0f;
+    }
+};
+
+TEST_F(FieldPhaseTest, ATapOverTheHudIsNotTheFields)
+{
+    pel::CTouch touch;
+    Start();
+    CMainScene* hud = CMainScene::GetInstance();
+    ASSERT_NE(hud, nullptr) << "the main game makes its HUD";
+    SquareControl square;
+    hud->GetUIManager().AddControl(&square);
+    touch.TouchDown(0, 150, 150);
+    touch.Update();
+    EXPECT_FALSE(game->IsPointerTapOutsideHud(0));
+    touch.TouchUp(0, 150, 150);
+    touch.Update();
+    touch.TouchDown(0, 500, 150);
+    touch.Update();
+    EXPECT_TRUE(game->IsPointerTapOutsideHud(0));
+    square.SetEnableVisible(false);
+    touch.TouchUp(0, 500, 150);
+    touch.Update();
+    touch.TouchDown(0, 150, 150);
+    touch.Update();
+    EXPECT_TRUE(game->IsPointerTapOutsideHud(0)) << "a hidden control holds nothing";
+    hud->GetUIManager().RemoveControl(&square);
 }
 
 TEST_F(FieldPhaseTest, RightClickCancelsInAConversationOnly)

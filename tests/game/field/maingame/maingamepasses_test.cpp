@@ -62,8 +62,8 @@ public:
 
 class DrawnHud : public CMainScene {
 public:
-    void Draw(pel::CContext&) override { g_drawn.push_back("hud"); }
-    void SetMoney(int32_t amount) override { money = amount; }
+    void DrawParts(pel::CContext&, const pel::geom::Camera&) override { g_drawn.push_back("hud"); }
+    void SetMoneyValue(int32_t amount) override { money = amount; }
     int32_t money = -1;
 };
 
@@ -288,6 +288,19 @@ TEST_F(RenderPassTest, AStartedSceneDrawsItsSecondPassOverTheFieldUntilItGoes)
     EXPECT_EQ(GetUiSceneLinks().addOpenScene, nullptr);
     OpenScene alone;
     alone.Start();
+}
+
+TEST_F(RenderPassTest, TheOverlayPassDrawsTheRealHud)
+{
+    delete CMainScene::GetInstance();
+    auto* hud = new CMainScene(); // the game deletes it
+    hud->Hide();
+    EXPECT_TRUE(hud->IsShownLastFrame());
+    DrawAll();
+    EXPECT_FALSE(hud->IsShownLastFrame()) << "the overlay pass drew the HUD and carried its flag";
+    hud->Show();
+    DrawAll();
+    EXPECT_TRUE(hud->IsShownLastFrame());
 }
 
 TEST_F(RenderPassTest, SpendingShowsTheMoneyLeftOnTheHud)

@@ -363,27 +363,14 @@ TEST_F(RolloverTest, ExtremeCalendarValuesRollOverWithoutOverflow)
     }
 }
 
-class FakePanel : public CMainSeasonPanel {
+// The live HUD, its updates counted.
+class CountingHud : public CMainScene {
 public:
-    void SetDate(const FARMMAIN::CalendarRecord& calendar, int32_t weather) override
-    {
-        day = calendar.day;
-        this->weather = weather;
-        ++calls;
-    }
-    int32_t day = -1;
-    int32_t weather = -1;
-    int calls = 0;
-};
-
-class FakeHud : public CMainScene {
-public:
-    CMainSeasonPanel* GetSeasonPanel() override { return &panel; }
-    void Update(float frameTime) override
+    void UpdateObjects(float frameTime) override
     {
         frames.push_back(frameTime);
+        CMainScene::UpdateObjects(frameTime);
     }
-    FakePanel panel;
     std::vector<float> frames;
 };
 
@@ -392,12 +379,15 @@ TEST_F(RolloverTest, TheHudShowsTheNewDayAtOnce)
     SetToday(FARMMAIN::kAutumn, 11);
     D().weatherTomorrow = FARMMAIN::kWeatherRain;
     Roll(0); // without a HUD nothing is asked
-    FakeHud hud;
+    CountingHud hud;
+    CMainSeasonPanel* panel = hud.GetSeasonPanel();
+    ASSERT_NE(panel, nullptr);
     D().weatherTomorrow = FARMMAIN::kWeatherRain;
     Roll(0);
-    EXPECT_EQ(hud.panel.calls, 1);
-    EXPECT_EQ(hud.panel.day, 11);
-    EXPECT_EQ(hud.panel.weather, FARMMAIN::kWeatherRain);
+    EXPECT_EQ(panel->GetDate().season, D().calendar.season);
+    EXPECT_EQ(panel->GetDate().day, D().calendar.day);
+    EXPECT_EQ(panel->GetDate().hour, D().calendar.hour);
+    EXPECT_EQ(panel->GetWeatherIndex(), FARMMAIN::kWeatherRain);
     ASSERT_EQ(hud.frames.size(), 1u);
     EXPECT_EQ(hud.frames[0], 0.0f);
 }

@@ -41,6 +41,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/stagemap.h"
+#include "rules/state/livegamestateview.h"
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/achievements.h"
@@ -107,7 +108,7 @@ void LinkUiScenes(bool on)
         if (g_task != nullptr) g_task->RemoveOpenScene(scene);
     };
     links.showHudMoney = [](int amount) {
-        if (CMainScene* hud = CMainScene::GetInstance()) hud->SetMoney(amount);
+        if (CMainScene* hud = CMainScene::GetInstance()) hud->SetMoneyValue(amount);
     };
     links.openSceneWithFade = [](int taskId, int param, bool createNow) {
         if (g_task != nullptr) g_task->OpenSceneWithFade(taskId, param, createNow, true);
@@ -349,10 +350,10 @@ void CMainGameTask::Setup()
     if (CMainEquipPanel* equip = GetHudEquipPanel()) equip->UpdateCarousel();
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
-            panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
+            panel->SetDate(FARMMAIN::ToCalendarDate(m_gameState->calendar));
             panel->SetWeatherIcon(m_gameState->weatherToday);
         }
-        hud->Update(0.0f);
+        hud->UpdateObjects(0.0f);
     }
 
     CPlaydata* playdata = GetPlaydata();
@@ -531,9 +532,9 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
-            panel->SetTimeText(clock.hour, clock.minute, true, clock.minute % 2 != 0);
+            panel->SetTimeText(clock.hour, clock.minute, true, true);
         }
-        hud->Update(0.0f);
+        hud->UpdateObjects(0.0f);
     }
     if (pel::CScreenRender* screen = ScreenRender()) {
         static constexpr float kOutdoor[4] = {0.19608f, 0.6f, 0.8f, 1.0f};
@@ -611,7 +612,7 @@ void CMainGameTask::UpdateWorldOnly(float dt)
             const FARMMAIN::CalendarRecord& clock = m_gameState->calendar;
             panel->SetTimeText(clock.hour, clock.minute, false, clock.minute % 2 != 0);
         }
-        hud->Update(dt);
+        hud->UpdateObjects(dt);
     }
     UpdateEffectManagers(dt);
     if (CObjMng* objects = CObjMng::GetInstance()) objects->Update(dt);
@@ -704,10 +705,10 @@ void CMainGameTask::LoadSlotGame()
     if (CMainScene* hud = CMainScene::GetInstance()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel()) {
             panel->SetTimeText(game.calendar.hour, game.calendar.minute / 10 * 10, true, true);
-            panel->SetDate(game.calendar, game.weatherToday);
+            panel->SetDate(FARMMAIN::ToCalendarDate(game.calendar));
             panel->SetWeatherIcon(game.weatherToday);
         }
-        hud->Update(0.0f);
+        hud->UpdateObjects(0.0f);
     }
     SwitchEnvironment();
     if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) map->ReplacePlayer();

@@ -30,6 +30,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
+#include "rules/state/livegamestateview.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -81,9 +82,9 @@ void CMainGameTask::FieldPhaseBody(float dt)
     CMainScene* hud = CMainScene::GetInstance();
     if (hud != nullptr && hud->IsShown()) {
         if (CMainSeasonPanel* panel = hud->GetSeasonPanel(); panel != nullptr && m_gameState != nullptr) {
-            panel->SetDate(m_gameState->calendar, m_gameState->weatherToday);
+            panel->SetDate(FARMMAIN::ToCalendarDate(m_gameState->calendar));
         }
-        hud->Update(dt);
+        hud->UpdateObjects(dt);
     }
 
     bool inputTaken = CheckAreaEvents(dt);

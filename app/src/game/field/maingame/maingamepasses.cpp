@@ -280,7 +280,7 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
         }
         charas->DrawToolCursorOverlay(context);
     }
-    if (CMainScene* hud = CMainScene::GetInstance()) hud->Draw(context);
+    if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawParts(context, m_uiCamera);
     if (!InEventMode()) {
         if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
     }
