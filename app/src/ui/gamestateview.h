@@ -265,6 +265,56 @@ public:
         return {};
     }
     virtual bool HasCalendarEvent(int32_t /*season*/, int32_t /*day*/) const { return false; }
+    // The animal shops: buying and selling farm animals and pets, the
+    // animals' map objects and the achievements they unlock.
+    enum class FarmAnimal : int32_t { Cow, Sheep, Hen, Rabbit };
+    // A bought animal: its name, its colour or breed, where it stands (a map
+    // and a point in map pixels) and its age and fed days.
+    struct NewAnimal {
+        FarmAnimal kind = FarmAnimal::Cow;
+        std::u16string name;
+        int32_t variant = 0;
+        int32_t mapId = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        uint32_t age = 0;
+        uint32_t fedDays = 0;
+    };
+    // Into the first free slot of its building, counted among the animals
+    // bought; the slot, or -1 when none is free.
+    virtual int32_t AddFarmAnimal(const NewAnimal& /*animal*/) { return -1; }
+    // Empties an occupied slot; false when it held no animal.
+    virtual bool RemoveFarmAnimal(AnimalHouse /*house*/, int32_t /*slot*/) { return false; }
+    // The animals ever bought: cows, sheep of variant 0 and of variant 1,
+    // hens and rabbits.
+    enum class BoughtAnimals : int32_t { Cows, SheepA, SheepB, Hens, Rabbits };
+    virtual uint32_t GetAnimalsBought(BoughtAnimals /*which*/) const { return 0; }
+    // Pet places 0..4: whether a place holds a pet (a place past the usable
+    // ones reads free), the usable places (2 x house level + 1) and the pets.
+    virtual bool IsPetPlaceTaken(int32_t /*place*/) const { return false; }
+    virtual int32_t GetPetCapacity() const { return 0; }
+    virtual int32_t CountPets() const { return 0; }
+    // Today's weather code (0 sunny, 2 snow).
+    virtual int32_t GetWeatherToday() const { return 0; }
+    // A pet's spot for its map object (53..57): indoors by the house level,
+    // or in the yard; the map and a point in map pixels.
+    struct PetSpot {
+        int32_t mapId = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+    virtual PetSpot GetPetSpot(int32_t /*objectIndex*/, bool /*indoors*/) const { return {}; }
+    // A new pet of the kind at the spot into the first usable free place;
+    // the place, or -1 when none is.
+    virtual int32_t AddPet(const std::u16string& /*name*/, int32_t /*kind*/, const PetSpot& /*spot*/) { return -1; }
+    virtual void AddPetAffection(int32_t /*place*/, int32_t /*amount*/) {}
+    // The field's map objects by index; nothing without a map manager.
+    virtual bool HasMapObject(int32_t /*index*/) const { return false; }
+    virtual void CreateMapObject(int32_t /*index*/) {}
+    virtual void RemoveMapObject(int32_t /*index*/) {}
+    // Achievements 1..35.
+    virtual bool IsAchievementUnlocked(int32_t /*id*/) const { return false; }
+    virtual void UnlockAchievement(int32_t /*id*/) {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -7,8 +7,10 @@
 #include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
 #include "rules/map/livecharaservices.h"
+#include "rules/map/mapobjects.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/calendarnames.h"
+#include "rules/state/achievements.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
@@ -679,5 +681,118 @@ CalendarRecord FromCalendarDate(const CalendarDate& date)
     calendar.minute = date.minute;
     return calendar;
 }
+
+int32_t LiveGameStateView::AddFarmAnimal(const NewAnimal& animal)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return -1;
+    const MapLocation at{animal.mapId, animal.x, animal.y, 0};
+    switch (animal.kind) {
+    case FarmAnimal::Cow:
+        return data->farm.barn.AddCow(AnimalRecord::MakeCow(animal.name, at, animal.age, animal.fedDays, animal.variant));
+    case FarmAnimal::Sheep:
+        return data->farm.barn.AddSheep(
+            AnimalRecord::MakeSheep(animal.name, at, animal.age, animal.fedDays, animal.variant));
+    case FarmAnimal::Hen:
+        return data->farm.coop.AddHen(AnimalRecord::MakeHen(animal.name, at, animal.age, animal.fedDays, animal.variant));
+    case FarmAnimal::Rabbit:
+        return data->farm.coop.AddRabbit(
+            AnimalRecord::MakeRabbit(animal.name, at, animal.age, animal.fedDays, animal.variant));
+    }
+    return -1;
+}
+
+bool LiveGameStateView::RemoveFarmAnimal(AnimalHouse house, int32_t slot)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    if (house == AnimalHouse::Barn) {
+        if (data->farm.barn.GetAnimal(slot) == nullptr) return false;
+        data->farm.barn.Remove(slot);
+    } else {
+        if (data->farm.coop.GetAnimal(slot) == nullptr) return false;
+        data->farm.coop.Remove(slot);
+    }
+    return true;
+}
+
+uint32_t LiveGameStateView::GetAnimalsBought(BoughtAnimals which) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return 0;
+    switch (which) {
+    case BoughtAnimals::Cows: return data->farm.barn.cowsAcquired;
+    case BoughtAnimals::SheepA: return data->farm.barn.sheepAcquired;
+    case BoughtAnimals::SheepB: return data->farm.barn.sheepAcquiredBreed1;
+    case BoughtAnimals::Hens: return data->farm.coop.hensAcquired;
+    case BoughtAnimals::Rabbits: return data->farm.coop.rabbitsAcquired;
+    }
+    return 0;
+}
+
+bool LiveGameStateView::IsPetPlaceTaken(int32_t place) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->HasLevelledListEntry(place);
+}
+
+int32_t LiveGameStateView::GetPetCapacity() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->dogs.GetCapacity() : 0;
+}
+
+int32_t LiveGameStateView::CountPets() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->dogs.CountEntries() : 0;
+}
+
+int32_t LiveGameStateView::GetWeatherToday() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->weatherToday : 0;
+}
+
+GameStateView::PetSpot LiveGameStateView::GetPetSpot(int32_t objectIndex, bool indoors) const
+{
+    // The house and the farm.
+    const MapPixel point = indoors ? AnimalRecord::GetDogHome(objectIndex) : AnimalRecord::GetDogYard(objectIndex);
+    return {indoors ? 30 : 2, point.x, point.y};
+}
+
+int32_t LiveGameStateView::AddPet(const std::u16string& name, int32_t kind, const PetSpot& spot)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return -1;
+    const MapLocation at{spot.mapId, static_cast<float>(spot.x), static_cast<float>(spot.y), 0};
+    return data->dogs.AddDog(AnimalRecord::MakeDog(name, kind, at));
+}
+
+void LiveGameStateView::AddPetAffection(int32_t place, int32_t amount)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (AnimalRecord* pet = data != nullptr ? data->GetAnimalListEntry(place) : nullptr) pet->AddAffection(amount);
+}
+
+bool LiveGameStateView::HasMapObject(int32_t index) const
+{
+    MAP::MapManager* manager = MAP::MapManager::GetInstance();
+    return manager != nullptr && manager->GetObject(index) != nullptr;
+}
+
+void LiveGameStateView::CreateMapObject(int32_t index)
+{
+    if (MAP::MapManager* manager = MAP::MapManager::GetInstance()) manager->SpawnObject(index);
+}
+
+void LiveGameStateView::RemoveMapObject(int32_t index)
+{
+    if (MAP::MapManager* manager = MAP::MapManager::GetInstance()) manager->DeleteObject(index);
+}
+
+bool LiveGameStateView::IsAchievementUnlocked(int32_t id) const { return Achievements::IsUnlocked(id); }
+
+void LiveGameStateView::UnlockAchievement(int32_t id) { Achievements::Unlock(id); }
 
 } // namespace FARMMAIN

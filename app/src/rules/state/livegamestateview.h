@@ -129,6 +129,21 @@ public:
                                   bool showSeason, bool showDay, bool showWeekday, bool styled) const override;
     std::u16string FormatClockText(int32_t hour, int32_t minute, int32_t kind, bool tens) const override;
     bool HasCalendarEvent(int32_t season, int32_t day) const override;
+    int32_t AddFarmAnimal(const NewAnimal& animal) override;
+    bool RemoveFarmAnimal(AnimalHouse house, int32_t slot) override;
+    uint32_t GetAnimalsBought(BoughtAnimals which) const override;
+    bool IsPetPlaceTaken(int32_t place) const override;
+    int32_t GetPetCapacity() const override;
+    int32_t CountPets() const override;
+    int32_t GetWeatherToday() const override;
+    PetSpot GetPetSpot(int32_t objectIndex, bool indoors) const override;
+    int32_t AddPet(const std::u16string& name, int32_t kind, const PetSpot& spot) override;
+    void AddPetAffection(int32_t place, int32_t amount) override;
+    bool HasMapObject(int32_t index) const override;
+    void CreateMapObject(int32_t index) override;
+    void RemoveMapObject(int32_t index) override;
+    bool IsAchievementUnlocked(int32_t id) const override;
+    void UnlockAchievement(int32_t id) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

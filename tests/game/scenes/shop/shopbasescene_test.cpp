@@ -3,13 +3,20 @@
 // its handlers, the list lookups and the scene's own draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <Eigen/Core>
+
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/openshop.h"
+#include "mapfakes/quietmapmanager.h"
+#include "render/camera/cuicamera.h"
+#include "render/model/cbone.h"
 #include "menudata/menudatawriter.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
@@ -17,6 +24,7 @@
 #include "rules/state/livegamestateview.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
+#include "sys/steam/ccrossachieve.h"
 #include "ui/crmenudata.h"
 #include "ui/shopentry.h"
 #include "ui/scene/scenefixture.h"
@@ -598,6 +606,360 @@ TEST_F(ShopBaseTest, RenderDrawsPassZeroWithoutTheBasesDepthState)
     bool bound = false;
     for (const auto& r : Log().Records()) bound = bound || (r.call == "SetDepthStencilState" && r.detail == baseState);
     EXPECT_TRUE(bound);
+}
+
+// --- animals and pets ------------------------------------------------------
+
+using Kind = ShopOwnedAnimal::Kind;
+
+// The field's map manager: it holds the objects it was asked to create.
+class ObjectManager : public mapfakes::QuietMapManager {
+public:
+    class Placed : public FARMMAIN::MAP::MapObject {
+    public:
+        Placed() : MapObject(nullptr, MapPosition{2, 0, 0}) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
+    };
+    void SpawnObject(int32_t index) override
+    {
+        spawned.push_back(index);
+        objects.insert(index);
+    }
+    void DeleteObject(int32_t index) override
+    {
+        deleted.push_back(index);
+        objects.erase(index);
+    }
+    MapObject* GetObject(int index) override { return objects.count(index) != 0 ? &placed : nullptr; }
+    std::set<int32_t> objects;
+    std::vector<int32_t> spawned;
+    std::vector<int32_t> deleted;
+    Placed placed;
+};
+
+class Achieve : public pel::CCrossCAchieve {
+public:
+    Achieve() { pel::SetAchieveInstance(this); }
+    ~Achieve() override { pel::SetAchieveInstance(nullptr); }
+    bool Unlock(int id) override
+    {
+        unlocked.insert(id);
+        return true;
+    }
+    bool IsUnlocked(int id) override { return unlocked.count(id) != 0; }
+    std::set<int> unlocked;
+};
+
+// A shop in its selling mode answers IsSpecialShop.
+class SpecialShop : public TestShop {
+public:
+    bool IsSpecialShop() override { return true; }
+};
+
+class AnimalShopTest : public ShopBaseTest {
+protected:
+    void SetUp() override
+    {
+        ShopBaseTest::SetUp();
+        FARMMAIN::MAP::MapManager::SetInstance(&objects);
+    }
+    void TearDown() override
+    {
+        FARMMAIN::MAP::MapManager::SetInstance(nullptr);
+        ShopBaseTest::TearDown();
+    }
+    // A loaded shop of the kind that may answer IsSpecialShop.
+    TestShop& OpenSpecial(int kind)
+    {
+        shop = std::make_unique<SpecialShop>();
+        shop->SetParam(kind);
+        shop->Update(kFrame);
+        return *shop;
+    }
+    int BuyAnimal(CRShopSortData& entry, bool sell = false, int32_t slot = -1, const pel::WideName* name = nullptr,
+                  bool checkOnly = false)
+    {
+        ShopBuyRequest r;
+        r.entry = &entry;
+        r.count = 1;
+        r.sell = sell;
+        r.animalSlot = slot;
+        r.name = name;
+        r.checkOnly = checkOnly;
+        return shop->Buy(r);
+    }
+    void PutInCoop(int slot, bool hen, bool pregnant = false)
+    {
+        FARMMAIN::AnimalSlot& s = data.farm.coop.slots[static_cast<size_t>(slot)];
+        s.present = 1;
+        s.kindFlag = hen ? 1 : 0;
+        s.record = FARMMAIN::AnimalRecord::MakeHen({18, 100.0f, 100.0f, 0}, 7, 7, 0);
+        s.record.tail.farm.pregnant = pregnant ? 1 : 0;
+    }
+    static Words AnimalRow(int32_t kind, int32_t handler, int32_t order, int32_t price, Words more = {})
+    {
+        Words w{{ShopParamRow::kKind, kind}, {ShopParamRow::kHandler, handler}, {ShopParamRow::kOrder, order},
+                {ShopParamRow::kPrice, price}};
+        w.insert(w.end(), more.begin(), more.end());
+        return w;
+    }
+
+    ObjectManager objects;
+    Achieve achieve;
+};
+
+TEST_F(AnimalShopTest, CoopTotalsRefuseInOrderAndASpecialShopTestsNothing)
+{
+    Table({AnimalRow(10, 10, 3, 100)});
+    struct Case {
+        const char* what;
+        int hens, rabbits, pregnantRabbits;
+        bool egg;
+        int expected;
+    };
+    // The coop of level 0 has four places.
+    const Case cases[] = {
+        {"full", 4, 0, 0, false, kBuyNoRoom},
+        {"full with a birth and an egg too", 3, 0, 1, true, kBuyNoRoom},
+        {"a birth fills it", 2, 0, 1, false, kBuyBirthsExpected},
+        {"a birth fills it, an egg too", 2, 0, 1, true, kBuyBirthsExpected},
+        {"an egg fills it", 3, 0, 0, true, kBuyEggIncubating},
+        {"only a birth and an egg together", 1, 0, 1, true, kBuyBirthsAndEgg},
+        {"room", 1, 1, 0, true, kBuyAnimalAccepted},
+    };
+    TestShop& s = Open(10);
+    CRShopSortData& entry = *s.GetItem(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.farm.coop.slots = {};
+        int slot = 0;
+        for (int i = 0; i < c.hens; ++i) PutInCoop(slot++, true);
+        for (int i = 0; i < c.rabbits; ++i) PutInCoop(slot++, false);
+        for (int i = 0; i < c.pregnantRabbits; ++i) PutInCoop(slot++, false, true);
+        data.farm.coop.nests[0].filled = c.egg ? 1 : 0;
+        EXPECT_EQ(BuyAnimal(entry, false, -1, nullptr, true), c.expected);
+        EXPECT_EQ(Money(), 10000u);
+    }
+    // A refused purchase adds nothing and costs nothing, though a place is free.
+    data.farm.coop.slots = {};
+    PutInCoop(0, true);
+    PutInCoop(1, false, true);
+    data.farm.coop.nests[0].filled = 1;
+    EXPECT_EQ(BuyAnimal(entry), kBuyBirthsAndEgg);
+    EXPECT_EQ(data.farm.coop.CountOccupied(), 2);
+    EXPECT_TRUE(objects.spawned.empty());
+    EXPECT_EQ(Money(), 10000u);
+
+    TestShop& special = OpenSpecial(10);
+    EXPECT_EQ(BuyAnimal(*special.GetItem(0), false, -1, nullptr, true), kBuyDone);
+}
+
+TEST_F(AnimalShopTest, ABarnCowStandsInTheBarnWithItsObjectAndTheEighthUnlocksItsAchievement)
+{
+    data.farm.barn.level = 1; // 16 places
+    Table({AnimalRow(11, 9, 4, 500), AnimalRow(11, 9, 6, 300)});
+    TestShop& s = Open(11);
+    ASSERT_EQ(s.GetGoods().size(), 2u);
+    CRShopSortData& cow = *s.GetItem(0);
+    pel::WideName name;
+    name.Set(u"ハナ");
+    EXPECT_EQ(BuyAnimal(cow, false, -1, &name), kBuyAnimalAccepted);
+    const FARMMAIN::AnimalRecord* first = data.farm.barn.GetCow(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetKindA(), 2) << "colour";
+    EXPECT_EQ(first->GetAge(), 14u);
+    EXPECT_EQ(first->GetFedDays(), 14u);
+    EXPECT_EQ(first->GetPosition().mapId, 38);
+    EXPECT_EQ(first->GetPosition().x, 110.0f);
+    EXPECT_EQ(first->GetPosition().y, 110.0f);
+    EXPECT_EQ(first->GetName(), u"ハナ");
+    EXPECT_EQ(objects.spawned, (std::vector<int32_t>{68}));
+    EXPECT_EQ(Money(), 9500u);
+
+    // Unnamed; object 69 is already there.
+    objects.objects.insert(69);
+    EXPECT_EQ(BuyAnimal(cow), kBuyAnimalAccepted);
+    EXPECT_EQ(data.farm.barn.GetCow(1)->GetName(), u"購入牛１");
+    EXPECT_EQ(objects.spawned, (std::vector<int32_t>{68}));
+
+    for (int i = 2; i < 7; ++i) ASSERT_EQ(BuyAnimal(cow), kBuyAnimalAccepted);
+    EXPECT_EQ(achieve.unlocked.count(20), 0u) << "seven cows";
+    EXPECT_EQ(BuyAnimal(cow), kBuyAnimalAccepted);
+    EXPECT_EQ(achieve.unlocked.count(20), 1u) << "the eighth";
+    EXPECT_EQ(achieve.unlocked.count(25), 0u) << "not every kind";
+    EXPECT_EQ(BuyAnimal(*s.GetItem(1)), kBuyAnimalAccepted);
+    EXPECT_EQ(data.farm.barn.GetSheep(8)->GetKindA(), 0);
+    EXPECT_EQ(Money(), 10000u - 8 * 500 - 300);
+}
+
+TEST_F(AnimalShopTest, AStoreStepThatAddsNothingIsRefusedAndCostsNothing)
+{
+    // Word 15 of 9 names no animal; the row is limited.
+    Table({AnimalRow(11, 9, 9, 500, {{ShopParamRow::kLimited, 1}}), AnimalRow(11, 9, 2, 500)});
+    TestShop& s = Open(11);
+    EXPECT_EQ(BuyAnimal(*s.GetItem(1)), kBuyNoRoom);
+    EXPECT_FALSE(s.GetItem(1)->IsSoldOut());
+    EXPECT_EQ(data.farm.barn.CountOccupied(), 0);
+
+    // A shop that tests no room, over a full barn: no free slot.
+    for (int i = 0; i < 8; ++i) {
+        data.farm.barn.slots[static_cast<size_t>(i)].present = 1;
+        data.farm.barn.slots[static_cast<size_t>(i)].kindFlag = 1;
+    }
+    TestShop& special = OpenSpecial(11);
+    EXPECT_EQ(BuyAnimal(*special.GetItem(0)), kBuyNoRoom);
+    EXPECT_TRUE(objects.spawned.empty());
+    EXPECT_EQ(Money(), 10000u);
+}
+
+TEST_F(AnimalShopTest, ABarnPetTakesTheFirstUsablePlaceOrIsRefused)
+{
+    data.weatherToday = 1; // rain: indoors
+    Table({AnimalRow(11, 13, 1, 1000, {{ShopParamRow::kToolFamily, 4}}),
+           AnimalRow(11, 13, 2, 1000, {{ShopParamRow::kToolFamily, 12}})});
+    TestShop& s = Open(11);
+    pel::WideName name;
+    name.Set(u"ポチ");
+    EXPECT_EQ(BuyAnimal(*s.GetItem(0), false, -1, &name), kBuyDone);
+    const FARMMAIN::AnimalRecord* pet = data.GetAnimalListEntry(0);
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->GetBreed(), 62);
+    EXPECT_EQ(pet->GetObjectIndex(), 53);
+    EXPECT_EQ(pet->GetAffection(), 26u);
+    EXPECT_EQ(pet->GetName(), u"ポチ");
+    const FARMMAIN::MapPixel home = FARMMAIN::AnimalRecord::GetDogHome(53);
+    EXPECT_EQ(pet->GetPosition().mapId, 30);
+    EXPECT_EQ(pet->GetPosition().x, static_cast<float>(home.x));
+    EXPECT_EQ(pet->GetPosition().y, static_cast<float>(home.y));
+    EXPECT_EQ(objects.spawned, (std::vector<int32_t>{53}));
+    EXPECT_EQ(Money(), 9000u);
+
+    // House level 0 uses place 0 alone.
+    EXPECT_EQ(BuyAnimal(*s.GetItem(0), false, -1, nullptr, true), kBuyNoRoom);
+    EXPECT_EQ(BuyAnimal(*s.GetItem(0)), kBuyNoRoom);
+    EXPECT_EQ(objects.spawned, (std::vector<int32_t>{53})) << "no object 54";
+    EXPECT_EQ(Money(), 9000u);
+
+    // Level 1: place 1, in the yard on a sunny day; word 27 past the table
+    // buys nothing.
+    data.farm.house.level = 1;
+    data.weatherToday = 0;
+    EXPECT_EQ(BuyAnimal(*s.GetItem(1)), kBuyNoRoom);
+    EXPECT_EQ(BuyAnimal(*s.GetItem(0)), kBuyDone);
+    const FARMMAIN::AnimalRecord* second = data.GetAnimalListEntry(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPosition().mapId, 2);
+    EXPECT_EQ(second->GetPosition().x, static_cast<float>(FARMMAIN::AnimalRecord::GetDogYard(54).x));
+    EXPECT_EQ(objects.spawned, (std::vector<int32_t>{53, 54}));
+    EXPECT_EQ(Money(), 8000u);
+}
+
+TEST_F(AnimalShopTest, ACoopSaleClearsTheSlotRemovesItsObjectAndPaysOnlyForAnAnimal)
+{
+    Table({AnimalRow(14, 10, 3, 700)});
+    TestShop& s = OpenSpecial(14);
+    CRShopSortData& entry = *s.GetItem(0);
+    PutInCoop(1, true);
+    objects.objects.insert(61);
+    EXPECT_EQ(BuyAnimal(entry, true, 1), kBuyDone);
+    EXPECT_EQ(data.farm.coop.GetAnimal(1), nullptr);
+    EXPECT_EQ(objects.deleted, (std::vector<int32_t>{61}));
+    EXPECT_EQ(Money(), 10700u);
+    for (int32_t slot : {-1, 1, 2, 40}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(BuyAnimal(entry, true, slot), kBuyDone);
+        EXPECT_EQ(Money(), 10700u);
+    }
+    EXPECT_EQ(objects.deleted, (std::vector<int32_t>{61}));
+}
+
+TEST_F(AnimalShopTest, PreviewKindsFollowTheRowOrTheOwnedAnimal)
+{
+    TestShop& s = Open(11);
+    const ShopParamRow word0 = Row({{ShopParamRow::kPreview, 0}}), word15 = Row({{ShopParamRow::kPreview, 15}}),
+                       word33 = Row({{ShopParamRow::kPreview, 33}});
+    CRShopSortData e0(&word0), e15(&word15), e33(&word33);
+    s.UpdatePreviewKind(nullptr, nullptr);
+    EXPECT_EQ(s.GetPreviewKind(), 0) << "no entry: unchanged";
+    s.UpdatePreviewKind(&e15, nullptr);
+    EXPECT_EQ(s.GetPreviewKind(), 72);
+    s.UpdatePreviewKind(&e0, nullptr);
+    EXPECT_EQ(s.GetPreviewKind(), 88);
+    s.UpdatePreviewKind(&e33, nullptr);
+    EXPECT_EQ(s.GetPreviewKind(), 88) << "past the table";
+
+    struct Case {
+        ShopOwnedAnimal owned;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{Kind::Hen, 1, 1}, 71}, {{Kind::Hen, 1, 0}, 69},    {{Kind::Hen, 0, 2}, 70},   {{Kind::Hen, 0, 0}, 68},
+        {{Kind::Hen, 2, 1}, 88}, {{Kind::Rabbit, 0, 0}, 80}, {{Kind::Cow, 2, 1}, 77},   {{Kind::Cow, 2, 2}, 76},
+        {{Kind::Cow, 0, 0}, 73}, {{Kind::Cow, 4, 2}, 88},    {{Kind::Sheep, 1, 0}, 82}, {{Kind::Sheep, 2, 0}, 80},
+        {{Kind::Sheep, 3, 0}, 88}, {{Kind::Pet, 62, 0}, 62}, {{Kind::None, 0, 0}, 88},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        s.UpdatePreviewKind(&e15, &c.owned);
+        EXPECT_EQ(s.GetPreviewKind(), c.expected);
+    }
+}
+
+TEST_F(AnimalShopTest, PreviewsPoseTheirModelAtTheNodeWithThePetCamera)
+{
+    TestShop& s = Open(11);
+    CRMenuCharaList& charas = s.GetMenuCharas();
+    EXPECT_EQ(charas.AddChara(70, 0.0f, 0.0f, 0.0f, 0.0f), 2);
+    EXPECT_EQ(charas.AddChara(83, 0.0f, 0.0f, 0.0f, 0.0f), 3);
+    EXPECT_EQ(charas.AddChara(73, 0.0f, 0.0f, 0.0f, 0.0f), 4);
+    pel::CBone node;
+    node.m_world = Eigen::Matrix4f::Identity();
+    node.m_world.block<3, 3>(0, 0) *= 2.0f;
+    node.m_world.block<3, 1>(0, 3) = Eigen::Vector3f(1.0f, 2.0f, 0.5f);
+    const auto scaleOf = [](const CRMenuChara& m) { return m.GetWorld().block<3, 1>(0, 0).norm(); };
+
+    pel::CUICamera* const before = pel::currentUICamera;
+    CRMenuChara& hen = *charas.FindByCharaId(70);
+    s.PoseMenuChara(70, &node, 0.5f, 3, 1.0f);
+    EXPECT_NEAR(scaleOf(hen), 2.0f * 1.7f, 1e-5f);
+    EXPECT_NEAR(hen.GetWorld()(0, 3), 1.0f, 1e-6f);
+    EXPECT_NEAR(hen.GetWorld()(1, 3), 2.0f - 0.06f, 1e-6f);
+    EXPECT_NEAR(hen.GetWorld()(2, 3), 0.5f, 1e-6f);
+    // Turned about the vertical axis.
+    EXPECT_NEAR(hen.GetWorld()(0, 0), 2.0f * 1.7f * std::cos(0.5f), 1e-5f);
+    EXPECT_NEAR(hen.GetWorld()(1, 1), 2.0f * 1.7f, 1e-5f);
+    EXPECT_EQ(hen.GetMotion(), 3);
+    EXPECT_EQ(s.GetPetCamera().targetModel, &hen);
+    EXPECT_EQ(pel::currentUICamera, before) << "the camera is put back";
+
+    CRMenuChara& wild = *charas.FindByCharaId(83);
+    s.PoseMenuChara(83, &node, 0.0f, -1, 1.0f);
+    EXPECT_NEAR(scaleOf(wild), 2.0f, 1e-5f);
+    EXPECT_NEAR(wild.GetWorld()(1, 3), 2.0f, 1e-6f);
+    EXPECT_EQ(wild.GetMotion(), 0);
+
+    CRMenuChara& calf = *charas.FindByCharaId(73);
+    s.PoseOwnedAnimal(73, 0, &node, 0.0f, -1, 1.0f);
+    EXPECT_NEAR(scaleOf(calf), 2.0f * 0.6f * 0.6f, 1e-5f);
+    EXPECT_EQ(calf.GetShownVariant(), 0);
+    EXPECT_TRUE(calf.GetShownVariantFlag());
+    EXPECT_EQ(CShopBaseScene::GetOwnedAnimalSize(73, 1), 0.8f);
+    EXPECT_EQ(CShopBaseScene::GetOwnedAnimalSize(72, 0), 1.0f);
+
+    // A hidden node, id 0 or a missing model pose nothing.
+    const Eigen::Matrix4f posed = hen.GetWorld();
+    pel::SetNodeVisible(&node, false);
+    s.PoseMenuChara(70, &node, 0.0f, 5, 3.0f);
+    EXPECT_EQ(hen.GetWorld(), posed);
+    EXPECT_EQ(hen.GetMotion(), 3);
+    pel::SetNodeVisible(&node, true);
+    s.PoseMenuChara(0, &node, 0.0f, 5, 3.0f);
+    s.PoseMenuChara(71, &node, 0.0f, 5, 3.0f);
+    EXPECT_EQ(hen.GetWorld(), posed);
+
+    // Every update steps the preview models.
+    s.Update(kFrame);
+    EXPECT_NEAR(hen.GetMotionTime(), kFrame, 1e-6f);
 }
 
 } // namespace

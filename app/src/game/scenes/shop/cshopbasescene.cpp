@@ -1,10 +1,16 @@
 #include "game/scenes/shop/cshopbasescene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include <Eigen/Geometry>
 
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/shop/specialpurchase.h"
+#include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
+#include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "ui/crmenudata.h"
@@ -32,6 +38,56 @@ bool IsBarnShop(int32_t kind) { return kind == 11 || kind == 15; }
 bool HandsOver(const ShopParamRow& row, int32_t kind)
 {
     return row.Word(ShopParamRow::kGoods) != 0 && row.Word(ShopParamRow::kGoodsKind) == kind;
+}
+
+// The animals' map objects: the pets by place, the coop and barn animals
+// by slot.
+constexpr int32_t kFirstPetObject = 53;
+constexpr int32_t kFirstCoopObject = 60;
+constexpr int32_t kFirstBarnObject = 68;
+constexpr int32_t kPetPlaces = 5;
+constexpr int32_t kPetAffection = 26;
+constexpr int32_t kWeatherSunny = 0;
+constexpr int32_t kWeatherSnow = 2;
+// The name of a bought animal nobody named.
+constexpr char16_t kBoughtAnimalName[] = u"購入牛１";
+// The menu character of a preview nothing else names: the item model.
+constexpr int32_t kItemPreview = 88;
+
+// The pet kinds of a barn pet row's word 27.
+constexpr int32_t kPetKinds[] = {65, 65, 66, 67, 62, 63, 64, 58, 59, 60, 61, 65};
+// The menu characters of a row's word 24.
+constexpr int32_t kPreviewKinds[] = {88, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 70, 68, 71, 69, 72, 73,
+                                     73, 74, 75, 75, 76, 77, 77, 78, 79, 79, 80, 80, 82, 82, 81, 81};
+
+struct PreviewRow {
+    int32_t first, last;
+    float scale, x, y;
+};
+constexpr PreviewRow kPreviewRows[] = {
+    {57, 57, 0.43f, 0.0f, -0.02f}, {58, 61, 1.1f, 0.0f, 0.0f},   {62, 64, 1.28f, 0.08f, -0.02f},
+    {65, 65, 1.2f, 0.0f, 0.0f},    {66, 67, 1.2f, 0.0f, -0.03f}, {68, 69, 2.0f, 0.0f, 0.0f},
+    {70, 71, 1.7f, 0.0f, -0.06f},  {72, 79, 0.6f, 0.0f, 0.0f},   {80, 80, 1.3f, 0.0f, -0.02f},
+    {81, 81, 0.9f, 0.0f, -0.01f},  {82, 82, 0.75f, 0.0f, -0.05f},
+};
+
+struct OwnedSizeRow {
+    int32_t first, last, stage;
+    float size;
+};
+constexpr OwnedSizeRow kOwnedSizes[] = {
+    {57, 57, 0, 0.7f}, {58, 59, 0, 0.7f}, {60, 61, 0, 0.6f}, {62, 64, 0, 0.7f}, {65, 67, 0, 0.6f},
+    {68, 69, 0, 0.7f}, {73, 73, 1, 0.8f}, {73, 73, 0, 0.6f}, {75, 75, 1, 0.8f}, {75, 75, 0, 0.6f},
+    {77, 77, 1, 0.8f}, {77, 77, 0, 0.6f}, {79, 79, 1, 0.8f}, {79, 79, 0, 0.6f}, {80, 82, 0, 0.7f},
+};
+
+// The name input's name through its bounded read, on a copy: the read
+// rebuilds the text.
+std::u16string NarrowNameBuffer(const pel::WideName* name)
+{
+    if (name == nullptr) return {};
+    pel::WideName copy = *name;
+    return copy.Get();
 }
 
 int32_t GoodsId(const ShopBuyRequest& request) { return request.entry->GetRow()->Word(ShopParamRow::kGoodsId); }
@@ -82,7 +138,11 @@ void CShopBaseScene::SetStateFunc(StateFunc func)
     stateWork.fill(0);
 }
 
-void CShopBaseScene::StepPreviews(float /*seconds*/) {}
+void CShopBaseScene::StepPreviews(float seconds)
+{
+    menuCharas.Update();
+    menuCharas.Step(seconds);
+}
 
 void CShopBaseScene::Update(float seconds)
 {
@@ -198,12 +258,15 @@ int CShopBaseScene::Buy(const ShopBuyRequest& request)
     const bool takesMoney = !request.checkOnly && !request.noMoney && !request.sell;
     if (takesMoney && cost > static_cast<uint64_t>(std::max(GetMoney(), 0))) return kBuyNotPayable;
 
+    animalSale = false;
+    animalSold = false;
     const int result = RunHandler(handler, request);
     if (request.checkOnly) return result;
     if (!request.sell && row->Word(ShopParamRow::kLimited) != 0 && IsPurchaseAccepted(result)) entry->SetSoldOut();
     if (request.noMoney) return result;
     if (request.sell) {
-        AddMoney(static_cast<int>(std::min(cost, kMoneyLimit)));
+        // An animal sale pays for an animal that left, not for an empty slot.
+        if (!animalSale || animalSold) AddMoney(static_cast<int>(std::min(cost, kMoneyLimit)));
     } else if (IsPurchaseAccepted(result)) {
         SpendMoney(static_cast<int>(cost));
     }
@@ -359,8 +422,244 @@ int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
     return kBuyDone;
 }
 
-int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& /*request*/) { return kBuyNoRoom; }
+int CShopBaseScene::TestAnimalRoom(const ShopBuyRequest& request, bool coop)
+{
+    if (IsSpecialShop()) return kBuyDone;
+    const int total = GetAnimalTotal(0);
+    const int capacity = GetAnimalTotal(1);
+    if (total >= capacity) return kBuyNoRoom;
+    const int births = CountPregnantAnimals();
+    if (total + births >= capacity) return kBuyBirthsExpected;
+    if (coop) {
+        const int egg = HasIncubatingEgg();
+        if (total + egg >= capacity) return kBuyEggIncubating;
+        if (total + births + egg >= capacity) return kBuyBirthsAndEgg;
+    }
+    return request.sell ? kBuyDone : kBuyAnimalAccepted;
+}
 
-int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& /*request*/) { return kBuyNoRoom; }
+int CShopBaseScene::AddBoughtAnimal(const ShopBuyRequest& request, bool coop)
+{
+    GameStateView& view = View();
+    const int32_t word = request.entry->GetRow()->Word(ShopParamRow::kOrder);
+    GameStateView::NewAnimal animal;
+    animal.name = request.name != nullptr ? NarrowNameBuffer(request.name) : std::u16string(kBoughtAnimalName);
+    if (!coop) {
+        animal.mapId = 38;
+        animal.x = animal.y = 110.0f;
+        animal.age = animal.fedDays = 14;
+        if (word >= 2 && word <= 5) {
+            animal.kind = GameStateView::FarmAnimal::Cow;
+            animal.variant = word - 2;
+        } else if (word == 6 || word == 7) {
+            animal.kind = GameStateView::FarmAnimal::Sheep;
+            animal.variant = word - 6;
+        } else {
+            return kBuyNoRoom;
+        }
+    } else {
+        animal.mapId = 18;
+        animal.x = animal.y = 100.0f;
+        if (word == 3 || word == 4) {
+            animal.kind = GameStateView::FarmAnimal::Hen;
+            animal.variant = word - 3;
+            animal.age = animal.fedDays = 7;
+        } else if (word == 5) {
+            animal.kind = GameStateView::FarmAnimal::Rabbit;
+            animal.age = animal.fedDays = 10;
+        } else {
+            return kBuyNoRoom;
+        }
+    }
+    const int32_t slot = view.AddFarmAnimal(animal);
+    if (slot < 0) return kBuyNoRoom;
+    const int32_t object = slot + (coop ? kFirstCoopObject : kFirstBarnObject);
+    if (!view.HasMapObject(object)) view.CreateMapObject(object);
+    return kBuyDone;
+}
 
-int CShopBaseScene::BuyBarnPet(const ShopBuyRequest& /*request*/) { return kBuyNoRoom; }
+bool CShopBaseScene::SellAnimal(const ShopBuyRequest& request, bool coop)
+{
+    GameStateView& view = View();
+    const int32_t slot = request.animalSlot;
+    if (slot < 0 || !view.RemoveFarmAnimal(coop ? AnimalHouse::Coop : AnimalHouse::Barn, slot)) return false;
+    const int32_t object = slot + (coop ? kFirstCoopObject : kFirstBarnObject);
+    if (view.HasMapObject(object)) view.RemoveMapObject(object);
+    return true;
+}
+
+int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& request)
+{
+    const int result = TestAnimalRoom(request, false);
+    if (request.checkOnly) return result;
+    if (request.sell) {
+        animalSale = true;
+        animalSold = SellAnimal(request, false);
+        return result;
+    }
+    // A refused test adds nothing: the refusal costs nothing.
+    if (!IsPurchaseAccepted(result)) return result;
+    const int stored = AddBoughtAnimal(request, false);
+    CheckAnimalAchievements();
+    return stored == kBuyDone ? result : stored;
+}
+
+int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& request)
+{
+    const int result = TestAnimalRoom(request, true);
+    if (request.checkOnly) return result;
+    if (request.sell) {
+        animalSale = true;
+        animalSold = SellAnimal(request, true);
+        return result;
+    }
+    if (!IsPurchaseAccepted(result)) return result;
+    const int stored = AddBoughtAnimal(request, true);
+    CheckAnimalAchievements();
+    return stored == kBuyDone ? result : stored;
+}
+
+int CShopBaseScene::BuyBarnPet(const ShopBuyRequest& request)
+{
+    // No pet is sold here: a sale takes nothing and pays nothing.
+    if (request.sell) {
+        animalSale = true;
+        return kBuyDone;
+    }
+    GameStateView& view = View();
+    const int32_t index = request.entry->GetRow()->Word(ShopParamRow::kToolFamily);
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kPetKinds))) return kBuyNoRoom;
+    int32_t place = -1;
+    for (int32_t p = 0; p < kPetPlaces && place < 0; ++p) {
+        if (!view.IsPetPlaceTaken(p)) place = p;
+    }
+    // The first free place must be one the house level makes usable.
+    if (place < 0 || place >= view.GetPetCapacity()) return kBuyNoRoom;
+    if (request.checkOnly) return kBuyDone;
+
+    const int32_t weather = view.GetWeatherToday();
+    const bool indoors = weather != kWeatherSunny && weather != kWeatherSnow;
+    const GameStateView::PetSpot spot = view.GetPetSpot(place + kFirstPetObject, indoors);
+    const int32_t added = view.AddPet(NarrowNameBuffer(request.name), kPetKinds[index], spot);
+    if (added < 0) return kBuyNoRoom;
+    const int32_t object = added + kFirstPetObject;
+    if (!view.HasMapObject(object)) view.CreateMapObject(object);
+    CheckAnimalAchievements();
+    view.AddPetAffection(added, kPetAffection);
+    return kBuyDone;
+}
+
+void CShopBaseScene::CheckAnimalAchievements()
+{
+    using Bought = GameStateView::BoughtAnimals;
+    GameStateView& view = View();
+    const uint32_t cows = view.GetAnimalsBought(Bought::Cows);
+    const uint32_t sheepA = view.GetAnimalsBought(Bought::SheepA);
+    const uint32_t sheepB = view.GetAnimalsBought(Bought::SheepB);
+    const uint32_t hens = view.GetAnimalsBought(Bought::Hens);
+    const uint32_t rabbits = view.GetAnimalsBought(Bought::Rabbits);
+    const auto unlock = [&view](int32_t id, bool earned) {
+        if (earned && !view.IsAchievementUnlocked(id)) view.UnlockAchievement(id);
+    };
+    unlock(20, cows > 7);
+    unlock(21, sheepA > 7);
+    unlock(24, sheepB > 7);
+    unlock(22, hens > 3);
+    unlock(23, rabbits > 3);
+    unlock(27, view.CountPets() > 4);
+    unlock(25, cows > 0 && sheepA > 0 && sheepB > 0 && hens > 0 && rabbits > 0);
+}
+
+// --- previews --------------------------------------------------------------
+
+int32_t CShopBaseScene::GetPreviewKindOfWord(int32_t word)
+{
+    if (word < 0 || word >= static_cast<int32_t>(std::size(kPreviewKinds))) return kItemPreview;
+    return kPreviewKinds[word];
+}
+
+int32_t CShopBaseScene::GetOwnedPreviewKind(const ShopOwnedAnimal& owned)
+{
+    const int32_t v = owned.variant;
+    switch (owned.kind) {
+    case ShopOwnedAnimal::Kind::Hen:
+        if (v == 0) return owned.stage != 0 ? 70 : 68;
+        if (v == 1) return owned.stage != 0 ? 71 : 69;
+        return kItemPreview;
+    case ShopOwnedAnimal::Kind::Rabbit: return 80;
+    case ShopOwnedAnimal::Kind::Cow:
+        if (v < 0 || v > 3) return kItemPreview;
+        return 72 + 2 * v + (owned.stage != 2 ? 1 : 0);
+    case ShopOwnedAnimal::Kind::Sheep:
+        switch (v) {
+        case 0: return 81;
+        case 1: return 82;
+        case 2: return 80;
+        default: return kItemPreview;
+        }
+    case ShopOwnedAnimal::Kind::Pet: return v;
+    case ShopOwnedAnimal::Kind::None: break;
+    }
+    return kItemPreview;
+}
+
+void CShopBaseScene::UpdatePreviewKind(const CRShopSortData* entry, const ShopOwnedAnimal* owned)
+{
+    if (entry == nullptr) return;
+    if (owned == nullptr) {
+        const ShopParamRow* row = entry->GetRow();
+        previewKind = GetPreviewKindOfWord(row != nullptr ? row->Word(ShopParamRow::kPreview) : 0);
+        return;
+    }
+    previewKind = GetOwnedPreviewKind(*owned);
+}
+
+CShopBaseScene::PreviewTransform CShopBaseScene::GetPreviewTransform(int32_t id)
+{
+    for (const PreviewRow& r : kPreviewRows) {
+        if (id >= r.first && id <= r.last) return {r.scale, r.x, r.y};
+    }
+    return {};
+}
+
+float CShopBaseScene::GetOwnedAnimalSize(int32_t id, int32_t stage)
+{
+    for (const OwnedSizeRow& r : kOwnedSizes) {
+        if (id >= r.first && id <= r.last && stage == r.stage) return r.size;
+    }
+    return 1.0f;
+}
+
+void CShopBaseScene::DrawMenuCharaAtNode(CRMenuChara& model, const pel::CBone& node, float turn, float size)
+{
+    const PreviewTransform t = GetPreviewTransform(model.GetCharaCode());
+    Eigen::Matrix4f world = node.m_world;
+    const Eigen::Matrix3f turned = Eigen::AngleAxisf(turn, Eigen::Vector3f::UnitY()).toRotationMatrix();
+    world.block<3, 3>(0, 0) = node.m_world.block<3, 3>(0, 0) * turned * (size * t.scale);
+    world(0, 3) += t.x;
+    world(1, 3) += t.y;
+    model.SetWorld(world);
+
+    pel::CUICamera* const previous = pel::currentUICamera;
+    petCamera.targetModel = &model;
+    petCamera.Update();
+    pel::currentUICamera = &petCamera;
+    model.Draw();
+    pel::currentUICamera = previous;
+}
+
+void CShopBaseScene::PoseMenuChara(int32_t id, pel::CBone* node, float turn, int32_t motion, float size)
+{
+    if (id == 0 || node == nullptr || !pel::IsNodeVisible(node, false)) return;
+    CRMenuChara* model = menuCharas.FindByCharaId(id);
+    if (model == nullptr) return;
+    if (motion >= 0) model->ChangeMotion(motion);
+    DrawMenuCharaAtNode(*model, *node, turn, size);
+}
+
+void CShopBaseScene::PoseOwnedAnimal(int32_t id, int32_t stage, pel::CBone* node, float turn, int32_t motion,
+                                     float size)
+{
+    if (CRMenuChara* model = menuCharas.FindByCharaId(id)) model->ShowVariantParts(stage, true);
+    PoseMenuChara(id, node, turn, motion, size * GetOwnedAnimalSize(id, stage));
+}

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/menu/crmenuchara.h"
+#include "game/scenes/menu/crmenupetcamera.h"
+#include "sys/string/widename.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cruisortshop.h"
 #include "ui/gamestateview.h"
@@ -12,11 +15,19 @@
 
 struct ShopParamRow;
 
-// The name the name input hands to an animal purchase: the text, then the
-// same name widened to 32-bit units.
-struct ShopNameRecord {
-    std::array<char16_t, 66> text{};
-    std::array<uint32_t, 65> wide{};
+namespace pel {
+class CBone;
+} // namespace pel
+
+// An animal the player owns, as a preview shows it.
+struct ShopOwnedAnimal {
+    enum class Kind : int32_t { None, Hen, Rabbit, Cow, Sheep, Pet };
+    Kind kind = Kind::None;
+    // The hen's breed, the cow's colour, the sheep's variant or the pet's
+    // kind (its menu character id).
+    int32_t variant = 0;
+    // The growth stage: 0 the first; a grown cow is at stage 2.
+    int32_t stage = 0;
 };
 
 // One purchase as a shop window asks for it.
@@ -29,7 +40,8 @@ struct ShopBuyRequest {
     // Pay the price out instead of taking it.
     bool sell = false;
     bool noMoney = false;
-    const ShopNameRecord* name = nullptr;
+    // The name input's name of a bought animal or pet.
+    const pel::WideName* name = nullptr;
     // Used instead of the row's handler word when not 0.
     int32_t handlerOverride = 0;
     // The barn or coop slot of an animal being sold; -1 none.
@@ -96,8 +108,40 @@ public:
     int GetAnimalTotal(int which) override;
     int HasIncubatingEgg() override;
     int CountPregnantAnimals() override;
+    // Poses menu character `id` at a visible node: plays the motion (-1
+    // keeps it) and draws it there turned by `turn` radians, scaled by
+    // `size`. Nothing for id 0, a hidden node or a missing model.
+    virtual void PoseMenuChara(int32_t id, pel::CBone* node, float turn, int32_t motion, float size = 1.0f);
+    // The preview of a goods entry, or of the owned animal it stands for.
+    virtual void UpdatePreviewKind(const CRShopSortData* entry, const ShopOwnedAnimal* owned);
     // Rebuilds the goods and their list: 5 rows, 1 column, tab 0.
     virtual void RebuildList();
+
+    // An owned animal's preview: the variant parts of its stage, scaled by
+    // the size of its id and stage.
+    void PoseOwnedAnimal(int32_t id, int32_t stage, pel::CBone* node, float turn, int32_t motion, float size = 1.0f);
+    // Unlocks what the animals bought and the pets held have earned.
+    void CheckAnimalAchievements();
+
+    // How a menu character sits in a preview: its scale and its offset
+    // from the node.
+    struct PreviewTransform {
+        float scale = 1.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    static PreviewTransform GetPreviewTransform(int32_t id);
+    // The size of an owned animal's preview by its id and stage; 1.0 when
+    // neither is listed.
+    static float GetOwnedAnimalSize(int32_t id, int32_t stage);
+    // The menu character of a row's preview word (word 24); 88 outside
+    // the table.
+    static int32_t GetPreviewKindOfWord(int32_t word);
+    // The menu character an owned animal shows.
+    static int32_t GetOwnedPreviewKind(const ShopOwnedAnimal& owned);
+
+    CRMenuCharaList& GetMenuCharas() { return menuCharas; }
+    CRMenuPetCamera& GetPetCamera() { return petCamera; }
 
     // The row is of this shop's kind and its condition holds.
     bool IsEntryForShop(const ShopParamRow& row) const;
@@ -129,8 +173,11 @@ public:
 protected:
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);
-    // The preview models' step of every update; the animal shops fill it.
+    // The preview models' step of every update.
     void StepPreviews(float seconds);
+    // Draws a model at a node with the pet camera: turned, offset and
+    // scaled by its preview transform times `size`.
+    void DrawMenuCharaAtNode(CRMenuChara& model, const pel::CBone& node, float turn, float size);
 
     // The handlers by index.
     int BuyNothing(const ShopBuyRequest& request);
@@ -141,7 +188,7 @@ protected:
     int BuyCoopFeed(const ShopBuyRequest& request);
     int BuySpecial(const ShopBuyRequest& request);
     int BuyWorkOrder(const ShopBuyRequest& request);
-    // The animal and pet handlers: no place until the animal shops come.
+    // The animal and pet handlers.
     int BuyBarnAnimal(const ShopBuyRequest& request);
     int BuyCoopAnimal(const ShopBuyRequest& request);
     int BuyBarnPet(const ShopBuyRequest& request);
@@ -154,12 +201,24 @@ protected:
     int32_t initialTab = 0;
     int32_t tabIndex = -1;
     int32_t tabCount = 1;
+    CRMenuPetCamera petCamera;
+    CRMenuCharaList menuCharas;
     int32_t previewKind = 0;
 
 private:
     // Rucksack first, the rest into a feed stock: 0, 8 or 9.
     int BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house);
     int RunHandler(int32_t handler, const ShopBuyRequest& request);
+    // The capacity test of the barn or coop handler: 0, 4, 7, 11, 12, 13.
+    int TestAnimalRoom(const ShopBuyRequest& request, bool coop);
+    // The store step: 0, or 4 when no animal was added.
+    int AddBoughtAnimal(const ShopBuyRequest& request, bool coop);
+    // The sale of the request's slot; whether an animal left.
+    bool SellAnimal(const ShopBuyRequest& request, bool coop);
+    // Set by the animal and pet handlers on a sale, with whether an animal
+    // left: their sales pay only for an animal that left.
+    bool animalSale = false;
+    bool animalSold = false;
     // The goods index at a list position; -1 when there is none.
     int FindListItemIndex(int position) const;
 };
