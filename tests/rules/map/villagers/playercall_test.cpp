@@ -16,7 +16,8 @@
 #include "rules/state/livegame.h"
 #include "rules/state/villagerschedule.h"
 
-namespace {
+// Named: the folder's tests build as one unit.
+namespace playercall {
 
 using FARMMAIN::AnimalRecord;
 using FARMMAIN::MapLocation;
@@ -31,14 +32,14 @@ using villagertest::Figure;
 using villagertest::TestVillager;
 using villagertest::VillagerObjects;
 
-uint32_t TheVariant(const FARMMAIN::FarmMainData&) { return 1; }
+uint32_t CallVariant(const FARMMAIN::FarmMainData&) { return 1; }
 
-constexpr TimedAxisPoint kWalk[] = {{4, 100, 0}};
-constexpr ScheduleStop kWalkRoute(12, 0, 50, 0, kWalk);
-constexpr ScheduleEntry kWalkDay[] = {{0, &kWalkRoute}};
-constexpr ScheduleVariant kWalkVariant(kWalkDay);
-constexpr const ScheduleVariant* kWalkVariants[] = {nullptr, &kWalkVariant};
-constexpr VillagerSchedule kWalkPlan{TheVariant, 2, kWalkVariants};
+constexpr TimedAxisPoint kCallWalk[] = {{4, 100, 0}};
+constexpr ScheduleStop kCallRoute(12, 0, 50, 0, kCallWalk);
+constexpr ScheduleEntry kCallDay[] = {{0, &kCallRoute}};
+constexpr ScheduleVariant kCallVariant(kCallDay);
+constexpr const ScheduleVariant* kCallVariants[] = {nullptr, &kCallVariant};
+constexpr VillagerSchedule kCallPlan{CallVariant, 2, kCallVariants};
 
 // An animal that writes down which breeding question it was asked.
 class AskedAnimal : public FARMMAIN::MAP::AnimalBaseObject {
@@ -105,8 +106,8 @@ TEST_F(PlayerCall, TheCallReachesTheDogBelowTheCapacityTheHorseAndTheVillagerInR
     manager.Put(58, &horse);
     Record(1).scheduleVariant = 1;
     Record(2).scheduleVariant = 1;
-    TestVillager villager(&manager, &Record(1), data.get(), &kWalkPlan);
-    TestVillager elsewhere(&manager, &Record(2), data.get(), &kWalkPlan);
+    TestVillager villager(&manager, &Record(1), data.get(), &kCallPlan);
+    TestVillager elsewhere(&manager, &Record(2), data.get(), &kCallPlan);
     villager.ChooseSchedule(3);
     elsewhere.ChooseSchedule(3);
     villager.SetPosition(12, 100, 60);
@@ -167,4 +168,4 @@ TEST_F(PlayerCall, EachInseminationItemAsksItsOwnPair)
     EXPECT_EQ(live.GetMilkItem(4, 0), 421);
 }
 
-} // namespace
+} // namespace playercall
