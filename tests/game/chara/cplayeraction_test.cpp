@@ -709,7 +709,9 @@ TEST_F(Tools, EachToolKindEntersItsState)
             player->ClearStateBit(CPlayer::kBitToolInUse);
             continue;
         }
-        // The stand-in state goes back to idle and puts the tool away.
+        // The other states run their few steps, then go back to idle and
+        // put the tool away.
+        for (int i = 0; i < 600 && player->GetStateFunction() == row.state; ++i) (player.get()->*row.state)();
         EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState) << row.tool;
         EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse)) << row.tool;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -164,6 +165,157 @@ public:
     int32_t usesToSuccessor = 50;
     std::vector<int32_t> replaced;
     int panelRefreshes = 0;
+
+    // The hand tools' animals, buildings, villagers and player object.
+    struct Animal {
+        float x = 0.0f, z = 0.0f;
+        bool canBrush = false, canMilk = false, canShear = false;
+        int32_t breed = 0;
+        int32_t grade = 0;
+        std::set<int32_t> takes;
+        // What was done to it, in order.
+        std::vector<std::string> done;
+    };
+    static Animal MakeAnimal(float x, float z, bool canBrush = false, bool canMilk = false, bool canShear = false,
+                             int32_t breed = 0, int32_t grade = 0)
+    {
+        Animal a;
+        a.x = x;
+        a.z = z;
+        a.canBrush = canBrush;
+        a.canMilk = canMilk;
+        a.canShear = canShear;
+        a.breed = breed;
+        a.grade = grade;
+        return a;
+    }
+    Animal* AnimalAt(int32_t index)
+    {
+        const auto it = animals.find(index);
+        return it != animals.end() ? &it->second : nullptr;
+    }
+    const Animal* AnimalAt(int32_t index) const { return const_cast<CellServices*>(this)->AnimalAt(index); }
+    bool HoldAnimalStill(int32_t index, int32_t frames) override
+    {
+        Animal* a = AnimalAt(index);
+        if (a == nullptr) return false;
+        a->done.push_back("hold " + std::to_string(frames));
+        return true;
+    }
+    bool GetAnimalPoint(int32_t index, float& x, float& z) const override
+    {
+        const Animal* a = AnimalAt(index);
+        if (a == nullptr) return false;
+        x = a->x;
+        z = a->z;
+        return true;
+    }
+    bool CanBrushAnimal(int32_t index) const override { return AnimalAt(index) != nullptr && AnimalAt(index)->canBrush; }
+    void BrushAnimal(int32_t index) override { AnimalAt(index)->done.push_back("brush"); }
+    bool CanMilkAnimal(int32_t index) const override { return AnimalAt(index) != nullptr && AnimalAt(index)->canMilk; }
+    void MilkAnimal(int32_t index) override { AnimalAt(index)->done.push_back("milk"); }
+    bool CanShearAnimal(int32_t index) const override { return AnimalAt(index) != nullptr && AnimalAt(index)->canShear; }
+    void ShearAnimal(int32_t index) override { AnimalAt(index)->done.push_back("shear"); }
+    int32_t GetAnimalBreed(int32_t index) const override { return AnimalAt(index) != nullptr ? AnimalAt(index)->breed : 0; }
+    int32_t GetAnimalProductGrade(int32_t index) const override
+    {
+        return AnimalAt(index) != nullptr ? AnimalAt(index)->grade : 5;
+    }
+    void HideAnimalFleece(int32_t index, bool rabbit) override
+    {
+        AnimalAt(index)->done.push_back(rabbit ? "hide rabbit fleece" : "hide fleece");
+    }
+    bool CanAnimalTakeItem(int32_t index, int32_t tool) const override
+    {
+        return AnimalAt(index) != nullptr && AnimalAt(index)->takes.count(tool) != 0;
+    }
+    void GiveAnimalItem(int32_t index, int32_t tool) override { AnimalAt(index)->done.push_back("take " + std::to_string(tool)); }
+    bool IsBarnCowPregnant(int32_t slot) const override { return pregnantCows.count(slot) != 0; }
+    bool IsBarnSheepPregnant(int32_t slot) const override { return pregnantSheep.count(slot) != 0; }
+    bool IsCoopRabbitPregnant(int32_t slot) const override { return pregnantRabbits.count(slot) != 0; }
+    // The tables as the rules keep them.
+    int32_t GetMilkItem(int32_t row, int32_t column) const override
+    {
+        static constexpr int32_t kFirst[4] = {36, 42, 54, 48};
+        return row >= 0 && row < 4 && column >= 0 && column < 6 ? kFirst[row] + column : 421;
+    }
+    int32_t GetWoolItem(int32_t row, int32_t column) const override
+    {
+        return row >= 0 && row < 3 && column >= 0 && column < 6 ? 262 + 6 * row + column : 421;
+    }
+    int32_t FindSlotForItem(int32_t item, uint8_t variant) const override
+    {
+        slotAsks.push_back({item, variant});
+        return rucksackFull ? -1 : 0;
+    }
+    int32_t GetBuildingCapacity(bool coop) const override { return coop ? coopCapacity : barnCapacity; }
+    int32_t CountBuildingOccupied(bool coop) const override { return coop ? coopOccupied : barnOccupied; }
+    bool GetCoopNestFlag(int32_t nest) const override { return nest == 0 && nestFlag; }
+    int32_t FindFreeBirthSlot(bool) const override { return freeBox; }
+    void ReserveBirthSlot(bool coop, int32_t box, int32_t slot) override { reserved.push_back({coop, box, slot}); }
+    void AnswerBuildingBell(int32_t building) override { bells.push_back(building); }
+    void SetPlayerTalkMark() override { ++talkMarks; }
+    void SetPlayerAnimalIndex(int32_t index) override { animalIndices.push_back(index); }
+    void TakeEquippedToolPiece() override { ++piecesTaken; }
+    bool SowSeed(int32_t map, float x, float z, int32_t seed) override
+    {
+        sown.push_back({map, x, z, seed});
+        return true;
+    }
+    bool GetPlayerObjectSpot(MapSpot& out) const override
+    {
+        if (!hasPlayerSpot) return false;
+        out = playerSpot;
+        return true;
+    }
+    int32_t GetPetListCapacity() const override { return petCapacity; }
+    void CallDogObject(int32_t index, const MapSpot&) override { called.push_back(index); }
+    void CallHorseObject(const MapSpot&) override { called.push_back(58); }
+    void CallVillagerObject(int32_t index, const MapSpot&) override { villagersCalled.push_back({index, frame}); }
+    bool IsAreaFree(float x, float z) const override
+    {
+        probed.push_back({x, z});
+        return areaFree;
+    }
+    int32_t FindAreaValue(float, float) const override { return areaValue; }
+    bool IsEventLocked() const override { return eventLocked; }
+    bool GetFieldTileAt(float, float, FieldTileInfo& out) const override
+    {
+        if (!fieldTile) return false;
+        out = fieldTileInfo;
+        return true;
+    }
+
+    std::map<int32_t, Animal> animals;
+    std::set<int32_t> pregnantCows, pregnantSheep, pregnantRabbits;
+    bool rucksackFull = false;
+    mutable std::vector<std::pair<int32_t, uint8_t>> slotAsks;
+    int32_t coopCapacity = 0, coopOccupied = 0, barnCapacity = 0, barnOccupied = 0;
+    bool nestFlag = false;
+    int32_t freeBox = -1;
+    std::vector<std::tuple<bool, int32_t, int32_t>> reserved;
+    std::vector<int32_t> bells;
+    int talkMarks = 0;
+    std::vector<int32_t> animalIndices;
+    int piecesTaken = 0;
+    struct Sown {
+        int32_t map;
+        float x, z;
+        int32_t seed;
+        bool operator==(const Sown&) const = default;
+    };
+    std::vector<Sown> sown;
+    bool hasPlayerSpot = false;
+    MapSpot playerSpot;
+    int32_t petCapacity = 0;
+    std::vector<int32_t> called;
+    std::vector<std::pair<int32_t, int>> villagersCalled;
+    bool areaFree = false;
+    int32_t areaValue = 8;
+    mutable std::vector<std::pair<float, float>> probed;
+    bool eventLocked = false;
+    bool fieldTile = false;
+    FieldTileInfo fieldTileInfo;
 };
 
 class CellPlayer : public CPlayer {
@@ -190,7 +342,8 @@ protected:
         : effectFile(pel::pebw::NamedEffects({"cha_005_grassfalls", "cha_006_hoeeffect", "cha_008_stonefrag",
                                               "cha_008_stonefrag_1", "cha_009_woodchip", "cha_018_bigstonefrag",
                                               "cha_019_stumpchip", "cha_016_sideswing", "cha_017_longiswing",
-                                              "cha_027_kamarot"})),
+                                              "cha_027_kamarot", "cha_012_useseed", "cha_013_cuthair",
+                                              "cha_014_brush", "cha_015_clean", "cha_029_kirakira_1"})),
           effects(effectFile)
     {
         services.effects = &effects;

@@ -390,6 +390,70 @@ public:
         return false;
     }
     virtual void SpawnDropEgg(int32_t /*item*/, int32_t /*variant*/, float /*x*/, float /*y*/, float /*z*/) {}
+
+    // What the hand tools, the seeds and the call ask of the animals, the
+    // barn and the coop, the townspeople and the player's map object.
+    // The animal map object at an index: kept still for some frames (false
+    // when there is none), its world point, what it answers and what it is
+    // done to. The breed is the product row of cows and sheep (0 for any
+    // other), the grade the column; the fleece hidden on its twin.
+    virtual bool HoldAnimalStill(int32_t /*index*/, int32_t /*frames*/) { return false; }
+    virtual bool GetAnimalPoint(int32_t /*index*/, float& /*x*/, float& /*z*/) const { return false; }
+    virtual bool CanBrushAnimal(int32_t /*index*/) const { return false; }
+    virtual void BrushAnimal(int32_t /*index*/) {}
+    virtual bool CanMilkAnimal(int32_t /*index*/) const { return false; }
+    virtual void MilkAnimal(int32_t /*index*/) {}
+    virtual bool CanShearAnimal(int32_t /*index*/) const { return false; }
+    virtual void ShearAnimal(int32_t /*index*/) {}
+    virtual int32_t GetAnimalBreed(int32_t /*index*/) const { return 0; }
+    virtual int32_t GetAnimalProductGrade(int32_t /*index*/) const { return 5; }
+    virtual void HideAnimalFleece(int32_t /*index*/, bool /*rabbit*/) {}
+    // An insemination item (tools 48 to 51) taken by the animal.
+    virtual bool CanAnimalTakeItem(int32_t /*index*/, int32_t /*tool*/) const { return false; }
+    virtual void GiveAnimalItem(int32_t /*index*/, int32_t /*tool*/) {}
+    // The records of barn place `slot` (a cow or a sheep) and coop place
+    // `slot` (a rabbit) are pregnant; false without one.
+    virtual bool IsBarnCowPregnant(int32_t /*slot*/) const { return false; }
+    virtual bool IsBarnSheepPregnant(int32_t /*slot*/) const { return false; }
+    virtual bool IsCoopRabbitPregnant(int32_t /*slot*/) const { return false; }
+    // Milk and wool by row and column, 421 outside the tables.
+    virtual int32_t GetMilkItem(int32_t /*row*/, int32_t /*column*/) const { return 421; }
+    virtual int32_t GetWoolItem(int32_t /*row*/, int32_t /*column*/) const { return 421; }
+    // The coop (`coop`) or the barn: its places, those taken, the
+    // incubator's nest flag, a free birth box (-1 none) and a place put in
+    // one; without a game state no room.
+    virtual int32_t GetBuildingCapacity(bool /*coop*/) const { return 0; }
+    virtual int32_t CountBuildingOccupied(bool /*coop*/) const { return 0; }
+    virtual bool GetCoopNestFlag(int32_t /*nest*/) const { return false; }
+    virtual int32_t FindFreeBirthSlot(bool /*coop*/) const { return -1; }
+    virtual void ReserveBirthSlot(bool /*coop*/, int32_t /*box*/, int32_t /*slot*/) {}
+    // The barn's (0) or the coop's (1) animals answer a bell as the farm
+    // bells ring it.
+    virtual void AnswerBuildingBell(int32_t /*building*/) {}
+    // The player's map object: the talk mark, the animal index the
+    // scripts read.
+    virtual void SetPlayerTalkMark() {}
+    virtual void SetPlayerAnimalIndex(int32_t /*index*/) {}
+    // One piece of the equipped tool taken from its slot.
+    virtual void TakeEquippedToolPiece() {}
+    // A seed item sown at (map, world x, z); false when nothing was sown.
+    virtual bool SowSeed(int32_t /*mapId*/, float /*x*/, float /*z*/, int32_t /*seed*/) { return false; }
+    // A map id with a position in map pixels.
+    struct MapSpot {
+        int32_t mapId = 573;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    // Where the player's map object stands; false without one.
+    virtual bool GetPlayerObjectSpot(MapSpot& /*out*/) const { return false; }
+    // The places of the game state's pet list; 0 without one.
+    virtual int32_t GetPetListCapacity() const { return 0; }
+    // The call heard at a spot: by the dog object at an index, the horse
+    // object, the townsperson object at an index (each by its own reach
+    // and map); nothing when there is no such object.
+    virtual void CallDogObject(int32_t /*index*/, const MapSpot& /*at*/) {}
+    virtual void CallHorseObject(const MapSpot& /*at*/) {}
+    virtual void CallVillagerObject(int32_t /*index*/, const MapSpot& /*at*/) {}
 };
 
 // Never null: the services that answer "none" while nothing is installed.

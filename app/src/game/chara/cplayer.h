@@ -354,15 +354,21 @@ public:
     // Charges and pours the level's pattern row by row until the water the
     // can held runs out.
     void WateringState();
-    void AnimalItemState() { EndStandInState(); }
-    void SowState() { EndStandInState(); }
-    void BrushState() { EndStandInState(); }
-    void MilkerState() { EndStandInState(); }
-    void ClippersState() { EndStandInState(); }
-    void CallOutState() { EndStandInState(); }
-    void TalkToolState() { EndStandInState(); }
-    void ShowToolState() { EndStandInState(); }
-    void CallState() { EndStandInState(); }
+    // The hand tools on the animal in front: an insemination item, the
+    // brush, the milker, the clippers.
+    void AnimalItemState();
+    void BrushState();
+    void MilkerState();
+    void ClippersState();
+    // The seed bag over the 3 x 3 cells around (item 75: the cell ahead).
+    void SowState();
+    // The call-out tool: the barn and the coop answer a bell.
+    void CallOutState();
+    // The talk tools at the character in front, the show tools held up.
+    void TalkToolState();
+    void ShowToolState();
+    // The call (game button 3): pets, the horse and townspeople hear it.
+    void CallState();
     // Holds up a found tool or a new skill level while its notice shows.
     void ToolResultState();
     void EatHeldItemState();
@@ -661,6 +667,16 @@ protected:
     CellOffset m_targetCell;
     uint8_t m_targetCellValid = 0;
     CellOffset m_ownCell;
+
+    // What the hand tools share: their ending, the refusal with its
+    // notice, the item node shown between frames 16 and 27 of motion 12
+    // (true on the frame it shows), the turn toward `targetPoint`, and the
+    // animal's world point.
+    void EndHandTool();
+    void RefuseHandTool(int16_t& step, int32_t notice);
+    bool StepToolNodeShow(uint8_t& phase);
+    void TurnToTargetPoint();
+    bool GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const;
 
 private:
     int32_t m_mapGroup = -1;

@@ -22,7 +22,9 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/characterobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/dogobject.h"
 #include "rules/map/horseobject.h"
+#include "rules/map/livestockobject.h"
 #include "rules/map/humanbaseobject.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
@@ -1069,6 +1071,269 @@ bool LiveCharaServices::SpawnThrownItem(int32_t item, int32_t mapId, const Point
 void LiveCharaServices::SpawnDropEgg(int32_t item, int32_t variant, float x, float y, float z)
 {
     if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnDropEgg(item, variant, WorldPos{x, y, z});
+}
+
+} // namespace FARMMAIN::MAP
+
+// The hand tools, the seeds and the call.
+
+namespace FARMMAIN::MAP {
+
+namespace {
+
+MapObject* LiveObject(int32_t index)
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr || index < 0 || index >= MapManager::kObjectCount) return nullptr;
+    return manager->GetObject(index);
+}
+
+AnimalBaseObject* LiveAnimal(int32_t index) { return dynamic_cast<AnimalBaseObject*>(LiveObject(index)); }
+
+FarmStock* LiveStock()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->farm : nullptr;
+}
+
+bool IsPregnantRecord(const AnimalRecord* record) { return record != nullptr && record->IsPregnant(); }
+
+BellEvent BellAt(const CharaServices::MapSpot& at)
+{
+    return {at.mapId, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+}
+
+} // namespace
+
+bool LiveCharaServices::HoldAnimalStill(int32_t index, int32_t frames)
+{
+    AnimalBaseObject* animal = LiveAnimal(index);
+    if (animal == nullptr) return false;
+    animal->HoldStill(frames);
+    return true;
+}
+
+bool LiveCharaServices::GetAnimalPoint(int32_t index, float& x, float& z) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    if (animal == nullptr) return false;
+    MapPosition at;
+    animal->GetPosition(at);
+    const WorldPos world =
+        MapToWorldPos(GetMapAreaKind(at.mapId), static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+    x = world.x;
+    z = world.z;
+    return true;
+}
+
+bool LiveCharaServices::CanBrushAnimal(int32_t index) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    return animal != nullptr && animal->CanBrush();
+}
+
+void LiveCharaServices::BrushAnimal(int32_t index)
+{
+    if (AnimalBaseObject* animal = LiveAnimal(index)) animal->Brush();
+}
+
+bool LiveCharaServices::CanMilkAnimal(int32_t index) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    return animal != nullptr && animal->CanMilk();
+}
+
+void LiveCharaServices::MilkAnimal(int32_t index)
+{
+    if (AnimalBaseObject* animal = LiveAnimal(index)) animal->Milk();
+}
+
+bool LiveCharaServices::CanShearAnimal(int32_t index) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    return animal != nullptr && animal->CanShear();
+}
+
+void LiveCharaServices::ShearAnimal(int32_t index)
+{
+    if (AnimalBaseObject* animal = LiveAnimal(index)) animal->Shear();
+}
+
+int32_t LiveCharaServices::GetAnimalBreed(int32_t index) const
+{
+    MapObject* object = LiveObject(index);
+    if (const auto* cow = dynamic_cast<const CowObject*>(object)) return cow->GetBreed();
+    if (const auto* sheep = dynamic_cast<const SheepObject*>(object)) return sheep->GetBreed();
+    return 0;
+}
+
+int32_t LiveCharaServices::GetAnimalProductGrade(int32_t index) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    return animal != nullptr ? animal->GetProductGrade() : AnimalBaseObject::kNoGrade;
+}
+
+void LiveCharaServices::HideAnimalFleece(int32_t index, bool rabbit)
+{
+    MapObject* object = LiveObject(index);
+    if (rabbit) {
+        if (auto* bunny = dynamic_cast<RabitObject*>(object)) bunny->ShowShornRabbit();
+    } else if (auto* sheep = dynamic_cast<SheepObject*>(object)) {
+        sheep->ShowShornSheep();
+    }
+}
+
+// One breeding pair per insemination item, in the order of the animal
+// objects' slots: 48 the cow, 49 the sheep, 51 the second sheep breed, 50
+// (the coop's) the rabbit.
+bool LiveCharaServices::CanAnimalTakeItem(int32_t index, int32_t tool) const
+{
+    const AnimalBaseObject* animal = LiveAnimal(index);
+    if (animal == nullptr) return false;
+    switch (tool) {
+    case 48: return animal->CanBreedCow();
+    case 49: return animal->CanBreedSheep();
+    case 50: return animal->CanBreedRabbit();
+    case 51: return animal->CanBreedSheepB();
+    default: return false;
+    }
+}
+
+void LiveCharaServices::GiveAnimalItem(int32_t index, int32_t tool)
+{
+    AnimalBaseObject* animal = LiveAnimal(index);
+    if (animal == nullptr) return;
+    switch (tool) {
+    case 48: animal->BreedCow(); break;
+    case 49: animal->BreedSheep(); break;
+    case 50: animal->BreedRabbit(); break;
+    case 51: animal->BreedSheepB(); break;
+    default: break;
+    }
+}
+
+bool LiveCharaServices::IsBarnCowPregnant(int32_t slot) const
+{
+    FarmStock* stock = LiveStock();
+    return stock != nullptr && IsPregnantRecord(stock->barn.GetCow(slot));
+}
+
+bool LiveCharaServices::IsBarnSheepPregnant(int32_t slot) const
+{
+    FarmStock* stock = LiveStock();
+    return stock != nullptr && IsPregnantRecord(stock->barn.GetSheep(slot));
+}
+
+bool LiveCharaServices::IsCoopRabbitPregnant(int32_t slot) const
+{
+    FarmStock* stock = LiveStock();
+    const AnimalRecord* rabbit = stock != nullptr ? stock->coop.GetRabbit(slot) : nullptr;
+    return rabbit != nullptr && rabbit->IsPregnant2();
+}
+
+int32_t LiveCharaServices::GetMilkItem(int32_t row, int32_t column) const { return ItemTable::MilkProduct(row, column); }
+
+int32_t LiveCharaServices::GetWoolItem(int32_t row, int32_t column) const { return ItemTable::WoolProduct(row, column); }
+
+int32_t LiveCharaServices::GetBuildingCapacity(bool coop) const
+{
+    const FarmStock* stock = LiveStock();
+    if (stock == nullptr) return 0;
+    return coop ? stock->coop.GetCapacity() : stock->barn.GetCapacity();
+}
+
+int32_t LiveCharaServices::CountBuildingOccupied(bool coop) const
+{
+    const FarmStock* stock = LiveStock();
+    if (stock == nullptr) return 0;
+    return coop ? stock->coop.CountOccupied() : stock->barn.CountOccupied();
+}
+
+bool LiveCharaServices::GetCoopNestFlag(int32_t nest) const
+{
+    const FarmStock* stock = LiveStock();
+    return stock != nullptr && stock->coop.GetNestFlag(nest);
+}
+
+int32_t LiveCharaServices::FindFreeBirthSlot(bool coop) const
+{
+    const FarmStock* stock = LiveStock();
+    if (stock == nullptr) return -1;
+    return coop ? stock->coop.FindFreeBox() : stock->barn.FindFreeBox();
+}
+
+void LiveCharaServices::ReserveBirthSlot(bool coop, int32_t box, int32_t slot)
+{
+    FarmStock* stock = LiveStock();
+    if (stock == nullptr) return;
+    if (coop) stock->coop.PutInBox(box, slot);
+    else stock->barn.PutInBox(box, slot);
+}
+
+void LiveCharaServices::AnswerBuildingBell(int32_t building)
+{
+    FarmStock* stock = LiveStock();
+    if (stock == nullptr) return;
+    if (building == 0) stock->barn.RingBell(false);
+    else if (building == 1) stock->coop.RingBell(false);
+}
+
+void LiveCharaServices::SetPlayerTalkMark()
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->SetTalkMark();
+}
+
+void LiveCharaServices::SetPlayerAnimalIndex(int32_t index)
+{
+    if (index < 0 || index > 0xFF) return;
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->SetAnimalIndex(static_cast<uint8_t>(index));
+}
+
+void LiveCharaServices::TakeEquippedToolPiece()
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr) return;
+    const int16_t slot = player->rucksack.FindToolSlotByMark(0);
+    player->rucksack.TakeToolCount(slot, 1);
+}
+
+bool LiveCharaServices::SowSeed(int32_t mapId, float x, float z, int32_t seed)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr && manager->SowSeed({mapId, x, z}, seed);
+}
+
+bool LiveCharaServices::GetPlayerObjectSpot(MapSpot& out) const
+{
+    const auto* player = dynamic_cast<const CharacterObject*>(LiveObject(kPlayerIndex));
+    if (player == nullptr) return false;
+    MapLocation at;
+    player->GetLocation(at);
+    out = {at.mapId, at.x, at.y};
+    return true;
+}
+
+int32_t LiveCharaServices::GetPetListCapacity() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->dogs.GetCapacity() : 0;
+}
+
+void LiveCharaServices::CallDogObject(int32_t index, const MapSpot& at)
+{
+    if (auto* dog = dynamic_cast<DogObject*>(LiveObject(index))) dog->CallDog(BellAt(at));
+}
+
+void LiveCharaServices::CallHorseObject(const MapSpot& at)
+{
+    if (auto* horse = dynamic_cast<HorseObject*>(LiveObject(HorseObject::kHorseObject))) horse->CallHorse(BellAt(at));
+}
+
+void LiveCharaServices::CallVillagerObject(int32_t index, const MapSpot& at)
+{
+    if (auto* villager = dynamic_cast<HumanBaseObject*>(LiveObject(index))) {
+        villager->ReactToPlayer(MapLocation{at.mapId, at.x, at.y, 0});
+    }
 }
 
 } // namespace FARMMAIN::MAP

@@ -158,6 +158,40 @@ public:
     bool SpawnThrownItem(int32_t item, int32_t mapId, const Point3& from, const Point3& direction,
                          LandingCallback landed) override;
     void SpawnDropEgg(int32_t item, int32_t variant, float x, float y, float z) override;
+
+    bool HoldAnimalStill(int32_t index, int32_t frames) override;
+    bool GetAnimalPoint(int32_t index, float& x, float& z) const override;
+    bool CanBrushAnimal(int32_t index) const override;
+    void BrushAnimal(int32_t index) override;
+    bool CanMilkAnimal(int32_t index) const override;
+    void MilkAnimal(int32_t index) override;
+    bool CanShearAnimal(int32_t index) const override;
+    void ShearAnimal(int32_t index) override;
+    int32_t GetAnimalBreed(int32_t index) const override;
+    int32_t GetAnimalProductGrade(int32_t index) const override;
+    void HideAnimalFleece(int32_t index, bool rabbit) override;
+    bool CanAnimalTakeItem(int32_t index, int32_t tool) const override;
+    void GiveAnimalItem(int32_t index, int32_t tool) override;
+    bool IsBarnCowPregnant(int32_t slot) const override;
+    bool IsBarnSheepPregnant(int32_t slot) const override;
+    bool IsCoopRabbitPregnant(int32_t slot) const override;
+    int32_t GetMilkItem(int32_t row, int32_t column) const override;
+    int32_t GetWoolItem(int32_t row, int32_t column) const override;
+    int32_t GetBuildingCapacity(bool coop) const override;
+    int32_t CountBuildingOccupied(bool coop) const override;
+    bool GetCoopNestFlag(int32_t nest) const override;
+    int32_t FindFreeBirthSlot(bool coop) const override;
+    void ReserveBirthSlot(bool coop, int32_t box, int32_t slot) override;
+    void AnswerBuildingBell(int32_t building) override;
+    void SetPlayerTalkMark() override;
+    void SetPlayerAnimalIndex(int32_t index) override;
+    void TakeEquippedToolPiece() override;
+    bool SowSeed(int32_t mapId, float x, float z, int32_t seed) override;
+    bool GetPlayerObjectSpot(MapSpot& out) const override;
+    int32_t GetPetListCapacity() const override;
+    void CallDogObject(int32_t index, const MapSpot& at) override;
+    void CallHorseObject(const MapSpot& at) override;
+    void CallVillagerObject(int32_t index, const MapSpot& at) override;
 };
 
 } // namespace FARMMAIN::MAP

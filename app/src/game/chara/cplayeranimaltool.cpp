@@ -1,0 +1,365 @@
+// The hand tools used on the animal in front: the brush, the milker, the
+// clippers and the insemination items, with what they share.
+
+#include <cmath>
+#include <cstring>
+
+#include "effect/ctpeater.h"
+#include "game/chara/charaservices.h"
+#include "game/chara/cplayer.h"
+#include "render/model/cappmodel.h"
+#include "sys/sound/gamesound.h"
+#include "sys/task/ctaskmng.h"
+
+namespace {
+
+constexpr int kNoticeTask = 3150;
+constexpr int32_t kNoAnimal = 116;
+constexpr int32_t kAnimalKind = 6;
+constexpr int32_t kRabbitCode = 80;
+constexpr int16_t kRefusedStep = 100;
+constexpr int32_t kNoRoomNotice = 0;
+constexpr int32_t kPregnantNotice = 10;
+
+constexpr int32_t kBrushMotion = 110;
+constexpr int32_t kMilkerMotion = 112;
+constexpr int32_t kClippersMotion = 113;
+constexpr int32_t kItemMotion = 12;
+constexpr uint32_t kBrushSound = 0x4002E;
+constexpr uint32_t kMilkerSound = 0x4003A;
+constexpr uint32_t kClippersSound = 0x4003B;
+constexpr uint32_t kAnimalItemSound = 0x40038;
+constexpr int32_t kBrushHold = 240;
+constexpr int32_t kMilkerHold = 360;
+constexpr int32_t kClippersHold = 240;
+constexpr int32_t kItemHold = 240;
+constexpr float kNodeShowFrame = 16.0f;
+constexpr float kNodeHideFrame = 27.0f;
+constexpr float kTurnShare = 0.2f;
+constexpr int16_t kCutEffectEvery = 5;
+
+bool In(int32_t key, int32_t first, int32_t last) { return key >= first && key <= last; }
+bool IsPetOrHorse(int32_t key) { return In(key, 53, 58); }
+bool IsCoopAnimal(int32_t key) { return In(key, 60, 67); }
+bool IsBarnAnimal(int32_t key) { return In(key, 68, 83); }
+
+// The work of the four states; the area is cleared on entry.
+struct AnimalToolWork {
+    int16_t step;
+    int16_t turnToTarget;
+    int16_t product;
+    int16_t counter;
+    int16_t woolKind;
+    int16_t reason;
+    int16_t animalIndex;
+    int16_t slot;
+    int16_t target;
+    uint8_t actionDone;
+    uint8_t nodePhase;
+    uint8_t given;
+    uint8_t coop;
+    int32_t room;
+};
+static_assert(sizeof(AnimalToolWork) <= CCharaBase::kStateWorkSize);
+
+} // namespace
+
+void CPlayer::EndHandTool()
+{
+    BackToIdle();
+    m_activeToolId = kNoTool;
+    ClearStateBit(kBitToolInUse);
+    DetachToolModels();
+}
+
+void CPlayer::RefuseHandTool(int16_t& step, int32_t notice)
+{
+    step = kRefusedStep;
+    PlayIdleMotion(0.1f);
+    GetCharaServices()->StartErrorScene(notice, -1);
+}
+
+bool CPlayer::StepToolNodeShow(uint8_t& phase)
+{
+    const float frame = GetMotionFrameOf(kItemMotion);
+    const auto showNode = [this](bool on) {
+        if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = on;
+    };
+    if (phase == 0 && frame >= kNodeShowFrame) {
+        SetMotionSpeed(0.5f);
+        showNode(true);
+        phase = 1;
+        return true;
+    }
+    if (phase == 1 && frame >= kNodeHideFrame) {
+        SetMotionSpeed(1.0f);
+        showNode(false);
+        phase = 2;
+    }
+    return false;
+}
+
+void CPlayer::TurnToTargetPoint()
+{
+    const float toward = std::atan2(m_targetPoint.x() - m_position.x, m_targetPoint.z() - m_position.z);
+    SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), toward));
+}
+
+bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
+{
+    float x = 0.0f;
+    float z = 0.0f;
+    if (!GetCharaServices()->GetAnimalPoint(key, x, z)) return false;
+    out = Eigen::Vector3f(x, 0.0f, z);
+    return true;
+}
+
+namespace {
+
+AnimalToolWork LoadWork(const uint8_t* area)
+{
+    AnimalToolWork w;
+    std::memcpy(&w, area, sizeof w);
+    return w;
+}
+
+// Step 100: the notice of a refusal is still up.
+bool NoticeShown() { return pel::CTaskMng::ExistsTask(kNoticeTask); }
+
+} // namespace
+
+void CPlayer::BrushState()
+{
+    AnimalToolWork w = LoadWork(m_stateWork.data());
+    CharaServices* services = GetCharaServices();
+    if (w.turnToTarget != 0) TurnToTargetPoint();
+    switch (w.step) {
+    case 0: {
+        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
+        PlayMotionEx(kBrushMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        const int32_t key = GetFacingAnimalKey();
+        if ((IsPetOrHorse(key) || IsBarnAnimal(key)) && services->HoldAnimalStill(key, kBrushHold)) {
+            GetAnimalTargetPoint(key, m_targetPoint);
+            w.actionDone = 1;
+            w.turnToTarget = 1;
+            if (services->CanBrushAnimal(key)) services->BrushAnimal(key);
+        }
+        PlaySe(kBrushSound, 1, 0);
+        if (w.actionDone != 0) {
+            const Eigen::Vector3f at(m_targetPoint.x(), m_position.y, m_targetPoint.z());
+            SpawnTintedEffectAt("cha_014_brush", at, Eigen::Vector3f::Zero());
+        }
+        w.step = 1;
+        break;
+    }
+    case 1:
+        if (IsMotionPlaying(kBrushMotion)) break;
+        if (w.actionDone != 0) {
+            const Eigen::Vector3f at(m_targetPoint.x(), m_position.y, m_targetPoint.z());
+            SpawnTintedEffectAt("cha_015_clean", at, Eigen::Vector3f::Zero());
+        }
+        w.step = 2;
+        break;
+    case 2:
+        SpendStamina(-2, GetFatigueModifier());
+        EndHandTool();
+        return;
+    default: break;
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
+
+void CPlayer::MilkerState()
+{
+    AnimalToolWork w = LoadWork(m_stateWork.data());
+    CharaServices* services = GetCharaServices();
+    if (w.turnToTarget != 0) TurnToTargetPoint();
+    switch (w.step) {
+    case 0: {
+        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
+        PlayMotionEx(kMilkerMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        w.product = kNoItem;
+        const int32_t key = GetFacingAnimalKey();
+        if (IsBarnAnimal(key) && services->HoldAnimalStill(key, kMilkerHold)) {
+            if (services->CanMilkAnimal(key)) {
+                const int32_t product =
+                    services->GetMilkItem(services->GetAnimalBreed(key), services->GetAnimalProductGrade(key));
+                if (product != kNoItem && services->FindSlotForItem(product, 255) < 0) {
+                    RefuseHandTool(w.step, kNoRoomNotice);
+                    break;
+                }
+                GetAnimalTargetPoint(key, m_targetPoint);
+                w.turnToTarget = 1;
+                services->MilkAnimal(key);
+                w.product = static_cast<int16_t>(product);
+            } else if (services->IsBarnCowPregnant(key - 68)) {
+                RefuseHandTool(w.step, kPregnantNotice);
+                break;
+            }
+        }
+        PlaySe(kMilkerSound, 1, 0);
+        w.step = 1;
+        break;
+    }
+    case 1:
+        if (IsMotionPlaying(kMilkerMotion)) break;
+        if (w.product != kNoItem) {
+            services->SpawnPopItem(w.product, m_targetPoint.x(), m_targetPoint.y(), m_targetPoint.z());
+        }
+        w.step = 2;
+        break;
+    case 2:
+        SpendStamina(-4, GetFatigueModifier());
+        EndHandTool();
+        return;
+    case kRefusedStep:
+        if (NoticeShown()) break;
+        EndHandTool();
+        return;
+    default: break;
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
+
+void CPlayer::ClippersState()
+{
+    AnimalToolWork w = LoadWork(m_stateWork.data());
+    CharaServices* services = GetCharaServices();
+    if (w.turnToTarget != 0) TurnToTargetPoint();
+    switch (w.step) {
+    case 0: {
+        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
+        PlayMotionEx(kClippersMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        w.product = kNoItem;
+        w.actionDone = 0;
+        w.counter = 0;
+        w.target = kNoAnimal;
+        const int32_t key = GetFacingAnimalKey();
+        if ((IsCoopAnimal(key) || IsBarnAnimal(key)) && services->HoldAnimalStill(key, kClippersHold)) {
+            if (services->CanShearAnimal(key)) {
+                const CCharaBase* twin = FindFacingCharacter();
+                const bool rabbit = twin != nullptr && twin->GetCharaType() == kAnimalKind &&
+                                    twin->GetCharaCode() == kRabbitCode;
+                w.woolKind = static_cast<int16_t>(rabbit ? 2 : services->GetAnimalBreed(key));
+                const int32_t product = services->GetWoolItem(w.woolKind, services->GetAnimalProductGrade(key));
+                if (product != kNoItem && services->FindSlotForItem(product, 255) < 0) {
+                    RefuseHandTool(w.step, kNoRoomNotice);
+                    break;
+                }
+                w.target = static_cast<int16_t>(key);
+                GetAnimalTargetPoint(key, m_targetPoint);
+                w.turnToTarget = 1;
+                services->ShearAnimal(key);
+                w.actionDone = 1;
+                w.product = static_cast<int16_t>(product);
+            } else if ((IsCoopAnimal(key) && services->IsCoopRabbitPregnant(key - 60)) ||
+                       (IsBarnAnimal(key) && services->IsBarnSheepPregnant(key - 68))) {
+                RefuseHandTool(w.step, kPregnantNotice);
+                break;
+            }
+        }
+        PlaySe(kClippersSound, 1, 0);
+        w.step = 1;
+        // Past the threshold, so the first frame cuts.
+        w.counter = 10;
+        break;
+    }
+    case 1:
+        if (w.actionDone != 0 && ++w.counter >= kCutEffectEvery) {
+            pel::CTPeater* cut = SpawnTintedEffectAt("cha_013_cuthair", m_targetPoint, Eigen::Vector3f::Zero());
+            if (cut != nullptr && w.woolKind == 0) cut->colour2 = {1.0f, 0.0f, 0.0f, 0.0f};
+            w.counter = 0;
+        }
+        if (IsMotionPlaying(kClippersMotion)) break;
+        if (w.product != kNoItem) {
+            services->SpawnPopItem(w.product, m_targetPoint.x(), m_targetPoint.y(), m_targetPoint.z());
+        }
+        if (w.target != kNoAnimal) services->HideAnimalFleece(w.target, w.woolKind == 2);
+        w.target = kNoAnimal;
+        w.actionDone = 0;
+        w.step = 2;
+        break;
+    case 2:
+        SpendStamina(-8, GetFatigueModifier());
+        EndHandTool();
+        return;
+    case kRefusedStep:
+        if (NoticeShown()) break;
+        EndHandTool();
+        return;
+    default: break;
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
+
+void CPlayer::AnimalItemState()
+{
+    AnimalToolWork w = LoadWork(m_stateWork.data());
+    CharaServices* services = GetCharaServices();
+    if (w.turnToTarget != 0) TurnToTargetPoint();
+    switch (w.step) {
+    case 0: {
+        const int32_t tool = services->GetEquippedToolId();
+        m_activeToolId = AttachToolModel(tool);
+        PlayMotionEx(kItemMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        w.coop = tool == 50 ? 1 : 0;
+        const int32_t key = GetFacingAnimalKey();
+        const bool present = key != kNoAnimal && services->HoldAnimalStill(key, kItemHold);
+        const bool coop = w.coop != 0;
+        w.room = services->GetBuildingCapacity(coop) - services->CountBuildingOccupied(coop);
+        w.slot = -1;
+        if (coop) {
+            // The incubator's egg will need a place too.
+            if (services->GetCoopNestFlag(0)) --w.room;
+            if (IsCoopAnimal(key)) {
+                w.animalIndex = static_cast<int16_t>(key - 60);
+                w.slot = static_cast<int16_t>(services->FindFreeBirthSlot(true));
+            }
+        } else if (IsBarnAnimal(key)) {
+            w.animalIndex = static_cast<int16_t>(key - 68);
+            w.slot = static_cast<int16_t>(services->FindFreeBirthSlot(false));
+        }
+        const bool takes = present && services->CanAnimalTakeItem(key, tool);
+        if (takes && w.room > 0 && w.slot >= 0) {
+            w.given = 1;
+            w.target = static_cast<int16_t>(key);
+            GetAnimalTargetPoint(key, m_targetPoint);
+            w.turnToTarget = 1;
+            services->GiveAnimalItem(key, tool);
+            services->ReserveBirthSlot(coop, w.slot, w.animalIndex);
+            const Eigen::Vector3f lift = tool == 48 ? Eigen::Vector3f(0.0f, 12.0f, 8.0f) : Eigen::Vector3f(0.0f, 10.0f, 5.0f);
+            SpawnEffectByName("cha_029_kirakira_1", m_targetPoint + lift, Eigen::Vector3f::Zero(),
+                              Eigen::Vector4f(1.0f, 1.0f, 0.0f, 1.0f), 1.0f);
+        } else {
+            w.reason = static_cast<int16_t>(!takes ? 0 : (w.room <= 0 ? 1 : 2));
+        }
+        PlaySe(kAnimalItemSound, 1, 0);
+        w.step = 1;
+        break;
+    }
+    case 1:
+        StepToolNodeShow(w.nodePhase);
+        if (IsMotionPlaying(kItemMotion)) break;
+        w.step = 2;
+        break;
+    case 2:
+        if (w.given != 0) {
+            SpendStamina(-4, GetFatigueModifier());
+            services->SetPlayerAnimalIndex(w.animalIndex);
+            services->TakeEquippedToolPiece();
+            services->RefreshEquipPanel();
+            services->QueueEventScript(w.coop != 0 ? 2 : 1, 0, 0);
+        } else {
+            services->SetPlayerAnimalIndex(w.reason);
+            services->QueueEventScript(4, 0, 0);
+        }
+        EndHandTool();
+        return;
+    default: break;
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}

@@ -1,0 +1,184 @@
+// The call-out tool, the talk tools and the show tools.
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "game/chara/ccharamng.h"
+#include "game/chara/charaservices.h"
+#include "game/chara/cplayer.h"
+#include "sys/sound/gamesound.h"
+
+namespace {
+
+constexpr int32_t kItemMotion = 12;
+constexpr int32_t kCallOutMotion = 109;
+constexpr uint32_t kCallOutSound = 0x40039;
+constexpr int32_t kTownspersonKind = 2;
+constexpr int32_t kDwarfKind = 3;
+constexpr int32_t kStepCountingTool = 87;
+constexpr float kTalkProbeReach = 20.0f;
+constexpr int32_t kFieldScript = 1166;
+constexpr int32_t kPondScript = 866;
+
+// The townspeople tool 92 leaves alone.
+bool IsKeptFromTool92(int32_t key)
+{
+    static constexpr std::array<std::array<int32_t, 2>, 8> kRanges = {{
+        {1, 1}, {4, 6}, {8, 11}, {13, 18}, {22, 22}, {24, 24}, {27, 30}, {33, 35},
+    }};
+    for (const auto& [first, last] : kRanges) {
+        if (key >= first && key <= last) return true;
+    }
+    return false;
+}
+
+struct TalkToolWork {
+    int16_t step;
+    uint8_t nodePhase;
+    uint8_t dwarf;
+    int32_t target; // the character's serial id, 0 none
+};
+static_assert(sizeof(TalkToolWork) <= CCharaBase::kStateWorkSize);
+
+struct ShowToolWork {
+    int16_t step;
+    uint8_t nodePhase;
+};
+static_assert(sizeof(ShowToolWork) <= CCharaBase::kStateWorkSize);
+
+} // namespace
+
+void CPlayer::CallOutState()
+{
+    int16_t step = 0;
+    std::memcpy(&step, m_stateWork.data(), sizeof step);
+    switch (step) {
+    case 0:
+        m_activeToolId = AttachToolModel(GetCharaServices()->GetEquippedToolId());
+        PlayMotionEx(kCallOutMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        PlaySe(kCallOutSound, 1, 0);
+        step = 1;
+        break;
+    case 1:
+        if (!IsMotionPlaying(kCallOutMotion)) step = 2;
+        break;
+    default:
+        // As for the farm bells: the records choose which animals come out.
+        GetCharaServices()->AnswerBuildingBell(0);
+        GetCharaServices()->AnswerBuildingBell(1);
+        EndHandTool();
+        return;
+    }
+    std::memcpy(m_stateWork.data(), &step, sizeof step);
+}
+
+void CPlayer::TalkToolState()
+{
+    TalkToolWork w;
+    std::memcpy(&w, m_stateWork.data(), sizeof w);
+    CharaServices* services = GetCharaServices();
+    CCharaMng* mng = CCharaMng::GetInstance();
+    switch (w.step) {
+    case 0: {
+        const int32_t tool = services->GetEquippedToolId();
+        m_activeToolId = AttachToolModel(tool);
+        PlayMotionEx(kItemMotion, false, 0.0f);
+        SetMotionSpeed(2.0f);
+        w.target = 0;
+        if (const CCharaBase* chara = FindFacingCharacter()) {
+            const int32_t kind = chara->GetCharaType();
+            if (kind == kTownspersonKind && (tool == 86 || (tool == 92 && !IsKeptFromTool92(chara->GetMapObjectIndex())))) {
+                w.target = chara->GetCharaKey();
+            } else if (kind == kDwarfKind && tool == 86) {
+                w.target = chara->GetCharaKey();
+                w.dwarf = 1;
+            }
+        }
+        w.step = 1;
+        break;
+    }
+    case 1: {
+        const bool shown = StepToolNodeShow(w.nodePhase);
+        const CCharaBase* target = w.target != 0 && mng != nullptr ? mng->FindByCharaId(w.target) : nullptr;
+        CharaServices::MapSpot at;
+        if (shown && target != nullptr && w.dwarf == 0 && services->GetPlayerObjectSpot(at)) {
+            services->CallVillagerObject(target->GetMapObjectIndex(), at);
+        }
+        if (!IsMotionPlaying(kItemMotion)) w.step = 2;
+        break;
+    }
+    default: {
+        CCharaBase* target = w.target != 0 && mng != nullptr ? mng->FindByCharaId(w.target) : nullptr;
+        if (target != nullptr) {
+            // The tool stays out and in hand while they talk.
+            services->SetPlayerTalkMark();
+            StartTalk(target);
+            SetTargetYaw(GetYaw(), false);
+            target->StartTalk(this);
+        } else {
+            if (m_activeToolId == 86) {
+                const float yaw = GetYaw();
+                const float x = m_position.x + kTalkProbeReach * std::sin(yaw);
+                const float z = m_position.z + kTalkProbeReach * std::cos(yaw);
+                if (services->IsAreaFree(x, z)) {
+                    const int32_t area = services->FindAreaValue(x, z);
+                    if (area == 0) services->QueueEventScript(kFieldScript, 0, 0);
+                    else if (area == 2) services->QueueEventScript(kPondScript, 0, 0);
+                }
+            }
+            m_activeToolId = kNoTool;
+            DetachToolModels();
+        }
+        ClearStateBit(kBitToolInUse);
+        BackToIdle();
+        return;
+    }
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
+
+void CPlayer::ShowToolState()
+{
+    ShowToolWork w;
+    std::memcpy(&w, m_stateWork.data(), sizeof w);
+    CharaServices* services = GetCharaServices();
+    switch (w.step) {
+    case 0: {
+        const int32_t tool = services->GetEquippedToolId();
+        // The second model replaces the first.
+        AttachToolModel(tool);
+        m_activeToolId = AttachToolModel(tool);
+        m_savedRotation = m_orientation;
+        PlayMotionEx(kItemMotion, false, 0.0f);
+        SetMotionSpeed(1.0f);
+        w.step = 1;
+        break;
+    }
+    case 1:
+        SetYaw(GetYaw() + 0.3f * (0.0f - GetYaw()));
+        if (StepToolNodeShow(w.nodePhase) && m_activeToolId == kStepCountingTool) services->AddPlayerStep();
+        if (!IsMotionPlaying(kItemMotion)) w.step = 2;
+        break;
+    case 2: {
+        const float saved = m_savedRotation[1];
+        SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
+        if (std::fabs(saved - GetYaw()) > 0.1f) break;
+        SetYaw(saved);
+        ClearStateBit(kBitCarrying);
+        services->EmptyHands();
+        services->ClearRucksackSelection();
+        ClearHeldItemModels();
+        m_activeToolId = kNoTool;
+        DetachToolModels();
+        w.step = 3;
+        break;
+    }
+    default:
+        ClearStateBit(kBitToolInUse);
+        BackToIdle();
+        return;
+    }
+    std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
