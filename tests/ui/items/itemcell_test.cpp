@@ -18,7 +18,7 @@ TEST_F(CellTest, SetUpHangsNodeZeroUnderTheRowAndHidesItsMarks)
     EXPECT_EQ(cell->toolId, GameStateView::kNoTool);
     EXPECT_FALSE(cell->countLabel.IsVisible());
     EXPECT_EQ(cell->clip, "default");
-    EXPECT_EQ(cell->starNodes[0], cell->Node(8));
+    EXPECT_EQ(cell->starNodes[0], cell->Node(15));
     EXPECT_EQ(cell->starMaterials[4], MaterialOf(cell->Node(19)));
 }
 

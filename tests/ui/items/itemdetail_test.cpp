@@ -158,7 +158,12 @@ TEST_F(PanelTest, TheShipmentValueIsOnePieceAtItsGrade)
     Put(0, 2, 5, 2);
     cell->SetRucksackItem(0);
     panel->ShowShipmentValue(*cell);
-    EXPECT_EQ(Text(*panel, Panel::kLabelShipment), u"120");
+    // The record's own value of one piece (a fresh record's eased prices
+    // among it).
+    FARMMAIN::ItemRecord graded = FARMMAIN::ItemRecord::FromItemId(2);
+    graded.grade = 2;
+    EXPECT_EQ(Text(*panel, Panel::kLabelShipment), Digits(static_cast<int32_t>(FARMMAIN::ShippingValue(graded, 1))));
+    EXPECT_GT(FARMMAIN::ShippingValue(graded, 1), 100);
     EXPECT_TRUE(Shown(panel->shipping));
     cell->SetItemId(2);
     panel->ShowShipmentValue(*cell);

@@ -316,7 +316,12 @@ TEST_F(MergeTest, RucksackSlotsMergeExchangeOrRefuse)
         }
     }
     // Exchanged slots take their flags along.
-    EXPECT_EQ(Slot(1).wrapped, 0);
+    auto grid = Make(2, 1);
+    Put(0, 1, 5, 255, 1);
+    Put(1, 1, 3);
+    EXPECT_TRUE(grid->SplitOrMergeStacks(0, 1));
+    EXPECT_EQ(Slot(1).wrapped, 1);
+    EXPECT_EQ(Slot(0).wrapped, 0);
 }
 
 TEST_F(MergeTest, ToolsMergeBelowTheirLimitAndTheEquippedMarkStaysInPlace)

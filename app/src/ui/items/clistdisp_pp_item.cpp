@@ -17,7 +17,6 @@ constexpr pel::Color4f kDimLabel{0.7f, 0.7f, 0.7f, 1.0f};
 // 0xFF432A1A.
 constexpr pel::Color4f kOutline{67.0f / 255.0f, 42.0f / 255.0f, 26.0f / 255.0f, 1.0f};
 constexpr pel::Color4f kDimOutline{0.7f * kOutline.r, 0.7f * kOutline.g, 0.7f * kOutline.b, 1.0f};
-constexpr int kStarNode0 = 8;
 constexpr int kStarItem0 = 15;
 
 constexpr pel::UIClipDef kClips[] = {
@@ -64,9 +63,11 @@ void CListDisp_pp_item::Setup(pel::zem::Bytes image, pel::CUIModel* rowModel, st
     model->m_name = kLayoutName;
     model->PlayMotionEx(0, true, 0.0f);
 
+    // Node 9 is the mark: the stars show, hide and take their textures on
+    // their items, and the pairs' second members only name their slots.
     for (int i = 0; i < kStars; ++i) {
-        starNodes[static_cast<size_t>(i)] = Node(kStarNode0 + i);
         starItems[static_cast<size_t>(i)] = Node(kStarItem0 + i);
+        starNodes[static_cast<size_t>(i)] = starItems[static_cast<size_t>(i)];
         starMaterials[static_cast<size_t>(i)] = FirstMaterialOf(starItems[static_cast<size_t>(i)]);
     }
     node7 = Node(7);
