@@ -315,6 +315,35 @@ public:
     // Achievements 1..35.
     virtual bool IsAchievementUnlocked(int32_t /*id*/) const { return false; }
     virtual void UnlockAchievement(int32_t /*id*/) {}
+    // The item grids' moves on whole slots. A copy takes every field of the
+    // source slot; an item slot keeps at most 9 pieces and a tool slot 999,
+    // and the adds give the pieces that did not fit. Tool marks: 0 the
+    // equipped slot, 1 any other.
+    virtual void CopyRucksackSlot(int32_t /*source*/, int32_t /*target*/) {}
+    virtual void SwapRucksackSlots(int32_t /*a*/, int32_t /*b*/) {}
+    virtual int32_t AddRucksackSlotCount(int32_t /*index*/, int32_t n) { return n; }
+    virtual int32_t GetToolSlotMark(int32_t /*index*/) const { return 1; }
+    virtual void SetToolSlotMark(int32_t /*index*/, int32_t /*mark*/) {}
+    virtual void CopyToolSlot(int32_t /*source*/, int32_t /*target*/) {}
+    virtual void SwapToolSlots(int32_t /*a*/, int32_t /*b*/) {}
+    virtual void EmptyToolSlot(int32_t /*index*/) {}
+    virtual void AddToolSlotCount(int32_t /*index*/, int32_t /*n*/) {}
+    virtual bool IsToolUpgradable(int32_t /*tool*/) const { return false; }
+    // Tools 48 to 80, which may be thrown away.
+    virtual bool IsToolDisposable(int32_t /*tool*/) const { return false; }
+    // What the item panels tell of an item: whether it is not shelf goods,
+    // an ordinary item (may be thrown away) and rated with stars; what
+    // eating one of that grade (-1 none) changes; the shipping value of
+    // `count` pieces; the player's step counter.
+    virtual bool IsItemNotSundries(int32_t /*item*/) const { return true; }
+    virtual bool IsItemOrdinary(int32_t /*item*/) const { return false; }
+    virtual bool IsItemRated(int32_t /*item*/) const { return false; }
+    virtual int32_t GetItemStaminaEffect(int32_t /*item*/, int32_t /*variant*/) const { return 0; }
+    virtual int32_t GetItemFatigueEffect(int32_t /*item*/, int32_t /*variant*/) const { return 0; }
+    virtual int64_t GetShippingValue(int32_t /*item*/, int32_t /*variant*/, int32_t /*count*/) const { return 0; }
+    virtual uint32_t GetPlayerStepCount() const { return 0; }
+    // The gift flag of a refrigerator or shelf stack (0: not wrapped).
+    virtual uint8_t GetStoreStackGift(HouseStore /*store*/, int32_t /*index*/) const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

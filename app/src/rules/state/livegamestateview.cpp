@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "game/chara/ccharamng.h"
 #include "game/talk/cmessage.h"
@@ -794,5 +795,126 @@ void LiveGameStateView::RemoveMapObject(int32_t index)
 bool LiveGameStateView::IsAchievementUnlocked(int32_t id) const { return Achievements::IsUnlocked(id); }
 
 void LiveGameStateView::UnlockAchievement(int32_t id) { Achievements::Unlock(id); }
+
+
+namespace {
+
+Rucksack* LiveRucksack()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->player.rucksack : nullptr;
+}
+
+ItemRecord GradedRecord(int32_t item, int32_t variant)
+{
+    ItemRecord record = ItemRecord::FromItemId(item);
+    record.grade = variant >= 0 && variant < 255 ? static_cast<uint8_t>(variant) : 255;
+    return record;
+}
+
+} // namespace
+
+void LiveGameStateView::CopyRucksackSlot(int32_t source, int32_t target)
+{
+    Rucksack* rucksack = LiveRucksack();
+    RucksackSlot* from = rucksack != nullptr ? rucksack->EditItemSlot(source) : nullptr;
+    RucksackSlot* to = rucksack != nullptr ? rucksack->EditItemSlot(target) : nullptr;
+    if (from != nullptr && to != nullptr) *to = *from;
+}
+
+void LiveGameStateView::SwapRucksackSlots(int32_t a, int32_t b)
+{
+    Rucksack* rucksack = LiveRucksack();
+    RucksackSlot* first = rucksack != nullptr ? rucksack->EditItemSlot(a) : nullptr;
+    RucksackSlot* second = rucksack != nullptr ? rucksack->EditItemSlot(b) : nullptr;
+    if (first != nullptr && second != nullptr) std::swap(*first, *second);
+}
+
+int32_t LiveGameStateView::AddRucksackSlotCount(int32_t index, int32_t n)
+{
+    Rucksack* rucksack = LiveRucksack();
+    RucksackSlot* slot = rucksack != nullptr ? rucksack->EditItemSlot(index) : nullptr;
+    if (slot == nullptr || n <= 0) return std::max<int32_t>(n, 0);
+    return slot->AddCount(n);
+}
+
+int32_t LiveGameStateView::GetToolSlotMark(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || index < 0 || index >= data->player.rucksack.GetToolSlotCount()) return 1;
+    return data->player.rucksack.GetToolSlot(index).GetMark();
+}
+
+void LiveGameStateView::SetToolSlotMark(int32_t index, int32_t mark)
+{
+    if (Rucksack* rucksack = LiveRucksack()) rucksack->SetToolMark(index, mark);
+}
+
+void LiveGameStateView::CopyToolSlot(int32_t source, int32_t target)
+{
+    Rucksack* rucksack = LiveRucksack();
+    ToolSlot* from = rucksack != nullptr ? rucksack->EditToolSlot(source) : nullptr;
+    ToolSlot* to = rucksack != nullptr ? rucksack->EditToolSlot(target) : nullptr;
+    if (from != nullptr && to != nullptr) *to = *from;
+}
+
+void LiveGameStateView::SwapToolSlots(int32_t a, int32_t b)
+{
+    Rucksack* rucksack = LiveRucksack();
+    ToolSlot* first = rucksack != nullptr ? rucksack->EditToolSlot(a) : nullptr;
+    ToolSlot* second = rucksack != nullptr ? rucksack->EditToolSlot(b) : nullptr;
+    if (first != nullptr && second != nullptr) std::swap(*first, *second);
+}
+
+void LiveGameStateView::EmptyToolSlot(int32_t index)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (ToolSlot* slot = rucksack != nullptr ? rucksack->EditToolSlot(index) : nullptr) slot->InitEmpty();
+}
+
+void LiveGameStateView::AddToolSlotCount(int32_t index, int32_t n)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (ToolSlot* slot = rucksack != nullptr ? rucksack->EditToolSlot(index) : nullptr) slot->AddCount(n);
+}
+
+bool LiveGameStateView::IsToolUpgradable(int32_t tool) const { return ToolId::IsUpgradable(tool); }
+
+bool LiveGameStateView::IsToolDisposable(int32_t tool) const { return tool >= 48 && tool <= 80; }
+
+bool LiveGameStateView::IsItemNotSundries(int32_t item) const { return ItemRecord::FromItemId(item).IsNotSundries(); }
+
+bool LiveGameStateView::IsItemOrdinary(int32_t item) const { return ItemRecord::FromItemId(item).IsOrdinary(); }
+
+bool LiveGameStateView::IsItemRated(int32_t item) const { return ItemRecord::FromItemId(item).IsGraded(); }
+
+int32_t LiveGameStateView::GetItemStaminaEffect(int32_t item, int32_t variant) const
+{
+    return GradedRecord(item, variant).GetStaminaEffect();
+}
+
+int32_t LiveGameStateView::GetItemFatigueEffect(int32_t item, int32_t variant) const
+{
+    return GradedRecord(item, variant).GetFatigueEffect();
+}
+
+int64_t LiveGameStateView::GetShippingValue(int32_t item, int32_t variant, int32_t count) const
+{
+    return ShippingValue(GradedRecord(item, variant), count);
+}
+
+uint32_t LiveGameStateView::GetPlayerStepCount() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetStepCount() : 0;
+}
+
+uint8_t LiveGameStateView::GetStoreStackGift(HouseStore store, int32_t index) const
+{
+    const ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    if (container == nullptr) return 0;
+    const ItemStack& stack = container->GetStack(index);
+    return stack.IsEmpty() ? 0 : stack.wrapped;
+}
 
 } // namespace FARMMAIN

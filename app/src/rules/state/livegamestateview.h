@@ -144,6 +144,25 @@ public:
     void RemoveMapObject(int32_t index) override;
     bool IsAchievementUnlocked(int32_t id) const override;
     void UnlockAchievement(int32_t id) override;
+    void CopyRucksackSlot(int32_t source, int32_t target) override;
+    void SwapRucksackSlots(int32_t a, int32_t b) override;
+    int32_t AddRucksackSlotCount(int32_t index, int32_t n) override;
+    int32_t GetToolSlotMark(int32_t index) const override;
+    void SetToolSlotMark(int32_t index, int32_t mark) override;
+    void CopyToolSlot(int32_t source, int32_t target) override;
+    void SwapToolSlots(int32_t a, int32_t b) override;
+    void EmptyToolSlot(int32_t index) override;
+    void AddToolSlotCount(int32_t index, int32_t n) override;
+    bool IsToolUpgradable(int32_t tool) const override;
+    bool IsToolDisposable(int32_t tool) const override;
+    bool IsItemNotSundries(int32_t item) const override;
+    bool IsItemOrdinary(int32_t item) const override;
+    bool IsItemRated(int32_t item) const override;
+    int32_t GetItemStaminaEffect(int32_t item, int32_t variant) const override;
+    int32_t GetItemFatigueEffect(int32_t item, int32_t variant) const override;
+    int64_t GetShippingValue(int32_t item, int32_t variant, int32_t count) const override;
+    uint32_t GetPlayerStepCount() const override;
+    uint8_t GetStoreStackGift(HouseStore store, int32_t index) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -647,4 +647,14 @@ int32_t Rucksack::TakeToolCount(int32_t index, int32_t n)
     return m_tools[static_cast<std::size_t>(index)].TakeCount(n);
 }
 
+RucksackSlot* Rucksack::EditItemSlot(int32_t index)
+{
+    return ValidItem(index) ? &m_items[static_cast<size_t>(index)] : nullptr;
+}
+
+ToolSlot* Rucksack::EditToolSlot(int32_t index)
+{
+    return index >= 0 && index < GetToolSlotCount() ? &m_tools[static_cast<size_t>(index)] : nullptr;
+}
+
 } // namespace FARMMAIN

@@ -95,6 +95,11 @@ public:
     // nothing and gives 0.
     int32_t TakeToolCount(int32_t index, int32_t n);
 
+    // The slot itself for the moves of the item grids; null outside the
+    // slots.
+    RucksackSlot* EditItemSlot(int32_t index);
+    ToolSlot* EditToolSlot(int32_t index);
+
 private:
     bool ValidItem(int32_t index) const { return index >= 0 && index < GetSlotCount(); }
     int64_t RoomFor(const ItemRecord& record) const;

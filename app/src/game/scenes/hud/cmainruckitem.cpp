@@ -139,11 +139,7 @@ void CMainRuckItem::Build(pel::zem::Bytes data, pel::CUIModel* parentModel, std:
     picture = model->FindNode("obj_item");
     frame = model->FindNode("pos_item_frame");
     pel::SetNodeVisible(frame, false);
-    if (!g_stars.loaded) {
-        g_stars.on = FindNamedTexture(kStarOn);
-        g_stars.off = FindNamedTexture(kStarOff);
-        g_stars.loaded = true;
-    }
+    LoadSharedStars();
 
     // 2.
     countNode = model->FindNode(kCountNode);
@@ -380,6 +376,14 @@ void CMainRuckItem::CreateTouch(CRUIBaseScene* scene, int32_t eventId, int32_t n
     // Without its node the button would fall back to node 0 of no model.
     if (desc.touchNode == nullptr) return;
     touch = std::make_shared<CRuckItemObjTouch>(scene, nullptr, desc);
+}
+
+void CMainRuckItem::LoadSharedStars()
+{
+    if (g_stars.loaded) return;
+    g_stars.on = FindNamedTexture(kStarOn);
+    g_stars.off = FindNamedTexture(kStarOff);
+    g_stars.loaded = true;
 }
 
 void CMainRuckItem::ShowFrame(bool shown) { pel::SetNodeVisible(frame, shown); }

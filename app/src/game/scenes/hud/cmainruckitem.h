@@ -103,6 +103,9 @@ public:
     void RefreshStars();
     void RefreshPresentMark();
     void CreateTouch(CRUIBaseScene* scene, int32_t eventId, int32_t nodeIndex);
+    // Looks up "star_on" and "star_off" once for all living cells; a cell
+    // built without `Build` calls it itself.
+    static void LoadSharedStars();
 
     // The count label and the current name part laid out.
     void LayoutLabels();
