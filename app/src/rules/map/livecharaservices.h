@@ -158,6 +158,48 @@ public:
     bool SpawnThrownItem(int32_t item, int32_t mapId, const Point3& from, const Point3& direction,
                          LandingCallback landed) override;
     void SpawnDropEgg(int32_t item, int32_t variant, float x, float y, float z) override;
+
+    int32_t AddStackToRucksack(const ItemStack& stack) override;
+    uint8_t RefreshSlotFlag(int32_t slot) override;
+    void SelectSlotRemembered(int32_t slot) override;
+    int32_t FindEmptyRucksackSlot() const override;
+    void PutStackInSlot(int32_t slot, int32_t item, int32_t count) override;
+    void GetHandsSlot(int32_t& kind, int32_t& item) const override;
+    bool GetGroundGridSize(int32_t& width, int32_t& height) const override;
+    bool GetGroundCell(int32_t column, int32_t row, GroundCell& out) const override;
+    bool IsFieldPhase() const override;
+    bool FindPlayerTrigger(FacedTrigger& out) const override;
+    void ShowActionGuideAt(int32_t message, float x, float y, float z) override;
+    void ShowActionGuide(int32_t message, int32_t value) override;
+    void ShowActionGuideName(const std::u16string& name, int32_t value) override;
+    bool GetPetName(int32_t place, std::u16string& name) const override;
+    bool GetCoopAnimalName(int32_t slot, std::u16string& name) const override;
+    bool GetBarnAnimalName(int32_t slot, std::u16string& name) const override;
+    bool GetPendingHorse(bool& grown, std::u16string& name) const override;
+    int32_t GetFeedStock(int32_t building) const override;
+    int32_t GetFeedCap(int32_t building) const override;
+    int32_t GetFeedRoom(int32_t building) const override;
+    void AddFeedStock(int32_t building, int32_t count) override;
+    void TakeFeedStock(int32_t building, int32_t count) override;
+    bool IsFeedSlotFilled(int32_t building, int32_t slot) const override;
+    void FillFeedSlot(int32_t building, int32_t slot) override;
+    bool IsBoxFeedFilled(int32_t building, int32_t slot) const override;
+    void FillBoxFeed(int32_t building, int32_t slot) override;
+    bool GetNestFlag(int32_t nest) const override;
+    void FillNest(int32_t nest) override;
+    bool IsNestCounting(int32_t nest) const override;
+    int32_t CountCoopAnimals() const override;
+    int32_t GetCoopCapacity() const override;
+    void RefreshBarnFeedPlace(int32_t place) override;
+    void RefreshCoopFeedPlace(int32_t place) override;
+    void MarkCoopSlot(int32_t slot) override;
+    void AnswerBell(int32_t building) override;
+    int32_t GetMakerProduct(int32_t kind, int32_t item) const override;
+    void SetBgAnimPlaying(int32_t index, bool playing) override;
+    void SetBgAnimFrame(int32_t index, float frame) override;
+    void SetBgAnimSpeed(int32_t index, float speed) override;
+    bool BgAnimReachesEnd(int32_t index, float seconds) override;
+    bool FindBgNode(const char* name, Point3& out) const override;
 };
 
 } // namespace FARMMAIN::MAP
