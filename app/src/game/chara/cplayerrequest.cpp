@@ -251,6 +251,8 @@ bool CPlayer::PickUpStack(const CharaServices::ItemStack& stack)
     CharaServices* services = GetCharaServices();
     const int32_t slot = services->AddStackToRucksack(stack);
     if (slot < 0) return false;
+    // The add selects what it added.
+    services->SelectSlotRemembered(slot);
     services->RefreshItemBarCells();
     m_heldItemId = services->GetSelectedItemId();
     if (stack.flag != 0) {

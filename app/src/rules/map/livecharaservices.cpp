@@ -1085,8 +1085,11 @@ int32_t LiveCharaServices::AddStackToRucksack(const ItemStack& stack)
     Rucksack& rucksack = player->rucksack;
     const ItemRecord record = RecordOf(stack.item, stack.variant);
     const bool wrapped = stack.flag != 0;
-    // All or nothing: the room is asked before anything goes in.
-    if (!rucksack.HasRoomFor(record, stack.count)) return -1;
+    // All or nothing: the room is asked before anything goes in. A
+    // wrapped stack joins no other stack, so only empty slots count.
+    const bool room = wrapped ? rucksack.CountEmptySlots() * RucksackSlot::kLimit >= stack.count
+                              : rucksack.HasRoomFor(record, stack.count);
+    if (!room) return -1;
     const int16_t first = rucksack.FindSlotForItem(stack.item, stack.variant, -1, wrapped);
     if (first < 0) return -1;
     int32_t rest = stack.count;
