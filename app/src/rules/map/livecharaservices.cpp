@@ -1315,14 +1315,16 @@ void LiveCharaServices::FillFeedSlot(int32_t building, int32_t slot)
     }
 }
 
+// A box the building's level has not built yet reads as filled: feed put
+// there would be lost.
 bool LiveCharaServices::IsBoxFeedFilled(int32_t building, int32_t slot) const
 {
     if (building == kBarn) {
         const BarnState* barn = LiveBarn();
-        return barn == nullptr || barn->IsBoxFeedFilled(slot);
+        return barn == nullptr || slot >= barn->GetBirthBoxCount() || barn->IsBoxFeedFilled(slot);
     }
     const CoopState* coop = LiveCoop();
-    return coop == nullptr || coop->IsBoxFeedFilled(slot);
+    return coop == nullptr || slot >= coop->GetBoxCount() || coop->IsBoxFeedFilled(slot);
 }
 
 void LiveCharaServices::FillBoxFeed(int32_t building, int32_t slot)

@@ -367,6 +367,11 @@ TEST_F(DwarfTest, FeedingTheIncubatorFillsTheCoopsBoxFeedZero)
     FARMMAIN::CoopState& coop = game.data.farm.coop;
     coop.AddFeedStock(5);
     auto dwarf = MakeAt(0, kCoop, 40, 60, 2);
+    // A coop without its box has no such job.
+    game.data.villagers.dwarfKeys.Set(0, {DwarfObject::kIncubator, 0, 0});
+    EXPECT_FALSE(dwarf->DoJob());
+    EXPECT_EQ(coop.GetFeedStock(), 5u);
+    coop.level = 1;
     game.data.villagers.dwarfKeys.Set(0, {DwarfObject::kIncubator, 0, 0});
     EXPECT_TRUE(dwarf->DoJob());
     EXPECT_TRUE(coop.IsBoxFeedFilled(0));
