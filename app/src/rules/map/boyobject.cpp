@@ -548,20 +548,20 @@ bool BoyObjectImplement::TakeIntoHands(const RucksackSlot& slot, bool refresh, b
     if (!held.IsEmpty()) {
         return false;
     }
-    // The twin takes the stack into the rucksack first: what it refuses
-    // (no room for all of it, hands already full) changes nothing here.
-    if (CPlayer* twin = GetActivePlayer()) {
-        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
-        if (!(store ? twin->TakeStackInHands(stack) : twin->PickUpStack(stack))) {
-            return false;
-        }
-    }
     ItemLog& log = m_data->farm.itemLog;
     if ((slot.kind == 0 || slot.kind == 1) && slot.HoldsItem() && ItemTable::GetPriceById(slot.itemId) > 0 &&
         !log.IsRecorded(slot.itemId)) {
         log.MarkRecorded(slot.itemId);
     }
     held.AssignFrom(slot);
+    if (CPlayer* twin = GetActivePlayer()) {
+        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
+        if (store) {
+            twin->TakeStackInHands(stack);
+        } else {
+            twin->PickUpStack(stack);
+        }
+    }
     if (refresh) {
         held.RefreshFlag();
     }

@@ -71,6 +71,7 @@ TEST_F(PlayerWorkTest, AStackTakenInHandsKeepsItsWholeCountOrNothing)
     while (rucksack.FindEmptySlot() >= 0) rucksack.AddItem(7, 9, false);
     rucksack.TakeSlot(0);
     rucksack.AddItemRecord(record, 8, false);
+    data.player.held.Clear();
     EXPECT_FALSE(player->TakeStackInHands(three));
     EXPECT_EQ(rucksack.CountItem(150), 8);
     EXPECT_FALSE(player->IsCarrying());
