@@ -536,13 +536,13 @@ TEST_F(PlayerFrame, EnteringAndLeavingEventModeResetsTheEventMotionEachTime)
 
     // In: the event move starts (its request clears the motion again).
     services.frozen = true;
-    player->RequestAction(&CPlayer::BellAction);
+    player->RequestAction(&CPlayer::EventEatAction);
     player->SetTalkFlag(false);
     player->SetEventMotion(7);
     services.frozen = true;
     Frame();
-    EXPECT_EQ(player->GetEventMotion(), 255) << "a bell action is busy: no event move";
-    EXPECT_EQ(player->GetEventAction(), &CPlayer::BellAction);
+    EXPECT_EQ(player->GetEventMotion(), 255) << "an eating action is busy: no event move";
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::EventEatAction);
     EXPECT_TRUE(player->WasEventMode());
 
     // Out on the next frame.

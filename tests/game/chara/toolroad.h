@@ -250,10 +250,10 @@ public:
     }
     int32_t GetBuildingCapacity(bool coop) const override { return coop ? coopCapacity : barnCapacity; }
     int32_t CountBuildingOccupied(bool coop) const override { return coop ? coopOccupied : barnOccupied; }
-    bool GetCoopNestFlag(int32_t nest) const override { return nest == 0 && nestFlag; }
+    bool GetNestFlag(int32_t nest) const override { return nest == 0 && nestFlag; }
     int32_t FindFreeBirthSlot(bool) const override { return freeBox; }
     void ReserveBirthSlot(bool coop, int32_t box, int32_t slot) override { reserved.push_back({coop, box, slot}); }
-    void AnswerBuildingBell(int32_t building) override { bells.push_back(building); }
+    void AnswerBell(int32_t building) override { bells.push_back(building); }
     void SetPlayerTalkMark() override { ++talkMarks; }
     void SetPlayerAnimalIndex(int32_t index) override { animalIndices.push_back(index); }
     void TakeEquippedToolPiece() override { ++piecesTaken; }

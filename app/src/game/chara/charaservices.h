@@ -419,17 +419,13 @@ public:
     // Milk and wool by row and column, 421 outside the tables.
     virtual int32_t GetMilkItem(int32_t /*row*/, int32_t /*column*/) const { return 421; }
     virtual int32_t GetWoolItem(int32_t /*row*/, int32_t /*column*/) const { return 421; }
-    // The coop (`coop`) or the barn: its places, those taken, the
-    // incubator's nest flag, a free birth box (-1 none) and a place put in
-    // one; without a game state no room.
+    // The coop (`coop`) or the barn: its places, those taken, a free birth
+    // box (-1 none) and a place put in one; without a game state no room.
+    // The incubator's nest flag is `GetNestFlag`.
     virtual int32_t GetBuildingCapacity(bool /*coop*/) const { return 0; }
     virtual int32_t CountBuildingOccupied(bool /*coop*/) const { return 0; }
-    virtual bool GetCoopNestFlag(int32_t /*nest*/) const { return false; }
     virtual int32_t FindFreeBirthSlot(bool /*coop*/) const { return -1; }
     virtual void ReserveBirthSlot(bool /*coop*/, int32_t /*box*/, int32_t /*slot*/) {}
-    // The barn's (0) or the coop's (1) animals answer a bell as the farm
-    // bells ring it.
-    virtual void AnswerBuildingBell(int32_t /*building*/) {}
     // The player's map object: the talk mark, the animal index the
     // scripts read.
     virtual void SetPlayerTalkMark() {}
@@ -454,6 +450,90 @@ public:
     virtual void CallDogObject(int32_t /*index*/, const MapSpot& /*at*/) {}
     virtual void CallHorseObject(const MapSpot& /*at*/) {}
     virtual void CallVillagerObject(int32_t /*index*/, const MapSpot& /*at*/) {}
+    // What the hand-over, the ground attributes, the barn and coop work,
+    // the action guide and the bells ask.
+    // A stack into the rucksack whole (its flag kept): the first slot it
+    // went to, -1 (nothing added) when the rucksack cannot take it all.
+    virtual int32_t AddStackToRucksack(const ItemStack& /*stack*/) { return -1; }
+    // A slot's flag computed again; its new flag.
+    virtual uint8_t RefreshSlotFlag(int32_t /*slot*/) { return 0; }
+    // The slot selected and remembered.
+    virtual void SelectSlotRemembered(int32_t /*slot*/) {}
+    // The first empty rucksack slot, -1 for none; an empty slot filled.
+    virtual int32_t FindEmptyRucksackSlot() const { return -1; }
+    virtual void PutStackInSlot(int32_t /*slot*/, int32_t /*item*/, int32_t /*count*/) {}
+    // The record's hands slot: its kind and item (421 empty).
+    virtual void GetHandsSlot(int32_t& kind, int32_t& item) const
+    {
+        kind = 0;
+        item = 421;
+    }
+    // The current map's attribute grid: its size and one cell (false
+    // outside the grid or without one).
+    struct GroundCell {
+        uint8_t water = 0;
+        uint16_t step = 0;
+        uint16_t action = 0;
+    };
+    virtual bool GetGroundGridSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
+    virtual bool GetGroundCell(int32_t /*column*/, int32_t /*row*/, GroundCell& /*out*/) const { return false; }
+    // The main game runs its field phase; true without a main game.
+    virtual bool IsFieldPhase() const { return true; }
+    // The area trigger the player faces: its target map, its shape and its
+    // centre; false for none.
+    struct FacedTrigger {
+        int32_t targetMap = 0;
+        int32_t shape = 0;
+        Point3 at;
+    };
+    virtual bool FindPlayerTrigger(FacedTrigger& /*out*/) const { return false; }
+    // The action guide: a message at a world point, a message with a value,
+    // a name with a value.
+    virtual void ShowActionGuideAt(int32_t /*message*/, float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void ShowActionGuide(int32_t /*message*/, int32_t /*value*/) {}
+    virtual void ShowActionGuideName(const std::u16string& /*name*/, int32_t /*value*/) {}
+    // Names of the game state: pet place i, coop and barn animal i; false
+    // for none.
+    virtual bool GetPetName(int32_t /*place*/, std::u16string& /*name*/) const { return false; }
+    virtual bool GetCoopAnimalName(int32_t /*slot*/, std::u16string& /*name*/) const { return false; }
+    virtual bool GetBarnAnimalName(int32_t /*slot*/, std::u16string& /*name*/) const { return false; }
+    // The horse waiting in the stock record: grown (90 days or more) and
+    // its name; false without one.
+    virtual bool GetPendingHorse(bool& /*grown*/, std::u16string& /*name*/) const { return false; }
+    // The building records: 0 the barn, 1 the coop. Feed stock, capacity
+    // (the feed cap) and room; added and taken.
+    enum Building : int32_t { kBarn = 0, kCoop = 1 };
+    virtual int32_t GetFeedStock(int32_t /*building*/) const { return 0; }
+    virtual int32_t GetFeedCap(int32_t /*building*/) const { return 0; }
+    virtual int32_t GetFeedRoom(int32_t /*building*/) const { return 0; }
+    virtual void AddFeedStock(int32_t /*building*/, int32_t /*count*/) {}
+    virtual void TakeFeedStock(int32_t /*building*/, int32_t /*count*/) {}
+    // Trough slots, the barn's extra slots and the coop's box feed.
+    virtual bool IsFeedSlotFilled(int32_t /*building*/, int32_t /*slot*/) const { return true; }
+    virtual void FillFeedSlot(int32_t /*building*/, int32_t /*slot*/) {}
+    virtual bool IsBoxFeedFilled(int32_t /*building*/, int32_t /*slot*/) const { return true; }
+    virtual void FillBoxFeed(int32_t /*building*/, int32_t /*slot*/) {}
+    // The coop's incubator (nest 0): its flag, filled; whether its day
+    // counter runs (the coop's animals and places are
+    // `CountBuildingOccupied`/`GetBuildingCapacity`).
+    virtual bool GetNestFlag(int32_t /*nest*/) const { return true; }
+    virtual void FillNest(int32_t /*nest*/) {}
+    virtual bool IsNestCounting(int32_t /*nest*/) const { return false; }
+    // The map scene shows a filled feed place, or marks a coop slot.
+    virtual void RefreshBarnFeedPlace(int32_t /*place*/) {}
+    virtual void RefreshCoopFeedPlace(int32_t /*place*/) {}
+    virtual void MarkCoopSlot(int32_t /*slot*/) {}
+    // The animals of a building answer the farm bell.
+    virtual void AnswerBell(int32_t /*building*/) {}
+    // The product of maker kind 1..4 for an input item, 421 for none.
+    virtual int32_t GetMakerProduct(int32_t /*kind*/, int32_t /*item*/) const { return 421; }
+    // The field background's prop animations and the world position of a
+    // node of its model; nothing (false) without a background.
+    virtual void SetBgAnimPlaying(int32_t /*index*/, bool /*playing*/) {}
+    virtual void SetBgAnimFrame(int32_t /*index*/, float /*frame*/) {}
+    virtual void SetBgAnimSpeed(int32_t /*index*/, float /*speed*/) {}
+    virtual bool BgAnimReachesEnd(int32_t /*index*/, float /*seconds*/) { return true; }
+    virtual bool FindBgNode(const char* /*name*/, Point3& /*out*/) const { return false; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

@@ -9,6 +9,7 @@
 #include <Eigen/Core>
 
 #include "game/chara/ccharabase.h"
+#include "game/chara/charaservices.h"
 
 class CLiftModel;
 struct ToolCharge;
@@ -214,10 +215,12 @@ public:
     // yaw 0 and back.
     void EatOnTheSpotAction();
     void TravelItemAction() {}
-    void BellAction() {}
+    // Walks to the bell, rings it and lets the animals answer.
+    void BellAction();
     void EventEatAction() {}
     void FishingState() { EndStandInState(); }
-    void MakerState() {}
+    // Puts the carried milk or wool into a maker and holds up its product.
+    void MakerState();
     // Walks the pushed object along while the stick keeps its direction.
     void PushState();
     // The hop over a field edge, and the rest after a long idle time.
@@ -292,12 +295,14 @@ public:
     CCharaBase* FindTalkTarget();
     // Waits until the event script a ground attribute queued has run.
     void MessageWaitState();
+    // The action guide in step with what button 7 would do now.
+    virtual void UpdateActionGuide();
     // The later work's candidates; here none acts.
-    virtual void UpdateActionGuide() {}
     virtual bool TryDismountHorse() { return false; }
     virtual bool TryThrow();
     virtual bool TryPickUp();
-    virtual bool CheckGroundAttribute() { return false; }
+    // The step and action attributes of the ground; true when one acted.
+    virtual bool CheckGroundAttribute();
     virtual bool TryPutDown();
     virtual void HandleItemBarRequest();
     virtual void StartMountHorse() {}
@@ -420,17 +425,10 @@ public:
     virtual void SetStateBit(int bit) { CCharaBase::SetStateBit(bit); }
     virtual void ClearStateBit(int bit) { CCharaBase::ClearStateBit(bit); }
     virtual bool HasStateBit(int bit) const { return TestStateBit(bit); }
-    // After the rucksack selection changed.
-    virtual void ChangeState() {}
     // Paused and idle, the eat-on-the-spot action with sound variant 0 or
     // 1; its frames one by one (true once it is done).
     virtual void StartEatOnTheSpot(int32_t variant);
     bool StepEatOnTheSpot(int32_t variant);
-    // Adds the slot's item to the rucksack and carries it.
-    virtual void AddCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
-    // Puts the slot's item into a selected rucksack slot and shows it in
-    // the hands.
-    virtual void StoreCarriedItem(const FARMMAIN::RucksackSlot& /*slot*/) {}
     // The put-down state.
     virtual void StartPutDown();
     // Onto the horse's twin.
@@ -440,21 +438,16 @@ public:
     int32_t GetMapGroupId() const { return m_mapGroup; }
     // Gets off the horse: riding ends, the player stands idle.
     virtual void DismountHorse() {}
-    // The stowing action after a piece went into the rucksack.
-    virtual void PlayStowAction() {}
     // The item in hand and the eating motions.
     virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
 
     // False while the player or its body is being built.
     virtual bool IsReady() const { return m_ready != 0; }
-    // The joints of the area's main model at which the player rings bell
-    // 0 or 1; null for any other bell.
-    static const char* BellJoint(int32_t bell)
-    {
-        return bell == 0 ? "joint_farm_bell_1_1" : (bell == 1 ? "joint_farm_bell_2_1" : nullptr);
-    }
-    // Placed at the bell's joint, the bell state. Callers pass 0 or 1.
-    virtual void StartBellAction(int32_t /*bell*/) {}
+    // The nodes of the farm's background model at which the player rings
+    // bell 0 or 1.
+    static constexpr std::array<const char*, 2> kBellNodes = {"joint_farm_bell_1_1", "joint_farm_bell_2_1"};
+    // Paused, walks to the bell's node and rings it. Callers pass 0 or 1.
+    virtual void StartBellAction(int32_t bell);
 
     // The field-cell actions: one cell through the map manager, with the
     // chips, popped items and sounds of its answer. The strike and the chop
@@ -547,6 +540,73 @@ public:
     // The received item held up: its flag, the hands slot, the model,
     // the item bar's cursor, motion 15 and its sound.
     void HoldUpReceivedItem();
+
+    // The action requests the player answers (the others keep the base's).
+    void ActionRequest1() override;
+    void ActionRequest2() override;
+    void ActionRequest3() override;
+    void ActionRequest4() override;
+    void ActionRequest5() override;
+    void ActionRequest6() override;
+    void ActionRequest7() override;
+    void ActionRequest8() override;
+    void ActionRequest9() override;
+    void ActionRequest12() override;
+    void ActionRequest13() override;
+    void ActionRequest18() override;
+    void ActionRequest19() override;
+    void ActionRequest20() override;
+    void ActionRequest23() override;
+    void ActionRequest24() override;
+    void ActionRequest25() override;
+    void ActionRequest26() override;
+    void ActionRequest27() override;
+    void ActionRequest28() override;
+    void ActionRequest29() override;
+    void ActionRequest30() override;
+    void ActionRequest31() override;
+    void ActionRequest32() override;
+    void ActionRequest33() override;
+    void ActionRequest34() override;
+    void ActionRequest35() override;
+    void ActionRequest36() override;
+    void ActionRequest37() override;
+    void ActionRequest46() override;
+    void ActionRequest47() override;
+    void ActionRequest48() override;
+    // The short requests of screens and scripts: one carried item handed
+    // over, carrying ended at once, the remembered slot held at once.
+    virtual void RequestHandOver();
+    virtual void RequestStowHeldItem();
+    virtual void HoldRememberedItem();
+    // What map objects hand the player. The slot's item into the hands
+    // (unless a carried item shows and force is off); one piece into the
+    // rucksack; a stack into the rucksack and held up; a stack into the
+    // rucksack and straight into the hands (false, nothing changed, when
+    // the rucksack cannot take it all). A carried item blocks the last
+    // three.
+    virtual bool HoldSlotItem(const CharaServices::ItemStack& slot, bool force);
+    virtual bool StoreItemInRucksack(int32_t item);
+    virtual bool PickUpStack(const CharaServices::ItemStack& stack);
+    virtual bool TakeStackInHands(const CharaServices::ItemStack& stack);
+    float GetHeightOffset() const { return m_drawOffset.y(); }
+
+    // The point 20 ahead is free and its area value is 9 (water).
+    bool CanReachWaterAhead();
+    // Walks toward the target; true on arrival within the distance.
+    bool WalkToPoint(const Eigen::Vector3f& target, float arrival);
+    const std::array<int16_t, 3>& GetFeedTarget() const { return m_feedTarget; }
+    // The barn and coop work with the carried item.
+    void FillFeedPlaceState();
+    void StoreFodderState();
+    void StoreChickenFeedState();
+    void TakeFodderState();
+    void TakeChickenFeedState();
+    void FeedCropToStoreState();
+    // The attribute that chose the maker, into the maker's work.
+    void StartMakerState(int32_t attribute);
+    // A taken or made item in the hands (flag 0) with its model.
+    void HoldTakenItem(int32_t item);
 
 protected:
     // Event mode: the map manager's event flag, or paused.
@@ -696,3 +756,6 @@ Eigen::Vector3f TileToWorld(int32_t column, int32_t row, int32_t offsetColumn, i
 // The rectangle in front of a 16.16 map position for a facing code 0..3;
 // all zero for any other.
 MapRect16 FrontRect(int32_t mapX, int32_t mapZ, int32_t facing);
+// The action attributes that do nothing of their own: the next probe point
+// tries.
+bool IsQuietGroundAttribute(int32_t attribute);

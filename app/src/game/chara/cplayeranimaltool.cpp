@@ -314,7 +314,7 @@ void CPlayer::AnimalItemState()
         w.slot = -1;
         if (coop) {
             // The incubator's egg will need a place too.
-            if (services->GetCoopNestFlag(0)) --w.room;
+            if (services->GetNestFlag(0)) --w.room;
             if (IsCoopAnimal(key)) {
                 w.animalIndex = static_cast<int16_t>(key - 60);
                 w.slot = static_cast<int16_t>(services->FindFreeBirthSlot(true));

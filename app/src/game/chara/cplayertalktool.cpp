@@ -66,8 +66,8 @@ void CPlayer::CallOutState()
         break;
     default:
         // As for the farm bells: the records choose which animals come out.
-        GetCharaServices()->AnswerBuildingBell(0);
-        GetCharaServices()->AnswerBuildingBell(1);
+        GetCharaServices()->AnswerBell(CharaServices::kBarn);
+        GetCharaServices()->AnswerBell(CharaServices::kCoop);
         EndHandTool();
         return;
     }

@@ -113,6 +113,12 @@ public:
     const scenedata::Pose& GetStoredPlayerPosition() const { return m_storedPosition; }
     void SetStoredPlayerPosition(const scenedata::Pose& at) { m_storedPosition = at; }
 
+    // The area trigger the player faces (on the horse: ahead of it) that
+    // counts now; null for none.
+    virtual const AreaTrigger* FindPlayerTrigger() const { return nullptr; }
+    // The task runs its field phase.
+    virtual bool IsInFieldPhase() const { return false; }
+
 private:
     bool m_mapSetByView = false;
     scenedata::Pose m_storedPosition;

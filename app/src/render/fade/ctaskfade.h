@@ -114,6 +114,15 @@ public:
     bool IsCircleOnScreenCentre() const { return m_circleOnScreenCentre != 0; }
     void SetCircleOnScreenCentre(bool on) { m_circleOnScreenCentre = on ? 1 : 0; }
 
+    // The current fade's frame count, step and circle value back to 0 (the
+    // bed's sequence starts its own fade).
+    void Clear()
+    {
+        m_frames = 0;
+        m_step = 0;
+        m_circleValue = 0;
+    }
+
     const PrimitiveBatch& GetBatch() const { return m_batch; }
     CAppCamera& GetAppCamera() { return m_appCamera; }
     CUICamera& GetUICamera() { return m_uiCamera; }

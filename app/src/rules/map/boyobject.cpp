@@ -555,10 +555,11 @@ bool BoyObjectImplement::TakeIntoHands(const RucksackSlot& slot, bool refresh, b
     }
     held.AssignFrom(slot);
     if (CPlayer* twin = GetActivePlayer()) {
+        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
         if (store) {
-            twin->StoreCarriedItem(slot);
+            twin->TakeStackInHands(stack);
         } else {
-            twin->AddCarriedItem(slot);
+            twin->PickUpStack(stack);
         }
     }
     if (refresh) {

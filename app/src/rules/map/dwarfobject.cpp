@@ -721,7 +721,7 @@ bool DwarfObject::JobStillNeeded(const DwarfTaskKey& job) const
         }
         return job.kind == kWater ? NeedsWater(m_farm->TileAt(a, job.b)) : IsPricedHarvest(m_farm->TileAt(a, job.b));
     case kCoopFeed: return coop.GetFeedStock() > 0 && !coop.IsFeedSlotFilled(a);
-    case kIncubator: return coop.GetFeedStock() > 0 && !coop.GetNestFlag(a);
+    case kIncubator: return coop.GetFeedStock() > 0 && a < coop.GetBoxCount() && !coop.IsBoxFeedFilled(a);
     case kBarnFeed: return barn.GetFeedStock() > 0 && !barn.IsFeedSlotFilled(a);
     case kBarnExtraFeed: return barn.GetFeedStock() > 0 && !barn.IsBoxFeedFilled(a);
     case kBarnAnimal: {
@@ -778,7 +778,9 @@ void DwarfObject::SearchMap(int32_t mapId, int32_t px, int32_t py, Candidate& be
     if (mapId == kCoopMap && coop.GetFeedStock() > 0) {
         for (int i = 0; i < coop.GetNestCount(); ++i) {
             const Nest& nest = coop.nests[static_cast<std::size_t>(i)];
-            if (!coop.GetNestFlag(i) && nest.days != 0) offer({kIncubator, static_cast<uint8_t>(i), 0});
+            if (i < coop.GetBoxCount() && !coop.IsBoxFeedFilled(i) && nest.days != 0) {
+                offer({kIncubator, static_cast<uint8_t>(i), 0});
+            }
         }
         int filled = 0;
         for (int i = 0; i < coop.GetCapacity(); ++i) filled += coop.IsFeedSlotFilled(i) ? 1 : 0;
@@ -968,11 +970,13 @@ bool DwarfObject::DoJob()
         }
         break;
     case kIncubator: {
+        // The incubator's feed is the coop's box feed 0, as the player's
+        // chicken feed fills it; slot 1 is its mark.
         coop.TakeFeedStock(1);
-        coop.FillNest(job.a);
+        coop.FillBoxFeed(job.a);
         const auto* implement = dynamic_cast<const FarmMainMapManager_Implement*>(m_manager);
         if (MapScene* scene = implement != nullptr ? implement->GetMapScene() : nullptr) {
-            scene->MarkCoopSlot(job.a);
+            scene->MarkCoopSlot(1);
         }
         break;
     }

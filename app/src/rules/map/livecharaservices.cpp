@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "game/chara/cplayer.h"
+#include "game/field/cbgmodel.h"
 #include "game/field/cobjmng.h"
+#include "game/field/scenedata.h"
+#include "render/model/cbone.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cmainequippanel.h"
@@ -25,6 +28,7 @@
 #include "rules/map/dogobject.h"
 #include "rules/map/horseobject.h"
 #include "rules/map/livestockobject.h"
+#include "rules/map/mapscene.h"
 #include "rules/map/humanbaseobject.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
@@ -1073,6 +1077,345 @@ void LiveCharaServices::SpawnDropEgg(int32_t item, int32_t variant, float x, flo
     if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnDropEgg(item, variant, WorldPos{x, y, z});
 }
 
+// The hand-over, the ground attributes, the barn and coop work, the guide
+// and the bells.
+
+int32_t LiveCharaServices::AddStackToRucksack(const ItemStack& stack)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr || stack.item < 0 || stack.item >= kItemCount || stack.count <= 0) return -1;
+    Rucksack& rucksack = player->rucksack;
+    const ItemRecord record = RecordOf(stack.item, stack.variant);
+    const bool wrapped = stack.flag != 0;
+    // All or nothing: the room is asked before anything goes in. A
+    // wrapped stack joins no other stack, so only empty slots count.
+    const bool room = wrapped ? rucksack.CountEmptySlots() * RucksackSlot::kLimit >= stack.count
+                              : rucksack.HasRoomFor(record, stack.count);
+    if (!room) return -1;
+    const int16_t first = rucksack.FindSlotForItem(stack.item, stack.variant, -1, wrapped);
+    if (first < 0) return -1;
+    int32_t rest = stack.count;
+    rucksack.AddItemRecord(record, stack.count, false, &rest, nullptr, -1, wrapped);
+    return first;
+}
+
+uint8_t LiveCharaServices::RefreshSlotFlag(int32_t slot)
+{
+    PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.RefreshSlotFlag(slot) : 0;
+}
+
+void LiveCharaServices::SelectSlotRemembered(int32_t slot)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player != nullptr && player->rucksack.SetCursor(slot)) player->rucksack.SelectRememberedSlot();
+}
+
+int32_t LiveCharaServices::FindEmptyRucksackSlot() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->rucksack.FindEmptySlot() : -1;
+}
+
+void LiveCharaServices::PutStackInSlot(int32_t slot, int32_t item, int32_t count)
+{
+    PlayerRecord* player = LivePlayer();
+    if (player == nullptr || item < 0 || item >= kItemCount) return;
+    player->rucksack.PutInEmptySlot(slot, ItemRecord::FromItemId(item), count);
+}
+
+void LiveCharaServices::GetHandsSlot(int32_t& kind, int32_t& item) const
+{
+    kind = 0;
+    item = kItemNone;
+    const PlayerRecord* player = LivePlayer();
+    if (player == nullptr || player->held.IsEmpty()) return;
+    kind = player->held.GetKind();
+    item = player->held.GetItemRecord().itemId;
+}
+
+bool LiveCharaServices::GetGroundGridSize(int32_t& width, int32_t& height) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return false;
+    const CollisionMapView view = manager->GetMapData(manager->GetMapId());
+    if (!view.HasCells()) return false;
+    width = view.width;
+    height = view.height;
+    return true;
+}
+
+bool LiveCharaServices::GetGroundCell(int32_t column, int32_t row, GroundCell& out) const
+{
+    MapManager* manager = MapManager::GetInstance();
+    if (manager == nullptr) return false;
+    const CollisionMapView view = manager->GetMapData(manager->GetMapId());
+    if (!view.HasCells() || column < 0 || row < 0 || column >= view.width || row >= view.height) return false;
+    const MapCell cell = view.At(column, row);
+    out.water = cell.water;
+    out.step = cell.tile;
+    out.action = cell.obstacle;
+    return true;
+}
+
+bool LiveCharaServices::IsFieldPhase() const
+{
+    const CTaskMainGame* main = CTaskMainGame::GetInstance();
+    return main == nullptr || main->IsInFieldPhase();
+}
+
+bool LiveCharaServices::FindPlayerTrigger(FacedTrigger& out) const
+{
+    const CTaskMainGame* main = CTaskMainGame::GetInstance();
+    const AreaTrigger* trigger = main != nullptr ? main->FindPlayerTrigger() : nullptr;
+    if (trigger == nullptr) return false;
+    out.targetMap = GetTriggerTargetMap(trigger->GetScriptIndex());
+    out.shape = trigger->GetShape();
+    const WorldPos at = trigger->GetCentre();
+    out.at = {at.x, at.y, at.z};
+    return true;
+}
+
+void LiveCharaServices::ShowActionGuideAt(int32_t message, float x, float y, float z)
+{
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowAt(message, Eigen::Vector3f(x, y, z));
+}
+
+void LiveCharaServices::ShowActionGuide(int32_t message, int32_t value)
+{
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->Show(message, value);
+}
+
+void LiveCharaServices::ShowActionGuideName(const std::u16string& name, int32_t value)
+{
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowName(name, value);
+}
+
+namespace {
+
+bool NameOf(const AnimalRecord* animal, std::u16string& name)
+{
+    if (animal == nullptr) return false;
+    name = animal->GetName();
+    return true;
+}
+
+BarnState* LiveBarn()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->farm.barn : nullptr;
+}
+
+CoopState* LiveCoop()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->farm.coop : nullptr;
+}
+
+MapScene* LiveMapScene()
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    return manager != nullptr ? manager->GetMapScene() : nullptr;
+}
+
+} // namespace
+
+bool LiveCharaServices::GetPetName(int32_t place, std::u16string& name) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && NameOf(data->GetAnimalListEntry(place), name);
+}
+
+bool LiveCharaServices::GetCoopAnimalName(int32_t slot, std::u16string& name) const
+{
+    const CoopState* coop = LiveCoop();
+    return coop != nullptr && NameOf(coop->GetAnimal(slot), name);
+}
+
+bool LiveCharaServices::GetBarnAnimalName(int32_t slot, std::u16string& name) const
+{
+    const BarnState* barn = LiveBarn();
+    return barn != nullptr && NameOf(barn->GetAnimal(slot), name);
+}
+
+bool LiveCharaServices::GetPendingHorse(bool& grown, std::u16string& name) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* horse = data != nullptr ? data->farm.GetHorse() : nullptr;
+    if (horse == nullptr) return false;
+    grown = horse->IsAgeAtLeast90();
+    name = horse->GetName();
+    return true;
+}
+
+int32_t LiveCharaServices::GetFeedStock(int32_t building) const
+{
+    if (building == kBarn) {
+        const BarnState* barn = LiveBarn();
+        return barn != nullptr ? static_cast<int32_t>(barn->GetFeedStock()) : 0;
+    }
+    const CoopState* coop = LiveCoop();
+    return coop != nullptr ? static_cast<int32_t>(coop->GetFeedStock()) : 0;
+}
+
+int32_t LiveCharaServices::GetFeedCap(int32_t building) const
+{
+    if (building == kBarn) {
+        const BarnState* barn = LiveBarn();
+        return barn != nullptr ? static_cast<int32_t>(barn->GetFeedCap()) : 0;
+    }
+    const CoopState* coop = LiveCoop();
+    return coop != nullptr ? static_cast<int32_t>(coop->GetFeedCap()) : 0;
+}
+
+int32_t LiveCharaServices::GetFeedRoom(int32_t building) const
+{
+    if (building == kBarn) {
+        const BarnState* barn = LiveBarn();
+        return barn != nullptr ? static_cast<int32_t>(barn->GetFeedRoom()) : 0;
+    }
+    const CoopState* coop = LiveCoop();
+    return coop != nullptr ? static_cast<int32_t>(coop->GetFeedRoom()) : 0;
+}
+
+void LiveCharaServices::AddFeedStock(int32_t building, int32_t count)
+{
+    if (count <= 0) return;
+    if (building == kBarn) {
+        if (BarnState* barn = LiveBarn()) barn->AddFeedStock(static_cast<uint32_t>(count));
+    } else if (CoopState* coop = LiveCoop()) {
+        coop->AddFeedStock(static_cast<uint32_t>(count));
+    }
+}
+
+void LiveCharaServices::TakeFeedStock(int32_t building, int32_t count)
+{
+    if (count <= 0) return;
+    if (building == kBarn) {
+        if (BarnState* barn = LiveBarn()) barn->TakeFeedStock(static_cast<uint32_t>(count));
+    } else if (CoopState* coop = LiveCoop()) {
+        coop->TakeFeedStock(static_cast<uint32_t>(count));
+    }
+}
+
+bool LiveCharaServices::IsFeedSlotFilled(int32_t building, int32_t slot) const
+{
+    if (building == kBarn) {
+        const BarnState* barn = LiveBarn();
+        return barn == nullptr || barn->IsFeedSlotFilled(slot);
+    }
+    const CoopState* coop = LiveCoop();
+    return coop == nullptr || coop->IsFeedSlotFilled(slot);
+}
+
+void LiveCharaServices::FillFeedSlot(int32_t building, int32_t slot)
+{
+    if (building == kBarn) {
+        if (BarnState* barn = LiveBarn()) barn->FillFeedSlot(slot);
+    } else if (CoopState* coop = LiveCoop()) {
+        coop->FillFeedSlot(slot);
+    }
+}
+
+// A box the building's level has not built yet reads as filled: feed put
+// there would be lost.
+bool LiveCharaServices::IsBoxFeedFilled(int32_t building, int32_t slot) const
+{
+    if (building == kBarn) {
+        const BarnState* barn = LiveBarn();
+        return barn == nullptr || slot >= barn->GetBirthBoxCount() || barn->IsBoxFeedFilled(slot);
+    }
+    const CoopState* coop = LiveCoop();
+    return coop == nullptr || slot >= coop->GetBoxCount() || coop->IsBoxFeedFilled(slot);
+}
+
+void LiveCharaServices::FillBoxFeed(int32_t building, int32_t slot)
+{
+    if (building == kBarn) {
+        if (BarnState* barn = LiveBarn()) barn->FillBoxFeed(slot);
+    } else if (CoopState* coop = LiveCoop()) {
+        coop->FillBoxFeed(slot);
+    }
+}
+
+bool LiveCharaServices::GetNestFlag(int32_t nest) const
+{
+    const CoopState* coop = LiveCoop();
+    return coop == nullptr || coop->GetNestFlag(nest);
+}
+
+void LiveCharaServices::FillNest(int32_t nest)
+{
+    if (CoopState* coop = LiveCoop()) coop->FillNest(nest);
+}
+
+bool LiveCharaServices::IsNestCounting(int32_t nest) const
+{
+    const CoopState* coop = LiveCoop();
+    return coop != nullptr && nest >= 0 && nest < static_cast<int32_t>(coop->nests.size()) &&
+           coop->nests[size_t(nest)].filled != 0;
+}
+
+void LiveCharaServices::RefreshBarnFeedPlace(int32_t place)
+{
+    if (MapScene* scene = LiveMapScene()) scene->RefreshBarnFeedPlace(place);
+}
+
+void LiveCharaServices::RefreshCoopFeedPlace(int32_t place)
+{
+    if (MapScene* scene = LiveMapScene()) scene->RefreshCoopFeedPlace(place);
+}
+
+void LiveCharaServices::MarkCoopSlot(int32_t slot)
+{
+    if (MapScene* scene = LiveMapScene()) scene->MarkCoopSlot(slot);
+}
+
+void LiveCharaServices::AnswerBell(int32_t building)
+{
+    if (building == kBarn) {
+        if (BarnState* barn = LiveBarn()) barn->RingBell(false);
+    } else if (CoopState* coop = LiveCoop()) {
+        coop->RingBell(false);
+    }
+}
+
+int32_t LiveCharaServices::GetMakerProduct(int32_t kind, int32_t item) const
+{
+    return ItemTable::MakerProduct(kind, item);
+}
+
+void LiveCharaServices::SetBgAnimPlaying(int32_t index, bool playing)
+{
+    if (CTaskBG* bg = CTaskBG::GetInstance()) bg->SetBgAnimPlaying(index, playing);
+}
+
+void LiveCharaServices::SetBgAnimFrame(int32_t index, float frame)
+{
+    if (CTaskBG* bg = CTaskBG::GetInstance()) bg->SetBgAnimFrame(index, frame);
+}
+
+void LiveCharaServices::SetBgAnimSpeed(int32_t index, float speed)
+{
+    if (CTaskBG* bg = CTaskBG::GetInstance()) bg->SetBgAnimSpeed(index, speed);
+}
+
+bool LiveCharaServices::BgAnimReachesEnd(int32_t index, float seconds)
+{
+    const CTaskBG* bg = CTaskBG::GetInstance();
+    return bg == nullptr || bg->BgAnimReachesEnd(index, seconds);
+}
+
+bool LiveCharaServices::FindBgNode(const char* name, Point3& out) const
+{
+    CTaskBG* bg = CTaskBG::GetInstance();
+    CBgModel* model = bg != nullptr ? bg->GetBgModel() : nullptr;
+    const pel::CBone* node = model != nullptr && name != nullptr ? model->FindNode(name) : nullptr;
+    if (node == nullptr) return false;
+    out = {node->m_world(0, 3), node->m_world(1, 3), node->m_world(2, 3)};
+    return true;
+}
+
 } // namespace FARMMAIN::MAP
 
 // The hand tools, the seeds and the call.
@@ -1249,12 +1592,6 @@ int32_t LiveCharaServices::CountBuildingOccupied(bool coop) const
     return coop ? stock->coop.CountOccupied() : stock->barn.CountOccupied();
 }
 
-bool LiveCharaServices::GetCoopNestFlag(int32_t nest) const
-{
-    const FarmStock* stock = LiveStock();
-    return stock != nullptr && stock->coop.GetNestFlag(nest);
-}
-
 int32_t LiveCharaServices::FindFreeBirthSlot(bool coop) const
 {
     const FarmStock* stock = LiveStock();
@@ -1268,14 +1605,6 @@ void LiveCharaServices::ReserveBirthSlot(bool coop, int32_t box, int32_t slot)
     if (stock == nullptr) return;
     if (coop) stock->coop.PutInBox(box, slot);
     else stock->barn.PutInBox(box, slot);
-}
-
-void LiveCharaServices::AnswerBuildingBell(int32_t building)
-{
-    FarmStock* stock = LiveStock();
-    if (stock == nullptr) return;
-    if (building == 0) stock->barn.RingBell(false);
-    else if (building == 1) stock->coop.RingBell(false);
 }
 
 void LiveCharaServices::SetPlayerTalkMark()

@@ -279,6 +279,10 @@ public:
     // Shows slot i of the coop marked (the nest for 0) and refreshes the
     // coop's background prop i.
     virtual void MarkCoopSlot(int32_t i);
+    // The map manager shows barn feed place i (the extra places from 16
+    // on) or coop feed place i filled.
+    virtual void RefreshBarnFeedPlace(int32_t i);
+    virtual void RefreshCoopFeedPlace(int32_t i);
     // The map manager's two item queries: no item (421) whatever the value.
     int32_t GetPropItemA(int32_t value) const;
     int32_t GetPropItemB(int32_t value) const;

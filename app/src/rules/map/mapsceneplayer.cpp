@@ -243,12 +243,8 @@ bool MapScene::GiveItemToPlayer(int32_t item)
     CPlayer* twin = GetActivePlayer();
     FarmMainData* data = m_impl->data;
     if (twin != nullptr && data != nullptr && !twin->IsCarrying() && item >= 0 && item < kItemCount) {
-        const ItemRecord record = ItemRecord::FromItemId(item);
-        Rucksack& sack = data->player.rucksack;
-        if (sack.HasRoomFor(record, 1)) {
-            sack.AddItemRecord(record, 1, true);
-            twin->PlayStowAction();
-        }
+        // The player's own call adds the piece; adding here too gave two.
+        twin->StoreItemInRucksack(item);
     }
     m_impl->request = kRequestPlayerAction;
     return false;
@@ -268,9 +264,9 @@ void MapScene::HandItemToPlayer(int32_t item, bool wrap, bool lift)
         }
         HeldObject& held = data->player.held;
         // What the hands already hold is never dropped for the new item.
-        if ((lift || !twin->IsBusy()) && held.IsEmpty() && slot.HoldsItem()) {
+        if (held.IsEmpty() && slot.HoldsItem() &&
+            twin->HoldSlotItem({slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind}, lift)) {
             held.AssignFrom(slot);
-            twin->StoreCarriedItem(slot);
         }
     }
     m_impl->request = kRequestPlayerAction;

@@ -47,6 +47,16 @@ void MapScene::MarkCoopSlot(int32_t i)
     }
 }
 
+void MapScene::RefreshBarnFeedPlace(int32_t i)
+{
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) manager->ShowBarnFeed(i);
+}
+
+void MapScene::RefreshCoopFeedPlace(int32_t i)
+{
+    if (FarmMainMapManager_Implement* manager = GetMapManager()) manager->ShowCoopFeed(i);
+}
+
 int32_t MapScene::GetPropItemA(int32_t /*value*/) const
 {
     const FarmMainMapManager_Implement* manager = GetMapManager();

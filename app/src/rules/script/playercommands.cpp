@@ -220,7 +220,7 @@ int32_t SelectSlot(cPlayerFarm& p)
     CPlayer* twin = GetActivePlayer();
     if (twin != nullptr && Sack(p).SetCursor(index)) {
         Sack(p).SelectRememberedSlot();
-        twin->ChangeState();
+        twin->HoldRememberedItem();
         RefreshHudItems();
     }
     return 0;

@@ -415,8 +415,9 @@ int32_t StartBellAction(cPlayerFarm& p)
 {
     const int32_t bell = p.PopArg();
     CPlayer* twin = GetActivePlayer();
-    // Only the farm's two bells have a joint.
-    if (twin != nullptr && CPlayer::BellJoint(bell) != nullptr && twin->IsReady()) {
+    // Only the farm's two bells have a node.
+    if (twin != nullptr && bell >= 0 && bell < static_cast<int32_t>(CPlayer::kBellNodes.size()) &&
+        twin->IsReady()) {
         twin->StartBellAction(bell);
     }
     return 0;

@@ -657,4 +657,23 @@ ToolSlot* Rucksack::EditToolSlot(int32_t index)
     return index >= 0 && index < GetToolSlotCount() ? &m_tools[static_cast<size_t>(index)] : nullptr;
 }
 
+uint8_t Rucksack::RefreshSlotFlag(int32_t index)
+{
+    return ValidItem(index) ? m_items[static_cast<size_t>(index)].RefreshFlag() : 0;
+}
+
+bool Rucksack::PutInEmptySlot(int32_t index, const ItemRecord& record, int32_t n)
+{
+    if (!ValidItem(index) || m_items[static_cast<size_t>(index)].HoldsItem() || n <= 0 || record.itemId < 0 ||
+        record.itemId >= kItemCount) {
+        return false;
+    }
+    RucksackSlot& s = m_items[static_cast<size_t>(index)];
+    s.count = 0;
+    s.SetItemRecord(record);
+    s.kind = record.itemClass == kItemClassGoods ? 1 : 0;
+    s.count = static_cast<uint16_t>(std::min(n, RucksackSlot::kLimit));
+    return true;
+}
+
 } // namespace FARMMAIN

@@ -99,6 +99,12 @@ public:
     // slots.
     RucksackSlot* EditItemSlot(int32_t index);
     ToolSlot* EditToolSlot(int32_t index);
+    // Slot `index` computes its flag again; its flag (0 for an index
+    // outside the item slots).
+    uint8_t RefreshSlotFlag(int32_t index);
+    // The empty slot `index` becomes n (at most a slot's limit) of the
+    // record; false, nothing changed, for a slot outside or holding an item.
+    bool PutInEmptySlot(int32_t index, const ItemRecord& record, int32_t n);
 
 private:
     bool ValidItem(int32_t index) const { return index >= 0 && index < GetSlotCount(); }

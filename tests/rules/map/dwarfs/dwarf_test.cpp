@@ -362,6 +362,26 @@ TEST_F(DwarfTest, CollectingAnEggShipsItsItemAndClearsItsPlace)
     }
 }
 
+TEST_F(DwarfTest, FeedingTheIncubatorFillsTheCoopsBoxFeedZero)
+{
+    FARMMAIN::CoopState& coop = game.data.farm.coop;
+    coop.AddFeedStock(5);
+    auto dwarf = MakeAt(0, kCoop, 40, 60, 2);
+    // A coop without its box has no such job.
+    game.data.villagers.dwarfKeys.Set(0, {DwarfObject::kIncubator, 0, 0});
+    EXPECT_FALSE(dwarf->DoJob());
+    EXPECT_EQ(coop.GetFeedStock(), 5u);
+    coop.level = 1;
+    game.data.villagers.dwarfKeys.Set(0, {DwarfObject::kIncubator, 0, 0});
+    EXPECT_TRUE(dwarf->DoJob());
+    EXPECT_TRUE(coop.IsBoxFeedFilled(0));
+    EXPECT_FALSE(coop.GetNestFlag(0)) << "the nest is the eggs' place, not the feed's";
+    EXPECT_EQ(coop.GetFeedStock(), 4u);
+    // A filled box is no job any more.
+    game.data.villagers.dwarfKeys.Set(0, {DwarfObject::kIncubator, 0, 0});
+    EXPECT_FALSE(dwarf->DoJob());
+}
+
 TEST_F(DwarfTest, AJobDoneOnTheSpotStartsWorkAndMayRaiseTheSkill)
 {
     DryCrop(2, 3);

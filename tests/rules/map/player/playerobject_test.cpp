@@ -263,8 +263,16 @@ public:
     void StartResting() override { ++rests; }
     void StartPutDown() override { ++putDowns; }
     void ClearHeldItemAndSelection() override { ++drops; }
-    void AddCarriedItem(const FARMMAIN::RucksackSlot& slot) override { added.push_back(slot.itemId); }
-    void StoreCarriedItem(const FARMMAIN::RucksackSlot& slot) override { stored.push_back(slot.itemId); }
+    bool PickUpStack(const CharaServices::ItemStack& stack) override
+    {
+        added.push_back(stack.item);
+        return true;
+    }
+    bool TakeStackInHands(const CharaServices::ItemStack& stack) override
+    {
+        stored.push_back(stack.item);
+        return true;
+    }
     void SetActionCode(int32_t code) override { codes.push_back(code); }
     std::vector<int32_t> items;
     std::vector<int32_t> added;

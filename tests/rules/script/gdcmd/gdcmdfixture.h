@@ -114,17 +114,37 @@ public:
     bool IsBusy() const override { return busy; }
     void SetStateBit(int bit) override { stateBits.push_back(bit); }
     void PlayMotionSynced(int32_t motion, float /*blend*/) override { motions.push_back(motion); }
-    void ChangeState() override { ++stateChanges; }
+    void HoldRememberedItem() override { ++stateChanges; }
     void StartEatOnTheSpot(int32_t variant) override { heldActions.push_back(variant); }
     bool SetHeldItemModel(int32_t item) override
     {
         heldModels.push_back(item);
         return true;
     }
-    void AddCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
-    void StoreCarriedItem(const FARMMAIN::RucksackSlot& slot) override { inHands.push_back(slot.itemId); }
+    bool PickUpStack(const CharaServices::ItemStack& stack) override
+    {
+        inHands.push_back(stack.item);
+        return true;
+    }
+    bool TakeStackInHands(const CharaServices::ItemStack& stack) override
+    {
+        inHands.push_back(stack.item);
+        return true;
+    }
+    // The hand-over of command 513 as the player answers it.
+    bool HoldSlotItem(const CharaServices::ItemStack& slot, bool force) override
+    {
+        if (busy && !force) return false;
+        inHands.push_back(slot.item);
+        return true;
+    }
     void StartResting() override { ++rests; }
-    void PlayStowAction() override { ++stows; }
+    // The player's own add, through the services the test installs.
+    bool StoreItemInRucksack(int32_t item) override
+    {
+        ++stows;
+        return CPlayer::StoreItemInRucksack(item);
+    }
     void StartItemAction(const FARMMAIN::ItemRecord& item) override { eaten.push_back(item.itemId); }
 
     bool carrying = false;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "game/scenes/hud/cmainscene.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/map/recordingmapscene.h"
+#include "rules/state/livegame.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/commandtable.h"
@@ -194,6 +196,10 @@ TEST(PlayerCommandTest, StowAlwaysPushesZero)
         SCOPED_TRACE(fits);
         Field f;
         FakeTwin twin;
+        // The player's own add runs over the live record: one piece, once.
+        FARMMAIN::ScopedLiveGame liveGame(&f.game.Data());
+        MAP::LiveCharaServices live;
+        SetCharaServices(&live);
         Rucksack& r = f.game.Data().player.rucksack;
         if (!fits) {
             FillItemSlots(r);
@@ -203,11 +209,12 @@ TEST(PlayerCommandTest, StowAlwaysPushesZero)
         EXPECT_EQ(out.code, 1);
         EXPECT_EQ(out.stack, std::vector<int32_t>{0});
         EXPECT_EQ(r.CountItem(item), fits ? 1 : 0);
-        EXPECT_EQ(twin->stows, fits ? 1 : 0);
+        EXPECT_EQ(twin->stows, 1);
         EXPECT_EQ(f.scene.GetRequestCode(), MAP::kRequestPlayerAction);
         if (fits) {
             EXPECT_EQ(r.GetSelectedItemId(), 5);
         }
+        SetCharaServices(nullptr);
     }
 }
 

@@ -521,8 +521,8 @@ TEST(PresPlayer, BellsOtherThanZeroAndOneDoNothing)
     twin->ready = false;
     RunOnce(g, Call(445, {0}) + "end");
     EXPECT_EQ(twin->journal, (std::vector<std::string>{"bell 0", "bell 1"}));
-    EXPECT_STREQ(CPlayer::BellJoint(0), "joint_farm_bell_1_1");
-    EXPECT_STREQ(CPlayer::BellJoint(1), "joint_farm_bell_2_1");
+    EXPECT_STREQ(CPlayer::kBellNodes[0], "joint_farm_bell_1_1");
+    EXPECT_STREQ(CPlayer::kBellNodes[1], "joint_farm_bell_2_1");
 }
 
 TEST(PresPlayer, CarryingToolBitResumeAndDropAll)

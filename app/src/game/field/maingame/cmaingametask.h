@@ -97,6 +97,8 @@ public:
     FARMMAIN::MAP::MapScene* GetMapScene() override { return m_fieldScene.get(); }
     pel::CTask* OpenSceneWithFade(int32_t sceneId, int32_t param, bool createNow, bool drawQuad) override;
     void QueueTutorial(int tutorial) override { m_tutorials.push_back(tutorial); }
+    const AreaTrigger* FindPlayerTrigger() const override;
+    bool IsInFieldPhase() const override { return m_phase == &CMainGameTask::FieldPhase; }
     // Saving and the slot files (maingamesave.cpp); the start-of-day pass
     // over the event variables (daystartflags.cpp).
     bool SaveToSlot(int32_t slot) override;

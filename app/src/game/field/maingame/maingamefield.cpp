@@ -137,6 +137,17 @@ bool CMainGameTask::TriggerCounts(const AreaTrigger& trigger) const
     }
 }
 
+const AreaTrigger* CMainGameTask::FindPlayerTrigger() const
+{
+    const CPlayer* player = GetActivePlayer();
+    const CTaskBG* bg = CTaskBG::GetInstance();
+    if (player == nullptr || bg == nullptr) return nullptr;
+    const bool riding = player->HasStateBit(CPlayer::kBitRiding);
+    const WorldPos probe = ToWorld(riding ? player->GetRidingProbePoint() : player->GetPosition());
+    const AreaTrigger* trigger = bg->FindAreaTrigger(probe, player->GetYaw());
+    return trigger != nullptr && TriggerCounts(*trigger) ? trigger : nullptr;
+}
+
 bool CMainGameTask::FireTrigger(const AreaTrigger& trigger)
 {
     int32_t script = GetTriggerTargetMap(trigger.GetScriptIndex());
