@@ -233,6 +233,12 @@ public:
     virtual int32_t GetRucksackSelectedItemId() const { return kNoItem; }
     // Items shown with their count.
     virtual bool IsItemStackable(int32_t /*item*/) const { return false; }
+
+    // The map the field shows (-1 without one), whether any mail has
+    // arrived unread, and the house's choice 0..4 (A..E; 0 for others).
+    virtual int32_t GetCurrentMapId() const { return -1; }
+    virtual bool AnyMailPending() const { return false; }
+    virtual int32_t GetHouseChoice(int32_t /*choice*/) const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -634,4 +634,18 @@ int32_t LiveGameStateView::GetRucksackSelectedItemId() const
 
 bool LiveGameStateView::IsItemStackable(int32_t item) const { return ItemTable::IsStackableById(item); }
 
+int32_t LiveGameStateView::GetCurrentMapId() const { return MAP::RunningMapId(); }
+
+bool LiveGameStateView::AnyMailPending() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.house.mail.AnyNew();
+}
+
+int32_t LiveGameStateView::GetHouseChoice(int32_t choice) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetChoice(choice) : 0;
+}
+
 } // namespace FARMMAIN

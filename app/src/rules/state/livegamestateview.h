@@ -122,6 +122,10 @@ public:
     void SetRucksackCursor(int32_t index) override;
     int32_t GetRucksackSelectedItemId() const override;
     bool IsItemStackable(int32_t item) const override;
+
+    int32_t GetCurrentMapId() const override;
+    bool AnyMailPending() const override;
+    int32_t GetHouseChoice(int32_t choice) const override;
 };
 
 } // namespace FARMMAIN
