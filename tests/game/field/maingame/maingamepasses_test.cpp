@@ -23,6 +23,7 @@
 #include "render/shader/cshader.h"
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
+#include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
 #include "zem/uilayout.h"
 #include "zem/zemwriter.h"
@@ -597,7 +598,10 @@ TEST_F(FieldOverlayTest, AnAreaLoadClosesAnOpenMark)
     OpenMark();
     CAutoSavingScene* saving = CAutoSavingScene::GetInstance();
     game->LoadArea(true, false);
-    for (int i = 0; i < 60; ++i) saving->Update(1.0f / 60.0f);
+    // At once with its close clip, before any status read could close it.
+    EXPECT_TRUE(saving->GetWindow()->GetModel()->FindClip(CAutoSavingObj::kLeaveClip)->running);
+    EXPECT_FLOAT_EQ(saving->GetWindow()->GetAlpha(), 1.0f);
+    for (int i = 0; i < 45; ++i) saving->Update(1.0f / 60.0f);
     EXPECT_FALSE(saving->GetWindow()->IsActive());
     Log().Clear();
     DrawAll();
