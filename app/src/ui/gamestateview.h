@@ -344,6 +344,11 @@ public:
     virtual uint32_t GetPlayerStepCount() const { return 0; }
     // The gift flag of a refrigerator or shelf stack (0: not wrapped).
     virtual uint8_t GetStoreStackGift(HouseStore /*store*/, int32_t /*index*/) const { return 0; }
+    // The map the field shows (-1 without one), whether any mail has
+    // arrived unread, and the house's choice 0..4 (A..E; 0 for others).
+    virtual int32_t GetCurrentMapId() const { return -1; }
+    virtual bool AnyMailPending() const { return false; }
+    virtual int32_t GetHouseChoice(int32_t /*choice*/) const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -225,6 +225,26 @@ TEST_F(ToolRoad, AFoundToolAndASkillLevelEachShowTheirNotice)
     EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
 }
 
+TEST_F(ToolRoad, TheToolStaysHeldUpWhileItsNoticeIsOpen)
+{
+    Reset();
+    services.notices.clear();
+    services.noticesStayOpen = true;
+    services.tool = 8;
+    player->SetActionCode(8);
+    player->HandleMineFind(4, kCell);
+    player->ChangePlayerState(&CPlayer::ToolResultState);
+    for (int i = 0; i < 300 && services.notices.empty(); ++i) Frame();
+    ASSERT_EQ(services.notices.size(), 1u);
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::ToolResultState) << "held while the notice is open";
+    EXPECT_TRUE(player->TestStateBit(CPlayer::kBitToolInUse));
+    services.noticeOpen = false;
+    for (int i = 0; i < 300 && player->GetStateFunction() == &CPlayer::ToolResultState; ++i) Frame();
+    EXPECT_EQ(player->GetStateFunction(), &CPlayer::IdleState);
+    EXPECT_EQ(services.notices.size(), 1u);
+}
+
 TEST_F(ToolRoad, TheRumbleComesOnlyAboveLevelZero)
 {
     services.water = 100;

@@ -98,7 +98,12 @@ public:
     void UseCanWater(int32_t amount, int32_t t) override { waterSpent.push_back({amount, t}); }
     void FillCan(int32_t t) override { filled.push_back(t); }
     bool IsWaterAt(float, float) const override { return waterAhead; }
-    void StartErrorScene(int32_t kind, int32_t value) override { notices.push_back({kind, value, frame}); }
+    void StartErrorScene(int32_t kind, int32_t value) override
+    {
+        notices.push_back({kind, value, frame});
+        if (noticesStayOpen) noticeOpen = true;
+    }
+    bool IsNoticeOpen() const override { return noticeOpen; }
     bool CountToolUse(int32_t t) override
     {
         countedUses.push_back(t);
@@ -161,6 +166,9 @@ public:
         bool operator==(const Notice&) const = default;
     };
     std::vector<Notice> notices;
+    // A notice asked for stays open until the test closes it.
+    bool noticesStayOpen = false;
+    bool noticeOpen = false;
     std::vector<int32_t> countedUses;
     int32_t usesToSuccessor = 50;
     std::vector<int32_t> replaced;

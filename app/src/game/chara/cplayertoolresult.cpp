@@ -8,13 +8,11 @@
 #include "game/chara/cplayer.h"
 #include "render/model/cappmodel.h"
 #include "sys/sound/gamesound.h"
-#include "sys/task/ctaskmng.h"
 
 namespace {
 
 constexpr int32_t kToolMotion = 11;
 constexpr int32_t kItemMotion = 12;
-constexpr int kNoticeTask = 3150;
 constexpr int32_t kFoundToolNotice = 5;
 constexpr int32_t kSkillLevelNotice = 6;
 constexpr uint32_t kSkillLevelSound = 0x4004B;
@@ -94,7 +92,7 @@ void CPlayer::ToolResultState()
         break;
     }
     case 100:
-        if (pel::CTaskMng::ExistsTask(kNoticeTask)) break;
+        if (services->IsNoticeOpen()) break;
         SetMotionSpeed(1.0f);
         showItemNode(false);
         w.step = 2;

@@ -138,11 +138,13 @@ bool LiveCharaServices::GetPlayerCarryFlag(bool& shown) const
     return true;
 }
 
-int32_t LiveCharaServices::GetRuleMapId() const
+int32_t RunningMapId()
 {
     const MapManager* manager = MapManager::GetInstance();
     return manager != nullptr ? manager->GetMapId() : -1;
 }
+
+int32_t LiveCharaServices::GetRuleMapId() const { return RunningMapId(); }
 
 bool LiveCharaServices::IsPlacedObjectAt(int32_t mapId, int32_t left, int32_t top, int32_t right,
                                          int32_t bottom) const

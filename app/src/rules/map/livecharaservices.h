@@ -7,6 +7,9 @@ namespace FARMMAIN::MAP {
 // The registered farm map manager is frozen (an event controls the
 // field); false without one. Both doors answer the freeze from here.
 bool IsRunningMapFrozen();
+// The registered map manager's map id; -1 without one. Both doors answer
+// the map from here.
+int32_t RunningMapId();
 
 // The characters' services over the running game: the main game task, the
 // registered map manager and its objects, the HUD's action guide.

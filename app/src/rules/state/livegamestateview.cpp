@@ -917,4 +917,18 @@ uint8_t LiveGameStateView::GetStoreStackGift(HouseStore store, int32_t index) co
     return stack.IsEmpty() ? 0 : stack.wrapped;
 }
 
+int32_t LiveGameStateView::GetCurrentMapId() const { return MAP::RunningMapId(); }
+
+bool LiveGameStateView::AnyMailPending() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.house.mail.AnyNew();
+}
+
+int32_t LiveGameStateView::GetHouseChoice(int32_t choice) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetChoice(choice) : 0;
+}
+
 } // namespace FARMMAIN

@@ -163,6 +163,9 @@ public:
     int64_t GetShippingValue(int32_t item, int32_t variant, int32_t count) const override;
     uint32_t GetPlayerStepCount() const override;
     uint8_t GetStoreStackGift(HouseStore store, int32_t index) const override;
+    int32_t GetCurrentMapId() const override;
+    bool AnyMailPending() const override;
+    int32_t GetHouseChoice(int32_t choice) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -1,5 +1,6 @@
 #pragma once
 
+class CAppCamera;
 class CRUIBaseScene;
 
 // What the UI scenes call in the main game, which sits above them: its
@@ -14,8 +15,13 @@ struct UiSceneLinks {
     void (*showHudMoney)(int amount) = nullptr;
     // The main game's overlay fade around the scene of the task id: the
     // field pauses and dims, the scene opens (at once with `createNow`)
-    // and the field resumes once its task is gone.
-    void (*openSceneWithFade)(int taskId, int param, bool createNow) = nullptr;
+    // and the field resumes once its task is gone. False when the main
+    // game did not take the request (with `createNow`: no task was made).
+    bool (*openSceneWithFade)(int taskId, int param, bool createNow) = nullptr;
+
+    // The main game's field camera, which also holds its camera-facing
+    // rotation; null while there is none.
+    CAppCamera* (*fieldCamera)() = nullptr;
 };
 
 UiSceneLinks& GetUiSceneLinks();

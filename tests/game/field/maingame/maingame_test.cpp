@@ -144,7 +144,7 @@ public:
 class CountingMark : public CAutoSavingScene {
 public:
     void Update(float) override { ++updates; }
-    void StartLeave() override { ++leaves; }
+    void Hide() override { ++leaves; }
     int updates = 0;
     int leaves = 0;
 };
@@ -411,7 +411,7 @@ TEST_F(MainGameTest, AreaLoadShowsTheMineFloorAndSendsTheMarkAway)
     auto* hud = new RecordingHud();
     auto* mark = new CountingMark();
     Start(true);
-    EXPECT_EQ(mark->leaves, 1);
+    EXPECT_EQ(mark->leaves, 2) << "once at the set-up, once at the area load";
     EXPECT_EQ(hud->mineFloor, 1);
     EXPECT_FALSE(hud->mineVisible);
     Frames(2);
@@ -760,7 +760,7 @@ TEST_F(MainGameTest, TheHudOpensItsSceneThroughTheOverlayFadeLink)
     Start(true);
     const auto open = GetUiSceneLinks().openSceneWithFade;
     ASSERT_NE(open, nullptr);
-    open(2000, 0, true);
+    EXPECT_TRUE(open(2000, 0, true));
     EXPECT_TRUE(InPhase(&P::OverlaySceneFadePhase));
     EXPECT_EQ(g_overlaysMade, 1);
     Frames(20);

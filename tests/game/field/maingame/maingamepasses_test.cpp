@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,18 @@
 #include "game/field/cobjmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "disc/arcbuilder.h"
+#include "fxo/fxowriter.h"
+#include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/hud/cposticonscene.h"
+#include "render/shader/cshader.h"
+#include "storage/arc/carcmng.h"
+#include "support/memoryarc.h"
+#include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
+#include "zem/uilayout.h"
+#include "zem/zemwriter.h"
 #include "geom/mathkit.h"
 #include "render/camera/cuicamera.h"
 #include "render/devicefixture.h"
@@ -418,6 +430,196 @@ TEST_F(EffectPassTest, TheSecondEffectPassDrawsOnTheSceneTargetsAndReadsTheSoftD
     const auto& slots = soft->pipeline.stages[static_cast<std::size_t>(pel::gfx::ShaderStage::Pixel)].shaderResources;
     ASSERT_GT(slots.size(), 2u);
     EXPECT_EQ(slots[2], pel::GetDevice()->GetSceneDepth()->m_resourceView->GetId()) << "the soft depth stays bound";
+}
+
+// The mail icon and the auto-saving mark with their own layouts, drawn
+// by the task's passes among marks of the stage, the objects and the
+// conversation overlay.
+class MarkedStage : public CTaskBG {
+public:
+    void DrawStage(pel::CContext&) override { Mark("stage"); }
+};
+
+class FieldObjects : public CObjMng {
+public:
+    void Draw(pel::CContext&) override { Mark("objects"); }
+};
+
+class MarkedTalk : public CAdvScene {
+public:
+    void Draw(pel::CContext&) override { Mark("talk"); }
+};
+
+class MailWaiting : public GameStateView {
+public:
+    int32_t GetCurrentMapId() const override { return 2; }
+    bool AnyMailPending() const override { return true; }
+};
+
+// A program of the given name as the model code reads it.
+pel::CShader* MakeProgram(const std::string& name, uint32_t fixedSize, std::vector<pel::gfx::ReflectedVariable> uniforms,
+                          uint32_t uniformSize)
+{
+    namespace fxo = pel::fxo;
+    fxo::Object vs;
+    vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
+    vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, fixedSize, 0}})};
+    vs.blocks.push_back(fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, 16384, 0}}));
+    pel::gfx::ReflectedBlock b = fxo::Block("UniformBuffer", uniforms);
+    b.size = uniformSize;
+    vs.blocks.push_back(b);
+    fxo::Object ps;
+    ps.stage = pel::gfx::ShaderStage::Pixel;
+    ps.bindings = {fxo::Sampler("g_tex", 3), fxo::Texture("g_texture", 3)};
+    auto* s = new pel::CShader();
+    const auto v = fxo::Build(vs), p = fxo::Build(ps);
+    EXPECT_EQ(s->CreateVertexStage(v.data(), v.size(), nullptr, 0), pel::gfx::kOk);
+    EXPECT_EQ(s->CreatePixelStage(p.data(), p.size()), pel::gfx::kOk);
+    s->SetName(name);
+    return s;
+}
+
+pel::zemw::Bytes IconImage()
+{
+    namespace zw = pel::zemw;
+    zw::NodeDesc root;
+    root.name = "root";
+    zw::NodeDesc mesh;
+    mesh.name = "mesh";
+    root.children.push_back(mesh);
+    zw::Chunk modl("MODL");
+    modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
+    for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
+    modl.Add(zw::Chunk("MATR", {}, {zw::String("NAME", "m"), zw::String("SNAM", "prog")}));
+    zw::Record tri;
+    for (int v = 0; v < 3; ++v) tri.Floats({float(v), float(v % 2), 0.0f});
+    modl.Add(zw::Chunk("MESH", {},
+                       {zw::String("NAME", "mesh"), zw::MeshPlacement(1, 0), zw::VertexStream(3, 12, 1, tri.bytes()),
+                        zw::Indices16(3, {0, 1, 2})}));
+    return zw::Image({zw::Version(3, 1.0f), modl});
+}
+
+class FieldOverlayTest : public RenderPassTest {
+protected:
+    void SetUp() override
+    {
+        RenderPassTest::SetUp();
+        const std::vector<pel::gfx::ReflectedVariable> plain = {{"BaseColor", 0, 16, 0}, {"BaseAlpha", 16, 4, 0}};
+        for (const char* n : {"prog", "prog_ins"}) programs.push_back(MakeProgram(n, 388, plain, 32));
+        programs.push_back(MakeProgram("ui_layout", 256,
+                                       {{"BaseColor", 0, 16, 0}, {"BaseAlpha", 16, 4, 0}, {"AddColor", 32, 16, 0},
+                                        {"UTrans", 48, 4, 0}, {"VTrans", 52, 4, 0}, {"UScale", 56, 4, 0},
+                                        {"VScale", 60, 4, 0}},
+                                       64));
+        pel::uilayout::Layout mark;
+        for (const char* name : {"root", "pos_txt_DEF_saving"}) {
+            const int node = mark.AddNode(name);
+            mark.AddMesh(node, {0, 0, 0}, {1, 1, 0}, {{"BaseAlpha", {1.0f}}});
+        }
+        mark.AddAnimation("auto_save", 0, 160, 0);
+        pel::CreateArcMng();
+        pel::tools::ArcBuilder b;
+        ASSERT_TRUE(b.AddData(CPostIconScene::kModelName, 0, IconImage()));
+        ASSERT_TRUE(b.AddData(CAutoSavingObj::kModelName, 0, mark.Build()));
+        arc = std::make_unique<pel_test::MemoryArc>(b.Build());
+        SetGameStateView(&mail);
+        CTaskBG::SetInstance(&markedStage);
+        // The task's own scenes again, now that their layouts are there.
+        delete CPostIconScene::GetInstance();
+        new CPostIconScene();
+        delete CAutoSavingScene::GetInstance();
+        new CAutoSavingScene();
+        delete CAdvScene::GetInstance();
+        new MarkedTalk();
+        ASSERT_NE(CPostIconScene::GetInstance()->GetIcon(), nullptr);
+        objects.emplace();
+    }
+    void TearDown() override
+    {
+        objects.reset();
+        RenderPassTest::TearDown();
+        SetGameStateView(nullptr);
+        arc.reset();
+        pel::DestroyArcMng();
+    }
+    // The marks and the draws of the icon's and the mark's programs, each
+    // run of one kind once.
+    std::vector<std::string> Steps()
+    {
+        const uint64_t icon = pel::FindShader("prog_ins")->m_vertex->GetId();
+        const uint64_t layout = pel::FindShader("ui_layout")->m_vertex->GetId();
+        std::vector<std::string> out;
+        for (const auto& r : Log().Records()) {
+            std::string step;
+            if (r.call == "Mark") step = r.detail;
+            if (r.draw != nullptr && r.draw->pipeline.stages[0].shader == icon) step = "mail icon";
+            if (r.draw != nullptr && r.draw->pipeline.stages[0].shader == layout) step = "saving mark";
+            if (!step.empty() && (out.empty() || out.back() != step)) out.push_back(step);
+        }
+        return out;
+    }
+    void OpenMark()
+    {
+        CAutoSavingScene* saving = CAutoSavingScene::GetInstance();
+        saving->Show();
+        for (int i = 0; i < 90; ++i) saving->Update(1.0f / 60.0f);
+        ASSERT_TRUE(saving->GetWindow()->IsActive());
+    }
+
+    std::unique_ptr<pel_test::MemoryArc> arc;
+    std::vector<pel::CShader*> programs;
+    MailWaiting mail;
+    MarkedStage markedStage;
+    std::optional<FieldObjects> objects;
+};
+
+TEST_F(FieldOverlayTest, TheFieldPassDrawsTheMailIconBetweenTheStageAndTheObjects)
+{
+    CAppCamera* camera = game->GetFieldView();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(GetUiSceneLinks().fieldCamera(), camera) << "the icon faces and tests the field camera";
+    // Straight down on the mailbox.
+    camera->m_projection << 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0;
+    camera->m_view << 1, 0, 0, 148, 0, 0, -1, -173, 0, 1, 0, -1000, 0, 0, 0, 1;
+    camera->UpdateFrustum();
+    CPostIconScene::GetInstance()->Update(0.3f);
+    ASSERT_TRUE(CPostIconScene::GetInstance()->IsIconVisible());
+    Log().Clear();
+    DrawAll();
+    const auto steps = Steps();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 3),
+              (std::vector<std::string>{"stage", "mail icon", "objects"}));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "saving mark"), 0) << "closed";
+}
+
+TEST_F(FieldOverlayTest, TheOverlayPassDrawsTheSavingMarkAfterTheConversation)
+{
+    OpenMark();
+    Log().Clear();
+    DrawAll();
+    const auto steps = Steps();
+    const auto talk = std::find(steps.begin(), steps.end(), "talk");
+    ASSERT_NE(talk, steps.end());
+    ASSERT_NE(talk + 1, steps.end());
+    EXPECT_EQ(*(talk + 1), "saving mark");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "saving mark"), 1);
+}
+
+TEST_F(FieldOverlayTest, AnAreaLoadClosesAnOpenMark)
+{
+    OpenMark();
+    CAutoSavingScene* saving = CAutoSavingScene::GetInstance();
+    game->LoadArea(true, false);
+    // At once with its close clip, before any status read could close it.
+    EXPECT_TRUE(saving->GetWindow()->GetModel()->FindClip(CAutoSavingObj::kLeaveClip)->running);
+    EXPECT_FLOAT_EQ(saving->GetWindow()->GetAlpha(), 1.0f);
+    for (int i = 0; i < 45; ++i) saving->Update(1.0f / 60.0f);
+    EXPECT_FALSE(saving->GetWindow()->IsActive());
+    Log().Clear();
+    DrawAll();
+    const auto steps = Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "saving mark"), 0);
 }
 
 } // namespace

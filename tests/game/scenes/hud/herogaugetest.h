@@ -154,7 +154,7 @@ protected:
         g_opened.clear();
         GetUiSceneLinks().openSceneWithFade = [](int task, int param, bool createNow) {
             g_opened.push_back({task, param, createNow});
-            if (createNow) pel::CTaskMng::CreateTaskWithParam(task, param, 100);
+            return !createNow || pel::CTaskMng::CreateTaskWithParam(task, param, 100) != nullptr;
         };
         hud.gauge = &gauge;
     }

@@ -222,6 +222,28 @@ TEST_F(LiveServicesTest, TheWalkGridIsTheMapDataOfTheMap)
     EXPECT_EQ(twin.GetPosition().z, 3.0f);
 }
 
+TEST_F(LiveServicesTest, TheRecordViewReadsTheMapTheWaitingMailAndTheHouseChoice)
+{
+    FARMMAIN::LiveGameStateView view;
+    EXPECT_FALSE(view.AnyMailPending());
+    EXPECT_EQ(view.GetHouseChoice(2), 0);
+    {
+        GridManager grid;
+        mapfakes::ScopedMapManager shown(&grid);
+        EXPECT_EQ(view.GetCurrentMapId(), 61);
+        EXPECT_EQ(live.GetRuleMapId(), 61) << "both doors read the one map";
+    }
+    EXPECT_EQ(view.GetCurrentMapId(), -1);
+    FARMMAIN::ScopedLiveGame game(&f.data);
+    f.data.farm.house.mail.newMail.fill(0);
+    EXPECT_FALSE(view.AnyMailPending());
+    f.data.farm.house.mail.newMail[7] = 0x80000000u;
+    EXPECT_TRUE(view.AnyMailPending()) << "any of the eight words";
+    f.data.farm.house.choices[2] = 1;
+    EXPECT_EQ(view.GetHouseChoice(2), 1);
+    EXPECT_EQ(view.GetHouseChoice(5), 0);
+}
+
 TEST_F(LiveServicesTest, TheTownspeopleReadSpouseVillagersChildClockPlanAndItems)
 {
     EXPECT_EQ(live.FindSpouse(), 0);

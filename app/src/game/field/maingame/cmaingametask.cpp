@@ -111,8 +111,12 @@ void LinkUiScenes(bool on)
         if (CMainScene* hud = CMainScene::GetInstance()) hud->SetMoneyValue(amount);
     };
     links.openSceneWithFade = [](int taskId, int param, bool createNow) {
-        if (g_task != nullptr) g_task->OpenSceneWithFade(taskId, param, createNow, true);
+        if (g_task == nullptr) return false;
+        pel::CTask* made = g_task->OpenSceneWithFade(taskId, param, createNow, true);
+        // Without `createNow` the fade makes the task later.
+        return !createNow || made != nullptr;
     };
+    links.fieldCamera = []() -> CAppCamera* { return g_task != nullptr ? g_task->GetFieldView() : nullptr; };
 }
 
 FARMMAIN::MAP::MapScene* RunningFieldScene() { return g_task != nullptr ? g_task->GetMapScene() : nullptr; }
@@ -330,6 +334,7 @@ void CMainGameTask::Setup()
     CreateIfAbsent<CActionGuideScene>();
     CreateIfAbsent<CPostIconScene>();
     CreateIfAbsent<CAutoSavingScene>();
+    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Hide();
     CreateIfAbsent<CMentalIconScene, CMentalIconSceneImpl>();
 
     m_groundPlane = std::make_unique<CAppModel>(FindArchiveEntry(kGroundPlaneFile), false);
@@ -503,7 +508,7 @@ void CMainGameTask::LoadArea(bool fromRules, bool music)
     if (CModMng* pictures = CModMng::GetInstance()) pictures->PollPortraits();
     LoadLightTables();
     if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) icons->Clear();
-    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->StartLeave();
+    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Hide();
     FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
     if (CMainScene* hud = CMainScene::GetInstance()) {
         const int32_t floor = map != nullptr ? MineFloorOf(map->GetMapId()) : 0;

@@ -14,7 +14,9 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/hud/cposticonscene.h"
 #include "game/scenes/hud/fieldoverlays.h"
 #include "game/talk/cadvscene.h"
 #include "geom/mathkit.h"
@@ -229,6 +231,7 @@ void CMainGameTask::DrawFieldPass(pel::CContext& context)
     CObjMng* objects = CObjMng::GetInstance();
     if (charas != nullptr) charas->DrawCharacters(context);
     if (bg != nullptr) bg->DrawStage(context);
+    if (CPostIconScene* mail = CPostIconScene::GetInstance()) mail->DrawIcon(context);
     if (objects != nullptr) objects->Draw(context);
     if (bg != nullptr) bg->DrawFootprints(context);
     if (charas != nullptr) charas->DrawSecondPass(context);
@@ -284,6 +287,7 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
     if (!InEventMode()) {
         if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
     }
+    if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Render();
     DrawOpenScenes(context);
     DrawTransition(context);
 }

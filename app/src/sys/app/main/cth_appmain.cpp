@@ -15,6 +15,7 @@
 #include "game/scenes/hud/cappearhpicon.h"
 #include "game/scenes/hud/cincomescene.h"
 #include "game/scenes/hud/cgameendscene.h"
+#include "game/scenes/hud/cerrorscene.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/shop/cshopbasescene.h"
@@ -182,6 +183,7 @@ void StartUp()
     CIncomeScene::RegisterSceneTask();
     CUIPointingScene::RegisterSceneTask();
     CGameEndScene::RegisterSceneTask();
+    CErrorScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
