@@ -6,10 +6,12 @@
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
 #include "rules/map/boyobject.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
 
 using FARMMAIN::FarmMain;
 using FARMMAIN::FarmMainData;
@@ -121,9 +123,14 @@ TEST_F(PlayerEntryTest, ItemsGoToThePlayerOnlyWithTheCharacters)
     EXPECT_EQ(Data().player.rucksack.CountItem(5), 0);
 
     ActiveTwin twin;
+    // The player's own add runs over the live record: one piece, once.
+    FARMMAIN::ScopedLiveGame live(&Data());
+    MAP::LiveCharaServices services;
+    SetCharaServices(&services);
     EXPECT_FALSE(scene->GiveItemToPlayer(5));
     EXPECT_EQ(Code(), MAP::kRequestPlayerAction);
     EXPECT_EQ(Data().player.rucksack.CountItem(5), 1);
+    SetCharaServices(nullptr);
     Reset();
     scene->GiveItemToPlayer(-1);
     scene->GiveItemToPlayer(FARMMAIN::kItemCount);
