@@ -52,6 +52,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/scene/uiscenelinks.h"
+#include "support/shadersweep.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "rules/state/livegamestateview.h"
 #include "rules/state/villagerschedule.h"
 #include "zem/zemwriter.h"
+#include "support/shadersweep.h"
 
 namespace {
 

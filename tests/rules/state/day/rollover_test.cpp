@@ -11,6 +11,7 @@
 #include "rules/state/player/randomscript.h"
 #include "rules/state/rulesmode.h"
 #include "rules/state/villagerschedule.h"
+#include "support/shadersweep.h"
 
 using FARMMAIN::FarmMainData;
 

@@ -6,6 +6,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "rules/state/rucksack.h"
 #include "rules/state/toolupgraderecord.h"
+#include "support/shadersweep.h"
 
 using namespace FARMMAIN;
 
