@@ -12,6 +12,7 @@
 
 #include "game/scenes/hud/cmainscene.h"
 #include "geom/mathkit.h"
+#include "render/shader/cshader.h"
 #include "rules/map/mapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/scenes/farmmain.h"
@@ -92,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         game.GetPlayer().SetRunBudget(kBudget);
         RunAll(game.GetPlayer(), scene);
     }
+    // The HUD's font made a shared shader; with no device to free it, it
+    // would outlive the input.
+    pel::DeleteAllShaders();
     ScriptTable::Load(nullptr, 0);
     SetRuntimeRandSource({});
     FARMMAIN::ItemTable::Use(nullptr);
