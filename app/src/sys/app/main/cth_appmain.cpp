@@ -17,6 +17,7 @@
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/hud/cerrorscene.h"
 #include "game/scenes/hud/cuipointingscene.h"
+#include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "platform/input/sdlinput.h"
@@ -179,6 +180,8 @@ void StartUp()
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
     CTaskBG::RegisterSceneTask();
+    // The field menu.
+    CMenuSceneTask::RegisterSceneTask();
     CAppearHpIcon::RegisterSceneTask();
     CIncomeScene::RegisterSceneTask();
     CUIPointingScene::RegisterSceneTask();

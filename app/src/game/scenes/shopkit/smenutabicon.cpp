@@ -1,0 +1,57 @@
+#include "game/scenes/shopkit/smenutabicon.h"
+
+#include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "sys/releasedeferred.h"
+#include "ui/cuimodel.h"
+
+namespace {
+constexpr const char* kIconMaterials[] = {"mat_icon", "mat_icon_select"};
+constexpr size_t kNormalNode = 1;
+constexpr size_t kSelectedNode = 2;
+} // namespace
+
+SMenuTabIcon::~SMenuTabIcon() { Release(); }
+
+void SMenuTabIcon::Create(pel::zem::Bytes data, pel::geom::Transform* anchor, float u, float v)
+{
+    Release();
+    if (data.empty()) return;
+    model = new pel::CUIModel(data);
+    model->m_name = "menu_icon.zem";
+    if (pel::CBone* root = model->GetNode(0); root != nullptr && anchor != nullptr) pel::geom::AddChildNode(anchor, root);
+    normalNode = model->GetNode(kNormalNode);
+    selectedNode = model->GetNode(kSelectedNode);
+    for (const char* name : kIconMaterials) {
+        if (pel::CMaterial* material = model->FindMaterial(name)) {
+            material->SetParameter("UTrans", u);
+            material->SetParameter("VTrans", v);
+        }
+    }
+}
+
+void SMenuTabIcon::SetSelected(bool selected)
+{
+    if (normalNode == nullptr || selectedNode == nullptr) return;
+    pel::SetNodeVisible(selectedNode, selected);
+    pel::SetNodeVisible(normalNode, !selected);
+}
+
+void SMenuTabIcon::Draw(pel::CContext& context, const Eigen::Matrix4f& matrix, const Eigen::Matrix4f& view)
+{
+    if (model == nullptr) return;
+    model->DrawWithMatrices(context, matrix * model->m_root.m_world, view);
+}
+
+void SMenuTabIcon::Release()
+{
+    if (model == nullptr) return;
+    // The anchor's model may outlive this one on the release thread.
+    if (pel::CBone* root = model->GetNode(0); root != nullptr && root->GetParent() != nullptr) {
+        pel::geom::RemoveChildNode(root->GetParent(), root);
+    }
+    pel::ReleaseDeferred(model);
+    model = nullptr;
+    normalNode = nullptr;
+    selectedNode = nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <Eigen/Core>
+
+#include "render/model/zem2.h"
+
+namespace pel {
+class CBone;
+class CContext;
+class CUIModel;
+namespace geom {
+class Transform;
+}
+} // namespace pel
+
+// One tab icon of a title bar: a cell of the 4-column icon atlas hung
+// under an anchor node, with a normal look (node 1) and a selected look
+// (node 2). Without its model every operation does nothing.
+struct SMenuTabIcon {
+    static constexpr float kCellStep = 0.25f;
+    static constexpr int kAtlasColumns = 4;
+
+    SMenuTabIcon() = default;
+    // Releases a model still held.
+    ~SMenuTabIcon();
+    SMenuTabIcon(const SMenuTabIcon&) = delete;
+    SMenuTabIcon& operator=(const SMenuTabIcon&) = delete;
+
+    // The atlas offsets of a cell.
+    static float CellU(int cell) { return static_cast<float>(cell % kAtlasColumns) * kCellStep; }
+    static float CellV(int cell) { return -static_cast<float>(cell / kAtlasColumns) * kCellStep; }
+
+    // Builds the model from the layout data (an icon held before is
+    // released first) and hangs its node 0 under the anchor. Empty data
+    // builds nothing.
+    void Create(pel::zem::Bytes data, pel::geom::Transform* anchor, float u, float v);
+    void SetSelected(bool selected);
+    // Draws the model with `matrix` on the left of the model's own matrix.
+    void Draw(pel::CContext& context, const Eigen::Matrix4f& matrix, const Eigen::Matrix4f& view);
+    // The model goes to the deferred release, taken off its anchor first.
+    void Release();
+
+    pel::CUIModel* model = nullptr;
+    pel::CBone* normalNode = nullptr;
+    pel::CBone* selectedNode = nullptr;
+};
