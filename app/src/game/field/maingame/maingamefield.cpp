@@ -99,7 +99,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
     }
     if (!inputTaken && pel::IsButtonTrigger(kButtonMenu) && CanOpenMenu()) {
         inputTaken = true;
-        PlaySe(kWindowOpenSe, 0, 0);
+        PlaySe(kWindowOpenSe, 2, 0);
         StartMenuScene(0);
     }
     if (!inputTaken) inputTaken = CheckMenuButtons();
