@@ -360,6 +360,14 @@ TEST_F(MenuSceneTest, ClosingDeletesTheRucksackAndToolPagesAndOpeningMakesThemAg
     Open(3);
     EXPECT_NE(menu->GetPage(2), nullptr);
     EXPECT_EQ(menu->GetCurrentPage(), menu->GetPage(2));
+    Press(kNextTab);
+    ASSERT_EQ(menu->GetPreviousPage(), menu->GetPage(2));
+    Frames(10);
+    Press(kPrevTab);
+    ASSERT_EQ(menu->GetCurrentPage(), menu->GetPage(2));
+    Press(kCancel);
+    EXPECT_EQ(menu->GetCurrentPage(), nullptr) << "no page left behind once deleted";
+    EXPECT_EQ(menu->GetPreviousPage(), menu->GetPage(3));
 }
 
 TEST_F(MenuSceneTest, TheKeyRepeatIsTheMenusWhileOpenAndWhatItWasAfter)
