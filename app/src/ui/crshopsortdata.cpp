@@ -41,8 +41,8 @@ bool CRShopSortData::CheckLimit(CRShopSortData& entry, const ShopParamRow& row)
             const int32_t best = GetToolGradeItem(row.ToolFamily(), true, true);
             return best != GameStateView::kNoTool && best % 8 >= row.Word(ShopParamRow::kToolGrade);
         }
-        if (!single || !IsSmithyLimitedType(row.Word(ShopParamRow::kSpecial))) return false;
-        return CheckGoodsType(entry, row);
+        const int32_t type = row.Word(ShopParamRow::kSpecial);
+        return single && IsSmithyLimitedType(type) && CheckOwned(entry, type);
     }
     case kCarpenter: return CheckGoodsType(entry, row);
     case kPlazaPeddler: {
@@ -62,7 +62,12 @@ bool CRShopSortData::CheckGoodsType(CRShopSortData& entry, const ShopParamRow& r
     if (row.Word(ShopParamRow::kHandler) == kFoodHandler) {
         return type == kLimitedFoodType && view.GetScriptVar(kFoodVariable) == 2;
     }
-    const GameStateView::GoodsOwnership owned = view.GetGoodsOwnership(type);
+    return CheckOwned(entry, type);
+}
+
+bool CRShopSortData::CheckOwned(CRShopSortData& entry, int32_t type)
+{
+    const GameStateView::GoodsOwnership owned = GetGameStateView()->GetGoodsOwnership(type);
     if (owned.variant) {
         entry.m_installedVariant = owned.owned;
         entry.m_variantRow = true;

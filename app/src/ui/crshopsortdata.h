@@ -52,6 +52,9 @@ public:
     int32_t m_animalStage = 0;
 
 private:
-    // The owned test of the row's goods type.
+    // The goods-type rule: food eaten on the spot by its own test, other
+    // goods by the owned test of their type.
     static bool CheckGoodsType(CRShopSortData& entry, const ShopParamRow& row);
+    // The owned test, which marks a furnishing variant row.
+    static bool CheckOwned(CRShopSortData& entry, int32_t type);
 };

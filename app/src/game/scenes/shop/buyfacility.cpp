@@ -7,12 +7,6 @@
 #include "ui/gamestateview.h"
 #include "ui/stockqueries.h"
 
-namespace {
-
-constexpr int32_t kSmithy = 3;
-
-} // namespace
-
 int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
 {
     using Purchase = GameStateView::GoodsPurchase;
@@ -54,6 +48,6 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
     }
     default: break;
     }
-    if (scene.GetShopKind() == kSmithy) view.AddWorkOrderCount(1);
+    if (scene.GetShopKind() == CRShopSortData::kSmithy) view.AddWorkOrderCount(1);
     return result;
 }
