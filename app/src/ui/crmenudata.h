@@ -33,14 +33,17 @@ struct ShopParamRow {
         kGoodsKind = 17,   // 1 item, 2 tool
         kGoodsId = 18,
         kHandler = 19,     // purchase handler 0..13
-        kSpecial = 20,     // special purchase type
+        kSpecial = 20,     // goods type 1..99 of the limit rules and the facility purchase
         kNameMessage = 21, // name and description when word 16 is 0
         kDescMessage = 22,
         kUnlock = 23,      // unlock condition code
         kPreview = 24,     // preview model; pet kind at the plaza peddler
+        kFoodStamina = 25, // food eaten on the spot: stamina cost (unsigned 16 bits)
+        kFoodFatigue = 26, // and fatigue modifier (unsigned 16 bits)
         kToolFamily = 27,  // smithy: tool family (mod 6); barn pets: pet kind index
-        kToolGrade = 28,   // smithy: the grade an upgrade leads to
+        kToolGrade = 28,   // smithy: the grade at which an upgrade is no longer offered
     };
+    static constexpr int kToolFamilies = 6;
 
     std::array<int32_t, 3> position{};
     std::array<int32_t, kWords> values{};
@@ -51,6 +54,12 @@ struct ShopParamRow {
 
     // Word `w`, 0 outside the row.
     int32_t Word(int w) const { return (w >= 0 && w < kWords) ? values[static_cast<std::size_t>(w)] : 0; }
+    // The price and the display order are read unsigned, the food words
+    // as their low 16 bits.
+    uint32_t UnsignedWord(int w) const { return static_cast<uint32_t>(Word(w)); }
+    uint16_t Word16(int w) const { return static_cast<uint16_t>(Word(w)); }
+    // Word 27 as a tool family 0..5: content may hold a negative word.
+    int32_t ToolFamily() const { return ((Word(kToolFamily) % kToolFamilies) + kToolFamilies) % kToolFamilies; }
 };
 
 // One recipe of the cooking table.

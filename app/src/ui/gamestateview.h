@@ -349,6 +349,32 @@ public:
     virtual int32_t GetCurrentMapId() const { return -1; }
     virtual bool AnyMailPending() const { return false; }
     virtual int32_t GetHouseChoice(int32_t /*choice*/) const { return 0; }
+
+    // The goods rows: the rules of the shop rows' goods types (word 20,
+    // 1..99; any other type is never owned and buys nothing).
+    // Whether the player already has what the type sells, and whether the
+    // type is a furnishing variant (owned then means installed).
+    struct GoodsOwnership {
+        bool owned = false;
+        bool variant = false;
+    };
+    virtual GoodsOwnership GetGoodsOwnership(int32_t /*type*/) const { return {}; }
+    // For a furnishing variant: true while the carpenter builds this
+    // variant, false while he builds another of its group, else
+    // `installed`. False for every other type.
+    virtual bool IsGoodsVariantTaken(int32_t /*type*/, bool /*installed*/) const { return false; }
+    // How a facility purchase of the type goes: nothing, a change of the
+    // record, refused for want of room (every animal slot taken), the
+    // shop's work order, or items or a tool (word 18) handed over.
+    enum class GoodsPurchase : int32_t { Nothing, Record, NoRoom, Order, Items, Tools };
+    virtual GoodsPurchase GetGoodsPurchase(int32_t /*type*/) const { return GoodsPurchase::Nothing; }
+    // The record's part of a facility purchase (for items, what is set
+    // before they are handed over).
+    virtual void ApplyGoodsPurchase(int32_t /*type*/) {}
+    // The first of the five animal slots that is free; -1 when none is.
+    virtual int32_t FindFreeAnimalSlot() const { return -1; }
+    // Whether a usable pet place holds a pet of the animal kind.
+    virtual bool HasPetOfKind(int32_t /*kind*/) const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -156,9 +156,7 @@ WorkOrder PlanSmithOrder(const ShopParamRow& entry)
         }
         return order;
     }
-    const int32_t word = entry.Word(ShopParamRow::kToolFamily);
-    const int32_t family = ((word % kToolFamilyCount) + kToolFamilyCount) % kToolFamilyCount;
-    const int32_t tool = GetToolGradeItem(family, false, false);
+    const int32_t tool = GetToolGradeItem(entry.ToolFamily(), false, false);
     // Without a tool of the family there is nothing to upgrade.
     if (tool == kNoTool) return order;
     const int32_t step = UpgradeStepIndex(material);

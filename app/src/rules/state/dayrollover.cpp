@@ -9,6 +9,7 @@
 #include "rules/state/achievements.h"
 #include "rules/state/calendartables.h"
 #include "rules/state/livegamestateview.h"
+#include "rules/state/shopgoods.h"
 #include "rules/state/villagerschedule.h"
 
 namespace FARMMAIN {
@@ -82,13 +83,11 @@ int32_t DrawWeather(int32_t season)
 
 void PlantHoneyTree(FarmStock& farm, int32_t kind)
 {
-    for (HoneyTreeSlot& tree : farm.honeyTrees) {
-        if (tree.GetKind() == 0) {
-            tree.SetKind(kind);
-            tree.hitPoints = HoneyTreeSlot::kMaxHitPoints;
-            return;
-        }
-    }
+    const int32_t slot = FindFreeAnimalSlot(farm);
+    if (slot < 0) return;
+    HoneyTreeSlot& tree = farm.honeyTrees[static_cast<std::size_t>(slot)];
+    tree.SetKind(kind);
+    tree.hitPoints = HoneyTreeSlot::kMaxHitPoints;
 }
 
 // A job outside the table completes nothing.

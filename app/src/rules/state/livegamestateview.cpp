@@ -15,6 +15,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
+#include "rules/state/shopgoods.h"
 
 namespace FARMMAIN {
 
@@ -929,6 +930,42 @@ int32_t LiveGameStateView::GetHouseChoice(int32_t choice) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->farm.house.GetChoice(choice) : 0;
+}
+
+// The goods rows.
+GameStateView::GoodsOwnership LiveGameStateView::GetGoodsOwnership(int32_t type) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::GetGoodsOwnership(*data, type) : GoodsOwnership{};
+}
+
+bool LiveGameStateView::IsGoodsVariantTaken(int32_t type, bool installed) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && FARMMAIN::IsGoodsVariantTaken(*data, type, installed);
+}
+
+GameStateView::GoodsPurchase LiveGameStateView::GetGoodsPurchase(int32_t type) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::GetGoodsPurchase(*data, type) : GoodsPurchase::Nothing;
+}
+
+void LiveGameStateView::ApplyGoodsPurchase(int32_t type)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) FARMMAIN::ApplyGoodsPurchase(*data, type);
+}
+
+int32_t LiveGameStateView::FindFreeAnimalSlot() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::FindFreeAnimalSlot(data->farm) : -1;
+}
+
+bool LiveGameStateView::HasPetOfKind(int32_t kind) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && FARMMAIN::HasPetOfKind(*data, kind);
 }
 
 } // namespace FARMMAIN

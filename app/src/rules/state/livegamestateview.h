@@ -166,6 +166,14 @@ public:
     int32_t GetCurrentMapId() const override;
     bool AnyMailPending() const override;
     int32_t GetHouseChoice(int32_t choice) const override;
+
+    // The goods rows (rules/state/shopgoods.*).
+    GoodsOwnership GetGoodsOwnership(int32_t type) const override;
+    bool IsGoodsVariantTaken(int32_t type, bool installed) const override;
+    GoodsPurchase GetGoodsPurchase(int32_t type) const override;
+    void ApplyGoodsPurchase(int32_t type) override;
+    int32_t FindFreeAnimalSlot() const override;
+    bool HasPetOfKind(int32_t kind) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

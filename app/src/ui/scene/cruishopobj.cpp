@@ -164,9 +164,9 @@ void CRUIShopObj::SetPriceText(const CRShopSortData* entry, int node, int32_t mo
     const ShopParamRow* row = RowOf(entry);
     if (row == nullptr) return;
     const bool unavailable = entry->IsSoldOut();
-    const bool notToday = entry->m_dailyChoice != 0 && entry->IsAvailableToday();
+    const bool variantTaken = entry->m_variantRow && entry->IsVariantTaken();
     const int32_t price = row->Word(ShopParamRow::kPrice);
-    const std::string text = unavailable || notToday ? std::string("------G") : std::to_string(price) + "G";
+    const std::string text = unavailable || variantTaken ? std::string("------G") : std::to_string(price) + "G";
     const bool special = m_scene != nullptr && m_scene->IsSpecialShop();
     ShowColouredText(text, node, !special && money < price, unavailable);
 }

@@ -484,9 +484,9 @@ TEST_F(ShopBaseTest, StoresFollowTheirHandlers)
     EXPECT_EQ(Buy(*s.GetItem(2), 1), kBuyDone);
     EXPECT_EQ(Owned(0), 0);
     EXPECT_EQ(Money(), before - 50);
-    // The special purchase stores nothing yet; an unknown handler buys
-    // nothing.
-    EXPECT_EQ(Buy(*s.GetItem(3), 1), kBuyNoRoom);
+    // A facility row of no goods type changes nothing; an unknown handler
+    // buys nothing.
+    EXPECT_EQ(Buy(*s.GetItem(3), 1), kBuyDone);
     EXPECT_EQ(Buy(*s.GetItem(4), 1), kBuyNotPayable);
     EXPECT_EQ(Money(), before - 50);
 }

@@ -7,7 +7,7 @@
 #include <Eigen/Geometry>
 
 #include "game/scenes/shop/openshop.h"
-#include "game/scenes/shop/specialpurchase.h"
+#include "game/scenes/shop/buyfacility.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
 #include "render/model/cbone.h"
@@ -292,7 +292,7 @@ int CShopBaseScene::RunHandler(int32_t handler, const ShopBuyRequest& request)
     case 3: return BuyIntoShelf(request);
     case 4: return BuyBarnFodder(request);
     case 6: return BuyCoopFeed(request);
-    case 8: return BuySpecial(request);
+    case 8: return BuyFacility(*this, request);
     case 9: return BuyBarnAnimal(request);
     case 10: return BuyCoopAnimal(request);
     case 12: return BuyWorkOrder(request);
@@ -406,8 +406,6 @@ int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house
 int CShopBaseScene::BuyBarnFodder(const ShopBuyRequest& request) { return BuyIntoFeed(request, AnimalHouse::Barn); }
 
 int CShopBaseScene::BuyCoopFeed(const ShopBuyRequest& request) { return BuyIntoFeed(request, AnimalHouse::Coop); }
-
-int CShopBaseScene::BuySpecial(const ShopBuyRequest& request) { return SpecialPurchase(*this, request); }
 
 int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
 {

@@ -158,8 +158,9 @@ public:
     static int32_t GetPurchaseHandler(const ShopParamRow& row, int32_t handlerOverride);
 
     // The test and store halves of the tool and shelf handlers, for the
-    // special purchases' own goods. The checks give 0, 3 or 6 (tools) and
-    // 0, 2 or 5 (shelf); the stores give the units that found a place.
+    // facility goods that hand items or a tool over. The checks give 0, 3
+    // or 6 (tools) and 0, 2 or 5 (shelf); the stores give the units that
+    // found a place.
     int CheckTool(int32_t tool, int32_t count) const;
     int32_t StoreTool(int32_t tool, int32_t count);
     int CheckItemIntoShelf(int32_t item, int32_t count) const;
@@ -186,7 +187,6 @@ protected:
     int BuyIntoShelf(const ShopBuyRequest& request);
     int BuyBarnFodder(const ShopBuyRequest& request);
     int BuyCoopFeed(const ShopBuyRequest& request);
-    int BuySpecial(const ShopBuyRequest& request);
     int BuyWorkOrder(const ShopBuyRequest& request);
     // The animal and pet handlers.
     int BuyBarnAnimal(const ShopBuyRequest& request);

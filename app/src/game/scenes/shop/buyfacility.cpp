@@ -1,0 +1,53 @@
+#include "game/scenes/shop/buyfacility.h"
+
+#include "game/scenes/hud/cmainitembar.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shop/cshopbasescene.h"
+#include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
+#include "ui/stockqueries.h"
+
+int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
+{
+    using Purchase = GameStateView::GoodsPurchase;
+    const ShopParamRow* row = request.entry != nullptr ? request.entry->GetRow() : nullptr;
+    if (row == nullptr) return kBuyDone;
+    GameStateView& view = *GetGameStateView();
+    const int32_t type = row->Word(ShopParamRow::kSpecial);
+    const Purchase purchase = view.GetGoodsPurchase(type);
+    // Refused before the price is taken: the purchase would change nothing.
+    if (purchase == Purchase::NoRoom) return kBuyNoRoom;
+    if (purchase == Purchase::Order && !CanStartWorkOrder(row)) return kBuyNotPayable;
+    if (request.checkOnly) return kBuyDone;
+
+    const int32_t goods = row->Word(ShopParamRow::kGoodsId);
+    int result = kBuyDone;
+    switch (purchase) {
+    case Purchase::Items:
+        result = scene.CheckItemIntoShelf(goods, request.count);
+        if (!IsPurchaseAccepted(result)) return result;
+        view.ApplyGoodsPurchase(type);
+        request.storedCount = scene.StoreItemIntoShelf(goods, request.count);
+        break;
+    case Purchase::Tools:
+        result = scene.CheckTool(goods, request.count);
+        if (!IsPurchaseAccepted(result)) return result;
+        view.ApplyGoodsPurchase(type);
+        scene.StoreTool(goods, request.count);
+        break;
+    case Purchase::Order: StartWorkOrder(row); break;
+    case Purchase::Record: {
+        const int32_t slots = view.GetRucksackSlotCount();
+        view.ApplyGoodsPurchase(type);
+        // A bigger rucksack shows its new cells on the HUD's strip.
+        const int32_t enlarged = view.GetRucksackSlotCount();
+        if (enlarged != slots) {
+            if (CMainItemBar* bar = GetHudItemBar()) bar->SetCount(enlarged, false, false);
+        }
+        break;
+    }
+    default: break;
+    }
+    if (scene.GetShopKind() == CRShopSortData::kSmithy) view.AddWorkOrderCount(1);
+    return result;
+}
