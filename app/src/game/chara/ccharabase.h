@@ -378,6 +378,9 @@ public:
     bool IsTargeted() const { return m_targeted != 0; }
     void SetTargeted(bool on) { m_targeted = on ? 1 : 0; }
     float GetCollisionRadius() const { return m_collisionRadius; }
+    // The horse's twin while the player sits on it.
+    bool IsRidden() const { return m_isRidden != 0; }
+    void SetRidden(bool on) { m_isRidden = on ? 1 : 0; }
     void SetCollisionRadius(float radius) { m_collisionRadius = radius; }
     // Drawn and stepped only while shown: the display binding's flag.
     bool IsShown() const { return GetUserFlag(); }

@@ -534,6 +534,55 @@ public:
     virtual void SetBgAnimSpeed(int32_t /*index*/, float /*speed*/) {}
     virtual bool BgAnimReachesEnd(int32_t /*index*/, float /*seconds*/) { return true; }
     virtual bool FindBgNode(const char* /*name*/, Point3& /*out*/) const { return false; }
+
+    // Riding: the horse's map object (58), the player's map object and the
+    // farm stock's horse record; without them nothing happens.
+    virtual bool HasHorseObject() const { return false; }
+    // The horse object hears of the mount (a grown horse only) and of the
+    // dismount; the player's map object begins and ends riding; the horse
+    // record is marked ridden today.
+    virtual void MountHorseObject() {}
+    virtual void DismountHorseObject() {}
+    virtual void BeginPlayerRide() {}
+    virtual void EndPlayerRide() {}
+    virtual void MarkHorseRidden() {}
+    // The horse object at a 16.16 map position of the current map, facing
+    // as the player's map object does.
+    virtual void PlaceHorseObject(int32_t /*fixedX*/, int32_t /*fixedZ*/) {}
+
+    // Fishing: the rules' wait and bite window where the float lands (frames;
+    // area 8 and no wait where there is no water) and the catch of a strike.
+    struct BiteTiming {
+        int32_t wait = 0;
+        int32_t window = 0;
+        int32_t area = 8;
+    };
+    // What a strike brought up: a fish or item for the rucksack, a stamina
+    // item eaten on the spot, or a special catch thrown back; kind 67 is
+    // none. Empty: no item and no stamina item.
+    struct FishingCatch {
+        std::u16string name;
+        int16_t size = 0;
+        ItemStack item;
+        uint8_t staminaItem = 0;
+        uint8_t special = 0;
+        int32_t kind = 67;
+        uint8_t newRecord = 0;
+        int32_t displayItem = 0;
+        bool HoldsItem() const { return item.item != 421 && item.count > 0; }
+        bool IsNothing() const { return staminaItem == 0 && !HoldsItem(); }
+    };
+    // The fishing area of a map pixel of a map (the pond's row is none).
+    virtual int32_t FindFishingArea(int32_t /*mapId*/, int32_t /*x*/, int32_t /*z*/) const { return 8; }
+    virtual BiteTiming RollBiteTiming(int32_t /*mapId*/, int32_t /*x*/, int32_t /*z*/, int32_t /*hour*/) { return {}; }
+    virtual FishingCatch RollCatch(int32_t /*area*/, int32_t /*level*/) { return {}; }
+    // The player's map object keeps the last catch for the scripts.
+    virtual void SetPlayerCatchRecord(const FishingCatch& /*record*/) {}
+    // The game state keeps the rare cast off while this is set.
+    virtual bool IsRareCatchBlocked() const { return false; }
+    // The field message of the message task, and whether it has closed.
+    virtual void ShowFieldMessage(int32_t /*message*/) {}
+    virtual bool IsFieldMessageClosed() const { return true; }
 };
 
 // Never null: the services that answer "none" while nothing is installed.

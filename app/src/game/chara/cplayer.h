@@ -112,9 +112,25 @@ public:
         uint8_t followsItemNode = 0;
         std::unique_ptr<CLiftModel> model;
     };
-    // The fishing line and float.
+    // The fishing line's float: where it flies from and to, and its phase
+    // (0 set up the cast, 1 flying out, 2 floating, 3 bite, 4 set up the
+    // reel, 5 flying back, 6 hidden).
     struct FishingLine {
         std::unique_ptr<CAppModel> model;
+        Eigen::Vector3f start = Eigen::Vector3f::Zero();
+        Eigen::Vector3f landing = Eigen::Vector3f::Zero();
+        Eigen::Vector3f current = Eigen::Vector3f::Zero();
+        Eigen::Vector3f step = Eigen::Vector3f::Zero();
+        Eigen::Vector3f reelEnd = Eigen::Vector3f::Zero();
+        Eigen::Vector3f tilt = Eigen::Vector3f::Zero();
+        float inverseFrames = 0.0f;
+        float arcHeight = 0.0f;
+        int16_t phase = 0;
+        int16_t flightFrames = 30;
+        float timer = 0.0f;
+        uint8_t onWater = 0;
+        uint8_t unused = 0;
+        uint8_t rare = 0;
     };
 
     // The states, run once a frame.
@@ -218,7 +234,8 @@ public:
     // Walks to the bell, rings it and lets the animals answer.
     void BellAction();
     void EventEatAction() {}
-    void FishingState() { EndStandInState(); }
+    // The rod: charge, cast, wait, strike, reel in and the catch.
+    void FishingState();
     // Puts the carried milk or wool into a maker and holds up its product.
     void MakerState();
     // Walks the pushed object along while the stick keeps its direction.
@@ -243,7 +260,7 @@ public:
     void EventWateringAction();
     // The walk onto the bed; here the event move.
     void GoToBedAction() { EventMoveAction(); }
-    void UpdateFishingLine(float /*dt*/) {}
+    void UpdateFishingLine(float dt);
 
     // Motions, on the player and then on the body.
     void PlayMotionEx(int32_t motion, bool loop, float blendSeconds);
@@ -298,14 +315,17 @@ public:
     // The action guide in step with what button 7 would do now.
     virtual void UpdateActionGuide();
     // The later work's candidates; here none acts.
-    virtual bool TryDismountHorse() { return false; }
+    // Button 8 on the horse: the landing spot, or notice 7; never ends the
+    // dispatch.
+    virtual bool TryDismountHorse();
     virtual bool TryThrow();
     virtual bool TryPickUp();
     // The step and action attributes of the ground; true when one acted.
     virtual bool CheckGroundAttribute();
     virtual bool TryPutDown();
     virtual void HandleItemBarRequest();
-    virtual void StartMountHorse() {}
+    // From the ground onto the horse with the mount motion.
+    virtual void StartMountHorse();
 
     // The tool button: eat the carried item or enter the equipped tool's
     // state. True when the dispatch ends here.
@@ -431,13 +451,14 @@ public:
     bool StepEatOnTheSpot(int32_t variant);
     // The put-down state.
     virtual void StartPutDown();
-    // Onto the horse's twin.
-    virtual void MountHorse() {}
+    // On the horse's twin at once.
+    virtual void MountHorse();
     // The stage the player was put on by an event.
     virtual void SetMapGroup(int32_t stageId) { m_mapGroup = stageId; }
     int32_t GetMapGroupId() const { return m_mapGroup; }
-    // Gets off the horse: riding ends, the player stands idle.
-    virtual void DismountHorse() {}
+    // Off the horse at once, where the rules put it back: riding ends, the
+    // player stands idle on foot.
+    virtual void DismountNow();
     // The item in hand and the eating motions.
     virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
 
@@ -608,6 +629,26 @@ public:
     // A taken or made item in the hands (flag 0) with its model.
     void HoldTakenItem(int32_t item);
 
+    // Riding: the move masks on the horse and on foot, the glide onto it,
+    // the dismount toward a landing point and the landing tests.
+    static constexpr uint32_t kRidingMoveMask = 0x3E1800;
+    static constexpr uint32_t kFootMoveMask = 0x3E0800;
+    void MountHorseAction();
+    void DismountAction();
+    void StartDismount(const Eigen::Vector3f& point);
+    bool IsLandingSpotClear(const Eigen::Vector3f& point) const;
+    bool IsLandingCellFree(const Eigen::Vector3f& point) const;
+    uint32_t GetMoveMask() const { return m_moveMask; }
+
+    // Fishing: the float's flight (`rare` is set on a rare cast), the area
+    // value 0..7 of the water at a point of a map (8 for none), the reel in.
+    void CreateFishingLine(const Eigen::Vector3f& start, const Eigen::Vector3f& landing, const Eigen::Vector3f& tilt,
+                           float arcHeight, uint8_t& rare);
+    int32_t GetAreaValueAt(int32_t mapId, const Eigen::Vector3f& point) const;
+    void StartReelIn();
+    const FishingLine* GetFishingLine() const { return m_fishingLine.get(); }
+    const CharaServices::FishingCatch& GetFishingCatch() const { return m_fishCatch; }
+
 protected:
     // Event mode: the map manager's event flag, or paused.
     bool IsEventMode() const;
@@ -681,17 +722,8 @@ protected:
     std::unique_ptr<CCharaBase> m_bodyModel;
     std::unique_ptr<FishingLine> m_fishingLine;
     int32_t m_seedItemId = 52;
-    // The fishing state's work.
-    int16_t m_fishWork0 = 0;
-    int16_t m_fishWork1 = 0;
-    int32_t m_fishWork2 = 0;
-    std::u16string m_fishText;
-    int16_t m_fishWork3 = 0;
-    uint8_t m_fishFlag0 = 0;
-    uint8_t m_fishFlag1 = 0;
-    int32_t m_fishWork4 = 67;
-    uint8_t m_fishFlag2 = 0;
-    int32_t m_fishWork5 = 0;
+    // The fishing state's catch.
+    CharaServices::FishingCatch m_fishCatch;
     pel::geom::Transform* m_itemNode = nullptr;
     pel::geom::Transform* m_showerPoint = nullptr;
     std::array<int16_t, 3> m_feedTarget{-1, -1, -1};

@@ -217,7 +217,7 @@ void FarmMainMapManager_Implement::ReplaceHorse()
     }
     if (boy->IsTwinRegistered()) {
         if (auto* player = dynamic_cast<CPlayer*>(boy->GetTwin())) {
-            player->DismountHorse();
+            player->DismountNow();
         }
     }
     // The horse's object no longer follows the player once it is put back.

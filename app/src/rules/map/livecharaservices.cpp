@@ -40,6 +40,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/appsystem/cpelappsystem.h"
 
 namespace FARMMAIN::MAP {
 
@@ -1666,5 +1667,112 @@ void LiveCharaServices::CallVillagerObject(int32_t index, const MapSpot& at)
         villager->ReactToPlayer(MapLocation{at.mapId, at.x, at.y, 0});
     }
 }
+
+// Riding.
+
+namespace {
+
+HorseObject* LiveHorseObject()
+{
+    MapManager* manager = MapManager::GetInstance();
+    return manager != nullptr ? dynamic_cast<HorseObject*>(manager->GetObject(HorseObject::kHorseObject)) : nullptr;
+}
+
+} // namespace
+
+bool LiveCharaServices::HasHorseObject() const { return LiveHorseObject() != nullptr; }
+
+void LiveCharaServices::MountHorseObject()
+{
+    if (HorseObject* horse = LiveHorseObject()) horse->Mount();
+}
+
+void LiveCharaServices::DismountHorseObject()
+{
+    if (HorseObject* horse = LiveHorseObject()) horse->Dismount();
+}
+
+void LiveCharaServices::BeginPlayerRide()
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->Mount();
+}
+
+void LiveCharaServices::EndPlayerRide()
+{
+    if (BoyObjectImplement* boy = LivePlayerObject()) boy->Dismount();
+}
+
+void LiveCharaServices::MarkHorseRidden()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (AnimalRecord* horse = data != nullptr ? data->farm.GetHorse() : nullptr) horse->SetRidden(1);
+}
+
+void LiveCharaServices::PlaceHorseObject(int32_t fixedX, int32_t fixedZ)
+{
+    HorseObject* horse = LiveHorseObject();
+    if (horse == nullptr) return;
+    horse->SetX(fixedX);
+    horse->SetY(fixedZ);
+    if (const BoyObjectImplement* boy = LivePlayerObject()) horse->SetDirection(boy->GetDirection());
+}
+
+// Fishing.
+
+int32_t LiveCharaServices::FindFishingArea(int32_t mapId, int32_t x, int32_t z) const
+{
+    return FishingRules::FindArea(MapLocation{mapId, float(x), float(z), 0}, false);
+}
+
+CharaServices::BiteTiming LiveCharaServices::RollBiteTiming(int32_t mapId, int32_t x, int32_t z, int32_t hour)
+{
+    const FARMMAIN::BiteTiming rolled = FishingRules::GetBiteTiming(MapLocation{mapId, float(x), float(z), 0}, hour);
+    return {rolled.wait, rolled.window, rolled.area};
+}
+
+CharaServices::FishingCatch LiveCharaServices::RollCatch(int32_t area, int32_t level)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const CatchResult result = FishingRules::CatchFish(area, level, *data);
+    // The rules' special find is eaten on the spot; a legendary fish is
+    // shown and thrown back.
+    FishingCatch out;
+    out.name = result.name;
+    out.size = static_cast<int16_t>(result.size);
+    out.item = StackOf(result.item);
+    out.staminaItem = result.special;
+    out.special = result.legendary;
+    out.kind = result.legendaryIndex;
+    out.newRecord = result.newRecord;
+    out.displayItem = result.index;
+    return out;
+}
+
+void LiveCharaServices::SetPlayerCatchRecord(const FishingCatch& record)
+{
+    BoyObjectImplement* boy = LivePlayerObject();
+    if (boy == nullptr) return;
+    CatchRecord kept;
+    kept.name = record.name;
+    kept.size = static_cast<uint16_t>(record.size);
+    if (record.HoldsItem()) {
+        kept.item = RucksackSlot::FromItemRecord(RecordOf(record.item.item, record.item.variant), record.item.variant,
+                                                 record.item.count);
+    }
+    kept.firstByte = record.staminaItem;
+    kept.secondByte = record.special;
+    kept.value = record.kind;
+    kept.flag = record.newRecord;
+    kept.extra = record.displayItem;
+    boy->SetCatchRecord(kept);
+}
+
+// No rule sets the rare-catch flag yet, so the rare cast is always allowed.
+bool LiveCharaServices::IsRareCatchBlocked() const { return false; }
+
+void LiveCharaServices::ShowFieldMessage(int32_t message) { ::ShowFieldMessage(message); }
+
+bool LiveCharaServices::IsFieldMessageClosed() const { return ::IsFieldMessageClosed(); }
 
 } // namespace FARMMAIN::MAP

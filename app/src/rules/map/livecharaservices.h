@@ -232,6 +232,24 @@ public:
     void SetBgAnimSpeed(int32_t index, float speed) override;
     bool BgAnimReachesEnd(int32_t index, float seconds) override;
     bool FindBgNode(const char* name, Point3& out) const override;
+
+    // Riding.
+    bool HasHorseObject() const override;
+    void MountHorseObject() override;
+    void DismountHorseObject() override;
+    void BeginPlayerRide() override;
+    void EndPlayerRide() override;
+    void MarkHorseRidden() override;
+    void PlaceHorseObject(int32_t fixedX, int32_t fixedZ) override;
+
+    // Fishing.
+    int32_t FindFishingArea(int32_t mapId, int32_t x, int32_t z) const override;
+    BiteTiming RollBiteTiming(int32_t mapId, int32_t x, int32_t z, int32_t hour) override;
+    FishingCatch RollCatch(int32_t area, int32_t level) override;
+    void SetPlayerCatchRecord(const FishingCatch& record) override;
+    bool IsRareCatchBlocked() const override;
+    void ShowFieldMessage(int32_t message) override;
+    bool IsFieldMessageClosed() const override;
 };
 
 } // namespace FARMMAIN::MAP

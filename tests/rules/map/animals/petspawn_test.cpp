@@ -21,7 +21,7 @@ using FARMMAIN::MAP::HorseObject;
 // The 3-D player that writes down a dismount.
 class RidingPlayer : public CPlayer {
 public:
-    void DismountHorse() override { ++dismounts; }
+    void DismountNow() override { ++dismounts; }
     int dismounts = 0;
 };
 

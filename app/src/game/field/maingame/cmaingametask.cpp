@@ -39,6 +39,7 @@
 #include "render/manager/crendermanager.h"
 #include "render/post/cshadowmap.h"
 #include "rules/map/farmmapmanager.h"
+#include "rules/map/horseobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/stagemap.h"
 #include "rules/state/livegamestateview.h"
@@ -716,7 +717,14 @@ void CMainGameTask::LoadSlotGame()
         hud->UpdateObjects(0.0f);
     }
     SwitchEnvironment();
-    if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) map->ReplacePlayer();
+    if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) {
+        map->ReplacePlayer();
+        // A day that ends on horseback starts on it.
+        const auto* horse = dynamic_cast<const FARMMAIN::MAP::HorseObject*>(map->GetObject(58));
+        if (CPlayer* player = GetActivePlayer(); horse != nullptr && horse->IsRidden() && player != nullptr) {
+            player->MountHorse();
+        }
+    }
     if (m_gameState->dayFlag != 0) {
         m_gameState->dayFlag = 0;
         ApplyDayStartFlags();
