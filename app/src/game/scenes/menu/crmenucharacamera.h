@@ -28,6 +28,7 @@ public:
 
     // The orbit, the near plane and every matrix from the fields below.
     void UpdateFrame() override;
+    // A menu camera's matrices always come from its orbit.
     void Update() override { UpdateFrame(); }
 
     // Not owned; null eases towards the target point.
