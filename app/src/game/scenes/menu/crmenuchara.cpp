@@ -119,14 +119,6 @@ const pel::MaterialParameter* FirstValue(const pel::CMaterial& material, string_
     return nullptr;
 }
 
-// Every entry of the name, each within its own count.
-void WriteAll(pel::CMaterial& material, string_view name, const float* values, uint32_t count)
-{
-    for (pel::MaterialParameter& e : material.m_parameters) {
-        if (e.name == name && e.value != nullptr) std::memcpy(e.value, values, std::min(e.count, count) * sizeof(float));
-    }
-}
-
 } // namespace
 
 CRMenuChara::CRMenuChara(int32_t charaCode, int32_t costume, const CharaSpawn& pose, int32_t handle)
@@ -199,10 +191,10 @@ void CRMenuChara::SetUpMenuMaterial(pel::CMaterial& material)
 
     // 5. A value the material lacked keeps the new block's default.
     for (size_t i = 0; i < std::size(kKeptValues); ++i) {
-        if (kept[i].count != 0) WriteAll(material, kKeptValues[i].name, kept[i].values, kept[i].count);
+        if (kept[i].count != 0) material.SetParameterValues(kKeptValues[i].name, kept[i].values, kept[i].count);
     }
     const float opaque = 1.0f;
-    WriteAll(material, kAlpha, &opaque, 1);
+    material.SetParameterValues(kAlpha, &opaque, 1);
     // A skinned mesh reads its own program's alpha, which may sit elsewhere.
     for (const pel::MaterialParameter& e : material.m_parameters) {
         if (e.name != kAlpha || e.value == nullptr) continue;
