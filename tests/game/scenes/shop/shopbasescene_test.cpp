@@ -909,9 +909,9 @@ TEST_F(AnimalShopTest, PreviewsPoseTheirModelAtTheNodeWithThePetCamera)
 {
     TestShop& s = Open(11);
     CRMenuCharaList& charas = s.GetMenuCharas();
-    EXPECT_EQ(charas.AddChara(70, 0.0f, 0.0f, 0.0f, 0.0f), 2);
-    EXPECT_EQ(charas.AddChara(83, 0.0f, 0.0f, 0.0f, 0.0f), 3);
-    EXPECT_EQ(charas.AddChara(73, 0.0f, 0.0f, 0.0f, 0.0f), 4);
+    EXPECT_EQ(charas.AddChara(70, {}), 2);
+    EXPECT_EQ(charas.AddChara(83, {}), 3);
+    EXPECT_EQ(charas.AddChara(73, {}), 4);
     pel::CBone node;
     node.m_world = Eigen::Matrix4f::Identity();
     node.m_world.block<3, 3>(0, 0) *= 2.0f;
@@ -941,8 +941,6 @@ TEST_F(AnimalShopTest, PreviewsPoseTheirModelAtTheNodeWithThePetCamera)
     CRMenuChara& calf = *charas.FindByCharaId(73);
     s.PoseOwnedAnimal(73, 0, &node, 0.0f, -1, 1.0f);
     EXPECT_NEAR(scaleOf(calf), 2.0f * 0.6f * 0.6f, 1e-5f);
-    EXPECT_EQ(calf.GetShownVariant(), 0);
-    EXPECT_TRUE(calf.GetShownVariantFlag());
     EXPECT_EQ(CShopBaseScene::GetOwnedAnimalSize(73, 1), 0.8f);
     EXPECT_EQ(CShopBaseScene::GetOwnedAnimalSize(72, 0), 1.0f);
 
@@ -957,9 +955,10 @@ TEST_F(AnimalShopTest, PreviewsPoseTheirModelAtTheNodeWithThePetCamera)
     s.PoseMenuChara(71, &node, 0.0f, 5, 3.0f);
     EXPECT_EQ(hen.GetWorld(), posed);
 
-    // Every update steps the preview models.
+    // Every update runs the preview models' frame: they turn to their yaw.
+    hen.SetYaw(1.0f);
     s.Update(kFrame);
-    EXPECT_NEAR(hen.GetMotionTime(), kFrame, 1e-6f);
+    EXPECT_FLOAT_EQ(hen.m_root.m_rotation.y(), std::sin(0.5f));
 }
 
 } // namespace

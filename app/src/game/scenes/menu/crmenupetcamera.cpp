@@ -1,0 +1,5 @@
+#include "game/scenes/menu/crmenupetcamera.h"
+
+CRMenuPetCamera::CRMenuPetCamera() : CRMenuCharaCamera(-0.3f) { CRMenuPetCamera::UpdateFrame(); }
+
+void CRMenuPetCamera::UpdateFrame() { Orbit(eyeOffset); }
