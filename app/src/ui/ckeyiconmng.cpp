@@ -59,7 +59,7 @@ float PadGlyphU(int glyph, bool faceOrder)
 
 void SetParam(pel::CMaterial* material, const char* name, float value)
 {
-    if (float* slot = pel::FindNamedParameter(material, name, -1)) *slot = value;
+    if (material != nullptr) material->SetParameter(name, value);
 }
 
 // A scale parameter is the cell over the mesh's own extent; a mesh that

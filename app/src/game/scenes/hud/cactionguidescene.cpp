@@ -35,7 +35,7 @@ SystemOption* PlayOptions()
 
 void SetGlyphParam(pel::CMaterial* material, const char* name, float value)
 {
-    if (float* slot = pel::FindNamedParameter(material, name, -1)) *slot = value;
+    if (material != nullptr) material->SetParameter(name, value);
 }
 
 void BindAtlas(pel::CMaterial* material, pel::CTexture* atlas, const char* name)
