@@ -131,3 +131,37 @@ const std::array<std::vector<int32_t>, kPadGlyphCount> GlyphDefaultKeyIcons = {{
     {36, 37},
     {36, 35, 37, 34},
 }};
+
+namespace {
+
+// Runs of consecutive scan codes from `first` to `first` + n - 1 shown by
+// icons from `icon` on.
+struct ScanCodeRun {
+    uint8_t first;
+    uint8_t count;
+    int32_t icon;
+};
+
+constexpr ScanCodeRun kScanCodeRuns[] = {
+    {1, 1, 78},    {2, 10, 13},  {12, 1, 32},  {13, 1, 23},  {14, 1, 25},  {15, 1, 38},  {16, 10, 43},
+    {26, 1, 54},   {27, 1, 66},  {28, 1, 55},  {29, 1, 41},  {30, 10, 56}, {42, 1, 39},  {43, 1, 24},
+    {44, 9, 67},   {53, 1, 30},  {54, 1, 40},  {57, 1, 77},  {59, 10, 0},  {71, 3, 88},  {75, 3, 85},
+    {78, 1, 94},   {79, 3, 82},  {82, 1, 81},  {87, 2, 10},  {125, 1, 98}, {157, 1, 42}, {197, 1, 12},
+    {199, 1, 26},  {200, 1, 34}, {201, 1, 29}, {203, 1, 36}, {205, 1, 37}, {207, 1, 27}, {208, 1, 35},
+    {209, 1, 80},  {211, 1, 79}, {250, 2, 99},
+};
+
+std::map<uint8_t, int32_t> BuildScanCodeKeyIcons()
+{
+    std::map<uint8_t, int32_t> icons;
+    for (const ScanCodeRun& run : kScanCodeRuns) {
+        for (int k = 0; k < run.count; ++k) icons.emplace(static_cast<uint8_t>(run.first + k), run.icon + k);
+    }
+    return icons;
+}
+
+} // namespace
+
+std::map<uint8_t, int32_t> ScanCodeKeyIcons = BuildScanCodeKeyIcons();
+
+int32_t FindOrAddScanCodeKeyIcon(uint8_t code) { return ScanCodeKeyIcons.try_emplace(code, 0).first->second; }

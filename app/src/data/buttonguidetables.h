@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // What the button guide shows and which key pictures stand for the pad
@@ -28,3 +29,10 @@ extern const std::array<ButtonGuideItem, kButtonGuideItemCount> ButtonGuideItems
 extern const std::array<std::vector<int32_t>, kButtonGuideTypeCount> ButtonGuideLayouts;
 // By pad glyph: the keyboard keys that stand for it.
 extern const std::array<std::vector<int32_t>, kPadGlyphCount> GlyphDefaultKeyIcons;
+
+// By keyboard scan code (250 and 251: the pointer presses the main game
+// binds): the key icon that shows it, in ascending order of code.
+extern std::map<uint8_t, int32_t> ScanCodeKeyIcons;
+// The icon of a stored scan code; a code the map lacks is added with icon
+// 0 and shows icon 0. Game thread only.
+int32_t FindOrAddScanCodeKeyIcon(uint8_t code);

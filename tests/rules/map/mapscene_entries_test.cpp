@@ -230,7 +230,7 @@ TEST_F(EntryPointTest, FireplaceGoesThroughTheRunningManager)
 TEST_F(EntryPointTest, MapChangeHidesTheActionGuide)
 {
     struct Guide : CActionGuideScene {
-        void Hide() override { ++hides; }
+        void HideNow() override { ++hides; }
         int hides = 0;
     } guide;
     scene->ChangeMap(12, 16, 16, 1);

@@ -117,6 +117,7 @@ protected:
     void UsePad(bool on)
     {
         Pad().m_padInUse = on;
+        Pad().SetConnected(on);
         keyIcons->UpdateDevice();
     }
     CBtnGuide& MakeGuide()
@@ -343,11 +344,13 @@ TEST_F(BtnGuideTest, ADeviceChangeRedrawsTheSameTypeForTheNewDevice)
     UsePad(false);
     GuideScene s;
     Pad().m_padInUse = true;
+    Pad().SetConnected(true);
     s.Update(0.0f);
     CBtnGuide* g = s.GetButtonGuide();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(Shown(*g->m_icons[2]), (std::vector<Glyph>{PadGlyph(18)}));
     Pad().m_padInUse = false;
+    Pad().SetConnected(false);
     s.Update(0.0f);
     EXPECT_EQ(g->m_types.front(), 27);
     EXPECT_EQ(Shown(*g->m_icons[2]), (std::vector<Glyph>{KeyGlyph(58), KeyGlyph(57), KeyGlyph(56), KeyGlyph(44)}));

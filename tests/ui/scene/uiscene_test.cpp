@@ -216,9 +216,10 @@ TEST_F(SceneTest, AChangedPadInUseByteRefreshesTheGlyphsOnce)
     EXPECT_EQ(icons->glyphs, 0);
 
     Pad().m_padInUse = true;
+    Pad().SetConnected(true);
     scene.Update(kFrame);
     EXPECT_EQ(icons->deviceUpdates, 2);
-    EXPECT_EQ(icons->GetDeviceKind(), CKeyIconMng::kGamePad);
+    EXPECT_TRUE(icons->IsGamePad());
     EXPECT_EQ(scene.guide->refreshes, 1);
     EXPECT_EQ(icons->glyphs, 2) << "one glyph on each model";
     scene.Update(kFrame);

@@ -1181,17 +1181,19 @@ bool LiveCharaServices::FindPlayerTrigger(FacedTrigger& out) const
 
 void LiveCharaServices::ShowActionGuideAt(int32_t message, float x, float y, float z)
 {
-    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowAt(message, Eigen::Vector3f(x, y, z));
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) {
+        guide->ShowAtPosition(message, Eigen::Vector3f(x, y, z));
+    }
 }
 
 void LiveCharaServices::ShowActionGuide(int32_t message, int32_t value)
 {
-    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->Show(message, value);
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowAtCharacter(message, value);
 }
 
 void LiveCharaServices::ShowActionGuideName(const std::u16string& name, int32_t value)
 {
-    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowName(name, value);
+    if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->ShowTextAtCharacter(name, value);
 }
 
 namespace {

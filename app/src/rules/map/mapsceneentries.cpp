@@ -297,7 +297,7 @@ void MapScene::ReplaceHorse()
 void MapScene::ChangeMap(int32_t map, int32_t x, int32_t y, int32_t flag)
 {
     if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) {
-        guide->Hide();
+        guide->HideNow();
     }
     RefreshVillagerSchedules();
     m_impl->currentMap = map;

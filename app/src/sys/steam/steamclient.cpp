@@ -195,7 +195,11 @@ std::string GetCurrentGameLanguage()
 }
 
 uint64_t GetControllerForGamepadIndex(int) { return 0; }
-int GetInputTypeForHandle(uint64_t) { return 0; }
+int GetInputTypeForHandle(uint64_t)
+{
+    std::lock_guard lock(g_mutex);
+    return S().controls.inputType;
+}
 
 void TriggerVibration(uint64_t, uint16_t left, uint16_t right)
 {

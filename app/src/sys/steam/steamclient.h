@@ -45,7 +45,8 @@ const char* GetIpCountry();
 std::string GetCurrentGameLanguage();
 
 // Controllers: the local client handles none, so every handle is 0 and the
-// input type is 0; vibration requests are only counted.
+// input type is the test setting (0 unless a test sets it); vibration
+// requests are only counted.
 uint64_t GetControllerForGamepadIndex(int index);
 int GetInputTypeForHandle(uint64_t handle);
 void TriggerVibration(uint64_t handle, uint16_t left, uint16_t right);
@@ -77,6 +78,8 @@ struct TestControls {
     int failStores = 0;
     // Overrides the locale's language name when not empty.
     std::string language;
+    // The controller type GetInputTypeForHandle answers for every handle.
+    int inputType = 0;
     // Vibration calls made, and the last one.
     int vibrationCalls = 0;
     uint16_t lastLeft = 0;

@@ -224,7 +224,7 @@ int CBtnGuide::PlaceEntry(CBtnGuideIcon& icon, const SBtnGuideEntry& entry, bool
         for (auto k = entry.keyIcons.rbegin(); k != entry.keyIcons.rend(); ++k) place(*k, false);
     } else if (const CKeyIconMng* icons = CKeyIconMng::GetInstance()) {
         for (auto b = entry.padGlyphs.rbegin(); b != entry.padGlyphs.rend(); ++b) {
-            const std::vector<int32_t>& keys = icons->GetBoundKeys(*b);
+            const std::vector<int32_t>& keys = icons->GetKeyBinding(*b);
             for (auto k = keys.rbegin(); k != keys.rend(); ++k) place(*k, false);
         }
     }
