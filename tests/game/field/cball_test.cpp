@@ -215,7 +215,7 @@ protected:
 
     zw::Bytes colourImage = MaterialImage();
     std::unique_ptr<CAppModel> colours;
-    float rgba[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    float rgba[4] = {0.25f, 0.5f, 0.75f, 0.5f};
     charatest::FakeCharaServices services;
     pel::pebw::Bytes commonFile = pel::pebw::NamedEffects({CBall::kSplashEffect});
     CEffectMng common{commonFile};
@@ -241,6 +241,7 @@ TEST_F(Splash, TheFirstEntrySplashesThroughThePlayerAndSlowsTheBody)
     EXPECT_EQ(splash.colour.r, 0.25f);
     EXPECT_EQ(splash.colour.g, 0.5f);
     EXPECT_EQ(splash.colour.b, 0.75f);
+    EXPECT_EQ(splash.colour.a, 1.0f);
     EXPECT_EQ(splash.worldScale, Eigen::Vector3f::Ones());
     // One listed manager: pointed at the camera, one advance of half a frame.
     EXPECT_EQ(common.m_camera, pel::currentUICamera);

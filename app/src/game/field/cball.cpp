@@ -88,8 +88,10 @@ void CBall::EnterWater()
     m_inWater = true;
     pel::CTPeater* splash = nullptr;
     if (CPlayer* player = GetActivePlayer()) {
-        splash = player->SpawnEffectByName(kSplashEffect, m_position.head<3>(), Eigen::Vector3f::Zero(),
-                                           player->GetBaseColour(), 1.0f);
+        // The colour's first three values; the splash stays opaque.
+        Eigen::Vector4f colour = player->GetBaseColour();
+        colour.w() = 1.0f;
+        splash = player->SpawnEffectByName(kSplashEffect, m_position.head<3>(), Eigen::Vector3f::Zero(), colour, 1.0f);
     }
     CTaskMainGame* game = CTaskMainGame::GetInstance();
     if (splash != nullptr && game != nullptr) {
