@@ -277,7 +277,10 @@ TEST_F(Splash, EachListedManagerAdvancesTheSplashByHalfAFrame)
         std::vector<CEffectMng*> list;
         float time; // negative: the splash ended
     };
-    for (const Case& c : {Case{{}, 0.0f}, Case{{&other}, 0.5f}, Case{{&common, &other}, -1.0f}}) {
+    // Three managers: the splash ends at the second advance and the third
+    // steps nothing.
+    for (const Case& c : {Case{{}, 0.0f}, Case{{&other}, 0.5f}, Case{{&common, &other}, -1.0f},
+                          Case{{&other, &common, &other}, -1.0f}}) {
         KillEffectsNamed(&common, CBall::kSplashEffect);
         UpdateEffectTree(0.0f, nullptr);
         ASSERT_TRUE(common.GetLiveEffects().empty());

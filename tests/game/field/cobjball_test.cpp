@@ -594,6 +594,28 @@ TEST_F(BallTest, TheManagerRunsADestroyCallbackBeforeItReleasesTheItem)
     EXPECT_LT(destroyed[0].y(), -50.0f);
 }
 
+TEST(BallRecord, TheLiveViewKeepsWholePixelsAndSaturates)
+{
+    auto data = std::make_unique<FARMMAIN::FarmMainData>();
+    FARMMAIN::ScopedLiveGame live(data.get());
+    FARMMAIN::LiveSceneGameState view;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    view.SetBallPosition({kBallMap, -2.5f, 7.75f});
+    EXPECT_EQ(data->ball.x, -3);
+    EXPECT_EQ(data->ball.y, 7);
+    view.SetBallPosition({kBallMap, nan, 1e20f});
+    EXPECT_EQ(data->ball.x, 0);
+    EXPECT_EQ(data->ball.y, std::numeric_limits<int32_t>::max());
+    MapPosition back;
+    ASSERT_TRUE(view.GetBallPosition(back));
+    EXPECT_EQ(back.mapId, kBallMap);
+    EXPECT_EQ(back.x, 0.0f);
+    // Without a map manager there is no object 89 and no grid.
+    EXPECT_FALSE(view.SetBallObjectPosition(1, 2));
+    EXPECT_FALSE(view.IsBallObjectMoving());
+    EXPECT_TRUE(view.GetMapData(kBallMap).cells.empty());
+}
+
 // The rules' map manager holding the dog and the ball objects.
 class RoadManager : public mapfakes::QuietFarmMapManager {
 public:
