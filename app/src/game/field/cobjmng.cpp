@@ -12,6 +12,7 @@
 #include <Eigen/Core>
 
 #include "game/chara/charaservices.h"
+#include "game/field/cobjball.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
 #include "geom/mathkit.h"
@@ -35,6 +36,10 @@ constexpr size_t kSwayListLimit = 21;
 constexpr int kFirstMineMap = 61;
 constexpr int kNoMap = 573;
 constexpr int kObstacleStage = 8;
+constexpr const char* kBallModel = "it_common_015_00.zem";
+constexpr float kBallThrowScale = 0.75f;
+constexpr float kBallThrowLift = 0.5f;
+constexpr float kBallGravity = -0.05f;
 
 struct ShadowScale {
     float a = 1.5f;
@@ -453,6 +458,13 @@ void CObjMng::Update(float dt)
 
     ReleaseFinished(m_sets.absorbableItems);
     ReleaseFinished(m_sets.trees);
+    // A thrown item's last report runs here, on the game thread, not where
+    // the deferred release deletes it.
+    for (CAppModel* m : m_sets.thrownItems) {
+        if (auto* thrown = m != nullptr && m->pendingRemoval ? dynamic_cast<CObjItemThrow*>(m) : nullptr) {
+            thrown->RunDestroyCallback();
+        }
+    }
     ReleaseFinished(m_sets.thrownItems);
     std::erase_if(m_sets.groundItems, [](const auto& entry) {
         if (entry.second == nullptr || !entry.second->pendingRemoval) return false;
@@ -477,6 +489,30 @@ void CObjMng::Update(float dt)
         ball->Update(dt);
         ball->UpdateTransformsFromParent(true);
     }
+}
+
+void CObjMng::SpawnBall(int mapId, const WorldPos& position, const WorldPos& velocity)
+{
+    ReleaseBall();
+    const std::span<const uint8_t> image = FindFile(kBallModel);
+    if (image.empty()) return;
+    auto* ball = new CObjBall(image, true);
+    ball->m_root.m_translation = Eigen::Vector3f(position.x, position.y, position.z);
+    ball->UpdateTransformsFromParent(true);
+    ball->StartPhysics(false);
+    CBall* body = ball->GetBody();
+    if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) {
+        body->AddVelocity(CBall::Vector(velocity.x * kBallThrowScale, kBallThrowLift, velocity.z * kBallThrowScale, 0.0f));
+    }
+    body->SetGravity(kBallGravity);
+    ball->SetMapId(mapId);
+    m_sets.ball = ball;
+}
+
+void CObjMng::ReleaseBall()
+{
+    pel::ReleaseDeferred(m_sets.ball);
+    m_sets.ball = nullptr;
 }
 
 void CObjMng::BuildCropInstances()

@@ -218,8 +218,10 @@ public:
     // The tile and object actions of the field. The mole of slot 0..3 is
     // made with its four actions (CMoleAction kinds); null when none is.
     virtual CObjMole* SpawnMole(int /*slot*/, const WorldPos&) { return nullptr; }
-    virtual void SpawnBall(int /*mapId*/, const WorldPos& /*position*/, const WorldPos& /*velocity*/) {}
-    virtual void ReleaseBall() {}
+    // Ball: the toy ball of "it_common_015_00" launched on its home map in
+    // place of the one before (none without the model); released.
+    virtual void SpawnBall(int mapId, const WorldPos& position, const WorldPos& velocity);
+    virtual void ReleaseBall();
     // The ball when it lies within reach of the position, else null.
     virtual CObj* FindBallNear(int /*mapId*/, const WorldPos&) { return nullptr; }
     // The item of the dropped-item model under the position, taken away;

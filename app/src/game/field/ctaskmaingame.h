@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <Eigen/Core>
 
@@ -79,6 +80,8 @@ public:
     virtual FARMMAIN::MAP::MapScene* GetMapScene() { return nullptr; }
     // The field's common effect manager; null while there is none.
     virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
+    // Ball: the task's effect managers, in their order; empty without any.
+    virtual std::vector<CEffectMng*> GetEffectManagerList() const { return {}; }
     // Set while an event hides the field's markers.
     virtual void SetEventDisplayFlag(bool /*on*/) {}
     virtual bool GetEventDisplayFlag() const { return false; }

@@ -109,6 +109,38 @@ public:
     virtual void RecordObtainedItem(int32_t /*item*/) {}
     // Items that keep their own orientation while they fly and lie.
     virtual bool IsItemUpright(int32_t /*item*/) const { return false; }
+
+    // Ball: what the 3-D toy ball reads and tells of the rules.
+    // A map's tile grid as the map manager holds it: cell records of three
+    // little-endian 16-bit values (the third not 0 where the tile blocks),
+    // with an index table, one byte per tile naming its record, or without
+    // one the records tile by tile; width and height in 8-pixel tiles.
+    struct MapTileGrid {
+        static constexpr size_t kCellSize = 6;
+        std::span<const uint8_t> cells;
+        std::span<const uint8_t> index;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    virtual MapTileGrid GetMapData(int32_t /*mapId*/) const { return {}; }
+    // The 3-D stage showing a map of the rules, for the display season and
+    // the building levels of the record; 0 for a map without one.
+    virtual int32_t GetStageMapId(int32_t /*mapId*/) const { return 0; }
+    // The record's ball position (map id and whole map pixels); false
+    // without a record.
+    virtual bool GetBallPosition(MapPosition& /*out*/) const { return false; }
+    virtual void SetBallPosition(const MapPosition& /*at*/) {}
+    // Map object 89, the rules' ball: its position in 16.16 map pixels
+    // (false when there is no such object) and its moving flag.
+    virtual bool SetBallObjectPosition(int32_t /*x*/, int32_t /*y*/) { return false; }
+    virtual bool IsBallObjectMoving() const { return false; }
+    virtual void StopBallObject() {}
+    // Pet map object `index` (53 onwards) is told where the ball lies;
+    // nothing when there is no such pet.
+    virtual void NotifyBallThrown(int32_t /*index*/, const MapPosition& /*at*/) {}
+    // The map manager's deferred request: its next update removes map
+    // object 89 and clears the record's ball flag.
+    virtual void RequestBallRemoval(int32_t /*value*/) {}
 };
 
 // Null pointer: none.

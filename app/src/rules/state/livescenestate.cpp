@@ -1,10 +1,19 @@
 #include "rules/state/livescenestate.h"
 
+#include <cmath>
+#include <limits>
+
 #include "game/field/cbgmodel.h"
 #include "game/field/fieldmap.h"
 
+#include "rules/map/collisiongrid.h"
+#include "rules/map/dogobject.h"
+#include "rules/map/farmmainmapmanager.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapobjects.h"
+#include "rules/map/mapprops.h"
+#include "rules/map/objectspawner.h"
+#include "rules/map/stagemap.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
@@ -248,6 +257,99 @@ void LiveSceneGameState::RecordObtainedItem(int32_t item)
 }
 
 bool LiveSceneGameState::IsItemUpright(int32_t item) const { return ItemTable::IsUpright(item); }
+
+// --- Ball -------------------------------------------------------------------
+
+namespace {
+
+MAP::BallObject* BallObjectOf(MAP::MapManager* manager)
+{
+    return manager != nullptr ? dynamic_cast<MAP::BallObject*>(manager->GetObject(MAP::ObjectIndex::kBall)) : nullptr;
+}
+
+// Whole map pixels toward negative infinity, saturated; not a number is 0.
+int32_t WholePixels(float v)
+{
+    if (std::isnan(v)) return 0;
+    const double f = std::floor(double(v));
+    if (f >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (f <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    return int32_t(f);
+}
+
+} // namespace
+
+SceneGameState::MapTileGrid LiveSceneGameState::GetMapData(int32_t mapId) const
+{
+    MAP::MapManager* manager = MAP::MapManager::GetInstance();
+    if (manager == nullptr) return {};
+    const MAP::CollisionMapView view = manager->GetMapData(mapId);
+    if (!view.HasCells()) return {};
+    const size_t tiles = size_t{view.width} * size_t{view.height};
+    MapTileGrid grid;
+    grid.width = view.width;
+    grid.height = view.height;
+    if (view.kinds != nullptr) {
+        grid.index = {view.kinds, tiles};
+        grid.cells = {view.cells, size_t{view.kindCount} * MAP::MapCell::kSize};
+    } else {
+        grid.cells = {view.cells, tiles * MAP::MapCell::kSize};
+    }
+    return grid;
+}
+
+int32_t LiveSceneGameState::GetStageMapId(int32_t mapId) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    return d != nullptr ? MAP::GetStageMapId(mapId, *d) : 0;
+}
+
+bool LiveSceneGameState::GetBallPosition(MapPosition& out) const
+{
+    const FarmMainData* d = GetLiveFarmMainData();
+    if (d == nullptr) return false;
+    out = {d->ball.mapId, float(d->ball.x), float(d->ball.y)};
+    return true;
+}
+
+void LiveSceneGameState::SetBallPosition(const MapPosition& at)
+{
+    if (FarmMainData* d = GetLiveFarmMainData()) d->ball = {at.mapId, WholePixels(at.x), WholePixels(at.y)};
+}
+
+bool LiveSceneGameState::SetBallObjectPosition(int32_t x, int32_t y)
+{
+    MAP::BallObject* ball = BallObjectOf(MAP::MapManager::GetInstance());
+    if (ball == nullptr) return false;
+    ball->SetX(x);
+    ball->SetY(y);
+    return true;
+}
+
+bool LiveSceneGameState::IsBallObjectMoving() const
+{
+    const MAP::BallObject* ball = BallObjectOf(MAP::MapManager::GetInstance());
+    return ball != nullptr && ball->IsMoving();
+}
+
+void LiveSceneGameState::StopBallObject()
+{
+    if (MAP::BallObject* ball = BallObjectOf(MAP::MapManager::GetInstance())) ball->StopMoving();
+}
+
+void LiveSceneGameState::NotifyBallThrown(int32_t index, const MapPosition& at)
+{
+    MAP::MapManager* manager = MAP::MapManager::GetInstance();
+    auto* dog = manager != nullptr ? dynamic_cast<MAP::DogObject*>(manager->GetObject(index)) : nullptr;
+    if (dog != nullptr) dog->OnBallThrown(MAP::BellEvent{at.mapId, WholePixels(at.x), WholePixels(at.y)});
+}
+
+void LiveSceneGameState::RequestBallRemoval(int32_t value)
+{
+    if (auto* manager = dynamic_cast<MAP::FarmMainMapManager*>(MAP::MapManager::GetInstance())) {
+        manager->RequestBallRemoval(value);
+    }
+}
 
 } // namespace FARMMAIN
 

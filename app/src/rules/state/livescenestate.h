@@ -36,6 +36,18 @@ public:
     void EarnMoney(uint32_t amount) override;
     void RecordObtainedItem(int32_t item) override;
     bool IsItemUpright(int32_t item) const override;
+
+    // Ball: the registered map manager's grid, map object 89 and the pets,
+    // the record's ball position.
+    MapTileGrid GetMapData(int32_t mapId) const override;
+    int32_t GetStageMapId(int32_t mapId) const override;
+    bool GetBallPosition(MapPosition& out) const override;
+    void SetBallPosition(const MapPosition& at) override;
+    bool SetBallObjectPosition(int32_t x, int32_t y) override;
+    bool IsBallObjectMoving() const override;
+    void StopBallObject() override;
+    void NotifyBallThrown(int32_t index, const MapPosition& at) override;
+    void RequestBallRemoval(int32_t value) override;
 };
 
 class Rucksack;

@@ -1105,3 +1105,11 @@ void CMainGameTask::EndGamePhase(float /*dt*/)
     pel::CTaskMng::KillTaskById(kBackgroundTaskId);
     pel::CTaskMng::KillTask(this);
 }
+
+std::vector<CEffectMng*> CMainGameTask::GetEffectManagerList() const
+{
+    std::vector<CEffectMng*> list;
+    list.reserve(m_effectManagers.size());
+    for (const std::unique_ptr<CEffectMng>& mng : m_effectManagers) list.push_back(mng.get());
+    return list;
+}

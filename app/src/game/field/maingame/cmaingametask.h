@@ -152,6 +152,7 @@ public:
     CAppModel* GetGroundPlane() const { return m_groundPlane.get(); }
     CEffectMng* GetCommonEffectMng() const override { return m_commonEffect; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effectManagers; }
+    std::vector<CEffectMng*> GetEffectManagerList() const override;
 
     float GetTransitionLevel() const { return m_transition; }
     int32_t GetIrisEase() const { return m_irisEase; }
