@@ -3,8 +3,10 @@
 #include "game/field/cbgmodel.h"
 #include "game/field/fieldmap.h"
 
+#include "rules/map/bgmanager.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapobjects.h"
+#include "rules/map/stagemap.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/itemtable.h"
 #include "rules/state/livegame.h"
@@ -248,6 +250,22 @@ void LiveSceneGameState::RecordObtainedItem(int32_t item)
 }
 
 bool LiveSceneGameState::IsItemUpright(int32_t item) const { return ItemTable::IsUpright(item); }
+
+// ---- environment ----
+
+int32_t LiveSceneGameState::GetStageMapId(int32_t mapId, int32_t displaySeason, int32_t houseLevel,
+                                          int32_t coopLevel, int32_t barnLevel) const
+{
+    return MAP::GetStageMapId(mapId, displaySeason, houseLevel, coopLevel, barnLevel);
+}
+
+int32_t LiveSceneGameState::GetDisplaySeason(const CalendarRecord& date) const { return date.GetDisplaySeason(); }
+
+// The festival list counts days from 1.
+bool LiveSceneGameState::IsFestivalDay(const CalendarRecord& date) const
+{
+    return MAP::FestivalDays::Of(date.season, date.day + 1).today >= 0;
+}
 
 } // namespace FARMMAIN
 

@@ -36,6 +36,11 @@ public:
     void EarnMoney(uint32_t amount) override;
     void RecordObtainedItem(int32_t item) override;
     bool IsItemUpright(int32_t item) const override;
+    // Environment.
+    int32_t GetStageMapId(int32_t mapId, int32_t displaySeason, int32_t houseLevel, int32_t coopLevel,
+                          int32_t barnLevel) const override;
+    int32_t GetDisplaySeason(const CalendarRecord& date) const override;
+    bool IsFestivalDay(const CalendarRecord& date) const override;
 };
 
 class Rucksack;
