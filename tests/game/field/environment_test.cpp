@@ -362,7 +362,7 @@ TEST_F(EnvironmentUpdate, RainSplashesOnTheSweptGroundAroundThePlayerEachFrame)
     skytest::ScriptedGround ground;
     R random;
     // Each splash draws its instance's seed, then its two offsets.
-    random.values = {0u, R::TwoToFour(2.5f), R::TwoToFour(3.75f), 0u, R::TwoToFour(3.0f), R::TwoToFour(2.0f)};
+    random.values = {0u, R::Mantissa(2.5f), R::Mantissa(3.75f), 0u, R::Mantissa(3.0f), R::Mantissa(2.0f)};
 
     ground.ground = 12.0f;
     mng->Update(1.0f / 60.0f);

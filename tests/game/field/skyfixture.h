@@ -130,14 +130,19 @@ private:
     charatest::ActivePlayer<CPlayer> m_player;
 };
 
-// The generator answers the scripted values in order, then 0.
+// The generator answers the scripted values in order, then values of a
+// full-period sequence, all distinct: a draw repeated for ever would keep
+// the sky shows' column loops turning.
 class ScriptedRandom {
 public:
     ScriptedRandom()
     {
         SetRandomSource([this]() -> uint32_t {
             ++drawn;
-            if (values.empty()) return 0u;
+            if (values.empty()) {
+                m_next = m_next * 1664525u + 1013904223u;
+                return m_next;
+            }
             const uint32_t v = values.front();
             values.pop_front();
             return v;
@@ -147,11 +152,9 @@ public:
     ScriptedRandom(const ScriptedRandom&) = delete;
     ScriptedRandom& operator=(const ScriptedRandom&) = delete;
 
-    // The draw that makes `value` of a float in [2, 4) (or [1, 2) halved).
-    static uint32_t TwoToFour(float value)
-    {
-        return (std::bit_cast<uint32_t>(value) & 0x7FFFFFu) << 9;
-    }
+    // The draw that gives `value` as a float in [1, 2) or [2, 4): its
+    // mantissa in the top 23 bits.
+    static uint32_t Mantissa(float value) { return (std::bit_cast<uint32_t>(value) & 0x7FFFFFu) << 9; }
     // The draw that gives `k` of n as (value * n) >> 32.
     static uint32_t Below(uint32_t k, uint32_t n)
     {
@@ -160,6 +163,9 @@ public:
 
     std::deque<uint32_t> values;
     int drawn = 0;
+
+private:
+    uint32_t m_next = 12345u;
 };
 
 // The field sweep noted and answered: ground at `ground` when set.
