@@ -11,6 +11,8 @@
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/field/cenvironmentmng.h"
+#include "game/field/cobjfireworksmng.h"
+#include "game/field/cobjstarmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/scenegamestate.h"
@@ -45,7 +47,12 @@ protected:
         pel::CreateArcMng();
         pel::tools::ArcBuilder b;
         b.AddData(CMainGameTask::kCommonEffectFile, 0,
-                  skytest::EffectFile({{kRainEffect}, {CEnvironmentRain::kSplashEffect, 2}}));
+                  skytest::EffectFile({{kRainEffect},
+                                       {CEnvironmentRain::kSplashEffect, 2},
+                                       {"environ_009_fireworks1", 100, 50.0f},
+                                       {"environ_009_fireworks2", 100, 50.0f},
+                                       {"environ_009_fireworks3", 100, 50.0f},
+                                       {CObjStarBase::kEffect, 200}}));
         arc = std::make_unique<pel_test::MemoryArc>(b.Build());
         SetSceneGameState(&view);
         CCharaMng::Create();
@@ -107,6 +114,34 @@ TEST_F(MainGameEnvironment, RainOnAnOutdoorMapRunsInTheCommonEffectsAndAHouseCle
     Frames(1);
     game.reset();
     EXPECT_EQ(CEnvironmentMng::GetInstance(), nullptr);
+}
+
+TEST_F(MainGameEnvironment, AnAreaLoadDeletesTheSkyShowsAndEndsTheirEffects)
+{
+    CObjFireWorksMng::Command(CObjFireWorksMng::kCreate);
+    CObjStarMng::Create();
+    // The shows step in the field phase's area checks or, without a
+    // player, here; either way over the common effects.
+    // The first of each is launched by the 35th.
+    for (int i = 0; i < 35; ++i) {
+        if (CObjFireWorksMng* f = CObjFireWorksMng::GetInstance()) f->Update(1.0f / 60.0f);
+        if (CObjStarMng* s = CObjStarMng::GetInstance()) s->Update(1.0f / 60.0f);
+    }
+    size_t live = 0;
+    for (const auto& e : game->GetCommonEffectMng()->GetLiveEffects()) {
+        const std::string_view name = e->GetResource()->GetName();
+        live += name.starts_with("environ_009_") || name == CObjStarBase::kEffect ? 1 : 0;
+    }
+    ASSERT_EQ(live, 2u);
+    game->LoadArea(false, false);
+    EXPECT_EQ(CObjFireWorksMng::GetInstance(), nullptr);
+    EXPECT_EQ(CObjStarMng::GetInstance(), nullptr);
+    for (const auto& e : game->GetCommonEffectMng()->GetLiveEffects()) {
+        const std::string_view name = e->GetResource()->GetName();
+        if (name.starts_with("environ_009_") || name == CObjStarBase::kEffect) {
+            EXPECT_NE(e->finished, 0) << name;
+        }
+    }
 }
 
 } // namespace
