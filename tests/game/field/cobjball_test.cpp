@@ -150,6 +150,7 @@ public:
         if (mapId != kBallMap) return {};
         return {cells, index, width, height};
     }
+    using SceneGameState::GetStageMapId;
     int32_t GetStageMapId(int32_t mapId) const override { return mapId == kBallMap ? kBallStage : 0; }
     bool GetBallPosition(MapPosition& out) const override
     {

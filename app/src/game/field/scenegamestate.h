@@ -7,6 +7,9 @@
 
 struct HouseFurnishing;
 struct MapPosition;
+namespace FARMMAIN {
+struct CalendarRecord;
+}
 
 // One cell of the farm field as the record holds it.
 struct FieldCellState {
@@ -141,6 +144,19 @@ public:
     // The map manager's deferred request: its next update removes map
     // object 89 and clears the record's ball flag.
     virtual void RequestBallRemoval(int32_t /*value*/) {}
+
+    // Environment: what the weather and season effects ask of a map and a
+    // date. The 3-D stage of a map (0 for one without an entry).
+    virtual int32_t GetStageMapId(int32_t /*mapId*/, int32_t /*displaySeason*/, int32_t /*houseLevel*/,
+                                  int32_t /*coopLevel*/, int32_t /*barnLevel*/) const
+    {
+        return 0;
+    }
+    // The season the date shows: before 06:00 of a season's first day, the
+    // one before.
+    virtual int32_t GetDisplaySeason(const FARMMAIN::CalendarRecord& /*date*/) const { return 0; }
+    // Whether the date is one of the festival days.
+    virtual bool IsFestivalDay(const FARMMAIN::CalendarRecord& /*date*/) const { return false; }
 };
 
 // Null pointer: none.

@@ -6,6 +6,7 @@
 #include "game/field/cbgmodel.h"
 #include "game/field/fieldmap.h"
 
+#include "rules/map/bgmanager.h"
 #include "rules/map/collisiongrid.h"
 #include "rules/map/dogobject.h"
 #include "rules/map/farmmainmapmanager.h"
@@ -349,6 +350,22 @@ void LiveSceneGameState::RequestBallRemoval(int32_t value)
     if (auto* manager = dynamic_cast<MAP::FarmMainMapManager*>(MAP::MapManager::GetInstance())) {
         manager->RequestBallRemoval(value);
     }
+}
+
+// ---- environment ----
+
+int32_t LiveSceneGameState::GetStageMapId(int32_t mapId, int32_t displaySeason, int32_t houseLevel,
+                                          int32_t coopLevel, int32_t barnLevel) const
+{
+    return MAP::GetStageMapId(mapId, displaySeason, houseLevel, coopLevel, barnLevel);
+}
+
+int32_t LiveSceneGameState::GetDisplaySeason(const CalendarRecord& date) const { return date.GetDisplaySeason(); }
+
+// The festival list counts days from 1.
+bool LiveSceneGameState::IsFestivalDay(const CalendarRecord& date) const
+{
+    return MAP::FestivalDays::Of(date.season, date.day + 1).today >= 0;
 }
 
 } // namespace FARMMAIN

@@ -48,6 +48,12 @@ public:
     void StopBallObject() override;
     void NotifyBallThrown(int32_t index, const MapPosition& at) override;
     void RequestBallRemoval(int32_t value) override;
+
+    // Environment.
+    int32_t GetStageMapId(int32_t mapId, int32_t displaySeason, int32_t houseLevel, int32_t coopLevel,
+                          int32_t barnLevel) const override;
+    int32_t GetDisplaySeason(const CalendarRecord& date) const override;
+    bool IsFestivalDay(const CalendarRecord& date) const override;
 };
 
 class Rucksack;
