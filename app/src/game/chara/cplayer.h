@@ -25,7 +25,6 @@ class Transform;
 } // namespace pel
 
 namespace FARMMAIN {
-struct ItemRecord;
 struct RucksackSlot;
 } // namespace FARMMAIN
 
@@ -214,10 +213,10 @@ public:
     // The item eaten on the spot: motion 27 with its sounds, the turn to
     // yaw 0 and back.
     void EatOnTheSpotAction();
-    void TravelItemAction() {}
+    void TravelItemAction();
     // Walks to the bell, rings it and lets the animals answer.
     void BellAction();
-    void EventEatAction() {}
+    void EventEatAction();
     void FishingState() { EndStandInState(); }
     // Puts the carried milk or wool into a maker and holds up its product.
     void MakerState();
@@ -241,8 +240,8 @@ public:
     void EventHoeAction();
     void EventAxeAction();
     void EventWateringAction();
-    // The walk onto the bed; here the event move.
-    void GoToBedAction() { EventMoveAction(); }
+    // The jump onto the bed, the lying down and the doze.
+    void GoToBedAction();
     void UpdateFishingLine(float /*dt*/) {}
 
     // Motions, on the player and then on the body.
@@ -439,7 +438,16 @@ public:
     // Gets off the horse: riding ends, the player stands idle.
     virtual void DismountHorse() {}
     // The item in hand and the eating motions.
-    virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
+    virtual void StartEventEat(int32_t item);
+    // Bed, event eating, travel and the bath pose.
+    // The town map has changed the map: the fade-in after a travel, else
+    // the tool raised first.
+    void StartArrival();
+    void ArriveAction();
+    bool IsTravelActionRunning() const;
+    // The bath body, lower and in its loop; and dressed again.
+    void BeginBathPose() override;
+    void EndBathPose() override;
 
     // False while the player or its body is being built.
     virtual bool IsReady() const { return m_ready != 0; }
@@ -474,7 +482,7 @@ public:
     const Eigen::Vector3f& GetTargetPoint() const { return m_targetPoint; }
     CellOffset GetTargetCell() const { return m_targetCell; }
     // Running either of the day-end states.
-    virtual bool IsInDayEndState() const { return false; }
+    virtual bool IsInDayEndState() const;
 
     // What the field phase asks of the player: controlled and idle,
     // walking or running.
