@@ -112,6 +112,17 @@ TEST_F(TravelTest, DecliningPutsTheToolAwayWithoutAFade)
     EXPECT_EQ(services.started.size(), 2u);
 }
 
+TEST_F(TravelTest, ARaiseWithoutItsMotionStillAsks)
+{
+    player->Undress();
+    ASSERT_NE(pel::CTaskMng::CreateTask(10001, 0), nullptr);
+    UseTravelItem();
+    Frame();
+    EXPECT_EQ(services.started.size(), 1u) << "the question at once";
+    Messages()->SetValue(3, 1);
+    ExpectPutAway();
+}
+
 TEST_F(TravelTest, TravellingFadesOutOpensTheMapAndFadesBackWhenClosedWithoutAChoice)
 {
     Ask();

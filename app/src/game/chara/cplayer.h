@@ -25,6 +25,7 @@ class Transform;
 } // namespace pel
 
 namespace FARMMAIN {
+struct ItemRecord;
 struct RucksackSlot;
 } // namespace FARMMAIN
 
