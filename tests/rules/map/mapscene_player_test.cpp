@@ -33,7 +33,7 @@ protected:
 
 // A 3-D player that notes what it eats.
 struct EatingPlayer : CPlayer {
-    void StartItemAction(const FARMMAIN::ItemRecord& item) override { eaten = item.itemId; }
+    void StartEventEat(int32_t item) override { eaten = item; }
     int32_t eaten = -1;
 };
 // Active while it lives.

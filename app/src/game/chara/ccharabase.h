@@ -302,11 +302,9 @@ public:
     void SetKind(int32_t kind) { m_kind = kind; }
     // Leaves the current action before an event moves the character.
     virtual void ResetForEvent() {}
-    // The held-item pose of the player and its end.
-    virtual void BeginHeldItemPose() {}
-    virtual void EndHeldItemPose() {}
-    // Motion 137, the resting state and state bit 9.
-    virtual void StartResting() {}
+    // The bath pose of the player and its end.
+    virtual void BeginBathPose() {}
+    virtual void EndBathPose() {}
     // World position of the "head" node, else of "root", else the
     // character's own position.
     virtual void GetRootPosition(CharaVector& out) const;

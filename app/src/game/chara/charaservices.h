@@ -279,6 +279,14 @@ public:
     // equipment panel rebuilt.
     virtual void ReplaceEquippedTool(int32_t /*tool*/) {}
     virtual void RefreshEquipPanel() {}
+    // What the bed, the event eating and the travel ask: the player
+    // record's selected tool (103 none); an event script started at once,
+    // the map frozen (nothing without a map scene); the HUD shown from this
+    // frame on; the town map opened for travel ended with a destination.
+    virtual int32_t GetSelectedToolId() const { return 103; }
+    virtual void StartMapScript(int32_t /*script*/, int32_t /*param*/) {}
+    virtual void ShowHudNow() {}
+    virtual bool IsTravelChosen() const { return false; }
 
     // What the item states, the carrying and the throw ask of the rucksack,
     // the HUD, the map manager, the field objects and the records.

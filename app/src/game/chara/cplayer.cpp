@@ -428,6 +428,11 @@ bool CPlayer::UpdateFootEffects()
 bool CPlayer::IsEventBusy() const
 {
     if (m_eventFlag != 0) return true;
+    // The bed and the arrival run paused and are often asked for before a
+    // frame has seen the pause: the event move must not take their place.
+    if (IsPaused() && (m_eventAction == &CPlayer::GoToBedAction || m_eventAction == &CPlayer::ArriveAction)) {
+        return true;
+    }
     return m_eventAction == &CPlayer::EatOnTheSpotAction || m_eventAction == &CPlayer::TravelItemAction ||
            m_eventAction == &CPlayer::BellAction || m_eventAction == &CPlayer::EventEatAction;
 }

@@ -230,10 +230,10 @@ public:
     // The item eaten on the spot: motion 27 with its sounds, the turn to
     // yaw 0 and back.
     void EatOnTheSpotAction();
-    void TravelItemAction() {}
+    void TravelItemAction();
     // Walks to the bell, rings it and lets the animals answer.
     void BellAction();
-    void EventEatAction() {}
+    void EventEatAction();
     // The rod: charge, cast, wait, strike, reel in and the catch.
     void FishingState();
     // Puts the carried milk or wool into a maker and holds up its product.
@@ -258,8 +258,8 @@ public:
     void EventHoeAction();
     void EventAxeAction();
     void EventWateringAction();
-    // The walk onto the bed; here the event move.
-    void GoToBedAction() { EventMoveAction(); }
+    // The jump onto the bed, the lying down and the doze.
+    void GoToBedAction();
     void UpdateFishingLine(float dt);
 
     // Motions, on the player and then on the body.
@@ -460,7 +460,16 @@ public:
     // player stands idle on foot.
     virtual void DismountNow();
     // The item in hand and the eating motions.
-    virtual void StartItemAction(const FARMMAIN::ItemRecord& /*item*/) {}
+    virtual void StartEventEat(int32_t item);
+    // Bed, event eating, travel and the bath pose.
+    // The town map has changed the map: the fade-in after a travel, else
+    // the tool raised first.
+    void StartArrival();
+    void ArriveAction();
+    bool IsTravelActionRunning() const;
+    // The bath body, lower and in its loop; and dressed again.
+    void BeginBathPose() override;
+    void EndBathPose() override;
 
     // False while the player or its body is being built.
     virtual bool IsReady() const { return m_ready != 0; }
@@ -495,7 +504,7 @@ public:
     const Eigen::Vector3f& GetTargetPoint() const { return m_targetPoint; }
     CellOffset GetTargetCell() const { return m_targetCell; }
     // Running either of the day-end states.
-    virtual bool IsInDayEndState() const { return false; }
+    virtual bool IsInDayEndState() const;
 
     // What the field phase asks of the player: controlled and idle,
     // walking or running.
@@ -652,8 +661,6 @@ public:
 protected:
     // Event mode: the map manager's event flag, or paused.
     bool IsEventMode() const;
-    // Idle, and the tool no longer in use.
-    void EndStandInState();
     // Neither airborne nor riding, paused nor in an event.
     bool CanUseTools() const;
     void StopChargeSound();

@@ -92,6 +92,8 @@ void CPlayer::ActionRequest8()
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->Clear();
     PlayIdleMotion(0.1f);
     RequestAction(&CPlayer::GoToBedAction);
+    // The bed starts on its first step whatever ran before.
+    ClearStateScratch();
 }
 
 // The motions. Each stores its motion after the request, which clears it.

@@ -39,13 +39,6 @@ bool IsSowable(const CharaServices::FieldTileInfo& tile) { return (tile.soil == 
 
 } // namespace
 
-void CPlayer::EndStandInState()
-{
-    if (m_playerState == &CPlayer::ToolResultState) m_skillLevelPending = 0;
-    BackToIdle();
-    ClearStateBit(kBitToolInUse);
-}
-
 bool CPlayer::CanUseTools() const
 {
     return !TestStateBit(kBitAirborne) && !TestStateBit(kBitRiding) && !IsPaused() &&

@@ -536,7 +536,7 @@ bool BoyObjectImplement::EatItem(const ItemRecord& item)
 {
     m_heldShown = 1;
     if (CPlayer* twin = GetActivePlayer()) {
-        twin->StartItemAction(item);
+        twin->StartEventEat(item.itemId);
     }
     return AddStaminaFatigue(item.GetStaminaEffect(), item.GetFatigueEffect());
 }
@@ -730,7 +730,7 @@ void BoyObjectImplement::ReceiveStaminaStep()
 void BoyObjectImplement::StartRest()
 {
     if (CPlayer* twin = GetActivePlayer()) {
-        twin->StartResting();
+        twin->BeginBathPose();
     }
 }
 

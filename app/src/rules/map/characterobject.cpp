@@ -23,8 +23,8 @@ namespace {
 constexpr int16_t kBalloonLayer = 2;
 constexpr uint8_t kBalloonKind = 14;
 constexpr int32_t kFarmMap = 2;
-constexpr int32_t kHeldItemPoseAnimation = 242;
-constexpr int32_t kEndHeldItemPoseAnimation = 2646;
+constexpr int32_t kBathPoseAnimation = 242;
+constexpr int32_t kEndBathPoseAnimation = 2646;
 
 // The whole-pixel part of a 16.16 coordinate kept, the fraction cleared.
 int32_t SnapToPixel(int32_t fixed) { return static_cast<int32_t>(static_cast<uint32_t>(fixed) & 0xFFFF0000u); }
@@ -292,10 +292,10 @@ void CharacterObject::PlayAnimation(int32_t animation)
     if (!IsTwinRegistered()) {
         return;
     }
-    if (animation == kHeldItemPoseAnimation) {
-        m_twin->BeginHeldItemPose();
-    } else if (animation == kEndHeldItemPoseAnimation) {
-        m_twin->EndHeldItemPose();
+    if (animation == kBathPoseAnimation) {
+        m_twin->BeginBathPose();
+    } else if (animation == kEndBathPoseAnimation) {
+        m_twin->EndBathPose();
     } else if (const int32_t request = ActionRequestFor(animation); request != 0) {
         m_twin->RequestAction(request);
     }

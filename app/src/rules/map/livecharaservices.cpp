@@ -13,6 +13,7 @@
 #include "game/scenes/hud/cmainherogauge.h"
 #include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cactionguidescene.h"
 #include "game/scenes/hud/cerrorscene.h"
@@ -770,6 +771,27 @@ void LiveCharaServices::RefreshEquipPanel()
 {
     if (CMainEquipPanel* panel = GetHudEquipPanel()) panel->Refresh();
 }
+
+// The bed, the event eating and the travel.
+
+int32_t LiveCharaServices::GetSelectedToolId() const
+{
+    const PlayerRecord* player = LivePlayer();
+    return player != nullptr ? player->GetSelectedToolId() : kToolNone;
+}
+
+void LiveCharaServices::StartMapScript(int32_t script, int32_t param)
+{
+    FarmMainMapManager_Implement* manager = RunningFarmManager();
+    if (MapScene* scene = manager != nullptr ? manager->GetMapScene() : nullptr) scene->StartScript(script, param);
+}
+
+void LiveCharaServices::ShowHudNow()
+{
+    if (CMainScene* hud = CMainScene::GetInstance()) hud->Show();
+}
+
+bool LiveCharaServices::IsTravelChosen() const { return IsTravelFlagSet(); }
 
 // The item states, the carrying and the throw.
 

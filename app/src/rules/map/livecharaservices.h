@@ -116,6 +116,11 @@ public:
     bool CountToolUse(int32_t tool) override;
     void ReplaceEquippedTool(int32_t tool) override;
     void RefreshEquipPanel() override;
+    // The bed, the event eating and the travel.
+    int32_t GetSelectedToolId() const override;
+    void StartMapScript(int32_t script, int32_t param) override;
+    void ShowHudNow() override;
+    bool IsTravelChosen() const override;
     int32_t GetSelectedSlot() const override;
     ItemStack GetSelectedStack() const override;
     uint8_t GetItemVariant(int32_t item) const override;

@@ -36,8 +36,8 @@ public:
     void ReleaseTargetYaw() override { journal.push_back("free yaw"); }
     void Update(float dt) override { journal.push_back("update " + std::to_string(dt)); }
     void RequestAction(int32_t request) override { journal.push_back("request " + std::to_string(request)); }
-    void BeginHeldItemPose() override { journal.push_back("begin pose"); }
-    void EndHeldItemPose() override { journal.push_back("end pose"); }
+    void BeginBathPose() override { journal.push_back("begin pose"); }
+    void EndBathPose() override { journal.push_back("end pose"); }
     void PlaceAtPoint(const CharaVector& p) override
     {
         CCharaBase::PlaceAtPoint(p);

@@ -259,8 +259,8 @@ TEST(PlayerObject, OffersAndTheCatchRecord)
 // The 3-D player with the requests the object sent it.
 class BodyTwin : public CPlayer {
 public:
-    void StartItemAction(const FARMMAIN::ItemRecord& item) override { items.push_back(item.itemId); }
-    void StartResting() override { ++rests; }
+    void StartEventEat(int32_t item) override { items.push_back(item); }
+    void BeginBathPose() override { ++rests; }
     void StartPutDown() override { ++putDowns; }
     void ClearHeldItemAndSelection() override { ++drops; }
     bool PickUpStack(const CharaServices::ItemStack& stack) override

@@ -138,14 +138,14 @@ public:
         inHands.push_back(slot.item);
         return true;
     }
-    void StartResting() override { ++rests; }
+    void BeginBathPose() override { ++rests; }
     // The player's own add, through the services the test installs.
     bool StoreItemInRucksack(int32_t item) override
     {
         ++stows;
         return CPlayer::StoreItemInRucksack(item);
     }
-    void StartItemAction(const FARMMAIN::ItemRecord& item) override { eaten.push_back(item.itemId); }
+    void StartEventEat(int32_t item) override { eaten.push_back(item); }
 
     bool carrying = false;
     bool busy = false;

@@ -904,6 +904,9 @@ void CMainGameTask::SubSceneWaitPhase(float dt)
 
 void CMainGameTask::BedPhase(float dt)
 {
+    // The lie-down request, and what the player eats on waking.
+    constexpr int32_t kBedRequest = 8;
+    constexpr int32_t kWakeUpItem = 92;
     switch (m_work.step) {
     case 0:
         PauseAll();
@@ -935,6 +938,7 @@ void CMainGameTask::BedPhase(float dt)
             m_work.step = 20;
             break;
         }
+        if (CPlayer* player = GetActivePlayer()) player->RequestAction(kBedRequest);
         const CTaskBG* bg = CTaskBG::GetInstance();
         const ScenePoint* wake = bg != nullptr ? bg->FindNamedPoint("GetUpPos0") : nullptr;
         if (wake != nullptr) {
@@ -984,7 +988,10 @@ void CMainGameTask::BedPhase(float dt)
         break;
     case 15:
         m_work.counterA = 0;
+        if (CPlayer* player = GetActivePlayer()) player->StartEventEat(kWakeUpItem);
         if (pel::currentUICamera != nullptr) pel::currentUICamera->m_zoom = m_work.savedZoom[0];
+        // The iris closes on the player's head again.
+        m_irisScreenCentred = 0;
         SyncPlayerToMap();
         m_irisEase = 17;
         m_irisScale = 1.3f;
