@@ -13,6 +13,7 @@
 #include "rules/scenes/farmmain.h"
 #include "rules/scenes/wrappingselect.h"
 #include "rules/state/farmmaindata.h"
+#include "support/shadersweep.h"
 
 using FARMMAIN::FarmMain;
 using FARMMAIN::FarmMainData;
