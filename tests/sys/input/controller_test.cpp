@@ -186,10 +186,12 @@ TEST_F(Controller, PadButtonsSetTwoBits)
     EXPECT_EQ(Pad().GetCurrent(), 0x1000u | 0x1000000u | 0x8u | 0x80u | 0x40000000u | 0x400000u);
     EXPECT_TRUE(Pad().IsConnected());
     EXPECT_TRUE(Pad().JustConnected());
+    EXPECT_TRUE(Pad().m_padInUse);
     backend.SetPad(0, false);
     Frame();
     EXPECT_EQ(Pad().GetCurrent(), 0u);
     EXPECT_FALSE(Pad().IsConnected());
+    EXPECT_FALSE(Pad().m_padInUse);
     EXPECT_TRUE(Pad().JustDisconnected());
 }
 

@@ -244,6 +244,8 @@ uint32_t CControllerOld::ReadPad()
     m_justConnected = ok && !m_wasConnected;
     m_justDisconnected = !ok && m_wasConnected;
     m_wasConnected = ok;
+    // The scenes watch this byte to redraw their prompts for the device.
+    m_padInUse = ok;
 
     UpdateKeyboard();
 
