@@ -69,12 +69,14 @@ inline FrameWatch g_watch;
 inline RunResult* g_result = nullptr;
 inline pel::platform::HeadlessWindowSystem* g_window = nullptr;
 inline bool g_closing = false;
+inline float g_frameSeconds = 0.0f;
 constexpr int kWatcherId = 9301;
 
 class WatcherTask : public pel::CTask {
 public:
-    void Update(float) override
+    void Update(float seconds) override
     {
+        g_frameSeconds = seconds;
         const int frame = ++g_result->frames;
         if (!g_closing && !g_watch(frame)) {
             g_closing = true;
@@ -130,6 +132,11 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
 }
 
 } // namespace detail
+
+// The seconds the tasks are given this frame. The present thread times
+// frames, so how the instant clock's time falls into frames is not fixed:
+// waits are measured in these seconds, not in frames.
+inline float FrameSeconds() { return detail::g_frameSeconds; }
 
 // Runs the program until `watch` returns false (or the program ends by
 // itself). Without content the program's own boot flow runs on its defaults.

@@ -19,6 +19,8 @@ namespace {
 constexpr int kCharaMakeId = 1001;
 constexpr int kEarlyCloseFrame = 2;
 constexpr int kFrameLimit = 3000;
+// The question's open wait, in seconds.
+constexpr float kOpenWait = 0.15f;
 
 // Stands for character making, which the boot flow reaches when the title
 // is not there; it runs until the program ends.
@@ -31,6 +33,8 @@ struct Seen {
     bool flowStoppedForTheQuestion = false;
     bool closed = false;
     int yesFrames = 0;
+    float yesSeconds = 0.0f;
+    int yesFramesAfterTheWait = 0;
 };
 
 TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
@@ -62,6 +66,8 @@ TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
             pel::CPeripheral::GetInstance()->GetPadState(0)->SetState(0, pel::kPadDecide, pel::kPadDecide, 0,
                                                                       pel::kPadDecide);
             ++seen.yesFrames;
+            if (seen.yesSeconds >= kOpenWait) ++seen.yesFramesAfterTheWait;
+            seen.yesSeconds += programrun::FrameSeconds();
         }
         return frame < kFrameLimit;
     });
@@ -73,9 +79,10 @@ TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
     ASSERT_GE(seen.firstQuestionFrame, 0) << "the question did not open";
     EXPECT_TRUE(seen.flowStoppedForTheQuestion);
     EXPECT_LT(run.frames, kFrameLimit) << "Yes did not end the run";
-    // The open wait passes before the answer is taken, then one frame.
+    // The open wait passes before the answer is taken, on the first frame
+    // after it; how many frames the wait takes depends on the present thread.
     EXPECT_GE(seen.yesFrames, 2);
-    EXPECT_LE(seen.yesFrames, 60);
+    EXPECT_EQ(seen.yesFramesAfterTheWait, 1);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_FALSE(run.steps.empty());
     EXPECT_EQ(run.steps.back(), "destroy window posted");
