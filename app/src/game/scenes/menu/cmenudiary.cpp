@@ -388,7 +388,9 @@ void CDiaryObj_diary_window_diaryend::OnEvent(CUIWindowObj* /*sender*/, int32_t 
             [this] {
                 if (m_saved) return;
                 ResetMainGameState();
-                m_closeRequest = true;
+                // The menu asks its page before its windows run: the request
+                // counts from the next frame.
+                if (m_scene != nullptr) m_scene->AddPendingCall([this] { m_closeRequest = true; });
             },
             false);
         break;
