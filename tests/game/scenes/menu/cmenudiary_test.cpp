@@ -488,6 +488,19 @@ TEST_F(MenuDiaryTest, ARowTouchDecidesOnTheNextUpdateOnce)
     ASSERT_TRUE(Active(CMenuDiary::kQuestion));
     EXPECT_EQ(Question()->GetEntry()->slot, 5);
     EXPECT_FALSE(List()->IsTouchChosen());
+
+    // Back in the list, which takes input: the next update decides.
+    Press(kCancel);
+    Frames(80);
+    ASSERT_TRUE(Active(CMenuDiary::kSlotList));
+    List()->GetRow(0)->OnTap();
+    List()->GetRow(1)->OnTap();
+    sound.plays.clear();
+    Frame();
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE}));
+    Frames(80);
+    ASSERT_TRUE(Active(CMenuDiary::kQuestion));
+    EXPECT_EQ(Question()->GetEntry()->slot, 3);
 }
 
 } // namespace
