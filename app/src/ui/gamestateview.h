@@ -375,6 +375,24 @@ public:
     virtual int32_t FindFreeAnimalSlot() const { return -1; }
     // Whether a usable pet place holds a pet of the animal kind.
     virtual bool HasPetOfKind(int32_t /*kind*/) const { return false; }
+
+    // What a save slot list shows of the record kept in play-data slot
+    // 0..8: the player's and the farm's names, the game date (year, season
+    // and day in the number-format kind, joined by " ") and after a blank
+    // the clock in the time-format kind, where the player stood, and the
+    // player's face picture. Nothing outside 0..8 or without play data.
+    struct SaveSlotTexts {
+        std::u16string playerName;
+        std::u16string farmName;
+        std::u16string dateText;
+        std::u16string locationText;
+        std::string facePicture;
+    };
+    virtual std::optional<SaveSlotTexts> GetSaveSlotTexts(int32_t /*slot*/, int32_t /*numberKind*/,
+                                                          int32_t /*timeKind*/) const
+    {
+        return std::nullopt;
+    }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -294,18 +294,4 @@ TEST_F(AppSystemFixture, RandomSeedComesFromTheEntropySource)
     EXPECT_EQ(got.w, want.w);
 }
 
-TEST_F(AppSystemFixture, SlotSelectionOutsideTheFieldGameChangesTheProfile)
-{
-    CPlaydata playdata;
-    CPelAppSystem system;
-    playdata.Profile().newGame = 1;
-    SaveGameToSlot(&system, 4);
-    EXPECT_EQ(playdata.Profile().currentSlot, 4);
-    EXPECT_EQ(playdata.Profile().newGame, 1);
-    SelectSaveSlot(6);
-    EXPECT_EQ(playdata.Profile().currentSlot, 6);
-    EXPECT_EQ(playdata.Profile().newGame, 0);
-    ResetMainGameState(&system); // no main game: nothing to do
-}
-
 } // namespace

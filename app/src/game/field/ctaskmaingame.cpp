@@ -4,6 +4,7 @@
 #include "render/camera/cappcamera.h"
 #include "render/fade/ctaskfade.h"
 #include "render/model/cappmodel.h"
+#include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 
 namespace {
@@ -21,6 +22,26 @@ CTaskMainGame* g_mainGame = nullptr;
 
 CTaskMainGame* CTaskMainGame::GetInstance() { return g_mainGame; }
 void CTaskMainGame::SetInstance(CTaskMainGame* task) { g_mainGame = task; }
+
+void SaveGameToSlot(int slot)
+{
+    if (g_mainGame != nullptr) g_mainGame->SaveToSlot(slot);
+    if (CPlaydata* playdata = GetPlaydata()) playdata->Profile().currentSlot = slot;
+}
+
+void SelectSaveSlot(int slot)
+{
+    if (g_mainGame != nullptr) g_mainGame->SetLoadSlot(slot);
+    if (CPlaydata* playdata = GetPlaydata()) {
+        playdata->Profile().currentSlot = slot;
+        playdata->Profile().newGame = 0;
+    }
+}
+
+void ResetMainGameState()
+{
+    if (g_mainGame != nullptr) g_mainGame->RestartFromSlot();
+}
 
 bool IsCameraModeArea()
 {

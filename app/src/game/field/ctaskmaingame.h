@@ -127,6 +127,16 @@ private:
     scenedata::Pose m_storedPosition;
 };
 
+// The diary's and the start screen's requests to the running game; each
+// also works without one. Saving copies the running game into play-data
+// slot `slot` and asks for its file; selecting makes the slot the one the
+// next start of day loads and clears the play data's new-game mark; either
+// way the slot becomes the play data's current one. Resetting sends the
+// task back to its start-of-day phase, which loads the current slot.
+void SaveGameToSlot(int slot);
+void SelectSaveSlot(int slot);
+void ResetMainGameState();
+
 // Whether the player may change the camera mode in the current 3-D area
 // (script global variable 4098): not in the minigames' area 99.
 bool IsCameraModeArea();

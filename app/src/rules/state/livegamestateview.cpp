@@ -16,6 +16,7 @@
 #include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
 #include "rules/state/shopgoods.h"
+#include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN {
 
@@ -966,6 +967,23 @@ bool LiveGameStateView::HasPetOfKind(int32_t kind) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr && FARMMAIN::HasPetOfKind(*data, kind);
+}
+
+std::optional<GameStateView::SaveSlotTexts> LiveGameStateView::GetSaveSlotTexts(int32_t slot, int32_t numberKind,
+                                                                             int32_t timeKind) const
+{
+    CPlaydata* playdata = GetPlaydata();
+    const CSaveModel* model = playdata != nullptr ? playdata->Slot(slot) : nullptr;
+    if (model == nullptr) return std::nullopt;
+    const FarmMainData& record = model->m_farmMain;
+    SaveSlotTexts texts;
+    texts.playerName = NameOf(record.player.name);
+    texts.farmName = NameOf(record.farm.farmName);
+    texts.dateText = GameText::FormatDate(record.calendar, numberKind, u" ", true, true, true, false, false) + u" " +
+                     GameText::FormatClock(record.calendar.hour, record.calendar.minute, timeKind, false);
+    texts.locationText = GameText::FormatLocation(record.player.GetLocation().mapId, &record);
+    texts.facePicture = record.player.GetFaceKey();
+    return texts;
 }
 
 } // namespace FARMMAIN

@@ -174,6 +174,8 @@ public:
     void ApplyGoodsPurchase(int32_t type) override;
     int32_t FindFreeAnimalSlot() const override;
     bool HasPetOfKind(int32_t kind) const override;
+
+    std::optional<SaveSlotTexts> GetSaveSlotTexts(int32_t slot, int32_t numberKind, int32_t timeKind) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -524,34 +524,6 @@ bool IsFieldMessageClosed()
     return task == nullptr || task->GetValue(4) != 0;
 }
 
-void SaveGameToSlot(CPelAppSystem* /*system*/, int slot)
-{
-    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
-        appsystem_pending::SaveToSlot(main, slot);
-    }
-    if (CPlaydata* playdata = GetPlaydata()) {
-        playdata->Profile().currentSlot = slot;
-    }
-}
-
-void SelectSaveSlot(int slot)
-{
-    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
-        appsystem_pending::SetCurrentSaveSlot(main, slot);
-    }
-    if (CPlaydata* playdata = GetPlaydata()) {
-        playdata->Profile().currentSlot = slot;
-        playdata->Profile().newGame = 0;
-    }
-}
-
-void ResetMainGameState(CPelAppSystem* /*system*/)
-{
-    if (CTaskMainGame* main = CTaskMainGame::GetInstance()) {
-        appsystem_pending::ResetToIdle(main);
-    }
-}
-
 bool IsMoveKeyOverride(const pel::CControllerOld& keys, const uint8_t mapped[4], const uint8_t fixed[4])
 {
     for (int i = 0; i < 4; ++i) {

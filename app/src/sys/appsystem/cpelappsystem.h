@@ -147,10 +147,6 @@ void ShowFieldMessage(int messageId);
 // False only while the field game shows a field message.
 bool IsFieldMessageClosed();
 
-void SaveGameToSlot(CPelAppSystem* system, int slot);
-void SelectSaveSlot(int slot);
-void ResetMainGameState(CPelAppSystem* system);
-
 // True when one of the fixed keys is held, or when a mapped move key is
 // one of the fixed keys.
 bool IsMoveKeyOverride(const pel::CControllerOld& keys, const uint8_t mapped[4], const uint8_t fixed[4]);

@@ -21,20 +21,6 @@ void LoadShaderProgram(const ShaderProgramPlan& plan)
     }
 }
 
-void SaveToSlot(CTaskMainGame* task, int slot)
-{
-    if (task != nullptr) task->SaveToSlot(slot);
-}
-
-void SetCurrentSaveSlot(CTaskMainGame* task, int slot)
-{
-    if (task != nullptr) task->SetLoadSlot(slot);
-}
-
-void ResetToIdle(CTaskMainGame* task)
-{
-    if (task != nullptr) task->RestartFromSlot();
-}
 namespace {
 // Game thread only.
 FieldMessageHook g_fieldMessage = nullptr;

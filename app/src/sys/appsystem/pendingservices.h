@@ -16,10 +16,6 @@ namespace appsystem_pending {
 
 // The shader registry: one program from its stage files.
 void LoadShaderProgram(const ShaderProgramPlan& plan);
-// The main game task.
-void SaveToSlot(CTaskMainGame* task, int slot);
-void SetCurrentSaveSlot(CTaskMainGame* task, int slot);
-void ResetToIdle(CTaskMainGame* task);
 // The field map manager's request queues: the message script `request` on
 // `queue` of the task's field scene, through the hook the running map
 // manager registers; nothing without a field scene or a hook.

@@ -403,7 +403,7 @@ TEST_F(SaveGameTest, AWriteNotTakenIsRefusedAndLeavesTheSlotsCountAndTime)
 
 TEST_F(SaveGameTest, TheDiaryAndTheFieldSceneSaveThroughTheTask)
 {
-    SaveGameToSlot(nullptr, 5);
+    SaveGameToSlot(5);
     EXPECT_EQ(save.writes, (std::vector<std::string>{"DPlaydata_5"}));
     EXPECT_EQ(playdata.Profile().currentSlot, 5);
     game->GetMapScene()->SaveGame();

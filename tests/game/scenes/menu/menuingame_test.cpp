@@ -1,8 +1,11 @@
 // The field menu in a running main game: the menu button darkens the
-// field, the menu opens on the diary and cancel brings free play back.
+// field, the menu opens on the diary and cancel brings free play back;
+// the diary saves the running game into a slot file.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "escript/escript.h"
@@ -18,6 +21,9 @@
 #include "render/manager/crendermanager.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/save/csavemodel.h"
+#include "storage/save/msgfields.h"
+#include "storage/savefile/cwinsave.h"
 #include "sys/input/cperipheral.h"
 
 namespace menuingametest {
@@ -25,6 +31,33 @@ namespace {
 
 constexpr uint32_t kMenuButton = 1u << 6;
 constexpr uint32_t kCancel = 0x400;
+constexpr uint32_t kDecide = 0x800;
+constexpr uint32_t kDown = 0x40;
+
+// Slot files kept in memory, written at once.
+class DiaryFileSave : public pel::CWinSave {
+public:
+    bool RequestWrite(const std::string& name, const void* bytes, std::size_t length) override
+    {
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        files[name].assign(b, b + length);
+        writes.push_back(name);
+        return true;
+    }
+    int GetWriteStatus() override { return pel::kSaveStatusDone; }
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<std::string> writes;
+};
+
+std::string PackedRecord(const FARMMAIN::FarmMainData& record)
+{
+    auto model = std::make_unique<CSaveModel>();
+    model->m_farmMain = record;
+    msgpack::sbuffer buffer;
+    pel::save::Packer packer(buffer);
+    model->Pack(packer);
+    return std::string(buffer.data(), buffer.size());
+}
 
 CMainGameTask* RunningGame() { return dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance()); }
 
@@ -117,6 +150,39 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
     for (float level : hud->levels) EXPECT_LT(level, 0.4f);
     EXPECT_EQ(Pad().GetKeyRepeatDelay(), 6u);
     EXPECT_EQ(Pad().GetKeyRepeatInterval(), 0u);
+}
+
+TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)
+{
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    DiaryFileSave save;
+    pel::CWinSave* previous = pel::ExchangeWinSave(&save);
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    CMainGameTask* game = RunningGame();
+    ASSERT_NE(game, nullptr);
+    Press(kMenuButton);
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    Frames(20);
+    Press(kDecide); // Save
+    Frames(40);
+    for (int n = 0; n < 4; ++n) Press(kDown);
+    Press(kDecide); // slot 5, empty
+    EXPECT_EQ(save.writes, (std::vector<std::string>{"DPlaydata_5"}));
+    EXPECT_EQ(playdata.Profile().currentSlot, 5);
+
+    CSaveModel read;
+    const std::vector<uint8_t>& file = save.files["DPlaydata_5"];
+    ASSERT_FALSE(file.empty());
+    read.Unpack(reinterpret_cast<const char*>(file.data()), file.size());
+    EXPECT_EQ(PackedRecord(read.m_farmMain), PackedRecord(*game->GetFarmMainData()));
+
+    pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
+    pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
+    pel::CTaskMng::Sweep();
+    pel::ExchangeWinSave(previous);
 }
 
 } // namespace
