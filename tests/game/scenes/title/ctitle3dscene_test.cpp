@@ -201,14 +201,18 @@ TEST_F(TitleTest, PhasesReturnToIdleAndTheMusicStartsOnce)
     {
         auto scene = Loaded();
         EXPECT_EQ(scene->GetPhase(), CTitle3DScene::kPhaseTitleView);
-        EXPECT_EQ(scene->GetMusicHandle(), 0xFFFFFFFFu);
+        EXPECT_EQ(scene->GetMusicHandle(), pel::kNoSoundHandle);
+        scene->SetPhase(CTitle3DScene::kPhaseIdle);
+        EXPECT_EQ(sound.bgm, (std::vector<int>{56}));
     }
+    EXPECT_EQ(sound.stops, (std::vector<std::pair<uint32_t, float>>{{7, 1.0f}}));
+    sound.bgm.clear();
     auto scene = Loaded(true);
     EXPECT_EQ(scene->GetPhase(), CTitle3DScene::kPhaseIdle);
-    const uint32_t music = scene->GetMusicHandle();
+    EXPECT_EQ(sound.bgm, (std::vector<int>{56}));
     scene->SetPhase(CTitle3DScene::kPhaseWait);
     scene->SetPhase(CTitle3DScene::kPhaseIdle);
-    EXPECT_EQ(scene->GetMusicHandle(), music);
+    EXPECT_EQ(sound.bgm, (std::vector<int>{56})) << "once";
 
     draw = 0;
     CCharaBase* walker = scene->GetWalker();

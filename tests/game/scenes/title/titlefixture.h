@@ -31,6 +31,7 @@
 #include "render/post/postchain.h"
 #include "storage/arc/carcmng.h"
 #include "storage/content/content_fixture.h"
+#include "sys/sound/ccrosssound.h"
 #include "zem/zemwriter.h"
 
 namespace titletest {
@@ -110,6 +111,23 @@ public:
     int draws = 0;
 };
 
+// The music the scene starts and stops.
+class TitleSound : public pel::CCrossSound {
+public:
+    uint32_t PlayBgm(int bankId) override
+    {
+        bgm.push_back(bankId);
+        return 7;
+    }
+    bool StopByHandle(uint32_t handle, float seconds) override
+    {
+        stops.emplace_back(handle, seconds);
+        return true;
+    }
+    std::vector<int> bgm;
+    std::vector<std::pair<uint32_t, float>> stops;
+};
+
 struct Loose : content_test::ContentTest {
     void TestBody() override {}
     void Open() { SetUp(); }
@@ -146,9 +164,11 @@ protected:
             return made;
         });
         SetRandomSource([this] { return draw; });
+        pel::SetSoundSystem(&sound);
     }
     void TearDown() override
     {
+        pel::SetSoundSystem(nullptr);
         SetRandomSource({});
         CHit::ClearAllLists();
         delete CCharaMng::GetInstance();
@@ -205,6 +225,7 @@ protected:
     }
 
     Loose content;
+    TitleSound sound;
     pel::PostChain chain;
     std::unique_ptr<pel::CScreenRender> screen;
     pel::CTexture* tofu = nullptr;

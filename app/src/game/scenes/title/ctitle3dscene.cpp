@@ -249,7 +249,7 @@ CTitle3DScene::CTitle3DScene() : CRUIBaseScene(Options{1, 1})
 CTitle3DScene::~CTitle3DScene()
 {
     if (pel::CScreenRender* screen = pel::GetPostChain().screen) screen->m_shaderVariant = m_savedDofSwitch;
-    if (m_musicHandle != kNoMusic) StopSound(m_musicHandle, 1.0f);
+    if (m_musicHandle != pel::kNoSoundHandle) StopSound(m_musicHandle, 1.0f);
     if (CRenderManager* render = CRenderManager::GetInstance()) {
         for (uint32_t key : {kShadowKey, kShadowBlurKey, kSceneKey, kPostKey}) render->RemoveRenderFunc(key);
     }
@@ -503,7 +503,7 @@ void CTitle3DScene::SetPhase(int32_t phase)
 
 void CTitle3DScene::StartMusic()
 {
-    if (m_musicHandle == kNoMusic) m_musicHandle = PlayBgm(kTitleMusic);
+    if (m_musicHandle == pel::kNoSoundHandle) m_musicHandle = PlayBgm(kTitleMusic);
 }
 
 void CTitle3DScene::PhaseTitleView()

@@ -6,6 +6,7 @@
 
 #include <Eigen/Core>
 
+#include "sys/sound/ccrosssound.h"
 #include "ui/scene/cruibasescene.h"
 
 class CAppCamera;
@@ -152,8 +153,7 @@ private:
     int16_t m_pacerStep = 0;
     bool m_pan = false;
     bool m_returned = false;
-    static constexpr uint32_t kNoMusic = 0xFFFFFFFFu;
-    uint32_t m_musicHandle = kNoMusic;
+    uint32_t m_musicHandle = pel::kNoSoundHandle;
     int32_t m_savedDofSwitch = 0;
     float m_savedScrollStep[3] = {};
     // The title's archive: the scenery's images and the characters' extra
