@@ -334,3 +334,21 @@ TEST_F(TitleTest, WithoutACollisionMeshTilesHaveNoBody)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TitleTest, TheRenderManagerRunsTheFourPassesOfTheScene)
+{
+    WriteArchive();
+    auto scene = Loaded();
+    scene->Update(kFrame);
+    Log().Clear();
+    CRenderManager::GetInstance()->DrawAll();
+    const std::vector<uint32_t> counts = DrawCounts();
+    // The sky's first layer is the scene pass's first draw of tile 0.
+    EXPECT_NE(std::find(counts.begin(), counts.end(), 3u), counts.end());
+    EXPECT_NE(std::find(counts.begin(), counts.end(), titletest::kGroundCount), counts.end());
+    EXPECT_GT(titletest::TitleTest::Chara(*scene, 0).draws, 0);
+}
+
+} // namespace
