@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "data/emotiontitletables.h"
+#include "support/memoryarc.h"
 #include "titlefixture.h"
 
 namespace {
@@ -349,6 +350,28 @@ TEST_F(TitleTest, TheRenderManagerRunsTheFourPassesOfTheScene)
     EXPECT_NE(std::find(counts.begin(), counts.end(), 3u), counts.end());
     EXPECT_NE(std::find(counts.begin(), counts.end(), titletest::kGroundCount), counts.end());
     EXPECT_GT(titletest::TitleTest::Chara(*scene, 0).draws, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitleBgLayers, ATileTakesItsCollisionBodyWithIt)
+{
+    pel::tools::ArcBuilder b;
+    ASSERT_TRUE(b.AddData(CTitle3DScene::kGroundCollision, 0, titletest::TileCollision()));
+    pel_test::MemoryArc arc(b.Build());
+    const auto image = titletest::SceneryImage(1, [](int) { return titletest::kGroundCount; });
+    auto tile = std::make_unique<CTitleBgModel>(pel::zem::Bytes(image));
+    EXPECT_EQ(tile->AttachCollision("missing.ctc", 11), nullptr);
+    CHit* body = tile->AttachCollision(CTitle3DScene::kGroundCollision, 11);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->m_group, 11);
+    EXPECT_EQ(body->GetName(), CTitle3DScene::kGroundCollision);
+    EXPECT_EQ(body->GetFollowedTransform(), &tile->collisionMatrix);
+    EXPECT_EQ(CHit::GetSweepListSize(), 1u);
+    tile.reset();
+    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
 }
 
 } // namespace
