@@ -139,7 +139,7 @@ protected:
         Add(CSelectWindow::kButtonName, AnswerButton());
         Add(CEmotionEffect::kAnchorModel, EmotionAnchor());
         for (int kind = 1; kind <= CEmotionEffect::kKindCount; ++kind) {
-            Add(CEmotionEffect::GetKindRow(kind)->model, EmotionKind());
+            Add(std::string(CEmotionEffect::GetKindRow(kind)->modelFile), EmotionKind());
         }
         Publish();
         for (uint32_t id = 10; id < 16; ++id) store->texts[id] = u"Answer" + std::u16string(1, char16_t(u'A' + id - 10));

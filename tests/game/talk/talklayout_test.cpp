@@ -97,7 +97,7 @@ protected:
         Add(CEmotionEffect::kAnchorModel, EmotionAnchor());
         // Every kind but joy.
         for (int kind = 2; kind <= CEmotionEffect::kKindCount; ++kind) {
-            Add(CEmotionEffect::GetKindRow(kind)->model, EmotionKind());
+            Add(std::string(CEmotionEffect::GetKindRow(kind)->modelFile), EmotionKind());
         }
         Publish();
         menu.Build(Image("adv_menu.zem"));
@@ -419,11 +419,11 @@ TEST_F(TalkLayoutTest, PlayHangsTheKindOnItsSideMovesItAndPlaysItsSound)
         CEmotionEffect e(c.side);
         pel::Color4f tint{0.5f, 0.25f, 0.75f, 0.6f};
         const CAdvScene::EmotionOffset offset{30.0f, 40.0f, 50.0f};
-        Sounds(CEmotionEffect::GetKindRow(c.kind)->sound);
+        Sounds(uint32_t(CEmotionEffect::GetKindRow(c.kind)->seId));
         e.Play(c.kind, &tint, &offset);
         ASSERT_TRUE(e.IsRunning()) << c.kind;
         EXPECT_EQ(e.GetKind(), c.kind);
-        EXPECT_EQ(Sounds(CEmotionEffect::GetKindRow(c.kind)->sound), 1) << c.kind;
+        EXPECT_EQ(Sounds(uint32_t(CEmotionEffect::GetKindRow(c.kind)->seId)), 1) << c.kind;
         pel::CUIShopModel& model = *e.GetKindModel();
         EXPECT_EQ(model.m_root.GetParent(), e.GetAnchorModel()->GetNode(size_t(c.side)));
         EXPECT_TRUE(model.GetNode(0)->m_translation.isZero());
@@ -436,7 +436,7 @@ TEST_F(TalkLayoutTest, PlayHangsTheKindOnItsSideMovesItAndPlaysItsSound)
         tint.a = 0.25f;
         EXPECT_FLOAT_EQ(model.m_alphaQuery(), 0.25f);
         ASSERT_NE(model.FindClip("Repeat"), nullptr);
-        EXPECT_FLOAT_EQ(model.FindClip("Leave")->end, CEmotionEffect::GetKindRow(c.kind)->leave[1]);
+        EXPECT_FLOAT_EQ(model.FindClip("Leave")->end, CEmotionEffect::GetKindRow(c.kind)->clips[2].end);
         EXPECT_TRUE(model.FindClip("Repeat")->loop);
         e.Update(1.0f / 60.0f);
         EXPECT_TRUE(model.FindClip("Appear")->running);
@@ -497,11 +497,11 @@ TEST_F(TalkLayoutTest, AppearGivesWayToTheLoopAndStoppingDuringItPlaysLeaveThenR
 TEST_F(TalkLayoutTest, AMissingKindModelOrAnUnknownKindStartsNothing)
 {
     CEmotionEffect e(0);
-    Sounds(CEmotionEffect::GetKindRow(1)->sound);
+    Sounds(uint32_t(CEmotionEffect::GetKindRow(1)->seId));
     e.Play(1, nullptr, nullptr);
     EXPECT_FALSE(e.IsRunning());
     EXPECT_EQ(e.GetKind(), CEmotionEffect::kNoKind);
-    EXPECT_EQ(Sounds(CEmotionEffect::GetKindRow(1)->sound), 0);
+    EXPECT_EQ(Sounds(uint32_t(CEmotionEffect::GetKindRow(1)->seId)), 0);
     for (int kind : {0, 7, -1}) {
         e.Play(kind, nullptr, nullptr);
         EXPECT_FALSE(e.IsRunning()) << kind;

@@ -18,6 +18,7 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/csilhouette.h"
+#include "render/post/postchain.h"
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -93,6 +94,16 @@ TEST_F(AppSystemFixture, StageModelsLeaveOnTheReleaseThreadWhileTheSystemLives)
     EXPECT_NE(where.load(), std::this_thread::get_id());
     system.reset();
     EXPECT_EQ(GetStageReleaser().model, nullptr);
+}
+
+TEST_F(AppSystemFixture, ThePassObjectsAreFoundThroughTheChainSourceWhileTheSystemLives)
+{
+    EXPECT_EQ(pel::GetPostChain().screen, nullptr);
+    auto system = std::make_unique<CPelAppSystem>();
+    EXPECT_EQ(pel::GetPostChain().screen, system->GetScreenRender());
+    EXPECT_EQ(pel::GetPostChain().shadowBlur, system->GetPostChain().shadowBlur);
+    system.reset();
+    EXPECT_EQ(pel::GetPostChain().screen, nullptr);
 }
 
 TEST_F(AppSystemFixture, LowerAreasReleaseThroughTheHookWhileTheSystemLives)

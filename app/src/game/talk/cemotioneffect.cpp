@@ -1,6 +1,8 @@
 #include "game/talk/cemotioneffect.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
@@ -10,14 +12,6 @@
 
 namespace {
 
-constexpr CEmotionEffect::KindRow kKinds[CEmotionEffect::kKindCount] = {
-    {"emotion_joy.zem", 0x40098, {40, 120}, {120, 240}, {240, 240}},
-    {"emotion_anger.zem", 0x40099, {0, 30}, {30, 110}, {110, 130}},
-    {"emotion_sad.zem", 0x4009A, {0, 50}, {50, 50}, {70, 100}},
-    {"emotion_shy.zem", 0x4009B, {0, 120}, {120, 240}, {240, 240}},
-    {"emotion_surprise.zem", 0x4009C, {0, 40}, {40, 40}, {40, 55}},
-    {"emotion_question.zem", 0x4009D, {0, 60}, {60, 60}, {60, 90}},
-};
 
 constexpr const char* kAppear = "Appear";
 constexpr const char* kRepeat = "Repeat";
@@ -25,7 +19,7 @@ constexpr const char* kLeave = "Leave";
 // A clip this near its end counts as done.
 constexpr float kClipDone = 0.99f;
 
-pel::CUIShopModel* BuildModel(const char* name)
+pel::CUIShopModel* BuildModel(std::string_view name)
 {
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
@@ -47,9 +41,9 @@ void StartClip(pel::CUIShopModel& model, const char* name)
 
 } // namespace
 
-const CEmotionEffect::KindRow* CEmotionEffect::GetKindRow(int32_t kind)
+const EmotionEffectRow* CEmotionEffect::GetKindRow(int32_t kind)
 {
-    return kind >= 1 && kind <= kKindCount ? &kKinds[kind - 1] : nullptr;
+    return kind >= 1 && kind <= kKindCount ? &EmotionEffectTable[size_t(kind)] : nullptr;
 }
 
 CEmotionEffect::CEmotionEffect(int32_t side) : m_side(side) {}
@@ -68,11 +62,11 @@ void CEmotionEffect::ReleaseModels()
 
 void CEmotionEffect::Play(int32_t kind, const pel::Color4f* tint, const CAdvScene::EmotionOffset* offset)
 {
-    const KindRow* row = GetKindRow(kind);
+    const EmotionEffectRow* row = GetKindRow(kind);
     if (row == nullptr) return;
     ReleaseModels();
     m_anchor = BuildModel(kAnchorModel);
-    m_model = m_anchor != nullptr ? BuildModel(row->model) : nullptr;
+    m_model = m_anchor != nullptr ? BuildModel(row->modelFile) : nullptr;
     if (m_model == nullptr) {
         ReleaseModels();
         return;
@@ -93,15 +87,18 @@ void CEmotionEffect::Play(int32_t kind, const pel::Color4f* tint, const CAdvScen
     m_tint = tint;
     if (tint != nullptr) m_model->m_alphaQuery = [tint] { return tint->a; };
 
-    const pel::UIClipDef clips[3] = {
-        {kAppear, row->appear[0], row->appear[1], 0, 0, row->model},
-        {kRepeat, row->repeat[0], row->repeat[1], 1, 0, row->model},
-        {kLeave, row->leave[0], row->leave[1], 0, 0, row->model},
-    };
-    m_model->SetClipTable(clips, 3);
+    // The names outlive the table install: the model copies them.
+    std::vector<std::string> names;
+    std::vector<pel::UIClipDef> clips;
+    for (const PresentationClip& c : row->clips) names.emplace_back(c.name);
+    for (size_t i = 0; i < row->clips.size(); ++i) {
+        const PresentationClip& c = row->clips[i];
+        clips.push_back({names[i].c_str(), c.start, c.end, uint8_t(c.loop ? 1 : 0), 0, ""});
+    }
+    m_model->SetClipTable(clips.data(), int(clips.size()));
     m_state = State::Appear;
     m_firstCall = true;
-    PlaySe(row->sound, 1, 0);
+    if (row->seId != -1) PlaySe(uint32_t(row->seId), 1, 0);
     m_kind = kind;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/emotiontitletables.h"
 #include "game/talk/cadvscene.h"
 #include "render/draw2d/drawcommon.h"
 
@@ -25,15 +26,8 @@ public:
     static constexpr int32_t kKindBehind = 3;
     static constexpr const char* kAnchorModel = "emotion_null.zem";
 
-    struct KindRow {
-        const char* model;
-        uint32_t sound;
-        float appear[2];
-        float repeat[2];
-        float leave[2];
-    };
     // Kinds 1..6; null for any other.
-    static const KindRow* GetKindRow(int32_t kind);
+    static const EmotionEffectRow* GetKindRow(int32_t kind);
 
     explicit CEmotionEffect(int32_t side);
     ~CEmotionEffect();

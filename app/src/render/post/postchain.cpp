@@ -8,6 +8,14 @@
 
 namespace pel {
 
+namespace {
+PostChainSource g_postChainSource = nullptr;
+} // namespace
+
+void SetPostChainSource(PostChainSource source) { g_postChainSource = source; }
+
+PostChain GetPostChain() { return g_postChainSource != nullptr ? g_postChainSource() : PostChain{}; }
+
 bool BeginShadowPass(CContext& context)
 {
     CShadowMap* map = CShadowMap::GetInstance();

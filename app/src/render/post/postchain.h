@@ -27,6 +27,13 @@ struct PostChain {
     CSimpleTextureRender* picture = nullptr;
 };
 
+// Where the owners above the render area find the shared pass objects:
+// the application system installs a source while it lives and clears it
+// when it goes. Without one the chain is empty and the passes draw nothing.
+using PostChainSource = PostChain (*)();
+void SetPostChainSource(PostChainSource source);
+PostChain GetPostChain();
+
 // Whose frame passes run: the field differs from the map view and title.
 enum class ChainOwner { Field, MapView, Title };
 

@@ -189,6 +189,10 @@ CPelAppSystem::CPelAppSystem()
         else delete archive;
     };
     SetStageReleaser(stage);
+    pel::SetPostChainSource([] {
+        const CPelAppSystem* system = CPelAppSystem::GetInstance();
+        return system != nullptr ? system->GetPostChain() : pel::PostChain{};
+    });
     pel::SetDeferredReleaser([](const void* key, void* object, void (*destroy)(void*)) {
         if (CPelAppSystem* system = CPelAppSystem::GetInstance()) system->QueueRelease(key, object, destroy);
         else destroy(object);
@@ -246,6 +250,7 @@ CPelAppSystem::CPelAppSystem()
 CPelAppSystem::~CPelAppSystem()
 {
     SetStageReleaser({});
+    pel::SetPostChainSource(nullptr);
     CObjMng::Destroy();
     pel::SetDeferredReleaser(nullptr);
     pel::SetEffectBlobFinder(nullptr);

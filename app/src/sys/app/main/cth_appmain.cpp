@@ -20,6 +20,7 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
 #include "render/device/ccontext.h"
@@ -180,6 +181,8 @@ void StartUp()
     RegisterEngineSceneTasks();
     CMainGameTask::RegisterSceneTask();
     CTaskBG::RegisterSceneTask();
+    // The title's scenes and the field's rain overlay.
+    RegisterTitleScenes();
     // The field menu.
     CMenuSceneTask::RegisterSceneTask();
     CAppearHpIcon::RegisterSceneTask();

@@ -1,0 +1,12 @@
+#include "game/scenes/title/registertitlescenes.h"
+
+#include "game/field/cenvironmentmng.h"
+#include "game/scenes/title/ctitle3dscene.h"
+#include "game/scenes/title/cuiweather.h"
+#include "storage/scene/scenefactory.h"
+
+void RegisterTitleScenes()
+{
+    pel::RegisterSceneTask(CTitle3DScene::kTaskId, &CTitle3DScene::Construct);
+    CEnvironmentMng::SetRainOverlayMaker(&CUIWeather_Rain::Make);
+}
