@@ -174,6 +174,17 @@ public:
     void ApplyGoodsPurchase(int32_t type) override;
     int32_t FindFreeAnimalSlot() const override;
     bool HasPetOfKind(int32_t kind) const override;
+
+    // The ranch data page.
+    std::string GetPlayerFaceKey() const override;
+    int32_t GetRanchRankTotal() const override;
+    std::u16string FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const override;
+    int32_t GetPlayerStaminaSteps() const override;
+    bool GetPlayerFatigueHalving() const override;
+    int32_t GetVillagerProfileValue(int32_t villager) const override;
+    std::string GetVillagerFaceName(int32_t villager) const override;
+    std::u16string GetVillagerName(int32_t villager) const override;
+    int32_t GetChildVillagerId() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
@@ -55,7 +56,10 @@ CMenuScene::PageMaker g_pageMaker = nullptr;
 // empty until an opening makes them.
 std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel* model, int tab)
 {
-    return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
+    switch (tab) {
+    case CMenuScene::kTabFarmData: return std::make_unique<CMenuFarmData>(&scene, model, tab);
+    default: return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
+    }
 }
 
 bool IsOpeningPage(int tab) { return tab == CMenuScene::kTabRucksack || tab == CMenuScene::kTabTool; }
