@@ -14,6 +14,7 @@
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/menu/startmenuscene.h"
+#include "game/scenes/menu/ranchlayouts.h"
 #include "game/scenes/scenerunner.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
@@ -29,33 +30,8 @@
 namespace farmdatatest {
 namespace {
 
-using scenerunner::Layout;
-
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kNextTab = 0x200;
-
-// A root and `count` children, so that node i is the child named
-// prefix + i; meshes on the nodes given, each with its own material.
-struct MeshAt {
-    int node;
-    std::string texture;
-};
-Layout Numbered(const std::string& prefix, int count, const std::vector<MeshAt>& meshes,
-                const std::vector<std::pair<int, std::string>>& names = {})
-{
-    Layout l;
-    const int root = l.AddNode(prefix + "root");
-    for (int i = 1; i <= count; ++i) {
-        std::string name = prefix + std::to_string(i);
-        for (const auto& [node, given] : names) {
-            if (node == i) name = given;
-        }
-        l.AddNode(name, root);
-    }
-    const std::vector<pel::uilayout::Parameter> params = {{"UTrans", {0.0f}}, {"VTrans", {0.0f}}, {"BaseAlpha", {1.0f}}};
-    for (const MeshAt& m : meshes) l.AddMesh(m.node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, params, m.texture);
-    return l;
-}
 
 // What the game opens the menu through: the task at once.
 class FarmDataGame : public CTaskMainGame {
@@ -88,12 +64,7 @@ protected:
     {
         SceneRunner::SetUp();
         SetGameStateView(&rankView);
-        AddLayout("ranch_window_01.zem", Numbered("rw_", 80, {{1, ""}, {2, ""}, {3, ""}, {6, ""}, {7, "portrait"}}));
-        AddLayout("ranch_family.zem", Numbered("fam_", 12, {{1, "back"}, {4, "face"}}));
-        AddLayout("ranch_icon.zem", Numbered("icon_", 2, {{1, "icon"}}, {{2, "pos_txt_icon"}}));
-        AddLayout("ranch_icon_ring.zem", Numbered("ring_", 1, {{1, "ring"}}));
-        AddLayout("ranch_info_animal.zem", Numbered("an_", 3, {{2, "cell"}}, {{3, "pos_txt_count"}}));
-        AddLayout("ranch_pet.zem", Numbered("pet_", 3, {{3, "pet"}}));
+        for (const auto& [name, layout] : ranchtest::RanchLayouts()) AddLayout(name, layout);
         LoadLayouts();
         const std::vector<uint8_t> white(4, 255);
         for (const char* name : kTextures) {
