@@ -513,8 +513,8 @@ pel::CTexture* CRUIBaseObj::FindLoadedTexture(const std::string& name) { return 
 
 pel::MaterialSampler* CRUIBaseObj::SetMaterialTexture(const std::string& name, int material)
 {
-    pel::CMaterial* target = m_model != nullptr && material >= 0 ? m_model->GetMaterial(static_cast<size_t>(material)) : nullptr;
-    pel::MaterialSampler* binding = FirstBindingOf(target);
+    if (m_model == nullptr || material < 0) return nullptr;
+    pel::MaterialSampler* binding = FirstBindingOf(m_model->GetMaterial(static_cast<size_t>(material)));
     if (binding == nullptr) return nullptr;
     if (pel::CTexture* texture = CachedTexture(name)) binding->texture = texture;
     return binding;

@@ -53,9 +53,9 @@ public:
 };
 
 constexpr const char* kTextures[] = {
-    "face_000_02_C",    "face_000_03_A",      "ranch_name_back1", "ranch_name_back2", "ranch_name_back3",
-    "ranch_icon_power", "ranch_icon_mystery", "ranch_icon_empty", "barnpet_animal_04", "face_035_00",
-    "face_036_00",
+    "face_000_02_C",     "face_000_03_A",    "ranch_name_back1",   "ranch_name_back2",
+    "ranch_name_back3",  "ranch_icon_power", "ranch_icon_mystery", "ranch_icon_empty",
+    "barnpet_animal_04", "face_035_00",      "face_036_00",
 };
 
 class FarmDataTest : public scenerunner::SceneRunner {
@@ -77,7 +77,8 @@ protected:
         texts->texts[25000006] = u"feed %d";
         texts->texts[25000007] = u"stock %d";
         texts->texts[25000009] = u"house %d";
-        for (uint32_t id = 25000020; id <= 25000038; ++id) texts->texts[id] = u"rank " + std::u16string(1, char16_t(u'a' + id - 25000020));
+        for (uint32_t id = 25000020; id <= 25000038; ++id)
+            texts->texts[id] = u"rank " + std::u16string(1, char16_t(u'a' + id - 25000020));
         texts->texts[28000000] = u"nobody";
         CMenuSceneTask::RegisterSceneTask();
         CTaskMainGame::SetInstance(&mainGame);
@@ -131,7 +132,10 @@ protected:
         return material->m_textures.front().texture->m_name;
     }
     static bool Shown(const CRUIBaseObj& object, int node) { return pel::IsNodeVisible(Node(object, node), false); }
-    static bool Visible(const CRUIBaseObj& object) { return object.GetModel() != nullptr && object.GetModel()->m_visible != 0; }
+    static bool Visible(const CRUIBaseObj& object)
+    {
+        return object.GetModel() != nullptr && object.GetModel()->m_visible != 0;
+    }
     static float Param(const CRUIBaseObj& object, int node, std::string_view name)
     {
         const pel::CMaterial* material = Node(object, node)->m_meshes.front()->m_material;
@@ -140,10 +144,19 @@ protected:
         }
         return -1.0f;
     }
-    static float TileWidth(const CRUIBaseObj& object, int node) { return Node(object, node)->m_meshes.front()->m_uvExtent[0]; }
-    static float TileHeight(const CRUIBaseObj& object, int node) { return Node(object, node)->m_meshes.front()->m_uvExtent[1]; }
+    static float TileWidth(const CRUIBaseObj& object, int node)
+    {
+        return Node(object, node)->m_meshes.front()->m_uvExtent[0];
+    }
+    static float TileHeight(const CRUIBaseObj& object, int node)
+    {
+        return Node(object, node)->m_meshes.front()->m_uvExtent[1];
+    }
 
-    void SetPartner(int32_t villager) { data.villagers.GetRelationRecord(villager)->stage = FARMMAIN::RelationRecord::kMaxStage; }
+    void SetPartner(int32_t villager)
+    {
+        data.villagers.GetRelationRecord(villager)->stage = FARMMAIN::RelationRecord::kMaxStage;
+    }
     void SetChild(int32_t kind)
     {
         data.villagers.CreateChild({1, 4});
@@ -169,7 +182,8 @@ protected:
 TEST_F(FarmDataTest, TheRankTableAndTheYearCap)
 {
     const std::pair<int32_t, int32_t> cases[] = {
-        {0, 25000020}, {99, 25000020}, {100, 25000021}, {4499, 25000031}, {4500, 25000032}, {10000, 25000038}, {99999, 25000038},
+        {0, 25000020},    {99, 25000020},    {100, 25000021},   {4499, 25000031},
+        {4500, 25000032}, {10000, 25000038}, {99999, 25000038},
     };
     data.calendar.yearHigh = 29;
     data.calendar.yearLow = 2;
@@ -284,9 +298,14 @@ TEST_F(FarmDataTest, LivestockCountsAndFeedStocksWithTheirCells)
 {
     GameStateView& live = *GetGameStateView();
     using Animal = GameStateView::FarmAnimal;
-    for (const auto& [kind, variant] : std::vector<std::pair<Animal, int32_t>>{
-             {Animal::Cow, 1}, {Animal::Cow, 2}, {Animal::Sheep, 0}, {Animal::Sheep, 1},
-             {Animal::Hen, 0}, {Animal::Hen, 0}, {Animal::Hen, 1}, {Animal::Rabbit, 0}}) {
+    for (const auto& [kind, variant] : std::vector<std::pair<Animal, int32_t>>{{Animal::Cow, 1},
+                                                                               {Animal::Cow, 2},
+                                                                               {Animal::Sheep, 0},
+                                                                               {Animal::Sheep, 1},
+                                                                               {Animal::Hen, 0},
+                                                                               {Animal::Hen, 0},
+                                                                               {Animal::Hen, 1},
+                                                                               {Animal::Rabbit, 0}}) {
         GameStateView::NewAnimal animal;
         animal.kind = kind;
         animal.variant = variant;

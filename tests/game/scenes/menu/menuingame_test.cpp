@@ -19,6 +19,7 @@
 #include "game/scenes/menu/ranchlayouts.h"
 #include "game/scenes/scenerunner.h"
 #include "render/manager/crendermanager.h"
+#include "render/model/cbone.h"
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/ranchrank.h"
@@ -135,7 +136,9 @@ TEST_F(MenuInGameTest, ThePageButtonOfPageOneOpensTheRanchDataWithTheLiveRecord)
     for (const auto& [name, layout] : ranchtest::RanchLayouts()) AddLayout(name, layout);
     LoadLayouts();
     texts->texts[25000007] = u"stock %d";
-    for (uint32_t id = 25000020; id <= 25000038; ++id) texts->texts[id] = u"rank " + std::u16string(1, char16_t(u'a' + id - 25000020));
+    for (uint32_t id = 25000020; id <= 25000038; ++id) {
+        texts->texts[id] = u"rank " + std::u16string(1, char16_t(u'a' + id - 25000020));
+    }
     hud = new MenuLevelHud();
     playdata.Profile().newGame = 1;
     charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
@@ -155,7 +158,8 @@ TEST_F(MenuInGameTest, ThePageButtonOfPageOneOpensTheRanchDataWithTheLiveRecord)
     EXPECT_TRUE(page->GetInfoScene()->IsActive());
     const CFarmObj_ranch_window_01& window = *page->GetInfoScene()->GetRanchWindow();
     const auto text = [&window](int node) {
-        auto* label = dynamic_cast<pel::CUILabel*>(window.GetControl(window.GetModel()->GetNode(static_cast<size_t>(node))));
+        pel::CBone* bone = window.GetModel()->GetNode(static_cast<size_t>(node));
+        auto* label = dynamic_cast<pel::CUILabel*>(window.GetControl(bone));
         return label != nullptr ? label->m_text : u"<no label>";
     };
     EXPECT_EQ(text(74), u"stock 3");

@@ -31,7 +31,8 @@ inline Layout Numbered(const std::string& prefix, int count, const std::vector<M
         }
         l.AddNode(name, root);
     }
-    const std::vector<pel::uilayout::Parameter> params = {{"UTrans", {0.0f}}, {"VTrans", {0.0f}}, {"BaseAlpha", {1.0f}}};
+    const std::vector<pel::uilayout::Parameter> params = {
+        {"UTrans", {0.0f}}, {"VTrans", {0.0f}}, {"BaseAlpha", {1.0f}}};
     for (const MeshAt& m : meshes) l.AddMesh(m.node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, params, m.texture);
     return l;
 }

@@ -65,9 +65,9 @@ constexpr int32_t kFirstStockItem = 372;
 constexpr int32_t kSecondStockItem = 373;
 
 constexpr pel::UITextLabelBinding kWindowLabels[] = {
-    {kTitleNode, -1, kTitleMessage},  {kYearNode, -1, kPlaceholder},  {kHeadingNode, -1, kHeadingMessage},
-    {kRankNode, -1, kPlaceholder},    {kBirthdayNode, -1, kPlaceholder}, {kPartnerNode, -1, kPlaceholder},
-    {kHouseNode, -1, kPlaceholder},   {kFirstStockNode, -1, kPlaceholder}, {kSecondStockNode, -1, kPlaceholder},
+    {kTitleNode, -1, kTitleMessage}, {kYearNode, -1, kPlaceholder},       {kHeadingNode, -1, kHeadingMessage},
+    {kRankNode, -1, kPlaceholder},   {kBirthdayNode, -1, kPlaceholder},   {kPartnerNode, -1, kPlaceholder},
+    {kHouseNode, -1, kPlaceholder},  {kFirstStockNode, -1, kPlaceholder}, {kSecondStockNode, -1, kPlaceholder},
 };
 
 struct RankRow {
@@ -167,6 +167,13 @@ void CFarmObjBase::LoadLayout(const char* name)
     if (m_scene != nullptr) m_model = m_scene->LoadObjModel({name}, 0, this);
 }
 
+void CFarmObjBase::LoadPanel(const char* name)
+{
+    LoadLayout(name);
+    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
+    AttachToParent();
+}
+
 void CFarmObjBase::AttachToParent()
 {
     pel::CBone* root = m_model != nullptr ? m_model->GetNode(kRootNode) : nullptr;
@@ -193,11 +200,12 @@ void CFarmObjBase::SetNodeShown(int node, bool shown)
     if (m_model != nullptr && node >= 0) pel::SetNodeVisible(m_model->GetNode(static_cast<size_t>(node)), shown);
 }
 
-CFarmObj_ranch_family::CFarmObj_ranch_family(CRUIBaseScene* scene, const SFarmObjDesc& desc)
-    : CFarmObjBase(scene, desc)
+CFarmObj_ranch_family::CFarmObj_ranch_family(CRUIBaseScene* scene, const SFarmObjDesc& desc) : CFarmObjBase(scene, desc)
 {
     LoadLayout(kLayout);
-    if (m_model != nullptr) m_model->BindTextLabels(LabelMaker(), kFamilyLabels, static_cast<int>(std::size(kFamilyLabels)));
+    if (m_model != nullptr) {
+        m_model->BindTextLabels(LabelMaker(), kFamilyLabels, static_cast<int>(std::size(kFamilyLabels)));
+    }
     AttachToParent();
     SetVisible(false);
     Refresh(desc.index);
@@ -255,9 +263,7 @@ void CFarmObj_ranch_family::ShowPerson(int32_t villager, bool withNumber)
 
 CFarmObj_ranch_icon::CFarmObj_ranch_icon(CRUIBaseScene* scene, const SFarmObjDesc& desc) : CFarmObjBase(scene, desc)
 {
-    LoadLayout(kLayout);
-    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
-    AttachToParent();
+    LoadPanel(kLayout);
     Refresh(desc.index);
     SetStateFn(&EmptyState);
 }
@@ -275,9 +281,7 @@ void CFarmObj_ranch_icon::Refresh(int index)
 CFarmObj_ranch_icon_ring::CFarmObj_ranch_icon_ring(CRUIBaseScene* scene, const SFarmObjDesc& desc)
     : CFarmObjBase(scene, desc)
 {
-    LoadLayout(kLayout);
-    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
-    AttachToParent();
+    LoadPanel(kLayout);
     Refresh(desc.index);
     SetStateFn(&EmptyState);
 }
@@ -285,7 +289,9 @@ CFarmObj_ranch_icon_ring::CFarmObj_ranch_icon_ring(CRUIBaseScene* scene, const S
 void CFarmObj_ranch_icon_ring::Refresh(int index)
 {
     GameStateView& view = View();
-    const auto has = [&view](int ring) { return view.GetScriptVar(kFirstRingVariable + static_cast<uint32_t>(ring)) >= 1; };
+    const auto has = [&view](int ring) {
+        return view.GetScriptVar(kFirstRingVariable + static_cast<uint32_t>(ring)) >= 1;
+    };
     int before = 0;
     for (int j = 0; j < index; ++j) before += has(j) ? 1 : 0;
     if (!has(index)) {
@@ -301,9 +307,7 @@ void CFarmObj_ranch_icon_ring::Refresh(int index)
 CFarmObj_ranch_info_animal::CFarmObj_ranch_info_animal(CRUIBaseScene* scene, const SFarmObjDesc& desc)
     : CFarmObjBase(scene, desc)
 {
-    LoadLayout(kLayout);
-    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
-    AttachToParent();
+    LoadPanel(kLayout);
     Refresh(desc.index);
     SetStateFn(&EmptyState);
 }
@@ -318,9 +322,7 @@ void CFarmObj_ranch_info_animal::Refresh(int index)
 
 CFarmObj_ranch_pet::CFarmObj_ranch_pet(CRUIBaseScene* scene, const SFarmObjDesc& desc) : CFarmObjBase(scene, desc)
 {
-    LoadLayout(kLayout);
-    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
-    AttachToParent();
+    LoadPanel(kLayout);
     Refresh(desc.index);
     SetStateFn(&EmptyState);
 }
@@ -349,7 +351,9 @@ CFarmObj_ranch_window_01::CFarmObj_ranch_window_01(CRUIBaseScene* scene, const S
     LoadLayout(kLayout);
     // 3's labels come first: a label finds its node by name, and the
     // panels' nodes hang below the window's once they are made.
-    if (m_model != nullptr) m_model->BindTextLabels(LabelMaker(), kWindowLabels, static_cast<int>(std::size(kWindowLabels)));
+    if (m_model != nullptr) {
+        m_model->BindTextLabels(LabelMaker(), kWindowLabels, static_cast<int>(std::size(kWindowLabels)));
+    }
     AttachToParent();
     // 2.
     MakePanels(m_family, kFirstFamilyNode, false);

@@ -48,6 +48,8 @@ protected:
     // label finds its node by name below the model's root.
     void LoadLayout(const char* name);
     void AttachToParent();
+    // The layout with a label on every "pos_txt" node, hung on the parent.
+    void LoadPanel(const char* name);
     void SetStateFn(StateFn fn);
     // The node's texture, or the name noted as missing with the window.
     void SetNodeTexture(const std::string& name, int node);
