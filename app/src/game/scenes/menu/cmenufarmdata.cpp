@@ -1,5 +1,8 @@
 #include "game/scenes/menu/cmenufarmdata.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/scenes/menu/cfarmobjranch.h"
 
 CFarmInfoScene::CFarmInfoScene() : CRUIBaseScene(Options{1, 0})
@@ -19,6 +22,12 @@ void CFarmInfoScene::Update(float seconds)
     CRUIBaseScene::Update(seconds);
     UpdateObjects(seconds);
     if (m_stateFn != nullptr) m_stateFn(*this, seconds);
+}
+
+void CFarmInfoScene::SetStateFn(StateFn fn)
+{
+    m_stateFn = fn;
+    std::fill(std::begin(m_stateWork), std::end(m_stateWork), uint8_t{0});
 }
 
 void CFarmInfoScene::Render()

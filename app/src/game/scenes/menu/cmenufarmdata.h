@@ -32,6 +32,9 @@ public:
     bool IsActive() const { return m_active; }
     void SetActive(bool active) { m_active = active; }
     CFarmObj_ranch_window_01* GetRanchWindow() const { return m_window.get(); }
+    // Run each update after the objects; its work area starts cleared.
+    // The page sets none.
+    void SetStateFn(StateFn fn);
 
 private:
     StateFn m_stateFn = nullptr;
