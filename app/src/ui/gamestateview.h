@@ -34,6 +34,9 @@ struct AnimalPlace {
 // A filled pet place.
 struct PetPlace {
     int32_t affection = 0;
+    // The pet's kind (58..67) and age in days.
+    int32_t kind = 0;
+    int32_t age = 0;
 };
 
 // The calendar as the HUD copies it: the year parts, season 0..3, day of
@@ -393,6 +396,27 @@ public:
     {
         return std::nullopt;
     }
+    // The ranch data page.
+    // The player's face picture ("face_000_NN_X"); empty without a record.
+    virtual std::string GetPlayerFaceKey() const { return {}; }
+    // The ranch rank's total score.
+    virtual int32_t GetRanchRankTotal() const { return 0; }
+    // The player's birthday written out (season and day) in the
+    // number-format kind, joined by the separator.
+    virtual std::u16string FormatPlayerBirthday(int32_t /*kind*/, std::u16string_view /*separator*/) const
+    {
+        return {};
+    }
+    // Stamina steps (0..10) and whether fatigue is halved.
+    virtual int32_t GetPlayerStaminaSteps() const { return 0; }
+    virtual bool GetPlayerFatigueHalving() const { return false; }
+    // A villager's profile value (-1 unknown), portrait texture ("" none)
+    // and name; the villager id the child's record holds (0 without a
+    // child).
+    virtual int32_t GetVillagerProfileValue(int32_t /*villager*/) const { return -1; }
+    virtual std::string GetVillagerFaceName(int32_t /*villager*/) const { return {}; }
+    virtual std::u16string GetVillagerName(int32_t /*villager*/) const { return {}; }
+    virtual int32_t GetChildVillagerId() const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

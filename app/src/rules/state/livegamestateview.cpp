@@ -15,6 +15,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
+#include "rules/state/ranchrank.h"
 #include "rules/state/shopgoods.h"
 #include "storage/playdata/cplaydata.h"
 
@@ -236,7 +237,7 @@ std::optional<PetPlace> LiveGameStateView::GetPetPlace(int32_t index) const
     const FarmMainData* data = GetLiveFarmMainData();
     const AnimalRecord* pet = data != nullptr ? data->GetAnimalListEntry(index) : nullptr;
     if (pet == nullptr) return std::nullopt;
-    return PetPlace{static_cast<int32_t>(pet->GetAffection())};
+    return PetPlace{static_cast<int32_t>(pet->GetAffection()), pet->GetBreed(), static_cast<int32_t>(pet->GetAge())};
 }
 
 int32_t LiveGameStateView::GetHouseLevel() const
@@ -984,6 +985,61 @@ std::optional<GameStateView::SaveSlotTexts> LiveGameStateView::GetSaveSlotTexts(
     texts.locationText = GameText::FormatLocation(record.player.GetLocation().mapId, &record);
     texts.facePicture = record.player.GetFaceKey();
     return texts;
+}
+
+std::string LiveGameStateView::GetPlayerFaceKey() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetFaceKey() : std::string();
+}
+
+int32_t LiveGameStateView::GetRanchRankTotal() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? RanchRankScore(*data, kRanchRankTotal) : 0;
+}
+
+std::u16string LiveGameStateView::FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    return GameText::FormatDateWithText(data->player.GetBirthday(), kind, separator, true, true, true);
+}
+
+int32_t LiveGameStateView::GetPlayerStaminaSteps() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetStaminaSteps() : 0;
+}
+
+bool LiveGameStateView::GetPlayerFatigueHalving() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.GetFatigueHalving() != 0;
+}
+
+int32_t LiveGameStateView::GetVillagerProfileValue(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetProfileValue(villager) : -1;
+}
+
+std::string LiveGameStateView::GetVillagerFaceName(int32_t villager) const
+{
+    return VillagerTable::GetIconIndex(villager);
+}
+
+std::u16string LiveGameStateView::GetVillagerName(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetName(villager) : std::u16string();
+}
+
+int32_t LiveGameStateView::GetChildVillagerId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    return child != nullptr ? child->villagerId : 0;
 }
 
 } // namespace FARMMAIN

@@ -176,6 +176,16 @@ public:
     bool HasPetOfKind(int32_t kind) const override;
 
     std::optional<SaveSlotTexts> GetSaveSlotTexts(int32_t slot, int32_t numberKind, int32_t timeKind) const override;
+    // The ranch data page.
+    std::string GetPlayerFaceKey() const override;
+    int32_t GetRanchRankTotal() const override;
+    std::u16string FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const override;
+    int32_t GetPlayerStaminaSteps() const override;
+    bool GetPlayerFatigueHalving() const override;
+    int32_t GetVillagerProfileValue(int32_t villager) const override;
+    std::string GetVillagerFaceName(int32_t villager) const override;
+    std::u16string GetVillagerName(int32_t villager) const override;
+    int32_t GetChildVillagerId() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

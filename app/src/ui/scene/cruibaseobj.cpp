@@ -509,6 +509,17 @@ pel::MaterialSampler* CRUIBaseObj::SetItemTexture(const std::string& name, int n
     return binding;
 }
 
+pel::CTexture* CRUIBaseObj::FindLoadedTexture(const std::string& name) { return CachedTexture(name); }
+
+pel::MaterialSampler* CRUIBaseObj::SetMaterialTexture(const std::string& name, int material)
+{
+    if (m_model == nullptr || material < 0) return nullptr;
+    pel::MaterialSampler* binding = FirstBindingOf(m_model->GetMaterial(static_cast<size_t>(material)));
+    if (binding == nullptr) return nullptr;
+    if (pel::CTexture* texture = CachedTexture(name)) binding->texture = texture;
+    return binding;
+}
+
 void CRUIBaseObj::SetNodeTextureName(pel::CTexture* texture, int node)
 {
     pel::MaterialSampler* binding = FirstBindingOf(FirstMaterialOf(NodeAt(m_model, node)));

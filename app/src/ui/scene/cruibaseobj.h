@@ -219,6 +219,12 @@ public:
     bool SetAnimalIcon(int32_t kind, int32_t value, int node);
     // The name of that texture; null when no row matches.
     static const char* AnimalIconName(int32_t kind, int32_t value);
+    // The loaded texture of that name; null when the cache holds none.
+    static pel::CTexture* FindLoadedTexture(const std::string& name);
+    // The texture on the model's material (its first texture binding);
+    // the binding, or null without one. A texture the cache does not hold
+    // changes nothing.
+    pel::MaterialSampler* SetMaterialTexture(const std::string& name, int material);
     // Tool kind 0-5: the (n + 1)-th of its six tool ids the player owns,
     // the first when n < 0; 103 for none or another kind.
     static int32_t FindOwnedTool(int32_t toolKind, int32_t n);

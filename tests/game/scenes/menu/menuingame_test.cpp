@@ -16,10 +16,18 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/menu/cfarmobjranch.h"
+#include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/menu/ranchlayouts.h"
 #include "game/scenes/scenerunner.h"
 #include "render/manager/crendermanager.h"
+#include "render/model/cbone.h"
 #include "rules/script/scripttable.h"
+#include "rules/state/livegame.h"
+#include "rules/state/ranchrank.h"
+#include "ui/cuilabel.h"
+#include "ui/cuishopmodel.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/msgfields.h"
@@ -183,6 +191,49 @@ TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)
     pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
     pel::CTaskMng::Sweep();
     pel::ExchangeWinSave(previous);
+}
+
+TEST_F(MenuInGameTest, ThePageButtonOfPageOneOpensTheRanchDataWithTheLiveRecord)
+{
+    // Game button 24 is a key: F4 here.
+    constexpr uint8_t kRanchKey = 0x3E;
+    pel::SetButtonBindingSource(
+        {[](int button) { return 1u << button; }, [](int button) { return button == 24 ? kRanchKey : uint8_t{0}; }});
+    for (const auto& [name, layout] : ranchtest::RanchLayouts()) AddLayout(name, layout);
+    LoadLayouts();
+    texts->texts[25000007] = u"stock %d";
+    for (uint32_t id = 25000020; id <= 25000038; ++id) {
+        texts->texts[id] = u"rank " + std::u16string(1, char16_t(u'a' + id - 25000020));
+    }
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(GetGameStateView()->AddRucksackItem(372, 3), 0);
+    const int32_t score = FARMMAIN::RanchRankScore(*live, FARMMAIN::kRanchRankTotal);
+
+    Frame({0, {kRanchKey}, std::nullopt});
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    CMenuScene* menu = CMenuScene::GetInstance();
+    EXPECT_EQ(menu->GetTab(), CMenuScene::kTabFarmData);
+    auto* page = dynamic_cast<CMenuFarmData*>(menu->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetInfoScene()->IsActive());
+    const CFarmObj_ranch_window_01& window = *page->GetInfoScene()->GetRanchWindow();
+    const auto text = [&window](int node) {
+        pel::CBone* bone = window.GetModel()->GetNode(static_cast<size_t>(node));
+        auto* label = dynamic_cast<pel::CUILabel*>(window.GetControl(bone));
+        return label != nullptr ? label->m_text : u"<no label>";
+    };
+    EXPECT_EQ(text(74), u"stock 3");
+    const int32_t minimums[] = {0, 100, 200, 300, 500, 1000, 1500, 2000, 2500, 3000,
+                                3500, 4000, 4500, 5000, 6000, 7000, 8000, 9000, 10000};
+    int row = 0;
+    while (row + 1 < 19 && minimums[row + 1] <= score) ++row;
+    EXPECT_EQ(text(19), u"rank " + std::u16string(1, char16_t(u'a' + row))) << "score " << score;
 }
 
 } // namespace

@@ -503,3 +503,70 @@ TEST_F(PlayerRecordTest, DailyUpdateInTheFieldGame)
     EXPECT_FALSE(untracked.IsBallMissing());
     SetMessageTextSource(nullptr, nullptr);
 }
+
+namespace {
+
+// Everything a copy must carry: both names with their widened copies, the
+// name text, and every item and tool slot with the selection.
+void ExpectSameRecord(PlayerRecord& a, PlayerRecord& b)
+{
+    EXPECT_EQ(a.name.text, b.name.text);
+    EXPECT_EQ(a.name.wide, b.name.wide);
+    EXPECT_EQ(a.callName.text, b.callName.text);
+    EXPECT_EQ(a.callName.wide, b.callName.wide);
+    EXPECT_EQ(a.callNameString, b.callNameString);
+    EXPECT_EQ(a.GetStaminaSteps(), b.GetStaminaSteps());
+    EXPECT_EQ(a.GetFatigueHalving(), b.GetFatigueHalving());
+    ASSERT_EQ(a.rucksack.GetSlotCount(), b.rucksack.GetSlotCount());
+    for (int32_t i = 0; i < a.rucksack.GetSlotCount(); ++i) {
+        EXPECT_EQ(a.rucksack.GetItemSlot(i).itemId, b.rucksack.GetItemSlot(i).itemId) << i;
+        EXPECT_EQ(a.rucksack.GetItemSlot(i).count, b.rucksack.GetItemSlot(i).count) << i;
+    }
+    ASSERT_EQ(a.rucksack.GetToolSlotCount(), b.rucksack.GetToolSlotCount());
+    for (int32_t i = 0; i < a.rucksack.GetToolSlotCount(); ++i) {
+        EXPECT_EQ(a.rucksack.GetToolSlot(i).toolId, b.rucksack.GetToolSlot(i).toolId) << i;
+        EXPECT_EQ(a.rucksack.GetToolSlot(i).count, b.rucksack.GetToolSlot(i).count) << i;
+    }
+    EXPECT_EQ(a.rucksack.GetSelectedIndex(), b.rucksack.GetSelectedIndex());
+}
+
+} // namespace
+
+TEST(PlayerRecordCopy, OwnsEveryPartOfItsOwn)
+{
+    auto original = std::make_unique<PlayerRecord>();
+    original->name.Set(u"Farmer");
+    original->callName.Set(u"Boss");
+    original->callNameString = u"the boss";
+    original->staminaSteps = 4;
+    original->SetFatigueHalving();
+    original->rucksack.Enlarge();
+    original->rucksack.Enlarge();
+    for (int32_t i = 0; i < original->rucksack.GetSlotCount(); ++i) {
+        ASSERT_TRUE(original->rucksack.PutInEmptySlot(i, ItemRecord::FromItemId(100 + i), 1 + i % 9));
+    }
+    ASSERT_EQ(original->rucksack.CountEmptySlots(), 0) << "a full rucksack";
+    original->rucksack.AddTool(5, 1);
+    original->rucksack.SetCursor(3);
+
+    PlayerRecord copy = *original;
+    ExpectSameRecord(*original, copy);
+
+    for (int32_t i = 0; i < copy.rucksack.GetSlotCount(); ++i) copy.rucksack.TakeSlot(i);
+    copy.name.Set(u"Other");
+    copy.callName.Set(u"X");
+    copy.callNameString.clear();
+    EXPECT_EQ(original->rucksack.CountEmptySlots(), 0);
+    EXPECT_EQ(original->name.Get(), u"Farmer");
+    EXPECT_EQ(original->callName.Get(), u"Boss");
+    EXPECT_EQ(original->callNameString, u"the boss");
+
+    PlayerRecord second = *original;
+    original.reset();
+    EXPECT_EQ(second.name.Get(), u"Farmer");
+    EXPECT_EQ(second.rucksack.CountEmptySlots(), 0);
+    EXPECT_EQ(second.rucksack.GetItemSlot(second.rucksack.GetSlotCount() - 1).itemId,
+              100 + second.rucksack.GetSlotCount() - 1);
+    EXPECT_EQ(copy.rucksack.CountEmptySlots(), copy.rucksack.GetSlotCount());
+    EXPECT_EQ(copy.name.Get(), u"Other");
+}

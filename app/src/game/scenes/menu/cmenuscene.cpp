@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/scenes/menu/cmenudiary.h"
+#include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
@@ -58,6 +59,7 @@ std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel*
 {
     switch (tab) {
     case CMenuScene::kTabDiary: return std::make_unique<CMenuDiary>(&scene, model);
+    case CMenuScene::kTabFarmData: return std::make_unique<CMenuFarmData>(&scene, model, tab);
     default: return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
     }
 }
