@@ -174,6 +174,14 @@ public:
     void ApplyGoodsPurchase(int32_t type) override;
     int32_t FindFreeAnimalSlot() const override;
     bool HasPetOfKind(int32_t kind) const override;
+
+    // The friendship page's townspeople (villagertable.*).
+    std::optional<VillagerFriendship> GetVillagerFriendship(int32_t villager) const override;
+    int32_t GetVillagerProfileGroup(int32_t villager) const override;
+    std::u16string GetVillagerName(int32_t villager) const override;
+    int32_t GetVillagerProfileMessage(int32_t villager) const override;
+    std::string GetVillagerFaceTexture(int32_t villager) const override;
+    std::u16string GetVillagerBirthdayText(int32_t villager, int32_t kind) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

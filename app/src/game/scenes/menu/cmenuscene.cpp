@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
@@ -55,7 +56,10 @@ CMenuScene::PageMaker g_pageMaker = nullptr;
 // empty until an opening makes them.
 std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel* model, int tab)
 {
-    return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
+    switch (tab) {
+    case CMenuScene::kTabFriend: return std::make_unique<CMenuFriend>(&scene, model);
+    default: return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
+    }
 }
 
 bool IsOpeningPage(int tab) { return tab == CMenuScene::kTabRucksack || tab == CMenuScene::kTabTool; }
