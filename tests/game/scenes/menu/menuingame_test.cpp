@@ -13,6 +13,7 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/scenerunner.h"
 #include "render/manager/crendermanager.h"
@@ -117,6 +118,25 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
     for (float level : hud->levels) EXPECT_LT(level, 0.4f);
     EXPECT_EQ(Pad().GetKeyRepeatDelay(), 6u);
     EXPECT_EQ(Pad().GetKeyRepeatInterval(), 0u);
+}
+
+TEST_F(MenuInGameTest, GameButtonTwentyThreeOpensTheMenuOnTheFriendshipPage)
+{
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    CMainGameTask* game = RunningGame();
+    ASSERT_NE(game, nullptr);
+    // Game button 23 is a key of its own.
+    constexpr uint8_t kFriendKey = 0x2F;
+    pel::SetButtonBindingSource(
+        {[](int button) { return 1u << button; }, [](int button) { return button == 23 ? kFriendKey : uint8_t{0}; }});
+    Frame({0, {kFriendKey}, std::nullopt});
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    EXPECT_EQ(CMenuScene::GetInstance()->GetTab(), CMenuScene::kTabFriend);
+    EXPECT_NE(dynamic_cast<CMenuFriend*>(CMenuScene::GetInstance()->GetCurrentPage()), nullptr);
 }
 
 } // namespace
