@@ -506,6 +506,20 @@ TEST_F(FriendPageTest, RowsShowHeartsInTheGroupOfTheirLoveLevel)
     EXPECT_EQ(love->GetIcon(0)->GetUnlitCell(), 8);
 }
 
+TEST_F(FriendPageTest, ATappedRowTakesTheCursorAndOpensItsResident)
+{
+    Meet(1);
+    Meet(2);
+    Open();
+    EnterResidents();
+    RegisterArchive(List()->GetEntries()[1]);
+    Frame({0, {}, ScreenOf(List()->GetRows()[1]->GetTouchNode())});
+    ASSERT_TRUE(Until([this] { return Desc()->IsActive(); }));
+    EXPECT_EQ(List()->GetSorter()->GetIndex(-1), 1);
+    EXPECT_EQ(Desc()->GetEntry(), &List()->GetEntries()[1]);
+    EXPECT_TRUE(List()->IsDisabledInTree());
+}
+
 TEST_F(FriendPageTest, FrenchAndSpanishRowNamesAreDrawnSmaller)
 {
     Meet(1);
@@ -651,9 +665,14 @@ TEST_F(FriendPageTest, ChoosingAKindSortsTheListAndPutsTheCursorFirstAndCancelLe
     EXPECT_EQ(List()->GetSorter()->GetIndex(-1), 1);
     EXPECT_EQ(playdata.Work().sortChoice, 1);
 
-    // The kind goes with the slot.
+    // The kind goes with the slot's bytes.
     playdata.StoreWorkToSlot(0);
+    const pel::PackResult* packed = playdata.PackSlot(0);
+    ASSERT_NE(packed, nullptr);
+    const std::vector<char> bytes(packed->data, packed->data + packed->length);
     playdata.Work().sortChoice = 0;
+    playdata.StoreWorkToSlot(0);
+    ASSERT_TRUE(playdata.UnpackSlot(0, bytes.data(), bytes.size()));
     playdata.LoadSlotToWork(0);
     EXPECT_EQ(playdata.Work().sortChoice, 1);
 }
