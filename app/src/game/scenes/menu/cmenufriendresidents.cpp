@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kPadDecide = 0x800;
-constexpr int32_t kNoMessage = 28000000;
 
 constexpr std::array<FriendScreenRow, kFriendScreenRows> kScreenRows{{
     {0, 35, 23, 1, 1},  {1, 36, 24, 1, 1},  {2, 1, 5, 1, 0},    {3, 2, 26, 1, 0},   {4, 3, 37, 1, 0},
