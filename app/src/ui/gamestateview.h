@@ -410,13 +410,35 @@ public:
     // Stamina steps (0..10) and whether fatigue is halved.
     virtual int32_t GetPlayerStaminaSteps() const { return 0; }
     virtual bool GetPlayerFatigueHalving() const { return false; }
-    // A villager's profile value (-1 unknown), portrait texture ("" none)
-    // and name; the villager id the child's record holds (0 without a
-    // child).
-    virtual int32_t GetVillagerProfileValue(int32_t /*villager*/) const { return -1; }
-    virtual std::string GetVillagerFaceName(int32_t /*villager*/) const { return {}; }
-    virtual std::u16string GetVillagerName(int32_t /*villager*/) const { return {}; }
+    // The villager id the child's record holds (0 without a child).
     virtual int32_t GetChildVillagerId() const { return 0; }
+    // The townspeople as the friendship page lists them (ids 35 and 36 both
+    // read the player's child). A candidate's relation record adds its
+    // points, heart level and whether its love level shows.
+    struct VillagerFriendship {
+        bool met = false;
+        int32_t friendship = 0;
+        int32_t hearts = 0;
+        bool talkedToday = false;
+        bool giftedToday = false;
+        bool hasRelation = false;
+        int32_t points = 0;
+        int32_t heartLevel = 0;
+        bool loveShown = false;
+    };
+    // Nothing for an id without a villager record.
+    virtual std::optional<VillagerFriendship> GetVillagerFriendship(int32_t /*villager*/) const
+    {
+        return std::nullopt;
+    }
+    // The profile group (0..2 for the townspeople, -1 for an id without a
+    // row), the name, the profile message, the face texture ("" for none)
+    // and the birthday written out in the number-format kind.
+    virtual int32_t GetVillagerProfileGroup(int32_t /*villager*/) const { return -1; }
+    virtual std::u16string GetVillagerName(int32_t /*villager*/) const { return {}; }
+    virtual int32_t GetVillagerProfileMessage(int32_t /*villager*/) const { return kNoDescriptionMessage; }
+    virtual std::string GetVillagerFaceTexture(int32_t /*villager*/) const { return {}; }
+    virtual std::u16string GetVillagerBirthdayText(int32_t /*villager*/, int32_t /*kind*/) const { return {}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

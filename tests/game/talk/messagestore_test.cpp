@@ -207,6 +207,12 @@ TEST(MessageHelpers, SplitLinesDropsCarriageReturnsAndAnEmptyLastPiece)
     for (const Case& c : cases) {
         EXPECT_EQ(SplitLines(c.text), c.lines);
     }
+    // Keeping the last piece's carriage returns; the lines before still
+    // lose theirs.
+    const Case kept[] = {{u"a\r\nc\r", {u"a", u"c\r"}}, {u"a\n\r", {u"a", u"\r"}}, {u"a\r\nb\n", {u"a", u"b"}}};
+    for (const Case& c : kept) {
+        EXPECT_EQ(SplitLines(c.text, true), c.lines);
+    }
 }
 
 TEST(MessageHelpers, Utf8ToUtf16DecodesOrFailsWhole)

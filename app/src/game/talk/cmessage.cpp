@@ -436,20 +436,24 @@ void CreateMessage()
     }
 }
 
-std::vector<std::u16string> SplitLines(std::u16string_view text)
+std::vector<std::u16string> SplitLines(std::u16string_view text, bool keepLastReturns)
 {
     std::vector<std::u16string> lines;
     std::u16string line;
+    std::u16string raw;
     for (const char16_t c : text) {
         if (c == u'\n') {
             lines.push_back(std::move(line));
             line.clear();
-        } else if (c != u'\r') {
-            line += c;
+            raw.clear();
+            continue;
         }
+        raw += c;
+        if (c != u'\r') line += c;
     }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
+    std::u16string& last = keepLastReturns ? raw : line;
+    if (!last.empty()) {
+        lines.push_back(std::move(last));
     }
     return lines;
 }

@@ -119,8 +119,9 @@ void CreateMessage();
 
 // Cuts a text at every line feed; each piece loses its carriage returns,
 // and the piece after the last line feed is kept only when something is
-// left of it.
-std::vector<std::u16string> SplitLines(std::u16string_view text);
+// left of it. With `keepLastReturns` that last piece keeps its carriage
+// returns (and counts them as something left).
+std::vector<std::u16string> SplitLines(std::u16string_view text, bool keepLastReturns = false);
 
 // The default capacity of Utf8ToUtf16, in 16-bit units.
 constexpr std::size_t kUtf8ToUtf16Capacity = 8192;

@@ -1018,17 +1018,6 @@ bool LiveGameStateView::GetPlayerFatigueHalving() const
     return data != nullptr && data->player.GetFatigueHalving() != 0;
 }
 
-int32_t LiveGameStateView::GetVillagerProfileValue(int32_t villager) const
-{
-    const FarmMainData* data = GetLiveFarmMainData();
-    return data != nullptr ? data->villagers.GetProfileValue(villager) : -1;
-}
-
-std::string LiveGameStateView::GetVillagerFaceName(int32_t villager) const
-{
-    return VillagerTable::GetIconIndex(villager);
-}
-
 std::u16string LiveGameStateView::GetVillagerName(int32_t villager) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
@@ -1040,6 +1029,51 @@ int32_t LiveGameStateView::GetChildVillagerId() const
     const FarmMainData* data = GetLiveFarmMainData();
     const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
     return child != nullptr ? child->villagerId : 0;
+}
+
+std::optional<GameStateView::VillagerFriendship> LiveGameStateView::GetVillagerFriendship(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const VillagerRecord* record = data != nullptr ? data->villagers.GetVillager(villager) : nullptr;
+    if (record == nullptr) return std::nullopt;
+    VillagerFriendship out;
+    out.met = record->GetFlag1B() != 0;
+    out.friendship = static_cast<int32_t>(record->GetFriendship());
+    out.hearts = static_cast<int32_t>(record->GetHearts());
+    out.talkedToday = record->IsTalkedToday();
+    out.giftedToday = record->IsGiftedToday();
+    if (const RelationRecord* relation = data->villagers.GetRelationRecord(villager)) {
+        out.hasRelation = true;
+        out.points = static_cast<int32_t>(relation->GetPoints());
+        out.heartLevel = static_cast<int32_t>(relation->GetHeartLevel());
+        out.loveShown = relation->IsFreeToCourt();
+    }
+    return out;
+}
+
+int32_t LiveGameStateView::GetVillagerProfileGroup(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetProfileValue(villager) : -1;
+}
+
+int32_t LiveGameStateView::GetVillagerProfileMessage(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? static_cast<int32_t>(data->villagers.GetProfileTextId(villager)) : kNoDescriptionMessage;
+}
+
+std::string LiveGameStateView::GetVillagerFaceTexture(int32_t villager) const
+{
+    return VillagerTable::GetIconIndex(villager);
+}
+
+std::u16string LiveGameStateView::GetVillagerBirthdayText(int32_t villager, int32_t kind) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const SeasonDay birthday = data->villagers.GetBirthday(villager, data->player.GetBirthday());
+    return GameText::FormatDateWithText(birthday, kind, u" ", true, true, true);
 }
 
 } // namespace FARMMAIN

@@ -182,10 +182,14 @@ public:
     std::u16string FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const override;
     int32_t GetPlayerStaminaSteps() const override;
     bool GetPlayerFatigueHalving() const override;
-    int32_t GetVillagerProfileValue(int32_t villager) const override;
-    std::string GetVillagerFaceName(int32_t villager) const override;
-    std::u16string GetVillagerName(int32_t villager) const override;
     int32_t GetChildVillagerId() const override;
+    // The friendship page's townspeople (villagertable.*).
+    std::optional<VillagerFriendship> GetVillagerFriendship(int32_t villager) const override;
+    int32_t GetVillagerProfileGroup(int32_t villager) const override;
+    std::u16string GetVillagerName(int32_t villager) const override;
+    int32_t GetVillagerProfileMessage(int32_t villager) const override;
+    std::string GetVillagerFaceTexture(int32_t villager) const override;
+    std::u16string GetVillagerBirthdayText(int32_t villager, int32_t kind) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -225,7 +225,7 @@ void CFarmObj_ranch_family::Refresh(int kind)
         return;
     }
     const int32_t child = view.GetChildVillagerId();
-    const int32_t shown = child != 0 ? view.GetVillagerProfileValue(child) : kNoChildShown;
+    const int32_t shown = child != 0 ? view.GetVillagerProfileGroup(child) : kNoChildShown;
     if (shown == kNoChildShown) {
         ShowPerson(partner, true);
         if (kind == 0) SetVisible(true);
@@ -246,10 +246,10 @@ void CFarmObj_ranch_family::ShowPerson(int32_t villager, bool withNumber)
     SetNodeShown(kPortraitFrameNode, true);
     SetNodeShown(kPortraitNode, true);
     SetNodeShown(kCountFrameNode, false);
-    const int32_t value = view.GetVillagerProfileValue(villager);
+    const int32_t value = view.GetVillagerProfileGroup(villager);
     SetNodeTexture(value == 1 ? kBackOfOne : kBackOther, kBackNode);
     const int32_t face = villager == kChildId && value == 0 ? kChildIdB : villager;
-    SetNodeTexture(view.GetVillagerFaceName(face), kPortraitNode);
+    SetNodeTexture(view.GetVillagerFaceTexture(face), kPortraitNode);
     SetItemText(view.GetVillagerName(villager), kNameNode);
     if (withNumber) {
         SetNodeShown(kCountFrameNode, true);

@@ -1,0 +1,430 @@
+#include "game/scenes/menu/cmenufriendresidents.h"
+
+#include <cstdio>
+
+#include "game/scenes/menu/cmenufriendsort.h"
+#include "game/talk/cadvuilabel.h"
+#include "game/talk/cmessage.h"
+#include "game/talk/cmodmng.h"
+#include "storage/arc/carcloader.h"
+#include "storage/arc/carcmng.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/resource/resourcepath.h"
+#include "sys/input/ccontrollerold.h"
+#include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
+#include "ui/scene/cruibasescene.h"
+
+namespace {
+
+constexpr uint32_t kPadDecide = 0x800;
+
+constexpr std::array<FriendScreenRow, kFriendScreenRows> kScreenRows{{
+    {0, 35, 23, 1, 1},  {1, 36, 24, 1, 1},  {2, 1, 5, 1, 0},    {3, 2, 26, 1, 0},   {4, 3, 37, 1, 0},
+    {5, 4, 3, 1, 0},    {6, 5, 4, 1, 0},    {7, 6, 2, 1, 0},    {8, 7, 25, 1, 0},   {9, 8, 6, 1, 0},
+    {10, 9, 7, 1, 0},   {11, 10, 9, 1, 0},  {12, 11, 10, 1, 0}, {13, 12, 35, 1, 0}, {14, 13, 13, 1, 0},
+    {15, 14, 14, 1, 0}, {16, 15, 11, 1, 0}, {17, 21, 33, 1, 0}, {18, 16, 12, 1, 0}, {19, 17, 15, 1, 0},
+    {20, 18, 16, 1, 0}, {21, 19, 34, 1, 0}, {22, 20, 27, 1, 0}, {23, 22, 17, 1, 0}, {24, 23, 28, 1, 0},
+    {25, 24, 8, 1, 0},  {26, 25, 36, 1, 0}, {27, 26, 29, 1, 0}, {28, 27, 19, 1, 0}, {29, 37, 38, 1, 0},
+    {30, 38, 39, 1, 0}, {31, 28, 18, 1, 0}, {32, 29, 30, 1, 0}, {33, 30, 32, 1, 0}, {34, 31, 20, 1, 0},
+    {35, 32, 31, 1, 0}, {36, 33, 21, 0, 0}, {37, 34, 22, 0, 0},
+}};
+
+// Name outline and tint of the profile groups, as bytes.
+struct GroupColours {
+    uint8_t outline[3];
+    uint8_t tint[3];
+};
+constexpr GroupColours kGroupColours[] = {
+    {{133, 31, 70}, {218, 149, 139}},
+    {{7, 34, 85}, {89, 174, 179}},
+    {{75, 35, 106}, {167, 138, 195}},
+};
+
+pel::UIColor FromBytes(const uint8_t (&rgb)[3])
+{
+    return {static_cast<float>(rgb[0]) / 255.0f, static_cast<float>(rgb[1]) / 255.0f,
+            static_cast<float>(rgb[2]) / 255.0f, 1.0f};
+}
+
+const GroupColours& ColoursOf(int32_t group)
+{
+    return kGroupColours[group >= 0 && group < 3 ? group : 0];
+}
+
+std::string Numbered(const char* pattern, int32_t screen)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, static_cast<int>(screen));
+    return text;
+}
+
+bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+SWindowObjLabel Label(int32_t node, int32_t message)
+{
+    SWindowObjLabel label;
+    label.textNodeIndex = node;
+    label.messageId = message;
+    return label;
+}
+
+// The row's label on item 10, its tap node and the 27 icons.
+constexpr int32_t kRowLabelNode = 10;
+constexpr int32_t kRowTapNode = 42;
+constexpr int32_t kRowBody = 0;
+constexpr int32_t kRowHighlight = 1;
+constexpr int32_t kRowSelectTexture = 2;
+constexpr int32_t kRowFace = 5;
+constexpr int kRowMarkerA = 4;
+constexpr int kRowMarkerB = 5;
+constexpr int kHeartKind = 9;
+
+SObjTouchDesc RowDesc()
+{
+    std::vector<SWindowObjChild> icons;
+    for (int i = 0; i < 10; ++i) icons.push_back({13 + i, &CMenuFriendObj_LoveIcon::Create, kHeartKind});
+    for (int i = 0; i < 10; ++i) icons.push_back({32 - i, &CMenuFriendObj_LoveIcon::Create, kHeartKind});
+    for (int i = 0; i < CMenuFriendObj_100_ItemBar::kLoveIcons; ++i) {
+        icons.push_back({33 + i, &CMenuFriendObj_LoveIcon::Create, 1 + i});
+    }
+    SObjTouchDesc desc;
+    desc.window.Set("friend_list.zem", 0, -1, 0.0f, {{CMenuFriendObj_100_ItemBar::kBlinkClip, 0.0f, 80.0f, 1, 0, nullptr}},
+                    {}, {}, {}, {Label(kRowLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(icons),
+                    {});
+    desc.eventId = -1;
+    desc.touchNodeIndex = kRowTapNode;
+    return desc;
+}
+
+SWindowObjDesc LoveDesc()
+{
+    SWindowObjDesc desc;
+    desc.SetWithoutAnimNames("love.zem", 0, -1, 0.0f, {}, {}, {});
+    return desc;
+}
+
+constexpr int32_t kListLabelNode = 2;
+constexpr int32_t kListFirstRowNode = 6;
+constexpr int kListScrollBarNode = 12;
+
+std::vector<pel::UIClipDef> WindowClips()
+{
+    return {{"Appear", 0.0f, 20.0f, 0, 0, nullptr}, {"Repeat", 20.0f, 20.0f, 1, 0, nullptr},
+            {"Leave", 20.0f, 40.0f, 0, 0, nullptr}};
+}
+
+SWindowObjDesc ListDesc()
+{
+    std::vector<SWindowObjChild> rows;
+    for (int i = 0; i < CMenuFriendObj_100_Residents::kRows; ++i) {
+        rows.push_back({kListFirstRowNode + i, &CMenuFriendObj_100_ItemBar::Create, 0});
+    }
+    SWindowObjDesc desc;
+    desc.Set("friend_window_02.zem", 0, CMenuFriendObj_100_Residents::kGuideType, 0.0f, WindowClips(), {}, "Appear",
+             "Leave", {Label(kListLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(rows), {});
+    return desc;
+}
+
+} // namespace
+
+void SetFriendMaterialColour(pel::CUIShopModel* model, int material, const pel::UIColor& colour)
+{
+    if (model == nullptr || material < 0 || static_cast<size_t>(material) >= model->m_materialParams.size()) return;
+    auto& params = model->m_materialParams[static_cast<size_t>(material)];
+    const float values[] = {colour.r, colour.g, colour.b};
+    for (int i = 0; i < 3; ++i) {
+        if (float* c = params[static_cast<size_t>(pel::CUIShopModel::kBaseR + i)]) *c = values[i];
+    }
+    if (float* a = params[pel::CUIShopModel::kBaseAlpha]) *a = colour.a;
+}
+
+const std::array<FriendScreenRow, kFriendScreenRows>& FriendScreenTable() { return kScreenRows; }
+
+std::string FriendArchiveName(int32_t screen) { return Numbered("resource/ui/friendship/ui_friendship_%03d.lzs", screen); }
+std::string FriendBustTexture(int32_t screen) { return Numbered("fr_bust_ch_%03d_00", screen); }
+std::string FriendFigureTexture(int32_t screen) { return Numbered("fr_ch_%03d_00", screen); }
+
+pel::UIColor FriendNameOutline(int32_t group) { return FromBytes(ColoursOf(group).outline); }
+pel::UIColor FriendTint(int32_t group) { return FromBytes(ColoursOf(group).tint); }
+
+bool CMenuFriendObj_100_ItemBar_Data::operator==(const CMenuFriendObj_100_ItemBar_Data& o) const
+{
+    return faceTexture == o.faceTexture && name == o.name && birthdayText == o.birthdayText &&
+           SameColour(nameOutline, o.nameOutline) && SameColour(tint, o.tint) && loveLevel == o.loveLevel &&
+           hearts == o.hearts && dailyFlagA == o.dailyFlagA && dailyFlagB == o.dailyFlagB &&
+           birthdayShown == o.birthdayShown && spriteFields == o.spriteFields && order == o.order &&
+           friendship == o.friendship && relationPoints == o.relationPoints && archive == o.archive &&
+           bustTexture == o.bustTexture && figureTexture == o.figureTexture && profileMessage == o.profileMessage;
+}
+
+CMenuFriendObj_LoveIcon::CMenuFriendObj_LoveIcon(CRUIBaseScene* scene, CUIWindowObj* parent, int kind)
+    : CUIWindowObj(scene, parent, LoveDesc()), m_unlitCell(kind < 8 ? 0 : 8), m_litCell(kind)
+{
+    SetLit(true);
+}
+
+std::shared_ptr<CRUIBaseObj> CMenuFriendObj_LoveIcon::Create(CRUIBaseScene* scene, CUIWindowObj* parent,
+                                                             intptr_t kind)
+{
+    return std::make_shared<CMenuFriendObj_LoveIcon>(scene, parent, static_cast<int>(kind));
+}
+
+void CMenuFriendObj_LoveIcon::SetLit(bool on)
+{
+    m_lit = on;
+    SetMaterialFrame(0, kSheetColumns, kSheetRows, on ? m_litCell : m_unlitCell);
+}
+
+CMenuFriendObj_100_ItemBar::CMenuFriendObj_100_ItemBar(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CObjTouch(scene, parent, RowDesc())
+{
+    // The narrower fonts of French and Spanish.
+    const CMessage* store = CMessage::GetInstance();
+    const int language = store != nullptr ? store->GetLanguage() : -1;
+    if ((language == 2 || language == 3) && store->GetFontGroup() == 0 && !windowLabels.empty()) {
+        if (CAdvUILabel* label = windowLabels.front()) {
+            label->SetTextScale(label->m_textScaleX * kNarrowScale, label->m_textScaleY * kNarrowScale);
+        }
+    }
+}
+
+std::shared_ptr<CRUIBaseObj> CMenuFriendObj_100_ItemBar::Create(CRUIBaseScene* scene, CUIWindowObj* parent,
+                                                                intptr_t /*userData*/)
+{
+    return std::make_shared<CMenuFriendObj_100_ItemBar>(scene, parent);
+}
+
+CMenuFriendObj_LoveIcon* CMenuFriendObj_100_ItemBar::GetIcon(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
+    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+}
+
+void CMenuFriendObj_100_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted)
+{
+    SetItemVisible(kRowBody, true);
+    SetLabelText(0, entry.name);
+    SetLabelOutlineColor(0, entry.nameOutline);
+    if (!entry.faceTexture.empty()) SetItemTexture(kRowFace, entry.faceTexture);
+
+    const int love = entry.loveLevel;
+    for (int n = 1; n <= 10; ++n) {
+        if (CMenuFriendObj_LoveIcon* icon = GetIcon(kFirstHeartGroup + n - 1)) {
+            icon->SetVisible(love >= 0);
+            icon->SetLit(entry.hearts >= n);
+        }
+        if (CMenuFriendObj_LoveIcon* icon = GetIcon(kSecondHeartGroup + n - 1)) {
+            icon->SetVisible(love == -1);
+            icon->SetLit(entry.hearts >= n);
+        }
+    }
+    for (int m = 0; m < kLoveIcons; ++m) {
+        if (CMenuFriendObj_LoveIcon* icon = GetIcon(kFirstLoveIcon + m)) {
+            icon->SetVisible(love >= 0);
+            icon->SetLit(love >= m);
+        }
+    }
+
+    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
+    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
+    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
+    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
+
+    if (m_model != nullptr) {
+        m_model->PlayClip(kBlinkClip);
+        m_model->SetClipActive(kBlinkClip, highlighted);
+    }
+    SetItemVisible(kRowHighlight, highlighted);
+    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select1_on" : "friendship_select1_off");
+}
+
+int32_t CMenuFriendObj_100_ItemBar::OnTap()
+{
+    SendEvent(FriendEvent::kRowTapped, 0);
+    return 0;
+}
+
+CMenuFriendObj_100_Residents::CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CMenuFriendSubList(scene, parent, ListDesc())
+{
+    for (const std::shared_ptr<CRUIBaseObj>& child : children) {
+        auto* row = dynamic_cast<CMenuFriendObj_100_ItemBar*>(child.get());
+        if (row != nullptr && row->GetAttachNode() >= 0) m_rows.push_back(row);
+    }
+    BuildEntries(m_entries);
+    m_sorter = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
+    m_sorter->Rebuild();
+    SetScrollBar(kListScrollBarNode, m_sorter.get());
+    SetActive(false);
+}
+
+CMenuFriendObj_100_Residents::~CMenuFriendObj_100_Residents() = default;
+
+std::shared_ptr<CRUIBaseObj> CMenuFriendObj_100_Residents::Create(CRUIBaseScene* scene, CUIWindowObj* parent,
+                                                                  intptr_t /*userData*/)
+{
+    return std::make_shared<CMenuFriendObj_100_Residents>(scene, parent);
+}
+
+void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries)
+{
+    entries.clear();
+    const GameStateView* view = GetGameStateView();
+    for (const FriendScreenRow& row : kScreenRows) {
+        const int32_t id = row.villager;
+        const std::optional<GameStateView::VillagerFriendship> villager = view->GetVillagerFriendship(id);
+        if (!villager) continue;
+        const int32_t group = view->GetVillagerProfileGroup(id);
+        if (!villager->met) continue;
+        // One person, shown by one of the two rows.
+        if (row.alternative == 1 && ((id == 35 && group != 1) || (id == 36 && group != 0))) continue;
+
+        CMenuFriendObj_100_ItemBar_Data entry;
+        entry.faceTexture = view->GetVillagerFaceTexture(id);
+        entry.name = view->GetVillagerName(id);
+        entry.birthdayText = view->GetVillagerBirthdayText(id, GetNumberFormatKind());
+        entry.nameOutline = FriendNameOutline(group);
+        entry.tint = FriendTint(group);
+        entry.loveLevel = villager->hasRelation && villager->loveShown ? villager->heartLevel : -1;
+        entry.hearts = villager->hearts;
+        entry.dailyFlagA = villager->talkedToday ? 1 : 0;
+        entry.dailyFlagB = villager->giftedToday ? 1 : 0;
+        entry.birthdayShown = row.birthdayShown;
+        entry.order = row.order;
+        entry.friendship = villager->friendship;
+        entry.relationPoints = villager->hasRelation ? villager->points : -1;
+        entry.archive = FriendArchiveName(row.screen);
+        entry.bustTexture = FriendBustTexture(row.screen);
+        entry.figureTexture = FriendFigureTexture(row.screen);
+        entry.profileMessage = view->GetVillagerProfileMessage(id);
+        entries.push_back(std::move(entry));
+    }
+}
+
+bool CMenuFriendObj_100_Residents::HasEntries()
+{
+    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
+    BuildEntries(entries);
+    return !entries.empty();
+}
+
+const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_100_Residents::GetFriendEntry(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return nullptr;
+    return &m_entries[static_cast<size_t>(index)];
+}
+
+void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
+{
+    TakeOverOnFirstFrame();
+    if (ReturnOnCancel()) return;
+    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
+    if (pressed & kPadDecide) {
+        OpenSelected();
+        return;
+    }
+    if ((pressed & kPadSort) != 0 || (input != nullptr && input->IsKeyTrigger(kKeySort))) {
+        if (!m_entries.empty()) {
+            SetState({});
+            SendEvent(FriendEvent::kOpenSort, 0);
+        }
+        return;
+    }
+    if (!m_entries.empty() && m_scene != nullptr) {
+        m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
+            RefreshRows();
+            PlaySeCursorMove();
+        });
+    }
+}
+
+void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
+{
+    switch (event) {
+    case 0:
+    case 2:
+        if (m_resortNeeded != 0) {
+            SortFriendEntries(m_entries, GetFriendSortKind());
+            if (m_resetCursor != 0) m_sorter->SelectItem(0);
+            m_resortNeeded = 0;
+        }
+        RefreshRows();
+        RememberSender(sender);
+        return;
+    case 1:
+    case 3:
+    case FriendEvent::kOpenSort:
+        PropagateActive(false, false);
+        return;
+    case FriendEvent::kRowTapped: {
+        if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
+        int slot = -1;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i] == sender) slot = static_cast<int>(i);
+        }
+        if (slot < 0) return;
+        SetState({});
+        SetDisabled(true);
+        m_sorter->SetCursorSlot(slot);
+        RefreshRows();
+        OpenSelected();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CMenuFriendObj_100_Residents::RefreshRows()
+{
+    const int top = m_sorter->GetFirstRow() * m_sorter->GetColumns();
+    const int cursor = m_entries.empty() ? -1 : m_sorter->GetIndex(-1);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CMenuFriendObj_100_ItemBar* row = m_rows[i];
+        const int at = top + static_cast<int>(i);
+        if (at >= 0 && static_cast<size_t>(at) < m_entries.size()) {
+            row->Fill(m_entries[static_cast<size_t>(at)], at == cursor);
+        } else {
+            row->SetItemVisible(kRowBody, false);
+            row->SetActiveInTree(false, 0);
+        }
+    }
+}
+
+void CMenuFriendObj_100_Residents::OpenSelected()
+{
+    if (m_entries.empty()) return;
+    const int at = m_sorter->GetIndex(-1);
+    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) return;
+    const std::string& path = pel::GetResourcePath(m_entries[static_cast<size_t>(at)].archive, false);
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
+    SetState([this](float s) { WaitForArchive(s); });
+    PropagateActive(false, false);
+}
+
+void CMenuFriendObj_100_Residents::WaitForArchive(float seconds)
+{
+    SetElapsed(GetElapsed() + seconds);
+    if (GetElapsed() > kArchiveLimit) {
+        SetState(OpenedState());
+        return;
+    }
+    if (m_loader && !m_loader->IsFinished()) return;
+    const int at = m_sorter->GetIndex(-1);
+    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) {
+        SetState(OpenedState());
+        return;
+    }
+    const CMenuFriendObj_100_ItemBar_Data& entry = m_entries[static_cast<size_t>(at)];
+    if (CModMng* mods = CModMng::GetInstance()) {
+        mods->ReplaceFriendshipPicture(entry.bustTexture);
+        mods->ReplaceFriendshipPicture(entry.figureTexture);
+    }
+    SendEvent(FriendEvent::kOpenDescription, at);
+    SetState({});
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/scenes/menu/cmenufriend.h"
+#include "ui/cruisortbase.h"
+
+namespace pel {
+class CArcLoader;
+}
+
+// One row of the friendship-screen table: its place in the default order,
+// the townsperson and the number of its screen (archive, bust and figure
+// pictures). The two rows marked alternative stand for one person.
+struct FriendScreenRow {
+    int32_t order = 0;
+    int32_t villager = 0;
+    int32_t screen = 0;
+    uint8_t birthdayShown = 1;
+    uint8_t alternative = 0;
+};
+constexpr size_t kFriendScreenRows = 38;
+const std::array<FriendScreenRow, kFriendScreenRows>& FriendScreenTable();
+// "resource/ui/friendship/ui_friendship_NNN.lzs", "fr_bust_ch_NNN_00",
+// "fr_ch_NNN_00".
+std::string FriendArchiveName(int32_t screen);
+std::string FriendBustTexture(int32_t screen);
+std::string FriendFigureTexture(int32_t screen);
+
+// One entry of a friendship list. The love level is -1 for one who shows
+// none, the relationship points -1 without a relation record.
+struct CMenuFriendObj_100_ItemBar_Data {
+    std::string faceTexture;
+    std::u16string name;
+    std::u16string birthdayText;
+    pel::UIColor nameOutline;
+    pel::UIColor tint;
+    int32_t loveLevel = -1;
+    int32_t hearts = 0;
+    uint8_t dailyFlagA = 0;
+    uint8_t dailyFlagB = 0;
+    uint8_t birthdayShown = 0;
+    // The sprite list's own.
+    std::array<int32_t, 5> spriteFields{};
+    int32_t order = 0;
+    int32_t friendship = 0;
+    int32_t relationPoints = -1;
+    std::string archive;
+    std::string bustTexture;
+    std::string figureTexture;
+    int32_t profileMessage = 28000000;
+
+    bool operator==(const CMenuFriendObj_100_ItemBar_Data& other) const;
+};
+
+// The name outline and tint colours of a profile group; a group outside
+// 0..2 takes those of group 0.
+pel::UIColor FriendNameOutline(int32_t group);
+pel::UIColor FriendTint(int32_t group);
+
+// The colour parameters of a layout material, written directly.
+void SetFriendMaterialColour(pel::CUIShopModel* model, int material, const pel::UIColor& colour);
+
+// A heart or love icon: one cell of the 4 x 4 sheet of "love.zem", lit or
+// unlit.
+class CMenuFriendObj_LoveIcon : public CUIWindowObj {
+public:
+    static constexpr int kSheetColumns = 4;
+    static constexpr int kSheetRows = 4;
+
+    CMenuFriendObj_LoveIcon(CRUIBaseScene* scene, CUIWindowObj* parent, int kind);
+    static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t kind);
+
+    void SetLit(bool on);
+    bool IsLit() const { return m_lit; }
+    int GetLitCell() const { return m_litCell; }
+    int GetUnlitCell() const { return m_unlitCell; }
+
+private:
+    int m_unlitCell = 0;
+    int m_litCell = 0;
+    bool m_lit = true;
+};
+
+// One row of the residents list: name, face, ten hearts in one of two
+// groups, seven love icons and the two day markers.
+class CMenuFriendObj_100_ItemBar : public CObjTouch {
+public:
+    static constexpr int kIcons = 27;
+    static constexpr int kFirstHeartGroup = 0;
+    static constexpr int kSecondHeartGroup = 10;
+    static constexpr int kFirstLoveIcon = 20;
+    static constexpr int kLoveIcons = 7;
+    static constexpr float kNarrowScale = 0.85f;
+    static constexpr const char* kBlinkClip = "FrameBlink";
+
+    CMenuFriendObj_100_ItemBar(CRUIBaseScene* scene, CUIWindowObj* parent);
+    static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
+
+    void Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted);
+    int32_t OnTap() override;
+
+    CMenuFriendObj_LoveIcon* GetIcon(int index) const;
+};
+
+// The residents list: five rows over the entries of the townspeople met,
+// sorted by the stored kind when it opens; decide opens the description
+// once the resident's archive is there, the sort key the sort window.
+class CMenuFriendObj_100_Residents : public CMenuFriendSubList, public CMenuFriendEntrySource {
+public:
+    static constexpr int kRows = 5;
+    static constexpr int32_t kGuideType = 47;
+    static constexpr int32_t kTitleMessage = 24000001;
+    static constexpr float kArchiveLimit = 5.0f;
+    static constexpr uint32_t kPadSort = 0x8;
+    static constexpr uint8_t kKeySort = 0x21;
+
+    CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent);
+    ~CMenuFriendObj_100_Residents() override;
+    static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
+
+    // The entries of the townspeople met, in table order, from the live
+    // game state; the array's storage is kept.
+    static void BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries);
+    static bool HasEntries();
+
+    void UpdateOpened(float seconds) override;
+    void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
+    void RefreshRows();
+    void OpenSelected();
+    void WaitForArchive(float seconds);
+
+    const CMenuFriendObj_100_ItemBar_Data* GetFriendEntry(int32_t index) const override;
+
+    // What the sort window sets when it stores a kind.
+    void RequestResort()
+    {
+        m_resortNeeded = 1;
+        m_resetCursor = 1;
+    }
+
+    const std::vector<CMenuFriendObj_100_ItemBar_Data>& GetEntries() const { return m_entries; }
+    const std::vector<CMenuFriendObj_100_ItemBar*>& GetRows() const { return m_rows; }
+    CRUISortBase* GetSorter() const { return m_sorter.get(); }
+    const pel::CArcLoader* GetArchiveLoader() const { return m_loader.get(); }
+
+private:
+    std::vector<CMenuFriendObj_100_ItemBar*> m_rows;
+    std::unique_ptr<CRUISortBase> m_sorter;
+    ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, false};
+    std::vector<CMenuFriendObj_100_ItemBar_Data> m_entries;
+    uint8_t m_resortNeeded = 1;
+    uint8_t m_resetCursor = 1;
+    std::unique_ptr<pel::CArcLoader> m_loader;
+};

@@ -1,0 +1,36 @@
+#include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenufrienddesc.h"
+#include "game/scenes/menu/cmenufriendresidents.h"
+#include "game/scenes/menu/cmenufriendsort.h"
+
+namespace {
+
+std::vector<SWindowObjTreeEntry> ResidentWindows()
+{
+    return {{&CMenuFriendObj_100_Residents::Create, 0, false},
+            {&CMenuFriendObj_110_ResidentsSort::Create, 0, false},
+            {&CMenuFriendObj_120_ResidentsDesc::Create, 0, false},
+            {&CMenuFriendObj_130_ResidentsBody::Create, 0, false}};
+}
+
+bool NotYetListed() { return false; }
+
+std::vector<SWindowObjTreeEntry> NoWindows() { return {}; }
+
+// The sprite, farm animal and pet lists refuse until they are built.
+constexpr FriendSubPage kSubPages[CMenuFriendObj_000_Top::kButtons] = {
+    {&CMenuFriendObj_100_Residents::HasEntries, &ResidentWindows},
+    {&NotYetListed, &NoWindows},
+    {&NotYetListed, &NoWindows},
+    {&NotYetListed, &NoWindows},
+};
+
+constexpr FriendSubPage kRefusing{&NotYetListed, &NoWindows};
+
+} // namespace
+
+const FriendSubPage& GetFriendSubPage(int index)
+{
+    if (index < 0 || index >= CMenuFriendObj_000_Top::kButtons) return kRefusing;
+    return kSubPages[index];
+}
