@@ -18,6 +18,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/cfarmobjranch.h"
 #include "game/scenes/menu/cmenufarmdata.h"
+#include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/menu/ranchlayouts.h"
 #include "game/scenes/scenerunner.h"
@@ -234,6 +235,25 @@ TEST_F(MenuInGameTest, ThePageButtonOfPageOneOpensTheRanchDataWithTheLiveRecord)
     int row = 0;
     while (row + 1 < 19 && minimums[row + 1] <= score) ++row;
     EXPECT_EQ(text(19), u"rank " + std::u16string(1, char16_t(u'a' + row))) << "score " << score;
+}
+
+TEST_F(MenuInGameTest, GameButtonTwentyThreeOpensTheMenuOnTheFriendshipPage)
+{
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    CMainGameTask* game = RunningGame();
+    ASSERT_NE(game, nullptr);
+    // Game button 23 is a key of its own.
+    constexpr uint8_t kFriendKey = 0x2F;
+    pel::SetButtonBindingSource(
+        {[](int button) { return 1u << button; }, [](int button) { return button == 23 ? kFriendKey : uint8_t{0}; }});
+    Frame({0, {kFriendKey}, std::nullopt});
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    EXPECT_EQ(CMenuScene::GetInstance()->GetTab(), CMenuScene::kTabFriend);
+    EXPECT_NE(dynamic_cast<CMenuFriend*>(CMenuScene::GetInstance()->GetCurrentPage()), nullptr);
 }
 
 } // namespace
