@@ -93,9 +93,11 @@ TEST_F(CategoryWindowTest, WithTheKeyboardInUseThePadButtonIsGreyAndRefusesUntil
     MoveTo(3);
     EXPECT_FALSE(NodeShown(pad, Button::kEnabledHighlightNode));
     EXPECT_TRUE(NodeShown(pad, Button::kHighlightNode));
+    sound.plays.clear();
     Press(kDecide);
     EXPECT_EQ(pad->OnTap(), 0);
     EXPECT_EQ(Count(Seen(), Category::kEventPadBindings), 0);
+    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 0) << "refused in silence";
     EXPECT_TRUE(w.IsChoosing());
 
     icons->SetDevice(CKeyIconMng::kDefaultPad);
@@ -107,6 +109,7 @@ TEST_F(CategoryWindowTest, WithTheKeyboardInUseThePadButtonIsGreyAndRefusesUntil
 
     Press(kDecide);
     EXPECT_EQ(Count(Seen(), Category::kEventPadBindings), 1);
+    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 1);
     EXPECT_FALSE(w.IsChoosing());
     EXPECT_FALSE(w.HasState());
     for (size_t i = 0; i < Category::kButtonCount; ++i) EXPECT_FALSE(Tappable(w.GetButton(i))) << i;

@@ -68,7 +68,8 @@ COptionObjSettingSelectButtn* COptionObj_option_window_02::GetButton(size_t inde
 
 void COptionObj_option_window_02::UpdateOpened(float /*seconds*/)
 {
-    if (m_choosing) MoveListCursor(true, true, nullptr, nullptr, nullptr);
+    // The button sounds its own decide: a grey one refuses in silence.
+    if (m_choosing) MoveListCursor(false, true, nullptr, nullptr, nullptr);
     RefreshPadButton();
 }
 
