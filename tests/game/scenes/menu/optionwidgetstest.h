@@ -225,7 +225,7 @@ protected:
         for (const auto& p : sound.plays) n += p.id == id ? 1 : 0;
         return n;
     }
-    static const pel::UIColor LabelColour(const CUIWindowObj& window, size_t index)
+    static pel::UIColor LabelColour(const CUIWindowObj& window, size_t index)
     {
         const float* c = window.GetWindowLabels().at(index)->m_colour;
         return {c[0], c[1], c[2], c[3]};
