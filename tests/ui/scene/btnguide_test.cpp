@@ -191,6 +191,21 @@ TEST_F(BtnGuideTest, TheStackKeepsTenAndRemovesOnlyTheTopTwo)
     EXPECT_EQ(g.m_types, (std::deque<int32_t>{27}));
 }
 
+TEST_F(BtnGuideTest, AReplacedTypeDropsTheOldestEntryAndGoesOnTop)
+{
+    AddLayouts();
+    CountingRefreshGuide g(scene.get());
+    g.m_types = {25, 27, 3};
+    g.refreshes = 0;
+    ReplaceGuideType(&g, 40);
+    EXPECT_EQ(g.m_types, (std::deque<int32_t>{40, 25, 27}));
+    EXPECT_EQ(g.refreshes, 1);
+    g.m_types.clear();
+    ReplaceGuideType(&g, 41);
+    EXPECT_EQ(g.m_types, (std::deque<int32_t>{41}));
+    ReplaceGuideType(nullptr, 42);
+}
+
 TEST_F(BtnGuideTest, WithAPadTheLastEntryIsRightmost)
 {
     AddLayouts();

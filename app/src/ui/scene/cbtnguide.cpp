@@ -341,3 +341,10 @@ void CBtnGuide::UpdateSlide()
         bar->m_translation.y() = m_barY - kSlideDrop * EaseValue(kSlideCurve, m_slidePos);
     }
 }
+
+void ReplaceGuideType(CBtnGuide* guide, int32_t type)
+{
+    if (guide == nullptr) return;
+    if (!guide->m_types.empty()) guide->m_types.pop_back();
+    guide->PushGuide(type);
+}

@@ -124,3 +124,8 @@ private:
 
     std::array<std::unique_ptr<pel::CBone>, kIconCount> m_ownSlots;
 };
+
+// A screen's own guide type in place of the one shown: the oldest entry
+// goes, when there is one, and the type goes on top. Nothing without a
+// guide.
+void ReplaceGuideType(CBtnGuide* guide, int32_t type);

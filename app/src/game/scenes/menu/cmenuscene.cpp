@@ -366,13 +366,7 @@ void CMenuScene::OnTouchEvent(int event, int a, int b)
     if (m_current != nullptr) m_current->OnEvent(event, a, b);
 }
 
-void CMenuScene::ReplaceGuide(int32_t type)
-{
-    CBtnGuide* guide = GetButtonGuide();
-    if (guide == nullptr) return;
-    if (!guide->m_types.empty()) guide->m_types.pop_back();
-    guide->PushGuide(type);
-}
+void CMenuScene::ReplaceGuide(int32_t type) { ReplaceGuideType(GetButtonGuide(), type); }
 
 void CMenuScene::Render()
 {
