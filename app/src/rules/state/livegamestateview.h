@@ -174,6 +174,22 @@ public:
     void ApplyGoodsPurchase(int32_t type) override;
     int32_t FindFreeAnimalSlot() const override;
     bool HasPetOfKind(int32_t kind) const override;
+
+    CalendarDate GetEffectiveCalendarDate() const override;
+    std::u16string FormatYearText(const CalendarDate& date) const override;
+    std::u16string GetSeasonName(int32_t season) const override;
+    std::u16string FormatDateWithText(SeasonDate date, int32_t kind, std::u16string_view separator, bool showSeason,
+                                      bool showDay, bool styled) const override;
+    CalendarEventMessages GetCalendarEventMessages(SeasonDate date) const override;
+    SeasonDate GetPlayerBirthday() const override;
+    std::optional<SeasonDate> GetChildBirthday() const override;
+    SeasonDate GetVillagerBirthday(int32_t villager) const override;
+    bool IsVillagerFlag1BSet(int32_t villager) const override;
+    int32_t GetVillagerProfileValue(int32_t villager) const override;
+    std::u16string GetVillagerName(int32_t villager) const override;
+    std::string GetVillagerFaceTexture(int32_t villager) const override;
+    std::string GetPlayerFaceTexture() const override;
+    CalendarDate GetVillagerStoredDate() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
