@@ -164,7 +164,7 @@ void CCalendarScene::OnLoaded()
         if (!guide->m_types.empty()) guide->m_types.pop_back();
         guide->PushGuide(kGuideType);
     }
-    m_root = CUIWindowObj::CreateTree(this, {false, {{&CCalendar_000_TopMenu::Create, 0, false}}});
+    m_root = CUIWindowObj::CreateTree(this, {true, {{&CCalendar_000_TopMenu::Create, 0, false}}});
     if (!m_root->GetChildren().empty()) {
         auto* first = dynamic_cast<CUIWindowObj*>(m_root->GetChildren().front().get());
         CUIWindowObj::SendEventTo(first, m_root.get(), CalendarEvents::kOpen, 0, true, 0, 0);
