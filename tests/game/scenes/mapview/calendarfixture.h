@@ -29,6 +29,7 @@
 #include "storage/resource/resourcepath.h"
 #include "support/shadersweep.h"
 #include "ui/cuishopmodel.h"
+#include "ui/scene/cbtnguide.h"
 
 namespace calendartest {
 

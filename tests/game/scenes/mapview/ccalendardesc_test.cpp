@@ -118,12 +118,16 @@ TEST_F(CalendarDescTest, CancelClosesTheDescriptionThenTheCalendar)
 {
     OpenToday();
     EXPECT_TRUE(Top()->IsModelDisabled());
+    const CBtnGuide* guide = Scene()->GetButtonGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->m_types.front(), CCalendar_110_Desc::kGuideType);
     Press(kCancel);
     EXPECT_TRUE(Alive(CCalendarScene::kTaskId));
     Frames(30);
     EXPECT_FALSE(Desc()->IsActive());
     EXPECT_FALSE(Page()->IsDisabledInTree());
     EXPECT_FALSE(Top()->IsModelDisabled());
+    EXPECT_EQ(guide->m_types.front(), CCalendarScene::kGuideType);
     EXPECT_FALSE(BindingLeft()) << "the pointer binding went with the close";
     Press(kCancel);
     EXPECT_FALSE(Alive(CCalendarScene::kTaskId));
