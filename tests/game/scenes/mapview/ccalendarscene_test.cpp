@@ -87,6 +87,22 @@ TEST_F(CalendarTest, MonthsLayTheirDaysFromTheWeekdayOfTheirFirstAndYear200IsThe
     EXPECT_EQ(Bound(sunday, CCalendar_100_Item::kBackgroundItem), Texture("days_red"));
 }
 
+TEST_F(CalendarTest, ADateOutsideItsRangesStillGivesFourWholeMonths)
+{
+    data.calendar = {-3, 900, 9, 77, 12, 0};
+    Open();
+    for (int m = 0; m < 4; ++m) {
+        const CalendarDate header = Page()->GetMonthHeader(m);
+        EXPECT_EQ(header.season, (3 + m) % 4) << "from the last season";
+        EXPECT_EQ(7 * header.yearHigh + header.yearLow, 200) << m;
+        EXPECT_EQ(CellOf(m, 30) - CellOf(m, 1), 29) << m;
+    }
+    EXPECT_EQ(Page()->GetChosenCell(), Page()->GetFirstCell(0)) << "no day is today";
+    EXPECT_NE(Day(0, Page()->GetChosenCell()).mark, "days_today");
+    Press(kDown);
+    EXPECT_TRUE(Day(0, Page()->GetChosenCell()).valid);
+}
+
 TEST_F(CalendarTest, ADaysIconsAndLinesComeFromThePartnerTheEventAndTheBirthdays)
 {
     // Spring 14 holds a calendar event (name 35000039, text 35000012).

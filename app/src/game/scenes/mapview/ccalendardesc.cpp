@@ -11,16 +11,6 @@ namespace {
 
 constexpr int32_t kNoLineMessage = 35000030;
 
-SWindowObjLabel DescLabel(int32_t node, int32_t messageId, int32_t align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    label.align = align;
-    label.sizeOption = 256;
-    return label;
-}
-
 SWindowObjDesc DescriptionDesc()
 {
     const char* model = CCalendar_110_Desc::kModelName;
@@ -31,9 +21,9 @@ SWindowObjDesc DescriptionDesc()
              {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},
               {"Leave", 20.0f, 40.0f, 0, 0, model}},
              "", "Appear", "Leave",
-             {DescLabel(3, CCalendar_110_Desc::kTitleMessage, 0), DescLabel(20, CCalendar_110_Desc::kCaptionMessage, 0),
-              DescLabel(7, kNoLineMessage, 0), DescLabel(10, kNoLineMessage, 0), DescLabel(13, kNoLineMessage, 0),
-              DescLabel(16, kNoLineMessage, 0)},
+             {CalendarLabel(3, CCalendar_110_Desc::kTitleMessage, 0), CalendarLabel(20, CCalendar_110_Desc::kCaptionMessage, 0),
+              CalendarLabel(7, kNoLineMessage, 0), CalendarLabel(10, kNoLineMessage, 0), CalendarLabel(13, kNoLineMessage, 0),
+              CalendarLabel(16, kNoLineMessage, 0)},
              std::move(cells), {});
     return desc;
 }
@@ -41,7 +31,7 @@ SWindowObjDesc DescriptionDesc()
 SWindowObjDesc CharacterDesc()
 {
     SWindowObjDesc desc;
-    desc.Set(CCalendar_110_Char::kModelName, 20, -1, 0.0f, {}, "", "", "", {DescLabel(4, kNoLineMessage, 1)}, {}, {});
+    desc.Set(CCalendar_110_Char::kModelName, 20, -1, 0.0f, {}, "", "", "", {CalendarLabel(4, kNoLineMessage, 1)}, {}, {});
     return desc;
 }
 

@@ -21,16 +21,6 @@ constexpr const char* kMarkSunday = "days_red";
 constexpr const char* kMarkSaturday = "days_blue";
 constexpr const char* kMarkWeekday = "days_yellow";
 
-SWindowObjLabel LabelOn(int32_t node, int32_t messageId, int32_t align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    label.align = align;
-    label.sizeOption = 256;
-    return label;
-}
-
 SObjTouchDesc DayCellDesc()
 {
     const char* model = CCalendar_100_Item::kModelName;
@@ -39,7 +29,7 @@ SObjTouchDesc DayCellDesc()
     desc.touchNodeIndex = CCalendar_100_Item::kTapNode;
     desc.window.Set(model, 0, -1, 0.0f,
                     {{CCalendar_100_Item::kBlinkClip, 0.0f, static_cast<float>(kBlinkFrames), 1, 0, model}}, "", "",
-                    "", {LabelOn(CCalendar_100_Item::kNumberItem, CCalendar_100_Main::kNoLineMessage, 1)}, {}, {});
+                    "", {CalendarLabel(CCalendar_100_Item::kNumberItem, CCalendar_100_Main::kNoLineMessage, 1)}, {}, {});
     return desc;
 }
 
@@ -48,9 +38,9 @@ SWindowObjDesc MonthPageDesc()
     const char* model = CCalendar_100_Main::kModelName;
     std::vector<SWindowObjLabel> labels;
     for (int c = 0; c < CCalendar_100_Main::kColumns; ++c) {
-        labels.push_back(LabelOn(3 + 3 * c, CCalendar_100_Main::kColumnHeadingMessage + c, 0));
+        labels.push_back(CalendarLabel(3 + 3 * c, CCalendar_100_Main::kColumnHeadingMessage + c, 0));
     }
-    for (int node : {75, 78, 81}) labels.push_back(LabelOn(node, CCalendar_100_Main::kNoLineMessage, 1));
+    for (int node : {75, 78, 81}) labels.push_back(CalendarLabel(node, CCalendar_100_Main::kNoLineMessage, 1));
     std::vector<SWindowObjChild> cells;
     for (int w = 0; w < 6; ++w) {
         for (int c = 0; c < CCalendar_100_Main::kColumns; ++c) cells.push_back({26 + 8 * w + c, &CCalendar_100_Item::Create, 0});

@@ -21,22 +21,12 @@ constexpr int kArrowGlyphNext = 7;
 constexpr float kPadGlyphScale = 1.0f;
 constexpr float kKeyGlyphScale = 1.2f;
 
-SWindowObjLabel HeadingLabel(int32_t node)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = kHeadingMessage;
-    label.align = 0;
-    label.sizeOption = 256;
-    return label;
-}
-
 SWindowObjDesc TopMenuDesc()
 {
     const char* model = CCalendar_000_TopMenu::kModelName;
     SWindowObjDesc desc;
     desc.Set(model, 0, -1, 0.0f, {{CCalendar_000_TopMenu::kChangeClip, 1.0f, 1.0f, 0, 0, model}}, "", "", "",
-             {HeadingLabel(5), HeadingLabel(8)},
+             {CalendarLabel(5, kHeadingMessage, 0), CalendarLabel(8, kHeadingMessage, 0)},
              {{-1, &CCalendar_100_Main::Create, 0}, {-1, &CCalendar_110_Desc::Create, 0}}, {});
     return desc;
 }
@@ -52,6 +42,17 @@ SObjTouchDesc ArrowDesc(int32_t event, pel::CBone* node)
 }
 
 } // namespace
+
+SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align)
+{
+    SWindowObjLabel label;
+    label.textNodeIndex = node;
+    label.messageId = messageId;
+    label.align = align;
+    label.sizeOption = 256;
+    label.visible = true;
+    return label;
+}
 
 CCalendar_000_TopMenu::CCalendarTopMenuObjTouch::CCalendarTopMenuObjTouch(CRUIBaseScene* scene, int32_t eventId_,
                                                                           pel::CBone* node)

@@ -31,6 +31,9 @@ constexpr int32_t kShowDay = 0x40000007;
 constexpr int32_t kCloseDay = 0x40000008;
 } // namespace CalendarEvent
 
+// A label of the calendar's windows: size option 256, node shown.
+SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align);
+
 // One cell of one month page.
 struct CalendarDay {
     bool valid = false;
