@@ -431,14 +431,52 @@ public:
     {
         return std::nullopt;
     }
-    // The profile group (0..2 for the townspeople, -1 for an id without a
-    // row), the name, the profile message, the face texture ("" for none)
-    // and the birthday written out in the number-format kind.
+    // The profile group (0..2 for the townspeople, the child's kind for 35
+    // and 36, -1 for an id without a row), the name, the profile message,
+    // the face texture ("" for none) and the birthday written out in the
+    // number-format kind.
     virtual int32_t GetVillagerProfileGroup(int32_t /*villager*/) const { return -1; }
     virtual std::u16string GetVillagerName(int32_t /*villager*/) const { return {}; }
     virtual int32_t GetVillagerProfileMessage(int32_t /*villager*/) const { return kNoDescriptionMessage; }
     virtual std::string GetVillagerFaceTexture(int32_t /*villager*/) const { return {}; }
     virtual std::u16string GetVillagerBirthdayText(int32_t /*villager*/, int32_t /*kind*/) const { return {}; }
+
+    // The calendar scene. A day of a season: season 0..3, day from 0.
+    struct SeasonDate {
+        int32_t season = -1;
+        int32_t day = -1;
+        bool operator==(const SeasonDate&) const = default;
+    };
+    // The record's date in which a time before 06:00 still counts as the
+    // previous day (year 0 keeps year 0); hour and minute kept.
+    virtual CalendarDate GetEffectiveCalendarDate() const { return {}; }
+    // The capped year of the date through its message, the season name
+    // without its markup, and a day's season and day in the number-format
+    // kind (the separator between them when both are shown).
+    virtual std::u16string FormatYearText(const CalendarDate& /*date*/) const { return {}; }
+    virtual std::u16string GetSeasonName(int32_t /*season*/) const { return {}; }
+    virtual std::u16string FormatDateWithText(SeasonDate /*date*/, int32_t /*kind*/, std::u16string_view /*separator*/,
+                                              bool /*showSeason*/, bool /*showDay*/, bool /*styled*/) const
+    {
+        return {};
+    }
+    // The messages of the day's calendar-event row: its name and its text;
+    // -1 for both on a day without one.
+    struct CalendarEventMessages {
+        int32_t name = -1;
+        int32_t text = -1;
+    };
+    virtual CalendarEventMessages GetCalendarEventMessages(SeasonDate /*date*/) const { return {}; }
+    // Birthdays: the player's, the child's (none while there is no child
+    // record) and a villager's (a candidate born on the player's birthday
+    // keeps its second one). None without a record.
+    virtual SeasonDate GetPlayerBirthday() const { return {}; }
+    virtual std::optional<SeasonDate> GetChildBirthday() const { return std::nullopt; }
+    virtual SeasonDate GetVillagerBirthday(int32_t /*villager*/) const { return {}; }
+    // The villager has a record and its flag byte 1B is not 0.
+    virtual bool IsVillagerFlag1BSet(int32_t /*villager*/) const { return false; }
+    // The villager table's stored date: year parts, season and day.
+    virtual CalendarDate GetVillagerStoredDate() const { return {0, 0, 0, 0, 0, 0}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

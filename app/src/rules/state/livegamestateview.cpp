@@ -1076,4 +1076,69 @@ std::u16string LiveGameStateView::GetVillagerBirthdayText(int32_t villager, int3
     return GameText::FormatDateWithText(birthday, kind, u" ", true, true, true);
 }
 
+CalendarDate LiveGameStateView::GetEffectiveCalendarDate() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? ToCalendarDate(data->calendar.GetEffectiveDate()) : CalendarDate{};
+}
+
+std::u16string LiveGameStateView::FormatYearText(const CalendarDate& date) const
+{
+    return GameText::FormatYearText(FromCalendarDate(date));
+}
+
+std::u16string LiveGameStateView::GetSeasonName(int32_t season) const { return GameText::GetSeasonName(season); }
+
+std::u16string LiveGameStateView::FormatDateWithText(SeasonDate date, int32_t kind, std::u16string_view separator,
+                                                     bool showSeason, bool showDay, bool styled) const
+{
+    return GameText::FormatDateWithText({date.season, date.day}, kind, separator, showSeason, showDay, styled);
+}
+
+GameStateView::CalendarEventMessages LiveGameStateView::GetCalendarEventMessages(SeasonDate date) const
+{
+    const SeasonDay day{date.season, date.day};
+    return {day.GetCalendarEventFirstMessage(), day.GetCalendarEventSecondMessage()};
+}
+
+GameStateView::SeasonDate LiveGameStateView::GetPlayerBirthday() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const SeasonDay day = data->player.GetBirthday();
+    return {day.season, day.day};
+}
+
+std::optional<GameStateView::SeasonDate> LiveGameStateView::GetChildBirthday() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const ChildRecord* child = data != nullptr ? data->villagers.GetChildRecord() : nullptr;
+    if (child == nullptr) return std::nullopt;
+    const SeasonDay day = child->GetBirthday();
+    return SeasonDate{day.season, day.day};
+}
+
+GameStateView::SeasonDate LiveGameStateView::GetVillagerBirthday(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const SeasonDay day = data->villagers.GetBirthday(villager, data->player.GetBirthday());
+    return {day.season, day.day};
+}
+
+bool LiveGameStateView::IsVillagerFlag1BSet(int32_t villager) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const VillagerRecord* record = data != nullptr ? data->villagers.GetVillager(villager) : nullptr;
+    return record != nullptr && record->GetFlag1B() != 0;
+}
+
+CalendarDate LiveGameStateView::GetVillagerStoredDate() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {0, 0, 0, 0, 0, 0};
+    const StoredDate date = data->villagers.GetDate();
+    return {date.yearLow, date.yearHigh, date.season, date.day, 0, 0};
+}
+
 } // namespace FARMMAIN

@@ -190,6 +190,18 @@ public:
     int32_t GetVillagerProfileMessage(int32_t villager) const override;
     std::string GetVillagerFaceTexture(int32_t villager) const override;
     std::u16string GetVillagerBirthdayText(int32_t villager, int32_t kind) const override;
+    // The calendar.
+    CalendarDate GetEffectiveCalendarDate() const override;
+    std::u16string FormatYearText(const CalendarDate& date) const override;
+    std::u16string GetSeasonName(int32_t season) const override;
+    std::u16string FormatDateWithText(SeasonDate date, int32_t kind, std::u16string_view separator, bool showSeason,
+                                      bool showDay, bool styled) const override;
+    CalendarEventMessages GetCalendarEventMessages(SeasonDate date) const override;
+    SeasonDate GetPlayerBirthday() const override;
+    std::optional<SeasonDate> GetChildBirthday() const override;
+    SeasonDate GetVillagerBirthday(int32_t villager) const override;
+    bool IsVillagerFlag1BSet(int32_t villager) const override;
+    CalendarDate GetVillagerStoredDate() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -19,6 +19,7 @@
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
+#include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
@@ -190,6 +191,7 @@ void StartUp()
     CUIPointingScene::RegisterSceneTask();
     CGameEndScene::RegisterSceneTask();
     CErrorScene::RegisterSceneTask();
+    CCalendarScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
