@@ -42,7 +42,6 @@ constexpr float kPopFrames = 6.0f;
 constexpr float kPulseFrames = 40.0f;
 constexpr unsigned kPulseCurve = 13;
 constexpr float kDigitStep = 0.0625f;
-constexpr int64_t kNumericLimit = 999;
 constexpr float kRefusedColour[4] = {1.0f, 0.23529f, 0.23529f, 1.0f};
 
 constexpr uint32_t kPadUp = 0x10;
@@ -97,12 +96,13 @@ CShopObj_zakka_assign::CShopObj_zakka_assign(CRUIBaseScene* scene, const SZakkaA
     // 3.
     if (desc.numericLabel && m_model != nullptr) {
         SetMaxFromRow(desc.entry);
-        m_label = std::make_unique<pel::CUINumericLabel>(m_model);
+        m_label = new pel::CUINumericLabel(m_model);
         m_label->BindDigitsByIndex(m_model, kDigitNodes, kDigits);
-        m_label->SetRange(m_minimum, std::min<int64_t>(m_maximum, kNumericLimit));
+        m_label->SetRange(m_minimum, m_maximum);
         m_label->SetShowAllDigits(desc.showAllDigits);
         m_label->SetVisible(true);
-        if (scene != nullptr) scene->GetUIManager().AddControl(m_label.get());
+        // The model came from the scene, which now owns the label.
+        scene->GetUIManager().AddControl(m_label);
     }
     // 4.
     m_digit = 0;
@@ -130,7 +130,11 @@ CShopObj_zakka_assign::CShopObj_zakka_assign(CRUIBaseScene* scene, const SZakkaA
 
 CShopObj_zakka_assign::~CShopObj_zakka_assign()
 {
-    if (m_label && m_scene != nullptr) m_scene->GetUIManager().RemoveControl(m_label.get());
+    // A label still in the manager is deleted after the manager's walk; a
+    // scene that goes deletes its controls itself.
+    if (m_label != nullptr && m_scene != nullptr && m_scene->GetUIManager().RemoveControl(m_label)) {
+        m_scene->DeleteControlLater(m_label);
+    }
 }
 
 CShopObj_zakka_assign::CZakkaAssignBtn* CShopObj_zakka_assign::GetTouch(int index) const

@@ -110,7 +110,7 @@ public:
     // For the select-digit touch events.
     void SetDigitIndex(int32_t digit) { m_digit = digit; }
     const Work& GetWork() const { return m_work; }
-    pel::CUINumericLabel* GetNumericLabel() const { return m_label.get(); }
+    pel::CUINumericLabel* GetNumericLabel() const { return m_label; }
     CZakkaAssignBtn* GetTouch(int index) const;
 
 private:
@@ -128,6 +128,7 @@ private:
     int32_t m_minimum = 0;
     int32_t m_digit = 0;
     int32_t m_topDigit = 0;
-    std::unique_ptr<pel::CUINumericLabel> m_label;
+    // The scene's control once added to its UI manager.
+    pel::CUINumericLabel* m_label = nullptr;
     std::array<std::shared_ptr<CZakkaAssignBtn>, kTouchCount> m_touches;
 };
