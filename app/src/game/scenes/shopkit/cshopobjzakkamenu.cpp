@@ -190,7 +190,7 @@ void CShopObj_zakka_menu::SetSelect(int32_t tab)
     if (tab >= 0 && tab < kMaxTabs) {
         SetItemTextById(m_tabMessageIds[static_cast<size_t>(tab)], kTabNameNode);
     } else {
-        pel::log::Line(nullptr, kSetSelectFault);
+        pel::log::Line(nullptr, "%s", kSetSelectFault);
     }
 }
 
