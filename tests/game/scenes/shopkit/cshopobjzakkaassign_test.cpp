@@ -210,6 +210,9 @@ TEST_F(PickerTest, TheShownDigitsFollowTheValueOrTheNumericLabel)
     ASSERT_NE(picker->GetNumericLabel(), nullptr);
     picker->ShowValue(7);
     EXPECT_TRUE(Shown(4) && Shown(8) && Shown(12)) << "leading zeros";
+    // The picker and its label now go with the scene.
+    driver.reset();
+    picker.reset();
 }
 
 TEST_F(PickerTest, ADescriptionMaximumOfMinusOneIsOne)

@@ -3,6 +3,7 @@
 // the shop icon textures by key and the icons' alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
 #include "sys/base/log.h"
+#include "ui/cuibutton.h"
+#include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
 #include "kitfixture.h"
@@ -156,6 +159,21 @@ TEST_F(BarTest, TwoOrThreeTabsHangTheirIconsAndSendTheirEvents)
     }
 }
 
+TEST_F(BarTest, ABarThatGoesTakesItsTapButtonsOutOfTheScene)
+{
+    Build(3);
+    const std::vector<std::shared_ptr<Bar::CZakkaMenuObjTouch>> touches = bar->GetTouches();
+    owner->RemoveObject(bar.get());
+    bar.reset();
+    Frames(3);
+    const std::vector<pel::CUIControl*>& controls = owner->GetUIManager().m_controls;
+    for (const auto& touch : touches) {
+        ASSERT_NE(touch->GetTapButton(), nullptr);
+        EXPECT_EQ(std::count(controls.begin(), controls.end(), touch->GetTapButton()), 0);
+        EXPECT_EQ(touch->GetParent(), nullptr);
+    }
+}
+
 TEST_F(BarTest, SetSelectMovesTheLookAndTheNameOrLogsABadIndex)
 {
     Build(3);
@@ -219,6 +237,8 @@ TEST_F(BarTest, TheIconsFadeWithTheBar)
             EXPECT_FLOAT_EQ(Param(m, "BaseAlpha"), 0.5f) << i << " " << node;
         }
     }
+    // The bar now goes with the scene, after the scene's models.
+    bar.reset();
 }
 
 } // namespace

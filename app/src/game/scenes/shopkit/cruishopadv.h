@@ -78,7 +78,6 @@ public:
     // money, the shade, the conversation and its extra layer, but only
     // while talking or shading.
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;
-    void SetVisible(bool visible) override { CRUIShopObj::SetVisible(visible); }
 
     // The next update starts a talk from the beginning.
     void ResetMessage();

@@ -6,6 +6,8 @@
 #include "render/model/cmeshdraw.h"
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
+#include "ui/cuibutton.h"
+#include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -94,7 +96,13 @@ CShopObj_zakka_menu::CShopObj_zakka_menu(CRUIBaseScene* scene, const SZakkaMenuD
     }
     // 6.
     if (pel::CBone* node = m_model != nullptr ? m_model->GetNode(kShopIconSelectNode) : nullptr) {
-        if (!node->m_meshes.empty()) node->m_meshes.front()->m_preDrawHook = [this] { DrawTabIcons(); };
+        // The model may outlive the bar in the scene's list.
+        std::weak_ptr<CShopObj_zakka_menu*> self = m_self;
+        if (!node->m_meshes.empty()) {
+            node->m_meshes.front()->m_preDrawHook = [self] {
+                if (const std::shared_ptr<CShopObj_zakka_menu*> bar = self.lock()) (*bar)->DrawTabIcons();
+            };
+        }
     }
     // 7.
     if (m_model != nullptr) {
@@ -128,10 +136,16 @@ CShopObj_zakka_menu::CShopObj_zakka_menu(CRUIBaseScene* scene, const SZakkaMenuD
     SetItemTextById(m_tabMessageIds[0], kTabNameNode);
 }
 
+// The scene may have deleted the bar's model already: it is not read here.
 CShopObj_zakka_menu::~CShopObj_zakka_menu()
 {
-    if (pel::CBone* node = m_model != nullptr ? m_model->GetNode(kShopIconSelectNode) : nullptr) {
-        if (!node->m_meshes.empty()) node->m_meshes.front()->m_preDrawHook = nullptr;
+    // The scene's touch group keeps the areas; their tap buttons leave the
+    // scene's controls now, since the icons' nodes go with the icons.
+    for (const auto& touch : m_touches) {
+        touch->SetParent(nullptr);
+        if (touch->GetTapButton() != nullptr && m_scene != nullptr) {
+            m_scene->GetUIManager().RemoveControl(touch->GetTapButton());
+        }
     }
     for (SMenuTabIcon& icon : m_icons) icon.Release();
 }

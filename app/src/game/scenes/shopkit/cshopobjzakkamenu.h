@@ -78,4 +78,6 @@ private:
     std::array<SMenuTabIcon, kMaxTabs> m_icons;
     std::vector<std::shared_ptr<CZakkaMenuObjTouch>> m_touches;
     StateFn m_state = nullptr;
+    // What the draw hook holds on to, to know whether the bar still lives.
+    std::shared_ptr<CShopObj_zakka_menu*> m_self = std::make_shared<CShopObj_zakka_menu*>(this);
 };

@@ -82,12 +82,8 @@ CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const S
     m_work = Work{};
 }
 
-CShopObj_zakka_window_04::~CShopObj_zakka_window_04()
-{
-    for (auto& button : m_buttons) {
-        if (button && m_scene != nullptr) m_scene->RemoveObject(button.get());
-    }
-}
+// The buttons stay in the scene's list, which may be going itself.
+CShopObj_zakka_window_04::~CShopObj_zakka_window_04() = default;
 
 CShopObj_zakka_btn* CShopObj_zakka_window_04::GetButton(int index) const
 {
