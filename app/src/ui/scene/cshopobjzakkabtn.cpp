@@ -44,7 +44,7 @@ CShopObj_zakka_btn::CShopObj_zakka_btn(CRUIBaseScene* scene, const SZakkaBtnDesc
 {
     stateFn = &UpdateShownState;
     if (scene == nullptr) return;
-    m_model = scene->LoadObjModel({kModelName}, 0, this);
+    m_model = scene->LoadObjModel({kModelName}, desc.drawPriority, this);
     if (m_model == nullptr) return;
     ShowLook(false);
 

@@ -16,6 +16,8 @@ class CAdvUILabel;
 struct SZakkaBtnDesc {
     pel::CBone* parentNode = nullptr;
     int32_t buttonIndex = 0;
+    // Of the button's model, as of its window's.
+    int32_t drawPriority = 0;
     // The caption's parameters; its model and text node are the button's.
     SLabelDesc label;
 };

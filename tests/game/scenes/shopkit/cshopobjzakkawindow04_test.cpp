@@ -225,7 +225,7 @@ TEST_F(WindowTest, PadInputIsIgnoredBeforeOpenAndAfterClose)
     EXPECT_FALSE(window->IsFinished());
 }
 
-TEST_F(WindowTest, CaptionsOfTheDefaultIdComeFromTheCaptionSet)
+TEST_F(WindowTest, CaptionsOfTheDefaultIdComeFromTheCaptionSetAndButtonsDrawWithTheWindow)
 {
     struct Case {
         bool alt;
@@ -241,8 +241,11 @@ TEST_F(WindowTest, CaptionsOfTheDefaultIdComeFromTheCaptionSet)
     }
     SZakkaWindow04Desc desc;
     desc.secondCaptionId = 15000001;
+    desc.drawPriority = 7;
     auto window = Build(desc);
     EXPECT_EQ(TextOf(window->GetButton(1)->GetCaption()), u"text 1");
+    EXPECT_EQ(window->GetModel()->m_drawPriority, 7);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(window->GetButton(i)->GetModel()->m_drawPriority, 7) << i;
 }
 
 } // namespace

@@ -64,6 +64,7 @@ CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const S
         SZakkaBtnDesc button;
         button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kFirstButtonNode + i)) : nullptr;
         button.buttonIndex = i;
+        button.drawPriority = static_cast<int32_t>(desc.drawPriority);
         button.label.messageId = static_cast<int32_t>(caption);
         m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
         scene->AddObject(m_buttons[static_cast<size_t>(i)]);
