@@ -96,6 +96,13 @@ void CShopObj_zakka_btn::SetCaptionById(int32_t messageId)
     if (pel::CBone* node = NodeAt(m_model, kCaptionNode)) SetControlTextById(messageId, node);
 }
 
+void CShopObj_zakka_btn::ResetWork()
+{
+    std::fill(std::begin(stateWork), std::end(stateWork), uint8_t{0});
+    blinkPhase = 0;
+    blinkValue = 0.0f;
+}
+
 void CShopObj_zakka_btn::UpdateBlink()
 {
     if (!IsVisibleInTree()) return;

@@ -51,6 +51,8 @@ public:
     // Once a frame while the button is visible in the tree: the highlight
     // rises over 20 frames and falls over 20.
     void UpdateBlink();
+    // The work area and the blink back to their start.
+    void ResetWork();
 
     int32_t GetButtonIndex() const { return buttonIndex; }
     CZakkaBtnObjTouch* GetTouch() const { return touch.get(); }

@@ -138,6 +138,9 @@ TEST_F(WindowTest, TheDefaultCodePlacesTheCursorAndTheRememberedPadChoiceWins)
     window->OnCloseDone();
     EXPECT_FALSE(window->IsFinished());
     EXPECT_FALSE(window->IsAccepted());
+    EXPECT_GT(window->GetButton(0)->GetBlinkValue(), 0.0f) << "the input blinked the buttons";
+    window->Open();
+    EXPECT_EQ(window->GetButton(0)->GetBlinkValue(), 0.0f) << "each opening restarts the buttons";
     OpenAndSettle(*window);
     Frame();
     EXPECT_EQ(window->GetChoice(), 1) << "the remembered second button, whatever the default";

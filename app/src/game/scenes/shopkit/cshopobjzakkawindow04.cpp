@@ -147,6 +147,9 @@ void CShopObj_zakka_window_04::Open()
     }
     m_choice = m_initialChoice;
     ShowHighlights();
+    for (auto& button : m_buttons) {
+        if (button) button->ResetWork();
+    }
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetVisible(true);
     m_work = Work{};
