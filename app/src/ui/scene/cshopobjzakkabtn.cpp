@@ -44,7 +44,7 @@ CShopObj_zakka_btn::CShopObj_zakka_btn(CRUIBaseScene* scene, const SZakkaBtnDesc
 {
     stateFn = &UpdateShownState;
     if (scene == nullptr) return;
-    m_model = scene->LoadObjModel({kModelName}, 0, this);
+    m_model = scene->LoadObjModel({kModelName}, desc.drawPriority, this);
     if (m_model == nullptr) return;
     ShowLook(false);
 
@@ -94,6 +94,13 @@ void CShopObj_zakka_btn::SetTouchEnable(bool enable)
 void CShopObj_zakka_btn::SetCaptionById(int32_t messageId)
 {
     if (pel::CBone* node = NodeAt(m_model, kCaptionNode)) SetControlTextById(messageId, node);
+}
+
+void CShopObj_zakka_btn::ResetWork()
+{
+    std::fill(std::begin(stateWork), std::end(stateWork), uint8_t{0});
+    blinkPhase = 0;
+    blinkValue = 0.0f;
 }
 
 void CShopObj_zakka_btn::UpdateBlink()

@@ -16,6 +16,8 @@ class CAdvUILabel;
 struct SZakkaBtnDesc {
     pel::CBone* parentNode = nullptr;
     int32_t buttonIndex = 0;
+    // Of the button's model, as of its window's.
+    int32_t drawPriority = 0;
     // The caption's parameters; its model and text node are the button's.
     SLabelDesc label;
 };
@@ -49,6 +51,8 @@ public:
     // Once a frame while the button is visible in the tree: the highlight
     // rises over 20 frames and falls over 20.
     void UpdateBlink();
+    // The work area and the blink back to their start.
+    void ResetWork();
 
     int32_t GetButtonIndex() const { return buttonIndex; }
     CZakkaBtnObjTouch* GetTouch() const { return touch.get(); }

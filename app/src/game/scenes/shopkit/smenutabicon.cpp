@@ -2,6 +2,8 @@
 
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
+#include "render/model/cmeshdraw.h"
+#include "render/texture/ctexture.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuimodel.h"
 
@@ -35,6 +37,26 @@ void SMenuTabIcon::SetSelected(bool selected)
     if (normalNode == nullptr || selectedNode == nullptr) return;
     pel::SetNodeVisible(selectedNode, selected);
     pel::SetNodeVisible(normalNode, !selected);
+}
+
+void SMenuTabIcon::SetLookParameter(std::string_view name, float value)
+{
+    if (model == nullptr) return;
+    for (const char* materialName : kIconMaterials) {
+        if (pel::CMaterial* material = model->FindMaterial(materialName)) material->SetParameter(name, value);
+    }
+}
+
+void SMenuTabIcon::SetNodeTexture(size_t node, const std::string& name)
+{
+    pel::CBone* bone = model != nullptr ? model->GetNode(node) : nullptr;
+    if (bone == nullptr || bone->m_meshes.empty() || bone->m_meshes.front()->m_material == nullptr) return;
+    pel::CMaterial* material = bone->m_meshes.front()->m_material;
+    if (material->m_textures.empty()) return;
+    // The cache answers its fallback for a name it lacks.
+    pel::CTexture* texture = pel::FindTexture(name);
+    if (texture == nullptr || (texture == pel::GetTextureFallback() && texture->m_name != name)) return;
+    material->m_textures.front().texture = texture;
 }
 
 void SMenuTabIcon::Draw(pel::CContext& context, const Eigen::Matrix4f& matrix, const Eigen::Matrix4f& view)

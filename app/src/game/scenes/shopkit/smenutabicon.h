@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <Eigen/Core>
 
 #include "render/model/zem2.h"
@@ -35,6 +38,11 @@ struct SMenuTabIcon {
     // builds nothing.
     void Create(pel::zem::Bytes data, pel::geom::Transform* anchor, float u, float v);
     void SetSelected(bool selected);
+    // Both looks' materials ("mat_icon", "mat_icon_select").
+    void SetLookParameter(std::string_view name, float value);
+    // The named texture on the first material of node `node` (1 normal, 2
+    // selected); a name no texture has changes nothing.
+    void SetNodeTexture(size_t node, const std::string& name);
     // Draws the model with `matrix` on the left of the model's own matrix.
     void Draw(pel::CContext& context, const Eigen::Matrix4f& matrix, const Eigen::Matrix4f& view);
     // The model goes to the deferred release, taken off its anchor first.

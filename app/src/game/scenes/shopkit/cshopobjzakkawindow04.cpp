@@ -1,0 +1,270 @@
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+
+#include "game/scenes/hud/cmainscene.h"
+#include "render/model/cbone.h"
+#include "sys/input/ccontroller.h"
+#include "sys/input/cperipheral.h"
+#include "ui/cuishopmodel.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/cshopobjzakkabtn.h"
+
+namespace {
+
+constexpr int kMessageNode = 4;
+constexpr int kFirstButtonNode = 2;
+constexpr float kClipSpeed = 2.0f;
+constexpr float kDone = 0.99f;
+constexpr float kShadeAlpha = 0.6f;
+constexpr int32_t kSettleUpdates = 6;
+constexpr uint32_t kDefaultCaptions[2][2] = {{15000495, 15000488}, {15000489, 15000490}};
+constexpr const char* kAppear = "Appear";
+constexpr const char* kLeave = "Leave";
+
+constexpr uint32_t kPadRight = 0x20;
+constexpr uint32_t kPadLeft = 0x80;
+constexpr uint32_t kPadCancel = 0x400;
+constexpr uint32_t kPadDecide = 0x800;
+constexpr uint8_t kKeyLeft = 203;
+constexpr uint8_t kKeyRight = 205;
+
+const pel::CControllerOld* Pad()
+{
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+}
+
+} // namespace
+
+CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const SZakkaWindow04Desc& desc)
+    : CRUIShopObj(scene)
+{
+    // 2.
+    if (scene != nullptr) m_model = scene->LoadObjModel({desc.layoutName}, static_cast<int>(desc.drawPriority), this);
+    if (m_model != nullptr) {
+        // 3.
+        SLabelDesc label;
+        label.model = m_model;
+        label.textNodeIndex = kMessageNode;
+        label.messageId = static_cast<int32_t>(desc.messageId);
+        CreateLabel(label);
+        // 4. The table's strings are copied into the clips.
+        const std::string file(desc.layoutName);
+        const pel::UIClipDef clips[] = {{kAppear, 20.0f, 40.0f, 0, 0, file.c_str()},
+                                        {"Repeat", 40.0f, 40.0f, 1, 0, file.c_str()},
+                                        {kLeave, 40.0f, 60.0f, 0, 0, file.c_str()}};
+        m_model->SetClipTable(clips, 3);
+        m_model->SetClipSpeed(kAppear, kClipSpeed);
+        m_model->SetClipSpeed(kLeave, kClipSpeed);
+    }
+    // 5.
+    const uint32_t captions[2] = {desc.firstCaptionId, desc.secondCaptionId};
+    for (int i = 0; i < 2 && scene != nullptr; ++i) {
+        uint32_t caption = captions[i];
+        if (caption == kDefaultCaption) caption = kDefaultCaptions[desc.altCaptions ? 1 : 0][i];
+        SZakkaBtnDesc button;
+        button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kFirstButtonNode + i)) : nullptr;
+        button.buttonIndex = i;
+        button.drawPriority = static_cast<int32_t>(desc.drawPriority);
+        button.label.messageId = static_cast<int32_t>(caption);
+        m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
+        scene->AddObject(m_buttons[static_cast<size_t>(i)]);
+    }
+    // 6.
+    m_choice = desc.initialChoice;
+    m_initialChoice = desc.initialChoice;
+    m_defaultChoice = desc.defaultChoice;
+    m_remember = desc.rememberChoice;
+    m_purchaseSound = desc.purchaseSound;
+    m_cancelCloses = desc.cancelCloses;
+    m_drawMoney = desc.drawMoney;
+    // 7.
+    SetVisible(false);
+    m_state = &CShopObj_zakka_window_04::StepChoice;
+    m_work = Work{};
+}
+
+// The buttons stay in the scene's list, which may be going itself.
+CShopObj_zakka_window_04::~CShopObj_zakka_window_04() = default;
+
+CShopObj_zakka_btn* CShopObj_zakka_window_04::GetButton(int index) const
+{
+    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CShopObj_zakka_window_04::Draw(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    if (!m_drawMoney) return;
+    if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawMoney(context, camera);
+}
+
+void CShopObj_zakka_window_04::Update(float seconds)
+{
+    if (m_state != nullptr) (this->*m_state)(seconds);
+}
+
+void CShopObj_zakka_window_04::SetTouchEnable(bool enable)
+{
+    for (auto& button : m_buttons) {
+        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
+    }
+}
+
+void CShopObj_zakka_window_04::SetTexts(uint32_t messageId, uint32_t firstCaptionId, uint32_t secondCaptionId)
+{
+    SetMessage(messageId);
+    if (m_buttons[0]) m_buttons[0]->SetCaptionById(static_cast<int32_t>(firstCaptionId));
+    if (m_buttons[1]) m_buttons[1]->SetCaptionById(static_cast<int32_t>(secondCaptionId));
+}
+
+void CShopObj_zakka_window_04::SetMessage(uint32_t messageId)
+{
+    SetItemTextById(static_cast<int32_t>(messageId), kMessageNode);
+}
+
+void CShopObj_zakka_window_04::ShowHighlights()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (m_buttons[static_cast<size_t>(i)]) m_buttons[static_cast<size_t>(i)]->RequestShow(i == m_choice);
+    }
+}
+
+void CShopObj_zakka_window_04::BlinkButtons()
+{
+    for (auto& button : m_buttons) {
+        if (button) button->UpdateBlink();
+    }
+}
+
+void CShopObj_zakka_window_04::Open()
+{
+    SetSelectable();
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->SetClipActive(kAppear, true);
+        m_model->m_backdropTarget.a = kShadeAlpha;
+        m_model->m_backdropFading = 1;
+    }
+    m_choice = m_initialChoice;
+    ShowHighlights();
+    for (auto& button : m_buttons) {
+        if (button) button->ResetWork();
+    }
+    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    SetVisible(true);
+    m_work = Work{};
+}
+
+bool CShopObj_zakka_window_04::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
+
+void CShopObj_zakka_window_04::OnOpenDone()
+{
+    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
+    SetTouchEnable(true);
+}
+
+void CShopObj_zakka_window_04::SetChoice(int32_t index)
+{
+    if (index != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    m_choice = index;
+    ShowHighlights();
+    BlinkButtons();
+}
+
+void CShopObj_zakka_window_04::ApplyDecide()
+{
+    if (m_choice != 0) {
+        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        return;
+    }
+    m_work.accepted = true;
+    MenuSePlay(m_purchaseSound && !m_plainDecide ? SE_PURCHASE : CRUIBaseScene::SE_DECIDE);
+}
+
+void CShopObj_zakka_window_04::Decide()
+{
+    ApplyDecide();
+    m_work.finished = true;
+    m_work.step = kStepDone;
+}
+
+void CShopObj_zakka_window_04::Close(bool withSound)
+{
+    ClearSelectable();
+    if (m_model != nullptr) {
+        m_model->PlayClip(kLeave);
+        m_model->SetClipActive(kLeave, true);
+        m_model->m_backdropTarget.a = 0.0f;
+        m_model->m_backdropFading = 1;
+    }
+    if (withSound) MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    SetTouchEnable(false);
+}
+
+bool CShopObj_zakka_window_04::IsCloseDone() { return GetAnimationRate(kLeave) > kDone; }
+
+void CShopObj_zakka_window_04::OnCloseDone()
+{
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kAppear, false);
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->PlayClip(kLeave);
+    }
+    SetVisible(false);
+    m_work = Work{};
+}
+
+void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
+{
+    Work& w = m_work;
+    switch (w.step) {
+    case kStepAppear:
+        if (!IsOpenDone()) return;
+        ShowHighlights();
+        w.frames = 0;
+        w.step = kStepSettle;
+        return;
+    case kStepSettle:
+        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
+        return;
+    case kStepDefault: {
+        const uint32_t code = m_rememberedChoice != 0 ? static_cast<uint32_t>(m_rememberedChoice) : m_defaultChoice;
+        m_choice = code == 1 ? 0 : 1;
+        w.step = kStepInput;
+        [[fallthrough]];
+    }
+    case kStepInput: {
+        if (!IsSelectable()) return;
+        const pel::CControllerOld* pad = Pad();
+        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
+        const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
+                          (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
+        if (flip) {
+            m_choice = m_choice == 0 ? 1 : 0;
+            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            if (m_remember) m_rememberedChoice = m_choice + 1;
+        }
+        ShowHighlights();
+        BlinkButtons();
+        if (pressed & kPadDecide) {
+            Decide();
+        } else if ((pressed & kPadCancel) && m_cancelCloses) {
+            MenuSePlay(CRUIBaseScene::SE_CANCEL);
+            w.step = kStepClose;
+        }
+        return;
+    }
+    case kStepClose:
+        Close(true);
+        w.step = kStepLeave;
+        return;
+    case kStepLeave:
+        if (!IsCloseDone()) return;
+        w.finished = true;
+        w.step = kStepDone;
+        return;
+    default:
+        return;
+    }
+}

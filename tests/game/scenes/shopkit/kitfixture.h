@@ -1,0 +1,119 @@
+#pragma once
+
+// The shop dialogue kit inside an owner scene of its own, run by the scene
+// runner: the scene is a task stepped at 1/60 s with its pad words, its
+// Buy and maximum count are scripted, its touch events recorded, and the
+// conversation scene is a stand-in whose readiness the test sets.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/scenes/scenerunner.h"
+#include "game/talk/cadvuilabel.h"
+#include "ui/scene/cbtnguide.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/shopbuyrequest.h"
+
+namespace shopkittest {
+
+using scenerunner::Layout;
+using Params = std::vector<pel::uilayout::Parameter>;
+
+constexpr uint32_t kPadUp = 0x10;
+constexpr uint32_t kPadRight = 0x20;
+constexpr uint32_t kPadDown = 0x40;
+constexpr uint32_t kPadLeft = 0x80;
+constexpr uint32_t kPadCancel = 0x400;
+constexpr uint32_t kPadDecide = 0x800;
+constexpr int kOwnerTaskId = 2001;
+
+inline void Quad(Layout& l, int node, Params params = {{"BaseAlpha", {1.0f}}}, std::string texture = {})
+{
+    l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, std::move(params), std::move(texture));
+}
+
+// The conversation scene: ready when the test says so; what it was asked
+// to show, and how often it was ended at once.
+class KitTalk : public scenerunner::RunnerTalk {
+public:
+    bool IsReady() const override { return ready; }
+    void Update(float) override { ++updates; }
+    void ShowMessageScaled(int32_t id, float, bool) override { messages.push_back(id); }
+    void CloseImmediately() override { ++ends; }
+    void SetPortrait(int32_t portrait, int32_t) override { portraits.push_back(portrait); }
+    void HidePortrait(int32_t) override { portraits.push_back(-1); }
+    void SetSpeakerNameText(std::u16string_view, int32_t, int32_t) override { ++names; }
+    void ClearSpeakerText(int32_t) override { ++noNames; }
+    bool ready = true;
+    int updates = 0;
+    int ends = 0;
+    int names = 0;
+    int noNames = 0;
+    std::vector<int32_t> messages;
+    std::vector<int32_t> portraits;
+};
+
+// The scene that owns the kit's windows: a shop of the task parameter's
+// kind with a scripted purchase answer and maximum count.
+class OwnerScene : public CRUIBaseScene {
+public:
+    OwnerScene() : CRUIBaseScene(Options{1, 0}) {}
+    int Buy(const ShopBuyRequest& request) override
+    {
+        requests.push_back(request);
+        return buyCode;
+    }
+    int GetMaxBuyCount(const CRShopSortData*) override { return maxBuy; }
+    void OnTouchEvent(int event, int param) override { touches.push_back({event, param}); }
+    std::vector<ShopBuyRequest> requests;
+    std::vector<std::pair<int, int>> touches;
+    int buyCode = 0;
+    int maxBuy = 99;
+};
+
+class KitTest : public scenerunner::SceneRunner {
+protected:
+    void SetUp() override
+    {
+        SceneRunner::SetUp();
+        talk.reset();
+        kitTalk = std::make_unique<KitTalk>();
+    }
+    void TearDown() override
+    {
+        tasks.reset();
+        kitTalk.reset();
+        SceneRunner::TearDown();
+    }
+    // The owner of the shop kind, loaded, after the layouts are added.
+    OwnerScene& StartOwner(int shopKind = 0)
+    {
+        LoadLayouts();
+        pel::CTaskMng::SetTaskFactoryWithParam(&MakeOwner);
+        owner = static_cast<OwnerScene*>(Create(kOwnerTaskId, shopKind));
+        Frame();
+        return *owner;
+    }
+    // The object updated and drawn by the owner, held by the test too.
+    template <class T, class Desc>
+    std::shared_ptr<T> Make(const Desc& desc)
+    {
+        auto object = std::make_shared<T>(owner, desc);
+        owner->AddObject(object);
+        return object;
+    }
+    std::vector<uint32_t> Sounds() const { return sound.Ids(); }
+    void ClearSounds() { sound.plays.clear(); }
+    static std::u16string TextOf(const CAdvUILabel* label) { return label != nullptr ? label->m_text : u"<none>"; }
+
+    static pel::CTask* MakeOwner(int id, int /*param*/) { return id == kOwnerTaskId ? new OwnerScene() : nullptr; }
+
+    std::unique_ptr<KitTalk> kitTalk;
+    OwnerScene* owner = nullptr;
+};
+
+} // namespace shopkittest
