@@ -240,8 +240,8 @@ void BgManager::LoadMap(const MapPosition& location, int32_t band, int32_t level
     StashAndRelease();
     CObjMng* objects = CObjMng::GetInstance();
     if (objects != nullptr) {
-        objects->ReleaseFixedModels();
-        objects->ReleaseMoleModels();
+        objects->ReleasePlacedItems();
+        objects->ReleaseMoles();
     }
     if (CCharaMng* charas = CCharaMng::GetInstance()) {
         charas->Reset();
@@ -960,7 +960,7 @@ void BgManager_Main::PlacePlacedObjectModels()
 {
     CObjMng* objects = CObjMng::GetInstance();
     if (objects != nullptr) {
-        objects->ReleaseHoneyModels();
+        objects->ReleaseMapItems();
     }
     const int32_t mapId = GetMapId();
     if (m_record == nullptr || mapId < 0 || mapId >= kPlacedObjectMaps) {
@@ -969,7 +969,12 @@ void BgManager_Main::PlacePlacedObjectModels()
     const int32_t season = m_record->calendar.GetDisplaySeason();
     for (ForageEntry& entry : m_record->forage.areaLists[static_cast<std::size_t>(mapId)]) {
         if (objects != nullptr) {
-            entry.display = objects->BuildCellModels(entry.kind, season, GroundAt(GetLoadedStageId(), entry.x, entry.y));
+            entry.display = objects->SpawnMapItem(entry.kind, season);
+            if (entry.display != nullptr) {
+                const WorldPos at = GroundAt(GetLoadedStageId(), entry.x, entry.y);
+                entry.display->m_root.m_translation = Eigen::Vector3f(at.x, at.y, at.z);
+                entry.display->UpdateTransformsFromParent(true);
+            }
         }
         BlockPlacedObject(entry);
     }
