@@ -245,7 +245,7 @@ std::string DecorationName(int kind)
     }
     static constexpr const char* kSeasons[4] = {"", "_summer", "_autumn", "_winter"};
     const int tree = (kind - 4) / 4;
-    return "honeytree_0" + std::to_string(tree) + "_00" + kSeasons[(kind - 4) % 4];
+    return "honeytree_0" + std::to_string(tree) + kSeasons[(kind - 4) % 4];
 }
 
 // The festival kinds 0..65; rows 50-56 are the mine table's.
