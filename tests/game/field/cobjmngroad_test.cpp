@@ -85,9 +85,14 @@ TEST_F(ObjectsRoad, AStagesDecorationsAndHoneyTreeComeWithTheScene)
     ASSERT_NE(honey, nullptr);
     EXPECT_TRUE(pel::IsNodeVisible(honey, false));
 
-    // The script empties the honey; the stage's end takes the scene's objects.
     objects->SetHoneyVisible(1, false);
     EXPECT_FALSE(pel::IsNodeVisible(honey, false));
+
+    // The next stage deletes the collisions before the objects go: no
+    // object keeps the deleted one, and the release touches none.
+    task->ChangeScene(kStage + 1);
+    EXPECT_EQ(tree->hitBody, nullptr);
+    EXPECT_EQ(objects->GetHoneySlot(1).collider, nullptr);
     objects->ReleaseSceneObjects();
     EXPECT_TRUE(sets.decorations.empty());
     EXPECT_TRUE(sets.trees.empty());

@@ -1373,6 +1373,25 @@ void CObjMng::ReleaseSceneObjects()
     m_honeySlots.fill({});
 }
 
+void CObjMng::ForgetCollision(const CHit* hit)
+{
+    if (hit == nullptr) return;
+    const auto forget = [hit](CAppModel* m) {
+        if (m != nullptr && m->hitBody == hit) m->hitBody = nullptr;
+    };
+    for (auto* list : {&m_sets.mapItems, &m_sets.decorations, &m_sets.trees, &m_sets.festivalProps,
+                       &m_sets.thrownItems, &m_sets.absorbableItems}) {
+        for (CAppModel* m : *list) forget(m);
+    }
+    for (CAppModel* m : m_sets.placedItems) forget(m);
+    for (auto& [key, m] : m_sets.groundItems) forget(m);
+    for (CObjMole* m : m_moles) forget(m);
+    forget(m_sets.ball);
+    for (HoneySlot& slot : m_honeySlots) {
+        if (slot.collider == hit) slot.collider = nullptr;
+    }
+}
+
 void CObjMng::ReleaseFestivalProps()
 {
     for (CAppModel* m : m_sets.festivalProps) ReleaseObject(m);

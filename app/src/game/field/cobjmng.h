@@ -232,6 +232,8 @@ public:
     virtual void ReleaseMapItems();
     // The decorations and trees of the area, and the honey slots.
     virtual void ReleaseSceneObjects();
+    // A collision about to be deleted: no object keeps it any more.
+    void ForgetCollision(const CHit* hit);
     // The festival props and the thrown items.
     virtual void ReleasePotModels();
 

@@ -475,8 +475,9 @@ WorldPos BgManager::GroundAt(int32_t stageId, float px, float py) const
 
 void BgManager::PlaceFestivalProp(int32_t kind, const WorldPos& position, int32_t flags)
 {
-    const std::string* model = Content().DecorationModel(kind);
-    if (model == nullptr) {
+    // A kind outside the festival table makes nothing.
+    const std::string model = GetFestivalModelName(kind);
+    if (model.empty()) {
         return;
     }
     CAppModel* built = nullptr;
@@ -487,7 +488,7 @@ void BgManager::PlaceFestivalProp(int32_t kind, const WorldPos& position, int32_
         built->PlayMotion(0, kDecorationBlend);
     }
     constexpr std::string_view kModelExt = ".zem";
-    const std::string_view name = *model;
+    const std::string_view name = model;
     if (name.size() <= kModelExt.size() || !name.ends_with(kModelExt)) {
         return;
     }
