@@ -20,6 +20,7 @@
 #include "game/chara/chit.h"
 #include "game/field/cobjmng.h"
 #include "game/field/cobjtree.h"
+#include "game/field/fieldmap.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
