@@ -460,6 +460,17 @@ TEST_F(SpawnTest, AHoneyTreeFillsTheSlotBeforeItsIndex)
     EXPECT_EQ(collider.GetFollowedTransform(), nullptr);
 }
 
+TEST_F(SpawnTest, AFinishedTreeLeavesItsHoneySlot)
+{
+    objects->BuildTrees(Mob(0, 0, 0, 0, 4, 0x10), nullptr);
+    ASSERT_NE(objects->GetHoneySlot(0).tree, nullptr);
+    objects->GetHoneySlot(0).tree->pendingRemoval = true;
+    objects->Update(0.0f);
+    EXPECT_TRUE(objects->GetObjectSets().trees.empty());
+    EXPECT_EQ(objects->GetHoneySlot(0).tree, nullptr);
+    objects->SetHoneyVisible(0, true);
+}
+
 TEST_F(SpawnTest, ADecorationStartsItsMotionWhereTheRecordSays)
 {
     Script({0x80000000u});
