@@ -115,9 +115,6 @@ struct BgFixture {
         for (CellBlock& b : content.blocks) {
             b = {2, 2, blockKinds.data(), 1, blockGrid.data()};
         }
-        for (int k = 0; k < 50; ++k) {
-            content.decorationModels.push_back(k == 13 ? "" : "deco_" + std::to_string(k) + ".zem");
-        }
         BgContent::Use(content);
     }
     ~BgFixture()
@@ -352,7 +349,7 @@ TEST(BgManagerDecoration, TheModelPlaysItsFirstMotionAndItsMeshFollowsIt)
     EXPECT_EQ(model.GetMotionIndex(), 0);
     EXPECT_TRUE(model.IsMotionLooping(0));
     ASSERT_FALSE(f.task.meshes.empty());
-    EXPECT_EQ(f.task.meshes.back(), "col_deco_3.ctc");
+    EXPECT_EQ(f.task.meshes.back(), "col_it_festival_003_00.ctc");
     EXPECT_EQ(hit.GetFollowedTransform(), &model.m_root.m_world);
     EXPECT_EQ(model.hitBody, &hit);
 
@@ -378,7 +375,7 @@ TEST(BgManagerDecoration, KindZeroStandsOnTheGroundOthersAtTheOrigin)
     EXPECT_EQ(f.objects.pots[0].kind, 0);
     ExpectAt(f.objects.pots[0].at, MapToWorldPosF(stage, 8.0f * 23 + 4, 8.0f * 17 + 4));
     ASSERT_FALSE(f.task.meshes.empty());
-    EXPECT_NE(f.task.meshes.back().find("col_deco_0.ctc"), std::string::npos);
+    EXPECT_NE(f.task.meshes.back().find("col_it_festival_000_00.ctc"), std::string::npos);
     EXPECT_EQ(bg.CellAt(23, 17).solid, 1);
 
     f.objects.pots.clear();
@@ -389,11 +386,13 @@ TEST(BgManagerDecoration, KindZeroStandsOnTheGroundOthersAtTheOrigin)
 
     f.objects.pots.clear();
     f.task.meshes.clear();
-    for (const int kind : {13, 50, -1}) {
+    // Only the festival table's kinds 0..65 are made.
+    for (const int kind : {-1, 66, 65}) {
         bg.PlaceDecoration(BgContent::Get().Block(BgBlock::kDecoration3), kind, 5, 5);
     }
-    EXPECT_TRUE(f.objects.pots.empty());
-    EXPECT_TRUE(f.task.meshes.empty());
+    ASSERT_EQ(f.objects.pots.size(), 1u);
+    EXPECT_EQ(f.objects.pots[0].kind, 65);
+    EXPECT_EQ(f.task.meshes, std::vector<std::string>{"col_it_common_999_00.ctc"});
 }
 
 TEST(BgManagerProps, FeedAndNestDecorationsStandAtTheirSlots)

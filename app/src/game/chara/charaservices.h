@@ -102,6 +102,8 @@ public:
     }
     // The model base name of an item; empty for none.
     virtual std::string GetItemModelName(int32_t /*item*/) const { return {}; }
+    // The texture name of an item's model; empty for none.
+    virtual std::string GetItemTextureName(int32_t /*item*/) const { return {}; }
     // What the player character writes into and reads of the player's map
     // object, the player record and the rucksack. Without a game state each
     // answers "none".

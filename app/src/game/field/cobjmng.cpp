@@ -1,26 +1,36 @@
 #include "game/field/cobjmng.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <Eigen/Core>
 
 #include "game/chara/charaservices.h"
+#include "game/chara/chit.h"
+#include "game/field/cobjabsorbableitem.h"
 #include "game/field/cobjball.h"
+#include "game/field/cobjtree.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
+#include "game/field/fieldrandom.h"
 #include "geom/mathkit.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cappmodel.h"
+#include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/gamesound.h"
+#include "ui/gamestateview.h"
 
 namespace {
 
@@ -150,6 +160,7 @@ void ReleaseFinished(List& list)
 {
     std::erase_if(list, [](CAppModel* m) {
         if (m == nullptr || !m->pendingRemoval) return false;
+        if (m->hitBody != nullptr) m->hitBody->FollowTransform(nullptr);
         pel::ReleaseDeferred(m);
         return true;
     });
@@ -166,6 +177,212 @@ void StepModel(CAppModel* m, float dt)
     m->UpdateSkinMatrices();
     m->UpdateTransformsFromParent(true);
     m->UpdateMotion(dt);
+}
+
+constexpr const char* kFallbackModel = "it_common_999_00";
+constexpr const char* kMoleModel = "an_024_00";
+constexpr const char* kHoneyNode = "OBJ_honey";
+constexpr float kItemFallbackScale = 0.5f;
+constexpr float kEggFallbackScale = 0.25f;
+constexpr float kPopSpread = 0.2f;
+constexpr float kPopLift = 1.5f;
+constexpr float kPopRadius = 2.8f;
+constexpr float kBoxGravity = -0.075f;
+constexpr uint32_t kSePop = 0x40090;
+constexpr float kMotionBlend = 0.1f;
+constexpr float kMobFrames = 480.0f;
+constexpr float kStillBallReach = 5.0f;
+constexpr int kMinRuleMap = 10;
+constexpr int kNoRuleMap = 0;
+constexpr int kThrowFallbackItem = 0;
+constexpr uint32_t kPropNoColorChange = 0x10;
+constexpr int kWinterSeason = 3;
+constexpr uint32_t kMobRandomFrame = 0x1;
+
+struct ModelRow {
+    std::string name;
+    ShadowScale scale;
+};
+
+std::string Numbered(const char* prefix, int n, const char* suffix)
+{
+    const std::string digits = std::to_string(n);
+    return prefix + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits + suffix;
+}
+
+// Kinds 0..34 of the map items; the shadow scale is 1.5 unless noted.
+ModelRow MapItemRow(int kind)
+{
+    if (kind <= 4) return {Numbered("it_common_", 83 + kind, "_00"), {}};
+    if (kind <= 12) return {"it_common_088_00", {}};
+    switch (kind) {
+    case 13: return {"it_common_081_00", {}};
+    case 14: return {"it_flower_00_00_3", {}};
+    case 15: return {"it_flower_01_00_3", {}};
+    case 16: return {"it_flower_02_00_4", {}};
+    case 17: return {"it_flower_04_00_4", {}};
+    case 18: return {"it_jammer_003_00", {0.8f, 1.6f}};
+    case 19: return {"it_jammer_006_00", {3.5f, 3.5f}};
+    case 20: return {"it_jammer_007_00", {3.5f, 3.5f}};
+    case 21: return {"it_jammer_005_00", {3.5f, 3.5f}};
+    case 22: return {"it_common_090_00", {}};
+    case 23: return {"it_common_091_00", {}};
+    case 24: return {"it_flower_05_00_4", {}};
+    case 34: return {"it_common_015_00", {}};
+    default: return {kFallbackModel, {}};
+    }
+}
+
+// The "MMOB" kinds 0..15.
+std::string DecorationName(int kind)
+{
+    switch (kind) {
+    case 0: return kFallbackModel;
+    case 1: return "mapmob_butterfly_00";
+    case 2: return "mapmob_butterfly_01";
+    case 3: return "it_festival_014_00";
+    default: break;
+    }
+    static constexpr const char* kSeasons[4] = {"", "_summer", "_autumn", "_winter"};
+    const int tree = (kind - 4) / 4;
+    return "honeytree_0" + std::to_string(tree) + kSeasons[(kind - 4) % 4];
+}
+
+// The festival kinds 0..65; rows 50-56 are the mine table's.
+ModelRow FestivalRow(int kind)
+{
+    const ShadowScale one{1.0f, 1.0f};
+    if (kind <= 17) return {Numbered("it_festival_", kind, "_00"), one};
+    if (kind >= 24 && kind <= 37) return {Numbered("it_festival_", kind - 4, "_00"), one};
+    if (kind >= 50 && kind <= 56) return {kMineTable[kind - 50].name, kMineTable[kind - 50].shadow};
+    switch (kind) {
+    case 18: return {"it_festival_017_00_light", one};
+    case 19: return {"it_festival_018_00", one};
+    case 20: return {"it_festival_018_00_light", one};
+    case 21: return {"it_festival_034_00", one};
+    case 22: return {"it_festival_036_00", one};
+    case 23: return {"it_festival_037_00", one};
+    case 38: return {"it_festival_035_00", one};
+    case 39: return {"it_festival_038_00", one};
+    case 40: return {"it_festival_039_00", one};
+    case 41: return {"it_festival_040_00", one};
+    case 42: return {"it_common_008_00", one};
+    case 43: return {"it_common_009_01", one};
+    case 44: return {"it_common_052_00", one};
+    default: return {kFallbackModel, one};
+    }
+}
+
+// Material texture names are views: the names they show are kept here for
+// the program's life.
+std::string_view KeepTextureName(const std::string& name)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::string> names;
+    std::lock_guard<std::mutex> lock(mutex);
+    return *names.insert(name).first;
+}
+
+void SetFirstTexture(pel::CModel& model, size_t material, pel::CTexture* texture, std::string_view name)
+{
+    if (material >= model.m_materials.size() || model.m_materials[material] == nullptr) return;
+    std::vector<pel::MaterialSampler>& samplers = model.m_materials[material]->m_textures;
+    if (samplers.empty()) return;
+    samplers[0].texture = texture;
+    samplers[0].textureName = name;
+}
+
+// The item's texture on the first material, and on the second for the
+// items 76-83; a texture the archives lack leaves the model's own.
+void LoadItemModel(CAppModel& model, int item)
+{
+    const std::string name = GetCharaServices()->GetItemTextureName(item);
+    if (name.empty()) return;
+    pel::CTexture* texture = pel::FindTexture(name);
+    if (texture == nullptr || texture == pel::GetTextureFallback()) return;
+    const std::string_view kept = KeepTextureName(name);
+    SetFirstTexture(model, 0, texture, kept);
+    if (item >= 76 && item <= 83) SetFirstTexture(model, 1, texture, kept);
+}
+
+// The model image of an item, or of the fallback (`fallback` set) when the
+// item has no name or the archives lack its file; empty when neither is.
+std::span<const uint8_t> ItemImage(int item, bool& fallback)
+{
+    const std::string name = GetCharaServices()->GetItemModelName(item);
+    std::span<const uint8_t> image = name.empty() ? std::span<const uint8_t>{} : FindFile(name + ".zem");
+    fallback = image.empty();
+    if (fallback) image = FindFile(std::string(kFallbackModel) + ".zem");
+    return image;
+}
+
+Eigen::Vector3f At(const WorldPos& p) { return {p.x, p.y, p.z}; }
+
+Eigen::Vector4f Yaw(float radians)
+{
+    return {0.0f, std::sin(radians * 0.5f), 0.0f, std::cos(radians * 0.5f)};
+}
+
+float Degrees(float d) { return d * std::numbers::pi_v<float> / 180.0f; }
+
+bool Tumbles(int item)
+{
+    return !((item >= 23 && item <= 29) || (item >= 36 && item <= 59) || (item >= 262 && item <= 279) ||
+             item == 375);
+}
+
+// A released model's collision never reads its freed matrix.
+void ReleaseObject(CAppModel* model)
+{
+    if (model == nullptr) return;
+    if (model->hitBody != nullptr) model->hitBody->FollowTransform(nullptr);
+    model->hitBody = nullptr;
+    pel::ReleaseDeferred(model);
+}
+
+// Keeps the list at its limit, oldest first out.
+template <class List>
+void Trim(List& list)
+{
+    while (list.size() > CObjMng::kListLimit) {
+        ReleaseObject(list.front());
+        list.erase(list.begin());
+    }
+}
+
+void ShowNode(CAppModel& model, const char* name, bool shown)
+{
+    if (pel::CBone* node = model.FindNode(name)) pel::SetNodeVisible(node, shown);
+}
+
+// The "MMOB" record's fields; false for a record too short to hold them.
+struct MobRecord {
+    Eigen::Vector3f position;
+    float yaw = 0.0f;
+    int kind = 0;
+    uint16_t flags = 0;
+};
+
+bool ReadMob(std::span<const uint8_t> r, MobRecord& out)
+{
+    if (r.size() < 22) return false;
+    float v[4];
+    std::memcpy(v, r.data(), sizeof v);
+    out.position = {v[0], v[1], v[2]};
+    out.yaw = v[3];
+    out.kind = int(int16_t(r[16] | (r[17] << 8)));
+    out.flags = uint16_t(r[20] | (r[21] << 8));
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+}
+
+// A decoration's place, turn, looping motion and start frame.
+void PlaceMob(CAppModel& model, const MobRecord& mob)
+{
+    model.m_root.m_rotation = Yaw(Degrees(mob.yaw));
+    model.m_root.m_translation = mob.position;
+    model.PlayMotion(0, kMotionBlend);
+    model.cullEnabled = false;
+    if ((mob.flags & kMobRandomFrame) != 0) model.SetMotionFrame(CObjMng::RandomFloat(kMobFrames));
 }
 
 } // namespace
@@ -243,19 +460,29 @@ CObjMng::~CObjMng()
 
 void CObjMng::ReleaseSets()
 {
+    // At its end the manager deletes at once; collisions still let go first.
+    const auto drop = [](CAppModel* m) {
+        if (m != nullptr && m->hitBody != nullptr) m->hitBody->FollowTransform(nullptr);
+        delete m;
+    };
     for (auto* list : {&m_sets.mapItems, &m_sets.decorations, &m_sets.trees, &m_sets.festivalProps,
                        &m_sets.thrownItems, &m_sets.absorbableItems}) {
-        for (CAppModel* m : *list) delete m;
+        for (CAppModel* m : *list) drop(m);
         list->clear();
     }
     for (CAppModel*& m : m_sets.placedItems) {
-        delete m;
+        drop(m);
         m = nullptr;
     }
-    for (auto& [key, m] : m_sets.groundItems) delete m;
+    for (auto& [key, m] : m_sets.groundItems) drop(m);
     m_sets.groundItems.clear();
-    delete m_sets.ball;
+    drop(m_sets.ball);
     m_sets.ball = nullptr;
+    for (CObjMole*& mole : m_moles) {
+        drop(mole);
+        mole = nullptr;
+    }
+    m_honeySlots.fill({});
 }
 
 void CObjMng::Create()
@@ -269,11 +496,7 @@ void CObjMng::Destroy()
     g_created = nullptr;
 }
 
-float CObjMng::RandomFloat(float x)
-{
-    const float oneToTwo = std::bit_cast<float>(0x3F800000u | (Random() >> 9));
-    return (oneToTwo - 1.0f) * x;
-}
+float CObjMng::RandomFloat(float x) { return (RandomOneToTwo() - 1.0f) * x; }
 
 void CObjMng::SetFlag(int bit, bool on)
 {
@@ -457,6 +680,9 @@ void CObjMng::Update(float dt)
     }
 
     ReleaseFinished(m_sets.absorbableItems);
+    for (HoneySlot& slot : m_honeySlots) {
+        if (slot.tree != nullptr && slot.tree->pendingRemoval) slot = {};
+    }
     ReleaseFinished(m_sets.trees);
     // A thrown item's last report runs here, on the game thread, not where
     // the deferred release deletes it.
@@ -848,4 +1074,423 @@ void CObjMole::SwitchAction(int kind)
             return;
         }
     }
+}
+
+// --- Absorbable items and eggs ---------------------------------------------
+
+CObjAbsorbableItem* CObjMng::CreateAbsorbableItem(int item, int variant, bool substitute)
+{
+    const SceneGameState* view = GetSceneGameState();
+    int shown = item;
+    if (item == 296 && view != nullptr) {
+        const int32_t map = view->GetPlayerMapId();
+        if (map >= kNoRuleMap && map < kMinRuleMap) shown = 419;
+    }
+    if (substitute) shown = 192;
+    bool fallback = false;
+    const std::span<const uint8_t> image = ItemImage(shown, fallback);
+    if (image.empty()) return nullptr;
+    auto* obj = new CObjAbsorbableItem(image);
+    if (fallback) obj->m_root.m_scale = Eigen::Vector3f::Constant(kItemFallbackScale);
+    obj->SetItemId(item);
+    obj->SetVariant(variant);
+    obj->SetUpright(view != nullptr && view->IsItemUpright(shown));
+    m_sets.absorbableItems.push_back(obj);
+    LoadItemModel(*obj, shown);
+    Trim(m_sets.absorbableItems);
+    return obj;
+}
+
+void CObjMng::SpawnPopItem(int item, int variant, const WorldPos& at, bool substitute)
+{
+    CObjAbsorbableItem* obj = CreateAbsorbableItem(item, variant, substitute);
+    if (obj == nullptr) return;
+    const int i = RandomBelow(10);
+    const int j = RandomBelow(10);
+    const CSpringBox::Vector v(kPopSpread * std::sin(Degrees(36.0f * float(i))), kPopLift,
+                               kPopSpread * std::cos(Degrees(36.0f * float(j))), 0.0f);
+    const bool tumbles = Tumbles(item);
+    if (!tumbles) obj->m_root.m_rotation = obj->IsUpright() ? Yaw(0.0f) : Yaw(Degrees(float(RandomBelow(360))));
+    obj->m_root.m_translation = At(at);
+    if (obj->IsUpright()) {
+        obj->UpdateTransforms(pel::currentUICamera, true);
+    } else {
+        obj->UpdateTransformsFromParent(true);
+    }
+    obj->StartPhysics(false);
+    if (!obj->m_animations.empty()) obj->PlayMotion(0, kMotionBlend);
+    CSpringBox* box = obj->GetBox();
+    if (box == nullptr) return;
+    if (tumbles) box->AddImpulseToRandomCorner(v);
+    // The push is centred on v itself, in world space.
+    box->AddRadialImpulse(v, v, kPopRadius);
+    box->AddVelocity(v);
+    box->SetGravity(kBoxGravity);
+    PlaySe(kSePop, 1, 0);
+}
+
+CObj* CObjMng::SpawnDropEgg(int item, int variant, const WorldPos& at)
+{
+    bool fallback = false;
+    const std::span<const uint8_t> image = ItemImage(item, fallback);
+    if (image.empty()) return nullptr;
+    auto* egg = new CObjDropEgg(image);
+    if (fallback) egg->m_root.m_scale = Eigen::Vector3f::Constant(kEggFallbackScale);
+    const SceneGameState* view = GetSceneGameState();
+    egg->SetItemId(item);
+    egg->SetVariant(variant);
+    egg->SetUpright(view != nullptr && view->IsItemUpright(item));
+    m_sets.absorbableItems.push_back(egg);
+    Trim(m_sets.absorbableItems);
+    egg->m_root.m_translation = At(at);
+    egg->UpdateTransformsFromParent(true);
+    egg->StartPhysics(false);
+    if (CSpringBox* box = egg->GetBox()) box->SetGravity(kBoxGravity);
+    return reinterpret_cast<CObj*>(static_cast<CAppModel*>(egg));
+}
+
+CObj* CObjMng::FindAbsorbableItem(int item) const
+{
+    for (CAppModel* m : m_sets.absorbableItems) {
+        const auto* obj = dynamic_cast<const CObjAbsorbableItem*>(m);
+        if (obj != nullptr && obj->GetItemId() == item) return reinterpret_cast<CObj*>(m);
+    }
+    return nullptr;
+}
+
+// --- Ball and thrown items -------------------------------------------------
+
+CObj* CObjMng::FindBallNear(int mapId, const WorldPos& at)
+{
+    auto* ball = dynamic_cast<CObjBall*>(m_sets.ball);
+    const CBall* body = ball != nullptr ? ball->GetBody() : nullptr;
+    if (body == nullptr || ball->GetMapId() != mapId || body->GetContactCount() <= CObjBall::kNoticeContacts) {
+        return nullptr;
+    }
+    const float dx = body->GetPosition().x() - at.x;
+    const float dz = body->GetPosition().z() - at.z;
+    if (!(std::sqrt(dx * dx + dz * dz) < body->GetRadius() + kStillBallReach)) return nullptr;
+    return reinterpret_cast<CObj*>(m_sets.ball);
+}
+
+CObj* CObjMng::SpawnThrownItem(int item, int mapId, const WorldPos& at, const WorldPos& velocity, bool strong)
+{
+    const std::string name = GetCharaServices()->GetItemModelName(item);
+    std::span<const uint8_t> image = name.empty() ? std::span<const uint8_t>{} : FindFile(name + ".zem");
+    if (image.empty()) {
+        const std::string fallback = GetCharaServices()->GetItemModelName(kThrowFallbackItem);
+        if (!fallback.empty()) image = FindFile(fallback + ".zem");
+    }
+    if (image.empty()) return nullptr;
+    auto* thrown = new CObjItemThrow(image, item, true);
+    thrown->m_root.m_translation = At(at);
+    thrown->UpdateTransformsFromParent(true);
+    thrown->StartPhysics(false);
+    LoadItemModel(*thrown, item);
+    m_sets.thrownItems.push_back(thrown);
+    CBall* body = thrown->GetBody();
+    if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) {
+        float k = 0.7f, up = 0.4f;
+        if (strong) {
+            k = 0.8f;
+        } else if (item >= 189 && item <= 191) {
+            k = 0.6f;
+            up = 0.35f;
+        }
+        body->AddVelocity(CBall::Vector(velocity.x * k, up, velocity.z * k, 0.0f));
+    }
+    body->SetGravity(kBallGravity);
+    thrown->SetMapId(mapId);
+    // The oldest goes with its last report.
+    while (m_sets.thrownItems.size() > kListLimit) {
+        if (auto* old = dynamic_cast<CObjItemThrow*>(m_sets.thrownItems.front())) old->RunDestroyCallback();
+        ReleaseObject(m_sets.thrownItems.front());
+        m_sets.thrownItems.erase(m_sets.thrownItems.begin());
+    }
+    return reinterpret_cast<CObj*>(static_cast<CAppModel*>(thrown));
+}
+
+CObjItemThrow* CObjMng::FindThrownItem(CObj* thrown) const
+{
+    for (CAppModel* m : m_sets.thrownItems) {
+        if (reinterpret_cast<CObj*>(m) == thrown) return dynamic_cast<CObjItemThrow*>(m);
+    }
+    return nullptr;
+}
+
+void CObjMng::SetLandingCallbacks(CObj* thrown, LandingCallback destroyed, LandingCallback landed)
+{
+    CObjItemThrow* item = thrown != nullptr ? FindThrownItem(thrown) : nullptr;
+    if (item == nullptr) return;
+    if (destroyed) {
+        item->SetDestroyCallback(
+            [thrown, destroyed = std::move(destroyed)](const WorldPos& at) { destroyed(thrown, at); });
+    }
+    if (CBall* body = item->GetBody(); body != nullptr && landed) {
+        body->landingCallback = [thrown, landed = std::move(landed)](const WorldPos& at) { landed(thrown, at); };
+    }
+}
+
+// --- Map props -------------------------------------------------------------
+
+void CObjMng::SpawnMapMob(std::span<const uint8_t> record)
+{
+    MobRecord mob;
+    if (!ReadMob(record, mob) || mob.kind < 0 || mob.kind >= kDecorationKinds) return;
+    std::unique_ptr<CAppModel> model = Load(DecorationName(mob.kind) + ".zem", true);
+    if (model == nullptr) return;
+    PlaceMob(*model, mob);
+    m_sets.decorations.push_back(model.release());
+}
+
+void CObjMng::BuildTrees(std::span<const uint8_t> record, CHit* collision)
+{
+    MobRecord mob;
+    if (!ReadMob(record, mob) || mob.kind < 0 || mob.kind >= kDecorationKinds) return;
+    const std::span<const uint8_t> image = FindFile(DecorationName(mob.kind) + ".zem");
+    if (image.empty()) return;
+    auto* tree = new CObjTree(image, record, collision, true);
+    PlaceMob(*tree, mob);
+    m_sets.trees.push_back(tree);
+    const int honey = (mob.flags >> 4) & 0xF;
+    // Bits 4-7 hold up to 15; only 1-5 name a honey slot.
+    if (honey < 1 || honey > kHoneySlots) return;
+    const SceneGameState* view = GetSceneGameState();
+    const bool full = view != nullptr && view->HasHoneyInSlot(honey);
+    if (collision != nullptr) {
+        tree->UpdateTransformsFromParent(true);
+        tree->BuildScaleTranslateMatrix();
+        collision->FollowTransform(&tree->collisionMatrix);
+        tree->hitBody = collision;
+    }
+    m_honeySlots[size_t(honey - 1)] = {tree, collision};
+    ShowNode(*tree, kHoneyNode, full);
+}
+
+void CObjMng::SetHoneyVisible(int slot, bool shown)
+{
+    if (slot < 0 || slot >= kHoneySlots) slot = 0;
+    if (CObjTree* tree = m_honeySlots[size_t(slot)].tree) ShowNode(*tree, kHoneyNode, shown);
+}
+
+void CObjMng::ClearHoneySlot(int slot)
+{
+    if (slot >= 0 && slot < kHoneySlots) m_honeySlots[size_t(slot)] = {};
+}
+
+void CObjMng::HitNearestTree(int kind, const WorldPos& at, float facing)
+{
+    CObjTree* nearest = nullptr;
+    float best = 0.0f;
+    for (CAppModel* m : m_sets.trees) {
+        auto* tree = dynamic_cast<CObjTree*>(m);
+        float distance = 0.0f;
+        if (tree == nullptr || !tree->IsFacing(At(at), facing, distance)) continue;
+        if (nearest == nullptr || distance < best) {
+            nearest = tree;
+            best = distance;
+        }
+    }
+    if (nearest != nullptr) nearest->Hit(kind);
+}
+
+CAppModel* CObjMng::BuildPotModels(int kind, const WorldPos& at, int flags)
+{
+    if (kind < 0 || kind >= kFestivalKinds) return nullptr;
+    const ModelRow row = FestivalRow(kind);
+    std::unique_ptr<CAppModel> owned = Load(row.name + ".zem", (uint32_t(flags) & kPropNoColorChange) == 0);
+    if (owned == nullptr) return nullptr;
+    CAppModel* prop = owned.release();
+    prop->m_root.m_translation = At(at);
+    prop->m_root.m_scale = Eigen::Vector3f(row.scale.a, 1.0f, row.scale.b);
+    prop->UpdateTransformsFromParent(true);
+    prop->UpdateSkinMatrices();
+    prop->objectFlags |= uint32_t(flags);
+    prop->cullEnabled = false;
+    m_sets.festivalProps.push_back(prop);
+    Trim(m_sets.festivalProps);
+
+    const GameStateView* vars = GetGameStateView();
+    const int32_t cooking = vars != nullptr ? vars->GetScriptVar(678) : 0;
+    const bool festival = vars != nullptr && vars->GetScriptVar(679) == 1;
+    if (kind == 6) {
+        ShowNode(*prop, "obj_pot1_stew1", cooking == 0 && !festival);
+        ShowNode(*prop, "obj_pot1_stew2", cooking != 0 && !festival);
+        ShowNode(*prop, "obj_pot1_mesh1_2", festival && cooking == 0);
+        ShowNode(*prop, "obj_pot1_mesh2_2", festival && cooking != 0);
+    } else if (kind >= 39 && kind <= 41) {
+        const std::string base = Numbered("it_festival_", kind - 1, "_00_mesh");
+        ShowNode(*prop, (base + "1").c_str(), !festival);
+        ShowNode(*prop, (base + "2").c_str(), festival);
+    }
+    return prop;
+}
+
+void CObjMng::SetPropNodeVisible(bool shown, const char* /*model*/, const char* node)
+{
+    if (node == nullptr) return;
+    for (CAppModel* prop : m_sets.festivalProps) {
+        if (prop != nullptr) ShowNode(*prop, node, shown);
+    }
+}
+
+CAppModel* CObjMng::SpawnMapItem(int kind, int season)
+{
+    if (kind < 0 || kind >= kMapItemKinds) return nullptr;
+    const ModelRow row = MapItemRow(kind);
+    std::unique_ptr<CAppModel> model;
+    if (season == kWinterSeason) model = Load(row.name + "_winter.zem", true);
+    if (model == nullptr) model = Load(row.name + ".zem", true);
+    if (model == nullptr) return nullptr;
+    SetShadowScale(model.get(), row.scale);
+    if (kind >= 5 && kind <= 11) LoadItemModel(*model, kind + 70);
+    if (kind == 12) LoadItemModel(*model, 83);
+    m_sets.mapItems.push_back(model.get());
+    return model.release();
+}
+
+void CObjMng::RemoveMapItem(CAppModel* model)
+{
+    if (model == nullptr || std::find(m_sets.mapItems.begin(), m_sets.mapItems.end(), model) == m_sets.mapItems.end()) {
+        return;
+    }
+    std::erase(m_sets.mapItems, model);
+    ReleaseObject(model);
+}
+
+void CObjMng::ReleaseMapItems()
+{
+    for (CAppModel* m : m_sets.mapItems) ReleaseObject(m);
+    m_sets.mapItems.clear();
+}
+
+void CObjMng::ReleaseSceneObjects()
+{
+    for (CAppModel* m : m_sets.decorations) ReleaseObject(m);
+    m_sets.decorations.clear();
+    for (CAppModel* m : m_sets.trees) ReleaseObject(m);
+    m_sets.trees.clear();
+    m_honeySlots.fill({});
+}
+
+void CObjMng::ForgetCollision(const CHit* hit)
+{
+    if (hit == nullptr) return;
+    const auto forget = [hit](CAppModel* m) {
+        if (m != nullptr && m->hitBody == hit) m->hitBody = nullptr;
+    };
+    for (auto* list : {&m_sets.mapItems, &m_sets.decorations, &m_sets.trees, &m_sets.festivalProps,
+                       &m_sets.thrownItems, &m_sets.absorbableItems}) {
+        for (CAppModel* m : *list) forget(m);
+    }
+    for (CAppModel* m : m_sets.placedItems) forget(m);
+    for (auto& [key, m] : m_sets.groundItems) forget(m);
+    for (CObjMole* m : m_moles) forget(m);
+    forget(m_sets.ball);
+    for (HoneySlot& slot : m_honeySlots) {
+        if (slot.collider == hit) slot.collider = nullptr;
+    }
+}
+
+void CObjMng::ReleaseFestivalProps()
+{
+    for (CAppModel* m : m_sets.festivalProps) ReleaseObject(m);
+    m_sets.festivalProps.clear();
+}
+
+void CObjMng::ReleaseThrownItems()
+{
+    // Each last report runs here, on the game thread.
+    for (CAppModel* m : m_sets.thrownItems) {
+        if (auto* thrown = dynamic_cast<CObjItemThrow*>(m)) thrown->RunDestroyCallback();
+        ReleaseObject(m);
+    }
+    m_sets.thrownItems.clear();
+}
+
+void CObjMng::ReleasePotModels()
+{
+    ReleaseFestivalProps();
+    ReleaseThrownItems();
+}
+
+// --- Placed items ----------------------------------------------------------
+
+CAppModel* CObjMng::SpawnDropItem(int slot, int item, const WorldPos& at, float yaw)
+{
+    if (slot < 0 || slot >= kPlacedSlots) return nullptr;
+    CAppModel*& placed = m_sets.placedItems[size_t(slot)];
+    if (placed == nullptr || placed->objectKey != item) {
+        ReleaseObject(placed);
+        placed = nullptr;
+        bool fallback = false;
+        const std::span<const uint8_t> image = ItemImage(item, fallback);
+        if (image.empty()) return nullptr;
+        placed = new CAppModel(image, true);
+        placed->objectKey = item;
+    }
+    placed->visible = true;
+    placed->m_root.m_translation = At(at);
+    placed->m_root.m_rotation = Yaw(yaw);
+    placed->UpdateTransformsFromParent(true);
+    placed->UpdateSkinMatrices();
+    LoadItemModel(*placed, item);
+    return placed;
+}
+
+void CObjMng::ReleaseModel(int slot)
+{
+    if (slot < 0 || slot >= kPlacedSlots) return;
+    ReleaseObject(m_sets.placedItems[size_t(slot)]);
+    m_sets.placedItems[size_t(slot)] = nullptr;
+}
+
+void CObjMng::ReleasePlacedItems()
+{
+    for (int i = 0; i < kPlacedSlots; ++i) ReleaseModel(i);
+}
+
+CAppModel* CObjMng::GetPlacedItem(int slot) const
+{
+    return slot >= 0 && slot < kPlacedSlots ? m_sets.placedItems[size_t(slot)] : nullptr;
+}
+
+void CObjMng::SetObjectHeight(int slot, float height)
+{
+    if (CAppModel* placed = GetPlacedItem(slot)) placed->m_root.m_translation.y() = height;
+}
+
+// --- Moles -----------------------------------------------------------------
+
+CObjMole* CObjMng::SpawnMole(int slot, const WorldPos& at)
+{
+    if (slot < 0 || slot >= kMoleSlots) return nullptr;
+    CObjMole*& mole = m_moles[size_t(slot)];
+    if (mole == nullptr) {
+        std::span<const uint8_t> image = FindFile(std::string(kMoleModel) + ".zem");
+        if (image.empty()) image = FindFile(std::string(kFallbackModel) + ".zem");
+        if (image.empty()) return nullptr;
+        mole = new CObjMole(image, true);
+    }
+    mole->visible = true;
+    mole->m_root.m_translation = At(at);
+    mole->UpdateTransformsFromParent(true);
+    mole->UpdateSkinMatrices();
+    return mole;
+}
+
+CObjMole* CObjMng::GetMole(int slot) { return slot >= 0 && slot < kMoleSlots ? m_moles[size_t(slot)] : nullptr; }
+
+void CObjMng::ReleaseMoles()
+{
+    for (CObjMole*& mole : m_moles) {
+        ReleaseObject(mole);
+        mole = nullptr;
+    }
+}
+
+std::string GetFestivalModelName(int kind)
+{
+    if (kind < 0 || kind >= CObjMng::kFestivalKinds) return {};
+    return FestivalRow(kind).name + ".zem";
 }

@@ -8,17 +8,21 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "game/field/scenegamestate.h"
 #include "render/device/cbuffer.h"
+#include "render/model/cappmodel.h"
 #include "sys/csingleton.h"
 
-class CAppModel;
 class CBgModel;
 class CHit;
 class CObj;
+class CObjAbsorbableItem;
+class CObjItemThrow;
+class CObjTree;
 struct StashLists;
 struct WorldPos;
 namespace pel {
@@ -46,15 +50,17 @@ private:
     int m_kind;
 };
 
-// A mole of the field: its model's motions and its list of actions.
-class CObjMole {
+// A mole of the field: its model, its motions and its list of actions.
+class CObjMole : public CAppModel {
 public:
-    virtual ~CObjMole() = default;
+    CObjMole() = default;
+    // The image must outlive the model.
+    CObjMole(pel::zem::Bytes image, bool registerColor) : CAppModel(image, registerColor) {}
 
-    virtual bool IsMotionPlaying(int /*motion*/) const { return false; }
-    // The mole's own model; null while it has none. The field shows its
-    // hole while the model is visible.
-    virtual CAppModel* GetModel() { return nullptr; }
+    virtual bool IsMotionPlaying(int motion) const { return CAppModel::IsMotionPlaying(motion); }
+    // The model the field shows, with its hole while it is visible; null
+    // while there is none.
+    virtual CAppModel* GetModel() { return this; }
     void AddAction(std::unique_ptr<CMoleAction> action) { m_actions.push_back(std::move(action)); }
     // The first action of `kind` becomes current: the current one is left,
     // the new one entered. Without an action of the kind nothing changes.
@@ -84,6 +90,12 @@ public:
     static constexpr int kSwayModels = 20;
     static constexpr int kMoleSlots = 4;
     static constexpr int kPlacedSlots = 14;
+    static constexpr int kHoneySlots = 5;
+    static constexpr int kMapItemKinds = 35;
+    static constexpr int kDecorationKinds = 16;
+    static constexpr int kFestivalKinds = 66;
+    // Absorbable items, thrown items and festival props each.
+    static constexpr size_t kListLimit = 100;
     static constexpr int kDrawGroups = 9;
     static constexpr uint32_t kFieldCapacity = 1075;
     static constexpr uint32_t kMineCapacity = 10000;
@@ -129,6 +141,12 @@ public:
         CAppModel* ball = nullptr;
     };
 
+    // A honey tree of the scene with the collision that follows it.
+    struct HoneySlot {
+        CObjTree* tree = nullptr;
+        CHit* collider = nullptr;
+    };
+
     struct GrassWalker {
         int32_t object = 0;
         int32_t x = 0;
@@ -162,23 +180,77 @@ public:
     // Draw groups 0..8; another bit sets nothing and tests false.
     virtual void SetFlag(int bit, bool on);
     virtual bool TestFlag(int bit) const;
-    // Shows or hides the honey of honey tree 0..4 (others use tree 0).
-    virtual void SetHoneyVisible(int, bool) {}
     // Whether an object of the item is kept stashed for another map.
     virtual bool FindByKey(int) const { return false; }
-    // The live item object of the item on the current field, or null.
-    virtual CObj* FindLiveItem(int) const { return nullptr; }
-    // Shows or hides the node of that name in every field-object model
-    // (the middle name is not used).
-    virtual void SetModelNodeVisible(bool, const char*, const char*) {}
-    // Field object `index` of the manager's list keeps x and z and takes
-    // `height` as its y.
-    virtual void SetObjectHeight(int, float) {}
-    // One item of `kind` launched from the world point, and a swing's hit
-    // on the nearest swing target ahead of a point along a yaw; the field
-    // objects that answer them come later, so nothing happens yet.
-    virtual void SpawnPopItem(int /*kind*/, int /*flag*/, const WorldPos& /*at*/) {}
-    virtual void HitSwingTarget(int /*kind*/, const WorldPos& /*from*/, float /*yaw*/) {}
+
+    // Absorbable items and eggs. The item id is kept; 296 shows 419 on the
+    // maps below 10 and the substitute shows 192. A 101st item releases the
+    // oldest, even one in flight. Null without a model.
+    virtual CObjAbsorbableItem* CreateAbsorbableItem(int item, int variant, bool substitute);
+    // Pops out of the ground at the position, with sound 0x40090.
+    virtual void SpawnPopItem(int item, int variant, const WorldPos& at, bool substitute);
+    virtual CObj* SpawnDropEgg(int item, int variant, const WorldPos& at);
+    // The first absorbable item of the item id, or null.
+    virtual CObj* FindAbsorbableItem(int item) const;
+
+    // Ball: the toy ball of "it_common_015_00" launched on its home map in
+    // place of the one before (none without the model); released.
+    virtual void SpawnBall(int mapId, const WorldPos& position, const WorldPos& velocity);
+    virtual void ReleaseBall();
+    // The ball on that map once it lies still (more than 24 ground
+    // contacts) within its radius + 5 of the position (x and z), else null.
+    virtual CObj* FindBallNear(int mapId, const WorldPos& at);
+    // A thrown item launched on the map along the velocity (item 0's model
+    // without its own); the item's destroy and landing calls. The callbacks
+    // reach only an item the manager still holds.
+    using LandingCallback = std::function<void(CObj* thrown, const WorldPos& at)>;
+    virtual CObj* SpawnThrownItem(int item, int mapId, const WorldPos& at, const WorldPos& velocity, bool strong);
+    virtual void SetLandingCallbacks(CObj* thrown, LandingCallback destroyed, LandingCallback landed);
+
+    // Map props of the stage's scene data: a decoration of an "MMOB" record
+    // and a honey tree of one with its collision (null when none was
+    // loaded). A kind outside the decoration table makes nothing.
+    virtual void SpawnMapMob(std::span<const uint8_t> record);
+    virtual void BuildTrees(std::span<const uint8_t> record, CHit* collision);
+    // Shows or hides the honey of honey slot 0..4 (others use slot 0).
+    virtual void SetHoneyVisible(int slot, bool shown);
+    // Slot 0..4 forgets its tree; the tree stays with the scene objects.
+    virtual void ClearHoneySlot(int slot);
+    // The tree that faces the point along the facing angle (radians) at the
+    // smallest distance takes the hit of power `kind`.
+    virtual void HitNearestTree(int kind, const WorldPos& at, float facing);
+    // A festival prop of kind 0..65 at the position with its prop flags;
+    // null for another kind or without the model.
+    virtual CAppModel* BuildPotModels(int kind, const WorldPos& at, int flags);
+    // Shows or hides the node of that name on every festival prop (the
+    // model name is not used).
+    virtual void SetPropNodeVisible(bool shown, const char* model, const char* node);
+    // A map item of kind 0..34 for the display season, placed by the
+    // caller; null for another kind or without the model.
+    virtual CAppModel* SpawnMapItem(int kind, int season);
+    virtual void RemoveMapItem(CAppModel* model);
+    virtual void ReleaseMapItems();
+    // The decorations and trees of the area, and the honey slots.
+    virtual void ReleaseSceneObjects();
+    // A collision about to be deleted: no object keeps it any more.
+    void ForgetCollision(const CHit* hit);
+    // The festival props and the thrown items.
+    virtual void ReleasePotModels();
+
+    // Placed items of slots 0..13: the model of the item (shown at the
+    // position, turned by the yaw in radians), made again for another item.
+    virtual CAppModel* SpawnDropItem(int slot, int item, const WorldPos& at, float yaw);
+    virtual void ReleaseModel(int slot);
+    virtual void ReleasePlacedItems();
+    virtual CAppModel* GetPlacedItem(int slot) const;
+    // Placed slot 0..13 keeps x and z and takes `height` as its y.
+    virtual void SetObjectHeight(int slot, float height);
+
+    // Moles of slots 0..3: made once into an empty slot, then shown at the
+    // position. Null outside the slots or without a model.
+    virtual CObjMole* SpawnMole(int slot, const WorldPos& at);
+    virtual CObjMole* GetMole(int slot);
+    virtual void ReleaseMoles();
 
     // Map changes: the live objects and dropped items of a map kept under
     // its id, and made again on its next load.
@@ -191,71 +263,33 @@ public:
     virtual void CopyStashes(StashLists& /*out*/) const {}
     virtual void ReleaseListModels() {}
     virtual void ReleaseTreeModels() {}
-    virtual void ReleasePotModels() {}
-    virtual void ReleaseSceneObjects() {}
-    virtual void ReleaseHoneyModels() {}
     // Releases the model a field cell (column, row) holds and marks the
     // cells changed; the field's look comes from the record alone.
     virtual void ReleaseAllCellModels();
     virtual void ReleaseCellModel(int column, int row);
-    virtual void ReleaseFixedModels() {}
-    virtual void ReleaseMoleModels() {}
-    // The mole of slot 0..3, null while it has none.
-    virtual CObjMole* GetMole(int /*slot*/) { return nullptr; }
     // When a map is built: the grass sway stops (ResetGrassAnimation).
     virtual void HideDecorationModels();
-    // A decoration model of the kind at the position; a placed object's
-    // model of the kind for the season. Null when none is made.
-    virtual CAppModel* BuildPotModels(int /*kind*/, const WorldPos&, int /*flags*/) { return nullptr; }
-    virtual CAppModel* BuildCellModels(int /*kind*/, int /*season*/, const WorldPos&) { return nullptr; }
     // Marks the field's cells changed.
     virtual void SetRebuildFlag();
-    // A seasonal decoration of a stage's scene data; a honey tree of one,
-    // with its collision (null when none was loaded).
-    virtual void SpawnMapMob(std::span<const uint8_t> /*record*/) {}
-    virtual void BuildTrees(std::span<const uint8_t> /*record*/, CHit* /*collision*/) {}
 
-    // The tile and object actions of the field. The mole of slot 0..3 is
-    // made with its four actions (CMoleAction kinds); null when none is.
-    virtual CObjMole* SpawnMole(int /*slot*/, const WorldPos&) { return nullptr; }
-    // Ball: the toy ball of "it_common_015_00" launched on its home map in
-    // place of the one before (none without the model); released.
-    virtual void SpawnBall(int mapId, const WorldPos& position, const WorldPos& velocity);
-    virtual void ReleaseBall();
-    // The ball when it lies within reach of the position, else null.
-    virtual CObj* FindBallNear(int /*mapId*/, const WorldPos&) { return nullptr; }
-    // The item of the dropped-item model under the position, taken away;
-    // 421 when none.
+    // What the player's items ask of the ground items; until they answer,
+    // nothing is made and nothing found. The item of the ground item under
+    // the position, taken away (421 when none); whether the item goes on
+    // the ground at the position (0 no, 1 yes, 2 yes at the background's
+    // placement point; a full ground may show the notice); the ground item
+    // near a position seen from a reference point (only the first probe
+    // cell unless `searchAll`).
     virtual int TakeDropItemAt(const WorldPos&) { return 421; }
     virtual void SpawnItemAtPosition(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*,
                                      const WorldPos&)
     {
     }
-    virtual void ReleasePlacedModel(CAppModel*) {}
-    // The model of field-object slot `slot`; the angle is in radians.
-    virtual void SpawnDropItem(int /*slot*/, int /*item*/, const WorldPos&, float /*angle*/) {}
-    virtual void ReleaseModel(int /*slot*/) {}
-    // What the player's items ask of the loose objects; until the objects
-    // answer, nothing is made and nothing found. Whether the item goes on
-    // the ground at the position (0 no, 1 yes, 2 yes at the background's
-    // placement point; a full ground may show the notice); the ground item
-    // near a position seen from a reference point (only the first probe
-    // cell unless `searchAll`).
     virtual int CanPlaceGroundItem(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*, const WorldPos&,
                                    bool /*notice*/)
     {
         return 0;
     }
     virtual CAppModel* FindGroundItemNear(const WorldPos&, const WorldPos&, bool /*searchAll*/) { return nullptr; }
-    // A thrown item launched on the map along the velocity, with the two
-    // calls its landing makes; a dropped egg of the item.
-    using LandingCallback = std::function<void(CObj* thrown, const WorldPos& at)>;
-    virtual CObj* SpawnThrownItem(int /*item*/, int /*mapId*/, const WorldPos&, const WorldPos&, bool /*strong*/)
-    {
-        return nullptr;
-    }
-    virtual void SetLandingCallbacks(CObj*, LandingCallback, LandingCallback) {}
-    virtual CObj* SpawnDropEgg(int /*item*/, int /*variant*/, const WorldPos&) { return nullptr; }
 
     // The field's frame and draws of the objects. Instances are tested
     // against the main game's field camera; draws use the current camera,
@@ -278,6 +312,7 @@ public:
     void UpdateGrassAnimation();
 
     ObjectSets& GetObjectSets() { return m_sets; }
+    const HoneySlot& GetHoneySlot(int slot) const { return m_honeySlots[size_t(slot)]; }
     bool IsNight() const { return m_night; }
     bool GetCellChangeFlag() const { return m_cellChanged; }
 
@@ -314,12 +349,19 @@ private:
     void DrawSingleShadow(pel::CContext& context, CAppModel* model);
     bool PropShownNow(const CAppModel& prop) const;
     void ReleaseSets();
+    // The thrown item the seam's object names, when the manager holds it.
+    CObjItemThrow* FindThrownItem(CObj* thrown) const;
+    // The festival prop and thrown-item halves of ReleasePotModels.
+    void ReleaseFestivalProps();
+    void ReleaseThrownItems();
 
     // Members of the display, in their order.
     std::array<CAppModel*, kCells> m_cellModels{};
     std::array<std::unique_ptr<CAppModel>, kSeasonSets * kStageColumns * kCropRows> m_cropModels;
     std::array<std::unique_ptr<CAppModel>, kMineModels> m_mineModels;
     ObjectSets m_sets;
+    std::array<HoneySlot, kHoneySlots> m_honeySlots{};
+    std::array<CObjMole*, kMoleSlots> m_moles{};
     std::array<std::unique_ptr<CAppModel>, kSwayModels> m_swayModels;
     std::bitset<kDrawGroups> m_groups;
     std::unique_ptr<CAppModel> m_shadowModel;
@@ -346,3 +388,7 @@ private:
     int32_t m_mineRows = 0;
     int32_t m_mapId = -1;
 };
+
+// The model file ("….zem") of festival table row `kind`, 0..65; empty for
+// another kind. The field background places the props' collision by it.
+std::string GetFestivalModelName(int kind);

@@ -488,12 +488,16 @@ void CTaskBG::SetStageNodeVisible(bool visible, const char* node)
 void CTaskBG::DestroyCollision(CHit* hit)
 {
     if (hit == nullptr) return;
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->ForgetCollision(hit);
     std::erase(m_chairCollisions, hit);
     std::erase_if(m_collisions, [hit](const std::unique_ptr<CHit>& h) { return h.get() == hit; });
 }
 
 void CTaskBG::ClearCollisions()
 {
+    if (CObjMng* objects = CObjMng::GetInstance()) {
+        for (const auto& hit : m_collisions) objects->ForgetCollision(hit.get());
+    }
     m_chairCollisions.clear();
     m_mainCollision = nullptr;
     m_collisions.clear();

@@ -49,6 +49,9 @@ public:
     virtual int32_t GetLateNightSeason() const = 0;
     // The state of honey-tree slot `index` (1-based), -1 for no such slot.
     virtual int32_t GetHoneySlotState(int32_t index) const = 0;
+    // Whether honey-tree slot `index` (1-based) has its honey (byte 4 of
+    // its record); false for no such slot.
+    virtual bool HasHoneyInSlot(int32_t /*index*/) const { return false; }
     // Map pixels of the tree in that slot.
     virtual void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) = 0;
 

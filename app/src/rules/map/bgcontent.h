@@ -89,16 +89,12 @@ struct BgContent {
     PropBlocks winterProp14{};
     // The mine cell blocks by cell value.
     std::array<CellBlock, 8> mineCells{};
-    // Decoration model file names by kind; an empty name makes nothing.
-    std::vector<std::string> decorationModels;
     // Frames of each prop animation by stage; 0 runs none.
     std::array<std::array<uint16_t, kPropCounterCount>, kStageCount> propLimits{};
     // The two tile animations of the south town's festival.
     std::array<uint16_t, 2> festivalTileLimits{};
 
     const CellBlock& Block(BgBlock id) const { return blocks[static_cast<std::size_t>(id)]; }
-    // Null for a kind without a model.
-    const std::string* DecorationModel(int32_t kind) const;
 
     static const BgContent& Get();
     // Copied; a default record goes back to none.

@@ -240,8 +240,8 @@ void BgManager::LoadMap(const MapPosition& location, int32_t band, int32_t level
     StashAndRelease();
     CObjMng* objects = CObjMng::GetInstance();
     if (objects != nullptr) {
-        objects->ReleaseFixedModels();
-        objects->ReleaseMoleModels();
+        objects->ReleasePlacedItems();
+        objects->ReleaseMoles();
     }
     if (CCharaMng* charas = CCharaMng::GetInstance()) {
         charas->Reset();
@@ -475,8 +475,9 @@ WorldPos BgManager::GroundAt(int32_t stageId, float px, float py) const
 
 void BgManager::PlaceFestivalProp(int32_t kind, const WorldPos& position, int32_t flags)
 {
-    const std::string* model = Content().DecorationModel(kind);
-    if (model == nullptr) {
+    // A kind outside the festival table makes nothing.
+    const std::string model = GetFestivalModelName(kind);
+    if (model.empty()) {
         return;
     }
     CAppModel* built = nullptr;
@@ -487,7 +488,7 @@ void BgManager::PlaceFestivalProp(int32_t kind, const WorldPos& position, int32_
         built->PlayMotion(0, kDecorationBlend);
     }
     constexpr std::string_view kModelExt = ".zem";
-    const std::string_view name = *model;
+    const std::string_view name = model;
     if (name.size() <= kModelExt.size() || !name.ends_with(kModelExt)) {
         return;
     }
@@ -960,7 +961,7 @@ void BgManager_Main::PlacePlacedObjectModels()
 {
     CObjMng* objects = CObjMng::GetInstance();
     if (objects != nullptr) {
-        objects->ReleaseHoneyModels();
+        objects->ReleaseMapItems();
     }
     const int32_t mapId = GetMapId();
     if (m_record == nullptr || mapId < 0 || mapId >= kPlacedObjectMaps) {
@@ -969,7 +970,12 @@ void BgManager_Main::PlacePlacedObjectModels()
     const int32_t season = m_record->calendar.GetDisplaySeason();
     for (ForageEntry& entry : m_record->forage.areaLists[static_cast<std::size_t>(mapId)]) {
         if (objects != nullptr) {
-            entry.display = objects->BuildCellModels(entry.kind, season, GroundAt(GetLoadedStageId(), entry.x, entry.y));
+            entry.display = objects->SpawnMapItem(entry.kind, season);
+            if (entry.display != nullptr) {
+                const WorldPos at = GroundAt(GetLoadedStageId(), entry.x, entry.y);
+                entry.display->m_root.m_translation = Eigen::Vector3f(at.x, at.y, at.z);
+                entry.display->UpdateTransformsFromParent(true);
+            }
         }
         BlockPlacedObject(entry);
     }

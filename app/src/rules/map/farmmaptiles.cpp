@@ -295,7 +295,7 @@ int32_t FarmMainMapManager_Implement::HitPlaced(const WorldLocation& at, int32_t
     }
     if (entry.display != nullptr) {
         if (CObjMng* objects = CObjMng::GetInstance()) {
-            objects->ReleasePlacedModel(entry.display);
+            objects->RemoveMapItem(entry.display);
         }
         entry.display = nullptr;
     }
@@ -458,7 +458,7 @@ RucksackSlot FarmMainMapManager_Implement::PickUpAt(const WorldLocation& at)
             PointBox(point, box);
             ForageEntry& entry = const_cast<ForageEntry&>(*m_data->forage.FindAt(at.mapId, box));
             if (entry.display != nullptr && objects != nullptr) {
-                objects->ReleasePlacedModel(entry.display);
+                objects->RemoveMapItem(entry.display);
             }
             m_data->forage.Remove(at.mapId, entry);
             return slot;

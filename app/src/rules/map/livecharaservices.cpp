@@ -287,6 +287,11 @@ bool LiveCharaServices::GetScheduleMapAt(int32_t villager, int32_t timeKey, int3
 
 std::string LiveCharaServices::GetItemModelName(int32_t item) const { return ItemTable::GetModelName(item); }
 
+std::string LiveCharaServices::GetItemTextureName(int32_t item) const
+{
+    return ItemTable::Active().Row(item).textureName;
+}
+
 
 bool LiveCharaServices::GetPlayerLook(PlayerLook& out) const
 {
@@ -677,12 +682,12 @@ int32_t LiveCharaServices::GetDisplaySeason() const
 
 void LiveCharaServices::SpawnPopItem(int32_t item, float x, float y, float z)
 {
-    if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnPopItem(item, -1, WorldPos{x, y, z});
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->SpawnPopItem(item, -1, WorldPos{x, y, z}, false);
 }
 
 void LiveCharaServices::HitSwingTarget(int32_t kind, float x, float y, float z, float yaw)
 {
-    if (CObjMng* objects = CObjMng::GetInstance()) objects->HitSwingTarget(kind, WorldPos{x, y, z}, yaw);
+    if (CObjMng* objects = CObjMng::GetInstance()) objects->HitNearestTree(kind, WorldPos{x, y, z}, yaw);
 }
 
 void LiveCharaServices::AddTool(int32_t tool, int32_t count)

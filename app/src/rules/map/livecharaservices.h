@@ -42,6 +42,7 @@ public:
     bool GetGameClock(int32_t& hour, int32_t& minute) const override;
     bool GetScheduleMapAt(int32_t villager, int32_t timeKey, int32_t& mapId) const override;
     std::string GetItemModelName(int32_t item) const override;
+    std::string GetItemTextureName(int32_t item) const override;
     bool GetPlayerLook(PlayerLook& out) const override;
     void ReleasePlayerEventControl() override;
     bool WritePlayerLocation(float x, float z, int32_t direction) override;

@@ -274,7 +274,7 @@ int32_t SetObjectNodeVisible(cPlayerFarm& p)
     const std::string name = PopString(p);
     const int32_t flag = p.PopArg();
     if (CObjMng* mng = CObjMng::GetInstance()) {
-        mng->SetModelNodeVisible(flag != 0, name.c_str(), node.c_str());
+        mng->SetPropNodeVisible(flag != 0, name.c_str(), node.c_str());
     }
     return 0;
 }

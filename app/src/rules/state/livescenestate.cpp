@@ -60,6 +60,12 @@ int32_t LiveSceneGameState::GetHoneySlotState(int32_t index) const
     return slot != nullptr ? slot->GetKind() : -1;
 }
 
+bool LiveSceneGameState::HasHoneyInSlot(int32_t index) const
+{
+    const HoneyTreeSlot* slot = Slot(index);
+    return slot != nullptr && slot->HasHoney();
+}
+
 void LiveSceneGameState::SetHoneySlotPosition(int32_t index, int16_t x, int16_t z)
 {
     if (HoneyTreeSlot* slot = Slot(index)) {

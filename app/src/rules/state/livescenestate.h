@@ -13,6 +13,7 @@ public:
     void ClearSpawnPoints() override;
     int32_t GetLateNightSeason() const override;
     int32_t GetHoneySlotState(int32_t index) const override;
+    bool HasHoneyInSlot(int32_t index) const override;
     void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) override;
     void SpawnForMap(int32_t mapId) override;
     int32_t GetClockHour() const override;

@@ -380,7 +380,7 @@ int32_t MineFloor::FilterFind(int32_t code, FarmMainData& game)
         if (game.player.rucksack.FindEmptySlot() < 0 || OwnsUniqueItem(item, game)) {
             return 0;
         }
-        if (const CObjMng* objects = CObjMng::GetInstance(); objects != nullptr && objects->FindLiveItem(item) != nullptr) {
+        if (const CObjMng* objects = CObjMng::GetInstance(); objects != nullptr && objects->FindAbsorbableItem(item) != nullptr) {
             return 0;
         }
         return code;

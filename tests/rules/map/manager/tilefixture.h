@@ -40,16 +40,17 @@ public:
         spawned.push_back({slot, at, 0.0f, 0});
         return GetMole(slot);
     }
-    void ReleasePlacedModel(CAppModel*) override { log.push_back("placed"); }
+    void RemoveMapItem(CAppModel*) override { log.push_back("placed"); }
     int TakeDropItemAt(const WorldPos&) override
     {
         const int item = dropItem;
         dropItem = 421;
         return item;
     }
-    void SpawnDropItem(int slot, int item, const WorldPos& at, float angle) override
+    CAppModel* SpawnDropItem(int slot, int item, const WorldPos& at, float angle) override
     {
         spawned.push_back({slot, at, angle, item});
+        return nullptr;
     }
     void ReleaseModel(int slot) override { log.push_back("model " + std::to_string(slot)); }
     CObj* FindBallNear(int, const WorldPos&) override { return ballNear ? reinterpret_cast<CObj*>(this) : nullptr; }

@@ -364,7 +364,7 @@ public:
 
     void SetFlag(int n, bool on) override { flags.push_back({n, on}); }
     bool TestFlag(int n) const override { return n == 2; }
-    void SetModelNodeVisible(bool on, const char* name, const char* node) override
+    void SetPropNodeVisible(bool on, const char* name, const char* node) override
     {
         nodes.push_back(std::to_string(on) + " " + name + " " + node);
     }

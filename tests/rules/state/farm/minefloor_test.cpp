@@ -386,7 +386,7 @@ public:
     StashObjMng() { CObjMng::SetInstance(this); }
     ~StashObjMng() override { CObjMng::SetInstance(nullptr); }
     bool FindByKey(int item) const override { return item == stashed; }
-    CObj* FindLiveItem(int item) const override
+    CObj* FindAbsorbableItem(int item) const override
     {
         return item == live ? reinterpret_cast<CObj*>(const_cast<StashObjMng*>(this)) : nullptr;
     }

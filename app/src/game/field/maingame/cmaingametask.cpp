@@ -684,7 +684,7 @@ void CMainGameTask::LoadSlotGame()
     if (CObjMng* objects = CObjMng::GetInstance()) {
         objects->ReleaseListModels();
         objects->ReleaseTreeModels();
-        objects->ReleaseHoneyModels();
+        objects->ReleaseMapItems();
     }
 
     m_fieldScene.reset();
