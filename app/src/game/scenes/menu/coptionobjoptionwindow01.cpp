@@ -87,20 +87,14 @@ const RowDef& DefOf(int32_t kind)
 
 bool IsSliderKind(int32_t kind) { return kind == kMaster || kind == kSe || kind == kBgm; }
 
-CPlaydata& Options()
+// The value a row of `kind` shows: its slider value or its choice. Without
+// a play data the rows show the defaults.
+int32_t ValueOf(CPlaydata* playdata, int32_t kind)
 {
-    // Without a play data the rows read and write the defaults of their own.
-    static CPlaydata fallback;
-    CPlaydata* playdata = GetPlaydata();
-    return playdata != nullptr ? *playdata : fallback;
-}
-
-// The value a row of `kind` shows: its slider value or its choice.
-int32_t ValueOf(CPlaydata& playdata, int32_t kind)
-{
-    const SystemOption& o = playdata.Options();
+    static const SystemOption defaults;
+    const SystemOption& o = playdata != nullptr ? playdata->Options() : defaults;
     switch (kind) {
-    case kLanguage: return Window::LanguageIndexToChoice(playdata.GetLanguage());
+    case kLanguage: return Window::LanguageIndexToChoice(o.language);
     case kRubi: return o.rubi;
     case kScreenMode: return o.screenMode;
     case kResolution: return o.resolution;
@@ -121,7 +115,7 @@ int32_t ValueOf(CPlaydata& playdata, int32_t kind)
     }
 }
 
-OptionRow MakeRow(CPlaydata& playdata, int32_t kind)
+OptionRow MakeRow(CPlaydata* playdata, int32_t kind)
 {
     const RowDef& def = DefOf(kind);
     OptionRow row;
@@ -151,9 +145,9 @@ OptionRow MakeRow(CPlaydata& playdata, int32_t kind)
 constexpr int32_t kDisplayKinds[] = {kScreenMode, kResolution, kAniso, kAntiAlias, kVsync, kShadow, kDof};
 constexpr int32_t kGeneralKinds[] = {kMaster, kSe, kBgm, kAdvA, kAdvB, kActionGuide, kChara, kVibration};
 
-void AddDisplayRows(CPlaydata& playdata, std::vector<OptionRow>& rows)
+void AddDisplayRows(CPlaydata* playdata, std::vector<OptionRow>& rows)
 {
-    if (playdata.GetLanguage() == 0) rows.push_back(MakeRow(playdata, kRubi));
+    if (playdata != nullptr && playdata->GetLanguage() == 0) rows.push_back(MakeRow(playdata, kRubi));
     for (int32_t kind : kDisplayKinds) rows.push_back(MakeRow(playdata, kind));
 }
 
@@ -251,7 +245,7 @@ OptionRowList COptionObj_option_window_01::BuildDisplayRows()
     list.titleMessageId = 17000016;
     list.display = true;
     list.rebuildAsDisplay = true;
-    AddDisplayRows(Options(), list.rows);
+    AddDisplayRows(GetPlaydata(), list.rows);
     return list;
 }
 
@@ -260,7 +254,7 @@ OptionRowList COptionObj_option_window_01::BuildGeneralRows()
     OptionRowList list;
     list.closeEvent = kEventCategory;
     list.titleMessageId = 17000017;
-    CPlaydata& playdata = Options();
+    CPlaydata* playdata = GetPlaydata();
     for (int32_t kind : kGeneralKinds) list.rows.push_back(MakeRow(playdata, kind));
     return list;
 }
@@ -271,7 +265,7 @@ OptionRowList COptionObj_option_window_01::BuildRows()
     list.closeEvent = kEventHide;
     list.titleMessageId = 17000016;
     list.display = true;
-    CPlaydata& playdata = Options();
+    CPlaydata* playdata = GetPlaydata();
     list.rows.push_back(MakeRow(playdata, kLanguage));
     AddDisplayRows(playdata, list.rows);
     return list;
@@ -279,7 +273,7 @@ OptionRowList COptionObj_option_window_01::BuildRows()
 
 COptionObj_option_window_01::COptionObj_option_window_01(CRUIBaseScene* scene, CUIWindowObj* parentWindow_,
                                                          const OptionRowList& list)
-    : CUIWindowObj(scene, parentWindow_, ListDesc(list)), m_options(&Options()), m_title(list.titleMessageId),
+    : CUIWindowObj(scene, parentWindow_, ListDesc(list)), m_options(GetPlaydata()), m_title(list.titleMessageId),
       m_rows(list.rows), m_closeEvent(list.closeEvent), m_display(list.display),
       m_rebuildAsDisplay(list.rebuildAsDisplay)
 {
@@ -287,8 +281,10 @@ COptionObj_option_window_01::COptionObj_option_window_01(CRUIBaseScene* scene, C
         m_slots[i] = dynamic_cast<COptionObj_option_btn*>(items[i].get());
     }
     CreateListSort(static_cast<int>(kSlotCount), 1, static_cast<int>(kSlotCount), false, true, false);
-    m_lastScreenMode = m_options->Options().screenMode;
-    m_snapshot = m_options->Options();
+    if (m_options != nullptr) {
+        m_lastScreenMode = m_options->Options().screenMode;
+        m_snapshot = m_options->Options();
+    }
     FillSlots();
 }
 
@@ -348,16 +344,15 @@ void COptionObj_option_window_01::FillSlots()
 
 void COptionObj_option_window_01::RefreshValues()
 {
-    const SystemOption& o = m_options->Options();
     for (COptionObj_option_btn* slot : m_slots) {
         if (slot == nullptr || !slot->IsInUse()) continue;
         const int32_t kind = slot->GetRowKind();
         if (IsSliderKind(kind)) {
-            slot->SetSliderValue(ValueOf(*m_options, kind));
+            slot->SetSliderValue(ValueOf(m_options, kind));
         } else {
-            slot->SetChoice(ValueOf(*m_options, kind));
+            slot->SetChoice(ValueOf(m_options, kind));
         }
-        if (kind == kScreenMode) m_lastScreenMode = o.screenMode;
+        if (kind == kScreenMode) m_lastScreenMode = ValueOf(m_options, kScreenMode);
     }
 }
 
@@ -381,7 +376,7 @@ void COptionObj_option_window_01::RestoreGuide() { ReplaceGuideType(GuideOf(m_sc
 
 void COptionObj_option_window_01::ApplyEdited()
 {
-    if (m_edited == nullptr) return;
+    if (m_edited == nullptr || m_options == nullptr) return;
     const int32_t value = m_edited->IsSlider() ? m_edited->GetSliderValue() : m_edited->GetChoice();
     if (!CallSetter(*m_options, m_display, m_edited->GetEventId(), value)) return;
     if (m_edited->GetEventId() == DefOf(kScreenMode).event) m_lastScreenMode = m_options->Options().screenMode;
@@ -399,6 +394,7 @@ void COptionObj_option_window_01::ApplyGeneralRow()
 
 void COptionObj_option_window_01::ResetDefaults()
 {
+    if (m_options == nullptr) return;
     SystemOption& o = m_options->Options();
     if (m_display) {
         const int32_t language = m_options->GetLanguage();
@@ -446,7 +442,7 @@ void COptionObj_option_window_01::ResetDefaults()
 
 void COptionObj_option_window_01::ApplyPreset(int32_t preset)
 {
-    if (preset >= 0 && preset < static_cast<int32_t>(std::size(kPresets))) {
+    if (m_options != nullptr && preset >= 0 && preset < static_cast<int32_t>(std::size(kPresets))) {
         const Preset& p = kPresets[preset];
         SystemOption& o = m_options->Options();
         o.SetShadow(p.shadow);
@@ -473,11 +469,17 @@ float COptionObj_option_window_01::ClipProgress(const char* clip) const
     return m_model->GetClipProgress(clip);
 }
 
+void COptionObj_option_window_01::TakeSnapshot()
+{
+    if (m_options == nullptr) return;
+    m_snapshot = m_options->Options();
+    m_options->SnapshotOptions();
+}
+
 void COptionObj_option_window_01::OpenList()
 {
     ResetCursor();
-    m_snapshot = m_options->Options();
-    m_options->SnapshotOptions();
+    TakeSnapshot();
     m_languageChanged = 0;
     m_state = kBrowsing;
     m_edited = nullptr;
@@ -534,7 +536,7 @@ void COptionObj_option_window_01::UpdateOpened(float /*seconds*/)
     } else if (m_state == kEditing) {
         UpdateEdit();
     }
-    if (m_options->Options().screenMode != m_lastScreenMode) RefreshValues();
+    if (ValueOf(m_options, kScreenMode) != m_lastScreenMode) RefreshValues();
     UpdateResolutionRowLook();
 }
 
@@ -595,14 +597,14 @@ void COptionObj_option_window_01::UpdateBrowse()
 
 void COptionObj_option_window_01::CommitSettings()
 {
-    const bool languageSame = m_options->GetLanguage() == m_snapshot.language;
+    const bool languageSame = m_options == nullptr || m_options->GetLanguage() == m_snapshot.language;
     m_languageChanged = languageSame ? 0 : 1;
     Close([this] { SendEvent(kEventClosed, 0); }, !languageSame);
     PlaySeCancel();
     m_state = kAway;
 
     m_commitWritten = true;
-    if (!m_options->OptionsUnchanged()) {
+    if (m_options != nullptr && !m_options->OptionsUnchanged()) {
         pel::CCrossCSystemSave* systemSave = pel::CCrossCSystemSave::GetInstance();
         const bool saved = systemSave != nullptr && systemSave->SaveAndWait();
         pel::CConfigMng* config = pel::CConfigMng::GetInstance();
@@ -705,8 +707,7 @@ void COptionObj_option_window_01::OnEvent(CUIWindowObj* sender, int32_t event, i
         Close([this] { SendEvent(kEventClosed, 0); }, false);
         break;
     case kEventResume:
-        m_snapshot = m_options->Options();
-        m_options->SnapshotOptions();
+        TakeSnapshot();
         m_languageChanged = 0;
         m_state = kBrowsing;
         SetSubItemVisible(kTitleLabel, true);

@@ -109,6 +109,7 @@ private:
     void UpdateBrowse();
     void UpdateEdit();
     void CommitSettings();
+    void TakeSnapshot();
     void EnterEdit(COptionObj_option_btn* slot);
     void EndEdit();
     // One step of the edited row; applied when it changed.
