@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/menu/coptionobjmybookwindow07.h"
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
+#include "game/talk/cmessage.h"
 #include "optionwidgetstest.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
@@ -66,6 +68,9 @@ protected:
     {
         OptionWidgetsTest::SetUp();
         AddLayout(List::kModelName, optionwidgetstest::AnimatedRow("list", 16, 40));
+        AddLayout(COptionObj_mybook_window_07::kModelName, optionwidgetstest::AnimatedRow("mybook", 9, 40));
+        AddLayout(COptionObj_mybook_window_07_Button::kModelName, optionwidgetstest::AnimatedRow("zselect", 32, 80));
+        AddLayout(COptionObj_diary_save_load::kModelName, optionwidgetstest::AnimatedRow("loading", 2, 120));
         LoadLayouts();
         links = pel::GetPlaydataLinks();
         g_calls = &calls;
@@ -87,7 +92,8 @@ protected:
         OptionWidgetsTest::TearDown();
     }
     // The list alone in its tree, opened and past its wait.
-    List& Open(const OptionRowList& rows, bool mayOverwrite = true)
+    List& Open(const OptionRowList& rows, bool mayOverwrite = true,
+               std::vector<SWindowObjTreeEntry> more = {})
     {
         // A second list in one test replaces the first scene.
         pel::CTaskMng::KillTasksById(optionwidgetstest::kTestTask);
@@ -97,6 +103,7 @@ protected:
         tree.active = true;
         tree.entries = {{&optionwidgetstest::EventRecorder::Create, 0, true},
                         {&List::Create, reinterpret_cast<intptr_t>(&list), true}};
+        tree.entries.insert(tree.entries.end(), more.begin(), more.end());
         Start(tree);
         window = Window<List>(1);
         EXPECT_NE(window, nullptr);
@@ -467,6 +474,116 @@ TEST_F(SettingsListTest, TheNinthRowIsReachedByScrollingPastTheLastSlot)
     Press(pel::kPadDown);
     EXPECT_EQ(d.GetListIndex(), 0);
     EXPECT_EQ(d.GetFirstRow(), 0u);
+}
+
+using PresetWindow = COptionObj_mybook_window_07;
+using PresetButton = COptionObj_mybook_window_07_Button;
+using Loading = COptionObj_diary_save_load;
+
+class PresetWindowTest : public SettingsListTest {
+protected:
+    // The display list asking for its presets, the window faded in.
+    PresetWindow& Ask()
+    {
+        Open(List::BuildDisplayRows(), true, {{&PresetWindow::Create, 0, false}});
+        preset = Window<PresetWindow>(2);
+        EXPECT_NE(preset, nullptr);
+        EXPECT_FALSE(preset->IsActive());
+        EXPECT_FLOAT_EQ(preset->GetAlpha(), 0.0f);
+        Press(pel::kPadBack);
+        EXPECT_EQ(preset->GetAskingList(), window);
+        EXPECT_EQ(GuideTop(), PresetWindow::kGuideType);
+        Frames(10);
+        EXPECT_GT(preset->GetAlpha(), 0.0f);
+        EXPECT_LT(preset->GetAlpha(), 1.0f) << "fading over 0.3 s";
+        Frames(15);
+        EXPECT_FLOAT_EQ(preset->GetAlpha(), 1.0f);
+        seen.clear();
+        return *preset;
+    }
+    PresetButton* Button(size_t i) const { return dynamic_cast<PresetButton*>(preset->GetItems().at(i).get()); }
+    // The fade out, and the list handed back.
+    void FadeOut()
+    {
+        Frames(25);
+        EXPECT_FALSE(preset->HasState());
+        EXPECT_EQ(window->GetState(), List::kBrowsing);
+        EXPECT_EQ(GuideTop(), List::kDisplayGuide);
+    }
+    PresetWindow* preset = nullptr;
+};
+
+TEST_F(PresetWindowTest, CancelChangesNothingAndHandsTheListBack)
+{
+    Ask();
+    const SystemOption before = playdata.Options();
+    Press(pel::kPadCancel);
+    EXPECT_TRUE(preset->IsClosing());
+    FadeOut();
+    EXPECT_EQ(playdata.Options(), before);
+    EXPECT_EQ(CountOf(Seen(), PresetWindow::kEventBack), 0) << "handed to the list alone, not the tree";
+}
+
+TEST_F(PresetWindowTest, DecideAppliesTheHighlightedPresetAndATapItsOwn)
+{
+    Ask();
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
+    EXPECT_EQ(playdata.Options().shadow, 2);
+    EXPECT_TRUE(playdata.Options().GetVsync());
+    FadeOut();
+
+    Press(pel::kPadBack);
+    Frames(30);
+    EXPECT_EQ(preset->GetListIndex(), 0) << "the cursor starts on the first preset";
+    Button(0)->OnTap();
+    EXPECT_EQ(playdata.Options().shadow, 0);
+    FadeOut();
+    Press(pel::kPadBack);
+    Frames(30);
+    Button(2)->OnTap();
+    EXPECT_EQ(playdata.Options().shadow, 2);
+    EXPECT_EQ(playdata.Options().antiAlias, 2);
+    FadeOut();
+}
+
+// Texts whose readiness the test sets, counting reloads.
+class LoadingTexts : public CMessage {
+public:
+    void SetLanguage(int language) override { reloads.push_back(language); }
+    bool IsReady() override { return ready; }
+    std::u16string GetText(uint32_t) override { return u""; }
+    std::vector<int> reloads;
+    bool ready = true;
+};
+
+TEST_F(SettingsListTest, TheLoadingWindowStaysAtLeastOneAndAHalfSecondsAndUntilTheTextsAreReady)
+{
+    LoadingTexts texts;
+    tree.active = true;
+    tree.entries = {{&Loading::Create, 0, false}};
+    Start(tree);
+    Loading* loading = Window<Loading>(0);
+    ASSERT_NE(loading, nullptr);
+    for (bool readyAtOnce : {true, false}) {
+        texts.ready = readyAtOnce;
+        texts.reloads.clear();
+        Send(Loading::kEventOpen);
+        EXPECT_EQ(texts.reloads, (std::vector<int>{-1}));
+        EXPECT_EQ(GuideTop(), Loading::kGuideType);
+        Frames(89);
+        EXPECT_TRUE(loading->HasState()) << readyAtOnce;
+        Frames(3);
+        if (!readyAtOnce) {
+            EXPECT_TRUE(loading->HasState()) << "waits for the texts";
+            Frames(60);
+            EXPECT_TRUE(loading->HasState());
+            texts.ready = true;
+            Frame();
+        }
+        EXPECT_FALSE(loading->HasState()) << readyAtOnce;
+    }
 }
 
 } // namespace
