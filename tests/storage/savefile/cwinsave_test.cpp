@@ -468,7 +468,11 @@ TEST_F(SaveFolderTest, SystemSaveRoundTripsThroughThePlaydata)
     {
         pel::CCrossCSystemSave system;
         EXPECT_EQ(pel::CCrossCSystemSave::GetInstance(), &system);
-        system.SaveAndWait();
+        // Nothing is written before a load has settled the file.
+        EXPECT_FALSE(system.SaveAndWait());
+        EXPECT_FALSE(fs::exists(PathOf("SystemSave")));
+        system.LoadAndWait();
+        EXPECT_TRUE(system.SaveAndWait());
         EXPECT_EQ(system.GetSave()->GetWriteStatus(), pel::kSaveStatusDone);
     }
     ASSERT_TRUE(fs::exists(PathOf("SystemSave")));
@@ -489,7 +493,7 @@ TEST_F(SaveFolderTest, SystemSaveRoundTripsThroughThePlaydata)
         playdata.failPack = true;
         pel::CCrossCSystemSave system;
         EXPECT_FALSE(system.Save());
-        system.SaveAndWait();
+        EXPECT_FALSE(system.SaveAndWait());
         EXPECT_EQ(system.GetSave()->GetWriteStatus(), 0);
     }
 }

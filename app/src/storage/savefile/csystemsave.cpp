@@ -62,6 +62,8 @@ bool KeepBadCopy(const std::string& path)
 
 CCrossCSystemSave::CCrossCSystemSave() : m_save(new (std::nothrow) CWinSave) {}
 
+CCrossCSystemSave::CCrossCSystemSave(CWinSave* save, bool mayOverwrite) : m_save(save), m_mayOverwrite(mayOverwrite) {}
+
 CCrossCSystemSave::~CCrossCSystemSave() { delete m_save; }
 
 void CCrossCSystemSave::OnLoaded()
@@ -79,14 +81,15 @@ bool CCrossCSystemSave::Save()
     return m_save->RequestWrite(kFileName, packed->data, packed->length);
 }
 
-void CCrossCSystemSave::SaveAndWait()
+bool CCrossCSystemSave::SaveAndWait()
 {
-    if (m_save == nullptr) return;
-    Save();
+    if (m_save == nullptr || !m_mayOverwrite) return false;
+    if (!Save()) return false;
     while (IsSaveBusy(m_save->GetWriteStatus())) {
         OnLoaded();
         m_save->Sleep(10);
     }
+    return m_save->GetWriteStatus() != kSaveStatusFailed;
 }
 
 void CCrossCSystemSave::LoadAndWait()

@@ -11,12 +11,17 @@ public:
     static constexpr const char* kFileName = "SystemSave";
 
     CCrossCSystemSave();
+    // Over a save object of the caller's, taken over, for a host that has
+    // settled whether the file may be replaced.
+    CCrossCSystemSave(CWinSave* save, bool mayOverwrite);
     ~CCrossCSystemSave() override;
 
     // Hands a finished read to the play data; once per frame.
     void OnLoaded();
     bool Save();
-    void SaveAndWait();
+    // Writes the file only while MayOverwrite holds, and waits; whether it
+    // was written.
+    bool SaveAndWait();
     // Reads the file and hands it to the play data. A file that is not a
     // valid save is first copied to "SystemSave.bad".
     void LoadAndWait();

@@ -100,6 +100,8 @@ public:
     int32_t GetSliderMax() const { return m_sliderMax; }
     bool IsSlider() const { return m_isSlider; }
     bool IsInUse() const { return m_inUse; }
+    // A slot the list leaves empty is marked out of use.
+    void SetInUse(bool on) { m_inUse = on; }
     bool HasEnabledLook() const { return m_enabledLook; }
     int32_t GetLabelMessageId() const { return m_labelMessageId; }
     int32_t GetHelpMessageId() const { return m_helpMessageId; }

@@ -22,3 +22,17 @@ struct OptionRow {
     // are not read.
     std::vector<std::string> choiceTexts;
 };
+
+// A whole settings list as its window is made from it.
+struct OptionRowList {
+    // Sent to the tree when the list is left.
+    int32_t closeEvent = 0x40000000;
+    int32_t titleMessageId = 28000000;
+    // Display rows (with their defaults, presets and open event), else
+    // general rows.
+    bool display = false;
+    // Which builder a rebuild uses: the display list's, else the
+    // start screen's.
+    bool rebuildAsDisplay = false;
+    std::vector<OptionRow> rows;
+};
