@@ -24,6 +24,7 @@
 #include "geom/mathkit.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "sys/releasedeferred.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 #include "ui/gamestateview.h"
@@ -582,8 +583,22 @@ TEST_F(SpawnTest, ABallIsNearOnceItLiesStillWithinReach)
         body->SetContactCount(c.contacts);
         EXPECT_EQ(objects->FindBallNear(c.map, {c.x, 100.0f, 0.0f}) != nullptr, c.near) << c.contacts << " " << c.x;
     }
-    objects->SpawnBall(7, {0, 0, 0}, {0, 0, 0});
-    EXPECT_NE(objects->GetObjectSets().ball, ball);
+    // The allocator may give the second ball the first one's address: the
+    // release itself is what shows.
+    static std::vector<const void*> released;
+    released.clear();
+    const pel::DeferredReleaser previous = pel::GetDeferredReleaser();
+    pel::SetDeferredReleaser([](const void* key, void* object, void (*destroy)(void*)) {
+        released.push_back(key);
+        destroy(object);
+    });
+    const void* first = dynamic_cast<const void*>(ball);
+    objects->SpawnBall(8, {0, 0, 0}, {0, 0, 0});
+    pel::SetDeferredReleaser(previous);
+    EXPECT_EQ(released, std::vector<const void*>{first});
+    auto* second = dynamic_cast<CObjBall*>(objects->GetObjectSets().ball);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetMapId(), 8);
 }
 
 TEST_F(SpawnTest, ThrownItemsTakeTheirLaunchByKind)
