@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -403,6 +404,20 @@ public:
     virtual int32_t GetVillagerProfileMessage(int32_t /*villager*/) const { return kNoDescriptionMessage; }
     virtual std::string GetVillagerFaceTexture(int32_t /*villager*/) const { return {}; }
     virtual std::u16string GetVillagerBirthdayText(int32_t /*villager*/, int32_t /*kind*/) const { return {}; }
+
+    // A sprite (ids 46..52) as the friendship page lists it: its
+    // assignment (3 and above for none) with its value, and its three
+    // gauges of 0..255. Nothing for an id without a sprite record.
+    struct SpriteFriendship {
+        bool met = false;
+        int32_t hearts = 0;
+        bool talkedToday = false;
+        bool giftedToday = false;
+        int32_t assignment = 3;
+        int32_t assignmentValue = 0;
+        std::array<int32_t, 3> gauges{};
+    };
+    virtual std::optional<SpriteFriendship> GetSpriteFriendship(int32_t /*villager*/) const { return std::nullopt; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -1011,6 +1011,22 @@ std::string LiveGameStateView::GetVillagerFaceTexture(int32_t villager) const
     return VillagerTable::GetIconIndex(villager);
 }
 
+std::optional<GameStateView::SpriteFriendship> LiveGameStateView::GetSpriteFriendship(int32_t villager) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const DwarfRecord* record = data != nullptr ? data->villagers.GetGroupRecord(villager) : nullptr;
+    if (record == nullptr) return std::nullopt;
+    SpriteFriendship out;
+    out.met = record->GetFlag1B() != 0;
+    out.hearts = static_cast<int32_t>(record->GetHearts());
+    out.talkedToday = record->IsTalkedToday();
+    out.giftedToday = record->IsGiftedToday();
+    out.assignment = record->GetAssignedId();
+    out.assignmentValue = record->GetAssignedFlag();
+    for (int i = 0; i < 3; ++i) out.gauges[static_cast<size_t>(i)] = record->GetFlagByte(i);
+    return out;
+}
+
 std::u16string LiveGameStateView::GetVillagerBirthdayText(int32_t villager, int32_t kind) const
 {
     const FarmMainData* data = GetLiveFarmMainData();

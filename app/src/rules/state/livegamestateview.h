@@ -182,6 +182,7 @@ public:
     int32_t GetVillagerProfileMessage(int32_t villager) const override;
     std::string GetVillagerFaceTexture(int32_t villager) const override;
     std::u16string GetVillagerBirthdayText(int32_t villager, int32_t kind) const override;
+    std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

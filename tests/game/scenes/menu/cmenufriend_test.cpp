@@ -13,6 +13,7 @@
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenufrienddesc.h"
+#include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
 #include "game/scenes/menu/cmenufriendsort.h"
 #include "game/scenes/menu/cmenuscene.h"
@@ -121,6 +122,10 @@ protected:
         AddLayout("zakka_select.zem", Flat(31, {3, 9, 31}));
         AddLayout("friend_window_03.zem", Flat(40, {1, 2, 7, 40}));
         AddLayout("friend_window_04.zem", Flat(2, {1, 2}));
+        AddLayout("friend_window_05.zem", Flat(10, {1, 10}, {{6, {4, 4, 0}}, {7, {4, 1, 0}}, {8, {4, -2, 0}}}));
+        // Materials 4 and 5 on items 5 and 6, 16 on item 46.
+        AddLayout("friend_pimwen_list.zem",
+                  Flat(53, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 24, 25, 26, 27, 46, 28, 34, 40, 53}));
         LoadLayouts();
         CMenuSceneTask::RegisterSceneTask();
         CTaskMainGame::SetInstance(&mainGame);
@@ -831,6 +836,146 @@ TEST_F(FriendPageTest, TheTouchBindingGoesWithTheTreeDestroyedWhileTheDescriptio
     delete menu;
     menu = nullptr;
     EXPECT_EQ(Pad().RemovePadCallback(CMenuFriendObj_120_ResidentsDesc::kTouchBinding), 0);
+}
+
+// --- The sprite list ----------------------------------------------------------
+
+class FriendSpriteTest : public FriendPageTest {
+protected:
+    FARMMAIN::DwarfRecord& MeetSprite(int id, int32_t job = 3, uint8_t days = 0, std::array<uint8_t, 3> gauges = {})
+    {
+        FARMMAIN::DwarfRecord* record = data.villagers.GetGroupRecord(id);
+        EXPECT_NE(record, nullptr) << id;
+        record->met = 1;
+        record->friendship = 60;
+        record->job = job;
+        record->jobDays = days;
+        record->skills = gauges;
+        return *record;
+    }
+    CMenuFriendObj_200_Dwarf* Sprites() const { return SubWindow<CMenuFriendObj_200_Dwarf>(0); }
+    CMenuFriendObj_120_ResidentsDesc* SpriteDesc() const { return SubWindow<CMenuFriendObj_120_ResidentsDesc>(1); }
+    void EnterSprites()
+    {
+        Press(kDown);
+        Press(kDecide);
+        ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
+        ASSERT_NE(Sprites(), nullptr);
+    }
+    static float Param(const CUIWindowObj* row, int material, int param)
+    {
+        return *row->GetModel()->m_materialParams.at(static_cast<size_t>(material)).at(static_cast<size_t>(param));
+    }
+    static float Fill(const CUIWindowObj* row, int item) { return row->GetModel()->GetNode(item)->m_scale.x(); }
+};
+
+TEST_F(FriendSpriteTest, SpritesMetAreListedInTableOrderWithTheirScreensAndGroupTwosColours)
+{
+    EXPECT_FALSE(CMenuFriendObj_200_Dwarf::HasEntries());
+    MeetSprite(49);
+    MeetSprite(46);
+    std::vector<Entry> entries;
+    CMenuFriendObj_200_Dwarf::BuildEntries(entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(CMenuFriendObj_200_Dwarf::HasEntries());
+    EXPECT_EQ(entries[0].archive, "resource/ui/friendship/ui_friendship_044.lzs");
+    EXPECT_EQ(entries[0].bustTexture, "fr_bust_ch_044_00");
+    EXPECT_EQ(entries[1].figureTexture, "fr_ch_040_00");
+    EXPECT_EQ(entries[0].faceTexture, "face_040_00");
+    EXPECT_EQ(entries[1].faceTexture, "face_043_00");
+    EXPECT_EQ(entries[0].hearts, 2);
+    EXPECT_EQ(entries[0].birthdayShown, 1);
+    EXPECT_FLOAT_EQ(entries[0].nameOutline.r, 75.0f / 255.0f);
+    EXPECT_FLOAT_EQ(entries[0].tint.b, 195.0f / 255.0f);
+}
+
+TEST_F(FriendSpriteTest, TwoSpritesHideTheThirdRowAndTheCursorStopsAtTheSecond)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    const auto& rows = Sprites()->GetRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1]->IsActive());
+    EXPECT_FALSE(rows[2]->IsActive());
+    EXPECT_EQ(int(rows[2]->GetModel()->m_visible), 0);
+    EXPECT_FALSE(pel::IsNodeVisible(rows[2]->GetModel()->GetNode(0), false));
+    // The list wraps: down from the second comes back to the first.
+    for (int n = 0; n < 4; ++n) {
+        Press(kDown);
+        EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), n % 2 == 0 ? 1 : 0) << n;
+    }
+}
+
+TEST_F(FriendSpriteTest, TheAssignmentShowsItsTextIconFrameAndTheGaugesFillInTheirOrder)
+{
+    languageTexts->texts[CMenuFriendObj_200_ItemBar::kAssignedMessage] = u"days %d";
+    languageTexts->texts[CMenuFriendObj_200_ItemBar::kIdleMessage] = u"idle";
+    MeetSprite(46, 1, 4, {0, 128, 255});
+    MeetSprite(47, 3, 0, {255, 0, 128});
+    MeetSprite(48, 2, 1);
+    Open();
+    EnterSprites();
+    const auto& rows = Sprites()->GetRows();
+    const int icon = CMenuFriendObj_200_ItemBar::kAssignmentIcon;
+    EXPECT_EQ(LabelText(rows[0], 2), languageTexts->Format(CMenuFriendObj_200_ItemBar::kAssignedMessage, 4));
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(icon), false));
+    EXPECT_FLOAT_EQ(Param(rows[0], CMenuFriendObj_200_ItemBar::kAssignmentMaterial, pel::CUIShopModel::kUTrans), 0.0f);
+    EXPECT_FLOAT_EQ(Param(rows[2], CMenuFriendObj_200_ItemBar::kAssignmentMaterial, pel::CUIShopModel::kUTrans), 0.5f);
+    EXPECT_EQ(LabelText(rows[1], 2), u"idle");
+    EXPECT_FALSE(pel::IsNodeVisible(rows[1]->GetModel()->GetNode(icon), false));
+    // Item 28 shows gauge 1, item 34 gauge 0.
+    EXPECT_FLOAT_EQ(Fill(rows[0], 28), 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[0], 34), 0.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[0], 40), 1.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[1], 28), 0.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[1], 34), 1.0f);
+    EXPECT_NEAR(Fill(rows[1], 40), 0.502f, 0.001f);
+    EXPECT_LT(rows[0]->GetModel()->GetNode(28)->m_pivot.x(), 0.0f) << "grows from its left edge";
+}
+
+TEST_F(FriendSpriteTest, DecideOpensTheDescriptionOfTheSpriteAndCancelComesBack)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    Press(kDown);
+    RegisterArchive(Sprites()->GetEntries()[1]);
+    Press(kDecide);
+    Frame();
+    ASSERT_TRUE(SpriteDesc()->IsActive());
+    EXPECT_EQ(SpriteDesc()->GetEntry(), &Sprites()->GetEntries()[1]);
+    ASSERT_TRUE(Settle([this] { return Idle(SpriteDesc()); }));
+    Press(kCancel);
+    ASSERT_TRUE(Settle([this] { return Idle(Sprites()); }));
+    Press(kCancel);
+    ASSERT_TRUE(Until([this] { return Top()->GetSubPage() == nullptr; }));
+}
+
+TEST_F(FriendSpriteTest, AnArchiveDoneInTheFrameTheLimitPassesStillOpensTheDescription)
+{
+    MeetSprite(46);
+    Open();
+    EnterSprites();
+    RegisterArchive(Sprites()->GetEntries()[0]);
+    Sprites()->OpenSelected();
+    Sprites()->SetElapsed(4.999f);
+    Frame();
+    EXPECT_TRUE(SpriteDesc()->IsActive());
+}
+
+TEST_F(FriendSpriteTest, ATappedRowTakesTheCursorAndKeepsTheListsState)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    Frame({0, {}, ScreenOf(Sprites()->GetRows()[1]->GetTouchNode())});
+    EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), 1);
+    EXPECT_TRUE(Sprites()->HasState()) << "waiting for the archive";
+    EXPECT_NE(Sprites()->GetArchiveLoader(), nullptr);
 }
 
 } // namespace
