@@ -183,6 +183,8 @@ public:
     std::string GetVillagerFaceTexture(int32_t villager) const override;
     std::u16string GetVillagerBirthdayText(int32_t villager, int32_t kind) const override;
     std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
+    std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
+    std::vector<FriendAnimal> GetFriendPets() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
