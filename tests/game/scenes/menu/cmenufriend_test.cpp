@@ -12,6 +12,8 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenufriendanimal.h"
+#include "game/scenes/menu/crmenuchara.h"
 #include "game/scenes/menu/cmenufrienddesc.h"
 #include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
@@ -126,6 +128,9 @@ protected:
         // Materials 4 and 5 on items 5 and 6, 16 on item 46.
         AddLayout("friend_pimwen_list.zem",
                   Flat(53, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 24, 25, 26, 27, 46, 28, 34, 40, 53}));
+        AddLayout("friend_animal_list.zem", Flat(33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 33}));
+        AddLayout("friend_pet_list.zem", Flat(35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 30, 35}));
+        AddLayout("chicken_window_01.zem", Flat(27, {1, 9}));
         LoadLayouts();
         CMenuSceneTask::RegisterSceneTask();
         CTaskMainGame::SetInstance(&mainGame);
@@ -976,6 +981,189 @@ TEST_F(FriendSpriteTest, ATappedRowTakesTheCursorAndKeepsTheListsState)
     EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), 1);
     EXPECT_TRUE(Sprites()->HasState()) << "waiting for the archive";
     EXPECT_NE(Sprites()->GetArchiveLoader(), nullptr);
+}
+
+// --- The farm animal and pet lists ----------------------------------------------
+
+using AnimalEntry = CMenuFriendObj_300_ItemBar_Data;
+
+class FriendAnimalTest : public FriendPageTest {
+protected:
+    FARMMAIN::AnimalRecord& Barn(int slot, bool cow, uint32_t age, uint32_t fed, int32_t breed)
+    {
+        auto& place = data.farm.barn.slots.at(static_cast<size_t>(slot));
+        place.present = 1;
+        place.kindFlag = cow ? 1 : 0;
+        place.record = cow ? FARMMAIN::AnimalRecord::MakeCow(u"Cow", {}, age, fed, breed)
+                           : FARMMAIN::AnimalRecord::MakeSheep(u"Sheep", {}, age, fed, breed);
+        return place.record;
+    }
+    FARMMAIN::AnimalRecord& Coop(int slot, bool hen, uint32_t age, uint32_t fed, int32_t breed)
+    {
+        auto& place = data.farm.coop.slots.at(static_cast<size_t>(slot));
+        place.present = 1;
+        place.kindFlag = hen ? 1 : 0;
+        place.record = hen ? FARMMAIN::AnimalRecord::MakeHen(u"Hen", {}, age, fed, breed)
+                           : FARMMAIN::AnimalRecord::MakeRabbit(u"Rabbit", {}, age, fed, breed);
+        return place.record;
+    }
+    FARMMAIN::AnimalRecord& Horse(uint32_t age)
+    {
+        data.farm.horse = FARMMAIN::AnimalRecord::MakeHorse({}, age, 0);
+        data.farm.horsePresent = 1;
+        return data.farm.horse;
+    }
+    void Pet(int at, int32_t code)
+    {
+        data.farm.house.level = 2;
+        auto& entry = data.dogs.entries.at(static_cast<size_t>(at));
+        entry.present = 1;
+        entry.dog = FARMMAIN::AnimalRecord::MakeDog(u"Pet", code, {});
+    }
+    static std::vector<AnimalEntry> Animals()
+    {
+        std::vector<AnimalEntry> entries;
+        CMenuFriendObj_300_Animal::BuildEntries(entries);
+        return entries;
+    }
+    static std::vector<AnimalEntry> Pets()
+    {
+        std::vector<AnimalEntry> entries;
+        CMenuFriendObj_400_Pet::BuildEntries(entries);
+        return entries;
+    }
+    void Enter(int button)
+    {
+        for (int n = 0; n < button; ++n) Press(kDown);
+        Press(kDecide);
+        ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
+    }
+    CMenuFriendObj_300_Animal* AnimalList() const { return SubWindow<CMenuFriendObj_300_Animal>(0); }
+    CMenuFriendObj_310_AnimalDesc* AnimalDesc() const { return SubWindow<CMenuFriendObj_310_AnimalDesc>(1); }
+};
+
+TEST_F(FriendAnimalTest, FarmAnimalsTakeTheirModelTextAndVariantFromKindBreedAndGrowth)
+{
+    EXPECT_FALSE(CMenuFriendObj_300_Animal::HasEntries());
+    Coop(0, true, 6, 0, 1);
+    Coop(1, true, 7, 0, 1);
+    Barn(0, true, 0, 0, 0);    // calf
+    Barn(1, true, 40, 0, 0);   // grown cow
+    Barn(2, false, 30, 0, 0).SetKindB(3); // grown sheep, wool regrowing
+    Barn(3, false, 2, 0, 0);   // lamb
+    Barn(4, true, 40, 0, 6);   // a breed no table has
+    const std::vector<AnimalEntry> entries = Animals();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_TRUE(CMenuFriendObj_300_Animal::HasEntries());
+    struct Row {
+        int32_t code;
+        int32_t message;
+        int32_t growth;
+        uint8_t variant;
+    };
+    const Row rows[] = {{'I', 24000086, 0, 0}, {'H', 24000084, 2, 0}, {'Q', 24000096, 1, 1},
+                        {'Q', 24000097, 0, 0}, {'H', 24000084, 2, 0}, {'E', 24000103, 0, 0},
+                        {'G', 24000102, 1, 0}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].modelCode, rows[i].code) << i;
+        EXPECT_EQ(entries[i].descriptionMessage, rows[i].message) << i;
+        EXPECT_EQ(entries[i].growthValue, rows[i].growth) << i;
+        EXPECT_EQ(entries[i].variantFlag, rows[i].variant) << i;
+    }
+    EXPECT_EQ(entries[0].barnKind, 1);
+    EXPECT_EQ(entries[2].barnKind, 0);
+}
+
+TEST_F(FriendAnimalTest, HeartSlotsShowOnlyTheirLoveIconsAndFiveRowsHideThoseWithoutEntries)
+{
+    Barn(0, true, 40, 0, 0).SetGeneration(0);
+    Coop(0, false, 3, 0, 0);
+    Open();
+    Enter(2);
+    ASSERT_NE(AnimalList(), nullptr);
+    const auto& rows = AnimalList()->GetRows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_EQ(rows[0]->GetIcon(n)->GetModel()->m_visible != 0, n < 5) << n;
+    }
+    EXPECT_TRUE(rows[1]->IsActive());
+    EXPECT_FALSE(rows[2]->IsActive());
+}
+
+TEST_F(FriendAnimalTest, DecideOpensTheDescriptionWithOneModelPerCodeAndCancelComesBack)
+{
+    Barn(0, true, 40, 0, 0);
+    Open();
+    Enter(2);
+    for (int visit = 0; visit < 2; ++visit) {
+        Press(kDecide);
+        Frame();
+        ASSERT_TRUE(AnimalDesc()->IsActive()) << visit;
+        EXPECT_EQ(AnimalDesc()->GetEntry(), &AnimalList()->GetEntries()[0]);
+        EXPECT_EQ(AnimalDesc()->GetModels()->GetCount(), 1) << visit;
+        // Past the opening wait.
+        Frames(15);
+        Press(kCancel);
+        ASSERT_TRUE(Settle([this] { return Idle(AnimalList()); })) << visit;
+    }
+}
+
+TEST_F(FriendAnimalTest, DisposingThePetTreeWhileTheDescriptionIsOpenLeavesNoTouchBinding)
+{
+    Horse(10);
+    Open();
+    Enter(3);
+    Press(kDecide);
+    Frame();
+    ASSERT_TRUE(AnimalDesc()->IsActive());
+    pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    delete menu;
+    menu = nullptr;
+    EXPECT_EQ(Pad().RemovePadCallback(CMenuFriendObj_310_AnimalDesc::kTouchBinding), 0);
+}
+
+TEST_F(FriendAnimalTest, TheHorseGrowsAtNinetyAndPetsTakeTheKindOfTheirCode)
+{
+    Horse(89).tail.horse.fedDays = 125;
+    Pet(0, ':');
+    Pet(1, 'D');
+    std::vector<AnimalEntry> entries = Pets();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].descriptionMessage, 24000106);
+    EXPECT_EQ(entries[0].growthValue, 0);
+    EXPECT_EQ(entries[0].modelCode, '9');
+    EXPECT_EQ(entries[0].grownMarks, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(entries[1].modelKind, 7);
+    EXPECT_EQ(entries[1].modelCode, ':');
+    EXPECT_EQ(entries[1].descriptionMessage, 24000114);
+    EXPECT_EQ(entries[2].modelKind, -1) << "listed, without a model";
+    EXPECT_EQ(entries[2].modelCode, 0);
+
+    data.farm.horse.head.age = 90;
+    entries = Pets();
+    EXPECT_EQ(entries[0].descriptionMessage, 24000107);
+    EXPECT_EQ(entries[0].growthValue, 1);
+    EXPECT_EQ(entries[0].grownMarks, (std::array<uint8_t, 2>{1, 1}));
+}
+
+TEST_F(FriendAnimalTest, PetRowsShowGrownMarksTheFedGaugeAndHideRowsWithoutEntries)
+{
+    Horse(89).tail.horse.fedDays = 125;
+    Pet(0, ':');
+    Pet(1, ';');
+    Open();
+    Enter(3);
+    auto* list = SubWindow<CMenuFriendObj_400_Pet>(0);
+    ASSERT_NE(list, nullptr);
+    const auto& rows = list->GetRows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(rows[2]->IsActive());
+    EXPECT_FALSE(rows[3]->IsActive());
+    EXPECT_FALSE(rows[4]->IsActive());
+    EXPECT_FLOAT_EQ(rows[0]->GetModel()->GetNode(30)->m_scale.x(), 0.5f);
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(6), false));
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(8), false));
 }
 
 } // namespace
