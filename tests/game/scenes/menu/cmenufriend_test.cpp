@@ -1166,5 +1166,53 @@ TEST_F(FriendAnimalTest, PetRowsShowGrownMarksTheFedGaugeAndHideRowsWithoutEntri
     EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(8), false));
 }
 
+TEST_F(FriendAnimalTest, ATapInTheFrameTheListsStateCameInIsIgnored)
+{
+    Barn(0, true, 40, 0, 0);
+    Barn(1, false, 40, 0, 0);
+    Open();
+    Enter(2);
+    CMenuFriendObj_300_Animal* list = AnimalList();
+    CUIWindowObj* row = list->GetRows()[1];
+    CUIWindowObj::SendEventTo(list, Top(), 2, 0, true, 0, 0);
+    ASSERT_TRUE(list->HasState());
+    list->OnEvent(row, FriendEvent::kAnimalTapped, 0);
+    EXPECT_FALSE(AnimalDesc()->IsActive()) << "the state has not run yet";
+    Frame();
+    list->OnEvent(row, FriendEvent::kAnimalTapped, 0);
+    EXPECT_TRUE(AnimalDesc()->IsActive());
+    EXPECT_EQ(AnimalDesc()->GetEntry(), &list->GetEntries()[1]);
+    EXPECT_FALSE(list->HasState());
+}
+
+TEST_F(FriendAnimalTest, TheStickTurnsTheModelADegreeAFrameAndTheYawWraps)
+{
+    Barn(0, true, 40, 0, 0);
+    Open();
+    Enter(2);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    EXPECT_FLOAT_EQ(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw);
+    const float dt = 1.0f / 60.0f;
+    float lowest = 10.0f;
+    float highest = -1.0f;
+    Pad().SetAxis(1, 0.3f);
+    for (int n = 0; n < 360; ++n) {
+        desc->UpdateOpened(dt);
+        lowest = std::min(lowest, desc->GetYaw());
+        highest = std::max(highest, desc->GetYaw());
+    }
+    EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw, 1e-3f);
+    EXPECT_GT(lowest, 0.0f);
+    EXPECT_LT(highest, CMenuFriendObj_310_AnimalDesc::kFullTurn);
+    Pad().SetAxis(1, -1.0f);
+    desc->UpdateOpened(dt);
+    EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw - CMenuFriendObj_310_AnimalDesc::kYawStep,
+                1e-3f);
+    Pad().SetAxis(1, 0.0f);
+}
+
 } // namespace
 } // namespace menufriendtest
