@@ -1203,6 +1203,9 @@ TEST_F(FriendAnimalTest, TheStickTurnsTheModelADegreeAFrameAndTheYawWraps)
         desc->UpdateOpened(dt);
         lowest = std::min(lowest, desc->GetYaw());
         highest = std::max(highest, desc->GetYaw());
+        if (n == 179) {
+            EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw - 3.14159265f, 1e-3f);
+        }
     }
     EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw, 1e-3f);
     EXPECT_GT(lowest, 0.0f);
