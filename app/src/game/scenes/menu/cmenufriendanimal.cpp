@@ -7,7 +7,9 @@
 #include "game/scenes/menu/crmenupetcamera.h"
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
+#include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
+#include "render/model/cmeshdraw.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
@@ -516,6 +518,10 @@ void CMenuFriendObj_310_AnimalDesc::OnEvent(CUIWindowObj* sender, int32_t event,
             SetLabelTextById(1, m_entry->descriptionMessage);
         }
         m_yaw = kStartYaw;
+        pel::CBone* item = m_model != nullptr ? m_model->GetNode(kModelItem) : nullptr;
+        if (item != nullptr && !item->m_meshes.empty() && item->m_meshes.front() != nullptr) {
+            item->m_meshes.front()->m_preDrawHook = [this] { DrawModel(); };
+        }
         if (m_sender != nullptr) m_sender->SetDisabled(true);
         Open([this] { OnOpened(); }, true, false);
         if (input != nullptr) input->AddCallback(kTouchBinding, &AnimalTouchCountsAsCancel, kPadCancel);
@@ -524,4 +530,39 @@ void CMenuFriendObj_310_AnimalDesc::OnEvent(CUIWindowObj* sender, int32_t event,
         Close([this] { SendEventTo(m_sender, this, kOpenQuiet, 0, true, 0, 0); }, false);
         if (input != nullptr) input->RemovePadCallback(kTouchBinding);
     }
+}
+
+void CMenuFriendObj_310_AnimalDesc::DrawModel()
+{
+    if (m_entry == nullptr || m_model == nullptr) return;
+    pel::CBone* item = m_model->GetNode(kModelItem);
+    if (item == nullptr || !pel::IsNodeVisible(item, true)) return;
+    const int32_t code = m_entry->modelCode;
+    CRMenuChara* chara = code != 0 ? m_models->FindByCharaId(code) : nullptr;
+    if (chara == nullptr) return;
+    chara->SetAlpha(GetAlphaInTree());
+
+    float scale = 1.0f;
+    Eigen::Vector3f offset = Eigen::Vector3f::Zero();
+    LookupMenuCharaPose(code, scale, offset);
+    ApplyMenuCharaGrowthScale(code, m_entry->growthValue, scale);
+    offset.y() -= kDrop;
+    scale *= m_entry->modelScale;
+
+    const Eigen::Matrix4f itemWorld = item->m_world;
+    m_camera->m_offsetX = (offset.x() - itemWorld(0, 3)) * static_cast<float>(m_camera->m_width) * kHorizontalFactor;
+    m_camera->m_offsetY = (offset.y() + itemWorld(1, 3)) * static_cast<float>(m_camera->m_height) * kVerticalFactor;
+    m_camera->targetModel = chara;
+    m_camera->Update();
+
+    Eigen::Matrix4f world = itemWorld;
+    const Eigen::Matrix3f turned = Eigen::AngleAxisf(m_yaw, Eigen::Vector3f::UnitY()).toRotationMatrix();
+    world.block<3, 3>(0, 0) = itemWorld.block<3, 3>(0, 0) * scale * turned;
+    world.block<3, 1>(0, 3).setZero();
+    chara->SetWorld(world);
+
+    pel::CUICamera* const previous = pel::currentUICamera;
+    pel::currentUICamera = m_camera.get();
+    chara->Draw();
+    pel::currentUICamera = previous;
 }

@@ -149,6 +149,9 @@ public:
     static constexpr float kYawStep = 1.7453292e-2f;
     static constexpr float kFullTurn = 6.2831855f;
     static constexpr int kModelItem = 9;
+    static constexpr float kVerticalFactor = 8.0f;
+    static constexpr float kHorizontalFactor = 1.8f;
+    static constexpr float kDrop = 0.23f;
 
     CMenuFriendObj_310_AnimalDesc(CRUIBaseScene* scene, CUIWindowObj* parent);
     ~CMenuFriendObj_310_AnimalDesc() override;
@@ -157,6 +160,9 @@ public:
     void Update(float seconds) override;
     void UpdateOpened(float seconds) override;
     void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
+    // Run by the layout as it draws model item 9: the shown entry's model
+    // through the pet camera, the current camera put back after.
+    void DrawModel();
 
     const CMenuFriendObj_300_ItemBar_Data* GetEntry() const { return m_entry; }
     float GetYaw() const { return m_yaw; }
