@@ -14,6 +14,7 @@
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenufriendanimal.h"
 #include "game/scenes/menu/crmenuchara.h"
+#include "game/scenes/menu/crmenupetcamera.h"
 #include "game/scenes/menu/cmenufrienddesc.h"
 #include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
@@ -130,7 +131,7 @@ protected:
                   Flat(53, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 24, 25, 26, 27, 46, 28, 34, 40, 53}));
         AddLayout("friend_animal_list.zem", Flat(33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 33}));
         AddLayout("friend_pet_list.zem", Flat(35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 30, 35}));
-        AddLayout("chicken_window_01.zem", Flat(27, {1, 9}));
+        AddLayout("chicken_window_01.zem", Flat(27, {1, 9}, {{9, {1, 2, 0}}}));
         LoadLayouts();
         CMenuSceneTask::RegisterSceneTask();
         CTaskMainGame::SetInstance(&mainGame);
@@ -1215,6 +1216,56 @@ TEST_F(FriendAnimalTest, TheStickTurnsTheModelADegreeAFrameAndTheYawWraps)
     EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw - CMenuFriendObj_310_AnimalDesc::kYawStep,
                 1e-3f);
     Pad().SetAxis(1, 0.0f);
+}
+
+TEST_F(FriendAnimalTest, TheDrawHookShiftsThePetCameraByItemNineAndPutsThePreviousCameraBack)
+{
+    Barn(0, true, 40, 0, 0);
+    Pet(0, 'D');
+    Open();
+    Enter(2);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    CRMenuPetCamera* camera = desc->GetCamera();
+    pel::CUICamera* before = pel::currentUICamera;
+    const pel::CBone* item = desc->GetModel()->GetNode(CMenuFriendObj_310_AnimalDesc::kModelItem);
+    ASSERT_NE(item, nullptr);
+    desc->DrawModel();
+    EXPECT_EQ(pel::currentUICamera, before);
+    CRMenuChara* chara = desc->GetModels()->FindByCharaId('H');
+    ASSERT_NE(chara, nullptr);
+    EXPECT_EQ(camera->targetModel, chara);
+    float scale = 1.0f;
+    Eigen::Vector3f offset = Eigen::Vector3f::Zero();
+    LookupMenuCharaPose('H', scale, offset);
+    const float x = item->m_world(0, 3);
+    const float y = item->m_world(1, 3);
+    EXPECT_NE(x, 0.0f);
+    EXPECT_FLOAT_EQ(camera->m_offsetX, (offset.x() - x) * static_cast<float>(camera->m_width) * 1.8f);
+    EXPECT_FLOAT_EQ(camera->m_offsetY, (offset.y() - 0.23f + y) * static_cast<float>(camera->m_height) * 8.0f);
+    EXPECT_FLOAT_EQ(chara->GetWorld()(0, 3), 0.0f) << "drawn at the origin of the item's turned frame";
+
+    // Hidden, nothing is drawn.
+    camera->targetModel = nullptr;
+    desc->SetItemVisible(CMenuFriendObj_310_AnimalDesc::kModelItem, false);
+    desc->DrawModel();
+    EXPECT_EQ(camera->targetModel, nullptr);
+}
+
+TEST_F(FriendAnimalTest, APetWithACodeOutsideTheTableIsListedAndDrawsNoModel)
+{
+    Pet(0, 'D');
+    Open();
+    Enter(3);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    EXPECT_EQ(desc->GetModels()->GetCount(), 0);
+    desc->DrawModel();
+    EXPECT_EQ(desc->GetCamera()->targetModel, nullptr);
 }
 
 } // namespace
