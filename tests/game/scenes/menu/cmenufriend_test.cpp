@@ -129,7 +129,7 @@ protected:
         // Materials 4 and 5 on items 5 and 6, 16 on item 46.
         AddLayout("friend_pimwen_list.zem",
                   Flat(53, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 24, 25, 26, 27, 46, 28, 34, 40, 53}));
-        AddLayout("friend_animal_list.zem", Flat(33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 33}));
+        AddLayout("friend_animal_list.zem", Flat(33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 33, 30}));
         AddLayout("friend_pet_list.zem", Flat(35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 30, 35}));
         AddLayout("chicken_window_01.zem", Flat(27, {1, 9}, {{9, {1, 2, 0}}}));
         LoadLayouts();
@@ -1041,6 +1041,10 @@ protected:
     }
     CMenuFriendObj_300_Animal* AnimalList() const { return SubWindow<CMenuFriendObj_300_Animal>(0); }
     CMenuFriendObj_310_AnimalDesc* AnimalDesc() const { return SubWindow<CMenuFriendObj_310_AnimalDesc>(1); }
+    static float Param(const CUIWindowObj* row, int material, int param)
+    {
+        return *row->GetModel()->m_materialParams.at(static_cast<size_t>(material)).at(static_cast<size_t>(param));
+    }
 };
 
 TEST_F(FriendAnimalTest, FarmAnimalsTakeTheirModelTextAndVariantFromKindBreedAndGrowth)
@@ -1266,6 +1270,24 @@ TEST_F(FriendAnimalTest, APetWithACodeOutsideTheTableIsListedAndDrawsNoModel)
     EXPECT_EQ(desc->GetModels()->GetCount(), 0);
     desc->DrawModel();
     EXPECT_EQ(desc->GetCamera()->targetModel, nullptr);
+}
+
+TEST_F(FriendAnimalTest, APregnantSheepShowsItsBreedsFrameOfThePregnancyStrip)
+{
+    Barn(0, false, 30, 0, 1).tail.farm.pregnant = 1;
+    Barn(1, false, 30, 0, 0);
+    Open();
+    Enter(2);
+    const auto& rows = AnimalList()->GetRows();
+    pel::CMeshDraw* mesh = rows[0]->GetModel()->GetNode(30)->m_meshes.front();
+    // A strip of four frames; the cursor's move refills the rows.
+    mesh->m_uvExtent[0] = 0.25f;
+    Press(kDown);
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(29), false));
+    EXPECT_FALSE(pel::IsNodeVisible(rows[1]->GetModel()->GetNode(29), false));
+    ASSERT_GT(mesh->m_uvExtent[0], 0.0f);
+    EXPECT_FLOAT_EQ(Param(rows[0], 11, pel::CUIShopModel::kUTrans), 2.0f * mesh->m_uvExtent[0]);
+    EXPECT_EQ(AnimalList()->GetEntries()[1].pregnancyFrame, 1);
 }
 
 } // namespace

@@ -112,6 +112,22 @@ bool AnimalTouchCountsAsCancel()
     return point != nullptr && point->held != 0 && !GameEndSceneExists();
 }
 
+// Frame n of the horizontal strip on the item's first mesh: "UTrans" of
+// its material is n times the mesh's texture width.
+void SetStripFrame(pel::CUIShopModel* model, int item, int frame)
+{
+    const pel::CBone* node = model != nullptr ? model->GetNode(static_cast<size_t>(item)) : nullptr;
+    const pel::CMeshDraw* mesh = node != nullptr && !node->m_meshes.empty() ? node->m_meshes.front() : nullptr;
+    if (mesh == nullptr || mesh->m_material == nullptr) return;
+    for (size_t i = 0; i < model->m_materials.size() && i < model->m_materialParams.size(); ++i) {
+        if (model->m_materials[i].get() != mesh->m_material) continue;
+        if (float* u = model->m_materialParams[i][pel::CUIShopModel::kUTrans]) {
+            *u = static_cast<float>(frame) * mesh->m_uvExtent[0];
+        }
+        return;
+    }
+}
+
 void Complete(CMenuFriendObj_300_ItemBar_Data& entry, const Animal& animal)
 {
     entry.name = animal.name;
@@ -283,6 +299,7 @@ void CMenuFriendObj_300_ItemBar::FillAnimal(const CMenuFriendObj_300_ItemBar_Dat
     SetItemVisible(8, entry.statusA != 0);
     SetItemVisible(10, entry.careMark != 0);
     SetItemVisible(12, entry.waiting != 0);
+    if (entry.pregnant != 0) SetStripFrame(m_model, 30, entry.pregnancyFrame);
     SetMaterialFrame(6, 4, 4, entry.barnKind != 0 ? 4 : 3);
 }
 
