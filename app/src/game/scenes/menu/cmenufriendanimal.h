@@ -160,6 +160,7 @@ public:
     void Update(float seconds) override;
     void UpdateOpened(float seconds) override;
     void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
+    using CUIWindowObj::DrawModel;
     // Run by the layout as it draws model item 9: the shown entry's model
     // through the pet camera, the current camera put back after.
     void DrawModel();
