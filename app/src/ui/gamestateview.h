@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One rucksack slot, tool slot or house stack as the UI reads it. An empty
 // item slot holds item 421, an empty tool slot tool 103; a variant of -1
@@ -477,6 +479,54 @@ public:
     virtual bool IsVillagerFlag1BSet(int32_t /*villager*/) const { return false; }
     // The villager table's stored date: year parts, season and day.
     virtual CalendarDate GetVillagerStoredDate() const { return {0, 0, 0, 0, 0, 0}; }
+    // A sprite (ids 46..52) as the friendship page lists it: its
+    // assignment (3 and above for none) with its value, and its three
+    // gauges of 0..255. Nothing for an id without a sprite record.
+    struct SpriteFriendship {
+        bool met = false;
+        int32_t hearts = 0;
+        bool talkedToday = false;
+        bool giftedToday = false;
+        int32_t assignment = 3;
+        int32_t assignmentValue = 0;
+        std::array<int32_t, 3> gauges{};
+    };
+    virtual std::optional<SpriteFriendship> GetSpriteFriendship(int32_t /*villager*/) const { return std::nullopt; }
+
+    // An animal as the friendship page lists it. The breed is the cow's
+    // 0..3, the hen's 0..1, the sheep's raw value (0 or not) and the pet's
+    // character code ':'..'C' as the record holds it (unchecked). Growth is
+    // age plus half the fed days.
+    struct FriendAnimal {
+        enum class Kind : int32_t { Cow, Sheep, Hen, Rabbit, Horse, Pet };
+        Kind kind = Kind::Cow;
+        std::u16string name;
+        std::string faceTexture;
+        int32_t descriptionMessage = kNoDescriptionMessage;
+        int32_t hearts = 0;
+        int32_t heartSlots = 10;
+        bool talkedToday = false;
+        uint8_t scriptMark = 0;
+        bool prize = false;
+        bool pregnant = false;
+        bool productTaken = false;
+        bool productReady = false;
+        int32_t breed = 0;
+        int32_t growth = 0;
+        int32_t growthStage = 0;
+        int32_t age = 0;
+        // Rabbit and sheep wool regrowing.
+        bool woolA = false;
+        bool woolB = false;
+        uint8_t scriptFlag = 0;
+        int32_t fedDays = 0;
+        // A pet's rating, 10 for a new one.
+        int32_t counter = 0;
+    };
+    // The barn's animals in slot order, then the coop's.
+    virtual std::vector<FriendAnimal> GetFriendFarmAnimals() const { return {}; }
+    // The horse when there is one, then the pets in list order.
+    virtual std::vector<FriendAnimal> GetFriendPets() const { return {}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

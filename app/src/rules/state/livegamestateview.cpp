@@ -1068,6 +1068,124 @@ std::string LiveGameStateView::GetVillagerFaceTexture(int32_t villager) const
     return VillagerTable::GetIconIndex(villager);
 }
 
+std::optional<GameStateView::SpriteFriendship> LiveGameStateView::GetSpriteFriendship(int32_t villager) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const DwarfRecord* record = data != nullptr ? data->villagers.GetGroupRecord(villager) : nullptr;
+    if (record == nullptr) return std::nullopt;
+    SpriteFriendship out;
+    out.met = record->GetFlag1B() != 0;
+    out.hearts = static_cast<int32_t>(record->GetHearts());
+    out.talkedToday = record->IsTalkedToday();
+    out.giftedToday = record->IsGiftedToday();
+    out.assignment = record->GetAssignedId();
+    out.assignmentValue = record->GetAssignedFlag();
+    for (int i = 0; i < 3; ++i) out.gauges[static_cast<size_t>(i)] = record->GetFlagByte(i);
+    return out;
+}
+
+namespace {
+
+GameStateView::FriendAnimal FriendAnimalOf(const AnimalRecord& r, GameStateView::FriendAnimal::Kind kind)
+{
+    using Kind = GameStateView::FriendAnimal::Kind;
+    GameStateView::FriendAnimal out;
+    out.kind = kind;
+    out.name = r.GetName();
+    out.hearts = r.GetHeartCount();
+    out.heartSlots = r.GetMaxHearts();
+    out.talkedToday = r.GetStatusByte() != 0;
+    out.scriptMark = r.GetStatusByte2();
+    out.prize = r.HasPrize();
+    out.age = static_cast<int32_t>(r.GetAge());
+    out.growth = static_cast<int32_t>(r.GetGrowthValue());
+    out.fedDays = static_cast<int32_t>(r.GetFedDays());
+    out.scriptFlag = r.GetScriptFlag();
+    switch (kind) {
+    case Kind::Cow:
+        out.faceTexture = r.GetStageFaceIcon();
+        out.descriptionMessage = r.GetStageNameId();
+        out.breed = r.GetCowBreed();
+        out.growthStage = r.GetGrowthStage();
+        break;
+    case Kind::Sheep:
+        out.faceTexture = r.GetAdultFaceIcon();
+        out.descriptionMessage = r.GetAdultNameId();
+        out.breed = r.GetKindA();
+        break;
+    case Kind::Hen:
+        out.faceTexture = r.GetAgeFaceIcon();
+        out.descriptionMessage = r.GetAgeNameId();
+        out.breed = r.GetHenBreed();
+        break;
+    case Kind::Rabbit:
+        out.faceTexture = r.GetGrownFaceIcon();
+        out.descriptionMessage = r.GetGrownNameId();
+        break;
+    case Kind::Horse:
+        out.faceTexture = r.GetHorseFace();
+        out.descriptionMessage = r.GetHorseNameId();
+        break;
+    case Kind::Pet:
+        out.faceTexture = r.GetFaceIcon();
+        out.descriptionMessage = r.GetKindNameId();
+        out.breed = r.GetPetCode();
+        out.counter = r.GetFrisbeeRating();
+        break;
+    }
+    if (kind != Kind::Horse && kind != Kind::Pet) {
+        out.pregnant = r.IsPregnant();
+        out.productTaken = r.WasProductTaken();
+        out.woolA = r.GetKindA() != 0;
+        out.woolB = r.GetKindB() != 0;
+        switch (kind) {
+        case Kind::Cow: out.productReady = !out.productTaken && !out.pregnant && r.IsMilkReady() && out.growth > 33; break;
+        case Kind::Sheep: out.productReady = !out.pregnant && out.growth >= 20 && !out.woolB; break;
+        case Kind::Rabbit: out.productReady = !out.pregnant && out.growth > 14 && !out.woolA; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<GameStateView::FriendAnimal> LiveGameStateView::GetFriendFarmAnimals() const
+{
+    std::vector<FriendAnimal> out;
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    BarnState& barn = data->farm.barn;
+    for (int i = 0; i < barn.GetCapacity(); ++i) {
+        if (const AnimalRecord* cow = barn.GetCow(i)) {
+            out.push_back(FriendAnimalOf(*cow, FriendAnimal::Kind::Cow));
+        } else if (const AnimalRecord* sheep = barn.GetSheep(i)) {
+            out.push_back(FriendAnimalOf(*sheep, FriendAnimal::Kind::Sheep));
+        }
+    }
+    CoopState& coop = data->farm.coop;
+    for (int i = 0; i < coop.GetCapacity(); ++i) {
+        if (const AnimalRecord* hen = coop.GetHen(i)) {
+            out.push_back(FriendAnimalOf(*hen, FriendAnimal::Kind::Hen));
+        } else if (const AnimalRecord* rabbit = coop.GetRabbit(i)) {
+            out.push_back(FriendAnimalOf(*rabbit, FriendAnimal::Kind::Rabbit));
+        }
+    }
+    return out;
+}
+
+std::vector<GameStateView::FriendAnimal> LiveGameStateView::GetFriendPets() const
+{
+    std::vector<FriendAnimal> out;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    if (const AnimalRecord* horse = data->farm.GetHorse()) out.push_back(FriendAnimalOf(*horse, FriendAnimal::Kind::Horse));
+    for (int i = 0; i < 5; ++i) {
+        if (const AnimalRecord* pet = data->GetAnimalListEntry(i)) out.push_back(FriendAnimalOf(*pet, FriendAnimal::Kind::Pet));
+    }
+    return out;
+}
+
 std::u16string LiveGameStateView::GetVillagerBirthdayText(int32_t villager, int32_t kind) const
 {
     const FarmMainData* data = GetLiveFarmMainData();

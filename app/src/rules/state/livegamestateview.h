@@ -202,6 +202,9 @@ public:
     SeasonDate GetVillagerBirthday(int32_t villager) const override;
     bool IsVillagerFlag1BSet(int32_t villager) const override;
     CalendarDate GetVillagerStoredDate() const override;
+    std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
+    std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
+    std::vector<FriendAnimal> GetFriendPets() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

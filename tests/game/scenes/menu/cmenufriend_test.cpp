@@ -12,7 +12,11 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenufriendanimal.h"
+#include "game/scenes/menu/crmenuchara.h"
+#include "game/scenes/menu/crmenupetcamera.h"
 #include "game/scenes/menu/cmenufrienddesc.h"
+#include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
 #include "game/scenes/menu/cmenufriendsort.h"
 #include "game/scenes/menu/cmenuscene.h"
@@ -121,6 +125,13 @@ protected:
         AddLayout("zakka_select.zem", Flat(31, {3, 9, 31}));
         AddLayout("friend_window_03.zem", Flat(40, {1, 2, 7, 40}));
         AddLayout("friend_window_04.zem", Flat(2, {1, 2}));
+        AddLayout("friend_window_05.zem", Flat(10, {1, 10}, {{6, {4, 4, 0}}, {7, {4, 1, 0}}, {8, {4, -2, 0}}}));
+        // Materials 4 and 5 on items 5 and 6, 16 on item 46.
+        AddLayout("friend_pimwen_list.zem",
+                  Flat(53, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 24, 25, 26, 27, 46, 28, 34, 40, 53}));
+        AddLayout("friend_animal_list.zem", Flat(33, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 33, 30}));
+        AddLayout("friend_pet_list.zem", Flat(35, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 30, 35}));
+        AddLayout("chicken_window_01.zem", Flat(27, {1, 9}, {{9, {1, 2, 0}}}));
         LoadLayouts();
         CMenuSceneTask::RegisterSceneTask();
         CTaskMainGame::SetInstance(&mainGame);
@@ -831,6 +842,452 @@ TEST_F(FriendPageTest, TheTouchBindingGoesWithTheTreeDestroyedWhileTheDescriptio
     delete menu;
     menu = nullptr;
     EXPECT_EQ(Pad().RemovePadCallback(CMenuFriendObj_120_ResidentsDesc::kTouchBinding), 0);
+}
+
+// --- The sprite list ----------------------------------------------------------
+
+class FriendSpriteTest : public FriendPageTest {
+protected:
+    FARMMAIN::DwarfRecord& MeetSprite(int id, int32_t job = 3, uint8_t days = 0, std::array<uint8_t, 3> gauges = {})
+    {
+        FARMMAIN::DwarfRecord* record = data.villagers.GetGroupRecord(id);
+        EXPECT_NE(record, nullptr) << id;
+        record->met = 1;
+        record->friendship = 60;
+        record->job = job;
+        record->jobDays = days;
+        record->skills = gauges;
+        return *record;
+    }
+    CMenuFriendObj_200_Dwarf* Sprites() const { return SubWindow<CMenuFriendObj_200_Dwarf>(0); }
+    CMenuFriendObj_120_ResidentsDesc* SpriteDesc() const { return SubWindow<CMenuFriendObj_120_ResidentsDesc>(1); }
+    void EnterSprites()
+    {
+        Press(kDown);
+        Press(kDecide);
+        ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
+        ASSERT_NE(Sprites(), nullptr);
+    }
+    static float Param(const CUIWindowObj* row, int material, int param)
+    {
+        return *row->GetModel()->m_materialParams.at(static_cast<size_t>(material)).at(static_cast<size_t>(param));
+    }
+    static float Fill(const CUIWindowObj* row, int item) { return row->GetModel()->GetNode(item)->m_scale.x(); }
+};
+
+TEST_F(FriendSpriteTest, SpritesMetAreListedInTableOrderWithTheirScreensAndGroupTwosColours)
+{
+    EXPECT_FALSE(CMenuFriendObj_200_Dwarf::HasEntries());
+    MeetSprite(49);
+    MeetSprite(46);
+    std::vector<Entry> entries;
+    CMenuFriendObj_200_Dwarf::BuildEntries(entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(CMenuFriendObj_200_Dwarf::HasEntries());
+    EXPECT_EQ(entries[0].archive, "resource/ui/friendship/ui_friendship_044.lzs");
+    EXPECT_EQ(entries[0].bustTexture, "fr_bust_ch_044_00");
+    EXPECT_EQ(entries[1].figureTexture, "fr_ch_040_00");
+    EXPECT_EQ(entries[0].faceTexture, "face_040_00");
+    EXPECT_EQ(entries[1].faceTexture, "face_043_00");
+    EXPECT_EQ(entries[0].hearts, 2);
+    EXPECT_EQ(entries[0].birthdayShown, 1);
+    EXPECT_FLOAT_EQ(entries[0].nameOutline.r, 75.0f / 255.0f);
+    EXPECT_FLOAT_EQ(entries[0].tint.b, 195.0f / 255.0f);
+}
+
+TEST_F(FriendSpriteTest, TwoSpritesHideTheThirdRowAndTheCursorStopsAtTheSecond)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    const auto& rows = Sprites()->GetRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1]->IsActive());
+    EXPECT_FALSE(rows[2]->IsActive());
+    EXPECT_EQ(int(rows[2]->GetModel()->m_visible), 0);
+    EXPECT_FALSE(pel::IsNodeVisible(rows[2]->GetModel()->GetNode(0), false));
+    // The list wraps: down from the second comes back to the first.
+    for (int n = 0; n < 4; ++n) {
+        Press(kDown);
+        EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), n % 2 == 0 ? 1 : 0) << n;
+    }
+}
+
+TEST_F(FriendSpriteTest, TheAssignmentShowsItsTextIconFrameAndTheGaugesFillInTheirOrder)
+{
+    languageTexts->texts[CMenuFriendObj_200_ItemBar::kAssignedMessage] = u"days %d";
+    languageTexts->texts[CMenuFriendObj_200_ItemBar::kIdleMessage] = u"idle";
+    MeetSprite(46, 1, 4, {0, 128, 255});
+    MeetSprite(47, 3, 0, {255, 0, 128});
+    MeetSprite(48, 2, 1);
+    Open();
+    EnterSprites();
+    const auto& rows = Sprites()->GetRows();
+    const int icon = CMenuFriendObj_200_ItemBar::kAssignmentIcon;
+    EXPECT_EQ(LabelText(rows[0], 2), languageTexts->Format(CMenuFriendObj_200_ItemBar::kAssignedMessage, 4));
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(icon), false));
+    EXPECT_FLOAT_EQ(Param(rows[0], CMenuFriendObj_200_ItemBar::kAssignmentMaterial, pel::CUIShopModel::kUTrans), 0.0f);
+    EXPECT_FLOAT_EQ(Param(rows[2], CMenuFriendObj_200_ItemBar::kAssignmentMaterial, pel::CUIShopModel::kUTrans), 0.5f);
+    EXPECT_EQ(LabelText(rows[1], 2), u"idle");
+    EXPECT_FALSE(pel::IsNodeVisible(rows[1]->GetModel()->GetNode(icon), false));
+    // Item 28 shows gauge 1, item 34 gauge 0.
+    EXPECT_FLOAT_EQ(Fill(rows[0], 28), 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[0], 34), 0.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[0], 40), 1.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[1], 28), 0.0f);
+    EXPECT_FLOAT_EQ(Fill(rows[1], 34), 1.0f);
+    EXPECT_NEAR(Fill(rows[1], 40), 0.502f, 0.001f);
+    EXPECT_LT(rows[0]->GetModel()->GetNode(28)->m_pivot.x(), 0.0f) << "grows from its left edge";
+}
+
+TEST_F(FriendSpriteTest, DecideOpensTheDescriptionOfTheSpriteAndCancelComesBack)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    Press(kDown);
+    RegisterArchive(Sprites()->GetEntries()[1]);
+    Press(kDecide);
+    Frame();
+    ASSERT_TRUE(SpriteDesc()->IsActive());
+    EXPECT_EQ(SpriteDesc()->GetEntry(), &Sprites()->GetEntries()[1]);
+    ASSERT_TRUE(Settle([this] { return Idle(SpriteDesc()); }));
+    Press(kCancel);
+    ASSERT_TRUE(Settle([this] { return Idle(Sprites()); }));
+    Press(kCancel);
+    ASSERT_TRUE(Until([this] { return Top()->GetSubPage() == nullptr; }));
+}
+
+TEST_F(FriendSpriteTest, AnArchiveDoneInTheFrameTheLimitPassesStillOpensTheDescription)
+{
+    MeetSprite(46);
+    Open();
+    EnterSprites();
+    RegisterArchive(Sprites()->GetEntries()[0]);
+    Sprites()->OpenSelected();
+    Sprites()->SetElapsed(4.999f);
+    Frame();
+    EXPECT_TRUE(SpriteDesc()->IsActive());
+}
+
+TEST_F(FriendSpriteTest, ATappedRowTakesTheCursorAndKeepsTheListsState)
+{
+    MeetSprite(46);
+    MeetSprite(47);
+    Open();
+    EnterSprites();
+    Frame({0, {}, ScreenOf(Sprites()->GetRows()[1]->GetTouchNode())});
+    EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), 1);
+    EXPECT_TRUE(Sprites()->HasState()) << "waiting for the archive";
+    EXPECT_NE(Sprites()->GetArchiveLoader(), nullptr);
+}
+
+// --- The farm animal and pet lists ----------------------------------------------
+
+using AnimalEntry = CMenuFriendObj_300_ItemBar_Data;
+
+class FriendAnimalTest : public FriendPageTest {
+protected:
+    FARMMAIN::AnimalRecord& Barn(int slot, bool cow, uint32_t age, uint32_t fed, int32_t breed)
+    {
+        auto& place = data.farm.barn.slots.at(static_cast<size_t>(slot));
+        place.present = 1;
+        place.kindFlag = cow ? 1 : 0;
+        place.record = cow ? FARMMAIN::AnimalRecord::MakeCow(u"Cow", {}, age, fed, breed)
+                           : FARMMAIN::AnimalRecord::MakeSheep(u"Sheep", {}, age, fed, breed);
+        return place.record;
+    }
+    FARMMAIN::AnimalRecord& Coop(int slot, bool hen, uint32_t age, uint32_t fed, int32_t breed)
+    {
+        auto& place = data.farm.coop.slots.at(static_cast<size_t>(slot));
+        place.present = 1;
+        place.kindFlag = hen ? 1 : 0;
+        place.record = hen ? FARMMAIN::AnimalRecord::MakeHen(u"Hen", {}, age, fed, breed)
+                           : FARMMAIN::AnimalRecord::MakeRabbit(u"Rabbit", {}, age, fed, breed);
+        return place.record;
+    }
+    FARMMAIN::AnimalRecord& Horse(uint32_t age)
+    {
+        data.farm.horse = FARMMAIN::AnimalRecord::MakeHorse({}, age, 0);
+        data.farm.horsePresent = 1;
+        return data.farm.horse;
+    }
+    void Pet(int at, int32_t code)
+    {
+        data.farm.house.level = 2;
+        auto& entry = data.dogs.entries.at(static_cast<size_t>(at));
+        entry.present = 1;
+        entry.dog = FARMMAIN::AnimalRecord::MakeDog(u"Pet", code, {});
+    }
+    static std::vector<AnimalEntry> Animals()
+    {
+        std::vector<AnimalEntry> entries;
+        CMenuFriendObj_300_Animal::BuildEntries(entries);
+        return entries;
+    }
+    static std::vector<AnimalEntry> Pets()
+    {
+        std::vector<AnimalEntry> entries;
+        CMenuFriendObj_400_Pet::BuildEntries(entries);
+        return entries;
+    }
+    void Enter(int button)
+    {
+        for (int n = 0; n < button; ++n) Press(kDown);
+        Press(kDecide);
+        ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
+    }
+    CMenuFriendObj_300_Animal* AnimalList() const { return SubWindow<CMenuFriendObj_300_Animal>(0); }
+    CMenuFriendObj_310_AnimalDesc* AnimalDesc() const { return SubWindow<CMenuFriendObj_310_AnimalDesc>(1); }
+    static float Param(const CUIWindowObj* row, int material, int param)
+    {
+        return *row->GetModel()->m_materialParams.at(static_cast<size_t>(material)).at(static_cast<size_t>(param));
+    }
+};
+
+TEST_F(FriendAnimalTest, FarmAnimalsTakeTheirModelTextAndVariantFromKindBreedAndGrowth)
+{
+    EXPECT_FALSE(CMenuFriendObj_300_Animal::HasEntries());
+    Coop(0, true, 6, 0, 1);
+    Coop(1, true, 7, 0, 1);
+    Barn(0, true, 0, 0, 0);    // calf
+    Barn(1, true, 40, 0, 0);   // grown cow
+    Barn(2, false, 30, 0, 0).SetKindB(3); // grown sheep, wool regrowing
+    Barn(3, false, 2, 0, 0);   // lamb
+    Barn(4, true, 40, 0, 6);   // a breed no table has
+    const std::vector<AnimalEntry> entries = Animals();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_TRUE(CMenuFriendObj_300_Animal::HasEntries());
+    struct Row {
+        int32_t code;
+        int32_t message;
+        int32_t growth;
+        uint8_t variant;
+    };
+    const Row rows[] = {{'I', 24000086, 0, 0}, {'H', 24000084, 2, 0}, {'Q', 24000096, 1, 1},
+                        {'Q', 24000097, 0, 0}, {'H', 24000084, 2, 0}, {'E', 24000103, 0, 0},
+                        {'G', 24000102, 1, 0}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].modelCode, rows[i].code) << i;
+        EXPECT_EQ(entries[i].descriptionMessage, rows[i].message) << i;
+        EXPECT_EQ(entries[i].growthValue, rows[i].growth) << i;
+        EXPECT_EQ(entries[i].variantFlag, rows[i].variant) << i;
+    }
+    EXPECT_EQ(entries[0].barnKind, 1);
+    EXPECT_EQ(entries[2].barnKind, 0);
+}
+
+TEST_F(FriendAnimalTest, HeartSlotsShowOnlyTheirLoveIconsAndFiveRowsHideThoseWithoutEntries)
+{
+    Barn(0, true, 40, 0, 0).SetGeneration(0);
+    Coop(0, false, 3, 0, 0);
+    Open();
+    Enter(2);
+    ASSERT_NE(AnimalList(), nullptr);
+    const auto& rows = AnimalList()->GetRows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_EQ(rows[0]->GetIcon(n)->GetModel()->m_visible != 0, n < 5) << n;
+    }
+    EXPECT_TRUE(rows[1]->IsActive());
+    EXPECT_FALSE(rows[2]->IsActive());
+}
+
+TEST_F(FriendAnimalTest, DecideOpensTheDescriptionWithOneModelPerCodeAndCancelComesBack)
+{
+    Barn(0, true, 40, 0, 0);
+    Open();
+    Enter(2);
+    for (int visit = 0; visit < 2; ++visit) {
+        Press(kDecide);
+        Frame();
+        ASSERT_TRUE(AnimalDesc()->IsActive()) << visit;
+        EXPECT_EQ(AnimalDesc()->GetEntry(), &AnimalList()->GetEntries()[0]);
+        EXPECT_EQ(AnimalDesc()->GetModels()->GetCount(), 1) << visit;
+        // Past the opening wait.
+        Frames(15);
+        Press(kCancel);
+        ASSERT_TRUE(Settle([this] { return Idle(AnimalList()); })) << visit;
+    }
+}
+
+TEST_F(FriendAnimalTest, DisposingThePetTreeWhileTheDescriptionIsOpenLeavesNoTouchBinding)
+{
+    Horse(10);
+    Open();
+    Enter(3);
+    Press(kDecide);
+    Frame();
+    ASSERT_TRUE(AnimalDesc()->IsActive());
+    pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    delete menu;
+    menu = nullptr;
+    EXPECT_EQ(Pad().RemovePadCallback(CMenuFriendObj_310_AnimalDesc::kTouchBinding), 0);
+}
+
+TEST_F(FriendAnimalTest, TheHorseGrowsAtNinetyAndPetsTakeTheKindOfTheirCode)
+{
+    Horse(89).tail.horse.fedDays = 125;
+    Pet(0, ':');
+    Pet(1, 'D');
+    std::vector<AnimalEntry> entries = Pets();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].descriptionMessage, 24000106);
+    EXPECT_EQ(entries[0].growthValue, 0);
+    EXPECT_EQ(entries[0].modelCode, '9');
+    EXPECT_EQ(entries[0].grownMarks, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(entries[1].modelKind, 7);
+    EXPECT_EQ(entries[1].modelCode, ':');
+    EXPECT_EQ(entries[1].descriptionMessage, 24000114);
+    EXPECT_EQ(entries[2].modelKind, -1) << "listed, without a model";
+    EXPECT_EQ(entries[2].modelCode, 0);
+
+    data.farm.horse.head.age = 90;
+    entries = Pets();
+    EXPECT_EQ(entries[0].descriptionMessage, 24000107);
+    EXPECT_EQ(entries[0].growthValue, 1);
+    EXPECT_EQ(entries[0].grownMarks, (std::array<uint8_t, 2>{1, 1}));
+}
+
+TEST_F(FriendAnimalTest, PetRowsShowGrownMarksTheFedGaugeAndHideRowsWithoutEntries)
+{
+    Horse(89).tail.horse.fedDays = 125;
+    Pet(0, ':');
+    Pet(1, ';');
+    Open();
+    Enter(3);
+    auto* list = SubWindow<CMenuFriendObj_400_Pet>(0);
+    ASSERT_NE(list, nullptr);
+    const auto& rows = list->GetRows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(rows[2]->IsActive());
+    EXPECT_FALSE(rows[3]->IsActive());
+    EXPECT_FALSE(rows[4]->IsActive());
+    EXPECT_FLOAT_EQ(rows[0]->GetModel()->GetNode(30)->m_scale.x(), 0.5f);
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(6), false));
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(8), false));
+}
+
+TEST_F(FriendAnimalTest, ATapInTheFrameTheListsStateCameInIsIgnored)
+{
+    Barn(0, true, 40, 0, 0);
+    Barn(1, false, 40, 0, 0);
+    Open();
+    Enter(2);
+    CMenuFriendObj_300_Animal* list = AnimalList();
+    CUIWindowObj* row = list->GetRows()[1];
+    CUIWindowObj::SendEventTo(list, Top(), 2, 0, true, 0, 0);
+    ASSERT_TRUE(list->HasState());
+    list->OnEvent(row, FriendEvent::kAnimalTapped, 0);
+    EXPECT_FALSE(AnimalDesc()->IsActive()) << "the state has not run yet";
+    Frame();
+    list->OnEvent(row, FriendEvent::kAnimalTapped, 0);
+    EXPECT_TRUE(AnimalDesc()->IsActive());
+    EXPECT_EQ(AnimalDesc()->GetEntry(), &list->GetEntries()[1]);
+    EXPECT_FALSE(list->HasState());
+}
+
+TEST_F(FriendAnimalTest, TheStickTurnsTheModelADegreeAFrameAndTheYawWraps)
+{
+    Barn(0, true, 40, 0, 0);
+    Open();
+    Enter(2);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    EXPECT_FLOAT_EQ(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw);
+    const float dt = 1.0f / 60.0f;
+    float lowest = 10.0f;
+    float highest = -1.0f;
+    Pad().SetAxis(1, 0.3f);
+    for (int n = 0; n < 360; ++n) {
+        desc->UpdateOpened(dt);
+        lowest = std::min(lowest, desc->GetYaw());
+        highest = std::max(highest, desc->GetYaw());
+        if (n == 179) {
+            EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw - 3.14159265f, 1e-3f);
+        }
+    }
+    EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw, 1e-3f);
+    EXPECT_GT(lowest, 0.0f);
+    EXPECT_LT(highest, CMenuFriendObj_310_AnimalDesc::kFullTurn);
+    Pad().SetAxis(1, -1.0f);
+    desc->UpdateOpened(dt);
+    EXPECT_NEAR(desc->GetYaw(), CMenuFriendObj_310_AnimalDesc::kStartYaw - CMenuFriendObj_310_AnimalDesc::kYawStep,
+                1e-3f);
+    Pad().SetAxis(1, 0.0f);
+}
+
+TEST_F(FriendAnimalTest, TheDrawHookShiftsThePetCameraByItemNineAndPutsThePreviousCameraBack)
+{
+    Barn(0, true, 40, 0, 0);
+    Pet(0, 'D');
+    Open();
+    Enter(2);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    CRMenuPetCamera* camera = desc->GetCamera();
+    pel::CUICamera* before = pel::currentUICamera;
+    const pel::CBone* item = desc->GetModel()->GetNode(CMenuFriendObj_310_AnimalDesc::kModelItem);
+    ASSERT_NE(item, nullptr);
+    desc->DrawModel();
+    EXPECT_EQ(pel::currentUICamera, before);
+    CRMenuChara* chara = desc->GetModels()->FindByCharaId('H');
+    ASSERT_NE(chara, nullptr);
+    EXPECT_EQ(camera->targetModel, chara);
+    float scale = 1.0f;
+    Eigen::Vector3f offset = Eigen::Vector3f::Zero();
+    LookupMenuCharaPose('H', scale, offset);
+    const float x = item->m_world(0, 3);
+    const float y = item->m_world(1, 3);
+    EXPECT_NE(x, 0.0f);
+    EXPECT_FLOAT_EQ(camera->m_offsetX, (offset.x() - x) * static_cast<float>(camera->m_width) * 1.8f);
+    EXPECT_FLOAT_EQ(camera->m_offsetY, (offset.y() - 0.23f + y) * static_cast<float>(camera->m_height) * 8.0f);
+    EXPECT_FLOAT_EQ(chara->GetWorld()(0, 3), 0.0f) << "drawn at the origin of the item's turned frame";
+
+    // Hidden, nothing is drawn.
+    camera->targetModel = nullptr;
+    desc->SetItemVisible(CMenuFriendObj_310_AnimalDesc::kModelItem, false);
+    desc->DrawModel();
+    EXPECT_EQ(camera->targetModel, nullptr);
+}
+
+TEST_F(FriendAnimalTest, APetWithACodeOutsideTheTableIsListedAndDrawsNoModel)
+{
+    Pet(0, 'D');
+    Open();
+    Enter(3);
+    Press(kDecide);
+    Frames(15);
+    CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
+    ASSERT_TRUE(desc->IsActive());
+    EXPECT_EQ(desc->GetModels()->GetCount(), 0);
+    desc->DrawModel();
+    EXPECT_EQ(desc->GetCamera()->targetModel, nullptr);
+}
+
+TEST_F(FriendAnimalTest, APregnantSheepShowsItsBreedsFrameOfThePregnancyStrip)
+{
+    Barn(0, false, 30, 0, 1).tail.farm.pregnant = 1;
+    Barn(1, false, 30, 0, 0);
+    Open();
+    Enter(2);
+    const auto& rows = AnimalList()->GetRows();
+    pel::CMeshDraw* mesh = rows[0]->GetModel()->GetNode(30)->m_meshes.front();
+    // A strip of four frames; the cursor's move refills the rows.
+    mesh->m_uvExtent[0] = 0.25f;
+    Press(kDown);
+    EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(29), false));
+    EXPECT_FALSE(pel::IsNodeVisible(rows[1]->GetModel()->GetNode(29), false));
+    ASSERT_GT(mesh->m_uvExtent[0], 0.0f);
+    EXPECT_FLOAT_EQ(Param(rows[0], 11, pel::CUIShopModel::kUTrans), 2.0f * mesh->m_uvExtent[0]);
+    EXPECT_EQ(AnimalList()->GetEntries()[1].pregnancyFrame, 1);
 }
 
 } // namespace

@@ -25,6 +25,12 @@ constexpr int32_t kOpenPicture = 0x4000000a;
 constexpr int32_t kClosePicture = 0x4000000b;
 constexpr int32_t kRowTapped = 0x4000000e;
 constexpr int32_t kSortTapped = 0x4000000f;
+// The animal description's; the open event carries the entry's index.
+constexpr int32_t kOpenAnimal = 0x4000000c;
+constexpr int32_t kCloseAnimal = 0x4000000d;
+constexpr int32_t kSpriteTapped = 0x40000010;
+constexpr int32_t kAnimalTapped = 0x40000011;
+constexpr int32_t kPetTapped = 0x40000012;
 } // namespace FriendEvent
 
 // A window whose entries the description and picture windows show: an

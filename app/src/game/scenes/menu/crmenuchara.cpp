@@ -441,3 +441,50 @@ void CRMenuCharaList::Clear()
     m_models.shrink_to_fit();
     pel::DeleteSyncObject(&m_lock);
 }
+
+namespace {
+
+struct PreviewRow {
+    int32_t first, last;
+    float scale, x, y;
+};
+constexpr PreviewRow kPreviewRows[] = {
+    {57, 57, 0.43f, 0.0f, -0.02f}, {58, 61, 1.1f, 0.0f, 0.0f},   {62, 64, 1.28f, 0.08f, -0.02f},
+    {65, 65, 1.2f, 0.0f, 0.0f},    {66, 67, 1.2f, 0.0f, -0.03f}, {68, 69, 2.0f, 0.0f, 0.0f},
+    {70, 71, 1.7f, 0.0f, -0.06f},  {72, 79, 0.6f, 0.0f, 0.0f},   {80, 80, 1.3f, 0.0f, -0.02f},
+    {81, 81, 0.9f, 0.0f, -0.01f},  {82, 82, 0.75f, 0.0f, -0.05f},
+};
+
+struct OwnedSizeRow {
+    int32_t first, last, stage;
+    float size;
+};
+constexpr OwnedSizeRow kOwnedSizes[] = {
+    {57, 57, 0, 0.7f}, {58, 59, 0, 0.7f}, {60, 61, 0, 0.6f}, {62, 64, 0, 0.7f}, {65, 67, 0, 0.6f},
+    {68, 69, 0, 0.7f}, {73, 73, 1, 0.8f}, {73, 73, 0, 0.6f}, {75, 75, 1, 0.8f}, {75, 75, 0, 0.6f},
+    {77, 77, 1, 0.8f}, {77, 77, 0, 0.6f}, {79, 79, 1, 0.8f}, {79, 79, 0, 0.6f}, {80, 82, 0, 0.7f},
+};
+
+} // namespace
+
+void LookupMenuCharaPose(int32_t charaCode, float& scale, Eigen::Vector3f& offset)
+{
+    for (const PreviewRow& r : kPreviewRows) {
+        if (charaCode >= r.first && charaCode <= r.last) {
+            scale = r.scale;
+            offset.x() = r.x;
+            offset.y() = r.y;
+            return;
+        }
+    }
+}
+
+void ApplyMenuCharaGrowthScale(int32_t charaCode, int32_t growth, float& scale)
+{
+    for (const OwnedSizeRow& r : kOwnedSizes) {
+        if (charaCode >= r.first && charaCode <= r.last && growth == r.stage) {
+            scale *= r.size;
+            return;
+        }
+    }
+}

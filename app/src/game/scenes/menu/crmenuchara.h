@@ -152,3 +152,11 @@ private:
     int32_t m_counter = 1;
     pel::CCrossCThreadSync* m_lock = nullptr;
 };
+
+// How a menu character sits in a preview: the scale and the offset from
+// its node of the character's row; both are left as they are for a code
+// without one.
+void LookupMenuCharaPose(int32_t charaCode, float& scale, Eigen::Vector3f& offset);
+// An owned animal's size by its code and growth stage, multiplied into
+// the scale; unchanged when neither is listed.
+void ApplyMenuCharaGrowthScale(int32_t charaCode, int32_t growth, float& scale);

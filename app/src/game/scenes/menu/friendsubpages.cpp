@@ -1,5 +1,7 @@
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenufriendanimal.h"
 #include "game/scenes/menu/cmenufrienddesc.h"
+#include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
 #include "game/scenes/menu/cmenufriendsort.h"
 
@@ -13,16 +15,32 @@ std::vector<SWindowObjTreeEntry> ResidentWindows()
             {&CMenuFriendObj_130_ResidentsBody::Create, 0, false}};
 }
 
+std::vector<SWindowObjTreeEntry> SpriteWindows()
+{
+    return {{&CMenuFriendObj_200_Dwarf::Create, 0, false},
+            {&CMenuFriendObj_120_ResidentsDesc::Create, 0, false},
+            {&CMenuFriendObj_130_ResidentsBody::Create, 0, false}};
+}
+
+std::vector<SWindowObjTreeEntry> AnimalWindows()
+{
+    return {{&CMenuFriendObj_300_Animal::Create, 0, false}, {&CMenuFriendObj_310_AnimalDesc::Create, 0, false}};
+}
+
+std::vector<SWindowObjTreeEntry> PetWindows()
+{
+    return {{&CMenuFriendObj_400_Pet::Create, 0, false}, {&CMenuFriendObj_310_AnimalDesc::Create, 0, false}};
+}
+
 bool NotYetListed() { return false; }
 
 std::vector<SWindowObjTreeEntry> NoWindows() { return {}; }
 
-// The sprite, farm animal and pet lists refuse until they are built.
 constexpr FriendSubPage kSubPages[CMenuFriendObj_000_Top::kButtons] = {
     {&CMenuFriendObj_100_Residents::HasEntries, &ResidentWindows},
-    {&NotYetListed, &NoWindows},
-    {&NotYetListed, &NoWindows},
-    {&NotYetListed, &NoWindows},
+    {&CMenuFriendObj_200_Dwarf::HasEntries, &SpriteWindows},
+    {&CMenuFriendObj_300_Animal::HasEntries, &AnimalWindows},
+    {&CMenuFriendObj_400_Pet::HasEntries, &PetWindows},
 };
 
 constexpr FriendSubPage kRefusing{&NotYetListed, &NoWindows};

@@ -60,27 +60,6 @@ constexpr int32_t kPetKinds[] = {65, 65, 66, 67, 62, 63, 64, 58, 59, 60, 61, 65}
 constexpr int32_t kPreviewKinds[] = {88, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 70, 68, 71, 69, 72, 73,
                                      73, 74, 75, 75, 76, 77, 77, 78, 79, 79, 80, 80, 82, 82, 81, 81};
 
-struct PreviewRow {
-    int32_t first, last;
-    float scale, x, y;
-};
-constexpr PreviewRow kPreviewRows[] = {
-    {57, 57, 0.43f, 0.0f, -0.02f}, {58, 61, 1.1f, 0.0f, 0.0f},   {62, 64, 1.28f, 0.08f, -0.02f},
-    {65, 65, 1.2f, 0.0f, 0.0f},    {66, 67, 1.2f, 0.0f, -0.03f}, {68, 69, 2.0f, 0.0f, 0.0f},
-    {70, 71, 1.7f, 0.0f, -0.06f},  {72, 79, 0.6f, 0.0f, 0.0f},   {80, 80, 1.3f, 0.0f, -0.02f},
-    {81, 81, 0.9f, 0.0f, -0.01f},  {82, 82, 0.75f, 0.0f, -0.05f},
-};
-
-struct OwnedSizeRow {
-    int32_t first, last, stage;
-    float size;
-};
-constexpr OwnedSizeRow kOwnedSizes[] = {
-    {57, 57, 0, 0.7f}, {58, 59, 0, 0.7f}, {60, 61, 0, 0.6f}, {62, 64, 0, 0.7f}, {65, 67, 0, 0.6f},
-    {68, 69, 0, 0.7f}, {73, 73, 1, 0.8f}, {73, 73, 0, 0.6f}, {75, 75, 1, 0.8f}, {75, 75, 0, 0.6f},
-    {77, 77, 1, 0.8f}, {77, 77, 0, 0.6f}, {79, 79, 1, 0.8f}, {79, 79, 0, 0.6f}, {80, 82, 0, 0.7f},
-};
-
 // The name input's name through its bounded read, on a copy: the read
 // rebuilds the text.
 std::u16string NarrowNameBuffer(const pel::WideName* name)
@@ -614,18 +593,19 @@ void CShopBaseScene::UpdatePreviewKind(const CRShopSortData* entry, const ShopOw
 
 CShopBaseScene::PreviewTransform CShopBaseScene::GetPreviewTransform(int32_t id)
 {
-    for (const PreviewRow& r : kPreviewRows) {
-        if (id >= r.first && id <= r.last) return {r.scale, r.x, r.y};
-    }
-    return {};
+    PreviewTransform t;
+    Eigen::Vector3f offset = Eigen::Vector3f::Zero();
+    LookupMenuCharaPose(id, t.scale, offset);
+    t.x = offset.x();
+    t.y = offset.y();
+    return t;
 }
 
 float CShopBaseScene::GetOwnedAnimalSize(int32_t id, int32_t stage)
 {
-    for (const OwnedSizeRow& r : kOwnedSizes) {
-        if (id >= r.first && id <= r.last && stage == r.stage) return r.size;
-    }
-    return 1.0f;
+    float size = 1.0f;
+    ApplyMenuCharaGrowthScale(id, stage, size);
+    return size;
 }
 
 void CShopBaseScene::DrawMenuCharaAtNode(CRMenuChara& model, const pel::CBone& node, float turn, float size)

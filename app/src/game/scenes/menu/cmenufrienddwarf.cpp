@@ -1,0 +1,326 @@
+#include "game/scenes/menu/cmenufrienddwarf.h"
+
+#include "game/talk/cmessage.h"
+#include "game/talk/cmodmng.h"
+#include "storage/arc/carcloader.h"
+#include "storage/arc/carcmng.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/resource/resourcepath.h"
+#include "sys/input/ccontrollerold.h"
+#include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
+#include "ui/scene/cruibasescene.h"
+
+namespace {
+
+constexpr uint32_t kPadDecide = 0x800;
+constexpr int kSpriteGroup = 2;
+constexpr int kHeartKind = 9;
+
+constexpr std::array<FriendSpriteRow, kFriendSpriteRows> kSpriteRows{{
+    {0, 46, 44}, {1, 47, 41}, {2, 48, 45}, {3, 49, 40}, {4, 50, 46}, {5, 51, 43}, {6, 52, 42},
+}};
+
+constexpr int32_t kRowNameNode = 10;
+constexpr int32_t kRowFixedNode = 48;
+constexpr int32_t kRowAssignmentNode = 43;
+constexpr int32_t kRowTapNode = 53;
+constexpr int32_t kRowBody = 0;
+constexpr int32_t kRowHighlight = 1;
+constexpr int32_t kRowSelectTexture = 2;
+constexpr int32_t kRowFace = 5;
+constexpr int kRowMarkerA = 4;
+constexpr int kRowMarkerB = 5;
+constexpr int32_t kFixedMessage = 24000012;
+constexpr int kFirstHeartNode = 13;
+// The icon frames of assignments 0, 1 and 2.
+constexpr float kAssignmentFrames[3] = {0.25f, 0.0f, 0.5f};
+constexpr int kGaugeMaximum = 255;
+
+constexpr int32_t kListLabelNode = 2;
+constexpr int32_t kListFirstRowNode = 6;
+constexpr int kListScrollBarNode = 10;
+
+SWindowObjLabel DwarfLabel(int32_t node, int32_t message, int align)
+{
+    SWindowObjLabel label;
+    label.textNodeIndex = node;
+    label.messageId = message;
+    label.align = align;
+    return label;
+}
+
+SObjTouchDesc DwarfRowDesc()
+{
+    std::vector<SWindowObjChild> icons;
+    for (int i = 0; i < CMenuFriendObj_200_ItemBar::kHearts; ++i) {
+        icons.push_back({kFirstHeartNode + i, &CMenuFriendObj_LoveIcon::Create, kHeartKind});
+    }
+    SObjTouchDesc desc;
+    desc.window.Set("friend_pimwen_list.zem", 0, -1, 0.0f, {{"FrameBlink", 0.0f, 80.0f, 1, 0, nullptr}}, {}, {}, {},
+                    {DwarfLabel(kRowNameNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 1),
+                     DwarfLabel(kRowFixedNode, kFixedMessage, 1),
+                     DwarfLabel(kRowAssignmentNode, CMenuFriendObj_200_ItemBar::kIdleMessage, 1)},
+                    std::move(icons), {});
+    desc.eventId = -1;
+    desc.touchNodeIndex = kRowTapNode;
+    return desc;
+}
+
+SWindowObjDesc DwarfListDesc()
+{
+    std::vector<SWindowObjChild> rows;
+    for (int i = 0; i < CMenuFriendObj_200_Dwarf::kRows; ++i) {
+        rows.push_back({kListFirstRowNode + i, &CMenuFriendObj_200_ItemBar::Create, 0});
+    }
+    SWindowObjDesc desc;
+    desc.Set("friend_window_05.zem", 0, CMenuFriendObj_200_Dwarf::kGuideType, 0.0f,
+             {{"Appear", 0.0f, 20.0f, 0, 0, nullptr}, {"Repeat", 20.0f, 20.0f, 1, 0, nullptr},
+              {"Leave", 20.0f, 40.0f, 0, 0, nullptr}},
+             {}, "Appear", "Leave", {DwarfLabel(kListLabelNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 0)},
+             std::move(rows), {});
+    return desc;
+}
+
+void SetMaterialParam(pel::CUIShopModel* model, int material, int param, float value)
+{
+    if (model == nullptr || material < 0 || static_cast<size_t>(material) >= model->m_materialParams.size()) return;
+    if (float* p = model->m_materialParams[static_cast<size_t>(material)][static_cast<size_t>(param)]) *p = value;
+}
+
+} // namespace
+
+const std::array<FriendSpriteRow, kFriendSpriteRows>& FriendSpriteTable() { return kSpriteRows; }
+
+CMenuFriendObj_200_ItemBar::CMenuFriendObj_200_ItemBar(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CObjTouch(scene, parent, DwarfRowDesc())
+{
+    if (m_model != nullptr) {
+        for (int item : kGaugeItems) m_model->AlignNodeHalfWidth(item, true);
+    }
+}
+
+std::shared_ptr<CRUIBaseObj> CMenuFriendObj_200_ItemBar::Create(CRUIBaseScene* scene, CUIWindowObj* parent,
+                                                                intptr_t /*userData*/)
+{
+    return std::make_shared<CMenuFriendObj_200_ItemBar>(scene, parent);
+}
+
+CMenuFriendObj_LoveIcon* CMenuFriendObj_200_ItemBar::GetIcon(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
+    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+}
+
+void CMenuFriendObj_200_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted)
+{
+    SetItemVisible(kRowBody, true);
+    SetLabelText(0, entry.name);
+    SetLabelOutlineColor(0, entry.nameOutline);
+    if (!entry.faceTexture.empty()) SetItemTexture(kRowFace, entry.faceTexture);
+    for (int n = 1; n <= kHearts; ++n) {
+        if (CMenuFriendObj_LoveIcon* icon = GetIcon(n - 1)) icon->SetLit(entry.hearts >= n);
+    }
+
+    const int32_t assignment = entry.spriteFields[FriendSpriteField::kAssignment];
+    if (assignment >= 0 && assignment <= 2) {
+        CMessage* store = CMessage::GetInstance();
+        const int32_t value = entry.spriteFields[FriendSpriteField::kAssignmentValue];
+        SetLabelText(2, store != nullptr ? store->Format(kAssignedMessage, value) : u"");
+        SetItemVisible(kAssignmentIcon, true);
+        SetMaterialParam(m_model, kAssignmentMaterial, pel::CUIShopModel::kUTrans,
+                         kAssignmentFrames[static_cast<size_t>(assignment)]);
+    } else {
+        SetLabelTextById(2, kIdleMessage);
+        SetItemVisible(kAssignmentIcon, false);
+    }
+
+    // The first gauge item shows gauge 1.
+    constexpr size_t kGaugeOrder[3] = {1, 0, 2};
+    if (m_model != nullptr) {
+        for (size_t i = 0; i < 3; ++i) {
+            m_model->SetNodeGauge(kGaugeItems[i],
+                                  static_cast<float>(entry.spriteFields[FriendSpriteField::kFirstGauge + kGaugeOrder[i]]),
+                                  static_cast<float>(kGaugeMaximum));
+        }
+    }
+
+    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
+    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
+    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
+    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
+
+    if (m_model != nullptr) {
+        m_model->PlayClip("FrameBlink");
+        m_model->SetClipActive("FrameBlink", highlighted);
+    }
+    SetItemVisible(kRowHighlight, highlighted);
+    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select2_on" : "friendship_select2_off");
+}
+
+int32_t CMenuFriendObj_200_ItemBar::OnTap()
+{
+    SendEvent(FriendEvent::kSpriteTapped, 0);
+    return 0;
+}
+
+CMenuFriendObj_200_Dwarf::CMenuFriendObj_200_Dwarf(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CMenuFriendSubList(scene, parent, DwarfListDesc())
+{
+    for (const std::shared_ptr<CRUIBaseObj>& child : children) {
+        auto* row = dynamic_cast<CMenuFriendObj_200_ItemBar*>(child.get());
+        if (row != nullptr && row->GetAttachNode() >= 0) m_rows.push_back(row);
+    }
+    BuildEntries(m_entries);
+    m_sorter = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
+    m_sorter->Rebuild();
+    SetScrollBar(kListScrollBarNode, m_sorter.get());
+    SetActive(false);
+}
+
+CMenuFriendObj_200_Dwarf::~CMenuFriendObj_200_Dwarf() = default;
+
+std::shared_ptr<CRUIBaseObj> CMenuFriendObj_200_Dwarf::Create(CRUIBaseScene* scene, CUIWindowObj* parent,
+                                                              intptr_t /*userData*/)
+{
+    return std::make_shared<CMenuFriendObj_200_Dwarf>(scene, parent);
+}
+
+void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries)
+{
+    entries.clear();
+    const GameStateView* view = GetGameStateView();
+    for (const FriendSpriteRow& row : kSpriteRows) {
+        const int32_t id = row.villager;
+        const std::optional<GameStateView::SpriteFriendship> sprite = view->GetSpriteFriendship(id);
+        if (!sprite || !sprite->met) continue;
+
+        CMenuFriendObj_100_ItemBar_Data entry;
+        entry.faceTexture = view->GetVillagerFaceTexture(id);
+        entry.name = view->GetVillagerName(id);
+        entry.birthdayText = view->GetVillagerBirthdayText(id, GetNumberFormatKind());
+        entry.nameOutline = FriendNameOutline(kSpriteGroup);
+        entry.tint = FriendTint(kSpriteGroup);
+        // Sprite entries are never sorted and show no love level.
+        entry.loveLevel = 0;
+        entry.relationPoints = 0;
+        entry.hearts = sprite->hearts;
+        entry.dailyFlagA = sprite->talkedToday ? 1 : 0;
+        entry.dailyFlagB = sprite->giftedToday ? 1 : 0;
+        entry.birthdayShown = 1;
+        entry.spriteFields = {sprite->assignment, sprite->assignmentValue, sprite->gauges[0], sprite->gauges[1],
+                              sprite->gauges[2]};
+        entry.archive = FriendArchiveName(row.screen);
+        entry.bustTexture = FriendBustTexture(row.screen);
+        entry.figureTexture = FriendFigureTexture(row.screen);
+        entry.profileMessage = view->GetVillagerProfileMessage(id);
+        entries.push_back(std::move(entry));
+    }
+}
+
+bool CMenuFriendObj_200_Dwarf::HasEntries()
+{
+    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
+    BuildEntries(entries);
+    return !entries.empty();
+}
+
+const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_200_Dwarf::GetFriendEntry(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return nullptr;
+    return &m_entries[static_cast<size_t>(index)];
+}
+
+void CMenuFriendObj_200_Dwarf::UpdateOpened(float /*seconds*/)
+{
+    TakeOverOnFirstFrame();
+    if (ReturnOnCancel()) return;
+    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
+    if (pressed & kPadDecide) {
+        OpenSelected();
+        return;
+    }
+    if (!m_entries.empty() && m_scene != nullptr) {
+        m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
+            RefreshRows();
+            PlaySeCursorMove();
+        });
+    }
+}
+
+void CMenuFriendObj_200_Dwarf::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
+{
+    switch (event) {
+    case 0:
+    case 2:
+        RefreshRows();
+        RememberSender(sender);
+        return;
+    case 1:
+    case 3:
+        PropagateActive(false, false);
+        return;
+    case FriendEvent::kSpriteTapped: {
+        if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
+        int slot = -1;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i] == sender) slot = static_cast<int>(i);
+        }
+        if (slot < 0) return;
+        m_sorter->SetCursorSlot(slot);
+        RefreshRows();
+        OpenSelected();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CMenuFriendObj_200_Dwarf::RefreshRows()
+{
+    const int top = m_sorter->GetFirstRow() * m_sorter->GetColumns();
+    const int cursor = m_entries.empty() ? -1 : m_sorter->GetIndex(-1);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CMenuFriendObj_200_ItemBar* row = m_rows[i];
+        const int at = top + static_cast<int>(i);
+        if (at >= 0 && static_cast<size_t>(at) < m_entries.size()) {
+            row->Fill(m_entries[static_cast<size_t>(at)], at == cursor);
+        } else {
+            row->SetItemVisible(kRowBody, false);
+            row->SetActiveInTree(false, 0);
+        }
+    }
+}
+
+void CMenuFriendObj_200_Dwarf::OpenSelected()
+{
+    if (!m_sorter || m_entries.empty()) return;
+    const int at = m_sorter->GetIndex(-1);
+    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) return;
+    const std::string& path = pel::GetResourcePath(m_entries[static_cast<size_t>(at)].archive, false);
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
+    SetState([this](float s) { WaitForArchive(s); });
+}
+
+void CMenuFriendObj_200_Dwarf::WaitForArchive(float seconds)
+{
+    SetElapsed(GetElapsed() + seconds);
+    // Past the limit the list is idle again, yet an archive finished in
+    // this very frame still opens the description.
+    if (GetElapsed() > kArchiveLimit) SetState(OpenedState());
+    if (m_loader && !m_loader->IsFinished()) return;
+    const int at = m_sorter->GetIndex(-1);
+    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) {
+        SetState(OpenedState());
+        return;
+    }
+    const CMenuFriendObj_100_ItemBar_Data& entry = m_entries[static_cast<size_t>(at)];
+    if (CModMng* mods = CModMng::GetInstance()) {
+        mods->ReplaceFriendshipPicture(entry.bustTexture);
+        mods->ReplaceFriendshipPicture(entry.figureTexture);
+    }
+    SendEvent(FriendEvent::kOpenDescription, at);
+    SetState({});
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenufriendresidents.h"
+#include "ui/cruisortbase.h"
+
+// One row of the sprite table: its place in the order, the sprite and the
+// number of its friendship screen.
+struct FriendSpriteRow {
+    int32_t order = 0;
+    int32_t villager = 0;
+    int32_t screen = 0;
+};
+constexpr size_t kFriendSpriteRows = 7;
+const std::array<FriendSpriteRow, kFriendSpriteRows>& FriendSpriteTable();
+
+// The slots of an entry's sprite fields.
+namespace FriendSpriteField {
+constexpr size_t kAssignment = 0;
+constexpr size_t kAssignmentValue = 1;
+constexpr size_t kFirstGauge = 2;
+} // namespace FriendSpriteField
+
+// One row of the sprite list: face, name, ten hearts, the assignment and
+// three gauges.
+class CMenuFriendObj_200_ItemBar : public CObjTouch {
+public:
+    static constexpr int kHearts = 10;
+    static constexpr int32_t kAssignedMessage = 24000013;
+    static constexpr int32_t kIdleMessage = 24000014;
+    // The gauge items, the first showing gauge 1.
+    static constexpr int kGaugeItems[3] = {28, 34, 40};
+    static constexpr int kAssignmentIcon = 46;
+    static constexpr int kAssignmentMaterial = 16;
+
+    CMenuFriendObj_200_ItemBar(CRUIBaseScene* scene, CUIWindowObj* parent);
+    static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
+
+    void Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted);
+    int32_t OnTap() override;
+
+    CMenuFriendObj_LoveIcon* GetIcon(int index) const;
+};
+
+// The sprite list: three rows over the sprites met, in table order;
+// decide opens the resident description once the sprite's archive is
+// there. Its taps leave its state in place.
+class CMenuFriendObj_200_Dwarf : public CMenuFriendSubList, public CMenuFriendEntrySource {
+public:
+    static constexpr int kRows = 3;
+    static constexpr int32_t kGuideType = 33;
+    static constexpr int32_t kTitleMessage = 24000002;
+    static constexpr float kArchiveLimit = 5.0f;
+
+    CMenuFriendObj_200_Dwarf(CRUIBaseScene* scene, CUIWindowObj* parent);
+    ~CMenuFriendObj_200_Dwarf() override;
+    static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
+
+    static void BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries);
+    static bool HasEntries();
+
+    void UpdateOpened(float seconds) override;
+    void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
+    void RefreshRows();
+    void OpenSelected();
+    void WaitForArchive(float seconds);
+
+    const CMenuFriendObj_100_ItemBar_Data* GetFriendEntry(int32_t index) const override;
+
+    const std::vector<CMenuFriendObj_100_ItemBar_Data>& GetEntries() const { return m_entries; }
+    const std::vector<CMenuFriendObj_200_ItemBar*>& GetRows() const { return m_rows; }
+    CRUISortBase* GetSorter() const { return m_sorter.get(); }
+    const pel::CArcLoader* GetArchiveLoader() const { return m_loader.get(); }
+
+private:
+    std::vector<CMenuFriendObj_200_ItemBar*> m_rows;
+    std::unique_ptr<CRUISortBase> m_sorter;
+    ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, false};
+    std::vector<CMenuFriendObj_100_ItemBar_Data> m_entries;
+    std::unique_ptr<pel::CArcLoader> m_loader;
+};
