@@ -2,11 +2,10 @@
 
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/shoppanelinput.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
-#include "sys/input/ccontroller.h"
-#include "sys/input/cperipheral.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -26,25 +25,9 @@ constexpr uint32_t kBuyCaptions[2] = {15000487, 15000488};
 constexpr uint32_t kSellCaptions[2] = {15000495, 15000488};
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
-constexpr float kShadeAlpha = 0.6f;
-constexpr float kGuideAway = 1.0f;
-constexpr float kGuideBack = 0.0f;
 constexpr int32_t kSettleUpdates = 6;
 constexpr const char* kAppear = "Appear";
 constexpr const char* kLeave = "Leave";
-
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadLeft = 0x80;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint8_t kKeyLeft = 203;
-constexpr uint8_t kKeyRight = 205;
-
-const pel::CControllerOld* Pad()
-{
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-}
 
 int32_t PriceOf(const CRShopSortData* entry)
 {
@@ -52,15 +35,9 @@ int32_t PriceOf(const CRShopSortData* entry)
     return row != nullptr ? row->Word(ShopParamRow::kPrice) : 0;
 }
 
-// Money and price meet in 64 bits: a price above the 32-bit range cannot
-// wrap the figure into a positive one.
-int64_t MoneyAfter(int32_t money, uint32_t price, int64_t count, bool selling)
-{
-    const int64_t total = static_cast<int64_t>(price) * count;
-    return selling ? money + total : money - total;
-}
-
 } // namespace
+
+using namespace shoppanel;
 
 CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const SZakkaWindow03Desc& desc)
     : CRUIShopObj(scene)
@@ -383,9 +360,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         if (!IsSelectable()) return;
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
-                          (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
-        if (flip) {
+        if (FlipPressed(pad, pressed)) {
             m_choice = m_choice == 0 ? 1 : 0;
             if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
             if (m_remember) m_rememberedChoice = m_choice + 1;
