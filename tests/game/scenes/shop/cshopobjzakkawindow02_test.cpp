@@ -180,18 +180,34 @@ TEST_F(PanelTest, ResultCodesDecideBetweenTheClerkTheQuantityStageAndTheEnd)
     }
 }
 
-TEST_F(PanelTest, ATapOnBuyDuringTheQuantityStageBuysAtOnce)
+TEST_F(PanelTest, TouchesMoveThePickerAndATapOnBuyDuringTheQuantityStageBuysAtOnce)
 {
+    owner->maxBuy = 99;
     auto panel = Build(2);
     OpenPanel(*panel);
     ASSERT_EQ(panel->GetWork().step, Panel::kStepCount);
-    panel->SetChoice(Panel::kChoiceBuy);
-    panel->Decide();
+    EXPECT_FALSE(panel->HandleTouch(0x41F30000)) << "a list row's";
+    EXPECT_TRUE(panel->HandleTouch(CShopObj_zakka_assign::kTouchEventBase + 1));
+    EXPECT_EQ(panel->GetPicker()->GetDigitIndex(), 1);
+    EXPECT_TRUE(panel->HandleTouch(CShopObj_zakka_assign::kTouchEventBase + 5));
+    EXPECT_EQ(panel->GetPicker()->GetValue(), 12);
+    EXPECT_TRUE(panel->HandleTouch(CShopObj_zakka_assign::kTouchEventBase + 4));
+    EXPECT_EQ(panel->GetPicker()->GetValue(), 2);
+    EXPECT_TRUE(panel->HandleTouch(Panel::kTouchEventBase));
     ASSERT_EQ(owner->requests.size(), 1u);
     EXPECT_EQ(owner->requests[0].count, 2);
     EXPECT_TRUE(panel->IsFinished());
     EXPECT_TRUE(panel->GetWork().bought);
     EXPECT_TRUE(panel->GetWork().buyChosen);
+
+    auto cancelled = Build(2);
+    OpenPanel(*cancelled);
+    EXPECT_TRUE(cancelled->HandleTouch(Panel::kTouchEventBase + 1));
+    EXPECT_EQ(cancelled->GetChoice(), Panel::kChoiceCancel) << "the second button cancels";
+    EXPECT_TRUE(cancelled->IsFinished());
+    EXPECT_FALSE(cancelled->GetWork().buyChosen);
+    cancelled->SetVisible(false);
+    EXPECT_FALSE(cancelled->HandleTouch(Panel::kTouchEventBase)) << "hidden";
 }
 
 TEST_F(PanelTest, TheMoneyAfterTurnsRedPastTheMoneyAndNeverWraps)

@@ -215,6 +215,22 @@ TEST_F(ConfirmTest, CodeTenKeepsTheChoiceStageWithTheButtonsTouchOffWhileThePadW
     EXPECT_FALSE(panel->GetResult());
 }
 
+TEST_F(ConfirmTest, TheSecondButtonsTouchIsNoAndTheFirstIsYes)
+{
+    auto panel = Build();
+    OpenToChoice(*panel);
+    Frame();
+    EXPECT_TRUE(panel->HandleTouch(Confirm::kTouchEventBase + 1));
+    EXPECT_EQ(panel->GetChoice(), 1);
+    EXPECT_TRUE(panel->IsFinished());
+    EXPECT_TRUE(owner->requests.empty());
+    panel->Resume();
+    EXPECT_EQ(panel->GetWork().step, Confirm::kStepInput);
+    EXPECT_TRUE(panel->HandleTouch(Confirm::kTouchEventBase));
+    EXPECT_EQ(owner->requests.size(), 1u);
+    EXPECT_TRUE(panel->GetResult());
+}
+
 TEST_F(ConfirmTest, TheMoneyFiguresOfPurchaseSaleWrapAndAnUnsignedPrice)
 {
     auto panel = Build();

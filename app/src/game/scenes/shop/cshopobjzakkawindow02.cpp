@@ -311,6 +311,28 @@ void CShopObj_zakka_window_02::DecreaseCount()
     if (m_picker != nullptr) m_picker->AddValue(-1);
 }
 
+bool CShopObj_zakka_window_02::HandleTouch(int32_t event)
+{
+    if (!IsVisibleInTree()) return false;
+    const int32_t choice = event - kTouchEventBase;
+    if (choice == 0 || choice == 1) {
+        // The buttons are 0 and 1; the panel's choices 1 (buy) and 2.
+        SetChoice(choice + 1);
+        Decide();
+        return true;
+    }
+    const int32_t picker = event - CShopObj_zakka_assign::kTouchEventBase;
+    if (picker < 0 || picker >= CShopObj_zakka_assign::kTouchCount) return false;
+    if (picker < CShopObj_zakka_assign::kDigits) {
+        SetAssignValue(picker);
+    } else if (picker % 2 == 1) {
+        IncreaseCount();
+    } else {
+        DecreaseCount();
+    }
+    return true;
+}
+
 int CShopObj_zakka_window_02::BuyNow()
 {
     if (m_storedMode) return 0;

@@ -103,6 +103,10 @@ public:
     bool IsCloseDone();
     void OnCloseDone();
     void StepPurchase(float seconds);
+    // The owner's touch events while the panel is shown: 0x41F50000 buy and
+    // 0x41F50001 cancel, each chosen then decided; the picker's digits and
+    // arrows. True when the event was the panel's.
+    bool HandleTouch(int32_t event);
     // 0 in stored-item mode; else the owner scene's answer to the request.
     int BuyNow();
 

@@ -288,6 +288,15 @@ void CShopObj_zakka_window_03::Decide()
     if (m_work.step == kStepDefault || m_work.step == kStepInput) ApplyDecide();
 }
 
+bool CShopObj_zakka_window_03::HandleTouch(int32_t event)
+{
+    const int32_t choice = event - kTouchEventBase;
+    if (!IsVisibleInTree() || (choice != 0 && choice != 1)) return false;
+    SetChoice(choice);
+    Decide();
+    return true;
+}
+
 void CShopObj_zakka_window_03::Close()
 {
     ClearSelectable();

@@ -96,6 +96,10 @@ public:
     bool GetResult() const { return m_work.bought; }
     void Resume();
     void StepConfirm(float seconds);
+    // The owner's touch events while the panel is shown: 0x41F50000 yes and
+    // 0x41F50001 no, chosen then decided. True when the event was the
+    // panel's.
+    bool HandleTouch(int32_t event);
 
     const Work& GetWork() const { return m_work; }
     bool IsFinished() const { return m_work.finished; }
