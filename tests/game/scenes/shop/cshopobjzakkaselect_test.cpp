@@ -17,6 +17,7 @@
 #include "ui/cruisortbase.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 
 namespace shopkittest {
 namespace {
@@ -165,6 +166,35 @@ TEST_F(ListTest, SoldOutRowsAreGreyButThePulseMaterialAndRefusalsRedOnlyTheName)
         EXPECT_FLOAT_EQ(LabelColour(*row, 1)[1], 1.0f) << "the price keeps its colour";
         EXPECT_EQ(TextOf(row->GetLabels()[1]), u"100G");
     }
+}
+
+// The carpenter's building order, as the game would answer it.
+class BuildingView : public GameStateView {
+public:
+    bool IsBuildingOrderRunning() const override { return running; }
+    bool running = false;
+};
+
+TEST_F(ListTest, TheJobGreySwitchGreysTheRowWhileTheBuildingOrderRuns)
+{
+    StartList(false);
+    BuildingView view;
+    SetGameStateView(&view);
+    struct Case {
+        bool jobGrey;
+        bool running;
+        float colour;
+    };
+    for (const Case c : {Case{true, true, 0.5f}, Case{true, false, 1.0f}, Case{false, true, 1.0f}}) {
+        view.running = c.running;
+        SZakkaSelectDesc desc;
+        desc.firstRow = &rows[1];
+        desc.jobGrey = c.jobGrey;
+        auto row = Make<Row>(desc);
+        EXPECT_FLOAT_EQ(MaterialColour(*row, 0)[0], c.colour) << c.jobGrey << c.running;
+        EXPECT_FLOAT_EQ(LabelColour(*row, 0)[0], c.colour) << c.jobGrey << c.running;
+    }
+    SetGameStateView(nullptr);
 }
 
 TEST_F(ListTest, TheNewBadgeGoesOnceTheCursorHasStoodOnTheRowAndTheListIsRefilled)
