@@ -990,5 +990,15 @@ TEST_F(ShopBaseTest, ACheckOnlyConfirmationOfAnAffordableRowIsBoughtWithNothingM
     EXPECT_EQ(Money(), 10000u);
 }
 
+TEST_F(ShopBaseTest, TheBuildingOrderRunsWhileItHasDaysLeft)
+{
+    data.villagers.GetBuildingJob().Clear();
+    EXPECT_FALSE(view.IsBuildingOrderRunning());
+    data.villagers.GetBuildingJob().Order(6, 3);
+    EXPECT_TRUE(view.IsBuildingOrderRunning());
+    data.villagers.GetBuildingJob().daysLeft = 0;
+    EXPECT_FALSE(view.IsBuildingOrderRunning()) << "done, not running";
+}
+
 } // namespace
 } // namespace shopbasetest
