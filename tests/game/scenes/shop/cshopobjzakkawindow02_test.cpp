@@ -103,7 +103,7 @@ protected:
         }
     }
     static std::u16string Text(const Panel& panel, size_t label) { return TextOf(panel.GetLabels().at(label)); }
-    static bool Red(const Panel& panel, size_t label) { return panel.GetLabels().at(label)->m_colour[1] == 0.0f; }
+    static bool Red(const Panel& panel, size_t label) { return panel.GetLabels().at(label)->m_colour[1] < 0.5f; }
 
     ShopParamRow table;
     CRShopSortData entry;

@@ -31,7 +31,6 @@ constexpr int32_t kStoredHeading = 16000075;
 constexpr int32_t kStoredCaption = 16000072;
 constexpr int32_t kStoredWordings[2] = {16000073, 16000074};
 constexpr pel::UIColor kStoredWordingColour{0.631f, 1.0f, 0.239f, 1.0f};
-constexpr pel::UIColor kRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr int32_t kBuyCaptions[2] = {15000487, 15000488};
 constexpr int32_t kStoredCaptions[2] = {15000489, 15000488};
 constexpr int kStoredHidden[] = {8, 18, 15, 6, 34, 35, 38, 39};
@@ -187,7 +186,7 @@ void CShopObj_zakka_window_02::SetItem(CRShopSortData* entry)
     const uint32_t price = row != nullptr ? static_cast<uint32_t>(row->Word(ShopParamRow::kPrice)) : 0;
     const int64_t count = m_picker != nullptr ? m_picker->GetValue() : 0;
     const int64_t after = MoneyAfter(money, price, count, false);
-    SetItemTextNarrow(std::to_string(after) + "G", kMoneyAfterNode, after < 0 ? &kRed : nullptr);
+    SetGoldText(after, kMoneyAfterNode);
     SetItemName(entry, kNameNode);
     if (m_itemPanel != nullptr) m_itemPanel->SetItemIcon(entry);
     if (row == nullptr) return;

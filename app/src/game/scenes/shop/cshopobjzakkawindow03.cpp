@@ -129,9 +129,7 @@ void CShopObj_zakka_window_03::SetItemInfo(const CRShopSortData* entry, const st
     const int32_t money = GetMoney();
     SetGoldText(money, kMoneyNode);
     const int64_t after = MoneyAfter(money, static_cast<uint32_t>(PriceOf(entry)), 1, IsSelling());
-    const bool negative = after < 0;
-    const pel::UIColor red{1.0f, 0.0f, 0.0f, 1.0f};
-    SetItemTextNarrow(std::to_string(after) + "G", kMoneyAfterNode, negative ? &red : nullptr);
+    SetGoldText(after, kMoneyAfterNode);
     if (m_itemPanel != nullptr) m_itemPanel->SetItemIcon(entry);
     const ShopParamRow* row = entry != nullptr ? entry->GetRow() : nullptr;
     if (m_checkOnly && row != nullptr && row->Word(ShopParamRow::kPreview) != 0) {
@@ -153,8 +151,7 @@ void CShopObj_zakka_window_03::SetWrapInfo(int32_t item, bool noCharge)
     const int32_t money = GetMoney();
     SetGoldText(money, kMoneyNode);
     const int64_t after = noCharge ? money : MoneyAfter(money, kWrapCharge, 1, IsSelling());
-    const pel::UIColor red{1.0f, 0.0f, 0.0f, 1.0f};
-    SetItemTextNarrow(std::to_string(after) + "G", kMoneyAfterNode, after < 0 ? &red : nullptr);
+    SetGoldText(after, kMoneyAfterNode);
     if (m_itemPanel != nullptr) m_itemPanel->SetIconByItemId(item);
     SetItemNameById(item, kNameNode);
 }
