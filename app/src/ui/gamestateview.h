@@ -139,6 +139,8 @@ public:
     virtual void PlaceSmithOrder(int32_t /*code*/, int32_t /*value*/) {}
     virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
     virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
+    // While the carpenter's building order has days left.
+    virtual bool IsBuildingOrderRunning() const { return false; }
 
     // The active player goes back to standing idle with empty hands.
     virtual void ReturnPlayerToIdle() {}

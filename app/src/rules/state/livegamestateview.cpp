@@ -264,6 +264,14 @@ void LiveGameStateView::OrderBuilding(int32_t code, int32_t days)
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.GetBuildingJob().Order(code, days);
 }
 
+bool LiveGameStateView::IsBuildingOrderRunning() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    const BuildingJob& job = data->villagers.GetBuildingJob();
+    return job.Get() != 0 && job.daysLeft > 0;
+}
+
 void LiveGameStateView::ReturnPlayerToIdle()
 {
     if (GetLiveFarmMainData() == nullptr) return;

@@ -59,6 +59,7 @@ public:
     void PlaceSmithOrder(int32_t code, int32_t value) override;
     void SetToolSkillPendingLevel(int32_t tool, int32_t level) override;
     void OrderBuilding(int32_t code, int32_t days) override;
+    bool IsBuildingOrderRunning() const override;
 
     void ReturnPlayerToIdle() override;
 

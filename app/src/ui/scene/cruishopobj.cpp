@@ -171,7 +171,7 @@ void CRUIShopObj::SetPriceText(const CRShopSortData* entry, int node, int32_t mo
     ShowColouredText(text, node, !special && money < price, unavailable);
 }
 
-void CRUIShopObj::SetGoldText(int32_t amount, int node)
+void CRUIShopObj::SetGoldText(int64_t amount, int node)
 {
     ShowColouredText(std::to_string(amount) + "G", node, amount < 0, false);
 }

@@ -68,7 +68,8 @@ public:
     // shops); colours halved for an unavailable entry.
     void SetPriceText(const CRShopSortData* entry, int node, int32_t money);
     // The amount and "G", red when negative.
-    void SetGoldText(int32_t amount, int node);
+    // 64 bits, so that a money-after figure cannot wrap.
+    void SetGoldText(int64_t amount, int node);
 
     // The first (0) or second (1) material of a crafted entry.
     void SetMaterialName(const CRShopSortData* entry, int which, int node);

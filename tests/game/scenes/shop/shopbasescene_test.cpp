@@ -13,6 +13,7 @@
 #include <Eigen/Core>
 
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/cshopobjzakkawindow03.h"
 #include "game/scenes/shop/openshop.h"
 #include "mapfakes/quietmapmanager.h"
 #include "render/camera/cuicamera.h"
@@ -959,6 +960,44 @@ TEST_F(AnimalShopTest, PreviewsPoseTheirModelAtTheNodeWithThePetCamera)
     hen.SetYaw(1.0f);
     s.Update(kFrame);
     EXPECT_FLOAT_EQ(hen.m_root.m_rotation.y(), std::sin(0.5f));
+}
+
+// --- the confirmation panel over the real purchase --------------------------
+
+TEST_F(ShopBaseTest, ACheckOnlyConfirmationOfAnAffordableRowIsBoughtWithNothingMoved)
+{
+    Table({Goods(1, kFood, 300, {{3, 0}, {19, 1}})});
+    TestShop& s = Open(0);
+    ASSERT_EQ(s.GetGoods().size(), 1u);
+    RucksackRoom(kFood, 3);
+    const int32_t before = Owned(kFood);
+    CRShopSortData& entry = *s.GetItem(0);
+    SZakkaWindow03Desc desc;
+    desc.entry = &entry;
+    desc.checkOnly = true;
+    auto panel = std::make_shared<CShopObj_zakka_window_03>(&s, desc);
+    s.AddObject(panel);
+    panel->Open(&entry);
+    panel->SetVisible(true);
+    for (int n = 0; n < 20 && panel->GetWork().step != CShopObj_zakka_window_03::kStepDefault; ++n) {
+        panel->Update(kFrame);
+    }
+    ASSERT_EQ(panel->GetWork().step, CShopObj_zakka_window_03::kStepDefault);
+    panel->Decide();
+    EXPECT_TRUE(panel->IsFinished());
+    EXPECT_TRUE(panel->GetResult());
+    EXPECT_EQ(Owned(kFood), before);
+    EXPECT_EQ(Money(), 10000u);
+}
+
+TEST_F(ShopBaseTest, TheBuildingOrderRunsWhileItHasDaysLeft)
+{
+    data.villagers.GetBuildingJob().Clear();
+    EXPECT_FALSE(view.IsBuildingOrderRunning());
+    data.villagers.GetBuildingJob().Order(6, 3);
+    EXPECT_TRUE(view.IsBuildingOrderRunning());
+    data.villagers.GetBuildingJob().daysLeft = 0;
+    EXPECT_FALSE(view.IsBuildingOrderRunning()) << "done, not running";
 }
 
 } // namespace

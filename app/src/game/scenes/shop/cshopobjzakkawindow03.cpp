@@ -1,0 +1,420 @@
+#include "game/scenes/shop/cshopobjzakkawindow03.h"
+
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/shoppanelinput.h"
+#include "game/talk/cadvscene.h"
+#include "render/camera/camera.h"
+#include "render/model/cbone.h"
+#include "ui/crmenudata.h"
+#include "ui/crshopsortdata.h"
+#include "ui/cuimodel.h"
+#include "ui/cuishopmodel.h"
+#include "ui/scene/cbtnguide.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/cshopobjitembig.h"
+#include "ui/scene/cshopobjzakkabtn.h"
+#include "ui/scene/shopbuyrequest.h"
+
+namespace {
+
+constexpr int32_t kEmptyMessage = 28000001;
+constexpr uint32_t kBuyQuestion = 15000512;
+constexpr uint32_t kSellQuestion = 15000513;
+constexpr uint32_t kBuyCaptions[2] = {15000487, 15000488};
+constexpr uint32_t kSellCaptions[2] = {15000495, 15000488};
+constexpr float kClipSpeed = 2.0f;
+constexpr float kDone = 0.99f;
+constexpr int32_t kSettleUpdates = 6;
+constexpr const char* kAppear = "Appear";
+constexpr const char* kLeave = "Leave";
+
+int32_t PriceOf(const CRShopSortData* entry)
+{
+    const ShopParamRow* row = entry != nullptr ? entry->GetRow() : nullptr;
+    return row != nullptr ? row->Word(ShopParamRow::kPrice) : 0;
+}
+
+} // namespace
+
+using namespace shoppanel;
+
+CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const SZakkaWindow03Desc& desc)
+    : CRUIShopObj(scene)
+{
+    m_work = Work{};
+    if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
+    m_hideMoney = desc.hideMoney;
+    m_remember = desc.rememberChoice;
+    m_cancelCloses = desc.cancelCloses;
+    m_decideEnabled = desc.decideEnabled;
+    m_checkOnly = desc.checkOnly;
+    m_noRequest = desc.noRequest;
+    m_purchaseSound = desc.purchaseSound;
+    m_drawMoney = true;
+    m_inputActive = false;
+    const bool selling = IsSelling();
+    if (m_model != nullptr) {
+        const pel::UITextLabelBinding labels[] = {{kMoneyNode, 2, kEmptyMessage},
+                                                  {kMoneyAfterNode, 1, kEmptyMessage},
+                                                  {kMessageNode, 0, kEmptyMessage},
+                                                  {kNameNode, 0, kEmptyMessage}};
+        m_model->BindTextLabels(LabelMaker(), labels, 4);
+        uint32_t message = desc.messageId;
+        if (message == static_cast<uint32_t>(kEmptyMessage)) message = selling ? kSellQuestion : kBuyQuestion;
+        SetItemTextById(static_cast<int32_t>(message), kMessageNode);
+        if (m_hideMoney) {
+            for (int node : {kMoneyNode, kMoneyAfterNode}) {
+                if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, false);
+            }
+        }
+        const std::string file(kModelName);
+        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
+                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
+                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
+        m_model->SetClipTable(clips, 3);
+        m_model->SetClipSpeed(kAppear, kClipSpeed);
+        m_model->SetClipSpeed(kLeave, kClipSpeed);
+    }
+    if (scene != nullptr && !m_checkOnly) {
+        SItemBigDesc panel;
+        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
+        panel.parent = this;
+        panel.shopEntry = desc.entry;
+        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
+        scene->AddObject(m_itemPanel);
+        if (m_model != nullptr) {
+            if (pel::CBone* bone = m_model->GetNode(kNoPanelNode)) pel::SetNodeVisible(bone, false);
+        }
+    }
+    const uint32_t* captions = selling ? kSellCaptions : kBuyCaptions;
+    for (int i = 0; i < 2 && scene != nullptr; ++i) {
+        SZakkaBtnDesc button;
+        button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kButtonNodes[i])) : nullptr;
+        button.buttonIndex = i;
+        button.label.messageId = static_cast<int32_t>(captions[i]);
+        m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
+        scene->AddObject(m_buttons[static_cast<size_t>(i)]);
+    }
+    SetItemInfo(desc.entry);
+    m_choice = desc.initialChoice;
+    m_initialChoice = desc.initialChoice;
+    m_rememberedChoice = 0;
+    m_defaultChoice = desc.defaultChoice;
+    m_work = Work{};
+}
+
+// The panel and buttons stay in the scene's list, which may be going itself.
+CShopObj_zakka_window_03::~CShopObj_zakka_window_03() = default;
+
+bool CShopObj_zakka_window_03::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
+
+CShopObj_zakka_btn* CShopObj_zakka_window_03::GetButton(int index) const
+{
+    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
+}
+
+float CShopObj_zakka_window_03::AnimalPictureScale(int32_t animalType)
+{
+    if (animalType >= 3 && animalType <= 7) return 1.5f;
+    if (animalType >= 8 && animalType <= 10) return 1.35f;
+    if (animalType >= 11 && animalType <= 14) return 0.9f;
+    if (animalType == 27 || animalType == 28) return 0.85f;
+    if (animalType == 29 || animalType == 30) return 0.7f;
+    return 1.0f;
+}
+
+void CShopObj_zakka_window_03::SetItemInfo(const CRShopSortData* entry, const std::u16string* text)
+{
+    const int32_t money = GetMoney();
+    SetGoldText(money, kMoneyNode);
+    const int64_t after = MoneyAfter(money, static_cast<uint32_t>(PriceOf(entry)), 1, IsSelling());
+    SetGoldText(after, kMoneyAfterNode);
+    if (m_itemPanel != nullptr) m_itemPanel->SetItemIcon(entry);
+    const ShopParamRow* row = entry != nullptr ? entry->GetRow() : nullptr;
+    if (m_checkOnly && row != nullptr && row->Word(ShopParamRow::kPreview) != 0) {
+        SetBarnPetIcon(entry, kPictureNode);
+        if (pel::CBone* node = m_model != nullptr ? m_model->GetNode(kPictureNode) : nullptr) {
+            const float s = AnimalPictureScale(row->Word(ShopParamRow::kPreview));
+            node->m_scale = Eigen::Vector3f(s, 2.0f * s, 1.0f);
+        }
+    }
+    if (text != nullptr) {
+        SetItemText(*text, kNameNode);
+    } else {
+        SetItemName(entry, kNameNode);
+    }
+}
+
+void CShopObj_zakka_window_03::SetWrapInfo(int32_t item, bool noCharge)
+{
+    const int32_t money = GetMoney();
+    SetGoldText(money, kMoneyNode);
+    const int64_t after = noCharge ? money : MoneyAfter(money, kWrapCharge, 1, IsSelling());
+    SetGoldText(after, kMoneyAfterNode);
+    if (m_itemPanel != nullptr) m_itemPanel->SetIconByItemId(item);
+    SetItemNameById(item, kNameNode);
+}
+
+void CShopObj_zakka_window_03::SetTexts(uint32_t messageId, uint32_t yesCaption, uint32_t noCaption)
+{
+    SetItemTextById(static_cast<int32_t>(messageId), kMessageNode);
+    if (m_buttons[0]) m_buttons[0]->SetCaptionById(static_cast<int32_t>(yesCaption));
+    if (m_buttons[1]) m_buttons[1]->SetCaptionById(static_cast<int32_t>(noCaption));
+}
+
+void CShopObj_zakka_window_03::SetVisible(bool visible)
+{
+    CRUIBaseObj::SetVisible(visible);
+    for (auto& button : m_buttons) {
+        if (button) button->SetVisible(visible);
+    }
+}
+
+void CShopObj_zakka_window_03::SetTouchEnable(bool enable)
+{
+    for (auto& button : m_buttons) {
+        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
+    }
+}
+
+void CShopObj_zakka_window_03::ShowHighlights()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (m_buttons[static_cast<size_t>(i)]) m_buttons[static_cast<size_t>(i)]->RequestShow(i == m_choice);
+    }
+}
+
+void CShopObj_zakka_window_03::BlinkButtons()
+{
+    for (auto& button : m_buttons) {
+        if (button) button->UpdateBlink();
+    }
+}
+
+void CShopObj_zakka_window_03::ShadeTo(float alpha)
+{
+    m_shade.targetColor[3] = alpha;
+    m_shade.running = true;
+}
+
+void CShopObj_zakka_window_03::SlideGuide(float target)
+{
+    if (m_scene == nullptr) return;
+    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
+        guide->m_slideTarget = target;
+        guide->m_sliding = true;
+    }
+}
+
+void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
+{
+    SetSelectable();
+    m_entry = entry;
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->SetClipActive(kAppear, true);
+        m_model->m_backdropTarget.a = kShadeAlpha;
+        m_model->m_backdropFading = 1;
+    }
+    m_choice = m_initialChoice;
+    ShowHighlights();
+    BlinkButtons();
+    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    for (auto& button : m_buttons) {
+        if (button) button->ResetWork();
+    }
+    m_work = Work{};
+    m_inputActive = false;
+}
+
+bool CShopObj_zakka_window_03::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
+
+void CShopObj_zakka_window_03::OnOpenDone()
+{
+    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
+    SetTouchEnable(true);
+}
+
+void CShopObj_zakka_window_03::SetChoice(int32_t choice)
+{
+    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    m_choice = choice;
+    ShowHighlights();
+    BlinkButtons();
+}
+
+void CShopObj_zakka_window_03::ApplyDecide()
+{
+    Work& w = m_work;
+    if (m_choice == 1) {
+        w.finished = true;
+        w.step = kStepDone;
+    } else {
+        int code = 0;
+        if (!m_noRequest) {
+            ShopBuyRequest request;
+            request.entry = const_cast<CRShopSortData*>(m_entry);
+            request.count = 1;
+            request.checkOnly = m_checkOnly;
+            request.sell = IsSelling();
+            code = RequestBuy(request);
+        }
+        if (code == kBuyDone) {
+            w.bought = true;
+            if (m_purchaseSound) MenuSePlay(SE_PURCHASE);
+            w.close = true;
+            w.finished = true;
+            w.step = kStepDone;
+        } else if (code == kBuyAnimalAccepted) {
+            if (m_purchaseSound) MenuSePlay(SE_PURCHASE);
+            w.bought = true;
+            w.result = code;
+            w.step = kStepTalk;
+        } else if ((code >= 1 && code <= 9) || (code >= 11 && code <= 13)) {
+            w.result = code;
+            w.step = kStepTalk;
+        }
+    }
+    SetTouchEnable(false);
+}
+
+void CShopObj_zakka_window_03::Decide()
+{
+    if (m_work.step == kStepDefault || m_work.step == kStepInput) ApplyDecide();
+}
+
+bool CShopObj_zakka_window_03::HandleTouch(int32_t event)
+{
+    const int32_t choice = event - kTouchEventBase;
+    if (!IsVisibleInTree() || (choice != 0 && choice != 1)) return false;
+    SetChoice(choice);
+    Decide();
+    return true;
+}
+
+void CShopObj_zakka_window_03::Close()
+{
+    ClearSelectable();
+    if (m_model != nullptr) {
+        m_model->PlayClip(kLeave);
+        m_model->SetClipActive(kLeave, true);
+        m_model->m_backdropTarget.a = 0.0f;
+        m_model->m_backdropFading = 1;
+    }
+    SetTouchEnable(false);
+    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+}
+
+bool CShopObj_zakka_window_03::IsCloseDone() { return GetAnimationRate(kLeave) > kDone; }
+
+void CShopObj_zakka_window_03::OnCloseDone()
+{
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kAppear, false);
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->PlayClip(kLeave);
+    }
+    m_work = Work{};
+    m_inputActive = false;
+}
+
+void CShopObj_zakka_window_03::Resume()
+{
+    m_work.bought = false;
+    m_work.finished = false;
+    m_work.step = kStepInput;
+}
+
+void CShopObj_zakka_window_03::Update(float seconds)
+{
+    StepConfirm(seconds);
+    m_shade.Step();
+}
+
+void CShopObj_zakka_window_03::Draw(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    if (m_drawMoney) {
+        if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawMoney(context, camera);
+    }
+    if (!m_work.talking) return;
+    if (m_shade.color[3] > 0.0f) m_shade.Draw(context, camera.m_viewProjection);
+    if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
+}
+
+void CShopObj_zakka_window_03::StepConfirm(float seconds)
+{
+    Work& w = m_work;
+    switch (w.step) {
+    case kStepAppear:
+        if (!IsVisibleInTree() || !IsOpenDone()) return;
+        w.frames = 0;
+        w.step = kStepSettle;
+        return;
+    case kStepSettle:
+        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
+        return;
+    case kStepDefault: {
+        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
+        m_choice = code == 1 ? 0 : 1;
+        w.step = kStepInput;
+        [[fallthrough]];
+    }
+    case kStepInput: {
+        if (!IsSelectable()) return;
+        const pel::CControllerOld* pad = Pad();
+        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
+        if (FlipPressed(pad, pressed)) {
+            m_choice = m_choice == 0 ? 1 : 0;
+            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            if (m_remember) m_rememberedChoice = m_choice + 1;
+        }
+        ShowHighlights();
+        BlinkButtons();
+        m_inputActive = true;
+        if ((pressed & kPadDecide) && m_decideEnabled) {
+            ApplyDecide();
+        } else if ((pressed & kPadCancel) && m_cancelCloses) {
+            w.step = kStepCancel;
+        }
+        return;
+    }
+    case kStepCancel:
+        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        Close();
+        w.step = kStepLeave;
+        return;
+    case kStepLeave:
+        if (!IsCloseDone()) return;
+        w.finished = true;
+        w.step = kStepDone;
+        return;
+    case kStepTalk:
+        w.talking = true;
+        w.talkStep = 0;
+        w.step = kStepTalking;
+        return;
+    case kStepTalking: {
+        ClerkTalkCallbacks callbacks;
+        callbacks.onOpen = [this] {
+            ShadeTo(kShadeAlpha);
+            SlideGuide(kGuideAway);
+        };
+        callbacks.onDone = [this] {
+            ShadeTo(0.0f);
+            SlideGuide(kGuideBack);
+        };
+        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
+        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        w.finished = true;
+        w.talking = false;
+        w.step = kStepDone;
+        SetTouchEnable(true);
+        return;
+    }
+    default:
+        return;
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "sys/input/ccontroller.h"
+#include "sys/input/cperipheral.h"
+
+// What the purchase panels share: the pad words they read and the money
+// left after a purchase.
+namespace shoppanel {
+
+constexpr uint32_t kPadRight = 0x20;
+constexpr uint32_t kPadLeft = 0x80;
+constexpr uint32_t kPadCancel = 0x400;
+constexpr uint32_t kPadDecide = 0x800;
+constexpr uint8_t kKeyLeft = 203;
+constexpr uint8_t kKeyRight = 205;
+constexpr float kShadeAlpha = 0.6f;
+constexpr float kGuideAway = 1.0f;
+constexpr float kGuideBack = 0.0f;
+
+inline const pel::CControllerOld* Pad()
+{
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+}
+
+// Pressed this frame: the pad's left or right, or an arrow key.
+inline bool FlipPressed(const pel::CControllerOld* pad, uint32_t pressed)
+{
+    return (pressed & (kPadLeft | kPadRight)) != 0 ||
+           (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
+}
+
+// In 64 bits from the unsigned price, so that a large price or count
+// cannot wrap the figure into a positive one.
+inline int64_t MoneyAfter(int32_t money, uint32_t price, int64_t count, bool selling)
+{
+    const int64_t total = static_cast<int64_t>(price) * count;
+    return selling ? money + total : money - total;
+}
+
+} // namespace shoppanel
