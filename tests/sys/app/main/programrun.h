@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "game/scenes/title/ctitlescene.h"
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
@@ -33,6 +34,8 @@
 #include "sys/app/capplication.h"
 #include "sys/app/cframetimer.h"
 #include "sys/app/main/cth_appmain.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "support/envvar.h"
 
@@ -137,6 +140,18 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
 // frames, so how the instant clock's time falls into frames is not fixed:
 // waits are measured in these seconds, not in frames.
 inline float FrameSeconds() { return detail::g_frameSeconds; }
+
+// For runs that only pass through the title: decide in every frame of it
+// skips the logos and the title and takes the menu's first button, new
+// game without a save. Call from the watch, which runs after the input
+// was read.
+inline void DecideThroughTitle()
+{
+    if (CTitleScene::GetInstance() == nullptr) return;
+    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) {
+        peripheral->GetPadState(0)->SetState(0, pel::kPadDecide, pel::kPadDecide, 0, pel::kPadDecide);
+    }
+}
 
 // Runs the program until `watch` returns false (or the program ends by
 // itself). Without content the program's own boot flow runs on its defaults.
