@@ -73,6 +73,7 @@ inline RunResult* g_result = nullptr;
 inline pel::platform::HeadlessWindowSystem* g_window = nullptr;
 inline bool g_closing = false;
 inline float g_frameSeconds = 0.0f;
+inline std::function<void()> g_afterStartup;
 constexpr int kWatcherId = 9301;
 
 class WatcherTask : public pel::CTask {
@@ -155,7 +156,10 @@ inline void DecideThroughTitle()
 
 // Runs the program until `watch` returns false (or the program ends by
 // itself). Without content the program's own boot flow runs on its defaults.
-inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {})
+// `afterStartup` runs once the program's own scenes are registered, before
+// the watcher is made: a test's stand-ins registered there replace them.
+inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {},
+                            std::function<void()> afterStartup = {})
 {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("pel_" + tag + "_" + std::to_string(::getpid()));
@@ -182,12 +186,16 @@ inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const Cont
         detail::g_watch = std::move(watch);
         detail::g_result = &result;
         detail::g_closing = false;
+        detail::g_afterStartup = std::move(afterStartup);
         pel::RegisterSceneTask(detail::kWatcherId, []() -> pel::CTask* { return new detail::WatcherTask(); });
 
         pel::AppMainHooks& hooks = pel::GetAppMainHooks();
         hooks.step = [](const char* s) { detail::g_result->steps.emplace_back(s); };
         // Before every other task in each frame.
-        hooks.afterStartup = [] { pel::CTaskMng::CreateTask(detail::kWatcherId, 0x7FFFFFFF); };
+        hooks.afterStartup = [] {
+            if (detail::g_afterStartup) detail::g_afterStartup();
+            pel::CTaskMng::CreateTask(detail::kWatcherId, 0x7FFFFFFF);
+        };
 
         auto window = std::make_unique<pel::platform::HeadlessWindowSystem>();
         detail::g_window = window.get();
@@ -201,6 +209,7 @@ inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const Cont
         pel::platform::SetInputBackend(nullptr);
         pel::GetFrameTimer().SetClock(nullptr);
         detail::g_watch = nullptr;
+        detail::g_afterStartup = nullptr;
         detail::g_result = nullptr;
         detail::g_window = nullptr;
     }
