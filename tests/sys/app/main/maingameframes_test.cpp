@@ -26,6 +26,7 @@ TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
     pel::HeapCounts at1000;
     const programrun::RunResult run = programrun::RunProgram("idle", [&](int frame) {
         if (fieldFrames == 0) {
+            programrun::DecideThroughTitle();
             if (FieldGame() == nullptr) return frame < kFramesToReachTheField;
             // The device keeps its newest records up to a capacity; a small
             // one is full again a frame after it is emptied.

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "game/scenes/title/ctitlescene.h"
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
 #include "render/device/cdevice.h"
@@ -33,6 +34,8 @@
 #include "sys/app/capplication.h"
 #include "sys/app/cframetimer.h"
 #include "sys/app/main/cth_appmain.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "support/envvar.h"
 
@@ -70,6 +73,7 @@ inline RunResult* g_result = nullptr;
 inline pel::platform::HeadlessWindowSystem* g_window = nullptr;
 inline bool g_closing = false;
 inline float g_frameSeconds = 0.0f;
+inline std::function<void()> g_afterStartup;
 constexpr int kWatcherId = 9301;
 
 class WatcherTask : public pel::CTask {
@@ -138,9 +142,24 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
 // waits are measured in these seconds, not in frames.
 inline float FrameSeconds() { return detail::g_frameSeconds; }
 
+// For runs that only pass through the title: decide in every frame of it
+// skips the logos and the title and takes the menu's first button, new
+// game without a save. Call from the watch, which runs after the input
+// was read.
+inline void DecideThroughTitle()
+{
+    if (CTitleScene::GetInstance() == nullptr) return;
+    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) {
+        peripheral->GetPadState(0)->SetState(0, pel::kPadDecide, pel::kPadDecide, 0, pel::kPadDecide);
+    }
+}
+
 // Runs the program until `watch` returns false (or the program ends by
 // itself). Without content the program's own boot flow runs on its defaults.
-inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {})
+// `afterStartup` runs once the program's own scenes are registered, before
+// the watcher is made: a test's stand-ins registered there replace them.
+inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {},
+                            std::function<void()> afterStartup = {})
 {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("pel_" + tag + "_" + std::to_string(::getpid()));
@@ -167,12 +186,16 @@ inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const Cont
         detail::g_watch = std::move(watch);
         detail::g_result = &result;
         detail::g_closing = false;
+        detail::g_afterStartup = std::move(afterStartup);
         pel::RegisterSceneTask(detail::kWatcherId, []() -> pel::CTask* { return new detail::WatcherTask(); });
 
         pel::AppMainHooks& hooks = pel::GetAppMainHooks();
         hooks.step = [](const char* s) { detail::g_result->steps.emplace_back(s); };
         // Before every other task in each frame.
-        hooks.afterStartup = [] { pel::CTaskMng::CreateTask(detail::kWatcherId, 0x7FFFFFFF); };
+        hooks.afterStartup = [] {
+            if (detail::g_afterStartup) detail::g_afterStartup();
+            pel::CTaskMng::CreateTask(detail::kWatcherId, 0x7FFFFFFF);
+        };
 
         auto window = std::make_unique<pel::platform::HeadlessWindowSystem>();
         detail::g_window = window.get();
@@ -186,6 +209,7 @@ inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const Cont
         pel::platform::SetInputBackend(nullptr);
         pel::GetFrameTimer().SetClock(nullptr);
         detail::g_watch = nullptr;
+        detail::g_afterStartup = nullptr;
         detail::g_result = nullptr;
         detail::g_window = nullptr;
     }

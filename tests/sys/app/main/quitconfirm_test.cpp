@@ -7,6 +7,7 @@
 
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/hud/cuipointingscene.h"
+#include "platform/timer/ptimer.h"
 #include "platform/window/pwindow.h"
 #include "programrun.h"
 #include "storage/scene/scenefactory.h"
@@ -46,7 +47,11 @@ TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
         if (frame == kEarlyCloseFrame) {
             // The boot fade: no top scene runs yet.
             programrun::detail::g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+            // The window thread takes it in its own time: the frame waits
+            // for it, so that the request is seen in the boot fade.
+            for (int waited = 0; waited < 2000 && !pel::IsQuitRequested(); ++waited) pel::platform::SleepMs(1);
         }
+        if (!seen.closed) programrun::DecideThroughTitle();
         if (frame > kEarlyCloseFrame && !seen.closed && GameEndSceneExists()) seen.confirmationAfterEarlyClose = true;
         if (!seen.closed && pel::CTaskMng::ExistsTask(kCharaMakeId)) {
             seen.closed = true;

@@ -42,6 +42,7 @@ TEST(GameDay, TheProgramRunsFromSixToSixAndShutsDownInOrder)
     const programrun::RunResult run = programrun::RunProgram("gameday", [&](int frame) {
         CMainGameTask* game = MainGame();
         if (dayFrames == 0) {
+            programrun::DecideThroughTitle();
             if (game == nullptr || game->GetPhase() != &CMainGameTask::FieldPhase) {
                 return frame < kFramesToReachTheField;
             }

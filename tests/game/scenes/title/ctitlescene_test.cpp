@@ -1,0 +1,260 @@
+// The title scene over the field menu's scene runner: the logo holds, the
+// click binding's condition, the title animation's skip, the menu's
+// cursor jumps and button sets, the return from a game, the state
+// machine and what the scene puts back when it goes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/scenes/scenerunner.h"
+#include "game/scenes/title/ctitlescene.h"
+#include "render/model/cbone.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/script/scriptglobals.h"
+#include "support/shadersweep.h"
+#include "ui/cuishopmodel.h"
+
+namespace titlescenetest {
+namespace {
+
+using scenerunner::Layout;
+
+constexpr uint32_t kUp = 0x10;
+constexpr uint32_t kDown = 0x40;
+constexpr uint32_t kCancel = 0x400;
+constexpr uint32_t kDecide = 0x800;
+
+Layout NodesLayout(int count, int frames)
+{
+    Layout l;
+    const int root = l.AddNode("t0");
+    for (int i = 1; i < count; ++i) l.AddNode("t" + std::to_string(i), root);
+    for (int i = 0; i < count; ++i) l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    l.AddAnimation("all", 0, frames, 0);
+    return l;
+}
+
+class TitleSceneTest : public scenerunner::SceneRunner {
+protected:
+    void SetUp() override
+    {
+        SceneRunner::SetUp();
+        pel::ScriptGlobalVars[0] = 0;
+        pel::ScriptGlobalVars[4] = -1;
+        Pad().SetKeyRepeatDelay(10);
+        Pad().SetKeyRepeatInterval(3);
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        pel::UnregisterSceneTask(CTitleScene::kTaskId);
+        SceneRunner::TearDown();
+    }
+    void Build(bool withLayout = true)
+    {
+        if (withLayout) AddLayout(CTitleScene::kLayoutName, NodesLayout(30, 700));
+        AddLayout(CTitleObj::kModelName, NodesLayout(8, 10));
+        AddLayout(CTitleObj_title_button::kModelName, NodesLayout(6, 70));
+        LoadLayouts();
+        pel::RegisterSceneTask(CTitleScene::kTaskId, &CTitleScene::Construct);
+        title = dynamic_cast<CTitleScene*>(Create(CTitleScene::kTaskId, 0, CTitleScene::kPriority));
+        ASSERT_NE(title, nullptr);
+    }
+    void UseSlot(int slot) { playdata.Slot(slot)->m_saveCount = 1; }
+    const pel::UIClipState* Clip(const char* name) const
+    {
+        return title->GetLayout() != nullptr ? title->GetLayout()->FindClip(name) : nullptr;
+    }
+    bool Running(const char* name) const
+    {
+        const pel::UIClipState* clip = Clip(name);
+        return clip != nullptr && clip->running != 0;
+    }
+    // The update on which the clip started, counting from the next.
+    int FramesUntilRunning(const char* name, int limit, int decideAt)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            Frame({i == decideAt ? kDecide : 0u, {}, std::nullopt});
+            if (Running(name)) return i;
+        }
+        return -1;
+    }
+    void ToMenu()
+    {
+        title->ChangeState(CTitleScene::kMainLoop);
+        Frames(31);
+        sound.plays.clear();
+    }
+
+    CPlaydata playdata;
+    CTitleScene* title = nullptr;
+};
+
+TEST_F(TitleSceneTest, DecideShortensTheLogoHolds)
+{
+    Build();
+    struct Case {
+        int32_t state;
+        const char* leave;
+        int decideAt;
+        int expected;
+    };
+    const Case cases[] = {
+        {CTitleScene::kLoopLogo, "Leave_logo", 20, 90},
+        {CTitleScene::kLoopLogo, "Leave_logo", 0, 180},
+        {CTitleScene::kLoopLogoNA, "Leave_logo_NA", 20, 135},
+        {CTitleScene::kLoopLogoNA, "Leave_logo_NA", 0, 180},
+    };
+    for (const Case& c : cases) {
+        title->GetLayout()->SetClipActive(c.leave, false);
+        title->GetLayout()->FindClip(c.leave)->current = title->GetLayout()->FindClip(c.leave)->start;
+        title->ChangeState(c.state);
+        EXPECT_EQ(FramesUntilRunning(c.leave, 200, c.decideAt), c.expected) << c.leave << " " << c.decideAt;
+    }
+}
+
+TEST_F(TitleSceneTest, AClickCountsAsDecideOnlyInTheLogoHoldAndTheTitle)
+{
+    Build();
+    touch->SetButtonPoint(0, 10, 10);
+    touch->TouchDown(0, 10, 10);
+    touch->Update();
+    const std::pair<int32_t, bool> cases[] = {
+        {CTitleScene::kAppearLogo, false}, {CTitleScene::kLoopLogo, true}, {CTitleScene::kAppearHero, true},
+        {CTitleScene::kMainLoop, false},
+    };
+    for (const auto& [state, expected] : cases) {
+        title->ChangeState(state);
+        EXPECT_EQ(title->ClickCountsAsDecide(), expected) << state;
+    }
+    title->ChangeState(CTitleScene::kLoopLogo);
+    pel::CTaskMng::CreateTask(CTitleScene::kQuitConfirmTask, 10);
+    EXPECT_EQ(pel::CTaskMng::ExistsTask(CTitleScene::kQuitConfirmTask), title->ClickCountsAsDecide() == false);
+    touch->TouchUp(0, 10, 10);
+    touch->Update();
+    pel::CTaskMng::KillTasksById(CTitleScene::kQuitConfirmTask);
+    pel::CTaskMng::Sweep();
+    EXPECT_FALSE(title->ClickCountsAsDecide());
+}
+
+TEST_F(TitleSceneTest, DecideInTheTitleSkipsToItsEndInTheSameFrame)
+{
+    Build();
+    title->ChangeState(CTitleScene::kAppearHero);
+    Frame();
+    Frame();
+    auto* hero = static_cast<CState<CTitleScene>*>(title->GetState(CTitleScene::kAppearHero));
+    ASSERT_NE(hero, nullptr);
+    Press(kDecide);
+    EXPECT_GE(Clip("Appear_hero")->current, 559.0f);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
+    // Waiting for decide: the menu.
+    Press(kDecide);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+}
+
+TEST_F(TitleSceneTest, TheCursorJumpsBetweenTheMenusEnds)
+{
+    struct Case {
+        bool save;
+        std::vector<int> path;
+    };
+    for (const Case& c : {Case{true, {2, 0, 2}}, Case{false, {1, 0, 1}}}) {
+        SCOPED_TRACE(c.save);
+        if (c.save) UseSlot(3);
+        Build();
+        ToMenu();
+        ASSERT_EQ(title->GetMenu()->ButtonCount(), c.save ? 3 : 2);
+        EXPECT_EQ(title->GetMenu()->GetListIndex(), 0);
+        for (size_t i = 0; i < c.path.size(); ++i) {
+            Press(i % 2 == 0 ? kDown : kUp);
+            // Apart enough for the sound history to play each.
+            Frames(10);
+            EXPECT_EQ(title->GetMenu()->GetListIndex(), c.path[i]);
+        }
+        EXPECT_EQ(sound.Ids(), std::vector<uint32_t>(3, CRUIBaseScene::SE_CURSOR_MOVE));
+        pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        playdata.Slot(3)->m_saveCount = 0;
+        layouts.clear();
+    }
+}
+
+TEST_F(TitleSceneTest, CancelGoesBackToTheTitleAndDecideBringsTheMenu)
+{
+    Build();
+    ToMenu();
+    Press(kCancel);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
+    EXPECT_FALSE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
+    Frames(10);
+    // Without a background the title comes in again: one decide skips it,
+    // the next brings the menu.
+    Press(kDecide);
+    Press(kDecide);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+}
+
+TEST_F(TitleSceneTest, NewGameWritesWordFourAndEndsAfterTheFade)
+{
+    Build();
+    ToMenu();
+    Press(kDecide);
+    EXPECT_EQ(pel::ScriptGlobalVars[4], 0);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kFadeEnd);
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    Frames(2);
+    EXPECT_FALSE(Alive(CTitleScene::kTaskId));
+    title = nullptr;
+    // Put back as before the title; the click binding is gone.
+    EXPECT_EQ(Pad().GetKeyRepeatDelay(), 10u);
+    EXPECT_EQ(Pad().GetKeyRepeatInterval(), 3u);
+    EXPECT_EQ(Pad().RemovePadCallback(CTitleScene::kClickBinding), 0);
+}
+
+TEST_F(TitleSceneTest, ReturningFromAGameShowsTheMenuAtOnce)
+{
+    pel::ScriptGlobalVars[0] = 1;
+    UseSlot(0);
+    Build();
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+    EXPECT_TRUE(title->IsReturned());
+    for (const char* name : {"Appear_bg", "Leave_white", "Appear_copyright"}) {
+        EXPECT_EQ(Clip(name)->current, Clip(name)->end) << name;
+        EXPECT_FALSE(Running(name)) << name;
+    }
+    for (int node : {0, 2, 4, 6, 8}) EXPECT_FALSE(pel::IsNodeVisible(title->GetLayout()->GetNode(static_cast<size_t>(node)), false));
+    EXPECT_EQ(title->GetMenu()->ButtonCount(), 3);
+}
+
+TEST_F(TitleSceneTest, ChangingToTheCurrentStateEntersItAgainAndAnUnknownIdDoesNothing)
+{
+    Build();
+    title->ChangeState(CTitleScene::kLoopLogo);
+    Frames(100);
+    EXPECT_FALSE(Running("Leave_logo"));
+    title->ChangeState(CTitleScene::kLoopLogo);
+    Frames(100);
+    EXPECT_FALSE(Running("Leave_logo"));
+    title->ChangeState(CTitleScene::kStateCount);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kLoopLogo);
+}
+
+TEST_F(TitleSceneTest, WithoutHeroClipsTheTitleStillComesToTheMenu)
+{
+    Build(false);
+    EXPECT_EQ(title->GetLayout(), nullptr);
+    title->ChangeState(CTitleScene::kAppearHero);
+    Frames(3);
+    Frames(181);
+    title->ChangeState(CTitleScene::kAppearHero);
+    Frames(3);
+    Press(kDecide);
+    Press(kDecide);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+}
+
+} // namespace
+} // namespace titlescenetest
