@@ -120,6 +120,36 @@ TEST_F(MenuOptionTest, CancelClosesTheOpenWindowFirstAndThenTheMenu)
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
 }
 
+TEST_F(MenuOptionTest, BackOnTheTabTheCategoryCursorIsWhereItWas)
+{
+    OpenOptions();
+    auto* category = dynamic_cast<COptionObj_option_window_02*>(Page()->GetChild(CMenuOptionWindow::kCategory));
+    ASSERT_NE(category, nullptr);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
+    ASSERT_EQ(category->GetListIndex(), 2);
+    Press(0x200);
+    Frames(20);
+    ASSERT_NE(menu->GetTab(), CMenuScene::kTabOption);
+    EXPECT_FALSE(category->IsVisibleInTree());
+    Press(0x100);
+    Frames(40);
+    ASSERT_EQ(menu->GetTab(), CMenuScene::kTabOption);
+    EXPECT_TRUE(category->IsVisibleInTree());
+    EXPECT_EQ(category->GetListIndex(), 2);
+}
+
+TEST_F(MenuOptionTest, TheMenuDrawsInItsSecondPassWhileAnOptionWindowIsUp)
+{
+    OpenOptions();
+    EXPECT_FALSE(menu->IsSubWindowOpen());
+    Choose(0);
+    EXPECT_TRUE(menu->IsSubWindowOpen());
+    Press(pel::kPadCancel);
+    Frames(40);
+    EXPECT_FALSE(menu->IsSubWindowOpen());
+}
+
 TEST_F(MenuOptionTest, TheGeneralListWritesTheSystemSaveOnceOnLeaving)
 {
     OpenOptions();

@@ -150,6 +150,20 @@ TEST_F(BindingsWindowTest, KeysSameKeyRefusedKeysAndTheVirtualKeys)
 
 TEST_F(BindingsWindowTest, TheVirtualKeysAreRefusedOnlyForTheMoves)
 {
+    Bindings& w = Open(true);
+    Choose(14);
+    Key(0xFB);
+    EXPECT_EQ(w.GetState(), Bindings::kWaitKey);
+    EXPECT_EQ(Count(Bindings::kEventAskSwap), 0);
+    Key(0x11);
+    EXPECT_EQ(w.GetState(), Bindings::kBrowsing);
+    for (int i = 0; i < 7; ++i) Press(pel::kPadUp);
+    Choose(7);
+    Key(0xFB);
+    EXPECT_EQ(Count(Bindings::kEventAskSwap), 1);
+    EXPECT_EQ(w.GetConflictingEntry(), 9);
+
+
     EXPECT_FALSE(Bindings::IsKeyAllowed(0xFB, 14));
     EXPECT_FALSE(Bindings::IsKeyAllowed(0xFA, 21));
     EXPECT_TRUE(Bindings::IsKeyAllowed(0xFB, 7));
