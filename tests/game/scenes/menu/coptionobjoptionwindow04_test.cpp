@@ -197,6 +197,23 @@ TEST_F(BindingsWindowTest, DefaultsRestoreOnlyTheModeShown)
     }
 }
 
+TEST_F(BindingsWindowTest, APadCaptureWaitsWhileAKeyIsHeld)
+{
+    Bindings& w = Open(false);
+    Choose(1);
+    Frame({0x20000000, {0x30}, std::nullopt});
+    EXPECT_EQ(w.GetState(), Bindings::kWaitPad);
+    EXPECT_EQ(Options().padBindings[1], 0x80u);
+    Frame();
+    // A bit no action may have is not taken either.
+    Press(0x4);
+    EXPECT_EQ(w.GetState(), Bindings::kWaitPad);
+    Press(0x20000000);
+    EXPECT_EQ(w.GetState(), Bindings::kBrowsing);
+    EXPECT_EQ(Options().padBindings[1], 0x20000000u);
+    EXPECT_EQ(w.GetPadEntry(1).padGlyph, 11);
+}
+
 TEST_F(BindingsWindowTest, UnpluggingTheControllerLeavesAndWritesTheChange)
 {
     Bindings& w = Open(false);

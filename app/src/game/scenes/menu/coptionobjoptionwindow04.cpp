@@ -116,6 +116,17 @@ SWindowObjDesc BindingsDesc()
     return desc;
 }
 
+// The pad's own flag is only refreshed by its full poll; the key states
+// are current after every keyboard update.
+bool AnyKeyHeld(const pel::CControllerOld& input)
+{
+    if (input.IsAnyKeyHeld()) return true;
+    for (int code = 0; code < 256; ++code) {
+        if (input.IsKeyHold(static_cast<uint8_t>(code))) return true;
+    }
+    return false;
+}
+
 CBtnGuide* GuideOf(CRUIBaseScene* scene) { return scene != nullptr ? scene->GetButtonGuide() : nullptr; }
 
 } // namespace
@@ -427,7 +438,7 @@ void COptionObj_option_window_04::CapturePad()
     if (input == nullptr) return;
     pel::CTouch* touch = pel::CTouch::GetInstance();
     const pel::TouchPoint* point = touch != nullptr ? touch->FindTouch(kPointerSlot) : nullptr;
-    if (input->IsAnyKeyHeld() || (point != nullptr && point->held != 0) || input->GetCurrent() == 0) return;
+    if (AnyKeyHeld(*input) || (point != nullptr && point->held != 0) || input->GetCurrent() == 0) return;
     const uint32_t pressed = input->GetPressed();
     for (const PadCapture& c : kPadCaptures) {
         if ((pressed & c.mask) != 0) {
