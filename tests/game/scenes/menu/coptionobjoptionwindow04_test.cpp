@@ -260,6 +260,7 @@ TEST_F(BindingsWindowTest, ChangedBackWritesNothingAndAFailedWriteWarns)
 
 TEST_F(BindingsWindowTest, TheKeyboardListScrollsAndAnUnknownCodeShowsIconZero)
 {
+    texts->texts[17000133] = u"action 33";
     Options().keyBindings[20] = 0x3A;
     ScanCodeKeyIcons.erase(0x3A);
     Bindings& w = Open(true);
@@ -270,7 +271,7 @@ TEST_F(BindingsWindowTest, TheKeyboardListScrollsAndAnUnknownCodeShowsIconZero)
     EXPECT_EQ(w.GetSorter()->GetFirstRow(), 28);
     EXPECT_EQ(w.GetButton(5)->GetKeyIndex(), 20);
     ASSERT_NE(w.GetWindowLabels().at(5), nullptr);
-    EXPECT_EQ(Bindings::ActionLabel(true, 33), 17000133);
+    EXPECT_EQ(w.GetWindowLabels()[5]->m_text, u"action 33");
 }
 
 } // namespace
