@@ -19,9 +19,14 @@
 #include "game/scenes/menu/cfarmobjranch.h"
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenuoption.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/menu/coptionobjmybookwindow07.h"
+#include "game/scenes/menu/coptionobjoptionwindow01.h"
+#include "game/scenes/menu/coptionobjoptionwindow04.h"
 #include "game/scenes/menu/ranchlayouts.h"
 #include "game/scenes/scenerunner.h"
+#include "optionwidgetstest.h"
 #include "render/manager/crendermanager.h"
 #include "render/model/cbone.h"
 #include "rules/script/scripttable.h"
@@ -32,6 +37,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/msgfields.h"
+#include "storage/savefile/csystemsave.h"
 #include "storage/savefile/cwinsave.h"
 #include "sys/input/cperipheral.h"
 
@@ -254,6 +260,75 @@ TEST_F(MenuInGameTest, GameButtonTwentyThreeOpensTheMenuOnTheFriendshipPage)
     ASSERT_TRUE(Alive(CMenuScene::kTaskId));
     EXPECT_EQ(CMenuScene::GetInstance()->GetTab(), CMenuScene::kTabFriend);
     EXPECT_NE(dynamic_cast<CMenuFriend*>(CMenuScene::GetInstance()->GetCurrentPage()), nullptr);
+}
+
+// Keeps what the system save wrote.
+class KeptSystemSave : public pel::CWinSave {
+public:
+    bool RequestWrite(const std::string& /*name*/, const void* bytes, std::size_t length) override
+    {
+        ++writes;
+        written.assign(static_cast<const char*>(bytes), length);
+        return true;
+    }
+    int GetWriteStatus() override { return writes > 0 ? pel::kSaveStatusDone : pel::kSaveStatusNone; }
+    int writes = 0;
+    std::string written;
+};
+
+TEST_F(MenuInGameTest, GameButtonTwentyFiveOpensTheOptionsWhoseMusicVolumeIsSavedOnce)
+{
+    using namespace optionwidgetstest;
+    AddLayout(COptionObj_option_btn::kModelName, SlotLayout());
+    AddLayout(COptionObj_option_btn_02::kModelName, BindingLayout());
+    AddLayout(COptionObj_option_window_02::kModelName, NodeRow("category", 10));
+    AddLayout(COptionObjSettingSelectButtn::kModelName, AnimatedRow("diary", 9, 60));
+    AddLayout(COptionObj_zakka_window_04::kModelName, AnimatedRow("zakka4", 5, 60));
+    AddLayout(COptionObj_zakka_window_05::kModelName, AnimatedRow("zakka5", 5, 60));
+    AddLayout(COptionObj_option_window_01::kModelName, AnimatedRow("list", 16, 40));
+    AddLayout(COptionObj_option_window_04::kModelName, AnimatedRow("bindings", 32, 40));
+    AddLayout(COptionObj_mybook_window_07::kModelName, AnimatedRow("mybook", 9, 40));
+    AddLayout(COptionObj_mybook_window_07_Button::kModelName, AnimatedRow("zselect", 32, 80));
+    AddLayout(COptionObj_diary_save_load::kModelName, AnimatedRow("loading", 2, 120));
+    LoadLayouts();
+    auto* kept = new KeptSystemSave;
+    const auto system = std::make_unique<pel::CCrossCSystemSave>(kept, true);
+    playdata.SetLanguage(0);
+
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    ASSERT_NE(RunningGame(), nullptr);
+    // Game button 25 is a key of its own.
+    constexpr uint8_t kOptionKey = 0x30;
+    pel::SetButtonBindingSource(
+        {[](int button) { return 1u << button; }, [](int button) { return button == 25 ? kOptionKey : uint8_t{0}; }});
+    Frame({0, {kOptionKey}, std::nullopt});
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    CMenuScene* menu = CMenuScene::GetInstance();
+    EXPECT_EQ(menu->GetTab(), CMenuScene::kTabOption);
+    ASSERT_NE(dynamic_cast<CMenuOptionWindow*>(menu->GetCurrentPage()), nullptr);
+    Frames(40);
+
+    // The general settings, then music (the third row) from 70 to 40.
+    Press(kDown);
+    Press(kDecide);
+    Frames(40);
+    Press(kDown);
+    Press(kDown);
+    Press(kDecide);
+    for (int i = 0; i < 30; ++i) Press(pel::kPadLeft);
+    Press(kDecide);
+    Press(kCancel);
+    Frames(40);
+    EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << "the cancel closed the list, not the menu";
+    EXPECT_EQ(kept->writes, 1);
+
+    playdata.Options().bgmVolume = 70;
+    ASSERT_TRUE(playdata.UnpackSystem(kept->written.data(), kept->written.size()));
+    EXPECT_EQ(playdata.Options().bgmVolume, 40);
 }
 
 } // namespace

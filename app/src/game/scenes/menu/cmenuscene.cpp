@@ -5,6 +5,7 @@
 #include "game/scenes/menu/cmenudiary.h"
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenuoption.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
@@ -59,6 +60,7 @@ CMenuScene::PageMaker g_pageMaker = nullptr;
 std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel* model, int tab)
 {
     switch (tab) {
+    case CMenuScene::kTabOption: return std::make_unique<CMenuOptionWindow>(&scene, model, tab);
     case CMenuScene::kTabDiary: return std::make_unique<CMenuDiary>(&scene, model);
     case CMenuScene::kTabFarmData: return std::make_unique<CMenuFarmData>(&scene, model, tab);
     case CMenuScene::kTabFriend: return std::make_unique<CMenuFriend>(&scene, model);
