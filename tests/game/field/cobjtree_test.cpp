@@ -23,6 +23,9 @@
 #include "geom/collision/ctgeom.h"
 #include "peb/pebwriter.h"
 #include "render/model/cbone.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/livegame.h"
+#include "rules/state/livescenestate.h"
 #include "storage/arc/carcmng.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
@@ -364,6 +367,29 @@ TEST_F(StumpTest, OfTwoStumpsAtOneDistanceTheFirstTakesTheChop)
     Stump(4, {-4, 0, 6});
     objects->HitNearestTree(0, {0, 0, 0}, 0.0f);
     EXPECT_EQ(view.strength, (std::array<int32_t, 5>{8, 8, 8, 7, 8}));
+}
+
+TEST_F(StumpTest, TheRunningGamesStumpRecordTakesTheChopsAndIsFelled)
+{
+    auto data = std::make_unique<FARMMAIN::FarmMainData>();
+    FARMMAIN::ScopedLiveGame live{data.get()};
+    FARMMAIN::LiveSceneGameState records;
+    SetSceneGameState(&records);
+    FARMMAIN::HoneyTreeSlot& record = data->farm.honeyTrees[1];
+    record.SetKind(2);
+    record.hitPoints = 5;
+    CObjTree* tree = Stump(1, {0, 0, 6});
+
+    objects->HitNearestTree(3, {0, 0, 0}, 0.0f);
+    EXPECT_EQ(record.hitPoints, 1);
+    EXPECT_FALSE(tree->IsBreaking());
+    for (int i = 0; i < 60 && tree->GetStep() != CObjTree::kShaken; ++i) tree->Update(0.0f);
+    objects->HitNearestTree(4, {0, 0, 0}, 0.0f);
+    EXPECT_EQ(record.hitPoints, 0) << "clamped";
+    EXPECT_TRUE(tree->IsBreaking());
+    for (int i = 0; i < 60 && !tree->IsBurstPrepared(); ++i) tree->Update(0.0f);
+    EXPECT_EQ(record.GetKind(), 0) << "felled";
+    SetSceneGameState(&view);
 }
 
 } // namespace stumptest
