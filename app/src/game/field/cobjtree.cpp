@@ -54,12 +54,6 @@ CObjTree::~CObjTree()
     if (m_destroyCallback) m_destroyCallback();
 }
 
-void CObjTree::DrawWithMatrices(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
-                                const Eigen::Matrix4f& view)
-{
-    pel::CModel::DrawWithMatrices(context, viewProjection, view);
-}
-
 bool CObjTree::HasStump() const { return m_stumpIndex >= 0 && m_stumpIndex < CObjMng::kHoneySlots; }
 
 bool CObjTree::IsFacing(const Eigen::Vector3f& point, float facing, float& distance) const

@@ -43,9 +43,6 @@ public:
     CObjTree(pel::zem::Bytes image, std::span<const uint8_t> record, CHit* hit, bool registerColor);
     ~CObjTree() override;
 
-    // The stump takes no shadow terms.
-    void DrawWithMatrices(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
-                          const Eigen::Matrix4f& view) override;
     void Update(float seconds) override;
 
     // Whether the point is within reach of the stump and faces it along
