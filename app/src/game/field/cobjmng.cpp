@@ -1062,20 +1062,6 @@ void CObjMng::DrawPreDepth(pel::CContext& context)
     }
 }
 
-void CObjMole::SwitchAction(int kind)
-{
-    for (const std::unique_ptr<CMoleAction>& action : m_actions) {
-        if (action->GetKind() == kind) {
-            if (m_current != nullptr) {
-                m_current->Leave();
-            }
-            m_current = action.get();
-            m_current->Enter();
-            return;
-        }
-    }
-}
-
 // --- Absorbable items and eggs ---------------------------------------------
 
 CObjAbsorbableItem* CObjMng::CreateAbsorbableItem(int item, int variant, bool substitute)

@@ -15,6 +15,7 @@
 #include "game/field/scenegamestate.h"
 #include "render/device/cbuffer.h"
 #include "render/model/cappmodel.h"
+#include "sys/base/cstatemachine.h"
 #include "sys/csingleton.h"
 
 class CBgModel;
@@ -33,43 +34,36 @@ namespace FARMMAIN::MAP {
 struct CollisionMapView;
 }
 
-// One action of a mole; entered when it becomes the mole's current
-// action and left when another takes over.
-class CMoleAction {
-public:
-    enum Kind : int { kDigUp = 0, kStop = 1, kDigDown = 2, kStrikeDown = 3 };
+class CObjMole;
+// One action of a mole.
+using CMoleAction = CState<CObjMole>;
 
-    explicit CMoleAction(int kind) : m_kind(kind) {}
-    virtual ~CMoleAction() = default;
-
-    int GetKind() const { return m_kind; }
-    virtual void Enter() {}
-    virtual void Leave() {}
-
-private:
-    int m_kind;
-};
-
-// A mole of the field: its model, its motions and its list of actions.
+// A mole of the field: its model, its three motions (coming out, digging
+// in, struck) and the machine of its actions, which the map manager
+// drives.
 class CObjMole : public CAppModel {
 public:
-    CObjMole() = default;
-    // The image must outlive the model.
-    CObjMole(pel::zem::Bytes image, bool registerColor) : CAppModel(image, registerColor) {}
+    enum Action : int { kDigUp = 0, kStop = 1, kDigDown = 2, kStrikeDown = 3 };
+    static constexpr const char* kSplashEffect = "cha_002_jump";
 
+    // A bare model: no motions, no actions.
+    CObjMole() = default;
+    // The image must outlive the model. Loads the motions, registers the
+    // four actions and stands in kStop.
+    CObjMole(pel::zem::Bytes image, bool registerColor);
+
+    // Runs the current action.
+    void Update(float seconds) override;
     virtual bool IsMotionPlaying(int motion) const { return CAppModel::IsMotionPlaying(motion); }
     // The model the field shows, with its hole while it is visible; null
     // while there is none.
     virtual CAppModel* GetModel() { return this; }
-    void AddAction(std::unique_ptr<CMoleAction> action) { m_actions.push_back(std::move(action)); }
-    // The first action of `kind` becomes current: the current one is left,
-    // the new one entered. Without an action of the kind nothing changes.
-    void SwitchAction(int kind);
-    CMoleAction* GetCurrentAction() const { return m_current; }
+    void AddAction(std::unique_ptr<CMoleAction> action) { m_machine.AddState(std::move(action)); }
+    void ChangeState(int id) { m_machine.ChangeState(*this, id); }
+    CMoleAction* GetCurrentAction() const { return m_machine.GetCurrentState(); }
 
 private:
-    std::vector<std::unique_ptr<CMoleAction>> m_actions;
-    CMoleAction* m_current = nullptr;
+    CStateMachine<CObjMole> m_machine;
 };
 
 // The field object manager: the farm field's soil, crops, grass and

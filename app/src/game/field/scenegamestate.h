@@ -160,6 +160,13 @@ public:
     virtual int32_t GetDisplaySeason(const FARMMAIN::CalendarRecord& /*date*/) const { return 0; }
     // Whether the date is one of the festival days.
     virtual bool IsFestivalDay(const FARMMAIN::CalendarRecord& /*date*/) const { return false; }
+
+    // Stumps: the strength 0..8 of the stump of honey-tree slot `index`
+    // (1-based), -1 for no such slot; a change clamps to 0..8; clearing
+    // fells the tree, restoring its map tiles and leaving the slot empty.
+    virtual int32_t GetStumpStrength(int32_t /*index*/) const { return -1; }
+    virtual void AddStumpStrength(int32_t /*index*/, int32_t /*change*/) {}
+    virtual void ClearStump(int32_t /*index*/) {}
 };
 
 // Null pointer: none.

@@ -147,19 +147,19 @@ void FarmMainMapManager_Implement::RunMoles()
             if (!mole->IsMotionPlaying(0)) {
                 slot.phase = MoleSlot::kWaiting;
                 slot.countdown = kMoleWaitFrames;
-                mole->SwitchAction(CMoleAction::kStop);
+                mole->ChangeState(CObjMole::kStop);
             }
             break;
         case MoleSlot::kWaiting:
             if (--slot.countdown == 0) {
                 slot.phase = MoleSlot::kSinking;
-                mole->SwitchAction(CMoleAction::kDigDown);
+                mole->ChangeState(CObjMole::kDigDown);
             }
             break;
         case MoleSlot::kSinking:
             if (!mole->IsMotionPlaying(1) && !mole->IsMotionPlaying(2)) {
                 slot.state = MoleSlot::kFree;
-                mole->SwitchAction(CMoleAction::kStop);
+                mole->ChangeState(CObjMole::kStop);
             }
             break;
         default: break;

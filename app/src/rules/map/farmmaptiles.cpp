@@ -192,7 +192,7 @@ void FarmMainMapManager_Implement::SpawnQueuedMoles()
         const WorldPos centre{kTileSize * slot.cellX + kFieldLeft + kTileSize / 2, 0.1f,
                               kTileSize * slot.cellY + kFieldTop + kTileSize / 2};
         if (CObjMole* mole = objects != nullptr ? objects->SpawnMole(i, centre) : nullptr) {
-            mole->SwitchAction(CMoleAction::kDigUp);
+            mole->ChangeState(CObjMole::kDigUp);
             spawned = true;
         }
     }
@@ -222,7 +222,7 @@ int32_t FarmMainMapManager_Implement::StrikeFieldTile(int32_t i, int32_t j, int3
             m_data->player.AddSpotCount();
             CObjMng* objects = CObjMng::GetInstance();
             if (CObjMole* mole = objects != nullptr ? objects->GetMole(s) : nullptr) {
-                mole->SwitchAction(CMoleAction::kStrikeDown);
+                mole->ChangeState(CObjMole::kStrikeDown);
             }
         }
         return 0;

@@ -74,6 +74,22 @@ void LiveSceneGameState::SetHoneySlotPosition(int32_t index, int16_t x, int16_t 
     }
 }
 
+int32_t LiveSceneGameState::GetStumpStrength(int32_t index) const
+{
+    const HoneyTreeSlot* slot = Slot(index);
+    return slot != nullptr ? slot->hitPoints : -1;
+}
+
+void LiveSceneGameState::AddStumpStrength(int32_t index, int32_t change)
+{
+    if (HoneyTreeSlot* slot = Slot(index)) slot->AddHitPoints(change);
+}
+
+void LiveSceneGameState::ClearStump(int32_t index)
+{
+    if (HoneyTreeSlot* slot = Slot(index)) slot->Fell();
+}
+
 void LiveSceneGameState::SpawnForMap(int32_t mapId)
 {
     // Only the forage maps have area lists; the others spawn nothing.

@@ -15,6 +15,9 @@ public:
     int32_t GetHoneySlotState(int32_t index) const override;
     bool HasHoneyInSlot(int32_t index) const override;
     void SetHoneySlotPosition(int32_t index, int16_t x, int16_t z) override;
+    int32_t GetStumpStrength(int32_t index) const override;
+    void AddStumpStrength(int32_t index, int32_t change) override;
+    void ClearStump(int32_t index) override;
     void SpawnForMap(int32_t mapId) override;
     int32_t GetClockHour() const override;
     int32_t GetClockMinute() const override;

@@ -43,8 +43,8 @@ bool AllZero(const FARMMAIN::MAP::FarmTileMap& tiles)
 class CountingMole : public CMoleAction {
 public:
     CountingMole(int kind, std::vector<int>& journal) : CMoleAction(kind), m_journal(journal) {}
-    void Enter() override { m_journal.push_back(GetKind()); }
-    void Leave() override { m_journal.push_back(-1 - GetKind()); }
+    void Enter(CObjMole&) override { m_journal.push_back(GetId()); }
+    void Leave(CObjMole&) override { m_journal.push_back(-1 - GetId()); }
 
 private:
     std::vector<int>& m_journal;

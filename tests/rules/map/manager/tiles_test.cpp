@@ -112,7 +112,7 @@ TEST_F(TileTest, TillFindQueuesAMoleInTheFirstFreeSlot)
     EXPECT_FLOAT_EQ(objects.spawned[0].at.x, -75.0f);
     EXPECT_FLOAT_EQ(objects.spawned[0].at.y, 0.1f);
     EXPECT_FLOAT_EQ(objects.spawned[0].at.z, -25.0f);
-    EXPECT_EQ(objects.moles[1].GetCurrentAction()->GetKind(), CMoleAction::kDigUp);
+    EXPECT_EQ(objects.moles[1].GetCurrentAction()->GetId(), CObjMole::kDigUp);
     EXPECT_EQ(objects.moles[0].GetCurrentAction(), nullptr) << "the busy slot is left";
 
     for (int s = 0; s < 4; ++s) {
@@ -174,12 +174,12 @@ TEST_F(TileTest, StrikingAMoleHitsTheMoleOnce)
     EXPECT_EQ(manager->StrikeRockAt(At(4, 4), 3), 0);
     EXPECT_EQ(slot.phase, Mole::kSinking);
     EXPECT_EQ(data.player.GetSpotCount(), 1u);
-    EXPECT_EQ(objects.moles[2].GetCurrentAction()->GetKind(), CMoleAction::kStrikeDown);
+    EXPECT_EQ(objects.moles[2].GetCurrentAction()->GetId(), CObjMole::kStrikeDown);
 
-    objects.moles[2].SwitchAction(CMoleAction::kStop);
+    objects.moles[2].ChangeState(CObjMole::kStop);
     EXPECT_EQ(manager->StrikeRockAt(At(4, 4), 3), 0) << "already sinking";
     EXPECT_EQ(data.player.GetSpotCount(), 1u);
-    EXPECT_EQ(objects.moles[2].GetCurrentAction()->GetKind(), CMoleAction::kStop);
+    EXPECT_EQ(objects.moles[2].GetCurrentAction()->GetId(), CObjMole::kStop);
     EXPECT_EQ(Tile(4, 4).kind, FARMMAIN::kKindStone) << "the tile under it stays";
     EXPECT_TRUE(objects.log.empty());
 }
