@@ -109,7 +109,7 @@ public:
         Move(calls, "restore drops", stashedDropped[mapId], dropped);
     }
     void ReleaseListModels() override { calls.push_back("release lists"); }
-    void ReleaseTreeModels() override { calls.push_back("release trees"); }
+    void ReleaseGroundItems() override { calls.push_back("release ground"); }
     void CopyStashes(StashLists& out) const override
     {
         out = {};
@@ -235,7 +235,7 @@ TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
     const int32_t map = game->GetMapScene()->GetCurrentMapId();
     game->SaveToSlot(2);
     const std::vector<std::string> order = {"stash objects", "stash drops",     "release lists",
-                                            "release trees", "restore objects", "restore drops"};
+                                            "release ground", "restore objects", "restore drops"};
     EXPECT_EQ(objects.calls, order);
     EXPECT_EQ(objects.placed, (std::vector<uint32_t>{11, 12}));
     EXPECT_EQ(objects.dropped, (std::vector<uint32_t>{21}));
