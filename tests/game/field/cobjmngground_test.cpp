@@ -17,6 +17,7 @@
 #include "game/field/fieldmap.h"
 #include "game/field/scenegamestate.h"
 #include "rules/map/collisiongrid.h"
+#include "rules/state/livescenestate.h"
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
 #include "zem/zemwriter.h"
@@ -324,6 +325,35 @@ TEST_F(GroundTest, SpoiltStashRecordsAreDroppedAtRestore)
     EXPECT_EQ(GroundCells(), (std::vector<std::pair<int, int>>{{2, 1}})) << "cells truncate";
     EXPECT_TRUE(objects->GetStashes().objects.empty());
     EXPECT_TRUE(objects->GetStashes().dropped.empty());
+}
+
+// The running game's view reads the grid: the cell kinds of its index
+// table, and a kind past them blocks.
+TEST_F(GroundTest, TheLiveViewReadsTheGridAndAnIndexPastItsCellsBlocks)
+{
+    FARMMAIN::LiveSceneGameState live;
+    SetSceneGameState(&live);
+    // Kind 0 free, 1 solid, 2 solid with an obstacle code (free for items).
+    const uint8_t cells[] = {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 3, 0};
+    const uint8_t kinds[] = {0, 1, 2, 3, 200, 0};
+    FARMMAIN::MAP::CollisionMapView map{cells, kinds, 6, 1, 3};
+    struct Case {
+        int column;
+        bool placed;
+        const char* why;
+    };
+    for (const Case c : {Case{0, true, "free"}, Case{1, false, "solid"}, Case{2, true, "an obstacle code"},
+                         Case{3, false, "kind past the cells"}, Case{4, false, "kind past the cells"},
+                         Case{6, false, "outside"}}) {
+        EXPECT_EQ(objects->CanPlaceGroundItem(kRock, map, nullptr, Cell(c.column, 0), false) != 0, c.placed) << c.why;
+        EXPECT_EQ(objects->PlaceItemAtCell(kRock, map, nullptr, c.column, 0, origin) != nullptr, c.placed) << c.why;
+    }
+    StashLists lists;
+    lists.dropped = {{kStage, 5000, 0, {5.0f, 0.0f, 0.0f}, {1, 0, 0, 0}}, {kStage, kStone, 0, {5.0f, 0.0f, 0.0f}, {1, 0, 0, 0}}};
+    objects->ReplaceStashes(lists);
+    objects->RestoreDropItems(kStage, map, nullptr);
+    EXPECT_EQ(GroundCells(), (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {5, 0}})) << "item 5000 is off the table";
+    SetSceneGameState(&view);
 }
 
 } // namespace objgroundtest
