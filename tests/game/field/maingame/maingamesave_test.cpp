@@ -246,6 +246,25 @@ TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
     EXPECT_EQ(Slot(2).m_stashes.dropped[0].kind, 21u);
 }
 
+// The real field objects: what lies on other maps reaches the slot.
+class SavedObjects : public CObjMng {};
+
+TEST_F(SaveGameTest, TheSlotTakesTheStashesOfEveryMap)
+{
+    SavedObjects real;
+    const int32_t map = game->GetMapScene()->GetCurrentMapId();
+    const int32_t other = map == 45 ? 46 : 45;
+    StashLists lists;
+    lists.objects = {{other, 100, 1, {1.0f, 2.0f, 3.0f}, {0.0f, 0.6f, 0.0f, 0.8f}}};
+    lists.dropped = {{other, 321, 0, {3.0f, 4.0f, 0.0f}, {0.8f, 0.0f, 0.0f, 0.6f}}};
+    real.ReplaceStashes(lists);
+    CObjMng::SetInstance(&real);
+    game->SaveToSlot(1);
+    CObjMng::SetInstance(&objects);
+    EXPECT_EQ(Slot(1).m_stashes, lists);
+    EXPECT_EQ(real.GetStashes(), lists) << "the shown map had nothing lying";
+}
+
 TEST_F(SaveGameTest, ASlotRoundTripsThroughItsFile)
 {
     Game().farm.stock = 321;
