@@ -86,7 +86,7 @@ protected:
         ModelTest::SetUp();
         pel::CreateArcMng();
         pel::tools::ArcBuilder b;
-        for (const char* name : {"it_common_999_00", "item_321", "item_323", "item_100"}) {
+        for (const char* name : {"it_common_999_00", "item_321", "item_323", "item_100", "mapmob_butterfly_00"}) {
             ASSERT_TRUE(b.AddData(std::string(name) + ".zem", 0, Box()));
         }
         arc = std::make_unique<pel_test::MemoryArc>(b.Build());
@@ -263,6 +263,26 @@ TEST_F(GroundTest, LeavingAMapStashesSettledAndGroundItemsAndLosesThoseInFlight)
     EXPECT_EQ(GroundCells(), (std::vector<std::pair<int, int>>{{3, 4}}));
     EXPECT_EQ(objects->GetObjectSets().groundItems.begin()->second->m_root.m_rotation,
               Eigen::Vector4f(0.0f, 0.0f, 0.6f, 0.8f));
+}
+
+TEST_F(GroundTest, ASaveKeepsTheTreesAndTheShownMapsItems)
+{
+    std::vector<uint8_t> mob(24, 0);
+    mob[16] = 1;
+    objects->BuildTrees(mob, nullptr);
+    ASSERT_EQ(objects->GetObjectSets().trees.size(), 1u);
+    Settled(kPopped, {1.0f, 0.0f, 1.0f});
+    Put(kRock, 1, 1);
+    // The save's turn: stash, release, restore the shown map.
+    objects->StashObjects(kStage);
+    objects->StashDropItems(kStage);
+    objects->ReleaseListModels();
+    objects->ReleaseGroundItems();
+    objects->RestoreObjects(kStage);
+    objects->RestoreDropItems(kStage, grid, &background);
+    EXPECT_EQ(objects->GetObjectSets().trees.size(), 1u);
+    EXPECT_EQ(objects->GetObjectSets().absorbableItems.size(), 1u);
+    EXPECT_EQ(GroundCells(), (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 TEST_F(GroundTest, TheDayChangeForgetsItemsButNotGroundItems)
