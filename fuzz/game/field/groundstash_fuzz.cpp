@@ -23,6 +23,7 @@
 #include "rules/map/collisiongrid.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
+#include "storage/save/csavemodel.h"
 #include "storage/resource/resourcepath.h"
 #include "zem/zemwriter.h"
 

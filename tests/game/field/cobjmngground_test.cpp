@@ -19,6 +19,7 @@
 #include "rules/map/collisiongrid.h"
 #include "rules/state/livescenestate.h"
 #include "storage/arc/carcmng.h"
+#include "storage/save/csavemodel.h"
 #include "support/memoryarc.h"
 #include "zem/zemwriter.h"
 

@@ -15,6 +15,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/livescenestate.h"
 #include "storage/arc/carcmng.h"
+#include "storage/save/csavemodel.h"
 #include "support/memoryarc.h"
 #include "zem/zemwriter.h"
 

@@ -30,6 +30,7 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcmng.h"
+#include "storage/save/csavemodel.h"
 #include "sys/base/log.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
@@ -390,7 +391,7 @@ void PlaceMob(CAppModel& model, const MobRecord& mob)
 
 } // namespace
 
-CObjMng::CObjMng()
+CObjMng::CObjMng() : m_stash(std::make_unique<StashLists>())
 {
     m_shadowModel = Load("SHADOW.zem", false);
     if (m_shadowModel != nullptr) m_shadowBuffer = MakeBuffer(kFieldCapacity);
@@ -1675,7 +1676,7 @@ void CObjMng::StashObjects(int mapId)
         record.value = item->GetVariant();
         record.position = item->m_root.m_translation;
         record.orientation = item->m_root.m_rotation;
-        m_stash.objects.push_back(record);
+        m_stash->objects.push_back(record);
     }
 }
 
@@ -1689,7 +1690,7 @@ void CObjMng::StashDropItems(int mapId)
         record.position = Eigen::Vector3f(float(key % kKeyRow), float(key / kKeyRow), 0.0f);
         const Eigen::Vector4f& q = model->m_root.m_rotation;
         record.orientation = Eigen::Vector4f(q.w(), q.x(), q.y(), q.z());
-        m_stash.dropped.push_back(record);
+        m_stash->dropped.push_back(record);
     }
 }
 
@@ -1714,7 +1715,7 @@ bool Restorable(const StashedObject& record, const char* what)
 void CObjMng::RestoreObjects(int mapId)
 {
     std::vector<StashedObject> records;
-    std::erase_if(m_stash.objects, [&](const StashedObject& r) {
+    std::erase_if(m_stash->objects, [&](const StashedObject& r) {
         if (r.key != mapId) return false;
         records.push_back(r);
         return true;
@@ -1733,7 +1734,7 @@ void CObjMng::RestoreObjects(int mapId)
 void CObjMng::RestoreDropItems(int mapId, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background)
 {
     std::vector<StashedObject> records;
-    std::erase_if(m_stash.dropped, [&](const StashedObject& r) {
+    std::erase_if(m_stash->dropped, [&](const StashedObject& r) {
         if (r.key != mapId) return false;
         records.push_back(r);
         return true;
@@ -1754,7 +1755,7 @@ void CObjMng::ArrangeStashedItems(int key, int column, int row)
 {
     int c = column;
     int r = row;
-    for (StashedObject& record : m_stash.dropped) {
+    for (StashedObject& record : m_stash->dropped) {
         if (record.key != key) continue;
         record.position.x() = float(c);
         record.position.y() = float(r);
@@ -1768,15 +1769,15 @@ void CObjMng::ArrangeStashedItems(int key, int column, int row)
 
 bool CObjMng::HasStashedDrop(int item) const
 {
-    return std::any_of(m_stash.dropped.begin(), m_stash.dropped.end(),
+    return std::any_of(m_stash->dropped.begin(), m_stash->dropped.end(),
                        [&](const StashedObject& r) { return int64_t(r.kind) == int64_t(item); });
 }
 
-void CObjMng::ClearObjectStash() { m_stash.objects.clear(); }
+void CObjMng::ClearObjectStash() { m_stash->objects.clear(); }
 
-void CObjMng::CopyStashes(StashLists& out) const { out = m_stash; }
+void CObjMng::CopyStashes(StashLists& out) const { out = *m_stash; }
 
-void CObjMng::ReplaceStashes(const StashLists& stashes) { m_stash = stashes; }
+void CObjMng::ReplaceStashes(const StashLists& stashes) { *m_stash = stashes; }
 
 void CObjMng::ReleaseListModels()
 {

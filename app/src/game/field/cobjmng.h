@@ -15,7 +15,6 @@
 #include "game/field/scenegamestate.h"
 #include "render/device/cbuffer.h"
 #include "render/model/cappmodel.h"
-#include "storage/save/csavemodel.h"
 #include "sys/csingleton.h"
 
 class CBgModel;
@@ -24,6 +23,7 @@ class CObj;
 class CObjAbsorbableItem;
 class CObjItemThrow;
 class CObjTree;
+struct StashLists;
 struct WorldPos;
 namespace pel {
 class CContext;
@@ -267,7 +267,7 @@ public:
     // their place.
     virtual void CopyStashes(StashLists& out) const;
     virtual void ReplaceStashes(const StashLists& stashes);
-    const StashLists& GetStashes() const { return m_stash; }
+    const StashLists& GetStashes() const { return *m_stash; }
     virtual void ReleaseListModels();
     virtual void ReleaseGroundItems();
     // Releases the model a field cell (column, row) holds and marks the
@@ -396,7 +396,7 @@ private:
     int32_t m_mineRows = 0;
     int32_t m_mapId = -1;
 
-    StashLists m_stash;
+    std::unique_ptr<StashLists> m_stash;
 };
 
 // The model file ("….zem") of festival table row `kind`, 0..65; empty for

@@ -45,6 +45,7 @@
 #include "storage/arc/carcmng.h"
 #include "game/field/cobjmng.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/save/csavemodel.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/script/gamecommands.h"
