@@ -20,6 +20,8 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldmap.h"
 #include "game/field/fieldrandom.h"
+#include "game/field/scenegamestate.h"
+#include "game/field/cbgmodel.h"
 #include "geom/mathkit.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
@@ -28,6 +30,8 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcmng.h"
+#include "storage/save/csavemodel.h"
+#include "sys/base/log.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 #include "ui/gamestateview.h"
@@ -387,7 +391,7 @@ void PlaceMob(CAppModel& model, const MobRecord& mob)
 
 } // namespace
 
-CObjMng::CObjMng()
+CObjMng::CObjMng() : m_stash(std::make_unique<StashLists>())
 {
     m_shadowModel = Load("SHADOW.zem", false);
     if (m_shadowModel != nullptr) m_shadowBuffer = MakeBuffer(kFieldCapacity);
@@ -1479,4 +1483,290 @@ std::string GetFestivalModelName(int kind)
 {
     if (kind < 0 || kind >= CObjMng::kFestivalKinds) return {};
     return FestivalRow(kind).name + ".zem";
+}
+
+// --- Ground items ----------------------------------------------------------
+
+namespace {
+
+constexpr size_t kGroundLimit = 28;
+constexpr int kNoGroundItem = 421;
+constexpr int kGroundFullNotice = 9;
+constexpr float kGroundCell = 5.0f;
+constexpr int32_t kKeyRow = 10000;
+// Cells beyond this are off every grid; it keeps the key inside an int.
+constexpr int32_t kCellLimit = 200000;
+
+bool GoesOnGround(int item)
+{
+    return item == 321 || item == 323 || item == 324 || (item >= 328 && item <= 332) ||
+           (item >= 379 && item <= 383) || (item >= 385 && item <= 395) || item == 402;
+}
+
+// Truncates towards zero and saturates; not a number reads as off the grid.
+int32_t SaturatingInt(float v)
+{
+    if (std::isnan(v)) return kCellLimit;
+    if (v >= float(kCellLimit)) return kCellLimit;
+    if (v <= float(-kCellLimit)) return -kCellLimit;
+    return int32_t(v);
+}
+
+int32_t GroundKey(int32_t column, int32_t row) { return column + kKeyRow * row; }
+
+WorldPos CurrentOrigin()
+{
+    const WorldPos* origin = GetCurrentMapOrigin();
+    return origin != nullptr ? *origin : WorldPos{};
+}
+
+std::pair<int32_t, int32_t> CellOf(const WorldPos& at, const WorldPos& origin)
+{
+    const int32_t column = SaturatingInt(at.x - origin.x);
+    const int32_t row = SaturatingInt(at.z - origin.z);
+    return {column / 5, row / 5};
+}
+
+bool Finite(const Eigen::Vector3f& v) { return v.allFinite(); }
+
+// The grid cell and its placement point; false without the cell.
+bool ReadGroundCell(const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background, int32_t column, int32_t row,
+                    GroundGridCell& cell, const Eigen::Vector3f*& point)
+{
+    point = nullptr;
+    const SceneGameState* view = GetSceneGameState();
+    // Keys hold columns below one row of keys.
+    if (view == nullptr || column < 0 || column >= kKeyRow || row < 0 ||
+        !view->GetGroundGridCell(grid, column, row, cell)) {
+        return false;
+    }
+    if (background != nullptr) point = background->FindInteriorNode(cell.second);
+    return true;
+}
+
+bool FreeForItems(const GroundGridCell& cell) { return cell.attribute == 0 || cell.second != 0; }
+
+} // namespace
+
+int CObjMng::CanPlaceGroundItem(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                const WorldPos& at, bool notice)
+{
+    if (!GoesOnGround(item)) return 0;
+    const auto [column, row] = CellOf(at, CurrentOrigin());
+    if (m_sets.groundItems.contains(GroundKey(column, row))) return 0;
+    GroundGridCell cell;
+    const Eigen::Vector3f* point = nullptr;
+    const bool has = ReadGroundCell(grid, background, column, row, cell, point);
+    if (point != nullptr) {
+        for (const auto& [key, model] : m_sets.groundItems) {
+            GroundGridCell other;
+            const Eigen::Vector3f* taken = nullptr;
+            if (ReadGroundCell(grid, background, key % kKeyRow, key / kKeyRow, other, taken) && taken == point) {
+                return 0;
+            }
+        }
+    }
+    if (!(has && FreeForItems(cell)) && point == nullptr) return 0;
+    if (m_sets.groundItems.size() < kGroundLimit) return point != nullptr ? 2 : 1;
+    if (notice) {
+        if (CharaServices* services = GetCharaServices()) services->StartErrorScene(kGroundFullNotice, -1);
+    }
+    return 0;
+}
+
+void CObjMng::SpawnItemAtPosition(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                  const WorldPos& at)
+{
+    const WorldPos origin = CurrentOrigin();
+    const auto [column, row] = CellOf(at, origin);
+    PlaceItemAtCell(item, grid, background, column, row, origin);
+}
+
+CAppModel* CObjMng::PlaceItemAtCell(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                    int column, int row, const WorldPos& origin)
+{
+    column = std::clamp(column, -kCellLimit, kCellLimit);
+    row = std::clamp(row, -kCellLimit, kCellLimit);
+    const int32_t key = GroundKey(column, row);
+    if (m_sets.groundItems.contains(key)) return nullptr;
+    GroundGridCell cell;
+    const Eigen::Vector3f* point = nullptr;
+    if (!ReadGroundCell(grid, background, column, row, cell, point) || !FreeForItems(cell)) return nullptr;
+    bool fallback = false;
+    const std::span<const uint8_t> image = ItemImage(item, fallback);
+    if (image.empty()) return nullptr;
+    auto* model = new CAppModel(image, true);
+    model->objectKey = item;
+    if (point != nullptr) {
+        model->m_root.m_translation = *point * background->ModelScale();
+    } else {
+        model->m_root.m_translation = Eigen::Vector3f(kGroundCell * float(column) + origin.x + kGroundCell / 2, 0.0f,
+                                                      kGroundCell * float(row) + origin.z + kGroundCell / 2);
+    }
+    model->UpdateTransformsFromParent(true);
+    m_sets.groundItems.emplace(key, model);
+    LoadItemModel(*model, item);
+    return model;
+}
+
+CAppModel* CObjMng::FindGroundItemNear(const WorldPos& at, const WorldPos& from, bool searchAll)
+{
+    Eigen::Vector3f d(at.x - from.x, at.y - from.y, at.z - from.z);
+    const float length = d.norm();
+    if (length != 0.0f) d /= length;
+    std::stable_sort(m_neighbourOffsets.begin(), m_neighbourOffsets.end(), [&](const auto& a, const auto& b) {
+        return d.x() * a.first + d.z() * a.second < d.x() * b.first + d.z() * b.second;
+    });
+    const auto [column, row] = CellOf(at, CurrentOrigin());
+    for (const auto& [dx, dz] : m_neighbourOffsets) {
+        const auto it = m_sets.groundItems.find(
+            GroundKey(SaturatingInt(dx + float(column)), SaturatingInt(dz + float(row))));
+        if (it != m_sets.groundItems.end()) return it->second;
+        if (!searchAll) break;
+    }
+    return nullptr;
+}
+
+int CObjMng::TakeGroundItemNear(const WorldPos& at)
+{
+    const auto [column, row] = CellOf(at, CurrentOrigin());
+    for (const auto& [dx, dz] : m_neighbourOffsets) {
+        const auto it = m_sets.groundItems.find(
+            GroundKey(SaturatingInt(dx + float(column)), SaturatingInt(dz + float(row))));
+        if (it == m_sets.groundItems.end()) continue;
+        CAppModel* model = it->second;
+        const int item = model->objectKey;
+        m_sets.groundItems.erase(it);
+        ReleaseObject(model);
+        return item;
+    }
+    return kNoGroundItem;
+}
+
+void CObjMng::ReleaseGroundItems()
+{
+    for (auto& [key, model] : m_sets.groundItems) ReleaseObject(model);
+    m_sets.groundItems.clear();
+}
+
+// --- Stash -----------------------------------------------------------------
+
+void CObjMng::StashObjects(int mapId)
+{
+    for (CAppModel* m : m_sets.absorbableItems) {
+        auto* item = dynamic_cast<CObjAbsorbableItem*>(m);
+        if (item == nullptr || !item->IsSettled()) continue;
+        StashedObject record;
+        record.key = mapId;
+        record.kind = uint32_t(item->GetItemId());
+        record.value = item->GetVariant();
+        record.position = item->m_root.m_translation;
+        record.orientation = item->m_root.m_rotation;
+        m_stash->objects.push_back(record);
+    }
+}
+
+void CObjMng::StashDropItems(int mapId)
+{
+    for (const auto& [key, model] : m_sets.groundItems) {
+        StashedObject record;
+        record.key = mapId;
+        record.kind = uint32_t(model->objectKey);
+        record.value = 0;
+        record.position = Eigen::Vector3f(float(key % kKeyRow), float(key / kKeyRow), 0.0f);
+        const Eigen::Vector4f& q = model->m_root.m_rotation;
+        record.orientation = Eigen::Vector4f(q.w(), q.x(), q.y(), q.z());
+        m_stash->dropped.push_back(record);
+    }
+}
+
+namespace {
+
+// A record a save may have spoilt; one log line when it is.
+bool Restorable(const StashedObject& record, const char* what)
+{
+    const SceneGameState* view = GetSceneGameState();
+    const int64_t item = record.kind;
+    if (item > INT32_MAX || view == nullptr || !view->IsItemInTable(int32_t(item)) || !Finite(record.position) ||
+        !record.orientation.allFinite()) {
+        pel::log::Line("field objects", "stashed %s of item %lld on map %d is not valid; dropped", what,
+                       static_cast<long long>(item), record.key);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CObjMng::RestoreObjects(int mapId)
+{
+    std::vector<StashedObject> records;
+    std::erase_if(m_stash->objects, [&](const StashedObject& r) {
+        if (r.key != mapId) return false;
+        records.push_back(r);
+        return true;
+    });
+    for (const StashedObject& record : records) {
+        if (!Restorable(record, "object")) continue;
+        CObjAbsorbableItem* item = CreateAbsorbableItem(int32_t(record.kind), record.value, false);
+        if (item == nullptr) continue;
+        item->m_root.m_translation = record.position;
+        item->m_root.m_rotation = record.orientation;
+        item->UpdateTransformsFromParent(true);
+        item->StartPhysics(true);
+    }
+}
+
+void CObjMng::RestoreDropItems(int mapId, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background)
+{
+    std::vector<StashedObject> records;
+    std::erase_if(m_stash->dropped, [&](const StashedObject& r) {
+        if (r.key != mapId) return false;
+        records.push_back(r);
+        return true;
+    });
+    const WorldPos origin = CurrentOrigin();
+    for (const StashedObject& record : records) {
+        if (!Restorable(record, "ground item")) continue;
+        CAppModel* model = PlaceItemAtCell(int32_t(record.kind), grid, background, SaturatingInt(record.position.x()),
+                                           SaturatingInt(record.position.y()), origin);
+        if (model == nullptr) continue;
+        const Eigen::Vector4f& q = record.orientation;
+        model->m_root.m_rotation = Eigen::Vector4f(q[1], q[2], q[3], q[0]);
+        model->UpdateTransformsFromParent(true);
+    }
+}
+
+void CObjMng::ArrangeStashedItems(int key, int column, int row)
+{
+    int c = column;
+    int r = row;
+    for (StashedObject& record : m_stash->dropped) {
+        if (record.key != key) continue;
+        record.position.x() = float(c);
+        record.position.y() = float(r);
+        ++r;
+        if (r >= 5) {
+            ++c;
+            r = row;
+        }
+    }
+}
+
+bool CObjMng::HasStashedDrop(int item) const
+{
+    return std::any_of(m_stash->dropped.begin(), m_stash->dropped.end(),
+                       [&](const StashedObject& r) { return int64_t(r.kind) == int64_t(item); });
+}
+
+void CObjMng::ClearObjectStash() { m_stash->objects.clear(); }
+
+void CObjMng::CopyStashes(StashLists& out) const { out = *m_stash; }
+
+void CObjMng::ReplaceStashes(const StashLists& stashes) { *m_stash = stashes; }
+
+void CObjMng::ReleaseListModels()
+{
+    for (CAppModel* m : m_sets.absorbableItems) ReleaseObject(m);
+    m_sets.absorbableItems.clear();
 }

@@ -166,16 +166,9 @@ public:
     // A float in [0, x) from the shared random generator.
     static float RandomFloat(float x);
 
-    // Forgets what the manager keeps for one day only.
-    virtual void ResetForNewDay() {}
-    // Gives every stashed item of `key` a grid place, five to a row, from
-    // (column, row).
-    virtual void ArrangeStashedItems(int, int, int) {}
     // Draw groups 0..8; another bit sets nothing and tests false.
     virtual void SetFlag(int bit, bool on);
     virtual bool TestFlag(int bit) const;
-    // Whether an object of the item is kept stashed for another map.
-    virtual bool FindByKey(int) const { return false; }
 
     // Absorbable items and eggs. The item id is kept; 296 shows 419 on the
     // maps below 10 and the substitute shows 192. A 101st item releases the
@@ -246,17 +239,31 @@ public:
     virtual CObjMole* GetMole(int slot);
     virtual void ReleaseMoles();
 
-    // Map changes: the live objects and dropped items of a map kept under
-    // its id, and made again on its next load.
-    virtual void StashObjects(int /*mapId*/) {}
-    virtual void StashDropItems(int /*mapId*/) {}
-    virtual void RestoreObjects(int /*mapId*/) {}
-    virtual void RestoreDropItems(int /*mapId*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*) {}
-    // Both stashes of every map, as a save slot keeps them; a manager
-    // without its own leaves `out` as it is.
-    virtual void CopyStashes(StashLists& /*out*/) const {}
-    virtual void ReleaseListModels() {}
-    virtual void ReleaseTreeModels() {}
+    // Map changes and saves: the settled absorbable items and the ground
+    // items of a map kept under its id, and made again on its next load.
+    // Items in flight are not kept.
+    virtual void StashObjects(int mapId);
+    virtual void StashDropItems(int mapId);
+    // Records from saves: one of an item outside the table or with a
+    // position not finite is dropped. A ground item whose cell became
+    // blocked is lost.
+    virtual void RestoreObjects(int mapId);
+    virtual void RestoreDropItems(int mapId, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background);
+    // Gives the stashed ground items of `key` new cells in list order, one
+    // a column along `row` from `column` (the house when it grows).
+    virtual void ArrangeStashedItems(int key, int column, int row);
+    // Whether a ground item of the item is stashed for any map.
+    virtual bool HasStashedDrop(int item) const;
+    // The day change: absorbable items left on other maps are forgotten;
+    // ground items stay.
+    virtual void ClearObjectStash();
+    // Both stashes of every map, as a save slot keeps them; a slot's in
+    // their place.
+    virtual void CopyStashes(StashLists& out) const;
+    virtual void ReplaceStashes(const StashLists& stashes);
+    const StashLists& GetStashes() const { return *m_stash; }
+    virtual void ReleaseListModels();
+    virtual void ReleaseGroundItems();
     // Releases the model a field cell (column, row) holds and marks the
     // cells changed; the field's look comes from the record alone.
     virtual void ReleaseAllCellModels();
@@ -266,24 +273,25 @@ public:
     // Marks the field's cells changed.
     virtual void SetRebuildFlag();
 
-    // What the player's items ask of the ground items; until they answer,
-    // nothing is made and nothing found. The item of the ground item under
-    // the position, taken away (421 when none); whether the item goes on
-    // the ground at the position (0 no, 1 yes, 2 yes at the background's
-    // placement point; a full ground may show the notice); the ground item
-    // near a position seen from a reference point (only the first probe
-    // cell unless `searchAll`).
-    virtual int TakeDropItemAt(const WorldPos&) { return 421; }
-    virtual void SpawnItemAtPosition(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*,
-                                     const WorldPos&)
-    {
-    }
-    virtual int CanPlaceGroundItem(int /*item*/, const FARMMAIN::MAP::CollisionMapView&, CBgModel*, const WorldPos&,
-                                   bool /*notice*/)
-    {
-        return 0;
-    }
-    virtual CAppModel* FindGroundItemNear(const WorldPos&, const WorldPos&, bool /*searchAll*/) { return nullptr; }
+    // Ground items: one a cell of 5 world units from the current map's
+    // origin, at most 28 on a map. The item of the first ground item in
+    // the neighbour cells of the position, in the order the last
+    // FindGroundItemNear left, taken away (421 when none).
+    virtual int TakeGroundItemNear(const WorldPos& at);
+    virtual void SpawnItemAtPosition(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                     const WorldPos& at);
+    // Null when the cell is taken, outside the grid or blocked.
+    virtual CAppModel* PlaceItemAtCell(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                       int column, int row, const WorldPos& origin);
+    // 0 no, 1 yes, 2 yes at the background's placement point; a full
+    // ground shows notice 9 when asked to.
+    virtual int CanPlaceGroundItem(int item, const FARMMAIN::MAP::CollisionMapView& grid, CBgModel* background,
+                                   const WorldPos& at, bool notice);
+    // The ground item near a position seen from a reference point; sorts
+    // the neighbour offsets by the view's direction, and tries only the
+    // first unless `searchAll`.
+    virtual CAppModel* FindGroundItemNear(const WorldPos& at, const WorldPos& from, bool searchAll);
+    const std::deque<std::pair<float, float>>& GetNeighbourOffsets() const { return m_neighbourOffsets; }
 
     // The field's frame and draws of the objects. Instances are tested
     // against the main game's field camera; draws use the current camera,
@@ -381,6 +389,8 @@ private:
     int32_t m_mineColumns = 0;
     int32_t m_mineRows = 0;
     int32_t m_mapId = -1;
+
+    std::unique_ptr<StashLists> m_stash;
 };
 
 // The model file ("….zem") of festival table row `kind`, 0..65; empty for

@@ -10,6 +10,16 @@ struct MapPosition;
 namespace FARMMAIN {
 struct CalendarRecord;
 }
+namespace FARMMAIN::MAP {
+struct CollisionMapView;
+}
+
+// A cell of a map's grid as the ground items read it: its collision
+// attribute and its second value (the obstacle code).
+struct GroundGridCell {
+    uint32_t attribute = 0;
+    uint16_t second = 0;
+};
 
 // One cell of the farm field as the record holds it.
 struct FieldCellState {
@@ -90,6 +100,15 @@ public:
     {
         return false;
     }
+    // The cell (column, row) of a map grid; false when the grid has no cells
+    // or the cell lies outside it.
+    virtual bool GetGroundGridCell(const FARMMAIN::MAP::CollisionMapView& /*grid*/, int32_t /*column*/,
+                                   int32_t /*row*/, GroundGridCell& /*out*/) const
+    {
+        return false;
+    }
+    // Whether the item table has a row for the item.
+    virtual bool IsItemInTable(int32_t /*item*/) const { return false; }
     // The map id and whole map pixels of map object `index`.
     virtual bool GetMapObjectPosition(int32_t /*index*/, MapPosition& /*out*/) const { return false; }
     // The farm field cell under world (x, z) on the current map.

@@ -168,7 +168,7 @@ void BgManager::StashAndRelease()
         objects->StashDropItems(m_mapId);
     }
     objects->ReleaseListModels();
-    objects->ReleaseTreeModels();
+    objects->ReleaseGroundItems();
 }
 
 void BgManager::Update()

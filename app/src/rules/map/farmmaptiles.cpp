@@ -465,7 +465,7 @@ RucksackSlot FarmMainMapManager_Implement::PickUpAt(const WorldLocation& at)
         }
     }
     if (objects != nullptr) {
-        const int item = objects->TakeDropItemAt(world);
+        const int item = objects->TakeGroundItemNear(world);
         if (item >= 0 && item < kItemCount) {
             return SlotOfItem(item);
         }

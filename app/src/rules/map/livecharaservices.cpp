@@ -1062,13 +1062,14 @@ bool LiveCharaServices::IsBallNear(int32_t mapId, float x, float y, float z) con
     return objects != nullptr && objects->FindBallNear(mapId, WorldPos{x, y, z}) != nullptr;
 }
 
-// The ground items keep no item the characters could read yet: a find
-// answers none until the field objects give one.
+// The item of the ground item found, or none.
 int32_t LiveCharaServices::FindGroundItemNear(float x, float z, float fromX, float fromZ, bool searchAll) const
 {
     CObjMng* objects = CObjMng::GetInstance();
-    if (objects != nullptr) objects->FindGroundItemNear(WorldPos{x, 0.0f, z}, WorldPos{fromX, 0.0f, fromZ}, searchAll);
-    return kItemNone;
+    const CAppModel* found =
+        objects != nullptr ? objects->FindGroundItemNear(WorldPos{x, 0.0f, z}, WorldPos{fromX, 0.0f, fromZ}, searchAll)
+                           : nullptr;
+    return found != nullptr ? int32_t(found->objectKey) : kItemNone;
 }
 
 int32_t LiveCharaServices::CanPlaceGroundItem(int32_t item, float x, float y, float z, bool notice)

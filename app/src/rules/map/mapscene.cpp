@@ -418,7 +418,7 @@ void MapScene::Implement::AdvanceDay()
         game->ResetForNewDay();
     }
     if (CObjMng* objects = CObjMng::GetInstance()) {
-        objects->ResetForNewDay();
+        objects->ClearObjectStash();
     }
 
     if (auto* boy = dynamic_cast<BoyObject*>(manager->GetObject(kPlayerObject))) {

@@ -281,6 +281,22 @@ void LiveSceneGameState::RecordObtainedItem(int32_t item)
 
 bool LiveSceneGameState::IsItemUpright(int32_t item) const { return ItemTable::IsUpright(item); }
 
+bool LiveSceneGameState::GetGroundGridCell(const FARMMAIN::MAP::CollisionMapView& grid, int32_t column, int32_t row,
+                                           GroundGridCell& out) const
+{
+    if (!grid.HasCells() || column < 0 || row < 0 || column >= grid.width || row >= grid.height) return false;
+    // An index past the grid's cells reads as a solid cell, so it blocks.
+    const FARMMAIN::MAP::MapCell cell = grid.At(column, row);
+    out.attribute = uint32_t(cell.solid) | uint32_t(cell.water) << 8 | uint32_t(cell.tile) << 16;
+    out.second = cell.obstacle;
+    return true;
+}
+
+bool LiveSceneGameState::IsItemInTable(int32_t item) const
+{
+    return item >= 0 && item < ItemTable::Active().RowCount();
+}
+
 // --- Ball -------------------------------------------------------------------
 
 namespace {

@@ -40,6 +40,9 @@ public:
     void EarnMoney(uint32_t amount) override;
     void RecordObtainedItem(int32_t item) override;
     bool IsItemUpright(int32_t item) const override;
+    bool GetGroundGridCell(const FARMMAIN::MAP::CollisionMapView& grid, int32_t column, int32_t row,
+                           GroundGridCell& out) const override;
+    bool IsItemInTable(int32_t item) const override;
 
     // Ball: the registered map manager's grid, map object 89 and the pets,
     // the record's ball position.

@@ -423,7 +423,7 @@ bool MineFloor::OwnsUniqueItem(int32_t item, const FarmMainData& game)
         return true;
     }
     const CObjMng* objects = CObjMng::GetInstance();
-    return objects != nullptr && objects->FindByKey(item);
+    return objects != nullptr && objects->HasStashedDrop(item);
 }
 
 bool MineFloor::OwnsUniqueItem(int32_t item)

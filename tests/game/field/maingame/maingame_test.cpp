@@ -43,7 +43,9 @@
 #include "rules/state/livegamestateview.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
+#include "game/field/cobjmng.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/save/csavemodel.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/script/gamecommands.h"
@@ -904,6 +906,30 @@ TEST_F(MainGameTest, TheStartOfDaySyncsTheFieldEveryFrame)
     const WorldPos expected = MapToWorldPos(game->GetCurrentStage(), 80, 48);
     EXPECT_EQ(game->GetFollowPosition().x, expected.x);
     EXPECT_EQ(game->GetFollowPosition().z, expected.z);
+}
+
+// The real field objects, as the application system makes them.
+class SlotObjects : public CObjMng {
+public:
+    SlotObjects() { CObjMng::SetInstance(this); }
+    ~SlotObjects() override { CObjMng::SetInstance(nullptr); }
+};
+
+TEST_F(MainGameTest, AContinuedDayTakesTheSlotsStashesInPlaceOfTheOldOnes)
+{
+    SlotObjects objects;
+    StashLists old;
+    old.dropped = {{57, 323, 0, {1.0f, 1.0f, 0.0f}, {1, 0, 0, 0}}};
+    objects.ReplaceStashes(old);
+    StashLists lists;
+    lists.objects = {{58, 100, 1, {1.0f, 2.0f, 3.0f}, {0.0f, 0.6f, 0.0f, 0.8f}}};
+    lists.dropped = {{59, 321, 0, {3.0f, 4.0f, 0.0f}, {0.8f, 0.0f, 0.0f, 0.6f}}};
+    playdata.Slot(3)->m_stashes = lists;
+    Start(false, 3);
+    Frames(3);
+    ASSERT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_EQ(objects.GetStashes(), lists);
+    game.reset();
 }
 
 } // namespace

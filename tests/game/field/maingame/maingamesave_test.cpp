@@ -109,7 +109,7 @@ public:
         Move(calls, "restore drops", stashedDropped[mapId], dropped);
     }
     void ReleaseListModels() override { calls.push_back("release lists"); }
-    void ReleaseTreeModels() override { calls.push_back("release trees"); }
+    void ReleaseGroundItems() override { calls.push_back("release ground"); }
     void CopyStashes(StashLists& out) const override
     {
         out = {};
@@ -235,7 +235,7 @@ TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
     const int32_t map = game->GetMapScene()->GetCurrentMapId();
     game->SaveToSlot(2);
     const std::vector<std::string> order = {"stash objects", "stash drops",     "release lists",
-                                            "release trees", "restore objects", "restore drops"};
+                                            "release ground", "restore objects", "restore drops"};
     EXPECT_EQ(objects.calls, order);
     EXPECT_EQ(objects.placed, (std::vector<uint32_t>{11, 12}));
     EXPECT_EQ(objects.dropped, (std::vector<uint32_t>{21}));
@@ -244,6 +244,25 @@ TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
     EXPECT_EQ(Slot(2).m_stashes.objects[1].kind, 12u);
     ASSERT_EQ(Slot(2).m_stashes.dropped.size(), 1u);
     EXPECT_EQ(Slot(2).m_stashes.dropped[0].kind, 21u);
+}
+
+// The real field objects: what lies on other maps reaches the slot.
+class SavedObjects : public CObjMng {};
+
+TEST_F(SaveGameTest, TheSlotTakesTheStashesOfEveryMap)
+{
+    SavedObjects real;
+    const int32_t map = game->GetMapScene()->GetCurrentMapId();
+    const int32_t other = map == 45 ? 46 : 45;
+    StashLists lists;
+    lists.objects = {{other, 100, 1, {1.0f, 2.0f, 3.0f}, {0.0f, 0.6f, 0.0f, 0.8f}}};
+    lists.dropped = {{other, 321, 0, {3.0f, 4.0f, 0.0f}, {0.8f, 0.0f, 0.0f, 0.6f}}};
+    real.ReplaceStashes(lists);
+    CObjMng::SetInstance(&real);
+    game->SaveToSlot(1);
+    CObjMng::SetInstance(&objects);
+    EXPECT_EQ(Slot(1).m_stashes, lists);
+    EXPECT_EQ(real.GetStashes(), lists) << "the shown map had nothing lying";
 }
 
 TEST_F(SaveGameTest, ASlotRoundTripsThroughItsFile)

@@ -41,7 +41,7 @@ public:
         return GetMole(slot);
     }
     void RemoveMapItem(CAppModel*) override { log.push_back("placed"); }
-    int TakeDropItemAt(const WorldPos&) override
+    int TakeGroundItemNear(const WorldPos&) override
     {
         const int item = dropItem;
         dropItem = 421;

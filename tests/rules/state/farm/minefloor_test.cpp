@@ -385,7 +385,7 @@ class StashObjMng : public CObjMng {
 public:
     StashObjMng() { CObjMng::SetInstance(this); }
     ~StashObjMng() override { CObjMng::SetInstance(nullptr); }
-    bool FindByKey(int item) const override { return item == stashed; }
+    bool HasStashedDrop(int item) const override { return item == stashed; }
     CObj* FindAbsorbableItem(int item) const override
     {
         return item == live ? reinterpret_cast<CObj*>(const_cast<StashObjMng*>(this)) : nullptr;

@@ -683,8 +683,10 @@ void CMainGameTask::LoadSlotGame()
     if (slot != nullptr) playdata->LoadSlotToWork(m_loadSlot);
     if (CObjMng* objects = CObjMng::GetInstance()) {
         objects->ReleaseListModels();
-        objects->ReleaseTreeModels();
+        objects->ReleaseGroundItems();
         objects->ReleaseMapItems();
+        // The slot's items lying on other maps; a blank record has none.
+        objects->ReplaceStashes(slot != nullptr ? slot->m_stashes : StashLists{});
     }
 
     m_fieldScene.reset();

@@ -93,7 +93,7 @@ bool CMainGameTask::SaveToSlot(int32_t slot)
     if (map != nullptr && objects != nullptr) {
         const FARMMAIN::MAP::CollisionMapView view = map->GetMapData(mapId);
         objects->ReleaseListModels();
-        objects->ReleaseTreeModels();
+        objects->ReleaseGroundItems();
         objects->RestoreObjects(mapId);
         CTaskBG* background = CTaskBG::GetInstance();
         objects->RestoreDropItems(mapId, view, background != nullptr ? background->GetBgModel() : nullptr);
