@@ -46,6 +46,18 @@ public:
         if (m_current != nullptr) m_current->Update(owner);
     }
     CState<Owner>* GetCurrentState() const { return m_current; }
+    CState<Owner>* Find(int id) const
+    {
+        for (const std::unique_ptr<CState<Owner>>& state : m_states) {
+            if (state->GetId() == id) return state.get();
+        }
+        return nullptr;
+    }
+    void Clear()
+    {
+        m_current = nullptr;
+        m_states.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<CState<Owner>>> m_states;

@@ -697,18 +697,18 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
         if (CTitle3DScene* bg = GetBackground()) bg->SetPhase(CTitle3DScene::kPhaseWait);
     }
     BuildWindows(true);
-    m_states.Add(std::make_unique<Appear_logo>());
-    m_states.Add(std::make_unique<LogoLoop>(kLoopLogo, 90, "Appear_logo", "Repeat_logo", "Leave_logo", kAppearLogoNA));
-    m_states.Add(std::make_unique<Appear_hero>());
-    m_states.Add(std::make_unique<Main_Loop>());
-    m_states.Add(std::make_unique<Load_Loop>());
-    m_states.Add(std::make_unique<NewGame_Loop>());
-    m_states.Add(std::make_unique<Option_Loop>());
-    m_states.Add(std::make_unique<Manual_Loop>());
-    m_states.Add(std::make_unique<Language_Loop>());
-    m_states.Add(std::make_unique<Fade_End>());
-    m_states.Add(std::make_unique<Appear_logo_NA>());
-    m_states.Add(std::make_unique<LogoLoop>(kLoopLogoNA, 135, "Appear_logo_NA", "Repeat_logo_NA", "Leave_logo_NA",
+    m_states.AddState(std::make_unique<Appear_logo>());
+    m_states.AddState(std::make_unique<LogoLoop>(kLoopLogo, 90, "Appear_logo", "Repeat_logo", "Leave_logo", kAppearLogoNA));
+    m_states.AddState(std::make_unique<Appear_hero>());
+    m_states.AddState(std::make_unique<Main_Loop>());
+    m_states.AddState(std::make_unique<Load_Loop>());
+    m_states.AddState(std::make_unique<NewGame_Loop>());
+    m_states.AddState(std::make_unique<Option_Loop>());
+    m_states.AddState(std::make_unique<Manual_Loop>());
+    m_states.AddState(std::make_unique<Language_Loop>());
+    m_states.AddState(std::make_unique<Fade_End>());
+    m_states.AddState(std::make_unique<Appear_logo_NA>());
+    m_states.AddState(std::make_unique<LogoLoop>(kLoopLogoNA, 135, "Appear_logo_NA", "Repeat_logo_NA", "Leave_logo_NA",
                                             kAppearHero));
     ChangeState(kAppearLogo);
     if (pel::ScriptGlobalVars[0] > 0) {
@@ -753,7 +753,7 @@ pel::CTask* CTitleScene::Construct() { return new CTitleScene(); }
 void CTitleScene::Update(float seconds)
 {
     CRUIBaseScene::Update(seconds);
-    if (CState<CTitleScene>* state = m_states.GetCurrent()) state->Update(*this);
+    if (CState<CTitleScene>* state = m_states.GetCurrentState()) state->Update(*this);
 }
 
 void CTitleScene::OnLoaded()
@@ -772,7 +772,7 @@ void CTitleScene::ShowGuide()
 
 int32_t CTitleScene::GetStateId() const
 {
-    const CState<CTitleScene>* state = m_states.GetCurrent();
+    const CState<CTitleScene>* state = m_states.GetCurrentState();
     return state != nullptr ? state->GetId() : -1;
 }
 

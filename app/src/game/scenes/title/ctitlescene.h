@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "sys/base/cstatemachine.h"
 #include "sys/csingleton.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
@@ -12,62 +13,6 @@
 class CShopObj_zakka_window_04;
 class CTitle3DScene;
 class CTitleScene;
-
-// One state of the title: enter, update and leave, each doing nothing
-// unless a state overrides it.
-template <class Owner>
-class CState {
-public:
-    explicit CState(int32_t id) : m_id(id) {}
-    virtual ~CState() = default;
-    virtual void Enter(Owner& /*owner*/) {}
-    virtual void Update(Owner& /*owner*/) {}
-    virtual void Leave(Owner& /*owner*/) {}
-    int32_t GetId() const { return m_id; }
-
-private:
-    int32_t m_id;
-};
-
-// The states in the order they were added and the current one.
-template <class Owner>
-class CStateMachine {
-public:
-    void Add(std::unique_ptr<CState<Owner>> state) { m_states.push_back(std::move(state)); }
-    // Changing to the current state leaves and enters it again; an id no
-    // state has changes nothing.
-    void ChangeState(Owner& owner, int32_t id)
-    {
-        CState<Owner>* found = nullptr;
-        for (const auto& state : m_states) {
-            if (state->GetId() == id) {
-                found = state.get();
-                break;
-            }
-        }
-        if (found == nullptr) return;
-        if (m_current != nullptr) m_current->Leave(owner);
-        m_current = found;
-        m_current->Enter(owner);
-    }
-    CState<Owner>* GetCurrent() const { return m_current; }
-    CState<Owner>* Find(int32_t id) const
-    {
-        for (const auto& state : m_states) {
-            if (state->GetId() == id) return state.get();
-        }
-        return nullptr;
-    }
-    void Clear()
-    {
-        m_current = nullptr;
-        m_states.clear();
-    }
-
-private:
-    std::vector<std::unique_ptr<CState<Owner>>> m_states;
-    CState<Owner>* m_current = nullptr;
-};
 
 // A menu button on "zakka_btn.zem" whose tap sends its event to the
 // title menu.
