@@ -192,3 +192,20 @@ int GetTimeFormatKind()
     const int language = pd ? pd->GetLanguage() : -1;
     return ValidLanguage(language) ? kKinds[language] : 3;
 }
+
+// Touches only the profile and the flags, so the title can start a new game
+// without reaching above the play data.
+void CPlaydata::ResetForNewGame()
+{
+    SetFlagMarkNew(74, true);
+    PlayerProfile& p = *m_profile;
+    p.playerName.Set(kDefaultPlayerName);
+    p.farmName.Set(kDefaultFarmName);
+    p.birthday = {};
+    p.newGame = 1;
+    p.secondFlag = 1;
+    for (int bit = 0; bit < 512; ++bit) {
+        const bool kept = (bit >= 45 && bit <= 56) || (bit >= 211 && bit <= 225) || (bit >= 238 && bit <= 267);
+        if (!kept) SetFlag(4, bit, true);
+    }
+}

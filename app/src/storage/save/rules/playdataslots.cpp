@@ -60,17 +60,3 @@ bool CPlaydata::UnpackSlot(int slot, const char* data, std::size_t length)
     return false;
 }
 
-void CPlaydata::ResetForNewGame()
-{
-    SetFlagMarkNew(74, true);
-    PlayerProfile& p = *m_profile;
-    p.playerName.Set(kDefaultPlayerName);
-    p.farmName.Set(kDefaultFarmName);
-    p.birthday = {};
-    p.newGame = 1;
-    p.secondFlag = 1;
-    for (int bit = 0; bit < 512; ++bit) {
-        const bool kept = (bit >= 45 && bit <= 56) || (bit >= 211 && bit <= 225) || (bit >= 238 && bit <= 267);
-        if (!kept) SetFlag(4, bit, true);
-    }
-}
