@@ -17,6 +17,10 @@
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 
+// SDL keeps a small per-thread block for threads it did not start (the game
+// thread sets the audio volume) and never frees it; that is SDL's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+
 namespace {
 
 constexpr int kMainGameId = 100;
