@@ -312,8 +312,8 @@ TEST_F(GroundTest, AGroundItemWhoseCellBecameBlockedIsLostAtRestore)
 TEST_F(GroundTest, ArrangedStashedItemsLineUpAlongTheRow)
 {
     StashLists lists;
-    for (int i = 0; i < 3; ++i) lists.dropped.push_back({30, uint32_t(kRock + i), 0, {7.0f, 7.0f, 0.0f}, {}});
-    lists.dropped.push_back({2, kRock, 0, {7.0f, 7.0f, 0.0f}, {}});
+    for (int i = 0; i < 3; ++i) lists.dropped.push_back({30, uint32_t(kRock + i), 0, {7.0f, 7.0f, 0.0f}});
+    lists.dropped.push_back({2, kRock, 0, {7.0f, 7.0f, 0.0f}});
     objects->ReplaceStashes(lists);
     objects->ArrangeStashedItems(30, 18, 10);
     const auto& dropped = objects->GetStashes().dropped;
