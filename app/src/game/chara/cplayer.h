@@ -466,6 +466,8 @@ public:
     // the tool raised first.
     void StartArrival();
     void ArriveAction();
+    // Both travel raises start from empty hands, facing where they stood.
+    void EmptyHandsForTheRaise(CharaServices& services);
     bool IsTravelActionRunning() const;
     // The bath body, lower and in its loop; and dressed again.
     void BeginBathPose() override;

@@ -74,6 +74,15 @@ bool RaiseHeld(const CPlayer& player)
 
 } // namespace
 
+void CPlayer::EmptyHandsForTheRaise(CharaServices& services)
+{
+    services.EmptyHands();
+    services.ClearRuckCellSelection();
+    ClearHeldItemModels();
+    SetYaw(WrapAngle(GetYaw()));
+    m_spawnOrientation = m_orientation;
+}
+
 void CPlayer::TravelItemAction()
 {
     TravelWork w;
@@ -83,11 +92,7 @@ void CPlayer::TravelItemAction()
     if (w.step >= 1 && w.step <= 19) SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), 0.0f));
     switch (w.step) {
     case 0:
-        services->EmptyHands();
-        services->ClearRuckCellSelection();
-        ClearHeldItemModels();
-        SetYaw(WrapAngle(GetYaw()));
-        m_spawnOrientation = m_orientation;
+        EmptyHandsForTheRaise(*services);
         w.step = kStepRaise;
         [[fallthrough]];
     case kStepRaise:
@@ -204,11 +209,7 @@ void CPlayer::ArriveAction()
     CharaServices* services = GetCharaServices();
     switch (w.step) {
     case 0:
-        services->EmptyHands();
-        services->ClearRuckCellSelection();
-        ClearHeldItemModels();
-        SetYaw(WrapAngle(GetYaw()));
-        m_spawnOrientation = m_orientation;
+        EmptyHandsForTheRaise(*services);
         w.step = kStepRaise;
         [[fallthrough]];
     case kStepRaise:
