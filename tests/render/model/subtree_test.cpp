@@ -48,6 +48,20 @@ TEST(SubtreeWalk, ChildrenComeInNodeOrderNotInTheOrderTheyWereHung)
     EXPECT_EQ(seen, "pqrs");
 }
 
+TEST(SubtreeWalk, ANodeHungUnderAnotherModelIsStillFoundByName)
+{
+    pel::uilayout::Layout l;
+    const int a = l.AddNode("a");
+    l.AddNode("b", a);
+    const pel::zemw::Bytes image = l.Build();
+    CModel row(image);
+    CModel frame(image);
+    pel::geom::AddChildNode(frame.FindNode("a"), row.GetNode(0));
+    EXPECT_EQ(row.FindNode("b"), row.GetNode(1)) << "the row's own node, wherever it hangs";
+    EXPECT_EQ(frame.FindNode("b"), frame.GetNode(1)) << "the frame's own comes before the row's hung below it";
+    EXPECT_EQ(row.FindNode("z"), nullptr);
+}
+
 TEST(SubtreeWalk, DeepChainWithoutRecursion)
 {
     // Far deeper than a call per level would survive.

@@ -128,7 +128,12 @@ void CModel::UpdateSkinMatrices()
 CBone* CModel::FindNode(std::string_view name)
 {
     // Every node below the root is a bone of this model or one hung on it.
-    return dynamic_cast<CBone*>(geom::FindNodeByName(&m_root, name));
+    if (auto* found = dynamic_cast<CBone*>(geom::FindNodeByName(&m_root, name))) return found;
+    // A node of this model hung under another model's is still this model's.
+    for (const std::unique_ptr<CBone>& node : m_nodes) {
+        if (node && node->GetName() == name) return node.get();
+    }
+    return nullptr;
 }
 
 bool CModel::IsOwnNode(const geom::Transform* node) const

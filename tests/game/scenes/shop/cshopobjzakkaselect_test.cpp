@@ -241,6 +241,9 @@ TEST_F(ListTest, TheEmptyListNoteShowsOnlyInASellingShopWithNothingToOffer)
         ASSERT_NE(frame->GetRow(4), nullptr);
         EXPECT_EQ(frame->GetRow(4)->GetParent(), frame.get());
         EXPECT_EQ(frame->GetRow(4)->GetModel()->GetNode(0)->GetParent(), frame->GetModel()->GetNode(6));
+        // Hung under the frame before its labels were made, a row still has them.
+        ASSERT_EQ(frame->GetRow(4)->GetLabels().size(), 2u);
+        EXPECT_EQ(TextOf(frame->GetRow(4)->GetLabels()[1]), u"100G");
     }
 }
 
