@@ -184,6 +184,7 @@ void StepModel(CAppModel* m, float dt)
 }
 
 constexpr const char* kFallbackModel = "it_common_999_00";
+constexpr const char* kFallbackModelFile = "it_common_999_00.zem";
 constexpr const char* kMoleModel = "an_024_00";
 constexpr const char* kHoneyNode = "OBJ_honey";
 constexpr float kItemFallbackScale = 0.5f;
@@ -316,7 +317,7 @@ std::span<const uint8_t> ItemImage(int item, bool& fallback)
     const std::string name = GetCharaServices()->GetItemModelName(item);
     std::span<const uint8_t> image = name.empty() ? std::span<const uint8_t>{} : FindFile(name + ".zem");
     fallback = image.empty();
-    if (fallback) image = FindFile(std::string(kFallbackModel) + ".zem");
+    if (fallback) image = FindFile(kFallbackModelFile);
     return image;
 }
 
@@ -1458,7 +1459,7 @@ CObjMole* CObjMng::SpawnMole(int slot, const WorldPos& at)
     CObjMole*& mole = m_moles[size_t(slot)];
     if (mole == nullptr) {
         std::span<const uint8_t> image = FindFile(std::string(kMoleModel) + ".zem");
-        if (image.empty()) image = FindFile(std::string(kFallbackModel) + ".zem");
+        if (image.empty()) image = FindFile(kFallbackModelFile);
         if (image.empty()) return nullptr;
         mole = new CObjMole(image, true);
     }
