@@ -34,8 +34,12 @@ pel::CBone* NodeOfModel(pel::CUIShopModel* model, int node)
 } // namespace
 
 CUIObj_cook_window_01_select::CUIObj_cook_window_01_select(CRUIBaseScene* scene, const SCookRowDesc& desc)
-    : CShopObj_zakka_select(scene, {desc.node, desc.parent, desc.index, nullptr, nullptr, true, false})
+    : CShopObj_zakka_select(scene, {nullptr, desc.parent, desc.index, nullptr, nullptr, true, false})
 {
+    // Hung only now: labels find their nodes under the model's own root.
+    if (pel::CBone* root = NodeOfModel(m_model, 0); root != nullptr && desc.node != nullptr) {
+        pel::geom::AddChildNode(desc.node, root);
+    }
     for (int node : kRowHidden) ShowRowNode(node, false);
     ShowRowNode(kIconNode, true);
     for (int node : kRowShifted) MoveNode(node, kRowShift);
@@ -110,10 +114,6 @@ CUIObj_cook_window_01::CUIObj_cook_window_01(CRUIBaseScene* scene, const SCookWi
 {
     if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
     m_parent = desc.parent;
-    if (pel::CBone* root = NodeOfModel(m_model, 0)) {
-        if (desc.parentNode != nullptr) pel::geom::AddChildNode(desc.parentNode, root);
-        root->m_translation += Eigen::Vector3f(kWindowOffset[0], kWindowOffset[1], kWindowOffset[2]);
-    }
     m_order = 1;
     if (m_model != nullptr) {
         const pel::UITextLabelBinding labels[] = {{3, -1, kTitleMessage},
@@ -123,21 +123,27 @@ CUIObj_cook_window_01::CUIObj_cook_window_01(CRUIBaseScene* scene, const SCookWi
                                                   {kOrderNode, -1, kOrderMessage + m_order}};
         m_model->BindTextLabels(LabelMaker(), labels, 5);
     }
+    // Labels find their nodes under the model's own root: hung after them.
+    if (pel::CBone* root = NodeOfModel(m_model, 0)) {
+        if (desc.parentNode != nullptr) pel::geom::AddChildNode(desc.parentNode, root);
+        root->m_translation += Eigen::Vector3f(kWindowOffset[0], kWindowOffset[1], kWindowOffset[2]);
+    }
+    m_orderNode = NodeOfModel(m_model, kOrderNode);
+    m_hiddenNode = NodeOfModel(m_model, kHiddenNode);
+    pel::CBone* sortNode = NodeOfModel(m_model, kSortNode);
     for (int i = 0; i < kRows; ++i) {
         SCookRowDesc row{NodeOfModel(m_model, kFirstRowNode + i), this, i, desc.recipe};
         m_rows[static_cast<size_t>(i)] = std::make_shared<CUIObj_cook_window_01_select>(scene, row);
         if (scene != nullptr) scene->AddObject(m_rows[static_cast<size_t>(i)]);
     }
-    if (scene != nullptr) {
-        if (pel::CBone* node = NodeOfModel(m_model, kSortNode)) {
-            SObjTouchDesc touch;
-            touch.eventId = kSortEvent;
-            touch.touchNode = node;
-            m_sort = std::make_shared<CCookSortBtn>(scene, nullptr, touch);
-            m_sort->SetParent(this);
-            scene->GetTouchMng().Add(m_sort);
-            m_sort->SetTapEnable(false);
-        }
+    if (scene != nullptr && sortNode != nullptr) {
+        SObjTouchDesc touch;
+        touch.eventId = kSortEvent;
+        touch.touchNode = sortNode;
+        m_sort = std::make_shared<CCookSortBtn>(scene, nullptr, touch);
+        m_sort->SetParent(this);
+        scene->GetTouchMng().Add(m_sort);
+        m_sort->SetTapEnable(false);
     }
 }
 
@@ -155,7 +161,7 @@ CUIObj_cook_window_01::~CUIObj_cook_window_01()
 void CUIObj_cook_window_01::Update(float seconds)
 {
     if (m_update) m_update(seconds);
-    if (pel::CBone* bone = NodeOfModel(m_model, kHiddenNode)) pel::SetNodeVisible(bone, false);
+    if (m_hiddenNode != nullptr) pel::SetNodeVisible(m_hiddenNode, false);
 }
 
 void CUIObj_cook_window_01::SetTouchEnable(bool enable)
@@ -169,8 +175,8 @@ void CUIObj_cook_window_01::SetRecipe(const SCookRowInfo& info)
     for (auto& row : m_rows) {
         if (row) row->SetData(info, true, &claims);
     }
-    SetItemTextById(kOrderMessage + info.order, kOrderNode, nullptr, true);
-    if (pel::CBone* bone = NodeOfModel(m_model, kHiddenNode)) pel::SetNodeVisible(bone, false);
+    if (m_orderNode != nullptr) SetControlTextById(kOrderMessage + info.order, m_orderNode, nullptr, true);
+    if (m_hiddenNode != nullptr) pel::SetNodeVisible(m_hiddenNode, false);
 }
 
 bool CUIObj_cook_window_01::AllAvailable() const

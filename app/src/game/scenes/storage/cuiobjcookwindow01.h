@@ -100,4 +100,6 @@ private:
     std::function<void(float)> m_update;
     int32_t m_order = 1;
     std::shared_ptr<CCookSortBtn> m_sort;
+    pel::CBone* m_orderNode = nullptr;
+    pel::CBone* m_hiddenNode = nullptr;
 };

@@ -80,12 +80,13 @@ CUIObj_cook_window_02::CUIObj_cook_window_02(CRUIBaseScene* scene, const SCookWi
 {
     if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
     m_parent = desc.parent;
-    pel::CBone* root = m_model != nullptr ? m_model->GetNode(0) : nullptr;
-    if (root != nullptr && desc.parentNode != nullptr) pel::geom::AddChildNode(desc.parentNode, root);
     if (m_model != nullptr) {
         const pel::UITextLabelBinding labels[] = {{3, -1, kTitleMessage}, {7, -1, kNoText}};
         m_model->BindTextLabels(LabelMaker(), labels, 2);
     }
+    // Labels find their nodes under the model's own root: hung after them.
+    pel::CBone* root = m_model != nullptr ? m_model->GetNode(0) : nullptr;
+    if (root != nullptr && desc.parentNode != nullptr) pel::geom::AddChildNode(desc.parentNode, root);
     for (int i = 0; i < kRows; ++i) {
         pel::CBone* node = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kFirstRowNode + i)) : nullptr;
         m_rows[static_cast<size_t>(i)] =

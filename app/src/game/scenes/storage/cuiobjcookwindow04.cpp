@@ -56,6 +56,7 @@ CUIObj_cook_window_04::CUIObj_cook_window_04(CRUIBaseScene* scene, const SCookWi
     m_parent = desc.parent;
     if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
     if (m_model != nullptr) {
+        m_nameNode = m_model->GetNode(kNameNode);
         m_model->BindPosTxtLabels(LabelMaker(), -1);
         const std::string file(kModelName);
         const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
@@ -126,7 +127,7 @@ void CUIObj_cook_window_04::ShowCurrent()
 {
     if (!IsRecipeRow(m_current)) return;
     const int32_t dish = DishOf(m_current);
-    SetItemTextById(GetGameStateView()->GetItemNameMessage(dish), kNameNode, nullptr, true);
+    if (m_nameNode != nullptr) SetControlTextById(GetGameStateView()->GetItemNameMessage(dish), m_nameNode, nullptr, true);
     if (m_itemPanel) m_itemPanel->SetMainItemIcon(dish);
 }
 

@@ -7,6 +7,10 @@
 
 #include "ui/scene/cruibaseobj.h"
 
+namespace pel {
+class CBone;
+} // namespace pel
+
 class CRUI_ShopAdv;
 class CShopObj_item_big;
 
@@ -89,4 +93,5 @@ private:
     std::function<void()> m_onFinished;
     bool m_inCookScene = false;
     bool m_opened = false;
+    pel::CBone* m_nameNode = nullptr;
 };
