@@ -171,6 +171,9 @@ TEST_F(IngredientTest, TheOrderLabelFollowsTheOptionAndTheButtonTellsTheScene)
     EXPECT_EQ(label(), u"high first");
     window->SetRecipe({&RecipeRow(0), 1, 1});
     EXPECT_EQ(label(), u"low first");
+    ASSERT_EQ(window->GetModel()->m_keyGlyphs.size(), 1u);
+    EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].node, 27);
+    EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].button, 2);
     ASSERT_NE(window->GetSortButton(), nullptr);
     EXPECT_EQ(window->GetSortButton()->GetEventId(), Window01::kSortEvent);
     window->GetSortButton()->OnEvent(nullptr, Window01::kSortEvent, 0);

@@ -25,6 +25,11 @@ constexpr float kCountShift = -0.78f;
 constexpr pel::UIColor kGroupYellow{248.0f / 255.0f, 245.0f / 255.0f, 20.0f / 255.0f, 1.0f};
 constexpr pel::UIColor kShortRed{1.0f, 60.0f / 255.0f, 60.0f / 255.0f, 1.0f};
 constexpr float kWindowOffset[3] = {3.97f, 0.58f, 0.0f};
+// The order button's glyph.
+constexpr int kGlyphNode = 27;
+constexpr int kSortGlyph = 2;
+constexpr float kGlyphPadScale = 1.0f;
+constexpr float kGlyphKeyScale = 1.2f;
 
 pel::CBone* NodeOfModel(pel::CUIShopModel* model, int node)
 {
@@ -122,6 +127,7 @@ CUIObj_cook_window_01::CUIObj_cook_window_01(CRUIBaseScene* scene, const SCookWi
                                                   {29, -1, kCaptionMessage},
                                                   {kOrderNode, -1, kOrderMessage + m_order}};
         m_model->BindTextLabels(LabelMaker(), labels, 5);
+        m_model->SetNodeKeyGlyph(kGlyphNode, kSortGlyph, kGlyphPadScale, kGlyphKeyScale);
     }
     // Labels find their nodes under the model's own root: hung after them.
     if (pel::CBone* root = NodeOfModel(m_model, 0)) {
