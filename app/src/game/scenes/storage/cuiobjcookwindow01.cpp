@@ -17,7 +17,6 @@ constexpr int32_t kNoText = 28000000;
 constexpr int32_t kFirstGroupName = 16000076;
 constexpr int32_t kTitleMessage = 16000069;
 constexpr int32_t kCaptionMessage = 16000072;
-constexpr int kNameNode = CShopObj_zakka_select::kNameNode;
 constexpr int kRowHidden[] = {1, 3, 9, 11, 25};
 constexpr int kRowShifted[] = {12, 14};
 constexpr float kRowShift = 0.86f;
