@@ -529,6 +529,10 @@ public:
     virtual std::vector<FriendAnimal> GetFriendFarmAnimals() const { return {}; }
     // The horse when there is one, then the pets in list order.
     virtual std::vector<FriendAnimal> GetFriendPets() const { return {}; }
+
+    // The cooking windows: whether the house owns utensil kind 1..8
+    // (false for any other kind).
+    virtual bool HasUtensil(int32_t /*kind*/) const { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -155,7 +155,7 @@ public:
     void Update(float seconds) override;
     // The busy flag.
     virtual bool IsBusy() const { return m_busy != 0; }
-    bool IsOpen() const { return m_open != 0; }
+    virtual bool IsOpen() const { return m_open != 0; }
     bool IsDone() const { return m_done != 0; }
     // The main game's decide in free play, taken on its frame.
     void RequestAdvance() { m_mainAdvance = 1; }
@@ -185,8 +185,8 @@ public:
     virtual void ShowChoices(const std::array<int32_t, kMaxChoices>& choices);
     virtual void SetChoiceAutoClose(bool flag);
     bool IsChoiceOpen() const;
-    void ShowChoiceBase();
-    void ResetChoiceWindow();
+    virtual void ShowChoiceBase();
+    virtual void ResetChoiceWindow();
 
     // Sides: 0 right, 1 left; others are ignored. Colour sets 0..2.
     virtual void SetSpeakerNameById(int32_t messageId, int32_t colourSet, int32_t side);

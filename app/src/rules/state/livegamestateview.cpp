@@ -1267,4 +1267,10 @@ CalendarDate LiveGameStateView::GetVillagerStoredDate() const
     return {date.yearLow, date.yearHigh, date.season, date.day, 0, 0};
 }
 
+bool LiveGameStateView::HasUtensil(int32_t kind) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && kind >= 1 && kind <= HouseState::kUtensilCount && data->farm.house.GetUtensil(kind - 1) != 0;
+}
+
 } // namespace FARMMAIN

@@ -206,6 +206,8 @@ public:
     std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
     std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
     std::vector<FriendAnimal> GetFriendPets() const override;
+    // The cooking windows.
+    bool HasUtensil(int32_t kind) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

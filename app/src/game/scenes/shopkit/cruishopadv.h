@@ -88,6 +88,8 @@ public:
     bool IsFinished() const { return m_work.finished; }
     bool IsTalking() const { return m_work.talking; }
     bool IsShaded() const { return m_work.shaded; }
+    // Draws the conversation from now on, before the talk has begun.
+    void SetTalking(bool on) { m_work.talking = on; }
     const Work& GetWork() const { return m_work; }
     const CRUIColorLerp& GetShade() const { return m_shade; }
 
