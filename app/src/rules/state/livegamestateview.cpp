@@ -1267,4 +1267,26 @@ CalendarDate LiveGameStateView::GetVillagerStoredDate() const
     return {date.yearLow, date.yearHigh, date.season, date.day, 0, 0};
 }
 
+GameStateView::PlayerCostume LiveGameStateView::GetPlayerCostume() const
+{
+    PlayerCostume out;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    const PlayerRecord& player = data->player;
+    out.firstField = player.GetFirstField();
+    out.lookBit = player.faceType;
+    out.bodyType = player.bodyType;
+    out.costume = player.bodyVariant;
+    out.colour = player.GetCostume();
+    return out;
+}
+
+void LiveGameStateView::SetPlayerCostume(int32_t costume, int32_t colour)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return;
+    data->player.bodyVariant = static_cast<uint8_t>(costume);
+    data->player.SetCostume(colour);
+}
+
 } // namespace FARMMAIN

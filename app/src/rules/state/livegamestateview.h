@@ -206,6 +206,9 @@ public:
     std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
     std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
     std::vector<FriendAnimal> GetFriendPets() const override;
+    // The wardrobe.
+    PlayerCostume GetPlayerCostume() const override;
+    void SetPlayerCostume(int32_t costume, int32_t colour) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

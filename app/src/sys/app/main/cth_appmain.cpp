@@ -21,6 +21,7 @@
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/storage/ccostumechangescene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -192,6 +193,7 @@ void StartUp()
     CGameEndScene::RegisterSceneTask();
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
+    CCostumeChangeScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
