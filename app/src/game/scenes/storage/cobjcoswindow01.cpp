@@ -47,6 +47,8 @@ void HangUnder(pel::CUIShopModel* model, pel::CBone* parentNode)
 CObj_cos_charaframe::CObj_cos_charaframe(CRUIBaseScene* scene, const SCosWindowDesc& desc) : CRUIBaseObj(scene)
 {
     if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
+    // A label finds its node from the model's root: bound before hanging.
+    if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
     HangUnder(m_model, desc.parentNode);
     m_parent = desc.parent;
     if (m_model == nullptr) return;
@@ -54,7 +56,6 @@ CObj_cos_charaframe::CObj_cos_charaframe(CRUIBaseScene* scene, const SCosWindowD
         node->m_translation.x() += kFrameShift;
         node->UpdateLocalMatrix();
     }
-    m_model->BindPosTxtLabels(LabelMaker(), kWholeLabelAlign);
 }
 
 // --- a row ---
