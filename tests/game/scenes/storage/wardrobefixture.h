@@ -40,6 +40,7 @@ constexpr int kTask = CCostumeChangeScene::kTaskId;
 // The character archives of the menu fixture's model.
 struct CharaFiles : menucharatest::MenuCharaTest {
     using MenuCharaTest::CharaModel;
+    using MenuCharaTest::CharaPrograms;
 };
 
 inline void Quad(Layout& l, int node, Params params = {{"BaseAlpha", {1.0f}}})
@@ -97,6 +98,7 @@ protected:
         SceneRunner::SetUp();
         content.Open();
         CCharaMng::Create();
+        for (const modeltest::ProgramDesc& program : CharaFiles::CharaPrograms()) Program(program);
         CCostumeChangeScene::RegisterSceneTask();
         AddLayout(CObj_cos_window_01::kModelName, Flat("cos", 11));
         AddLayout(CObj_cos_charaframe::kModelName, Flat("frame", 3, {}, {0.1f, 0.2f, 0.0f}));
