@@ -246,6 +246,7 @@ TEST_F(WardrobeTest, ThePreviewDrawsWithTheMenuCameraAndPutsThePreviousBack)
     pel::CUICamera* const before = pel::currentUICamera;
     DeviceLog().Clear();
     DrawFrame();
+    const size_t drawn = DeviceLog().Draws().size();
     EXPECT_EQ(DeviceLog().Count("ClearDepthStencilView"), 1u);
     EXPECT_EQ(pel::currentUICamera, before);
     CRMenuCharaCamera& camera = Window().GetCamera();
@@ -260,6 +261,8 @@ TEST_F(WardrobeTest, ThePreviewDrawsWithTheMenuCameraAndPutsThePreviousBack)
     DeviceLog().Clear();
     DrawFrame();
     EXPECT_EQ(DeviceLog().Count("ClearDepthStencilView"), 0u);
+    // The frame's quad and the model's meshes are gone.
+    EXPECT_GE(drawn, DeviceLog().Draws().size() + 2);
 }
 
 TEST_F(WardrobeTest, TheTitleBarShowsTheWardrobeIconAndTheGuideTakesItsType)
