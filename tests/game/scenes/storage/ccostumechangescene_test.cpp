@@ -234,6 +234,8 @@ TEST_F(WardrobeTest, LeavingHidesThenReleasesTheOtherArchivesThenEnds)
     for (int32_t number : costume::Numbers()) {
         EXPECT_EQ(mng.FindArchive(ArchiveOf(1, number)) != nullptr, number == 0) << number;
     }
+    // The previews were built on those archives: they went first.
+    EXPECT_EQ(Window().GetCharas().GetCount(), 0);
     EXPECT_TRUE(Alive(kTask));
     Frame();
     EXPECT_FALSE(Alive(kTask));

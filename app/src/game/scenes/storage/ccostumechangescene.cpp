@@ -250,6 +250,7 @@ void CCostumeChangeScene::StateLeave()
         return;
     case 1:
         if (m_work.frames-- <= 0) {
+            if (m_window) m_window->ReleasePreviews();
             ReleaseCharaArchives();
             m_work.step = kStepKill;
         }

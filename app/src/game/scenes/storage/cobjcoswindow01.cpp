@@ -21,10 +21,6 @@ namespace {
 
 constexpr float kTurnStep = std::numbers::pi_v<float> / 90.0f;
 constexpr float kFrameShift = 0.1f;
-constexpr int kPlateNode = 1;
-constexpr int kCursorNodes[2] = {3, 9};
-constexpr int kIconNode = 11;
-constexpr int kNameNode = 14;
 constexpr int kRowHiddenNodes[3] = {25, 13, 17};
 constexpr int kWholeLabelAlign = -1;
 
@@ -82,7 +78,7 @@ void CObj_cos_window_01_select::SetRow(const SCostumeEntry* entry, int32_t curso
     // 1.
     const bool cursor = cursorRow == GetRowIndex();
     for (int node : kCursorNodes) ShowRowNode(node, cursor);
-    ShowRowNode(kPlateNode, !cursor);
+    ShowRowNode(kFrameNode, !cursor);
     // 2.
     m_worn = false;
     if (entry != nullptr) {
@@ -233,6 +229,8 @@ void CObj_cos_window_01::RefreshRows()
         if (chara != nullptr) chara->ApplyEntry(m_charaId, entry);
     }
 }
+
+void CObj_cos_window_01::ReleasePreviews() { m_charas->Clear(); }
 
 void CObj_cos_window_01::OnCursorMoved()
 {

@@ -88,6 +88,9 @@ public:
     void RefreshRows();
     void OnCursorMoved();
     void DrawPreview(const SCostumeEntry& entry, pel::CBone* frameNode, float verticalFactor, float alpha, float yaw);
+    // The preview characters go before their archives do: they are built
+    // on the archives' bytes.
+    void ReleasePreviews();
 
     const std::optional<SCostumeEntry>& GetSelected() const { return m_selected; }
     float GetYaw() const { return m_yaw; }
