@@ -533,6 +533,19 @@ public:
     // The cooking windows: whether the house owns utensil kind 1..8
     // (false for any other kind).
     virtual bool HasUtensil(int32_t /*kind*/) const { return false; }
+    // The wardrobe: the player's look (first field, look bit), body type,
+    // the costume number the body wears and its colour variant (0-5).
+    struct PlayerCostume {
+        int32_t firstField = 0;
+        int32_t lookBit = 0;
+        int32_t bodyType = 0;
+        int32_t costume = 0;
+        int32_t colour = 0;
+    };
+    virtual PlayerCostume GetPlayerCostume() const { return {}; }
+    // The costume number as given; the colour by the record's own rule
+    // (values above 5 and unchanged values are ignored).
+    virtual void SetPlayerCostume(int32_t /*costume*/, int32_t /*colour*/) {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

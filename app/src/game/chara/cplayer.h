@@ -18,6 +18,7 @@ enum class ToolSwing : int32_t;
 
 namespace pel {
 class CCrossCThreadSync;
+class CMaterial;
 class CTPeater;
 namespace geom {
 class Transform;
@@ -415,6 +416,13 @@ public:
     };
     static PartTextureNames BuildPartTextureNames(int32_t modelCode, int32_t variant, int32_t costume,
                                                   int32_t colour);
+    // The names of a costume (variant) in a colour for a body type,
+    // without the cast's variant override.
+    static PartTextureNames CostumeTextureNames(int32_t modelCode, int32_t variant, int32_t costume, int32_t colour);
+    // Each material that exists gets the named texture when the cache
+    // really holds it; the others keep theirs.
+    static void SetPartTextures(pel::CMaterial* head, pel::CMaterial* body, pel::CMaterial* eye,
+                                const PartTextureNames& names);
     // The body's second eye layer; n other than 0 shows it.
     void SetExpressionVariant(int32_t n) override;
     // Replaces the tool models by the tool's; answers the tool id.

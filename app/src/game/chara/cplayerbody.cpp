@@ -178,7 +178,12 @@ void CPlayer::ApplyPartMaterial(CCharaBase* model, int32_t variant, int32_t cost
         }
     }
     // 4.
-    const PartTextureNames names = BuildPartTextureNames(model->GetModelCode(), variant, costume, colour);
+    SetPartTextures(head, body, eye, BuildPartTextureNames(model->GetModelCode(), variant, costume, colour));
+}
+
+void CPlayer::SetPartTextures(pel::CMaterial* head, pel::CMaterial* body, pel::CMaterial* eye,
+                              const PartTextureNames& names)
+{
     SetFirstTexture(head, FindRealTexture(names.head), KeepName(names.head));
     SetFirstTexture(body, FindRealTexture(names.body), KeepName(names.body));
     SetFirstTexture(eye, FindRealTexture(names.eye), KeepName(names.eye));
@@ -194,8 +199,14 @@ void CPlayer::RefreshCostume()
 CPlayer::PartTextureNames CPlayer::BuildPartTextureNames(int32_t modelCode, int32_t variant, int32_t costume,
                                                         int32_t colour)
 {
+    return CostumeTextureNames(modelCode, EffectiveVariant(variant), costume, colour);
+}
+
+CPlayer::PartTextureNames CPlayer::CostumeTextureNames(int32_t modelCode, int32_t variant, int32_t costume,
+                                                      int32_t colour)
+{
     // 1.
-    const int32_t effective = EffectiveVariant(variant);
+    const int32_t effective = variant;
     bool bodyDigit = false;
     bool headDigit = false;
     if (effective == 0 || effective == 10) {

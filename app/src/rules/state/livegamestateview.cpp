@@ -1273,4 +1273,26 @@ bool LiveGameStateView::HasUtensil(int32_t kind) const
     return data != nullptr && kind >= 1 && kind <= HouseState::kUtensilCount && data->farm.house.GetUtensil(kind - 1) != 0;
 }
 
+GameStateView::PlayerCostume LiveGameStateView::GetPlayerCostume() const
+{
+    PlayerCostume out;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    const PlayerRecord& player = data->player;
+    out.firstField = player.GetFirstField();
+    out.lookBit = player.faceType;
+    out.bodyType = player.bodyType;
+    out.costume = player.bodyVariant;
+    out.colour = player.GetCostume();
+    return out;
+}
+
+void LiveGameStateView::SetPlayerCostume(int32_t costume, int32_t colour)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return;
+    data->player.bodyVariant = static_cast<uint8_t>(costume);
+    data->player.SetCostume(colour);
+}
+
 } // namespace FARMMAIN

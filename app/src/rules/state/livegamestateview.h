@@ -208,6 +208,9 @@ public:
     std::vector<FriendAnimal> GetFriendPets() const override;
     // The cooking windows.
     bool HasUtensil(int32_t kind) const override;
+    // The wardrobe.
+    PlayerCostume GetPlayerCostume() const override;
+    void SetPlayerCostume(int32_t costume, int32_t colour) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

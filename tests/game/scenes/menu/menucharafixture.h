@@ -60,17 +60,7 @@ protected:
         content.Open();
         pel::CreateArcMng();
         CCharaMng::Create();
-        const std::vector<ReflectedVariable> field = {{"BaseColor", 0, 16, 0}, {"DepthOffset", 16, 4, 0},
-                                                      {"UScale", 20, 4, 0},    {"UTrans", 24, 4, 0},
-                                                      {"VScale", 28, 4, 0},    {"VTrans", 32, 4, 0}};
-        Program({kFieldShader, 48, field});
-        Program({std::string(kFieldShader) + "_skinning", 48, field});
-        const std::string menu = CRMenuChara::kMenuShader;
-        Program({menu, 64, MenuVariables(kColourPlain, kAlphaPlain)});
-        Program({menu + "_skinning", 64, MenuVariables(kColourSkinning, kAlphaSkinning)});
-        std::vector<ReflectedVariable> instanced = MenuVariables(kColourPlain, 0);
-        instanced.pop_back();
-        Program({menu + "_ins", 64, instanced});
+        for (const modeltest::ProgramDesc& program : CharaPrograms()) Program(program);
     }
     void TearDown() override
     {
@@ -83,6 +73,22 @@ protected:
     {
         return {{"BaseColor", colour, 16, 0}, {"UScale", 32, 4, 0}, {"UTrans", 36, 4, 0},    {"VScale", 40, 4, 0},
                 {"VTrans", 44, 4, 0},         {"DepthOffset", 48, 4, 0}, {"BaseAlpha", alpha, 4, 0}};
+    }
+
+    // The field and menu character programs, plain, skinning and instanced.
+    static std::vector<modeltest::ProgramDesc> CharaPrograms()
+    {
+        const std::vector<ReflectedVariable> field = {{"BaseColor", 0, 16, 0}, {"DepthOffset", 16, 4, 0},
+                                                      {"UScale", 20, 4, 0},    {"UTrans", 24, 4, 0},
+                                                      {"VScale", 28, 4, 0},    {"VTrans", 32, 4, 0}};
+        const std::string menu = CRMenuChara::kMenuShader;
+        std::vector<ReflectedVariable> instanced = MenuVariables(kColourPlain, 0);
+        instanced.pop_back();
+        return {{kFieldShader, 48, field},
+                {std::string(kFieldShader) + "_skinning", 48, field},
+                {menu, 64, MenuVariables(kColourPlain, kAlphaPlain)},
+                {menu + "_skinning", 64, MenuVariables(kColourSkinning, kAlphaSkinning)},
+                {menu + "_ins", 64, instanced}};
     }
 
     static std::string ModelName(int32_t code)

@@ -9,6 +9,7 @@
 
 #include <Eigen/Geometry>
 
+#include "game/chara/cplayer.h"
 #include "game/chara/motionlist.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
@@ -17,6 +18,7 @@
 #include "render/texture/ctexture.h"
 #include "sys/releasedeferred.h"
 #include "sys/thread/cwinthreadsync.h"
+#include "ui/gamestateview.h"
 
 namespace {
 
@@ -336,6 +338,22 @@ void CRMenuChara::Draw()
     UpdateTransformsFromParent(true);
     UpdateSkinMatrices();
     DrawWithLightParams(*context, camera->m_viewProjection, Eigen::Matrix4f::Identity());
+}
+
+void CRMenuCostumeChara::ApplyEntry(int32_t charaId, const SCostumeEntry& entry)
+{
+    if (entry.costume == GetCostume()) ApplyCostumeTextures(charaId, entry);
+}
+
+void CRMenuCostumeChara::ApplyCostumeTextures(int32_t charaId, const SCostumeEntry& entry)
+{
+    std::string name;
+    GetCharaModelName(charaId, entry.costume, name);
+    if (name.empty()) return;
+    const int32_t bodyType = GetGameStateView()->GetPlayerCostume().bodyType;
+    CPlayer::SetPartTextures(FindMaterial("mat_" + name + "_head"), FindMaterial("mat_" + name + "_body"),
+                             FindMaterial("mat_" + name + "_eye"),
+                             CPlayer::CostumeTextureNames(charaId, entry.costume, entry.variant, bodyType));
 }
 
 // --- the list ---

@@ -100,6 +100,14 @@ private:
     Eigen::Matrix4f m_world = Eigen::Matrix4f::Identity();
 };
 
+// One offer of the wardrobe: the name's index, the costume number and its
+// colour variant.
+struct SCostumeEntry {
+    int32_t nameIndex = 0;
+    int32_t costume = 0;
+    int32_t variant = 0;
+};
+
 // The costume preview: a menu model that keeps its materials' colours.
 class CRMenuCostumeChara : public CRMenuChara {
 public:
@@ -107,6 +115,10 @@ public:
 
     using CRMenuChara::CRMenuChara;
     bool IsCostumeModel() const override { return true; }
+    // Dresses the model only when the entry is of its own costume.
+    void ApplyEntry(int32_t charaId, const SCostumeEntry& entry);
+    // The entry's head, body and eye textures for the player's body type.
+    void ApplyCostumeTextures(int32_t charaId, const SCostumeEntry& entry);
 };
 
 // The menu models of one screen in the order added. Handles are unique in

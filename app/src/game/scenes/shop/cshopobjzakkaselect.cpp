@@ -40,17 +40,17 @@ int32_t CShopObj_zakka_select::ItemIdOf(const CRShopSortData* entry)
 
 CShopObj_zakka_select::CShopObj_zakka_select(CRUIBaseScene* scene, const SZakkaSelectDesc& desc) : CRUIShopObj(scene)
 {
-    // 1.
+    // 1 and 2. A label finds its node from the model's root: the labels are
+    // bound before the row hangs under its list.
     if (scene != nullptr) m_model = scene->LoadObjModel({kModelName}, 0, this);
-    if (m_model != nullptr && desc.parentNode != nullptr) {
-        if (pel::CBone* root = m_model->GetNode(0)) pel::geom::AddChildNode(desc.parentNode, root);
-    }
-    m_parent = desc.parent;
-    // 2.
     if (m_model != nullptr) {
         const pel::UITextLabelBinding labels[] = {{kNameNode, 1, kEmptyMessage}, {kPriceNode, 2, kEmptyMessage}};
         m_model->BindTextLabels(LabelMaker(), labels, 2);
     }
+    if (m_model != nullptr && desc.parentNode != nullptr) {
+        if (pel::CBone* root = m_model->GetNode(0)) pel::geom::AddChildNode(desc.parentNode, root);
+    }
+    m_parent = desc.parent;
     // 3.
     for (int node : kHiddenNodes) ShowNode(node, false);
     m_jobGrey = desc.jobGrey;

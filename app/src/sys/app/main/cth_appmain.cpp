@@ -22,6 +22,7 @@
 #include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/storage/recipesetscene.h"
+#include "game/scenes/storage/ccostumechangescene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -194,6 +195,7 @@ void StartUp()
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
+    CCostumeChangeScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);

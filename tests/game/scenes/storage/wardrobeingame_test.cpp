@@ -1,0 +1,92 @@
+// The wardrobe in a running main game: the event command opens it behind
+// the main game's fade, and leaving it gives the field back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "escript/escript.h"
+#include "game/field/ctaskbg.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "render/manager/crendermanager.h"
+#include "rules/script/commandtable.h"
+#include "rules/script/cplayerfarm.h"
+#include "rules/script/scripttable.h"
+#include "storage/playdata/cplaydata.h"
+#include "wardrobefixture.h"
+
+namespace wardrobetest {
+namespace {
+
+constexpr uint32_t kOpenWardrobeCommand = 387;
+
+CMainGameTask* RunningGame() { return dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance()); }
+
+class WardrobeInGameTest : public WardrobeTest {
+protected:
+    void SetUp() override
+    {
+        WardrobeTest::SetUp();
+        // The main game makes its own conversation scene and deletes it.
+        talk.reset();
+        const std::vector<uint8_t> empty = escript::BuildDataFile({});
+        ScriptTable::Load(empty.data(), empty.size());
+        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
+        CreateRenderManager();
+        CTaskBG::SetInstance(&bg);
+        CMainGameTask::RegisterSceneTask();
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(kTask);
+        pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
+        pel::CTaskMng::Sweep();
+        CTaskBG::SetInstance(nullptr);
+        delete CRenderManager::GetInstance();
+        pel::UnregisterSceneTask(CMainGameTask::kTaskId);
+        pel::SetButtonBindingSource({});
+        ClearPlayerPosition();
+        WardrobeTest::TearDown();
+    }
+
+    CTaskBG bg;
+    CPlaydata playdata;
+};
+
+TEST_F(WardrobeInGameTest, TheCommandOpensTheWardrobeAndCancelResumesTheField)
+{
+    new CMainScene();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    if (!arc) LoadLayouts();
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    CMainGameTask* game = RunningGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+
+    FARMMAIN::cPlayerFarm script(&data);
+    EXPECT_EQ(FARMMAIN::Commands::Find(kOpenWardrobeCommand)(script), 1);
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::OverlaySceneFadePhase);
+    for (int n = 0; n < 30 && !Alive(kTask); ++n) Frame();
+    ASSERT_TRUE(Alive(kTask));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pel::CArcMng::GetInstance()->IsAllLoaded() && std::chrono::steady_clock::now() < end) {
+        pel::CArcMng::GetInstance()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Frames(2);
+    auto* wardrobe = CCostumeChangeScene::GetInstance();
+    ASSERT_NE(wardrobe, nullptr);
+    ASSERT_NE(wardrobe->GetCostumeWindow(), nullptr);
+    EXPECT_EQ(wardrobe->GetState(), &CCostumeChangeScene::StateSelect);
+
+    Press(kPadCancel);
+    for (int n = 0; n < 10 && Alive(kTask); ++n) Frame();
+    EXPECT_FALSE(Alive(kTask));
+    for (int n = 0; n < 30 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+}
+
+} // namespace
+} // namespace wardrobetest
