@@ -206,6 +206,8 @@ public:
     std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
     std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
     std::vector<FriendAnimal> GetFriendPets() const override;
+    // The name input.
+    bool StoreInputName(int32_t kind, int32_t slot, std::u16string_view name) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
