@@ -254,6 +254,10 @@ TEST_F(TutorialTest, FourPagesTurnedByDecideAndTheArrows)
     EXPECT_EQ(Label(CTutorial_000_Main::kTitleLabel), Text(9000105));
     EXPECT_EQ(Label(CTutorial_000_Main::kTextLabel), Text(9000106));
     EXPECT_EQ(Picture(), "cook_01");
+    // The window and both arrows draw: a quad for each of their nodes.
+    DeviceLog().Clear();
+    DrawFrame();
+    EXPECT_GE(DeviceLog().Draws().size(), size_t(16 + 3 + 3));
 
     Press(kDecide);
     EXPECT_EQ(Label(CTutorial_000_Main::kCounterLabel), u" 2 /  4");
