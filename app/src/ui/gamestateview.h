@@ -546,6 +546,12 @@ public:
     // The costume number as given; the colour by the record's own rule
     // (values above 5 and unchanged values are ignored).
     virtual void SetPlayerCostume(int32_t /*costume*/, int32_t /*colour*/) {}
+    // The name input's targets by kind: 0 the farm's horse while it is
+    // there, 1 the cow and 2 or 6 the sheep in barn slot `slot`, 3 the hen
+    // and 7 the rabbit in coop slot `slot`, 4 the child, 5 the player (both
+    // name texts; the fixed-name mark cleared), 8 the farm. False, storing
+    // nothing, for another kind or a target that is not there.
+    virtual bool StoreInputName(int32_t /*kind*/, int32_t /*slot*/, std::u16string_view /*name*/) { return false; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -1295,4 +1295,36 @@ void LiveGameStateView::SetPlayerCostume(int32_t costume, int32_t colour)
     data->player.SetCostume(colour);
 }
 
+bool LiveGameStateView::StoreInputName(int32_t kind, int32_t slot, std::u16string_view name)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    const auto nameAnimal = [name](AnimalRecord* animal) {
+        if (animal == nullptr) return false;
+        animal->SetName(name);
+        return true;
+    };
+    switch (kind) {
+    case 0: return nameAnimal(data->farm.GetHorse());
+    case 1: return nameAnimal(data->farm.barn.GetCow(slot));
+    case 2:
+    case 6: return nameAnimal(data->farm.barn.GetSheep(slot));
+    case 3: return nameAnimal(data->farm.coop.GetHen(slot));
+    case 7: return nameAnimal(data->farm.coop.GetRabbit(slot));
+    case 4: {
+        ChildRecord* child = data->villagers.GetChildRecord();
+        if (child == nullptr) return false;
+        child->SetName(name);
+        return true;
+    }
+    case 5:
+        data->player.SetStoredName(name);
+        data->player.SetName(std::u16string(name));
+        data->player.fixedCallName = 0;
+        return true;
+    case 8: data->farm.farmName.Set(name); return true;
+    default: return false;
+    }
+}
+
 } // namespace FARMMAIN

@@ -211,6 +211,8 @@ public:
     // The wardrobe.
     PlayerCostume GetPlayerCostume() const override;
     void SetPlayerCostume(int32_t costume, int32_t colour) override;
+    // The name input.
+    bool StoreInputName(int32_t kind, int32_t slot, std::u16string_view name) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
