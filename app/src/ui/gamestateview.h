@@ -529,6 +529,47 @@ public:
     virtual std::vector<FriendAnimal> GetFriendFarmAnimals() const { return {}; }
     // The horse when there is one, then the pets in list order.
     virtual std::vector<FriendAnimal> GetFriendPets() const { return {}; }
+
+    // The item and tool grids of the menu and storage screens.
+    // The rucksack's level (0..2, 8 item and 4 tool slots a level); the
+    // held slot let go.
+    virtual int32_t GetRucksackLevel() const { return 0; }
+    virtual void ClearRucksackSelection() {}
+    // The first item slot other than `excluded` that the item stacks onto
+    // (never for a wrapped source), else the first empty one; -1 for none.
+    virtual int32_t FindSlotForItem(int32_t /*item*/, int32_t /*variant*/, int32_t /*excluded*/,
+                                    uint8_t /*wrapped*/) const
+    {
+        return -1;
+    }
+    // Puts n of the item into such slots, 9 a slot: the pieces that did
+    // not fit; `destination` the last slot that took some (-1 none).
+    virtual int32_t AddItemRecord(int32_t /*item*/, int32_t /*variant*/, int32_t n, int32_t /*excluded*/,
+                                  uint8_t /*wrapped*/, int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
+    // The first tool slot other than `excluded` that holds the stackable
+    // tool below 99, else the first empty one; -1 for none.
+    virtual int32_t FindToolSlotForTool(int32_t /*tool*/, int32_t /*excluded*/) const { return -1; }
+    // Puts n of the tool into such slots, 99 a slot, each marked 1 and the
+    // equipped slot marked 0 again: the pieces that did not fit;
+    // `destination` the last slot filled (-1 none).
+    virtual int32_t AddToolSlot(int32_t /*tool*/, int32_t n, int32_t /*excluded*/, int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
+    // The player's proficiency of a tool kind (0 hoe .. 5 fishing rod),
+    // and the tool of a family (base id) at the player's level.
+    struct ToolSkillInfo {
+        int32_t experience = 0;
+        int32_t level = 0;
+        int32_t pendingLevel = 0;
+    };
+    virtual ToolSkillInfo GetToolSkill(int32_t /*kind*/) const { return {}; }
+    virtual int32_t GetLevelledToolId(int32_t family) const { return family; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.
