@@ -70,6 +70,9 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
         return kCancelled;
     }
     if (itemGrid == nullptr) return kNothing;
+    // While the grid carries, its cursor stays on the slot the stack was
+    // taken from and the held index follows the pad: the cursor's slot is
+    // the source.
     const int32_t cursor = itemGrid->cursorIndex;
     const int32_t held = itemGrid->heldIndex;
     // 2.
@@ -81,7 +84,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     CListDisp_pp_item* heldCell = itemGrid->GetCell(held);
     // 3.
     if (!itemMode) {
-        if (!itemGrid->TryPlaceItem(held, cursor)) {
+        if (!itemGrid->TryPlaceItem(cursor, held)) {
             PlaySe262239();
             return kRefused;
         }
@@ -99,7 +102,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
         PlaySe262239();
         return kNothing;
     }
-    if (!itemGrid->SplitOrMergeStacks(held, cursor)) {
+    if (!itemGrid->SplitOrMergeStacks(cursor, held)) {
         PlaySe262239();
         return kRefused;
     }
