@@ -171,6 +171,22 @@ TEST_F(SortBaseTest, TheHandLetsGoOfAnItemThatLeftTheHeldSlot)
     }
 }
 
+TEST_F(SortBaseTest, TheDetailPanelShowsTheCursorOrTheCarriedCell)
+{
+    Put(0, 1, 3);
+    Put(1, 2, 1);
+    CItemSortBaseScene sort(true);
+    sort.itemGrid = grid.get();
+    grid->RefreshCells();
+    grid->cursorIndex = 0;
+    grid->heldIndex = 1;
+    sort.RefreshItemDetail();
+    EXPECT_EQ(sort.detailPanel->Label(CItemDetailPanel::kLabelName).m_text, u"Name 1");
+    grid->moving = true;
+    sort.RefreshItemDetail();
+    EXPECT_EQ(sort.detailPanel->Label(CItemDetailPanel::kLabelName).m_text, u"Name 2");
+}
+
 TEST_F(SortBaseTest, NothingHeldAtConstructionNeverReportsAChange)
 {
     Put(0, 1, 3);
@@ -350,6 +366,25 @@ TEST_F(PickerTest, CountsAsATable)
         }
         EXPECT_EQ(picker->count, c.count);
     }
+}
+
+TEST_F(PickerTest, ANewSourceStartsOnTheUnitsInTheirColour)
+{
+    const auto red = [this](int position) {
+        const pel::CMaterial* m = picker->digits[static_cast<size_t>(position)].countMaterial;
+        const float* v = m != nullptr ? pel::FindNamedParameter(m, "BaseColor", -1) : nullptr;
+        return v != nullptr ? v[2] : -1.0f;
+    };
+    Source(50);
+    picker->SelectDigit(1);
+    EXPECT_FLOAT_EQ(red(1), 75.0f / 255.0f);
+    EXPECT_FLOAT_EQ(red(0), 1.0f);
+    // Opened again for another stack: the tens are no longer marked.
+    Source(50);
+    EXPECT_FLOAT_EQ(red(1), 1.0f);
+    EXPECT_FLOAT_EQ(red(0), 75.0f / 255.0f);
+    EXPECT_TRUE(itemstest::Shown(picker->digits[0].up));
+    EXPECT_FALSE(itemstest::Shown(picker->digits[1].up));
 }
 
 TEST_F(PickerTest, RightOnTheUnitsSoundsOnlyWhenItChangesTheCount)
