@@ -552,6 +552,46 @@ public:
     // name texts; the fixed-name mark cleared), 8 the farm. False, storing
     // nothing, for another kind or a target that is not there.
     virtual bool StoreInputName(int32_t /*kind*/, int32_t /*slot*/, std::u16string_view /*name*/) { return false; }
+    // The item and tool grids of the menu and storage screens.
+    // The rucksack's level (0..2, 8 item and 4 tool slots a level); the
+    // held slot let go.
+    virtual int32_t GetRucksackLevel() const { return 0; }
+    virtual void ClearRucksackSelection() {}
+    // The first item slot other than `excluded` that the item stacks onto
+    // (never for a wrapped source), else the first empty one; -1 for none.
+    virtual int32_t FindSlotForItem(int32_t /*item*/, int32_t /*variant*/, int32_t /*excluded*/,
+                                    uint8_t /*wrapped*/) const
+    {
+        return -1;
+    }
+    // Puts n of the item into such slots, 9 a slot: the pieces that did
+    // not fit; `destination` the last slot that took some (-1 none).
+    virtual int32_t AddItemRecord(int32_t /*item*/, int32_t /*variant*/, int32_t n, int32_t /*excluded*/,
+                                  uint8_t /*wrapped*/, int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
+    // The first tool slot other than `excluded` that holds the stackable
+    // tool below 99, else the first empty one; -1 for none.
+    virtual int32_t FindToolSlotForTool(int32_t /*tool*/, int32_t /*excluded*/) const { return -1; }
+    // Puts n of the tool into such slots, 99 a slot, each marked 1 and the
+    // equipped slot marked 0 again: the pieces that did not fit;
+    // `destination` the last slot filled (-1 none).
+    virtual int32_t AddToolSlot(int32_t /*tool*/, int32_t n, int32_t /*excluded*/, int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
+    // The player's proficiency of a tool kind (0 hoe .. 5 fishing rod),
+    // and the tool of a family (base id) at the player's level.
+    struct ToolSkillInfo {
+        int32_t experience = 0;
+        int32_t level = 0;
+        int32_t pendingLevel = 0;
+    };
+    virtual ToolSkillInfo GetToolSkill(int32_t /*kind*/) const { return {}; }
+    virtual int32_t GetLevelledToolId(int32_t family) const { return family; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -1327,4 +1327,69 @@ bool LiveGameStateView::StoreInputName(int32_t kind, int32_t slot, std::u16strin
     }
 }
 
+
+int32_t LiveGameStateView::GetRucksackLevel() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.GetLevel() : 0;
+}
+
+void LiveGameStateView::ClearRucksackSelection()
+{
+    if (Rucksack* rucksack = LiveRucksack()) rucksack->ClearSelection();
+}
+
+int32_t LiveGameStateView::FindSlotForItem(int32_t item, int32_t variant, int32_t excluded, uint8_t wrapped) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || item < 0 || item >= kItemCount) return -1;
+    return data->player.rucksack.FindSlotForItem(item, GradedRecord(item, variant).grade, excluded, wrapped != 0);
+}
+
+int32_t LiveGameStateView::AddItemRecord(int32_t item, int32_t variant, int32_t n, int32_t excluded, uint8_t wrapped,
+                                         int32_t& destination)
+{
+    destination = -1;
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr || item < 0 || item >= kItemCount || n <= 0) return std::max<int32_t>(n, 0);
+    int32_t rest = n;
+    int16_t carried = -1;
+    const int16_t last =
+        rucksack->AddItemRecord(GradedRecord(item, variant), n, false, &rest, &carried, excluded, wrapped != 0);
+    destination = last >= 0 ? last : carried;
+    return rest;
+}
+
+int32_t LiveGameStateView::FindToolSlotForTool(int32_t tool, int32_t excluded) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || tool < 0 || tool >= kToolCount) return -1;
+    return data->player.rucksack.FindToolSlotForTool(tool, excluded);
+}
+
+int32_t LiveGameStateView::AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination)
+{
+    destination = -1;
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr || tool < 0 || tool >= kToolCount || n <= 0) return std::max<int32_t>(n, 0);
+    int16_t index = -1;
+    const int32_t rest = rucksack->AddToolSlot(ToolSlot::Make(tool, 1), n, excluded, &index);
+    destination = index;
+    return rest;
+}
+
+GameStateView::ToolSkillInfo LiveGameStateView::GetToolSkill(int32_t kind) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || kind < 0 || kind >= static_cast<int32_t>(data->player.toolSkills.size())) return {};
+    const ToolSkill& skill = data->player.GetToolSkillConst(kind);
+    return {skill.experience, skill.level, skill.pendingLevel};
+}
+
+int32_t LiveGameStateView::GetLevelledToolId(int32_t family) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.GetLevelledToolId(family) : family;
+}
+
 } // namespace FARMMAIN

@@ -213,6 +213,16 @@ public:
     void SetPlayerCostume(int32_t costume, int32_t colour) override;
     // The name input.
     bool StoreInputName(int32_t kind, int32_t slot, std::u16string_view name) override;
+    // The item and tool grids.
+    int32_t GetRucksackLevel() const override;
+    void ClearRucksackSelection() override;
+    int32_t FindSlotForItem(int32_t item, int32_t variant, int32_t excluded, uint8_t wrapped) const override;
+    int32_t AddItemRecord(int32_t item, int32_t variant, int32_t n, int32_t excluded, uint8_t wrapped,
+                          int32_t& destination) override;
+    int32_t FindToolSlotForTool(int32_t tool, int32_t excluded) const override;
+    int32_t AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination) override;
+    ToolSkillInfo GetToolSkill(int32_t kind) const override;
+    int32_t GetLevelledToolId(int32_t family) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

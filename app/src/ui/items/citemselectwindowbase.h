@@ -58,7 +58,8 @@ public:
     virtual void ResetTab() { tab = 0; }
     virtual int32_t GetPage() { return page; }
     virtual int32_t GetTab() { return tab; }
-    virtual bool CanTakeCursorItem() { return true; }
+    // Whether the cursor's slot may be moved.
+    virtual bool HasItemAtCursor() { return true; }
     // Rucksack item slots by index; whether something changed.
     virtual bool SplitOrMergeStacks(int32_t source, int32_t target);
     virtual int32_t GetMergeKind(int32_t source, int32_t target);
@@ -66,11 +67,25 @@ public:
     virtual bool TryPlaceItem(int32_t source, int32_t target);
     virtual int32_t CompareSlots(int32_t source, int32_t target);
     virtual int32_t GetSlotByIndex(int32_t /*index*/) { return 0; }
+    // A slot other than the cursor's for pieces of the slot's record (the
+    // split of one); the adds give the pieces that did not fit.
+    virtual bool CanAddToolToOtherSlot(const StockSlot& /*tool*/) { return false; }
+    virtual bool CanAddToOtherSlot(const StockSlot& /*item*/, uint8_t /*wrapped*/) { return false; }
+    virtual int32_t AddToolToOtherSlot(const StockSlot& /*tool*/, int32_t count, int32_t* /*destination*/)
+    {
+        return count;
+    }
+    virtual int32_t AddToOtherSlot(const StockSlot& /*item*/, int32_t count, int32_t* /*destination*/,
+                                   uint8_t /*wrapped*/)
+    {
+        return count;
+    }
     virtual bool CanAcceptTool(const StockSlot& /*tool*/) { return false; }
     virtual bool CanAcceptItem(const StockSlot& /*item*/) { return false; }
-    virtual int32_t PutTool(const StockSlot& /*tool*/) { return -1; }
+    // The pieces of `count` that found no slot; `index` the last slot used.
+    virtual int32_t StoreTool(const StockSlot& /*tool*/, int32_t count, int32_t* /*index*/) { return count; }
     virtual int32_t PutItem(const StockSlot& /*item*/) { return -1; }
-    virtual void RefreshAllCells() {}
+    virtual void RefreshCells() {}
     virtual void NextPage() {}
     virtual void PreviousPage() {}
     virtual void RefreshVisibleCells() {}

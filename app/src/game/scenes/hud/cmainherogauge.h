@@ -64,7 +64,7 @@ public:
     static int CountIcons(int32_t maximum, bool roundUp);
 
     CMainHeroGauge();
-    ~CMainHeroGauge();
+    virtual ~CMainHeroGauge();
     CMainHeroGauge(const CMainHeroGauge&) = delete;
     CMainHeroGauge& operator=(const CMainHeroGauge&) = delete;
 
@@ -80,10 +80,10 @@ public:
     void Update(float seconds);
 
     // Signed amounts; 0 leaves that part unchanged.
-    void StartChange(int32_t stamina, int32_t fatigue);
+    virtual void StartChange(int32_t stamina, int32_t fatigue);
     void ShowGain(int32_t amount, bool flag);
     void ShowLoss(int32_t amount);
-    void ContinueChange(int32_t amount, bool flag);
+    virtual void ContinueChange(int32_t amount, bool flag);
     void ResetIcons();
     void SetIconState(bool wait);
     // The maximum stamina grew: the next update opens the HP icon scene.

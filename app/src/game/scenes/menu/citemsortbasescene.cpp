@@ -1,0 +1,141 @@
+#include "game/scenes/menu/citemsortbasescene.h"
+
+#include "render/texture/ctexture.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
+#include "sys/sound/gamesound.h"
+#include "ui/items/citemdetailpanel.h"
+#include "ui/items/citemselectwindowbase.h"
+
+namespace {
+
+void Play(uint32_t id) { PlaySe(id, 1, 0); }
+
+} // namespace
+
+CItemSortBaseScene::CItemSortBaseScene(bool mode) : itemMode(mode)
+{
+    detailPanel = std::make_unique<CItemDetailPanel>();
+    detailPanel->Create(mode ? CItemDetailPanel::kModeItems : CItemDetailPanel::kModeTools);
+    if (detailPanel->model != nullptr) detailPanel->model->UpdateTransforms(nullptr, true);
+    pel::CTexture* glyphs = pel::FindTexture(kGlyphTexture);
+    glyphTexture = glyphs != pel::GetTextureFallback() ? glyphs : nullptr;
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    if (input != nullptr) {
+        savedRepeatDelay = input->SetKeyRepeatDelay(kRepeatDelay);
+        savedRepeatInterval = input->SetKeyRepeatInterval(kRepeatInterval);
+    }
+    const GameStateView* view = GetGameStateView();
+    const int32_t selected = view->GetRucksackSelectedIndex();
+    hadHeldSlot = selected != -1;
+    if (hadHeldSlot) heldSlot = view->GetRucksackSlot(selected);
+}
+
+CItemSortBaseScene::~CItemSortBaseScene()
+{
+    if (input != nullptr) {
+        input->SetKeyRepeatDelay(savedRepeatDelay);
+        input->SetKeyRepeatInterval(savedRepeatInterval);
+    }
+    detailPanel.reset();
+}
+
+bool CItemSortBaseScene::IsHeldItemChanged(int32_t index) const
+{
+    const GameStateView* view = GetGameStateView();
+    const int32_t selected = view->GetRucksackSelectedIndex();
+    return selected != -1 && index == selected && view->GetRucksackSlot(index).id != heldSlot.id;
+}
+
+void CItemSortBaseScene::RefreshItemDetail()
+{
+    if (itemGrid == nullptr || detailPanel == nullptr) return;
+    const CListDisp_pp_item* cell = itemGrid->GetCell(itemGrid->moving ? itemGrid->heldIndex : itemGrid->cursorIndex);
+    if (cell != nullptr) detailPanel->ShowCell(*cell);
+}
+
+void CItemSortBaseScene::DrawItemDetail(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    if (detailPanel != nullptr) detailPanel->Draw(context, camera);
+}
+
+int32_t CItemSortBaseScene::DecideSwap(bool force)
+{
+    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0;
+    // 1.
+    if ((pressed & pel::kPadDecide) == 0 && !force) {
+        if ((pressed & pel::kPadCancel) == 0) return kNothing;
+        PlaySe262238();
+        return kCancelled;
+    }
+    if (itemGrid == nullptr) return kNothing;
+    // While the grid carries, its cursor stays on the slot the stack was
+    // taken from and the held index follows the pad: the cursor's slot is
+    // the source.
+    const int32_t cursor = itemGrid->cursorIndex;
+    const int32_t held = itemGrid->heldIndex;
+    // 2.
+    if (cursor == held) {
+        PlaySe262239();
+        return kNothing;
+    }
+    CListDisp_pp_item* cursorCell = itemGrid->GetCell(cursor);
+    CListDisp_pp_item* heldCell = itemGrid->GetCell(held);
+    // 3.
+    if (!itemMode) {
+        if (!itemGrid->TryPlaceItem(cursor, held)) {
+            PlaySe262239();
+            return kRefused;
+        }
+        for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
+            if (cell == nullptr) continue;
+            cell->SetTool(index);
+            cell->Update(0.0f);
+        }
+        RefreshItemDetail();
+        PlaySe262237();
+        return kSwapped;
+    }
+    // 4.
+    if (!itemGrid->HasItemAtCursor()) {
+        PlaySe262239();
+        return kNothing;
+    }
+    if (!itemGrid->SplitOrMergeStacks(cursor, held)) {
+        PlaySe262239();
+        return kRefused;
+    }
+    for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
+        if (cell == nullptr) continue;
+        cell->SetRucksackItem(index);
+        cell->Update(0.0f);
+    }
+    RefreshItemDetail();
+    PlaySe262237();
+    CheckHeldItem();
+    return kSwapped;
+}
+
+void CItemSortBaseScene::CheckHeldItem()
+{
+    GameStateView* view = GetGameStateView();
+    const int32_t selected = view->GetRucksackSelectedIndex();
+    const int32_t cursor = itemGrid->cursorIndex;
+    const int32_t held = itemGrid->heldIndex;
+    if (selected == -1 || (selected != cursor && selected != held)) return;
+    if (view->GetRucksackSlot(selected).id == heldSlot.id) return;
+    if (CListDisp_pp_item* cell = itemGrid->GetCell(cursor)) cell->SetSelected(false);
+    if (selected == held) {
+        if (CListDisp_pp_item* cell = itemGrid->GetCell(held)) cell->SetSelected(false);
+    }
+    view->ClearRucksackSelection();
+}
+
+void CItemSortBaseScene::PlaySeWindow() { Play(SE_WINDOW_OPEN); }
+void CItemSortBaseScene::PlaySeWindow2() { Play(SE_WINDOW_OPEN); }
+void CItemSortBaseScene::PlaySe262237() { Play(SE_DECIDE); }
+void CItemSortBaseScene::PlaySe262238() { Play(SE_CANCEL); }
+void CItemSortBaseScene::PlaySe262239() { Play(SE_WARNING); }
+void CItemSortBaseScene::PlaySe262242() { Play(SE_PAGE_CHANGE); }
+void CItemSortBaseScene::PlaySe262199() { Play(SE_DOOR); }
