@@ -1327,7 +1327,6 @@ bool LiveGameStateView::StoreInputName(int32_t kind, int32_t slot, std::u16strin
     }
 }
 
-
 int32_t LiveGameStateView::GetRucksackLevel() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
