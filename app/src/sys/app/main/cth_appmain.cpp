@@ -20,6 +20,7 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
+#include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
@@ -192,6 +193,9 @@ void StartUp()
     CGameEndScene::RegisterSceneTask();
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
+    // The animal shops.
+    CShopChickenFarmScene::RegisterSceneTask();
+    CShopRanchHouseScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
