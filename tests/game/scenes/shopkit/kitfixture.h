@@ -36,6 +36,28 @@ inline void Quad(Layout& l, int node, Params params = {{"BaseAlpha", {1.0f}}}, s
     l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, std::move(params), std::move(texture));
 }
 
+// The button of the shop windows: nodes 1-3 the looks, 4 the caption
+// (colour 5), 8 the tap node.
+inline Layout ZakkaButtonLayout()
+{
+    Layout l;
+    const int root = l.AddNode("btn_root");
+    for (const char* name : {"hi_a", "normal", "hi_b", "pos_txt_caption", "caption_colour"}) Quad(l, l.AddNode(name, root));
+    l.AddNode("spare_a", root);
+    l.AddNode("spare_b", root);
+    Quad(l, l.AddNode("btn_hit", root));
+    return l;
+}
+
+// `count` quads under a root: a window whose items are addressed by index.
+inline Layout FlatWindowLayout(int count)
+{
+    Layout l;
+    const int root = l.AddNode("win_root");
+    for (int n = 1; n < count; ++n) Quad(l, l.AddNode("item_" + std::to_string(n), root));
+    return l;
+}
+
 // The conversation scene: ready when the test says so; what it was asked
 // to show, and how often it was ended at once.
 class KitTalk : public scenerunner::RunnerTalk {
