@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         KitTest::SetUp();
-        AddLayout(Naming::kModelName, FlatWindowLayout(17));
+        AddLayout(Naming::kModelName, FlatWindowLayout(17, {2, 10, 13}));
         AddLayout("zakka_btn.zem", ZakkaButtonLayout());
     }
     void TearDown() override

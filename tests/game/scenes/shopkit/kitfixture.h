@@ -5,7 +5,9 @@
 // Buy and maximum count are scripted, its touch events recorded, and the
 // conversation scene is a stand-in whose readiness the test sets.
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,12 +51,18 @@ inline Layout ZakkaButtonLayout()
     return l;
 }
 
-// `count` quads under a root: a window whose items are addressed by index.
-inline Layout FlatWindowLayout(int count)
+// `count` quads under a root: a window whose items are addressed by index,
+// the text nodes among them named as labels; with `clips` an animation
+// over the frames of the windows' clips, so that they play.
+inline Layout FlatWindowLayout(int count, std::initializer_list<int> textNodes = {}, bool clips = false)
 {
     Layout l;
     const int root = l.AddNode("win_root");
-    for (int n = 1; n < count; ++n) Quad(l, l.AddNode("item_" + std::to_string(n), root));
+    if (clips) l.AddTranslation(l.AddAnimation("win", 0, 60, 0), root, {{0, {0, 0, 0}}, {60, {0, 0, 0}}});
+    for (int n = 1; n < count; ++n) {
+        const bool text = std::find(textNodes.begin(), textNodes.end(), n) != textNodes.end();
+        Quad(l, l.AddNode((text ? "pos_txt_" : "item_") + std::to_string(n), root));
+    }
     return l;
 }
 
