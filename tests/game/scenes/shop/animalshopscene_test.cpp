@@ -290,6 +290,8 @@ TEST_F(AnimalShopSceneTest, TouchDecidesARowReachesTheFirstVisibleWindowAndWaits
 
     kitTalk->ready = true;
     ASSERT_TRUE(Until([this] { return shop->GetConfirmPanel()->IsInputActive(); }));
+    shop->OnTouchEvent(0x41F30000, 0);
+    EXPECT_EQ(shop->GetSort()->GetCursor().first, 2) << "a row behind the open panel";
     shop->OnTouchEvent(0x41F50001, 0);
     EXPECT_EQ(shop->GetConfirmPanel()->GetChoice(), 1);
     ASSERT_TRUE(Until([this] { return InList(); }));

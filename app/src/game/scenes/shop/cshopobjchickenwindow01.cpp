@@ -61,15 +61,6 @@ CShopObj_chicken_window_01::CShopObj_chicken_window_01(CRUIBaseScene* scene, con
     ShowPreview(desc.entry != nullptr);
 }
 
-CShopObj_chicken_window_01::~CShopObj_chicken_window_01()
-{
-    // The hook points into the scene: the mesh may outlive this panel.
-    if (m_model == nullptr) return;
-    if (pel::CBone* item = m_model->GetNode(static_cast<size_t>(kPreviewNode)); item != nullptr && !item->m_meshes.empty()) {
-        item->m_meshes.front()->m_preDrawHook = nullptr;
-    }
-}
-
 void CShopObj_chicken_window_01::ShowNode(int node, bool shown)
 {
     if (m_model == nullptr) return;

@@ -37,14 +37,13 @@ public:
     static constexpr const char* kEmptyHeart = "ranch_love_icon_01";
 
     CShopObj_chicken_window_01(CRUIBaseScene* scene, const SChickenWindow01Desc& desc);
-    ~CShopObj_chicken_window_01() override;
 
     void Draw(pel::CContext& /*context*/, const pel::geom::Camera& /*camera*/) override {}
     void Update(float /*seconds*/) override {}
 
     void ShowGoods(const CRShopSortData* entry);
     void ShowAnimal(const CRShopSortData* entry, const SAnimalSaleEntry* sale);
-    // Called as item 9's first mesh draws.
+    // Called as item 9's first mesh draws; the hook goes with the model.
     void SetPreviewHook(std::function<void()> hook);
 
     bool IsSelling() const { return m_selling; }
