@@ -322,6 +322,26 @@ public:
     // Achievements 1..35.
     virtual bool IsAchievementUnlocked(int32_t /*id*/) const { return false; }
     virtual void UnlockAchievement(int32_t /*id*/) {}
+    // The animal shops' sale lists: the animals of a building in slot
+    // order, with what the lists and the detail panel show of each.
+    struct ShopAnimal {
+        int32_t slot = 0;
+        FarmAnimal kind = FarmAnimal::Cow;
+        // The hen's variant 0 or 1, the cow's breed 0..3 (another value
+        // reads 0), the sheep's variant as the record holds it.
+        int32_t variant = 0;
+        // 0..4.
+        int32_t heartLevel = 0;
+        // Affection / 25, at most 10.
+        int32_t hearts = 0;
+        // The contest winner's mark.
+        bool winner = false;
+        // Hen: older than 6 days; rabbit: growth over 14; cow: growth
+        // stage 0..2; sheep: growth of 20 or more.
+        int32_t growth = 0;
+        std::u16string name;
+    };
+    virtual std::vector<ShopAnimal> GetShopAnimals(AnimalHouse /*house*/) const { return {}; }
     // The item grids' moves on whole slots. A copy takes every field of the
     // source slot; an item slot keeps at most 9 pieces and a tool slot 999,
     // and the adds give the pieces that did not fit. Tool marks: 0 the

@@ -807,6 +807,45 @@ bool LiveGameStateView::IsAchievementUnlocked(int32_t id) const { return Achieve
 
 void LiveGameStateView::UnlockAchievement(int32_t id) { Achievements::Unlock(id); }
 
+std::vector<GameStateView::ShopAnimal> LiveGameStateView::GetShopAnimals(AnimalHouse house) const
+{
+    std::vector<ShopAnimal> out;
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    const auto add = [&out](int32_t slot, const AnimalRecord& r, FarmAnimal kind, int32_t variant, int32_t growth) {
+        ShopAnimal a;
+        a.slot = slot;
+        a.kind = kind;
+        a.variant = variant;
+        a.heartLevel = r.GetHeartLevel();
+        a.hearts = r.GetHeartCount();
+        a.winner = r.HasPrize();
+        a.growth = growth;
+        a.name = r.GetName();
+        out.push_back(std::move(a));
+    };
+    if (house == AnimalHouse::Barn) {
+        BarnState& barn = data->farm.barn;
+        for (int i = 0; i < barn.GetCapacity(); ++i) {
+            if (const AnimalRecord* cow = barn.GetCow(i)) {
+                add(i, *cow, FarmAnimal::Cow, cow->GetCowBreed(), cow->GetGrowthStage());
+            } else if (const AnimalRecord* sheep = barn.GetSheep(i)) {
+                add(i, *sheep, FarmAnimal::Sheep, sheep->GetKindA(), sheep->IsGrowthAtLeast20() ? 1 : 0);
+            }
+        }
+        return out;
+    }
+    CoopState& coop = data->farm.coop;
+    for (int i = 0; i < coop.GetCapacity(); ++i) {
+        if (const AnimalRecord* rabbit = coop.GetRabbit(i)) {
+            add(i, *rabbit, FarmAnimal::Rabbit, 0, rabbit->IsGrowthOver14() ? 1 : 0);
+        } else if (const AnimalRecord* hen = coop.GetHen(i)) {
+            add(i, *hen, FarmAnimal::Hen, hen->GetHenBreed(), hen->IsAgeOver6() ? 1 : 0);
+        }
+    }
+    return out;
+}
+
 
 namespace {
 

@@ -39,24 +39,13 @@ Layout PanelLayout()
     return l;
 }
 
-Layout PanelButtonLayout()
-{
-    Layout l;
-    const int root = l.AddNode("btn_root");
-    for (const char* name : {"hi_a", "normal", "hi_b", "pos_txt_caption", "caption_colour"}) Quad(l, l.AddNode(name, root));
-    l.AddNode("spare_a", root);
-    l.AddNode("spare_b", root);
-    Quad(l, l.AddNode("btn_hit", root));
-    return l;
-}
-
 class PanelTest : public KitTest {
 protected:
     void SetUp() override
     {
         KitTest::SetUp();
         AddLayout(Panel::kModelName, PanelLayout());
-        AddLayout("zakka_btn.zem", PanelButtonLayout());
+        AddLayout("zakka_btn.zem", ZakkaButtonLayout());
         pel::GetPlaydataLinks().getMoney = [] { return kPanelMoney; };
         table.filled = true;
         table.values[ShopParamRow::kPrice] = 250;

@@ -39,17 +39,6 @@ Layout ConfirmLayout()
     return l;
 }
 
-Layout ConfirmButtonLayout()
-{
-    Layout l;
-    const int root = l.AddNode("btn_root");
-    for (const char* name : {"hi_a", "normal", "hi_b", "pos_txt_caption", "caption_colour"}) Quad(l, l.AddNode(name, root));
-    l.AddNode("spare_a", root);
-    l.AddNode("spare_b", root);
-    Quad(l, l.AddNode("btn_hit", root));
-    return l;
-}
-
 class ConfirmOwner : public OwnerScene {
 public:
     bool IsSpecialShop() override { return special; }
@@ -62,7 +51,7 @@ protected:
     {
         KitTest::SetUp();
         AddLayout(Confirm::kModelName, ConfirmLayout());
-        AddLayout("zakka_btn.zem", ConfirmButtonLayout());
+        AddLayout("zakka_btn.zem", ZakkaButtonLayout());
         pel::GetPlaydataLinks().getMoney = [] { return kMoney; };
         table.filled = true;
         table.values[ShopParamRow::kPrice] = 300;

@@ -31,25 +31,13 @@ Layout WindowLayout()
     return l;
 }
 
-// Nodes 1-3 the looks, 4 the caption (colour 5), 8 the tap node.
-Layout ButtonLayout()
-{
-    Layout l;
-    const int root = l.AddNode("btn_root");
-    for (const char* name : {"hi_a", "normal", "hi_b", "pos_txt_caption", "caption_colour"}) Quad(l, l.AddNode(name, root));
-    l.AddNode("spare_a", root);
-    l.AddNode("spare_b", root);
-    Quad(l, l.AddNode("btn_hit", root));
-    return l;
-}
-
 class WindowTest : public KitTest {
 protected:
     void SetUp() override
     {
         KitTest::SetUp();
         AddLayout("zakka_window_04.zem", WindowLayout());
-        AddLayout("zakka_btn.zem", ButtonLayout());
+        AddLayout("zakka_btn.zem", ZakkaButtonLayout());
         for (uint32_t id : {15000495u, 15000488u, 15000489u, 15000490u, 15000001u}) {
             texts->texts[id] = u"text " + std::u16string(1, char16_t(u'0' + id % 10));
         }

@@ -5,7 +5,9 @@
 // Buy and maximum count are scripted, its touch events recorded, and the
 // conversation scene is a stand-in whose readiness the test sets.
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,34 @@ constexpr int kOwnerTaskId = 2001;
 inline void Quad(Layout& l, int node, Params params = {{"BaseAlpha", {1.0f}}}, std::string texture = {})
 {
     l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, std::move(params), std::move(texture));
+}
+
+// The button of the shop windows: nodes 1-3 the looks, 4 the caption
+// (colour 5), 8 the tap node.
+inline Layout ZakkaButtonLayout()
+{
+    Layout l;
+    const int root = l.AddNode("btn_root");
+    for (const char* name : {"hi_a", "normal", "hi_b", "pos_txt_caption", "caption_colour"}) Quad(l, l.AddNode(name, root));
+    l.AddNode("spare_a", root);
+    l.AddNode("spare_b", root);
+    Quad(l, l.AddNode("btn_hit", root));
+    return l;
+}
+
+// `count` quads under a root: a window whose items are addressed by index,
+// the text nodes among them named as labels; with `clips` an animation
+// over the frames of the windows' clips, so that they play.
+inline Layout FlatWindowLayout(int count, std::initializer_list<int> textNodes = {}, bool clips = false)
+{
+    Layout l;
+    const int root = l.AddNode("win_root");
+    if (clips) l.AddTranslation(l.AddAnimation("win", 0, 60, 0), root, {{0, {0, 0, 0}}, {60, {0, 0, 0}}});
+    for (int n = 1; n < count; ++n) {
+        const bool text = std::find(textNodes.begin(), textNodes.end(), n) != textNodes.end();
+        Quad(l, l.AddNode((text ? "pos_txt_" : "item_") + std::to_string(n), root));
+    }
+    return l;
 }
 
 // The conversation scene: ready when the test says so; what it was asked

@@ -20,6 +20,7 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
+#include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
@@ -196,6 +197,9 @@ void StartUp()
     CCalendarScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
+    // The animal shops.
+    CShopChickenFarmScene::RegisterSceneTask();
+    CShopRanchHouseScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
