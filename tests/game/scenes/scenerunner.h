@@ -41,6 +41,18 @@ namespace scenerunner {
 
 using pel::uilayout::Layout;
 
+// A layout of `count` nodes under node 0 ("n0", "n1", ...), small quads on
+// the given nodes and one animation long enough for the screens' clips.
+inline Layout FlatLayout(int count, const std::vector<int>& meshes)
+{
+    Layout l;
+    const int root = l.AddNode("n0");
+    for (int i = 1; i < count; ++i) l.AddNode("n" + std::to_string(i), root);
+    for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    l.AddAnimation("all", 0, 120, 0);
+    return l;
+}
+
 // The sound effects the scenes played, in order.
 class RecordedSound : public pel::CCrossSound {
 public:
