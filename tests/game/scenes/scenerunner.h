@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,22 @@ protected:
         for (int i = 0; i < n; ++i) Frame(in);
     }
     void Press(uint32_t bits) { Frame({bits, {}, std::nullopt}); }
+    // Runs the archive manager until `done` holds (loaders work on their
+    // own threads), for at most ten seconds.
+    template <class Done>
+    static void Pump(Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            pel::CArcMng::GetInstance()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pel::CArcMng::GetInstance()->Update();
+    }
+    static void PumpArchives()
+    {
+        Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
+    }
     // Draws the tasks as the frame's end does.
     void DrawFrame() { pel::CTaskMng::DrawAll(); }
 
