@@ -146,6 +146,18 @@ TEST_F(MapSceneTest, WithoutAMainGameOrPageLeavingKeepsTheCurrentCamera)
     EXPECT_EQ(pel::currentUICamera, &other);
 }
 
+TEST_F(MapSceneTest, WithoutAFadeTaskItOpensAndClosesAtOnce)
+{
+    fade.reset();
+    StartFieldTasks();
+    OpenToIdle();
+    EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), kBoth);
+    Step({kCancel, {}, std::nullopt});
+    Steps(4);
+    EXPECT_FALSE(Alive(TestMapScene::kTaskId));
+    EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), 0u);
+}
+
 TEST_F(MapSceneTest, TheQuestionWindowIsBuiltHidden)
 {
     OpenToIdle();

@@ -163,7 +163,7 @@ TEST_F(ViewCameraTest, TheLeftStickPansTwiceItsValueAFrame)
 
 TEST_F(ViewCameraTest, APitchOutsideItsRangeIsClampedOnTheNextUpdate)
 {
-    for (const auto [set, want] : {std::pair{-0.5f, -0.87266463f}, std::pair{-2.0f, -1.553343f}}) {
+    for (const auto& [set, want] : {std::pair{-0.5f, -0.87266463f}, std::pair{-2.0f, -1.553343f}}) {
         camera->SetAngleNow(set);
         Update();
         EXPECT_FLOAT_EQ(camera->GetPitch(), want);
@@ -203,12 +203,13 @@ protected:
         modeltest::ProgramDesc ins{"icon_ins"};
         ins.fixedSize = 388;
         instanced = Program(ins);
-        new CShadowMap;
+        // An earlier test's main game may have left the process's own.
+        if (CShadowMap::GetInstance() == nullptr) ownShadowMap.reset(new CShadowMap);
     }
     void TearDown() override
     {
         pel::currentUICamera = &pel::defaultUICamera;
-        delete CShadowMap::GetInstance();
+        ownShadowMap.reset();
         ModelTest::TearDown();
     }
     static Matrix Numbered(float base)
@@ -220,6 +221,7 @@ protected:
     static std::vector<float> Floats(const Matrix& m) { return std::vector<float>(m.data(), m.data() + 16); }
 
     pel::CShader* instanced = nullptr;
+    std::unique_ptr<CShadowMap> ownShadowMap;
 };
 
 TEST_F(ViewIconModelTest, OneInstancedDrawPerVisibleMeshWithTheBlockInOrder)

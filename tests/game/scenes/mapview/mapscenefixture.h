@@ -102,7 +102,7 @@ protected:
     // One frame: the fade first, then the tasks.
     void Step(const scenerunner::FrameInput& in = {})
     {
-        fade->Update(kFrame);
+        if (fade) fade->Update(kFrame);
         Frame(in);
     }
     void Steps(int n)
