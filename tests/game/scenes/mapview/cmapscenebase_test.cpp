@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/menu/startmenuscene.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "mapscenefixture.h"
 #include "sys/input/ccontrollerold.h"
@@ -235,6 +237,76 @@ TEST_F(MapSceneTest, APlaceWithoutAnEventOrAnotherEventReportsNothing)
     other->OnTap();
     other->OnHover();
     EXPECT_TRUE(Scene()->touches.empty());
+}
+
+} // namespace
+} // namespace mapscenetest
+
+namespace mapscenetest {
+namespace {
+
+// The town map opened from the real field menu's map page: the page's
+// fade, the menu task stopped under the map and running again after it,
+// the page blocked around it and its window open again on the button.
+class MapFromMenuTest : public MapSceneTest {
+protected:
+    void SetUp() override
+    {
+        MapSceneTest::SetUp();
+        CMenuSceneTask::RegisterSceneTask();
+        new CMenuScene();
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(TestMapScene::kTaskId);
+        pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        delete CMenuScene::GetInstance();
+        MapSceneTest::TearDown();
+    }
+    CMenuMap* MapPage() { return CMenuMap::GetInstance(); }
+    CUIWindowObj* MapWindow() { return MapPage()->GetChild(CMenuMap::kMapWindow); }
+};
+
+TEST_F(MapFromMenuTest, TheTownMapRunsOverTheStoppedMenuAndHandsItBack)
+{
+    Create(CMapSceneBase::kMainGameTask);
+    Create(CMapSceneBase::kBackgroundTask);
+    StartMenuScene(0);
+    Steps(2);
+    CMenuScene::GetInstance()->SelectTab(CMenuScene::kTabMap);
+    Steps(20);
+    ASSERT_NE(MapPage(), nullptr);
+    ASSERT_TRUE(MapWindow()->HasState());
+
+    Step({0x800, {}, std::nullopt});
+    ASSERT_TRUE(Alive(TestMapScene::kTaskId));
+    EXPECT_EQ(fade->GetFrames(), 15);
+    PumpArchives();
+    for (int i = 0; i < 40 && (Scene() == nullptr || !Scene()->IsShown()); ++i) Step();
+    ASSERT_TRUE(Scene()->IsShown());
+    // The page's fade, no second one.
+    EXPECT_EQ(fade->GetFrames(), 15);
+    for (int id : kFieldTasks) EXPECT_EQ(StopBits(id), kBoth) << id;
+    EXPECT_EQ(MapPage()->GetLeaveBlock(), CMenuMap::kBlockFrames);
+    for (int i = 0; i < 40 && Scene()->GetState() != &CMapSceneBase::OnIdle; ++i) Step();
+    ASSERT_EQ(Scene()->GetState(), &CMapSceneBase::OnIdle);
+
+    // Cancel is the map's: the stopped menu stays.
+    Step({kCancel, {}, std::nullopt});
+    for (int i = 0; i < 40 && Alive(TestMapScene::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(TestMapScene::kTaskId));
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    EXPECT_EQ(StopBits(CMenuScene::kTaskId), 0u);
+    EXPECT_EQ(MapPage()->GetLeaveBlock(), CMenuMap::kClosedBlockFrames);
+    EXPECT_EQ(pel::currentUICamera, &mainGame.camera);
+    for (int i = 0; i < CMenuMap::kClosedBlockFrames; ++i) Step({kCancel, {}, std::nullopt});
+    EXPECT_TRUE(Alive(CMenuScene::kTaskId));
+    EXPECT_TRUE(MapWindow()->HasState());
+    EXPECT_EQ(MapWindow()->GetListIndex(), 0);
+    Step({kCancel, {}, std::nullopt});
+    Steps(2);
+    EXPECT_FALSE(Alive(CMenuScene::kTaskId));
 }
 
 } // namespace

@@ -51,6 +51,11 @@ class FieldTask : public pel::CTask {};
 class CameraGame : public CTaskMainGame {
 public:
     pel::CUICamera* GetUICamera() override { return &camera; }
+    // The field menu opens at once.
+    pel::CTask* OpenSceneWithFade(int32_t taskId, int32_t param, bool, bool) override
+    {
+        return pel::CTaskMng::CreateTaskWithParam(taskId, param, 100);
+    }
     pel::CUICamera camera;
 };
 
@@ -65,6 +70,8 @@ protected:
         AddLayout("zakka_window_04.zem", FlatLayout(6, {4}));
         AddLayout("zakka_btn.zem", FlatLayout(9, {1, 2, 3, 4, 8}));
         AddLayout("place.zem", FlatLayout(2, {1}));
+        AddLayout(CMapObj_map_window_02::kModelName, FlatLayout(7, {}));
+        AddLayout(CMapBaseObj::kModelName, FlatLayout(2, {}));
         AddIconLayout();
         LoadLayouts();
         pel::RegisterSceneTask(TestMapScene::kTaskId, &TestMapScene::Make);
