@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,18 @@
 namespace scenerunner {
 
 using pel::uilayout::Layout;
+
+// A layout of `count` nodes under node 0 ("n0", "n1", ...), small quads on
+// the given nodes and one animation long enough for the screens' clips.
+inline Layout FlatLayout(int count, const std::vector<int>& meshes)
+{
+    Layout l;
+    const int root = l.AddNode("n0");
+    for (int i = 1; i < count; ++i) l.AddNode("n" + std::to_string(i), root);
+    for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    l.AddAnimation("all", 0, 120, 0);
+    return l;
+}
 
 // The sound effects the scenes played, in order.
 class RecordedSound : public pel::CCrossSound {
@@ -184,6 +198,22 @@ protected:
         for (int i = 0; i < n; ++i) Frame(in);
     }
     void Press(uint32_t bits) { Frame({bits, {}, std::nullopt}); }
+    // Runs the archive manager until `done` holds (loaders work on their
+    // own threads), for at most ten seconds.
+    template <class Done>
+    static void Pump(Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            pel::CArcMng::GetInstance()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pel::CArcMng::GetInstance()->Update();
+    }
+    static void PumpArchives()
+    {
+        Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
+    }
     // Draws the tasks as the frame's end does.
     void DrawFrame() { pel::CTaskMng::DrawAll(); }
 

@@ -17,6 +17,7 @@ class MapScene;
 }
 namespace pel {
 class CTask;
+class CUICamera;
 }
 class CAppCamera;
 class CFieldCamera;
@@ -73,6 +74,9 @@ public:
     // camera reach it only as a view or through the call below.
     virtual CFieldCamera* GetFieldCamera() { return nullptr; }
     virtual CAppCamera* GetFieldView() { return nullptr; }
+    // The interface camera of the field's screens, made current again when
+    // a map scene ends; null while the task has none.
+    virtual pel::CUICamera* GetUICamera() { return nullptr; }
     // Puts the field camera at once at this distance, pitch, height and
     // field of view (degrees); nothing without one.
     virtual void PlaceFieldCamera(float /*distance*/, float /*pitch*/, float /*height*/, float /*fieldOfView*/) {}

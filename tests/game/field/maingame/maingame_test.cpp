@@ -286,7 +286,7 @@ TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
     EXPECT_FLOAT_EQ(field->m_fov, 30.0f);
     EXPECT_FLOAT_EQ(field->GetDistance(), 156.0f);
     EXPECT_FLOAT_EQ(game->GetDebugCamera().m_far, 1500.0f);
-    EXPECT_FLOAT_EQ(game->GetUICamera().m_zoom, 100.0f);
+    EXPECT_FLOAT_EQ(game->GetUICamera()->m_zoom, 100.0f);
     // The set-up's fixed light is replaced by the hour's at the first area load.
     EXPECT_FALSE(field->m_lightDirection.isApprox(Eigen::Vector3f(-200, 500, 300).normalized()));
     EXPECT_TRUE(field->m_lightDirection.isApprox(game->GetLightDirection()));

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "disc/arcbuilder.h"
@@ -159,22 +157,11 @@ protected:
         std::filesystem::remove_all(dir, ignored);
     }
 
-    template <class Done>
-    static void Pump(Done done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < end) {
-            pel::CArcMng::GetInstance()->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        pel::CArcMng::GetInstance()->Update();
-    }
-
     // Creates the calendar, waits for its archive and runs its first frame.
     void Open()
     {
         ASSERT_NE(Create(CCalendarScene::kTaskId), nullptr);
-        Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
+        PumpArchives();
         Frame();
         ASSERT_NE(Scene(), nullptr);
         ASSERT_NE(Top(), nullptr);

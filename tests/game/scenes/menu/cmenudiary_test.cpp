@@ -24,7 +24,7 @@
 namespace menudiarytest {
 namespace {
 
-using scenerunner::Layout;
+using scenerunner::FlatLayout;
 
 constexpr uint32_t kDown = 0x40;
 constexpr uint32_t kCancel = 0x400;
@@ -40,18 +40,6 @@ bool FixedZone(int64_t time, std::tm& out)
 }
 
 bool NoZone(int64_t, std::tm&) { return false; }
-
-// A layout of `count` nodes under node 0, meshes on the given nodes and one
-// animation long enough for every clip of the diary.
-Layout FlatLayout(int count, std::vector<int> meshes)
-{
-    Layout l;
-    const int root = l.AddNode("n0");
-    for (int i = 1; i < count; ++i) l.AddNode("n" + std::to_string(i), root);
-    for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
-    l.AddAnimation("all", 0, 120, 0);
-    return l;
-}
 
 // The main game as the diary reaches it; the menu opens at once.
 class DiaryGame : public CTaskMainGame {

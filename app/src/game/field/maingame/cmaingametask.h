@@ -148,7 +148,7 @@ public:
                                  const std::vector<std::unique_ptr<CEffectMng>>& managers);
 
     CDebugCamera& GetDebugCamera() { return m_debugCamera; }
-    pel::CUICamera& GetUICamera() { return m_uiCamera; }
+    pel::CUICamera* GetUICamera() override { return &m_uiCamera; }
     CAppModel* GetGroundPlane() const { return m_groundPlane.get(); }
     CEffectMng* GetCommonEffectMng() const override { return m_commonEffect; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effectManagers; }

@@ -5,6 +5,7 @@
 #include "game/scenes/menu/cmenudiary.h"
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenufriend.h"
+#include "game/scenes/menu/cmenumap.h"
 #include "game/scenes/menu/cmenuoption.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
@@ -64,6 +65,7 @@ std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel*
     case CMenuScene::kTabDiary: return std::make_unique<CMenuDiary>(&scene, model);
     case CMenuScene::kTabFarmData: return std::make_unique<CMenuFarmData>(&scene, model, tab);
     case CMenuScene::kTabFriend: return std::make_unique<CMenuFriend>(&scene, model);
+    case CMenuScene::kTabMap: return std::make_unique<CMenuMap>(&scene, model);
     default: return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
     }
 }
