@@ -225,6 +225,9 @@ TEST_F(CharaMakeTest, AWholeRunStoresEveryChoiceAndHandsOverWithWordZero)
     EXPECT_EQ(Profile().birthday.season, 2);
     EXPECT_EQ(Profile().birthday.day, 14);
     EXPECT_TRUE(ProfilePage().GetRow(1)->IsValueShown());
+    EXPECT_EQ(ProfilePage().GetRow(1)->GetValueText(),
+              GetGameStateView()->FormatDateWithText({2, 14}, GetNumberFormatKind(), u" ", true, true, true))
+        << "the rules' date text of the 15th day";
     EXPECT_EQ(scene->GetRow(), 2) << "the first row without a value";
     PickRules(0);
     EXPECT_EQ(Profile().making.rulesMode, 1) << "the window opens on the second answer";
@@ -313,6 +316,7 @@ TEST_F(CharaMakeTest, TheConfirmWindowOpensOnYesAndNoOrCancelReturnToTheSameCard
         Push(kDecide);
         ASSERT_TRUE(UntilTrue([&] { return ConfirmReady(); }));
         EXPECT_EQ(scene->GetConfirm()->GetChoice(), 0) << "always the first answer";
+        EXPECT_FALSE(scene->GetCards()->IsTouchEnabled()) << "the cards' touch is off under the window";
         EXPECT_EQ(scene->GetConfirm()->GetChara(), 1);
         Push(answer);
         if (answer == kRight) Push(kDecide);

@@ -1,0 +1,207 @@
+// Character making in the boot flow of the real program: after the
+// title's new game the real scene (task 1001) is driven by pad and touch
+// from the cards to the done button; it stores every choice, lets the
+// chosen preview's motion pass 0.6, leaves word 4 at 0 and the boot script
+// starts the main game (a stand-in that notes what it was handed). Without
+// the character archives the run ends the same way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "disc/arcbuilder.h"
+#include "game/field/bgfixture.h"
+#include "game/scenes/title/ccharamakescene.h"
+#include "game/scenes/title/charamakewindows.h"
+#include "game/talk/cmessage.h"
+#include "programrun.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/scene/scenefactory.h"
+#include "storage/script/scriptglobals.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
+#include "sys/task/ctaskmng.h"
+#include "zem/uilayout.h"
+
+// SDL keeps a small per-thread block for threads it did not start and
+// never frees it; that is SDL's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+
+namespace {
+
+using Scene = CCharaMakeScene;
+
+constexpr int kMainGameId = 100;
+constexpr int kFrameLimit = 12000;
+
+struct Seen {
+    bool mainGame = false;
+    int32_t word4 = -1;
+    PlayerProfile::Making making;
+    PlayerProfile::Birthday birthday;
+    std::u16string name;
+    std::u16string defaultName;
+    int32_t rulesSetting = -1;
+    int validRows = 0;
+    float progressAtEnd = -1.0f;
+    bool sawMaking = false;
+};
+
+Seen* g_seen = nullptr;
+
+class MainGameStandIn : public pel::CTask {
+public:
+    void Update(float /*seconds*/) override
+    {
+        if (!g_seen->mainGame) {
+            g_seen->mainGame = true;
+            g_seen->word4 = pel::ScriptGlobalVars[4];
+            PlayerProfile& profile = GetPlaydata()->Profile();
+            g_seen->making = profile.making;
+            g_seen->birthday = profile.birthday;
+            g_seen->name = profile.playerName.Get();
+            g_seen->rulesSetting = GetPlaydata()->Work().rulesMode;
+        }
+        pel::CTaskMng::KillTask(this);
+    }
+};
+
+void Press(uint32_t bits)
+{
+    pel::CPeripheral::GetInstance()->GetPadState(0)->SetState(0, bits, bits, 0, bits);
+}
+
+// The birthday window: season 2, two rows down to day 14, OK.
+void DriveBirthday(CUIObj_cm_window_02& w)
+{
+    switch (w.GetStep()) {
+    case 10:
+        Press(w.GetSeasonCursor()->GetIndex() < 2 ? pel::kPadRight : pel::kPadDecide);
+        break;
+    case 20:
+        Press(w.GetDayCursor()->GetIndex() < 14 ? pel::kPadDown : pel::kPadDecide);
+        break;
+    case 30:
+        Press(pel::kPadDecide);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Drive(int frame, Seen& seen)
+{
+    if (seen.mainGame || frame > kFrameLimit) return false;
+    programrun::DecideThroughTitle();
+    Scene* scene = Scene::GetInstance();
+    if (scene == nullptr || !scene->IsLoaded() || scene->GetState() == nullptr) return true;
+    seen.sawMaking = true;
+    const Scene::StepFn state = scene->GetState();
+    if (state == &Scene::FinishStep) {
+        if (scene->GetStep() >= 1000 && seen.progressAtEnd < 0.0f) {
+            CRMenuChara* chara = scene->GetPreviews().FindByCharaId(Scene::kCharaIds[2]);
+            const float last = chara != nullptr ? chara->GetMotionLastFrame(2) : 0.0f;
+            seen.progressAtEnd = last > 0.0f ? chara->GetMotionFrameOf(2) / last : 0.0f;
+            seen.validRows = scene->GetRowCursor().GetValidCount();
+        }
+        return true;
+    }
+    if (frame % 2 != 0) return true;
+    if (state == &Scene::SelectStep) {
+        if (scene->GetCharacterIndex() < 2) Press(pel::kPadRight);
+        else if (scene->GetSkinChoice() != 2) Press(pel::kPadR1);
+        else Press(pel::kPadDecide);
+    } else if (state == &Scene::ConfirmStep) {
+        if (scene->GetStep() == 10 && scene->GetConfirm()->GetStep() == 1) Press(pel::kPadDecide);
+    } else if (state == &Scene::ProfileStep) {
+        CUIObj_cm_profile_null& page = *scene->GetProfile();
+        if (seen.defaultName.empty()) seen.defaultName = GetPlaydata()->Profile().playerName.Get();
+        if (!page.GetRow(1)->IsValueShown()) scene->OnTouchEvent(0x41E20001, 0);
+        else if (!page.GetRow(2)->IsValueShown()) scene->OnTouchEvent(0x41E20002, 0);
+        else if (scene->GetRow() == 3) Press(pel::kPadDecide);
+    } else if (state == &Scene::BirthdayStep) {
+        DriveBirthday(*scene->GetBirthday());
+    } else if (state == &Scene::RulesStep) {
+        if (scene->GetRules()->GetStep() == 1 && scene->GetRules()->IsSelectable()) Press(pel::kPadDecide);
+    }
+    return true;
+}
+
+pel::zemw::Bytes NodesLayout(int count)
+{
+    pel::uilayout::Layout l;
+    const int root = l.AddNode("t0");
+    for (int i = 1; i < count; ++i) l.AddNode("t" + std::to_string(i), root);
+    for (int i = 0; i < count; ++i) l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    l.AddAnimation("all", 0, 60, 0);
+    return l.Build();
+}
+
+// The screen's layouts, and with `charas` the four character archives:
+// each its model and the menu motions, the third (the finish) 60 frames.
+programrun::ContentFiles Content(bool charas)
+{
+    programrun::ContentFiles files;
+    const std::pair<const char*, int> layouts[] = {
+        {"cm_bg.zem", 2},         {"cm_chara_null.zem", 20}, {"cm_select.zem", 3},    {"cm_male_01.zem", 3},
+        {"cm_male_02.zem", 3},    {"cm_female_01.zem", 3},   {"cm_female_02.zem", 3}, {"cm_flesh_select.zem", 24},
+        {"cm_window_01.zem", 9},  {"cm_subtitle.zem", 16},   {"cm_title.zem", 2},     {"cm_profile_null.zem", 7},
+        {"cm_info.zem", 15},      {"cm_btn.zem", 9},         {"cm_base_black.zem", 18}, {"cm_window_02.zem", 45},
+        {"cm_season.zem", 13},    {"cm_birthday.zem", 9},
+    };
+    pel::tools::ArcBuilder ui;
+    for (const auto& [name, count] : layouts) ui.AddData(name, 0, NodesLayout(count));
+    files.emplace_back(Scene::kArchive, ui.BuildLzs());
+    if (!charas) return files;
+    for (const char* model : Scene::kModelNames) {
+        pel::tools::ArcBuilder chara;
+        chara.AddData(std::string(model) + ".zem", 0, scenetest::NodeModelImage({"head"}));
+        chara.AddData("mo_medium_taiki_loop.zem", 0, scenetest::PropImage(0, 30));
+        chara.AddData("mo_medium_aruki_loop.zem", 0, scenetest::PropImage(0, 30));
+        chara.AddData("mo_medium_win.zem", 0, scenetest::PropImage(0, 60));
+        files.emplace_back(std::string("resource/chara/") + model + ".lzs", chara.BuildLzs());
+    }
+    return files;
+}
+
+Seen RunMaking(const std::string& tag, bool charas)
+{
+    Seen seen;
+    g_seen = &seen;
+    const programrun::RunResult run = programrun::RunProgram(
+        tag, [&](int frame) { return Drive(frame, seen); }, Content(charas),
+        [] { pel::RegisterSceneTask(kMainGameId, []() -> pel::CTask* { return new MainGameStandIn(); }); });
+    g_seen = nullptr;
+    pel::UnregisterSceneTask(kMainGameId);
+    EXPECT_EQ(run.exitCode, 0);
+    return seen;
+}
+
+TEST(CharaMakeBoot, AWholeRunStoresTheChoicesAndTheBootScriptStartsTheGame)
+{
+    const Seen seen = RunMaking("charamakeboot", true);
+    ASSERT_TRUE(seen.sawMaking) << "the title's new game creates the real scene";
+    ASSERT_TRUE(seen.mainGame) << "word 4 = 0 goes on to the main game";
+    EXPECT_EQ(seen.word4, 0);
+    EXPECT_EQ(seen.making.characterIndex, 2);
+    EXPECT_EQ(seen.making.skinVariant, 2);
+    EXPECT_EQ(seen.making.rulesMode, 1);
+    EXPECT_EQ(seen.birthday.season, 2);
+    EXPECT_EQ(seen.birthday.day, 14);
+    EXPECT_EQ(seen.name, seen.defaultName);
+    EXPECT_EQ(seen.validRows, 4);
+    EXPECT_GT(seen.progressAtEnd, 0.6f) << "the finish waits for the chosen preview's motion";
+    EXPECT_EQ(seen.rulesSetting, 1);
+}
+
+TEST(CharaMakeBoot, WithoutTheCharacterArchivesTheRunStillEndsWithWordZero)
+{
+    const Seen seen = RunMaking("charamakebootbare", false);
+    ASSERT_TRUE(seen.sawMaking);
+    ASSERT_TRUE(seen.mainGame);
+    EXPECT_EQ(seen.word4, 0);
+    EXPECT_EQ(seen.making.characterIndex, 2);
+}
+
+} // namespace
