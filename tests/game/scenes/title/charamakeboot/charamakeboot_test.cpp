@@ -6,7 +6,9 @@
 // the character archives the run ends the same way.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,8 +21,10 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/script/scriptglobals.h"
+#include "storage/arc/carcmng.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "zem/uilayout.h"
 
@@ -202,6 +206,35 @@ TEST(CharaMakeBoot, WithoutTheCharacterArchivesTheRunStillEndsWithWordZero)
     ASSERT_TRUE(seen.mainGame);
     EXPECT_EQ(seen.word4, 0);
     EXPECT_EQ(seen.making.characterIndex, 2);
+}
+
+// What an ending scene hands the release thread: its archive loader,
+// which waits for its thread, then unregisters itself from the archive
+// manager.
+struct ReleaseProbe {
+    virtual ~ReleaseProbe()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        *managerThere = pel::CArcMng::GetInstance() != nullptr;
+    }
+    bool* managerThere = nullptr;
+};
+
+TEST(CharaMakeBoot, AReleaseQueuedInTheLastFrameRunsBeforeTheArchiveManagerGoes)
+{
+    bool managerThere = false;
+    bool queued = false;
+    const programrun::RunResult run = programrun::RunProgram("charamakerelease", [&](int frame) {
+        if (frame < 3) return true;
+        auto* probe = new ReleaseProbe();
+        probe->managerThere = &managerThere;
+        pel::ReleaseDeferred(probe);
+        queued = true;
+        return false;
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(queued);
+    EXPECT_TRUE(managerThere);
 }
 
 } // namespace
