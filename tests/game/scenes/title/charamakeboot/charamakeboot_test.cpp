@@ -71,32 +71,10 @@ public:
     }
 };
 
-void Press(uint32_t bits)
-{
-    pel::CPeripheral::GetInstance()->GetPadState(0)->SetState(0, bits, bits, 0, bits);
-}
-
-// The birthday window: season 2, two rows down to day 14, OK.
-void DriveBirthday(CUIObj_cm_window_02& w)
-{
-    switch (w.GetStep()) {
-    case 10:
-        Press(w.GetSeasonCursor()->GetIndex() < 2 ? pel::kPadRight : pel::kPadDecide);
-        break;
-    case 20:
-        Press(w.GetDayCursor()->GetIndex() < 14 ? pel::kPadDown : pel::kPadDecide);
-        break;
-    case 30:
-        Press(pel::kPadDecide);
-        break;
-    default:
-        break;
-    }
-}
-
 bool Drive(int frame, Seen& seen)
 {
     if (seen.mainGame || frame > kFrameLimit) return false;
+    // The title's new game, then the choices of the whole run.
     programrun::DecideThroughTitle();
     Scene* scene = Scene::GetInstance();
     if (scene == nullptr || !scene->IsLoaded() || scene->GetState() == nullptr) return true;
@@ -111,23 +89,8 @@ bool Drive(int frame, Seen& seen)
         }
         return true;
     }
-    if (frame % 2 != 0) return true;
-    if (state == &Scene::SelectStep) {
-        if (scene->GetCharacterIndex() < 2) Press(pel::kPadRight);
-        else if (scene->GetSkinChoice() != 2) Press(pel::kPadR1);
-        else Press(pel::kPadDecide);
-    } else if (state == &Scene::ConfirmStep) {
-        if (scene->GetStep() == 10 && scene->GetConfirm()->GetStep() == 1) Press(pel::kPadDecide);
-    } else if (state == &Scene::ProfileStep) {
-        CUIObj_cm_profile_null& page = *scene->GetProfile();
-        if (seen.defaultName.empty()) seen.defaultName = GetPlaydata()->Profile().playerName.Get();
-        if (!page.GetRow(1)->IsValueShown()) scene->OnTouchEvent(0x41E20001, 0);
-        else if (!page.GetRow(2)->IsValueShown()) scene->OnTouchEvent(0x41E20002, 0);
-        else if (scene->GetRow() == 3) Press(pel::kPadDecide);
-    } else if (state == &Scene::BirthdayStep) {
-        DriveBirthday(*scene->GetBirthday());
-    } else if (state == &Scene::RulesStep) {
-        if (scene->GetRules()->GetStep() == 1 && scene->GetRules()->IsSelectable()) Press(pel::kPadDecide);
+    if (state == &Scene::ProfileStep && seen.defaultName.empty()) {
+        seen.defaultName = GetPlaydata()->Profile().playerName.Get();
     }
     return true;
 }
