@@ -16,7 +16,9 @@
 #include "game/field/bgfixture.h"
 #include "game/scenes/title/ccharamakescene.h"
 #include "game/scenes/title/charamakewindows.h"
+#include "game/scenes/title/ctitlescene.h"
 #include "game/talk/cmessage.h"
+#include "render/fade/ctaskfade.h"
 #include "programrun.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/scene/scenefactory.h"
@@ -169,6 +171,60 @@ TEST(CharaMakeBoot, WithoutTheCharacterArchivesTheRunStillEndsWithWordZero)
     ASSERT_TRUE(seen.mainGame);
     EXPECT_EQ(seen.word4, 0);
     EXPECT_EQ(seen.making.characterIndex, 2);
+}
+
+// Giving up: cancel on the cards, the quit window's first answer.
+struct GiveUp {
+    bool sawMaking = false;
+    int32_t word4 = -1;
+    bool titleBack = false;
+    bool menuAtOnce = false;
+    int32_t fadeType = -1;
+    int32_t fadeFrames = 0;
+};
+
+bool DriveGiveUp(GiveUp& seen)
+{
+    if (Scene* scene = Scene::GetInstance()) {
+        if (!scene->IsLoaded() || scene->GetState() == nullptr) return true;
+        seen.sawMaking = true;
+        if (scene->GetState() == &Scene::SelectStep) {
+            pel::CPeripheral::GetInstance()->GetPadState(0)->SetState(0, pel::kPadCancel, pel::kPadCancel, 0,
+                                                                       pel::kPadCancel);
+        } else if (scene->GetState() == &Scene::CancelStep) {
+            if (scene->GetStep() == 2) scene->OnTouchEvent(0x41F50000, 0);
+            if (scene->GetStep() == 1001 && seen.fadeType < 0) {
+                seen.fadeType = pel::CTaskFade::GetInstance()->GetType();
+                seen.fadeFrames = pel::CTaskFade::GetInstance()->GetFrames();
+            }
+        }
+        return true;
+    }
+    CTitleScene* title = CTitleScene::GetInstance();
+    if (!seen.sawMaking) {
+        programrun::DecideThroughTitle();
+        return true;
+    }
+    if (title == nullptr) return true;
+    seen.titleBack = true;
+    seen.word4 = pel::ScriptGlobalVars[4];
+    seen.menuAtOnce = title->GetStateId() == CTitleScene::kMainLoop;
+    return false;
+}
+
+TEST(CharaMakeBoot, GivingUpFadesToWhiteAndTheTitleComesBackWithItsMenu)
+{
+    GiveUp seen;
+    int frames = 0;
+    const programrun::RunResult run = programrun::RunProgram(
+        "charamakegiveup", [&](int) { return ++frames < kFrameLimit && DriveGiveUp(seen); }, Content(false));
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_TRUE(seen.sawMaking);
+    EXPECT_EQ(seen.fadeType, pel::CTaskFade::kToWhite);
+    EXPECT_EQ(seen.fadeFrames, 30);
+    ASSERT_TRUE(seen.titleBack) << "word 4 = 1 goes back to the title";
+    EXPECT_EQ(seen.word4, 1);
+    EXPECT_TRUE(seen.menuAtOnce);
 }
 
 // What an ending scene hands the release thread: its archive loader,
