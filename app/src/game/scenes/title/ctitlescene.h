@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/menu/optionrow.h"
 #include "sys/base/cstatemachine.h"
 #include "sys/csingleton.h"
 #include "ui/scene/cobjtouch.h"
@@ -157,6 +158,8 @@ private:
     std::shared_ptr<CUIWindowObj> m_optionsTree;
     std::shared_ptr<CUIWindowObj> m_languageTree;
     std::shared_ptr<CShopObj_zakka_window_04> m_confirm;
+    // The settings list's rows, read by its factory.
+    OptionRowList m_optionRows;
     bool m_returned = false;
     CTitle3DScene* m_background = nullptr;
     int32_t m_savedRepeatDelay = 0;

@@ -49,6 +49,8 @@ struct Seen {
     int returnedButtons = 0;
     bool loadOpened = false;
     int32_t word4BeforeChosen = -1;
+    int loadedSlot = -1;
+    int loadedNewGame = -1;
     int frame = 0;
 };
 
@@ -83,6 +85,11 @@ public:
             Arrival& start = g_seen->mainGame[g_seen->mainGames];
             start = Note();
             start.priority = pel::CTaskMng::GetTaskPriority(kMainGameId);
+        }
+        if (g_seen->mainGames == 1) {
+            CPlaydata* data = GetPlaydata();
+            g_seen->loadedSlot = data->Profile().currentSlot;
+            g_seen->loadedNewGame = data->Profile().newGame;
         }
         if (++g_seen->mainGames == 1) {
             CSaveModel* slot = GetPlaydata()->Slot(kSavedSlot);
@@ -127,10 +134,10 @@ bool Drive(int frame, Seen& seen)
         return true;
     }
     if (state == CTitleScene::kLoadLoop) {
-        // The load window is open over the returned title: the run ends.
+        // Decide on the list's row (slot 3, the only save), then on Yes.
+        if (!seen.loadOpened) seen.word4BeforeChosen = pel::ScriptGlobalVars[4];
+        if (pel::ScriptGlobalVars[4] != 0) seen.word4BeforeChosen = pel::ScriptGlobalVars[4];
         seen.loadOpened = true;
-        seen.word4BeforeChosen = pel::ScriptGlobalVars[4];
-        return false;
     }
     // Decide through the logos and the title, then the first button: new
     // game without a save, load with one.
@@ -138,7 +145,7 @@ bool Drive(int frame, Seen& seen)
     return true;
 }
 
-TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleOpensTheLoadWindow)
+TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
 {
     Seen seen;
     g_seen = &seen;
@@ -169,7 +176,14 @@ TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleOpensTheLoadWin
     EXPECT_TRUE(seen.returnedInMenuAtOnce);
     EXPECT_EQ(seen.returnedButtons, 3);
     EXPECT_TRUE(seen.loadOpened) << "decide on the returned menu's first button opens the load window";
-    EXPECT_EQ(seen.word4BeforeChosen, 0);
+    EXPECT_EQ(seen.word4BeforeChosen, 0) << "word 4 stays 0 while the load window is up";
+    // The saved game chosen: the main game again, not character making.
+    ASSERT_EQ(seen.mainGames, 2);
+    EXPECT_EQ(seen.mainGame[1].word4, 1);
+    EXPECT_EQ(seen.mainGame[1].word0, 0);
+    EXPECT_EQ(seen.loadedSlot, kSavedSlot);
+    EXPECT_EQ(seen.loadedNewGame, 0);
+    EXPECT_EQ(seen.charaMakes, 1);
     EXPECT_EQ(run.exitCode, 0);
 }
 
