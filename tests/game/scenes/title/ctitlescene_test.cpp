@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/menu/cmenudiary.h"
+#include "game/talk/cadvuilabel.h"
 #include "game/scenes/scenerunner.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 #include "support/shadersweep.h"
 #include "ui/cuishopmodel.h"
+#include "ui/scene/cbtnguide.h"
 
 namespace titlescenetest {
 namespace {
@@ -25,15 +30,22 @@ constexpr uint32_t kDown = 0x40;
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 
+// The title images' nodes carry a texture binding.
 Layout NodesLayout(int count, int frames)
 {
     Layout l;
     const int root = l.AddNode("t0");
     for (int i = 1; i < count; ++i) l.AddNode("t" + std::to_string(i), root);
-    for (int i = 0; i < count; ++i) l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    for (int i = 0; i < count; ++i) {
+        const bool image = i == 11 || i == 13 || i == 15;
+        l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}}, image ? "loaded" : "");
+    }
     l.AddAnimation("all", 0, frames, 0);
     return l;
 }
+
+// 7 March 2025 09:05:03.
+constexpr int64_t kSaveTime = 1741338303;
 
 class TitleSceneTest : public scenerunner::SceneRunner {
 protected:
@@ -62,7 +74,34 @@ protected:
         title = dynamic_cast<CTitleScene*>(Create(CTitleScene::kTaskId, 0, CTitleScene::kPriority));
         ASSERT_NE(title, nullptr);
     }
-    void UseSlot(int slot) { playdata.Slot(slot)->m_saveCount = 1; }
+    void UseSlot(int slot)
+    {
+        playdata.Slot(slot)->m_saveCount = 1;
+        playdata.Slot(slot)->m_saveTime = kSaveTime;
+    }
+    // The diary's layouts for the load window.
+    void AddDiaryLayouts()
+    {
+        for (const auto& [name, nodes] : std::vector<std::pair<std::string, int>>{
+                 {"diary_window_save.zem", 12}, {"diary_save_slot.zem", 35}, {"diary_save_select.zem", 7},
+                 {"diary_base.zem", 9}, {"diary_save_load.zem", 3}, {"diary_window_diaryend.zem", 3}}) {
+            AddLayout(name, NodesLayout(nodes, 120));
+        }
+    }
+    // Frames until the title is in the state; how many, or -1.
+    int FramesUntilState(int32_t state, int limit)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            Frame();
+            if (title->GetStateId() == state) return i;
+        }
+        return -1;
+    }
+    pel::CTexture* NodeTexture(int node) const
+    {
+        const pel::CBone* bone = title->GetLayout()->GetNode(static_cast<size_t>(node));
+        return bone->m_meshes.front()->m_material->m_textures.front().texture;
+    }
     const pel::UIClipState* Clip(const char* name) const
     {
         return title->GetLayout() != nullptr ? title->GetLayout()->FindClip(name) : nullptr;
@@ -254,6 +293,143 @@ TEST_F(TitleSceneTest, WithoutHeroClipsTheTitleStillComesToTheMenu)
     Press(kDecide);
     Press(kDecide);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+}
+
+TEST_F(TitleSceneTest, ChoosingSlotThreeInTheLoadWindowEndsTheTitleWithWordFourOne)
+{
+    UseSlot(3);
+    playdata.Profile().newGame = 1;
+    AddDiaryLayouts();
+    Build();
+    ToMenu();
+    ASSERT_EQ(title->GetMenu()->GetListIndex(), 0) << "the load button";
+    Press(kDecide);
+    ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
+    EXPECT_EQ(sound.Ids().front(), CRUIBaseScene::SE_DECIDE);
+    auto* list = dynamic_cast<CDiaryObj_diary_window_save*>(title->TreeChild(title->GetLoadTree(), 0));
+    ASSERT_NE(list, nullptr);
+    Frames(40);
+    EXPECT_TRUE(list->IsActive());
+    EXPECT_FALSE(list->IsSaveMode()) << "opened in load mode";
+    ASSERT_EQ(list->GetEntries().size(), 1u);
+    EXPECT_EQ(list->GetEntries()[0].slot, 3);
+    Press(kDecide);
+    Frames(40);
+    Press(kDecide);
+    EXPECT_EQ(playdata.Profile().currentSlot, 3);
+    EXPECT_EQ(playdata.Profile().newGame, 0);
+    // Word 4 waits for the window's end: the progress and the closing.
+    for (int i = 0; i < 400 && title->GetStateId() == CTitleScene::kLoadLoop; ++i) {
+        EXPECT_EQ(pel::ScriptGlobalVars[4], -1);
+        Frame();
+    }
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kFadeEnd);
+    EXPECT_EQ(pel::ScriptGlobalVars[4], 1);
+}
+
+TEST_F(TitleSceneTest, ALoadWindowClosedWithoutAChoiceGoesBackToTheMenu)
+{
+    UseSlot(3);
+    AddDiaryLayouts();
+    Build();
+    ToMenu();
+    Press(kDecide);
+    ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
+    Frames(40);
+    Press(kCancel);
+    EXPECT_GT(FramesUntilState(CTitleScene::kMainLoop, 200), 0);
+    EXPECT_EQ(pel::ScriptGlobalVars[4], -1);
+    // The menu takes input again after its fade.
+    Frames(31);
+    Press(kDown);
+    EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
+}
+
+TEST_F(TitleSceneTest, TheMenuTakesNoInputBeforeItsFadeEnds)
+{
+    UseSlot(3);
+    Build();
+    title->ChangeState(CTitleScene::kMainLoop);
+    for (int i = 0; i < 29; ++i) Press(kDown);
+    EXPECT_EQ(title->GetMenu()->GetListIndex(), 0);
+    Frames(2);
+    Press(kDown);
+    EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
+}
+
+// Texts whose language change is ready at once and noted.
+class LanguageTexts : public scenerunner::RunnerTexts {
+public:
+    void SetLanguage(int language) override { languages.push_back(language); }
+    bool IsReady() override { return true; }
+    std::vector<int> languages;
+};
+
+TEST_F(TitleSceneTest, ALanguageChosenInTheOptionsRebuildsTheWindowsAndTheTitleImages)
+{
+    texts.reset();
+    texts = std::make_unique<LanguageTexts>();
+    auto* languageTexts = static_cast<LanguageTexts*>(texts.get());
+    std::vector<std::unique_ptr<pel::CTexture>> textures;
+    const std::vector<uint8_t> white(4, 255);
+    for (const char* name : {"loaded", "title_01_us", "title_02_us", "title_03_pc", "title_01_kr", "title_02_kr"}) {
+        textures.push_back(pel::MakeTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name));
+        pel::RegisterTextureName(textures.back().get(), name);
+    }
+    playdata.SetLanguage(1);
+    Build();
+    EXPECT_EQ(NodeTexture(11), pel::FindTexture("title_01_us"));
+    struct Case {
+        int rights;
+        int language;
+        const char* first;
+        const char* second;
+    };
+    // From English three choices on is Spanish, from there three more Korean.
+    for (const Case& c : {Case{3, 3, "title_01_us", "title_02_us"}, Case{3, 9, "title_01_kr", "title_02_kr"}}) {
+        SCOPED_TRACE(c.language);
+        ToMenu();
+        Press(0x20);
+        ASSERT_EQ(title->GetMenu()->GetListIndex(), 1) << "the options button";
+        Press(kDecide);
+        ASSERT_EQ(title->GetStateId(), CTitleScene::kOptionLoop);
+        Frames(40);
+        Press(kDecide);
+        for (int i = 0; i < c.rights; ++i) Press(0x20);
+        ASSERT_EQ(playdata.GetLanguage(), c.language);
+        Press(kDecide);
+        texts->texts[28000166] = u"new game " + std::u16string(1, char16_t('0' + c.language));
+        const CTitleObj* before = title->GetMenu().get();
+        Press(kCancel);
+        ASSERT_EQ(FramesUntilState(CTitleScene::kLanguageLoop, 100), 1);
+        EXPECT_EQ(languageTexts->languages, std::vector<int>{-1}) << "the store loads the chosen language";
+        languageTexts->languages.clear();
+        // At least 1.5 s for the new texts.
+        const int waited = FramesUntilState(CTitleScene::kMainLoop, 200);
+        EXPECT_GE(waited, 90);
+        EXPECT_LE(waited, 95);
+        EXPECT_NE(title->GetMenu().get(), before) << "rebuilt";
+        CTitleObj_title_button* first = title->GetMenu()->GetButton(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetWindowLabels().at(0)->m_text, texts->texts[28000166]);
+        EXPECT_EQ(title->GetMenu()->GetListIndex(), 0);
+        EXPECT_TRUE(first->IsVisibleInTree());
+        EXPECT_EQ(NodeTexture(11), pel::FindTexture(c.first));
+        EXPECT_EQ(NodeTexture(13), pel::FindTexture(c.second));
+        EXPECT_EQ(NodeTexture(15), pel::FindTexture("title_03_pc"));
+        ASSERT_NE(title->GetButtonGuide(), nullptr);
+        EXPECT_EQ(title->GetButtonGuide()->m_types.front(), 0);
+        EXPECT_EQ(title->GetButtonGuide()->GetAlpha(), 1.0f);
+    }
+    // An image the cache lacks leaves its node: Japanese has none here.
+    playdata.SetLanguage(0);
+    title->SetTitleImages();
+    EXPECT_EQ(NodeTexture(11), pel::FindTexture("title_01_kr"));
+    EXPECT_EQ(NodeTexture(15), pel::FindTexture("title_03_pc"));
+    // The textures leave the cache with the title's models.
+    pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    title = nullptr;
 }
 
 } // namespace
