@@ -4,18 +4,23 @@
 // machine and what the scene puts back when it goes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/scenes/menu/cmenudiary.h"
-#include "game/talk/cadvuilabel.h"
 #include "game/scenes/scenerunner.h"
+#include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
+#include "game/talk/cadvuilabel.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
+#include "sys/sound/gamesound.h"
 #include "support/shadersweep.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -60,8 +65,10 @@ protected:
     void TearDown() override
     {
         pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+        pel::CTaskMng::KillTasksById(CTitle3DScene::kTaskId);
         pel::CTaskMng::Sweep();
         pel::UnregisterSceneTask(CTitleScene::kTaskId);
+        pel::UnregisterSceneTask(CTitle3DScene::kTaskId);
         SceneRunner::TearDown();
     }
     void Build(bool withLayout = true)
@@ -96,6 +103,23 @@ protected:
             if (title->GetStateId() == state) return i;
         }
         return -1;
+    }
+    // The title's own background, without its archive: it comes up bare.
+    CTitle3DScene* BuildWithBackground()
+    {
+        ResetGameSoundState();
+        pel::RegisterSceneTask(CTitle3DScene::kTaskId, &CTitle3DScene::Construct);
+        Build();
+        CTitle3DScene* bg = title != nullptr ? title->GetBackground() : nullptr;
+        EXPECT_NE(bg, nullptr);
+        EXPECT_EQ(pel::CTaskMng::GetTaskPriority(CTitle3DScene::kTaskId), CTitle3DScene::kPriority);
+        // Its archive's loader thread reports the missing file.
+        for (int i = 0; bg != nullptr && i < 2000 && bg->GetPhase() == CTitle3DScene::kPhaseWait; ++i) {
+            pel::CArcMng::GetInstance()->Update();
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return bg;
     }
     pel::CTexture* NodeTexture(int node) const
     {
@@ -430,6 +454,52 @@ TEST_F(TitleSceneTest, ALanguageChosenInTheOptionsRebuildsTheWindowsAndTheTitleI
     pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
     pel::CTaskMng::Sweep();
     title = nullptr;
+}
+
+TEST_F(TitleSceneTest, ReturningWithTheBackgroundStartsItIdleWithItsMusicAndWaitsForCancel)
+{
+    pel::ScriptGlobalVars[0] = 1;
+    UseSlot(3);
+    CTitle3DScene* bg = BuildWithBackground();
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->GetPhase(), CTitle3DScene::kPhaseIdle);
+    EXPECT_EQ(GetRememberedBgm(), CTitle3DScene::kTitleMusic);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+    Frames(200);
+    EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop) << "the title animation waits for cancel";
+}
+
+TEST_F(TitleSceneTest, AfterCancelTheTitleWaitsOverTheIdleBackgroundForDecide)
+{
+    for (const int decideAt : {170, 0}) {
+        SCOPED_TRACE(decideAt);
+        pel::ScriptGlobalVars[0] = 1;
+        CTitle3DScene* bg = BuildWithBackground();
+        ASSERT_NE(bg, nullptr);
+        ToMenu();
+        Press(kCancel);
+        ASSERT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
+        EXPECT_FALSE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
+        // Entered afresh: step 0, then step 1 finds the idle background.
+        Frames(2);
+        if (decideAt != 0) {
+            Frames(decideAt);
+            EXPECT_FALSE(Running("Appear_close_title"));
+            Press(kDecide);
+            EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
+            EXPECT_TRUE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
+        } else {
+            Frames(180);
+            EXPECT_FALSE(Running("Appear_close_title"));
+            Frames(2);
+            EXPECT_TRUE(Running("Appear_close_title"));
+            EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
+        }
+        pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+        pel::CTaskMng::KillTasksById(CTitle3DScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        layouts.clear();
+    }
 }
 
 } // namespace
