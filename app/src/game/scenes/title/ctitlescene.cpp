@@ -798,6 +798,15 @@ int32_t CTitleScene::GetStateId() const
     return state != nullptr ? state->GetId() : -1;
 }
 
+int32_t CTitleScene::GetStateStep() const
+{
+    const CState<CTitleScene>* state = m_states.GetCurrentState();
+    if (const auto* logo = dynamic_cast<const Appear_logo*>(state)) return logo->m_step;
+    if (const auto* hero = dynamic_cast<const Appear_hero*>(state)) return hero->m_step;
+    if (const auto* menu = dynamic_cast<const Main_Loop*>(state)) return menu->m_step;
+    return -1;
+}
+
 CTitle3DScene* CTitleScene::GetBackground() const
 {
     // The task manager owns it and may have ended it.

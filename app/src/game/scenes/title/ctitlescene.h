@@ -110,6 +110,9 @@ public:
     // The current state's id; -1 before the first change.
     int32_t GetStateId() const;
     CState<CTitleScene>* GetState(int32_t id) const { return m_states.Find(id); }
+    // The step of the current state, for the states that have steps
+    // (`Appear_logo`, `Appear_hero`, `Main_Loop`); -1 for the others.
+    int32_t GetStateStep() const;
 
     void BuildWindows(bool first);
     void BuildUI();
