@@ -105,10 +105,10 @@ protected:
         return -1;
     }
     // The title's own background, without its archive: it comes up bare.
-    CTitle3DScene* BuildWithBackground()
+    CTitle3DScene* BuildWithBackground(pel::CTask* (*construct)() = &CTitle3DScene::Construct)
     {
         ResetGameSoundState();
-        pel::RegisterSceneTask(CTitle3DScene::kTaskId, &CTitle3DScene::Construct);
+        pel::RegisterSceneTask(CTitle3DScene::kTaskId, construct);
         Build();
         CTitle3DScene* bg = title != nullptr ? title->GetBackground() : nullptr;
         EXPECT_NE(bg, nullptr);
@@ -202,16 +202,35 @@ TEST_F(TitleSceneTest, AClickCountsAsDecideOnlyInTheLogoHoldAndTheTitle)
     EXPECT_FALSE(title->ClickCountsAsDecide());
 }
 
+// The title's background, counting its updates.
+class CountingBackground : public CTitle3DScene {
+public:
+    void Update(float seconds) override
+    {
+        ++updates;
+        CTitle3DScene::Update(seconds);
+    }
+    static pel::CTask* Construct() { return new CountingBackground; }
+    int updates = 0;
+};
+
 TEST_F(TitleSceneTest, DecideInTheTitleSkipsToItsEndInTheSameFrame)
 {
-    Build();
+    auto* bg = dynamic_cast<CountingBackground*>(BuildWithBackground(&CountingBackground::Construct));
+    ASSERT_NE(bg, nullptr);
+    ASSERT_EQ(bg->GetPhase(), CTitle3DScene::kPhaseTitleView);
     title->ChangeState(CTitleScene::kAppearHero);
     Frame();
     Frame();
-    auto* hero = static_cast<CState<CTitleScene>*>(title->GetState(CTitleScene::kAppearHero));
-    ASSERT_NE(hero, nullptr);
+    Frame();
+    ASSERT_EQ(title->GetStateStep(), 2) << "waiting for the white to leave";
+    EXPECT_EQ(bg->GetPhase(), CTitle3DScene::kPhaseIdle);
+    const int before = bg->updates;
     Press(kDecide);
-    EXPECT_GE(Clip("Appear_hero")->current, 559.0f);
+    EXPECT_EQ(title->GetStateStep(), 5);
+    EXPECT_EQ(Clip("Appear_hero")->current, 559.0f);
+    EXPECT_EQ(Clip("Appear_copyright")->current, 559.0f);
+    EXPECT_EQ(bg->updates - before, 1 + 3) << "its own update and three of the fast-forward";
     EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
     // Waiting for decide: the menu.
     Press(kDecide);
@@ -238,6 +257,12 @@ TEST_F(TitleSceneTest, TheCursorJumpsBetweenTheMenusEnds)
             EXPECT_EQ(title->GetMenu()->GetListIndex(), c.path[i]);
         }
         EXPECT_EQ(sound.Ids(), std::vector<uint32_t>(3, CRUIBaseScene::SE_CURSOR_MOVE));
+        // From the middle button of three, to the end.
+        if (c.save) {
+            title->GetMenu()->SelectListIndex(1);
+            Press(kUp);
+            EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
+        }
         pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
         pel::CTaskMng::Sweep();
         playdata.Slot(3)->m_saveCount = 0;
