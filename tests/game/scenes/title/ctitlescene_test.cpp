@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenudiary.h"
 #include "game/scenes/scenerunner.h"
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/talk/cadvuilabel.h"
@@ -522,6 +524,56 @@ TEST_F(TitleSceneTest, AfterCancelTheTitleWaitsOverTheIdleBackgroundForDecide)
         }
         pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
         pel::CTaskMng::KillTasksById(CTitle3DScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        layouts.clear();
+    }
+}
+
+TEST_F(TitleSceneTest, ThePointerHiddenBeforeTheTitleIsShownAtItsSavedPlace)
+{
+    AddLayout(CUIPointingScene::kModelName, NodesLayout(3, 10));
+    CUIPointingScene::RegisterSceneTask();
+    auto* pointer = dynamic_cast<CUIPointingScene*>(Create(CUIPointingScene::kTaskId, 0, 20));
+    ASSERT_NE(pointer, nullptr);
+    Build();
+    Frames(2);
+    ASSERT_NE(pointer->GetMarker(), nullptr);
+    // Hidden at a place, then moved away: the title puts it back there.
+    pointer->GetMarker()->m_root.m_translation = {3.0f, 4.0f, 0.0f};
+    pointer->SetShown(false);
+    pointer->GetMarker()->m_root.m_translation = {9.0f, 9.0f, 0.0f};
+    pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    title = dynamic_cast<CTitleScene*>(Create(CTitleScene::kTaskId, 0, CTitleScene::kPriority));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(pointer->IsShown());
+    EXPECT_EQ(pointer->GetMarker()->m_root.m_translation, Eigen::Vector3f(3.0f, 4.0f, 0.0f));
+    pel::CTaskMng::KillTasksById(CUIPointingScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    pel::UnregisterSceneTask(CUIPointingScene::kTaskId);
+}
+
+TEST_F(TitleSceneTest, TheNewGameQuestionStartsAGameOnItsFirstAnswerAndClosesOnTheOther)
+{
+    for (const int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        pel::ScriptGlobalVars[4] = -1;
+        playdata.Profile().playerName.Set(u"Zed");
+        Build();
+        ToMenu();
+        title->ChangeState(CTitleScene::kNewGameLoop);
+        CShopObj_zakka_window_04* confirm = title->GetConfirm().get();
+        ASSERT_NE(confirm, nullptr);
+        confirm->SetVisible(true);
+        confirm->Open();
+        Frames(30);
+        confirm->SetChoice(answer);
+        confirm->Decide();
+        const int frames = FramesUntilState(answer == 0 ? CTitleScene::kFadeEnd : CTitleScene::kMainLoop, 120);
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(pel::ScriptGlobalVars[4], answer == 0 ? 0 : -1);
+        EXPECT_EQ(playdata.Profile().playerName.Get(), answer == 0 ? CPlaydata::kDefaultPlayerName : u"Zed");
+        pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
         pel::CTaskMng::Sweep();
         layouts.clear();
     }

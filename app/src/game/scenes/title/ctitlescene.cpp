@@ -1,9 +1,11 @@
 #include "game/scenes/title/ctitlescene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "data/emotiontitletables.h"
+#include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenudiary.h"
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
@@ -471,8 +473,9 @@ public:
             return;
         }
         if ((pressed & (kPadUp | kPadDown)) != 0) {
+            // Between the menu's ends: the options button and the first.
             const int at = menu->GetListIndex();
-            const int last = menu->ButtonCount() - 1;
+            const int last = std::min(m_hasSave ? 2 : 1, menu->ButtonCount() - 1);
             menu->SelectListIndex(at == last ? 0 : last);
             scene.PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
             return;
@@ -750,6 +753,12 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
         input->SetKeyRepeatDelay(kRepeatDelay);
         input->SetKeyRepeatInterval(kRepeatInterval);
         input->AddCallback(kClickBinding, [this] { return ClickCountsAsDecide(); }, kDecideMask);
+    }
+    if (pel::CTaskMng::ExistsTask(kPointerTask)) {
+        if (CUIPointingScene* pointer = CUIPointingScene::GetInstance()) {
+            pointer->SetShown(true);
+            pointer->RestorePosition();
+        }
     }
 }
 
