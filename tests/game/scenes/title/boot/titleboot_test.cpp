@@ -1,7 +1,8 @@
 // The boot flow through the real program: the title comes first, a new
 // game goes on to character making and the main game, and the title the
 // boot script returns to after that game, with the game's save, shows its
-// menu at once and loads slot 3 from its load window.
+// menu at once and loads slot 3 from its load window; once over loose
+// files with the title's and the windows' layouts, once without content.
 // Character making and the main game are stand-ins that note how they
 // were started and end. A driver plays the keys and the click, each
 // after a wait, as a player would; input set in one frame is read in the
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/arcbuilder.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "platform/input/pinput.h"
 #include "programrun.h"
@@ -23,6 +25,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
+#include "zem/uilayout.h"
 
 // SDL keeps a small per-thread block for threads it did not start (the game
 // thread sets the audio volume) and never frees it; that is SDL's, not ours.
@@ -34,6 +37,8 @@ constexpr int kMainGameId = 100;
 constexpr int kCharaMakeId = 1001;
 constexpr int kBackgroundId = 3103;
 constexpr int kWaitLimit = 600;
+// Frames no wait passes, however short they are.
+constexpr int kFrameLimit = 20 * kWaitLimit;
 constexpr int kSavedSlot = 3;
 constexpr int32_t kWord4Preset = 7;
 constexpr const char16_t* kNamePreset = u"Zed";
@@ -83,6 +88,8 @@ struct Seen {
     uint32_t repeatIntervalBefore = 0;
     std::string failure;
     int inputsSeen = 0;
+    bool layoutLoaded = false;
+    bool menuModelLoaded = false;
     std::vector<std::string> stepsDone;
     int frame = 0;
 };
@@ -196,9 +203,15 @@ public:
                                        std::to_string(StateStep()));
             ++m_step;
             m_waited = 0;
+            m_waitedSeconds = 0.0f;
             return m_step < m_steps.size();
         }
-        if (++m_waited > kWaitLimit) {
+        // The windows' timed waits count frame seconds, which the present
+        // thread measures: a wait fails past 600 frames of 1/60 s, and
+        // past 600 frames only when they held that much time too.
+        m_waitedSeconds += programrun::FrameSeconds();
+        ++m_waited;
+        if ((m_waited > kWaitLimit && m_waitedSeconds > kWaitLimit / 60.0f) || m_waited > kFrameLimit) {
             m_seen.failure = std::string("step \"") + step.name + "\" waited over " + std::to_string(kWaitLimit) +
                              " frames in title state " + std::to_string(TitleState()) + ", step " +
                              std::to_string(StateStep());
@@ -281,6 +294,8 @@ private:
         const bool returnedRound = m_seen.titles == 1 && m_seen.mainGames == 1;
         if (title != nullptr && (m_seen.titles == 0 || returnedRound)) {
             m_seen.title[m_seen.titles] = Note(CTitleScene::kTaskId);
+            m_seen.layoutLoaded = title->GetLayout() != nullptr;
+            m_seen.menuModelLoaded = title->GetMenu() && title->GetMenu()->GetModel() != nullptr;
             m_seen.backgroundPriority = pel::CTaskMng::GetTaskPriority(kBackgroundId);
             if (m_seen.titles == 1) {
                 m_seen.returnedInMenuAtOnce = title->GetStateId() == CTitleScene::kMainLoop;
@@ -305,13 +320,15 @@ private:
     std::vector<Step> m_steps;
     size_t m_step = 0;
     int m_waited = 0;
+    float m_waitedSeconds = 0.0f;
     uint8_t m_heldKey = 0;
     bool m_clickDown = false;
     bool m_clickUpPending = false;
     int m_heldFrames = 0;
 };
 
-TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
+// The whole flow over the given content, checked.
+void RunBootFlow(const programrun::ContentFiles& content)
 {
     Seen seen;
     g_seen = &seen;
@@ -332,7 +349,7 @@ TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
     driver.Add({"the saved game", [&seen](int) { return seen.mainGames == 2; }, nullptr});
 
     const programrun::RunResult run = programrun::RunProgram(
-        "titleboot", [&](int frame) { return driver.Frame(frame); }, {},
+        "titleboot", [&](int frame) { return driver.Frame(frame); }, content,
         [&seen] {
             pel::RegisterSceneTask(kCharaMakeId, []() -> pel::CTask* { return new CharaMakeStandIn(); });
             pel::RegisterSceneTask(kMainGameId, []() -> pel::CTask* { return new MainGameStandIn(); });
@@ -348,6 +365,8 @@ TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
     std::string steps;
     for (const std::string& step : seen.stepsDone) steps += step + "\n";
     EXPECT_EQ(seen.failure, "") << steps;
+    EXPECT_EQ(seen.layoutLoaded, !content.empty());
+    EXPECT_EQ(seen.menuModelLoaded, !content.empty());
     // Every key and the click reached the game thread.
     EXPECT_EQ(seen.inputsSeen, 8);
     ASSERT_EQ(seen.titles, 2);
@@ -389,6 +408,45 @@ TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
     EXPECT_EQ(seen.loadedNewGame, 0);
     EXPECT_EQ(seen.charaMakes, 1);
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// A layout of `count` nodes under node 0, each with a mesh, and one
+// animation of `frames` frames.
+pel::uilayout::Layout Nodes(int count, int frames)
+{
+    pel::uilayout::Layout l;
+    const int root = l.AddNode("n0");
+    for (int i = 1; i < count; ++i) l.AddNode("n" + std::to_string(i), root);
+    for (int i = 0; i < count; ++i) l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}});
+    l.AddAnimation("all", 0, frames, 0);
+    return l;
+}
+
+// The resident interface archive with the title's layouts, its menu and
+// buttons, the two-choice window and the diary's windows.
+programrun::ContentFiles TitleContent()
+{
+    pel::tools::ArcBuilder ui;
+    const std::pair<const char*, int> layouts[] = {
+        {CTitleScene::kLayoutName, 30},  {CTitleObj::kModelName, 8},      {CTitleObj_title_button::kModelName, 6},
+        {"zakka_window_04.zem", 8},      {"diary_window_save.zem", 12},   {"diary_save_slot.zem", 35},
+        {"diary_save_select.zem", 7},    {"diary_base.zem", 9},           {"diary_save_load.zem", 3},
+        {"diary_window_diaryend.zem", 3}, {"menu.zem", 8},                {"option_window_01.zem", 16},
+    };
+    for (const auto& [name, nodes] : layouts) ui.AddData(name, 0, Nodes(nodes, 700).Build());
+    return {{"resource/ui/ui_data.lzs", ui.BuildLzs()}};
+}
+
+TEST(TitleBoot, NewGameGoesOnToCharacterMakingAndTheReturnedTitleLoadsSlotThree)
+{
+    RunBootFlow(TitleContent());
+}
+
+// Without the title's layout and its background's archive the flow is the
+// same.
+TEST(TitleBoot, WithoutContentTheSameStepsReachTheGames)
+{
+    RunBootFlow({});
 }
 
 } // namespace
