@@ -93,7 +93,6 @@ constexpr std::array<ButtonRow, 2> kPlainButtons = {{
 // The factory's user data: the row of the table, 0x10 set for the save set.
 constexpr intptr_t kSaveSetBit = 0x10;
 
-constexpr int32_t kAskChosen = 0x40000010;
 constexpr int32_t kOptionsOpen = 0x40000005;
 constexpr int32_t kLanguageOpen = COptionObj_diary_save_load::kEventOpen;
 constexpr int32_t kLoadOpen = DiaryEvent::kOpenLoadList;
