@@ -20,6 +20,8 @@
 #include "game/scenes/mapview/cviewcamera.h"
 #include "render/camera/cuicamera.h"
 #include "render/post/cshadowmap.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "rules/state/livescenestate.h"
@@ -33,8 +35,9 @@ namespace {
 namespace zw = pel::zemw;
 using FARMMAIN::FieldTile;
 
-// A box with one mesh and the given file scale.
-zw::Bytes BoxImage(float fileScale)
+// A box with one mesh and the given file scale; a sampled material's
+// texture is "icon_own".
+zw::Bytes BoxImage(float fileScale, bool sampled = false)
 {
     zw::NodeDesc root;
     root.name = "root";
@@ -44,7 +47,9 @@ zw::Bytes BoxImage(float fileScale)
     zw::Chunk modl("MODL");
     modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
     for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
-    modl.Add(modeltest::Material("m", "prog"));
+    std::vector<zw::Chunk> sampler;
+    if (sampled) sampler.push_back(modeltest::SamplerChunk("tex", "icon_own", 0, 0));
+    modl.Add(modeltest::Material("m", "prog", std::move(sampler)));
     modl.Add(modeltest::Mesh(1, 0));
     return zw::Image({zw::Version(3, fileScale), modl});
 }
@@ -88,11 +93,15 @@ protected:
         ModelTest::TearDown();
     }
 
-    // Every image of the table except the rows in `missing`.
-    CMapViewObjMng& Make(const std::set<int>& missing = {})
+    // Every image of the table except the rows in `missing` and the files
+    // in `missingFiles`.
+    CMapViewObjMng& Make(const std::set<int>& missing = {}, const std::set<std::string>& missingFiles = {})
     {
         pel::tools::ArcBuilder b;
-        auto add = [&](const std::string& name, float scale) { ASSERT_TRUE(b.AddData(name, 0, BoxImage(scale))); };
+        auto add = [&](const std::string& name, float scale) {
+            if (missingFiles.count(name) != 0) return;
+            ASSERT_TRUE(b.AddData(name, 0, BoxImage(scale, name == "allmap_item_0000.zem")));
+        };
         add("SHADOW.zem", 1.0f);
         add("allmap_item_0000.zem", 1.0f);
         add("it_crop_garden_00_test.zem", kSoilScale);
@@ -289,6 +298,70 @@ TEST_F(MapViewObjTest, OutOfTableTilesAndMissingImagesAreSkipped)
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[1].pipeline.indexBuffer, IndexId(objs.GetKindModel(0, 24)));
     EXPECT_EQ(objs.GetShadowCount(), 1u);
+}
+
+TEST_F(MapViewObjTest, EveryRowAndSoilDrawsOnceWithinFiftyFiveDraws)
+{
+    for (int row = 0; row < CMapViewObjMng::kRows; ++row) {
+        Tile(row % 43, row / 43 * 5) = FieldTile::Make(FARMMAIN::kSoilDry, uint32_t(row), row < 24 ? 3 : 8);
+    }
+    Tile(0, 20).soil = FARMMAIN::kSoilWatered;
+    CMapViewObjMng& objs = Make();
+    const auto draws = Drawn();
+    EXPECT_LE(draws.size(), 55u);
+    // Soil 0 and 1, the shadows, 24 icons, and the obstacles less the 15
+    // corners a large one draws from its first.
+    EXPECT_EQ(draws.size(), 2u + 1u + 24u + 27u - 15u);
+    std::set<uint64_t> seen;
+    for (const auto& d : draws) EXPECT_TRUE(seen.insert(d.pipeline.indexBuffer).second);
+    for (int row = 0; row < CMapViewObjMng::kRows; ++row) {
+        EXPECT_EQ(seen.count(IndexId(objs.GetKindModel(1, row))), 0u) << row;
+        const CAppModel* drawn = row < 24 ? static_cast<const CAppModel*>(objs.GetIconModel(row))
+                                          : objs.GetKindModel(0, row);
+        const bool large = row >= 30 && row <= 49 && (row - 30) % 4 != 0;
+        EXPECT_EQ(seen.count(IndexId(drawn)), large ? 0u : 1u) << row;
+    }
+}
+
+TEST_F(MapViewObjTest, IconsTakeTheirRowsTextureFromTheCache)
+{
+    const std::vector<uint8_t> white(4, 255);
+    std::vector<std::unique_ptr<pel::CTexture>> textures;
+    for (const char* name : {"menu_map_icon_039", "menu_map_icon_061", "sundries_051_00"}) {
+        textures.emplace_back(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name));
+        pel::RegisterTextureName(textures.back().get(), name);
+    }
+    CMapViewObjMng& objs = Make();
+    auto first = [&](int row) {
+        const pel::CMaterial* m = objs.GetIconModel(row)->GetMaterial(0);
+        return m != nullptr && !m->m_textures.empty() ? m->m_textures.front().texture : nullptr;
+    };
+    ASSERT_EQ(first(3), textures[0].get());
+    EXPECT_EQ(objs.GetIconModel(3)->GetMaterial(0)->m_textures.front().textureName, "menu_map_icon_039");
+    EXPECT_EQ(first(17), textures[1].get());
+    EXPECT_EQ(first(26), textures[2].get());
+    // Not in the cache: the model's own.
+    const CAppModel own(pel::CArcMng::GetInstance()->FindEntry("allmap_item_0000.zem"), false);
+    ASSERT_FALSE(own.GetMaterial(0)->m_textures.empty());
+    EXPECT_EQ(first(4), own.GetMaterial(0)->m_textures.front().texture);
+    EXPECT_EQ(objs.GetIconModel(4)->GetMaterial(0)->m_textures.front().textureName, "icon_own");
+    objects.reset();
+}
+
+TEST_F(MapViewObjTest, AMissingShadowSoilOrIconImageOnlySkipsItsDraws)
+{
+    Tile(0, 0) = FieldTile::Make(FARMMAIN::kSoilDry, 3, 3);
+    Tile(1, 0) = FieldTile::Make(FARMMAIN::kSoilWatered, 25, 8);
+    CMapViewObjMng& objs = Make({}, {"SHADOW.zem", "it_crop_garden_00_test.zem", "allmap_item_0000.zem"});
+    EXPECT_EQ(objs.GetShadowModel(), nullptr);
+    EXPECT_EQ(objs.GetSoilModel(0), nullptr);
+    EXPECT_EQ(objs.GetSoilModel(2), nullptr);
+    EXPECT_EQ(objs.GetIconModel(3), nullptr);
+    const auto draws = Drawn();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].pipeline.indexBuffer, IndexId(objs.GetSoilModel(1)));
+    EXPECT_EQ(draws[1].pipeline.indexBuffer, IndexId(objs.GetKindModel(0, 25)));
+    EXPECT_EQ(objs.GetShadowCount(), 1u); // the record is kept; nothing draws it
 }
 
 } // namespace

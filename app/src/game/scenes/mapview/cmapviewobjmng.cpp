@@ -54,12 +54,13 @@ std::span<const uint8_t> FindImage(const std::string& name)
     return arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
 }
 
+// Logs a missing image once, for its first user.
 template <class Model>
-std::unique_ptr<Model> LoadModel(const std::string& name, bool registerColor)
+std::unique_ptr<Model> LoadModel(const std::string& name, bool registerColor, bool logMissing = true)
 {
     const std::span<const uint8_t> image = FindImage(name);
     if (image.empty()) {
-        pel::log::Line("map view", "model \"%s\" is not in the archives; not drawn", name.c_str());
+        if (logMissing) pel::log::Line("map view", "model \"%s\" is not in the archives; not drawn", name.c_str());
         return nullptr;
     }
     return std::make_unique<Model>(image, registerColor);
@@ -131,7 +132,9 @@ CMapViewObjMng::CMapViewObjMng()
     m_shadowModel = LoadModel<CAppModel>(kShadowFile, false);
     m_shadowBuffer = MakeBuffer();
 
-    for (int i = 0; i < kSoilSlots; ++i) m_soilModels[size_t(i)] = LoadModel<CAppModel>(kSoilFiles[i], true);
+    for (int i = 0; i < kSoilSlots; ++i) {
+        m_soilModels[size_t(i)] = LoadModel<CAppModel>(kSoilFiles[i], true, i != 2);
+    }
     if (m_soilModels[0] != nullptr) {
         const float scale = m_soilModels[0]->ModelScale();
         for (auto& soil : m_soilModels) {
@@ -146,7 +149,7 @@ CMapViewObjMng::CMapViewObjMng()
             if (set == 1 && !FindImage(name + "_winter.zem").empty()) {
                 model = LoadModel<CAppModel>(name + "_winter.zem", true);
             }
-            if (model == nullptr) model = LoadModel<CAppModel>(name + ".zem", true);
+            if (model == nullptr) model = LoadModel<CAppModel>(name + ".zem", true, set == 0);
             if (model != nullptr) {
                 const Eigen::Vector2f shadow = CObjMng::CropShadowSize(row);
                 model->instanceScale = Eigen::Vector3f(shadow.x(), 1.0f, shadow.y());
@@ -156,7 +159,7 @@ CMapViewObjMng::CMapViewObjMng()
     }
 
     for (int row = 0; row < kRows; ++row) {
-        std::unique_ptr<CViewIconModel> icon = LoadModel<CViewIconModel>(kIconFile, true);
+        std::unique_ptr<CViewIconModel> icon = LoadModel<CViewIconModel>(kIconFile, true, row == 0);
         if (icon != nullptr) SetIconTexture(*icon, IconTexture(row));
         m_iconModels[size_t(row)] = std::move(icon);
     }
