@@ -13,6 +13,7 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
 #include "scenedata/scenedatawriter.h"
+#include "storage/scene/scenefactory.h"
 
 namespace mapviewbgtest {
 namespace {
@@ -67,16 +68,17 @@ protected:
 
     // The resident archive: a scene table of `rows` rows "l<n>", the farm's
     // scene data, the light model and the toolbox animation.
-    void Resident(int rows)
+    void Resident(int rows, bool light = true)
     {
         if (arc) pel::CArcMng::GetInstance()->RemoveArc(arc.get());
         std::vector<sw::SceneRow> table;
         for (int i = 0; i < rows; ++i) table.push_back({StageName(i), StageName(i) + "_sd.bin", "", StageName(i), 0});
         lightImage = NodeModelImage(kLightNodes);
-        Load({{SceneTable::kFileName, sw::SceneTable(table)},
-              {"l0_sd.bin", sceneData},
-              {"farm_light.zem", lightImage},
-              {"mo_farm_myhouse_toolbox.zem", scenetest::PropImage(0, 10)}});
+        scenetest::StageEntries entries{{SceneTable::kFileName, sw::SceneTable(table)},
+                                        {"l0_sd.bin", sceneData},
+                                        {"mo_farm_myhouse_toolbox.zem", scenetest::PropImage(0, 10)}};
+        if (light) entries.emplace_back("farm_light.zem", lightImage);
+        Load(entries);
     }
     // The area archive of row `row`, with or without its shadow model.
     void Area(int row, bool shadow = true)
@@ -226,6 +228,31 @@ TEST_F(MapViewBGTest, ARecordOutsideTheTableOrAMissingFarmBuildsNothingButTheVie
         EXPECT_TRUE(bg.IsLoaded()) << c.rows;
         view.reset();
     }
+}
+
+TEST_F(MapViewBGTest, WithoutTheLightImageTheFarmStillShows)
+{
+    Resident(101, false);
+    Area(0);
+    CTaskMapViewBG& bg = Open();
+    ASSERT_NE(bg.GetFarmModel(), nullptr);
+    EXPECT_EQ(bg.GetLightModel(), nullptr);
+    EXPECT_EQ(bg.GetModels(), (std::vector<CBgModel*>{bg.GetFarmModel()}));
+    bg.Update(0.1f);
+    bg.Update(0.1f);
+    EXPECT_TRUE(bg.IsLoaded());
+}
+
+TEST_F(MapViewBGTest, TheSceneFactoryBuildsTask2603)
+{
+    CTaskMapViewBG::RegisterSceneTask();
+    std::unique_ptr<pel::CTask> made(pel::CreateSceneTask(CTaskMapViewBG::kTaskId));
+    ASSERT_NE(dynamic_cast<CTaskMapViewBG*>(made.get()), nullptr);
+    EXPECT_EQ(CTaskMapViewBG::GetInstance(), made.get());
+    EXPECT_EQ(CTaskMapViewBG::GetCurrentSceneIndex(), -1);
+    made.reset();
+    EXPECT_EQ(CTaskMapViewBG::GetInstance(), nullptr);
+    pel::UnregisterSceneTask(CTaskMapViewBG::kTaskId);
 }
 
 } // namespace
