@@ -501,6 +501,18 @@ void CObjMng::Destroy()
     g_created = nullptr;
 }
 
+std::string CObjMng::CropModelName(int row, int column)
+{
+    if (row < 0 || row >= kCropRows || column < 0 || column >= kStageColumns) return {};
+    return CropName(row, column);
+}
+
+Eigen::Vector2f CObjMng::CropShadowSize(int row)
+{
+    const ShadowScale s = row >= 0 && row < kCropRows ? CropShadow(row) : ShadowScale{};
+    return {s.a, s.b};
+}
+
 float CObjMng::RandomFloat(float x) { return (RandomOneToTwo() - 1.0f) * x; }
 
 void CObjMng::SetFlag(int bit, bool on)

@@ -165,6 +165,10 @@ public:
 
     // A float in [0, x) from the shared random generator.
     static float RandomFloat(float x);
+    // The model file (no extension) of a crop-table row and stage column,
+    // empty where there is none; the row's blob-shadow width and depth.
+    static std::string CropModelName(int row, int column);
+    static Eigen::Vector2f CropShadowSize(int row);
 
     // Draw groups 0..8; another bit sets nothing and tests false.
     virtual void SetFlag(int bit, bool on);
