@@ -255,6 +255,7 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
     for (int i = 0; i < 10; ++i) Stack(i * 5, i % 2 == 0 ? kFood : kFood2, static_cast<uint16_t>(20 + 97 * i));
     Put(0, kFood3, 9);
     Put(3, kFood, 4);
+    Put(5, kFood2, 6, 1);
     Open();
     const auto totals = [&] {
         std::map<int32_t, int64_t> t;
@@ -271,19 +272,29 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
         return t;
     };
     std::map<int32_t, int64_t> expected = totals();
+    const auto boxTotal = [&] {
+        int64_t n = 0;
+        for (int i = 0; i < 72; ++i) n += Box(i).count;
+        return n;
+    };
+    int moved = 0;
+    int discarded = 0;
     std::mt19937 random(160);
     const uint32_t moves[] = {kUp, kRight, kDown, kLeft, kNextGrid, kDecide, kMoveOne, kDiscard, kSort};
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 1000; ++step) {
         const uint32_t input = moves[random() % std::size(moves)];
+        const int64_t inBox = boxTotal();
         if (input == kDiscard) {
             const CBoxBaseWindow* grid = scene->Active();
             const int32_t index = grid == scene->Side() ? grid->cursorIndex : static_cast<int32_t>(grid->absoluteCursorIndex);
             const StockSlot before = grid == scene->Side() ? Slot(index) : Box(index);
             Press(kDiscard);
             if (scene->InState(&CBoxBaseScene::PickDiscardCount)) {
+                for (uint32_t n = random() % 4; n > 0; --n) Press(kUp);
                 Press(kDecide);
                 const StockSlot after = grid == scene->Side() ? Slot(index) : Box(index);
                 expected[before.id] -= before.count - after.count;
+                ++discarded;
             }
         } else {
             Press(input);
@@ -297,7 +308,10 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
         std::map<int32_t, int64_t> now = totals();
         for (auto it = expected.begin(); it != expected.end();) it = it->second == 0 ? expected.erase(it) : std::next(it);
         ASSERT_EQ(now, expected) << "step " << step;
+        if (boxTotal() != inBox && input != kDiscard) ++moved;
     }
+    EXPECT_GT(moved, 20);
+    EXPECT_GT(discarded, 5);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/scenes/storage/cboxbasewindow.h"
 #include "game/scenes/storage/crefhceckwrappingiwinow.h"
 #include "game/talk/cadvscene.h"
+#include "render/device/ccontext.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -663,6 +664,11 @@ void CBoxBaseScene::OnInputDeviceChanged()
 void CBoxBaseScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
 {
     if (!IsDrawable()) return;
+    // The grids draw over whatever the field left in depth and stencil.
+    if (context.m_depthView) {
+        context.GetContext()->ClearDepthStencilView(context.m_depthView,
+                                                    pel::gfx::kClearDepth | pel::gfx::kClearStencil, 1.0f, 0);
+    }
     topMenu->Draw(context, camera);
     DrawItemDetail(context, camera);
     if (grid1 != nullptr) grid1->Draw(context, camera);
