@@ -85,11 +85,15 @@ public:
     bool CanAcceptItem(const StockSlot& item) override { return GetGameStateView()->HasStoreRoom(kStore, item.id, 1); }
     int32_t PutRecord(const StockSlot& item, int32_t count, int32_t& target) override
     {
+        target = -1;
+        if (refusePuts) return count;
         return GetGameStateView()->PutStoreItem(kStore, item.id, item.variant, count, target);
     }
     void SortContents() override { ++sorts; }
     static constexpr HouseStore kStore = HouseStore::Refrigerator;
     int sorts = 0;
+    // Accepts, then finds no room.
+    bool refusePuts = false;
 };
 
 class FixtureBoxScene : public CBoxBaseScene {

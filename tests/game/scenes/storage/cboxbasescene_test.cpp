@@ -99,6 +99,8 @@ TEST_F(BoxTest, MovingPartOfTheHeldStackKeepsTheHand)
 
 TEST_F(BoxTest, AWrappedSlotMovesOnlyAfterYesAndWhole)
 {
+    // The receiving stack would lie on page 1.
+    for (int i = 0; i < 30; ++i) Stack(i, kFood2, 999);
     Put(0, kFood, 3, 1);
     Open();
     struct Case {
@@ -119,16 +121,18 @@ TEST_F(BoxTest, AWrappedSlotMovesOnlyAfterYesAndWhole)
         if (!c.moved) {
             EXPECT_EQ(Slot(0).count, 3);
             EXPECT_EQ(view.GetRucksackSlotGift(0), 1);
-            EXPECT_EQ(Box(0).count, 0);
+            EXPECT_EQ(Box(30).count, 0);
         }
     }
     EXPECT_EQ(Slot(0).count, 0);
-    EXPECT_EQ(Box(0).id, kFood);
-    EXPECT_EQ(Box(0).count, 3);
-    EXPECT_EQ(view.GetStoreStackGift(HouseStore::Refrigerator, 0), 0);
+    EXPECT_EQ(Box(30).id, kFood);
+    EXPECT_EQ(Box(30).count, 3);
+    EXPECT_EQ(view.GetStoreStackGift(HouseStore::Refrigerator, 30), 0);
     // Neither a page turn nor the placed animation.
+    Frames(3);
     EXPECT_EQ(scene->Box()->page, 0);
-    EXPECT_NE(scene->Box()->GetCell(0)->clip, "Move");
+    EXPECT_NE(scene->Side()->GetCell(0)->clip, "Move");
+    for (int n = 0; n < 24; ++n) EXPECT_NE(scene->Box()->GetCell(n)->clip, "Move");
     EXPECT_EQ(LastGuide(), CBoxBaseScene::kGuideBrowse);
 }
 

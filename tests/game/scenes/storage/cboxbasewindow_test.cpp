@@ -140,6 +140,21 @@ TEST_F(BoxTest, MoveOneMovesOnePiece)
     EXPECT_EQ(Slot(0).count, 2);
 }
 
+TEST_F(BoxTest, APieceThePartnerDoesNotTakeStaysInItsSlot)
+{
+    Put(0, kFood, 4);
+    Open();
+    scene->Box()->refusePuts = true;
+    Sounds();
+    Press(kMoveOne);
+    EXPECT_EQ(Slot(0).count, 4);
+    EXPECT_EQ(Box(0).count, 0);
+    EXPECT_TRUE(Played(CRUIBaseScene::SE_WARNING));
+    EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
+    Press(kDecide);
+    EXPECT_EQ(Slot(0).count, 4);
+}
+
 TEST_F(BoxTest, ThePickerTouchSelectsItsUnits)
 {
     Stack(0, kFood, 150);

@@ -412,8 +412,13 @@ void CBoxBaseScene::MoveOne()
     const StockSlot source = from->GetStack(index);
     if (!Holds(source)) return;
     int32_t target = -1;
-    Other(fromGrid1)->PutRecord(source, 1, target);
+    // A piece the other grid did not take after all stays where it was.
+    const int32_t rest = Other(fromGrid1)->PutRecord(source, 1, target);
     targetIndex = target;
+    if (rest > 0) {
+        Play(kSeWarning);
+        return;
+    }
     from->TakeCount(index, 1);
     if (fromGrid1) ReleaseHeldSlot(index);
     const bool turned = fromGrid1 && FollowTargetPage();
