@@ -39,6 +39,28 @@ TEST_F(BoxTest, TheRucksackSideTakesByMode)
     }
 }
 
+TEST_F(BoxTest, TheHudStripsSelectedSlotIsMarked)
+{
+    CMainItemBar bar;
+    itemkit::KitHud hud;
+    hud.bar = &bar;
+    Level(2);
+    Put(2, kFood, 1);
+    Hold(2);
+    bar.cursorIndex = 10;
+    bar.firstShown = 8;
+    bar.cells[10] = std::make_unique<CMainRuckItem>();
+    bar.cells[10]->selected = true;
+    Open();
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(scene->Side()->GetCell(i)->selected, i == 2) << i;
+    EXPECT_EQ(scene->Side()->itemStackLimit, 9);
+    EXPECT_EQ(scene->Box()->itemStackLimit, 999);
+    EXPECT_EQ(scene->Box()->rememberedPage, -1);
+    EXPECT_FALSE(pel::IsNodeVisible(scene->Side()->frameModel->GetNode(11), false));
+    EXPECT_FALSE(pel::IsNodeVisible(scene->Side()->frameModel->GetNode(14), false));
+    EXPECT_TRUE(pel::IsNodeVisible(scene->Box()->frameModel->GetNode(11), false));
+}
+
 TEST_F(BoxTest, APutFillsOneRucksackSlotAtMost)
 {
     Put(0, kFood2, 9);
@@ -176,22 +198,19 @@ TEST_F(BoxTest, ThePickerTouchSelectsItsUnits)
 class CheckTest : public BoxTest {
 protected:
     CRefhCeckWrappingIWinow& Check() { return *scene->checkWindow; }
-    // Opens the window and runs it until it takes input.
+    // Opens the window as the sort question and runs the scene until the
+    // window takes input.
     void Ask()
     {
         Check().request = true;
-        for (int n = 0; n < 200 && Check().state != &CRefhCeckWrappingIWinow::Choosing; ++n) Run();
+        scene->SetState(&CBoxBaseScene::WaitSortCheck);
+        for (int n = 0; n < 200 && Check().state != &CRefhCeckWrappingIWinow::Choosing; ++n) Frame();
         ASSERT_EQ(Check().state, &CRefhCeckWrappingIWinow::Choosing);
     }
-    void Run(uint32_t bits = 0)
-    {
-        Pad().SetState(bits, bits, bits, 0, bits);
-        Check().Update(1.0f / 60.0f);
-        Pad().SetState(0, 0, 0, 0, 0);
-    }
+    void Run(uint32_t bits = 0) { Press(bits); }
     void UntilAnswered()
     {
-        for (int n = 0; n < 200 && !Check().answered; ++n) Run();
+        for (int n = 0; n < 200 && !Check().answered; ++n) Frame();
         ASSERT_TRUE(Check().answered);
     }
 };
@@ -227,7 +246,8 @@ TEST_F(CheckTest, ATapDecidesWhileOpening)
 {
     Open();
     Check().request = true;
-    Run();
+    scene->SetState(&CBoxBaseScene::WaitSortCheck);
+    Frame();
     ASSERT_EQ(Check().state, &CRefhCeckWrappingIWinow::Opening);
     EXPECT_TRUE(Check().IsShown());
     scene->OnTouchEvent(CRefhCeckWrappingIWinow::kFirstEvent + 1, 0);

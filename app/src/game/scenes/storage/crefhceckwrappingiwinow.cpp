@@ -146,10 +146,10 @@ void CRefhCeckWrappingIWinow::SwitchClip(const char* clip)
     model->SetClipActive(clip, true);
 }
 
-bool CRefhCeckWrappingIWinow::Advance(const char* clip, float seconds)
+bool CRefhCeckWrappingIWinow::Advance(const char* clip, float /*seconds*/)
 {
+    // The scene advances the clips of its models every frame.
     if (model == nullptr) return false;
-    model->UpdateClips(seconds);
     const pel::UIClipState* c = model->FindClip(clip);
     return c != nullptr && c->running != 0 && model->GetClipProgress(clip) < 1.0f;
 }
