@@ -257,3 +257,36 @@ TEST_F(CheckTest, ATapDecidesWhileOpening)
 
 } // namespace
 } // namespace boxtest
+
+namespace boxtest {
+namespace {
+
+TEST_F(BoxTest, TheTitleBarShowsAndSelectsItsIcon)
+{
+    texts->texts[19000003] = u"Fridge";
+    Put(0, kFood, 3, 1);
+    Open();
+    CBoxTopMenu& menu = *scene->topMenu;
+    for (const CBoxTopMenu::Icon& icon : menu.icons) EXPECT_FALSE(pel::IsNodeVisible(icon.root, false));
+    menu.SetTitle(19000003);
+    menu.SetIconLabel(19000003);
+    menu.ShowIcon(1, true);
+    menu.SelectIcon(1);
+    menu.ShowIcon(7, true);
+    EXPECT_TRUE(pel::IsNodeVisible(menu.icons[1].root, false));
+    EXPECT_TRUE(pel::IsNodeVisible(menu.icons[1].chosen, false));
+    EXPECT_FALSE(pel::IsNodeVisible(menu.icons[1].plain, false));
+    EXPECT_EQ(menu.iconLabel->m_text, u"Fridge");
+    // Drawn with the picker and the check window open.
+    Press(kDecide);
+    UntilChoosing();
+    DrawFrame();
+    Press(kCancel);
+    UntilBrowsing();
+    Press(kDiscard);
+    ASSERT_TRUE(scene->PickerOpen());
+    DrawFrame();
+}
+
+} // namespace
+} // namespace boxtest
