@@ -612,6 +612,19 @@ public:
     };
     virtual ToolSkillInfo GetToolSkill(int32_t /*kind*/) const { return {}; }
     virtual int32_t GetLevelledToolId(int32_t family) const { return family; }
+    // The container screens. An item's class (0 and 1 food, 2 goods) and
+    // price; a rucksack slot's gift wrapping taken off; n of the item put
+    // into the store's stacks, 999 a stack: the pieces that found no room,
+    // `destination` the last stack that took some (-1 none).
+    virtual int32_t GetItemClass(int32_t /*item*/) const { return 0; }
+    virtual int32_t GetItemPrice(int32_t /*item*/) const { return 0; }
+    virtual void ClearRucksackSlotGift(int32_t /*index*/) {}
+    virtual int32_t PutStoreItem(HouseStore /*store*/, int32_t /*item*/, int32_t /*variant*/, int32_t n,
+                                 int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -1430,4 +1430,32 @@ int32_t LiveGameStateView::GetLevelledToolId(int32_t family) const
     return data != nullptr ? data->player.GetLevelledToolId(family) : family;
 }
 
+int32_t LiveGameStateView::GetItemClass(int32_t item) const
+{
+    return item >= 0 && item < kItemCount ? ItemTable::GetClassById(item) : 0;
+}
+
+int32_t LiveGameStateView::GetItemPrice(int32_t item) const
+{
+    return item >= 0 && item < kItemCount ? ItemTable::GetPriceById(item) : 0;
+}
+
+void LiveGameStateView::ClearRucksackSlotGift(int32_t index)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (RucksackSlot* slot = rucksack != nullptr ? rucksack->EditItemSlot(index) : nullptr) slot->wrapped = 0;
+}
+
+int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n,
+                                        int32_t& destination)
+{
+    destination = -1;
+    ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
+    if (container == nullptr || item < 0 || item >= kItemCount || n <= 0) return std::max<int32_t>(n, 0);
+    int16_t index = -1;
+    const int32_t rest = container->AddItemWithGrade(item, n, GradedRecord(item, variant).grade, &index);
+    destination = index;
+    return rest;
+}
+
 } // namespace FARMMAIN

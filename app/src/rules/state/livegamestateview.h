@@ -224,6 +224,10 @@ public:
     int32_t AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination) override;
     ToolSkillInfo GetToolSkill(int32_t kind) const override;
     int32_t GetLevelledToolId(int32_t family) const override;
+    int32_t GetItemClass(int32_t item) const override;
+    int32_t GetItemPrice(int32_t item) const override;
+    void ClearRucksackSlotGift(int32_t index) override;
+    int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
