@@ -4,6 +4,7 @@
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/cuiweather.h"
+#include "game/scenes/title/nameinput.h"
 #include "game/scenes/title/tutorial.h"
 #include "storage/scene/scenefactory.h"
 
@@ -12,5 +13,6 @@ void RegisterTitleScenes()
     pel::RegisterSceneTask(CTitle3DScene::kTaskId, &CTitle3DScene::Construct);
     pel::RegisterSceneTask(CTitleScene::kTaskId, &CTitleScene::Construct);
     CTutorialScene::RegisterSceneTask();
+    CNameInputWindowScene::RegisterSceneTask();
     CEnvironmentMng::SetRainOverlayMaker(&CUIWeather_Rain::Make);
 }
