@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "fontparam/fontparamwriter.h"
+#include "game/field/cenvironmentmng.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/shopkit/kitfixture.h"
+#include "game/scenes/title/ctitle3dscene.h"
+#include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/nameinput.h"
+#include "game/scenes/title/registertitlescenes.h"
+#include "game/scenes/title/tutorial.h"
 #include "platform/window/headlesswindow.h"
 #include "sys/app/capplication.h"
 #include "sys/input/cperipheral.h"
@@ -80,7 +85,8 @@ protected:
         }
         layouts.emplace_back(kFontFile, pel::fontw::BuildFontParams(false, glyphs));
         LoadLayouts();
-        Scene::RegisterSceneTask();
+        // As the program's start-up does.
+        RegisterTitleScenes();
         CTaskMainGame::SetInstance(&mainGame);
     }
     void TearDown() override
@@ -88,7 +94,10 @@ protected:
         CTaskMainGame::SetInstance(nullptr);
         pel::CTaskMng::KillTasksById(Scene::kTaskId);
         pel::CTaskMng::Sweep();
-        pel::UnregisterSceneTask(Scene::kTaskId);
+        for (int id : {Scene::kTaskId, CTutorialScene::kTaskId, CTitleScene::kTaskId, CTitle3DScene::kTaskId}) {
+            pel::UnregisterSceneTask(id);
+        }
+        CEnvironmentMng::SetRainOverlayMaker(nullptr);
         pel::LeaveTalkInputMode();
         SceneRunner::TearDown();
     }
@@ -155,6 +164,10 @@ TEST_F(NameInputSceneTest, TheConfirmedNameGoesToTheRequestsTargetAndTheTaskEnds
         {5, 0, "Jo", false, player, u"Jo"},
         // Another kind's animal in the slot: the name is dropped.
         {2, 0, "Lost", true, cow, u""},
+        // A kind from the script outside the table: the animal prompt, and
+        // nothing is stored.
+        {12, 0, "Odd", true, farm, u""},
+        {-1, 0, "Odd", false, farm, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
