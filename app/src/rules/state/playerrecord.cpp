@@ -80,10 +80,10 @@ PlayerRecord::PlayerRecord(std::u16string_view playerName, SeasonDay birth) : bi
     name.Set(playerName);
     if (CPlaydata* playdata = GetPlaydata()) {
         const PlayerProfile& profile = playdata->Profile();
-        const int32_t appearance = profile.making[0];
+        const int32_t appearance = profile.making.characterIndex;
         gender = appearance > 1 ? 1 : 0;
         faceType = static_cast<uint8_t>(appearance & 1);
-        bodyType = static_cast<uint8_t>(profile.making[1]);
+        bodyType = static_cast<uint8_t>(profile.making.skinVariant);
     }
 }
 

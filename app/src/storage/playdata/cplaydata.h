@@ -28,7 +28,13 @@ struct PlayerProfile {
     pel::WideName playerName;
     pel::WideName farmName;
     Birthday birthday;
-    std::array<int32_t, 3> making{}; // character making; [1] is the body type
+    // What character making chose; the skin variant is the body type.
+    struct Making {
+        int32_t characterIndex = 0;
+        int32_t skinVariant = 0;
+        int32_t rulesMode = 0;
+    };
+    Making making;
     uint8_t newGame = 0;
     uint8_t secondFlag = 0;
 };

@@ -17,7 +17,7 @@ std::size_t FittedNameLength(std::u16string_view name, std::size_t maxLength)
     return length;
 }
 
-void WideName::Set(std::u16string_view value)
+WideName& WideName::Set(std::u16string_view value)
 {
     const std::size_t length = FittedNameLength(value, kMaxLength);
     text.fill(0);
@@ -25,6 +25,7 @@ void WideName::Set(std::u16string_view value)
         text[i] = value[i];
     }
     WidenCopyBlock(*this);
+    return *this;
 }
 
 uint32_t* WidenCopyBlock(WideName& name)

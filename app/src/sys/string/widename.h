@@ -23,7 +23,8 @@ struct WideName {
 
     // Keeps the text up to its first 0, at most 64 units; a surrogate pair
     // that does not fit is dropped whole.
-    void Set(std::u16string_view name);
+    // Returns the record, so a caller can copy it on.
+    WideName& Set(std::u16string_view name);
     // Narrows the widened copy into the text, then returns the text.
     std::u16string Get();
 };

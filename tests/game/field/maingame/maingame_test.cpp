@@ -41,6 +41,7 @@
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/livegamestateview.h"
+#include "rules/state/rulesmode.h"
 #include "storage/arc/carc.h"
 #include "storage/arc/carcmng.h"
 #include "game/field/cobjmng.h"
@@ -215,6 +216,27 @@ TEST_F(MainGameTest, NewGameGoesToTheFieldAfterOneAreaLoad)
     EXPECT_TRUE(InPhase(&P::FieldPhase));
     EXPECT_EQ(CObjStarMng::GetInstance(), nullptr);
     EXPECT_EQ(game->GetCurrentStage(), 41);
+}
+
+// The rules read the option, which only the main game sets: from the play
+// data when it is built and from the slot a day starts from.
+TEST_F(MainGameTest, TheRulesModeComesFromThePlayDataAndTheLoadedSlot)
+{
+    const int32_t before = FARMMAIN::GetRulesModeOption();
+    FARMMAIN::SetRulesModeOption(0);
+    playdata.Work().rulesMode = 1;
+    Start(true);
+    EXPECT_EQ(FARMMAIN::GetRulesModeOption(), 1);
+
+    game.reset();
+    playdata.Slot(3)->m_flags.rulesMode = 0;
+    playdata.Work().rulesMode = 1;
+    Start(false, 3);
+    EXPECT_EQ(FARMMAIN::GetRulesModeOption(), 1);
+    Frames(3);
+    EXPECT_EQ(FARMMAIN::GetRulesModeOption(), 0);
+    EXPECT_EQ(playdata.Work().rulesMode, 0);
+    FARMMAIN::SetRulesModeOption(before);
 }
 
 TEST_F(MainGameTest, ContinuedGameStartsTheDayFromStepOne)

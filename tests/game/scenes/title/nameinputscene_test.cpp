@@ -14,6 +14,7 @@
 #include "game/field/cenvironmentmng.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/shopkit/kitfixture.h"
+#include "game/scenes/title/ccharamakescene.h"
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/nameinput.h"
@@ -94,7 +95,8 @@ protected:
         CTaskMainGame::SetInstance(nullptr);
         pel::CTaskMng::KillTasksById(Scene::kTaskId);
         pel::CTaskMng::Sweep();
-        for (int id : {Scene::kTaskId, CTutorialScene::kTaskId, CTitleScene::kTaskId, CTitle3DScene::kTaskId}) {
+        for (int id : {Scene::kTaskId, CTutorialScene::kTaskId, CTitleScene::kTaskId, CTitle3DScene::kTaskId,
+                       CCharaMakeScene::kTaskId}) {
             pel::UnregisterSceneTask(id);
         }
         CEnvironmentMng::SetRainOverlayMaker(nullptr);

@@ -92,8 +92,8 @@ TEST(PlayerRecordLooks, FromTheCharacterMakingProfile)
     };
     auto playdata = std::make_unique<CPlaydata>();
     for (const Case& c : cases) {
-        playdata->Profile().making[0] = c.appearance;
-        playdata->Profile().making[1] = c.body;
+        playdata->Profile().making.characterIndex = c.appearance;
+        playdata->Profile().making.skinVariant = c.body;
         const PlayerRecord p(u"Pat", {});
         EXPECT_EQ(p.gender, c.gender) << c.appearance;
         EXPECT_EQ(p.faceType, c.face) << c.appearance;

@@ -23,6 +23,8 @@
 
 #include <unistd.h>
 
+#include "game/scenes/title/ccharamakescene.h"
+#include "game/scenes/title/charamakewindows.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "platform/input/pinput.h"
 #include "platform/window/headlesswindow.h"
@@ -142,16 +144,59 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
 // waits are measured in these seconds, not in frames.
 inline float FrameSeconds() { return detail::g_frameSeconds; }
 
-// For runs that only pass through the title: decide in every frame of it
-// skips the logos and the title and takes the menu's first button, new
-// game without a save. Call from the watch, which runs after the input
-// was read.
+namespace detail {
+
+inline void PressPad(uint32_t bits)
+{
+    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) {
+        peripheral->GetPadState(0)->SetState(0, bits, bits, 0, bits);
+    }
+}
+
+} // namespace detail
+
+// One frame of a new player on the character making screen: the third
+// card, the third skin, yes; the default name, season 2 and its 15th day,
+// the rules' second answer, done. Nothing while the screen is not up.
+inline void DecideThroughCharaMake()
+{
+    using Scene = CCharaMakeScene;
+    Scene* scene = Scene::GetInstance();
+    if (scene == nullptr || !scene->IsLoaded()) return;
+    const Scene::StepFn state = scene->GetState();
+    if (state == &Scene::SelectStep) {
+        if (scene->GetCharacterIndex() < 2) detail::PressPad(pel::kPadRight);
+        else if (scene->GetSkinChoice() != 2) detail::PressPad(pel::kPadR1);
+        else detail::PressPad(pel::kPadDecide);
+    } else if (state == &Scene::ConfirmStep) {
+        if (scene->GetStep() == 10 && scene->GetConfirm()->GetStep() == 1) detail::PressPad(pel::kPadDecide);
+    } else if (state == &Scene::ProfileStep) {
+        CUIObj_cm_profile_null& page = *scene->GetProfile();
+        if (!page.GetRow(1)->IsValueShown()) scene->OnTouchEvent(0x41E20001, 0);
+        else if (!page.GetRow(2)->IsValueShown()) scene->OnTouchEvent(0x41E20002, 0);
+        else if (scene->GetRow() == 3) detail::PressPad(pel::kPadDecide);
+    } else if (state == &Scene::BirthdayStep) {
+        CUIObj_cm_window_02& w = *scene->GetBirthday();
+        if (w.GetStep() == 10) detail::PressPad(w.GetSeasonCursor()->GetIndex() < 2 ? pel::kPadRight : pel::kPadDecide);
+        else if (w.GetStep() == 20) detail::PressPad(w.GetDayCursor()->GetIndex() < 14 ? pel::kPadDown : pel::kPadDecide);
+        else if (w.GetStep() == 30) detail::PressPad(pel::kPadDecide);
+    } else if (state == &Scene::RulesStep) {
+        if (scene->GetRules()->GetStep() == 1 && scene->GetRules()->IsSelectable()) detail::PressPad(pel::kPadDecide);
+    }
+}
+
+// For runs that pass through the title and character making: decide in
+// every frame of the title skips the logos and the title and takes the
+// menu's first button, new game without a save; character making then
+// makes a player. Call from the watch, which runs after the input was
+// read.
 inline void DecideThroughTitle()
 {
-    if (CTitleScene::GetInstance() == nullptr) return;
-    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) {
-        peripheral->GetPadState(0)->SetState(0, pel::kPadDecide, pel::kPadDecide, 0, pel::kPadDecide);
+    if (CTitleScene::GetInstance() == nullptr) {
+        DecideThroughCharaMake();
+        return;
     }
+    detail::PressPad(pel::kPadDecide);
 }
 
 // Runs the program until `watch` returns false (or the program ends by

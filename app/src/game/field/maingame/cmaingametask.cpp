@@ -46,6 +46,7 @@
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/achievements.h"
+#include "rules/state/rulesmode.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/arc/carcmng.h"
@@ -220,6 +221,8 @@ CMainGameTask::CMainGameTask()
     }
     if (CShadowMap::GetInstance() == nullptr) new CShadowMap();
     ScriptTable::Load();
+    // A new game's choice reaches the rules only here.
+    if (CPlaydata* playdata = GetPlaydata()) FARMMAIN::SetRulesModeOption(playdata->Work().rulesMode);
 
     std::unique_ptr<FARMMAIN::FarmMainGenerator> entry = FARMMAIN::EntryProcess();
     std::unique_ptr<Scene> main = entry->Generate();
@@ -680,7 +683,11 @@ void CMainGameTask::LoadSlotGame()
 {
     CPlaydata* playdata = GetPlaydata();
     CSaveModel* slot = playdata != nullptr ? playdata->Slot(m_loadSlot) : nullptr;
-    if (slot != nullptr) playdata->LoadSlotToWork(m_loadSlot);
+    if (slot != nullptr) {
+        playdata->LoadSlotToWork(m_loadSlot);
+        // The rules read the option, not the play data: the slot's mode.
+        FARMMAIN::SetRulesModeOption(playdata->Work().rulesMode);
+    }
     if (CObjMng* objects = CObjMng::GetInstance()) {
         objects->ReleaseListModels();
         objects->ReleaseGroundItems();

@@ -380,6 +380,7 @@ void CDiaryObj_diary_window_diaryend::OnEvent(CUIWindowObj* /*sender*/, int32_t 
     case DiaryEvent::kShowLoaded:
         m_saved = false;
         m_closeRequest = false;
+        m_gameChosen = false;
         SetLabelTextById(0, kLoadedMessage);
         Open({}, true, false);
         break;
@@ -387,6 +388,7 @@ void CDiaryObj_diary_window_diaryend::OnEvent(CUIWindowObj* /*sender*/, int32_t 
         Close(
             [this] {
                 if (m_saved) return;
+                m_gameChosen = true;
                 ResetMainGameState();
                 // The menu asks its page before its windows run: the request
                 // counts from the next frame.
@@ -398,7 +400,11 @@ void CDiaryObj_diary_window_diaryend::OnEvent(CUIWindowObj* /*sender*/, int32_t 
     }
 }
 
-void CDiaryObj_diary_window_diaryend::Refresh(int /*mode*/) { m_closeRequest = false; }
+void CDiaryObj_diary_window_diaryend::Refresh(int /*mode*/)
+{
+    m_closeRequest = false;
+    m_gameChosen = false;
+}
 
 void CDiaryObj_diary_window_diaryend::UpdateOpened(float seconds)
 {

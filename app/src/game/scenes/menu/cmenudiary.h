@@ -115,10 +115,15 @@ public:
 
     bool IsSaved() const { return m_saved; }
     bool IsCloseRequested() const { return m_closeRequest; }
+    // True from the moment a load's closing has finished: unlike the close
+    // request, in the same frame, while the windows of the tree are all
+    // inactive already.
+    bool IsGameChosen() const { return m_gameChosen; }
 
 private:
     bool m_saved = true;
     bool m_closeRequest = false;
+    bool m_gameChosen = false;
 };
 
 // Tab 3 of the field menu: saving the running game into a slot and

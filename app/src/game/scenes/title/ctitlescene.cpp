@@ -1,9 +1,11 @@
 #include "game/scenes/title/ctitlescene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "data/emotiontitletables.h"
+#include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenudiary.h"
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
@@ -21,6 +23,8 @@
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/cuicontrol.h"
+#include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -89,7 +93,6 @@ constexpr std::array<ButtonRow, 2> kPlainButtons = {{
 // The factory's user data: the row of the table, 0x10 set for the save set.
 constexpr intptr_t kSaveSetBit = 0x10;
 
-constexpr int32_t kAskChosen = 0x40000010;
 constexpr int32_t kOptionsOpen = 0x40000005;
 constexpr int32_t kLanguageOpen = COptionObj_diary_save_load::kEventOpen;
 constexpr int32_t kLoadOpen = DiaryEvent::kOpenLoadList;
@@ -139,9 +142,22 @@ SWindowObjDesc MenuDesc(bool withSave)
 int NewGamePosition(const CTitleObj& menu) { return menu.HasSaveSet() ? 1 : 0; }
 int OptionsPosition(const CTitleObj& menu) { return menu.HasSaveSet() ? 2 : 1; }
 
+constexpr int kWholeTree = -1;
+
+// From the root down through every child and item of the tree.
 void SendDown(const std::shared_ptr<CUIWindowObj>& tree, int32_t event, int32_t parameter = 0)
 {
-    if (tree) CUIWindowObj::SendEventTo(tree.get(), nullptr, event, parameter, true, 0, 0);
+    if (tree) CUIWindowObj::SendEventTo(tree.get(), nullptr, event, parameter, true, kWholeTree, kWholeTree);
+}
+
+// Deactivating takes the root and its windows; activating only the root,
+// so that each window's own opening runs its appear steps.
+void SetTreeActive(const std::shared_ptr<CUIWindowObj>& tree, bool active)
+{
+    if (tree) {
+        CUIWindowObj::SendEventTo(tree.get(), nullptr, active ? kBuiltInActivate : kBuiltInDeactivate, 0, true,
+                                  active ? 0 : 1, 0);
+    }
 }
 
 void ShowMenuButtons(CTitleScene& scene, bool visible)
@@ -456,8 +472,9 @@ public:
             return;
         }
         if ((pressed & (kPadUp | kPadDown)) != 0) {
+            // Between the menu's ends: the options button and the first.
             const int at = menu->GetListIndex();
-            const int last = menu->ButtonCount() - 1;
+            const int last = std::min(m_hasSave ? 2 : 1, menu->ButtonCount() - 1);
             menu->SelectListIndex(at == last ? 0 : last);
             scene.PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
             return;
@@ -483,9 +500,10 @@ public:
             if (child != nullptr && child->IsActive()) anyActive = true;
         }
         if (!anyActive) scene.ChangeState(Scene::kMainLoop);
-        // The closing window after a load asks to leave: a slot was chosen.
+        // Asked whether or not the state changed: the closing window has
+        // closed, so every window is inactive, in the frame of the choice.
         const auto* end = dynamic_cast<CDiaryObj_diary_window_diaryend*>(scene.TreeChild(scene.GetLoadTree(), 3));
-        if (end != nullptr && end->IsCloseRequested()) {
+        if (end != nullptr && end->IsGameChosen()) {
             pel::ScriptGlobalVars[4] = 1;
             scene.ChangeState(Scene::kFadeEnd);
         }
@@ -531,9 +549,9 @@ public:
         }
         const auto* list = dynamic_cast<COptionObj_option_window_01*>(scene.TreeChild(scene.GetOptionsTree(), 1));
         if (list != nullptr && list->LanguageChanged() && scene.GetLanguageTree()) {
-            SendDown(scene.GetLanguageTree(), kBuiltInActivate);
+            SetTreeActive(scene.GetLanguageTree(), true);
             if (CUIWindowObj* child = scene.TreeChild(scene.GetLanguageTree(), 0)) {
-                CUIWindowObj::SendEventTo(child, nullptr, kLanguageOpen, 0, false, 0, 0);
+                CUIWindowObj::SendEventTo(child, nullptr, kLanguageOpen, 0, true, 0, 0);
             }
             if (CTitleObj* menu = scene.GetMenu().get()) {
                 menu->SetButtonsVisible(false);
@@ -663,8 +681,8 @@ void CTitleObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*param
     case kEventLoad: {
         const std::shared_ptr<CUIWindowObj>& tree = title.GetLoadTree();
         SendDown(tree, kBuiltInRefresh);
-        SendDown(tree, kBuiltInDeactivate);
-        SendDown(tree, kBuiltInActivate);
+        SetTreeActive(tree, false);
+        SetTreeActive(tree, true);
         SendDown(tree, kLoadOpen);
         title.ChangeState(CTitleScene::kLoadLoop);
         title.SetLoadAlpha(0.5f);
@@ -675,7 +693,7 @@ void CTitleObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*param
         const std::shared_ptr<CUIWindowObj>& tree = title.GetOptionsTree();
         SendDown(tree, COptionTitleWidow::kShowEvent);
         SendDown(tree, kOptionsOpen);
-        SendDown(tree, kBuiltInActivate);
+        SetTreeActive(tree, true);
         title.SetOptionsAlpha(0.5f);
         title.ChangeState(CTitleScene::kOptionLoop);
         SelectListIndex(OptionsPosition(*this));
@@ -735,6 +753,12 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
         input->SetKeyRepeatInterval(kRepeatInterval);
         input->AddCallback(kClickBinding, [this] { return ClickCountsAsDecide(); }, kDecideMask);
     }
+    if (pel::CTaskMng::ExistsTask(kPointerTask)) {
+        if (CUIPointingScene* pointer = CUIPointingScene::GetInstance()) {
+            pointer->SetShown(true);
+            pointer->RestorePosition();
+        }
+    }
 }
 
 CTitleScene::~CTitleScene()
@@ -765,7 +789,13 @@ void CTitleScene::OnLoaded()
 void CTitleScene::ShowGuide()
 {
     if (CBtnGuide* guide = GetButtonGuide()) {
+        // A hidden bar's request let go: it eases back into view.
+        if (guide->m_slideTarget != 0.0f) {
+            guide->m_slideTarget = 0.0f;
+            guide->m_sliding = true;
+        }
         guide->PushGuide(0);
+        guide->SetAlpha(1.0f);
         guide->UpdateSlide();
     }
 }
@@ -774,6 +804,15 @@ int32_t CTitleScene::GetStateId() const
 {
     const CState<CTitleScene>* state = m_states.GetCurrentState();
     return state != nullptr ? state->GetId() : -1;
+}
+
+int32_t CTitleScene::GetStateStep() const
+{
+    const CState<CTitleScene>* state = m_states.GetCurrentState();
+    if (const auto* logo = dynamic_cast<const Appear_logo*>(state)) return logo->m_step;
+    if (const auto* hero = dynamic_cast<const Appear_hero*>(state)) return hero->m_step;
+    if (const auto* menu = dynamic_cast<const Main_Loop*>(state)) return menu->m_step;
+    return -1;
 }
 
 CTitle3DScene* CTitleScene::GetBackground() const
@@ -790,17 +829,34 @@ void CTitleScene::BuildWindows(bool first)
         if (m_layout != nullptr) m_layout->SetClipTable(kClips.data(), static_cast<int>(kClips.size()));
         HideHeroNodes();
     } else {
-        // The trees take their own models and controls with them. The
-        // confirmation stays: it only takes its texts again.
-        for (std::shared_ptr<CUIWindowObj>* tree : {&m_loadTree, &m_optionsTree, &m_languageTree}) {
-            if (*tree) CUIWindowObj::DestroyNow(*tree);
+        // Every window and object made in the old language goes: the
+        // windows take their own models, labels and tap buttons with them;
+        // the scene's own controls left (the guide's labels) and the
+        // other models follow. The title layout stays, the only model.
+        const std::vector<std::shared_ptr<CRUIBaseObj>> objects = GetObjects();
+        m_menu.reset();
+        m_loadTree.reset();
+        m_optionsTree.reset();
+        m_languageTree.reset();
+        for (const std::shared_ptr<CRUIBaseObj>& object : objects) {
+            if (auto window = std::dynamic_pointer_cast<CUIWindowObj>(object)) CUIWindowObj::DestroyNow(window);
+            RemoveObject(object.get());
         }
-        if (m_menu) {
-            std::shared_ptr<CUIWindowObj> menu = m_menu;
-            m_menu.reset();
-            CUIWindowObj::DestroyNow(menu);
+        m_confirm.reset();
+        pel::CUIManager& manager = GetUIManager();
+        const std::vector<pel::CUIControl*> controls = manager.m_controls;
+        for (pel::CUIControl* control : controls) {
+            if (control == nullptr || !control->IsBasicControl()) continue;
+            manager.RemoveControl(control);
+            DeleteControlLater(control);
         }
-        ShowGuide();
+        const std::vector<pel::CUIShopModel*> models = GetModels();
+        for (pel::CUIShopModel* model : models) {
+            if (model == m_layout) continue;
+            RemoveModel(model);
+            pel::ReleaseDeferred(model);
+        }
+        OnLoaded();
     }
 
     const bool withSave = AnySave();
@@ -819,35 +875,33 @@ void CTitleScene::BuildWindows(bool first)
         {&CDiaryObj_diary_window_diaryend::Create, 0, true},
     };
     m_loadTree = CUIWindowObj::CreateTree(this, load);
-    SendDown(m_loadTree, kBuiltInDeactivate);
+    SetTreeActive(m_loadTree, false);
     SetLoadAlpha(0.0f);
 
-    COptionObj_option_window_01::BuildRows();
+    m_optionRows = COptionObj_option_window_01::BuildRows();
     SWindowObjTree options;
     options.entries = {
         {&COptionTitleWidow::Create, 0, true},
-        {&COptionObj_option_window_01::Create, 0, true},
+        {&COptionObj_option_window_01::Create, reinterpret_cast<intptr_t>(&m_optionRows), true},
         {&COptionObj_mybook_window_07::Create, 0, false},
         {&COptionObj_zakka_window_04::Create, 0, true},
     };
     m_optionsTree = CUIWindowObj::CreateTree(this, options);
-    SendDown(m_optionsTree, kBuiltInDeactivate);
+    SetTreeActive(m_optionsTree, false);
     SetOptionsAlpha(0.0f);
 
     SWindowObjTree language;
     language.entries = {{&COptionObj_diary_save_load::Create, 0, true}};
     m_languageTree = CUIWindowObj::CreateTree(this, language);
-    SendDown(m_languageTree, kBuiltInDeactivate);
+    SetTreeActive(m_languageTree, false);
 
-    if (!m_confirm) {
-        SZakkaWindow04Desc confirm;
-        confirm.messageId = 28000065;
-        confirm.firstCaptionId = 28000103;
-        confirm.secondCaptionId = 28000104;
-        m_confirm = std::make_shared<CShopObj_zakka_window_04>(this, confirm);
-        AddObject(m_confirm);
-        m_confirm->SetVisible(false);
-    }
+    SZakkaWindow04Desc confirm;
+    confirm.messageId = 28000065;
+    confirm.firstCaptionId = 28000103;
+    confirm.secondCaptionId = 28000104;
+    m_confirm = std::make_shared<CShopObj_zakka_window_04>(this, confirm);
+    AddObject(m_confirm);
+    m_confirm->SetVisible(false);
 
     SetTitleImages();
 }
@@ -855,7 +909,29 @@ void CTitleScene::BuildWindows(bool first)
 void CTitleScene::BuildUI()
 {
     BuildWindows(false);
+    // The windows were made in the new language; their texts are set again
+    // as the ids say.
+    if (m_menu) {
+        const bool withSave = m_menu->HasSaveSet();
+        for (int i = 0; i < m_menu->ButtonCount(); ++i) {
+            const int32_t id = withSave ? kSaveButtons[static_cast<size_t>(i)].messageId
+                                        : kPlainButtons[static_cast<size_t>(i)].messageId;
+            if (CTitleObj_title_button* button = m_menu->GetButton(i)) button->SetLabelTextById(0, id);
+        }
+    }
+    if (CUIWindowObj* list = TreeChild(m_loadTree, kLoadList)) list->SetLabelTextById(0, 33000100);
+    if (auto* question = dynamic_cast<CDiaryObj_diary_save_select*>(TreeChild(m_loadTree, kLoadQuestion))) {
+        question->SetLabelTextById(0, 17000002);
+        question->SetMode(false);
+    }
+    if (CUIWindowObj* progress = TreeChild(m_loadTree, kLoadProgress)) progress->SetLabelTextById(0, 28000005);
+    if (CUIWindowObj* end = TreeChild(m_loadTree, kLoadEnd)) end->SetLabelTextById(0, 17000004);
     if (m_confirm) m_confirm->SetTexts(28000065, 28000103, 28000104);
+    if (auto* list = dynamic_cast<COptionObj_option_window_01*>(TreeChild(m_optionsTree, kOptionList))) {
+        list->RebuildRows();
+    }
+    if (auto* ask = dynamic_cast<COptionObj_zakka_window_04*>(TreeChild(m_optionsTree, kOptionConfirm))) ask->SetTexts();
+    if (auto* wait = dynamic_cast<COptionObj_diary_save_load*>(TreeChild(m_languageTree, 0))) wait->SetLoadingText();
 }
 
 void CTitleScene::SetTitleImages()

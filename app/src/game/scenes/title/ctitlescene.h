@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/menu/optionrow.h"
 #include "sys/base/cstatemachine.h"
 #include "sys/csingleton.h"
 #include "ui/scene/cobjtouch.h"
@@ -109,6 +110,9 @@ public:
     // The current state's id; -1 before the first change.
     int32_t GetStateId() const;
     CState<CTitleScene>* GetState(int32_t id) const { return m_states.Find(id); }
+    // The step of the current state, for the states that have steps
+    // (`Appear_logo`, `Appear_hero`, `Main_Loop`); -1 for the others.
+    int32_t GetStateStep() const;
 
     void BuildWindows(bool first);
     void BuildUI();
@@ -157,6 +161,8 @@ private:
     std::shared_ptr<CUIWindowObj> m_optionsTree;
     std::shared_ptr<CUIWindowObj> m_languageTree;
     std::shared_ptr<CShopObj_zakka_window_04> m_confirm;
+    // The settings list's rows, read by its factory.
+    OptionRowList m_optionRows;
     bool m_returned = false;
     CTitle3DScene* m_background = nullptr;
     int32_t m_savedRepeatDelay = 0;

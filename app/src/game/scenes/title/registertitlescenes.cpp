@@ -1,6 +1,7 @@
 #include "game/scenes/title/registertitlescenes.h"
 
 #include "game/field/cenvironmentmng.h"
+#include "game/scenes/title/ccharamakescene.h"
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/cuiweather.h"
@@ -14,5 +15,6 @@ void RegisterTitleScenes()
     pel::RegisterSceneTask(CTitleScene::kTaskId, &CTitleScene::Construct);
     CTutorialScene::RegisterSceneTask();
     CNameInputWindowScene::RegisterSceneTask();
+    pel::RegisterSceneTask(CCharaMakeScene::kTaskId, &CCharaMakeScene::Construct);
     CEnvironmentMng::SetRainOverlayMaker(&CUIWeather_Rain::Make);
 }

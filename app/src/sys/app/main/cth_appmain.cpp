@@ -472,7 +472,11 @@ void ShutDown()
     // 8.
     DeleteSingleton<CScriptMng>();
     Step("script manager deleted");
-    // 9. The resident loaders end before their manager.
+    // 9. The resident loaders end before their manager, and so do the
+    // loaders of scenes that ended last and wait on the release thread.
+    if (CPelAppSystem* system = CPelAppSystem::GetInstance()) {
+        for (int pass = 0; pass < 1000 && system->GetQueuedReleaseCount() != 0; ++pass) platform::SleepMs(1);
+    }
     ReleaseResidentArchives();
     DestroyArcMng();
     CCrossSound::Shutdown();
