@@ -5,6 +5,7 @@
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/cuiweather.h"
+#include "game/scenes/title/nameinput.h"
 #include "game/scenes/title/tutorial.h"
 #include "storage/scene/scenefactory.h"
 
@@ -13,6 +14,7 @@ void RegisterTitleScenes()
     pel::RegisterSceneTask(CTitle3DScene::kTaskId, &CTitle3DScene::Construct);
     pel::RegisterSceneTask(CTitleScene::kTaskId, &CTitleScene::Construct);
     CTutorialScene::RegisterSceneTask();
+    CNameInputWindowScene::RegisterSceneTask();
     pel::RegisterSceneTask(CCharaMakeScene::kTaskId, &CCharaMakeScene::Construct);
     CEnvironmentMng::SetRainOverlayMaker(&CUIWeather_Rain::Make);
 }
