@@ -1391,4 +1391,17 @@ int32_t LiveGameStateView::GetLevelledToolId(int32_t family) const
     return data != nullptr ? data->player.GetLevelledToolId(family) : family;
 }
 
+int32_t LiveGameStateView::GetItemFoodKind(int32_t item) const
+{
+    if (item < 0 || item >= kItemCount) return kItemClassGoods;
+    return ItemRecord::FromItemId(item).itemClass;
+}
+
+void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr) return;
+    if (RucksackSlot* slot = rucksack->EditItemSlot(index)) slot->RefreshFlag();
+}
+
 } // namespace FARMMAIN

@@ -223,6 +223,8 @@ public:
     int32_t AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination) override;
     ToolSkillInfo GetToolSkill(int32_t kind) const override;
     int32_t GetLevelledToolId(int32_t family) const override;
+    int32_t GetItemFoodKind(int32_t item) const override;
+    void RefreshRucksackSlotFlag(int32_t index) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
