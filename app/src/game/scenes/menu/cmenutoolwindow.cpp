@@ -60,9 +60,9 @@ void CMenuToolWindow::Build()
     // 1.
     equippedIndex = GetGameStateView()->FindToolSlotByMark(0);
     // 2.
+    // The tool grid builds itself.
     grid = std::make_unique<CTool_Window_01>(0);
     itemGrid = grid.get();
-    grid->Build();
     // 3.
     discardPicker = std::make_unique<CTotalTrashSelWindow>(detailPanel != nullptr ? detailPanel->node51 : nullptr);
     discardPicker->CreateButtons(m_scene);
