@@ -53,15 +53,23 @@ public:
     int clipResets = 0;
 };
 
-// Notes the hand's requests.
+// Notes the hand's requests; the stamina a gauge hands it lands in the
+// record.
 class RecordingPlayer : public CPlayer {
 public:
-    explicit RecordingPlayer(std::vector<std::string>* log) : m_log(log) {}
+    RecordingPlayer(std::vector<std::string>* log, FARMMAIN::FarmMainData* body) : m_log(log), m_body(body) {}
     void ClearHeldItem() override { m_log->push_back("ClearHeldItem"); }
     void RequestStowHeldItem() override { m_log->push_back("RequestEndHold"); }
+    bool SpendStamina(int32_t stamina, int32_t fatigue) override
+    {
+        m_body->player.AddStamina(static_cast<int16_t>(stamina));
+        m_body->player.AddFatigue(static_cast<int16_t>(fatigue));
+        return false;
+    }
 
 private:
     std::vector<std::string>* m_log;
+    FARMMAIN::FarmMainData* m_body;
 };
 
 // A menu scene whose guide a test gives it.
@@ -97,7 +105,7 @@ protected:
         recipes = std::make_unique<CRMenuData>();
         CTaskMainGame::SetInstance(&mainGame);
         charas.SetFactory([this](int32_t, int32_t type) -> std::unique_ptr<CCharaBase> {
-            if (type == CCharaMng::kTypePlayer) return std::make_unique<RecordingPlayer>(&playerCalls);
+            if (type == CCharaMng::kTypePlayer) return std::make_unique<RecordingPlayer>(&playerCalls, &data);
             return std::make_unique<CCharaBase>();
         });
         charas.SpawnChara(3, 0, CCharaMng::kTypePlayer, {}, 0.0f);
