@@ -160,6 +160,29 @@ TEST_F(RuckTest, DiscardingTakesTheCountAndTheHeldSelectionGoesWithTheLastPiece)
     EXPECT_EQ(Held(), -1);
 }
 
+TEST_F(RuckTest, PickerButtonsReachTheOpenPicker)
+{
+    constexpr int32_t kUp = CTotalSelWindow::kFirstEvent + 3;
+    constexpr int32_t kDown = CTotalSelWindow::kFirstEvent + 8;
+    Put(0, 1, 5);
+    Open();
+    // Discard first: the eat anchor has not been opened and closed yet.
+    Frame(*page, kPadDiscard);
+    page->OnEvent(kUp, 0, 0);
+    page->OnEvent(kUp, 0, 0);
+    page->OnEvent(kDown, 0, 0);
+    EXPECT_EQ(page->discardPicker->count, 2);
+    page->OnEvent(CTotalSelWindow::kFirstEvent + 9, 0, 0);
+    EXPECT_EQ(page->discardPicker->count, 2);
+    Frame(*page, pel::kPadCancel);
+    Settle();
+    Frame(*page, kPadEat);
+    page->OnEvent(kUp, 0, 0);
+    EXPECT_EQ(page->eatPicker->count, 2);
+    EXPECT_EQ(page->eatPicker->staminaTotal, 40);
+    EXPECT_EQ(page->discardPicker->count, 2);
+}
+
 TEST_F(RuckTest, ActionsOnAnEmptySlotWarn)
 {
     Put(0, 1, 3);

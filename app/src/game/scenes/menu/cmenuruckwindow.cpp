@@ -25,6 +25,22 @@ bool IsEmptySlot(const StockSlot& slot) { return slot.id == GameStateView::kNoIt
 
 } // namespace
 
+bool ForwardMenuPickerEvent(CTotalSelWindow& picker, int32_t event)
+{
+    switch (event - CTotalSelWindow::kFirstEvent) {
+    case 0:
+    case 1:
+    case 2: picker.SelectDigit(MenuPickerDigit(event)); return true;
+    case 3:
+    case 5:
+    case 7: picker.CountUp(); return true;
+    case 4:
+    case 6:
+    case 8: picker.CountDown(); return true;
+    default: return false;
+    }
+}
+
 void UnlockRecipesForItem(int32_t item)
 {
     // 1.
@@ -201,13 +217,11 @@ void CMenuRuckWindow::OnEvent(int event, int /*a*/, int /*b*/)
         return;
     }
     // 2.
-    if (event < CTotalSelWindow::kFirstEvent || event > CTotalSelWindow::kFirstEvent + 8 || detailPanel == nullptr) return;
+    if (detailPanel == nullptr) return;
     if (pel::IsNodeVisible(detailPanel->node50, false) && eatPicker != nullptr) {
-        eatPicker->SelectDigit(MenuPickerDigit(event));
-        eatPicker->RefreshTotals();
+        if (ForwardMenuPickerEvent(*eatPicker, event)) eatPicker->RefreshTotals();
     } else if (pel::IsNodeVisible(detailPanel->node51, false) && discardPicker != nullptr) {
-        discardPicker->SelectDigit(MenuPickerDigit(event));
-        discardPicker->UpdateControls();
+        if (ForwardMenuPickerEvent(*discardPicker, event)) discardPicker->UpdateControls();
     }
 }
 

@@ -10,12 +10,18 @@ class CListDisp_pp_item;
 class CMainHeroGauge;
 class CProperty_pp_win_01;
 class CTotalEatSelWindow;
+class CTotalSelWindow;
 class CTotalTrashSelWindow;
 
 // The eaten item's dishes become known in the play data's recipe flags;
 // having eaten every counted dish unlocks its achievement. Nothing
 // without a main game.
 void UnlockRecipesForItem(int32_t item);
+
+// A picker button's event on a menu page: the selects count the digits
+// from the hundreds, the arrows step the current digit. False for any
+// other event.
+bool ForwardMenuPickerEvent(CTotalSelWindow& picker, int32_t event);
 
 // Tab 2 of the field menu: the rucksack's item slots in a grid beside the
 // detail panel, with eating, discarding, moving and splitting one off.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/scenes/menu/cmenuruckwindow.h"
 #include "game/scenes/menu/ctoolobjtoolwindow03.h"
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
@@ -149,10 +150,8 @@ void CMenuToolWindow::OnEvent(int event, int /*a*/, int /*b*/)
         }
         return;
     }
-    if (event < CTotalSelWindow::kFirstEvent || event > CTotalSelWindow::kFirstEvent + 8) return;
     if (detailPanel != nullptr && discardPicker != nullptr && pel::IsNodeVisible(detailPanel->node51, false)) {
-        discardPicker->SelectDigit(MenuPickerDigit(event));
-        discardPicker->UpdateControls();
+        if (ForwardMenuPickerEvent(*discardPicker, event)) discardPicker->UpdateControls();
     }
 }
 
