@@ -8,6 +8,7 @@
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/hud/herogaugetest.h"
 #include "game/scenes/menu/itemkittest.h"
 #include "menudata/menudatawriter.h"
 #include "storage/playdata/cplaydata.h"
@@ -93,6 +94,13 @@ protected:
         rows[kDrink].itemClass = FARMMAIN::kItemClassFood2;
         pageItems = std::make_unique<FARMMAIN::ItemTable>(std::move(rows));
         FARMMAIN::ItemTable::Use(pageItems.get());
+        // The HUD's gauge layouts: a gauge is animated only when built.
+        pel::tools::ArcBuilder b;
+        ASSERT_TRUE(b.AddData(CMainHeroGauge::kModelName, 0, gaugetest::GaugeLayout().Build()));
+        ASSERT_TRUE(b.AddData(CMainHpIcon::kModelName, 0, gaugetest::IconLayout().Build()));
+        gaugeArc = std::make_unique<pel_test::MemoryArc>(b.Build());
+        for (const char* name : CMainHeroGauge::kGradeTextures) AddTexture(name);
+        stepGauge.Build(nullptr);
         hud->gauge = &stepGauge;
         CMenuScene::SetPageMaker(
             [](CMenuScene&, pel::CUIModel*, int) -> std::unique_ptr<CMenuScene::CMenuBase> { return nullptr; });
@@ -119,6 +127,8 @@ protected:
         pel::GetPlaydataLinks() = {};
         delete menu;
         CMenuScene::SetPageMaker(nullptr);
+        hud->gauge = nullptr;
+        gaugeArc.reset();
         KitTest::TearDown();
         pageItems.reset();
     }
@@ -142,6 +152,7 @@ protected:
     }
 
     std::unique_ptr<FARMMAIN::ItemTable> pageItems;
+    std::unique_ptr<pel_test::MemoryArc> gaugeArc;
     StepGauge stepGauge;
     CMenuScene* menu = nullptr;
     std::unique_ptr<CPlaydata> playdata;

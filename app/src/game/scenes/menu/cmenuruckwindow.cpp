@@ -372,8 +372,10 @@ void CMenuRuckWindow::StateEatAnimation(float seconds)
         return;
     }
     if (gauge != nullptr) gauge->Step(seconds);
+    // A gauge without its layout never steps: nothing to wait for.
+    const bool animated = gauge != nullptr && gauge->IsBuilt();
     if (step == 1) {
-        if (gauge != nullptr && gauge->HasStepFunction()) return;
+        if (animated && gauge->HasStepFunction()) return;
         TakeAtCursor(eatPicker->count);
         Guide(kGuideSelect);
         eatPicker->SetActive(false);
@@ -381,11 +383,11 @@ void CMenuRuckWindow::StateEatAnimation(float seconds)
         step = 2;
         return;
     }
-    if (gauge != nullptr && !(gauge->IsIdle() && gauge->IsDefault())) return;
+    if (animated && !(gauge->IsIdle() && gauge->IsDefault())) return;
     Enter(&CMenuRuckWindow::StateSelect);
     step = 0;
     RefreshItemDetail();
-    if (gauge == nullptr || !gauge->GetCondition()) return;
+    if (!animated || !gauge->GetCondition()) return;
     if (hadHeldSlot && GetGameStateView()->GetRucksackSelectedIndex() == -1) {
         if (CPlayer* player = GetActivePlayer()) player->RequestStowHeldItem();
     }
