@@ -625,6 +625,10 @@ public:
         destination = -1;
         return n;
     }
+    // The item's food kind: 0 eaten, 1 drunk, 2 neither.
+    virtual int32_t GetItemFoodKind(int32_t /*item*/) const { return 2; }
+    // Recomputes the wrapped flag of the item slot from its item.
+    virtual void RefreshRucksackSlotFlag(int32_t /*index*/) {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

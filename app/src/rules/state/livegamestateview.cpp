@@ -1458,4 +1458,17 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
     return rest;
 }
 
+int32_t LiveGameStateView::GetItemFoodKind(int32_t item) const
+{
+    if (item < 0 || item >= kItemCount) return kItemClassGoods;
+    return ItemRecord::FromItemId(item).itemClass;
+}
+
+void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr) return;
+    if (RucksackSlot* slot = rucksack->EditItemSlot(index)) slot->RefreshFlag();
+}
+
 } // namespace FARMMAIN

@@ -20,6 +20,8 @@
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenuoption.h"
+#include "game/scenes/menu/cmenuruckwindow.h"
+#include "game/scenes/menu/cmenutoolwindow.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
@@ -165,6 +167,29 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
     for (float level : hud->levels) EXPECT_LT(level, 0.4f);
     EXPECT_EQ(Pad().GetKeyRepeatDelay(), 6u);
     EXPECT_EQ(Pad().GetKeyRepeatInterval(), 0u);
+}
+
+TEST_F(MenuInGameTest, TheOpenedMenuHasTheRucksackAndToolPagesOnTabsTwoAndFour)
+{
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    Press(kMenuButton);
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    CMenuScene* menu = CMenuScene::GetInstance();
+    auto* rucksack = dynamic_cast<CMenuRuckWindow*>(menu->GetPage(CMenuScene::kTabRucksack));
+    auto* tools = dynamic_cast<CMenuToolWindow*>(menu->GetPage(CMenuScene::kTabTool));
+    ASSERT_NE(rucksack, nullptr);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(rucksack->state, &CMenuRuckWindow::StateSelect);
+    EXPECT_EQ(tools->state, &CMenuToolWindow::StateSelect);
+    Frame();
+    Press(kCancel);
+    EXPECT_FALSE(Alive(CMenuScene::kTaskId));
+    EXPECT_EQ(menu->GetPage(CMenuScene::kTabRucksack), nullptr);
+    EXPECT_EQ(menu->GetPage(CMenuScene::kTabTool), nullptr);
 }
 
 TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)

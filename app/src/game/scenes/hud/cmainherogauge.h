@@ -72,7 +72,7 @@ public:
     // "main_hero_gauge.zem". A built gauge is not built again.
     void Build(pel::CModel* hudModel);
     // Refresh, Update, then the labels relative to the HUD's model.
-    void Step(float seconds);
+    virtual void Step(float seconds);
     void Draw(pel::CContext& context, const pel::geom::Camera& camera);
     void Refresh();
     void SetStaminaDisplay(int32_t stamina, int32_t maximum, bool force);
@@ -84,13 +84,13 @@ public:
     void ShowGain(int32_t amount, bool flag);
     void ShowLoss(int32_t amount);
     virtual void ContinueChange(int32_t amount, bool flag);
-    void ResetIcons();
-    void SetIconState(bool wait);
+    virtual void ResetIcons();
+    virtual void SetIconState(bool wait);
     // The maximum stamina grew: the next update opens the HP icon scene.
     void ResetAppear();
-    void ResetClips();
-    bool IsIdle() const;
-    bool IsDefault() const { return m_clipName == "Default"; }
+    virtual void ResetClips();
+    virtual bool IsIdle() const;
+    virtual bool IsDefault() const { return m_clipName == "Default"; }
 
     // Stores the name, stops every clip and restarts this one.
     void PlayClip(std::string_view name);
@@ -106,8 +106,8 @@ public:
     void UpdateLabels();
 
     bool IsBuilt() const { return m_model != nullptr; }
-    bool HasStepFunction() const { return m_stepFunction != nullptr; }
-    bool GetCondition() const { return m_condition; }
+    virtual bool HasStepFunction() const { return m_stepFunction != nullptr; }
+    virtual bool GetCondition() const { return m_condition; }
     int GetIconsInUse() const { return m_iconsInUse; }
     CMainHpIcon& GetIcon(int index) { return m_icons[static_cast<size_t>(index)]; }
     const CAdvUILabel& GetLabel(int index) const { return m_labels[static_cast<size_t>(index)]; }

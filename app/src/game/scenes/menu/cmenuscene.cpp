@@ -7,6 +7,8 @@
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenumap.h"
 #include "game/scenes/menu/cmenuoption.h"
+#include "game/scenes/menu/cmenuruckwindow.h"
+#include "game/scenes/menu/cmenutoolwindow.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
@@ -66,6 +68,8 @@ std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel*
     case CMenuScene::kTabFarmData: return std::make_unique<CMenuFarmData>(&scene, model, tab);
     case CMenuScene::kTabFriend: return std::make_unique<CMenuFriend>(&scene, model);
     case CMenuScene::kTabMap: return std::make_unique<CMenuMap>(&scene, model);
+    case CMenuScene::kTabRucksack: return std::make_unique<CMenuRuckWindow>(&scene, model, tab);
+    case CMenuScene::kTabTool: return std::make_unique<CMenuToolWindow>(&scene, model, tab);
     default: return std::make_unique<CMenuScene::CMenuBase>(&scene, model, tab);
     }
 }
@@ -95,6 +99,8 @@ void CMenuScene::CMenuObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event,
 }
 
 void CMenuScene::SetPageMaker(PageMaker maker) { g_pageMaker = maker; }
+
+void CMenuScene::UnlockRecipesForItem(int item) { ::UnlockRecipesForItem(item); }
 
 CMenuScene::CMenuScene() : CRUIBaseScene(Options{1, 0}) { BuildPages(); }
 

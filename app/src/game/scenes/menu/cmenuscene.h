@@ -96,9 +96,8 @@ public:
     CMenuScene();
     ~CMenuScene() override;
 
-    // The recipes that use the item become known; nothing until the menu's
-    // recipe pages come.
-    virtual void UnlockRecipesForItem(int /*item*/) {}
+    // The field's eating reaches the rucksack page's recipe rule here.
+    virtual void UnlockRecipesForItem(int item);
 
     // Opening on a tab (0-6); the task's construction calls it.
     void OpenPages(int tab);
