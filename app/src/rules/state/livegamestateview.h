@@ -224,6 +224,14 @@ public:
     int32_t AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination) override;
     ToolSkillInfo GetToolSkill(int32_t kind) const override;
     int32_t GetLevelledToolId(int32_t family) const override;
+    bool GetPlayerFlagA() const override;
+    TownMapSpot GetBasketSpot() const override;
+    TownMapSpot GetPlayerSpot() const override;
+    CarriedThing GetCarriedThing() const override;
+    std::optional<TownMapSpot> GetPendingAnimalSpot() const override;
+    std::optional<TownMapSpot> GetMapObjectSpot(int32_t index) const override;
+    bool RucksackHoldsItem(int32_t item) const override;
+    uint8_t GetStoryByte(int32_t index) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -20,6 +20,7 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
+#include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/storage/recipesetscene.h"
@@ -195,6 +196,7 @@ void StartUp()
     CGameEndScene::RegisterSceneTask();
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
+    CTaskAllMapScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.
