@@ -464,8 +464,8 @@ void CTaskAllMapScene::OnBrowse(float /*seconds*/)
     const bool press = (pressed & kPressBit) != 0 || KeyWentDown(kPressKey);
     const int32_t c = m_moveCountdown--;
     if (c >= 1 || press) {
-        m_lastPoint = {static_cast<int>(screen.x()), static_cast<int>(screen.y())};
-        FindControlAtPointer(m_lastPoint.first, m_lastPoint.second, press ? kPressMode : kHoverMode);
+        ++m_pointerSends;
+        FindControlAtPointer(static_cast<int>(screen.x()), static_cast<int>(screen.y()), press ? kPressMode : kHoverMode);
     } else {
         m_moveCountdown = 0;
     }

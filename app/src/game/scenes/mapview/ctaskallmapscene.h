@@ -99,8 +99,9 @@ public:
     pel::CUIShopModel* GetPointer() const { return m_pointer; }
     CViewCamera& GetMapCamera() { return m_camera; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effects; }
-    // The screen point that the virtual pointer was sent to last.
-    std::pair<int, int> GetLastPointerPoint() const { return m_lastPoint; }
+    // How often the virtual pointer was sent.
+    int32_t GetPointerSends() const { return m_pointerSends; }
+    const std::vector<pel::CArcLoader*>& GetArchiveLoaders() const { return m_loaders; }
 
 private:
     void BuildEffects();
@@ -117,7 +118,7 @@ private:
     bool m_canTravel = false;
     int32_t m_chosen = 0;
     std::vector<std::unique_ptr<CEffectMng>> m_effects;
-    std::pair<int, int> m_lastPoint{-1, -1};
+    int32_t m_pointerSends = 0;
     std::vector<pel::CArcLoader*> m_loaders;
 };
 
