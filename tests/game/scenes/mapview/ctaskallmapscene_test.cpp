@@ -3,6 +3,7 @@
 // and the chosen place's group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include "disc/arcbuilder.h"
 #include "effect/ceffectmng.h"
 #include "game/field/fieldmap.h"
+#include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
+#include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "mapscenefixture.h"
 #include "peb/pebwriter.h"
@@ -471,6 +474,41 @@ TEST_F(AllMapTest, WithoutTheEffectFileTheMapOpensAndClosesWithoutEffects)
     Map()->OnTouchEvent(kMapEvent + 5, 0);
     Steps(3);
     CloseMap();
+}
+
+TEST_F(AllMapTest, TheClerkBoxWaitsHiddenWithTheFirstTravelText)
+{
+    OpenMap();
+    ASSERT_NE(Map()->GetClerkBox(), nullptr);
+    // It owns no model: it shows nothing until it talks.
+    EXPECT_FALSE(Map()->GetClerkBox()->IsTalking());
+    EXPECT_FALSE(Map()->GetClerkBox()->IsShaded());
+    const auto& objects = Map()->GetObjects();
+    EXPECT_NE(std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == Map()->GetClerkBox(); }),
+              objects.end());
+    EXPECT_EQ(Map()->GetClerkBox()->FirstTalk().messageId, CTaskAllMapScene::kClerkText);
+    EXPECT_EQ(Map()->GetClerkBox()->FirstTalk().portraitId, CTaskAllMapScene::kClerkPortrait);
+}
+
+TEST_F(AllMapTest, ClosingInBrowseShowsTheFieldsMarkerAgainWhereItWas)
+{
+    CUIPointingScene::RegisterSceneTask();
+    pel::CTaskMng::CreateTask(CUIPointingScene::kTaskId, 20);
+    Frame();
+    CUIPointingScene* marker = CUIPointingScene::GetInstance();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->GetMarker(), nullptr);
+    const Eigen::Vector3f at(1.0f, 2.0f, 0.0f);
+    marker->GetMarker()->m_root.m_translation = at;
+    OpenMap();
+    EXPECT_FALSE(marker->IsShown());
+    marker->GetMarker()->m_root.m_translation = Eigen::Vector3f(5.0f, 5.0f, 0.0f);
+    CloseMap();
+    EXPECT_TRUE(marker->IsShown());
+    EXPECT_EQ(marker->GetMarker()->m_root.m_translation, at);
+    pel::CTaskMng::KillTasksById(CUIPointingScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    pel::UnregisterSceneTask(CUIPointingScene::kTaskId);
 }
 
 } // namespace

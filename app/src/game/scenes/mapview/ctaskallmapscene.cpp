@@ -13,6 +13,7 @@
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
+#include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "geom/mathkit.h"
 #include "render/camera/cuicamera.h"
@@ -189,6 +190,14 @@ CTaskAllMapScene::CTaskAllMapScene()
          {std::string(kAllArchive), "resource/ui/map/ui_map_" + std::string(CMapObj_map_allmap::SeasonName(season)) + ".lzs"}) {
         if (pel::CArcLoader* loader = LoadArchive(name)) m_loaders.push_back(loader);
     }
+    // 4. Its text is replaced before it is shown.
+    const SClerkTalk talk{kClerkText, kClerkName, kClerkPortrait};
+    SShopAdvDesc clerk;
+    clerk.talk = &talk;
+    clerk.shadeAlpha = 0.6f;
+    m_clerk = std::make_shared<CRUI_ShopAdv>(this, clerk);
+    AddObject(m_clerk);
+    m_clerk->SetVisible(false);
     // 5.
     m_camera.Setup(1920, 1080, 1);
     m_camera.m_roll = 0.8f;
@@ -218,6 +227,7 @@ CTaskAllMapScene::~CTaskAllMapScene()
         }
     }
     GetWindowList().clear();
+    m_clerk.reset();
     m_window.reset();
     m_cellCounts.clear();
     // The models came from the archives: they go before them.
@@ -283,6 +293,9 @@ void CTaskAllMapScene::Draw()
 {
     if (!IsShown()) return;
     CRUIBaseScene::Draw();
+    pel::CDevice* device = pel::CDevice::GetInstance();
+    pel::CContext* context = device != nullptr ? device->GetContext() : nullptr;
+    if (m_clerk && context != nullptr) m_clerk->Draw(*context, GetCamera());
 }
 
 void CTaskAllMapScene::OnLoaded()

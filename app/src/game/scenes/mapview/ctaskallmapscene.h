@@ -12,6 +12,7 @@
 #include "sys/csingleton.h"
 
 class CEffectMng;
+class CRUI_ShopAdv;
 class CMapObj_map_allmap;
 namespace pel {
 class CUIShopModel;
@@ -54,6 +55,9 @@ public:
     static constexpr int32_t kPlayerKind = 0;
     static constexpr int32_t kMarkedItem = 322;
     static constexpr int32_t kMarkedObject = 89;
+    static constexpr uint32_t kClerkText = 23000116;
+    static constexpr uint32_t kClerkName = 28000000;
+    static constexpr uint32_t kClerkPortrait = 235;
 
     using OwnStateFn = void (CTaskAllMapScene::*)(float seconds);
 
@@ -96,6 +100,7 @@ public:
     bool CanTravel() const { return m_canTravel; }
     int32_t GetMoveCountdown() const { return m_moveCountdown; }
     CMapObj_map_allmap* GetMapWindow() const { return m_window.get(); }
+    CRUI_ShopAdv* GetClerkBox() const { return m_clerk.get(); }
     pel::CUIShopModel* GetPointer() const { return m_pointer; }
     CViewCamera& GetMapCamera() { return m_camera; }
     const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effects; }
@@ -109,6 +114,7 @@ private:
 
     std::map<std::pair<uint8_t, uint8_t>, uint8_t> m_cellCounts;
     std::shared_ptr<CMapObj_map_allmap> m_window;
+    std::shared_ptr<CRUI_ShopAdv> m_clerk;
     pel::CUIShopModel* m_pointer = nullptr;
     OwnStateFn m_own = nullptr;
     OwnStateFn m_previous = nullptr;
