@@ -427,6 +427,17 @@ TEST_F(AllMapTest, PlacesShowTheirStandInsAndTheirStoryDescriptions)
     }
 }
 
+TEST_F(AllMapTest, StoryBytesShowTheirMarkers)
+{
+    data.storyFlags[2] = 1;
+    OpenMap();
+    pel::CUIShopModel* model = Window().GetModel();
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(53), false));
+    EXPECT_TRUE(pel::IsNodeVisible(model->GetNode(57), false));
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(55), false));
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(CMapObj_map_allmap::kPanelNode), false));
+}
+
 TEST_F(AllMapTest, BeforeSixOnTheFirstDayOfSpringTheMapWearsWinter)
 {
     AddTextures({"map_allmap_winter", "map_allmap_spring", "menu_map_house_01_winter", "menu_map_house_030_winter",
@@ -451,8 +462,14 @@ TEST_F(AllMapTest, TheSeasonEffectRunsTwiceAtTheMapCameraWhileTheFieldsManagerIs
 {
     AddEffectFile({"environ_000_cherryblos", "environ_005_snow"});
     ASSERT_TRUE(mainManager->IsListed());
+    // A field effect, endless, in the main game's manager.
+    pel::CTPeater* field = CreateEffect(mainManager.get(), FindEffectResource(mainManager.get(), "environ_005_snow"));
+    ASSERT_NE(field, nullptr);
+    StartEffect(mainManager.get(), field);
+    const float fieldTime = field->time;
     OpenMap();
     EXPECT_FALSE(mainManager->IsListed());
+    EXPECT_EQ(field->time, fieldTime);
     ASSERT_EQ(Map()->GetEffectManagers().size(), 1u);
     const CEffectMng& own = *Map()->GetEffectManagers().front();
     EXPECT_EQ(own.m_camera, &Map()->GetMapCamera());
@@ -461,7 +478,11 @@ TEST_F(AllMapTest, TheSeasonEffectRunsTwiceAtTheMapCameraWhileTheFieldsManagerIs
     // The model the archives lack is skipped.
     ASSERT_EQ(own.m_models.size(), 1u);
     EXPECT_EQ(own.m_models.front()->GetName(), "fx_leaf.zem");
-    EXPECT_TRUE(mainManager->GetLiveEffects().empty());
+    ASSERT_EQ(mainManager->GetLiveEffects().size(), 1u);
+    const float ownTime = own.GetLiveEffects().front()->time;
+    Steps(3);
+    EXPECT_GT(own.GetLiveEffects().front()->time, ownTime);
+    EXPECT_EQ(field->time, fieldTime);
     CloseMap();
     ASSERT_TRUE(mainManager->IsListed());
     EXPECT_EQ(CEffectMng::GetManagers().back(), mainManager.get());
