@@ -122,10 +122,10 @@ protected:
     CTaskAllMapScene* Map() { return CTaskAllMapScene::GetInstance(); }
     CMapObj_map_allmap& Window() { return *Map()->GetMapWindow(); }
     // Opens the town map and runs it until it browses.
-    void OpenMap()
+    void OpenMap(int param = 0)
     {
         StartFieldTasks();
-        Create(CTaskAllMapScene::kTaskId);
+        Create(CTaskAllMapScene::kTaskId, param);
         PumpArchives();
         for (int i = 0; i < 40 && (Map() == nullptr || Map()->GetState() != &CMapSceneBase::OnIdle); ++i) Step();
         ASSERT_NE(Map(), nullptr);
@@ -317,7 +317,11 @@ TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)
 TEST_F(AllMapTest, WithTool88TheGuideIs37AndDecideInThePanelEntersTheTravel)
 {
     ASSERT_EQ(view.AddRucksackTool(CTaskAllMapScene::kTravelTool, 1), 0);
-    OpenMap();
+    SetTravelFlag(true);
+    // As the player's map action opens it: the travel flag is cleared.
+    OpenMap(1);
+    EXPECT_FALSE(IsTravelFlagSet());
+    EXPECT_EQ(Map()->GetParam(), 1);
     EXPECT_TRUE(Map()->CanTravel());
     EXPECT_EQ(Map()->GetButtonGuide()->m_types.front(), CTaskAllMapScene::kTravelGuide);
     Map()->OnTouchEvent(kMapEvent + 5, 1);

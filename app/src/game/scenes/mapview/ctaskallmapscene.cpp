@@ -95,7 +95,6 @@ constexpr CellRect kMap7Rects[] = {
 };
 
 constexpr int32_t kLastTownMap = 60;
-constexpr int32_t kFirstMineFloor = 61;
 constexpr int32_t kLastFirstMineFloor = 316;
 constexpr int32_t kLastSecondMineFloor = 572;
 constexpr TownMapCell kFirstMineCell{44, 59};
@@ -244,7 +243,7 @@ std::optional<TownMapCell> CTaskAllMapScene::CellOf(int32_t map, int32_t x, int3
 {
     if (map < 0 || map > kLastSecondMineFloor) return std::nullopt;
     if (map > kLastFirstMineFloor) return kSecondMineCell;
-    if (map >= kFirstMineFloor) return kFirstMineCell;
+    if (map > kLastTownMap) return kFirstMineCell;
     for (const CellRect& r : RectsOf(map)) {
         if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return r.cell;
     }
