@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ using mapscenetest::MapSceneTest;
 
 constexpr int32_t kMapEvent = CMapObj_map_allmap::kMapEvent;
 constexpr int kAllMapNodes = 151;
+constexpr int kPlace5Node = 82 + 2 * 4;
 constexpr uint32_t kDecide = pel::kPadDecide;
 constexpr uint32_t kCancel = pel::kPadCancel;
 
@@ -82,7 +84,14 @@ protected:
         MapSceneTest::AddIconLayout();
         scenerunner::Layout l;
         const int root = l.AddNode("n0");
-        for (int i = 1; i < kAllMapNodes; ++i) l.AddNode("n" + std::to_string(i), root);
+        // Place 5's touch area stands apart, the others in a far corner.
+        for (int i = 1; i < kAllMapNodes; ++i) {
+            const bool touch = i == 1 || (i >= 82 && i % 2 == 0);
+            const std::array<float, 3> at = i == kPlace5Node ? std::array<float, 3>{5.0f, 3.0f, 0.0f}
+                                            : touch          ? std::array<float, 3>{-8.0f, -4.0f, 0.0f}
+                                                             : std::array<float, 3>{0.0f, 0.0f, 0.0f};
+            l.AddNode("n" + std::to_string(i), root, at);
+        }
         std::vector<int> meshes = {1, 73, 71, 5, 75, 78};
         for (int node = 82; node <= 150; node += 2) meshes.push_back(node);
         for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}}, "blank");
@@ -293,6 +302,28 @@ TEST_F(AllMapTest, TheStickMovesThePointerPastItsDeadZoneAndTheHoverOutlastsTheM
     EXPECT_NEAR(PointerAt().x(), -9.0f, 1e-5f);
     EXPECT_NEAR(PointerAt().y(), 4.6f, 1e-5f);
     SetStick(0.0f, 0.0f);
+}
+
+TEST_F(AllMapTest, TheVirtualPointerHoversAndPressesThePlaceUnderItsTip)
+{
+    OpenMap();
+    // The tip is 0.4 left of and 0.5 above the model's origin.
+    Map()->GetPointer()->m_root.m_translation = Eigen::Vector3f(5.4f, 2.5f, 0.0f);
+    SetStick(0.5f, 0.0f);
+    Step();
+    SetStick(0.0f, 0.0f);
+    Map()->GetPointer()->m_root.m_translation = Eigen::Vector3f(5.4f, 2.5f, 0.0f);
+    Steps(2);
+    EXPECT_EQ(Map()->GetChosenPlace(), 5);
+    EXPECT_EQ(Window().GetCaptionMessage(), 23000004);
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    scenerunner::FrameInput press;
+    press.keys = {CTaskAllMapScene::kPressKey};
+    Step(press);
+    Step();
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    EXPECT_TRUE(Window().IsInfoVisible());
+    EXPECT_EQ(Window().GetBodyMessage(), 23000044);
 }
 
 TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)

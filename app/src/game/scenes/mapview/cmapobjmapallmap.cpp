@@ -10,6 +10,7 @@
 #include "render/device/cdevice.h"
 #include "render/model/cbone.h"
 #include "render/model/cmeshdraw.h"
+#include "ui/cuibutton.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
@@ -150,7 +151,10 @@ CMapObj_map_allmap::CMapObj_map_allmap(CRUIBaseScene* scene, int32_t season) : C
         desc.eventId = kMapEvent + place;
         desc.touchNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(TouchNodeOf(place))) : nullptr;
         if (desc.touchNode == nullptr || scene == nullptr) continue;
-        scene->GetTouchMng().Add(std::make_shared<CMapObjTouch>(scene, nullptr, desc));
+        auto touch = std::make_shared<CMapObjTouch>(scene, nullptr, desc);
+        // The virtual pointer's hover reaches only controls that take hovers.
+        if (touch->GetTapButton() != nullptr) touch->GetTapButton()->SetHoverInput(true);
+        scene->GetTouchMng().Add(std::move(touch));
     }
     // 8.
     ApplySeason(season);
