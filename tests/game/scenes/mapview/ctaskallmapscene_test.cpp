@@ -96,7 +96,9 @@ protected:
         for (int node = 82; node <= 150; node += 2) meshes.push_back(node);
         for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}}, "blank");
         AddLayout(CMapObj_map_allmap::kModelName, l);
-        AddLayout(CTaskAllMapScene::kPointerModel, scenerunner::FlatLayout(2, {1}));
+        scenerunner::Layout pointer = scenerunner::FlatLayout(2, {1});
+        pointer.SetBounds({-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f});
+        AddLayout(CTaskAllMapScene::kPointerModel, pointer);
     }
     void AddTextures(const std::vector<std::string>& names)
     {
@@ -324,6 +326,21 @@ TEST_F(AllMapTest, TheVirtualPointerHoversAndPressesThePlaceUnderItsTip)
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
     EXPECT_TRUE(Window().IsInfoVisible());
     EXPECT_EQ(Window().GetBodyMessage(), 23000044);
+}
+
+TEST_F(AllMapTest, WhileTheMouseIsDownThePointerFollowsIt)
+{
+    OpenMap();
+    const Eigen::Vector3f start = PointerAt();
+    touch->SetMovePoint(0, 960 + 96, 540 - 54);
+    scenerunner::FrameInput in;
+    in.tap = std::make_pair(960 + 96, 540 - 54);
+    Step(in);
+    // A tenth of the half-screen right and up (0.96 and 0.54 map units),
+    // the tip of the model (box 1 by 1, scale 1) on it.
+    EXPECT_NE(PointerAt(), start);
+    EXPECT_NEAR(PointerAt().x(), 0.96f + 0.3f, 1e-3f);
+    EXPECT_NEAR(PointerAt().y(), 0.54f - 0.35f, 1e-3f);
 }
 
 TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)
