@@ -16,6 +16,8 @@
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "render/model/cmeshdraw.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "mapscenefixture.h"
 #include "peb/pebwriter.h"
@@ -341,6 +343,41 @@ TEST_F(AllMapTest, WhileTheMouseIsDownThePointerFollowsIt)
     EXPECT_NE(PointerAt(), start);
     EXPECT_NEAR(PointerAt().x(), 0.96f + 0.3f, 1e-3f);
     EXPECT_NEAR(PointerAt().y(), 0.54f - 0.35f, 1e-3f);
+}
+
+TEST_F(AllMapTest, TheQuestionsButtonsChooseOnlyWhileItIsVisible)
+{
+    OpenMap();
+    CShopObj_zakka_window_04* question = Map()->GetConfirmWindow();
+    ASSERT_NE(question, nullptr);
+    ASSERT_FALSE(question->IsVisibleInTree());
+    Map()->OnTouchEvent(0x41f50000, 1);
+    EXPECT_FALSE(question->IsFinished());
+    question->SetVisible(true);
+    Map()->OnTouchEvent(0x41f50000, 1);
+    EXPECT_EQ(question->GetChoice(), 0);
+    EXPECT_TRUE(question->IsFinished());
+    EXPECT_TRUE(question->IsAccepted());
+}
+
+TEST_F(AllMapTest, TheMapLayerDrawsWhereTheMapDrawsNode71)
+{
+    AddEffectFile({"environ_000_cherryblos"});
+    data.player.SetLocation({12, 10.0f, 10.0f, 0});
+    OpenMap();
+    ASSERT_EQ(Icons().size(), 1u);
+    pel::CBone* layer = Window().GetModel()->GetNode(CTaskAllMapScene::kMapLayerNode);
+    ASSERT_FALSE(layer->m_meshes.empty());
+    EXPECT_TRUE(static_cast<bool>(layer->m_meshes.front()->m_drawOverride));
+    DeviceLog().Clear();
+    DrawFrame();
+    const size_t withLayer = DeviceLog().Draws().size();
+    // Without the layer node 71 draws its mesh alone: the icons and the
+    // pointer were drawn inside it.
+    layer->m_meshes.front()->m_drawOverride = nullptr;
+    DeviceLog().Clear();
+    DrawFrame();
+    EXPECT_GE(withLayer, DeviceLog().Draws().size() + 2);
 }
 
 TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)
