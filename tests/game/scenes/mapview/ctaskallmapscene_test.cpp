@@ -412,6 +412,18 @@ TEST_F(AllMapTest, WithTool88TheGuideIs37AndDecideInThePanelEntersTheTravel)
     Map()->OnTouchEvent(kMapEvent + 5, 1);
     Step({kDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
+    // The travel's steps are another's: it goes back to where it came from.
+    Step();
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    Step({kCancel, {}, std::nullopt});
+    ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    // In browse decide travels from a place, not from the background.
+    Map()->OnTouchEvent(kMapEvent, 0);
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    Map()->OnTouchEvent(kMapEvent + 9, 0);
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
 }
 
 TEST_F(AllMapTest, TheChosenPlaceGivesItsDestinationsGroup)
