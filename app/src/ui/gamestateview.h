@@ -629,6 +629,32 @@ public:
     virtual int32_t GetItemFoodKind(int32_t /*item*/) const { return 2; }
     // Recomputes the wrapped flag of the item slot from its item.
     virtual void RefreshRucksackSlotFlag(int32_t /*index*/) {}
+
+    // What the town map marks: a spot is a map id (573 none) and map pixels.
+    struct TownMapSpot {
+        int32_t map = 573;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    // The player's flag A (the basket is owned) and where the basket lies.
+    virtual bool GetPlayerFlagA() const { return false; }
+    virtual TownMapSpot GetBasketSpot() const { return {}; }
+    virtual TownMapSpot GetPlayerSpot() const { return {}; }
+    // What the player carries above the head: its kind (0 item, 1 goods,
+    // 2 dog, 3 animal, 4 basket) and the item of an item or goods.
+    struct CarriedThing {
+        bool empty = true;
+        int32_t kind = 5;
+        int32_t item = kNoItem;
+    };
+    virtual CarriedThing GetCarriedThing() const { return {}; }
+    // The animal waiting to be delivered (the horse), when there is one.
+    virtual std::optional<TownMapSpot> GetPendingAnimalSpot() const { return std::nullopt; }
+    // A map object of the running field, when it exists.
+    virtual std::optional<TownMapSpot> GetMapObjectSpot(int32_t /*index*/) const { return std::nullopt; }
+    virtual bool RucksackHoldsItem(int32_t /*item*/) const { return false; }
+    // The record's story bytes 0, 1 and 2 (the villa flags); 0 otherwise.
+    virtual uint8_t GetStoryByte(int32_t /*index*/) const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -180,7 +180,7 @@ int32_t HasSellable(cPlayerFarm& p)
 int32_t ChosenMapArea(cPlayerFarm& p)
 {
     const CTaskAllMapScene* view = CTaskAllMapScene::GetInstance();
-    p.Push(view != nullptr ? view->GetChosenMapId() : 0);
+    p.Push(view != nullptr ? view->GetChosenPlaceGroup() : 0);
     return 0;
 }
 

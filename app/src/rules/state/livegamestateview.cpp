@@ -1472,3 +1472,69 @@ void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
 }
 
 } // namespace FARMMAIN
+
+namespace FARMMAIN {
+
+bool LiveGameStateView::GetPlayerFlagA() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.GetFlagA() != 0;
+}
+
+GameStateView::TownMapSpot LiveGameStateView::GetBasketSpot() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const PlacedPosition at = data->basket.GetPosition();
+    return {at.mapId, static_cast<float>(at.x), static_cast<float>(at.y)};
+}
+
+GameStateView::TownMapSpot LiveGameStateView::GetPlayerSpot() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const MapLocation& at = data->player.GetLocation();
+    return {at.mapId, at.x, at.y};
+}
+
+GameStateView::CarriedThing LiveGameStateView::GetCarriedThing() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const HeldObject& held = data->player.held;
+    return {held.IsEmpty(), held.GetKind(), held.GetItemRecord().itemId};
+}
+
+std::optional<GameStateView::TownMapSpot> LiveGameStateView::GetPendingAnimalSpot() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* animal = data != nullptr ? data->farm.GetHorse() : nullptr;
+    if (animal == nullptr) return std::nullopt;
+    const MapLocation& at = animal->GetPosition();
+    return TownMapSpot{at.mapId, at.x, at.y};
+}
+
+std::optional<GameStateView::TownMapSpot> LiveGameStateView::GetMapObjectSpot(int32_t index) const
+{
+    MAP::MapManager* manager = MAP::MapManager::GetInstance();
+    const MAP::MapObject* object = manager != nullptr ? manager->GetObject(index) : nullptr;
+    if (object == nullptr) return std::nullopt;
+    MapPosition at;
+    object->GetPosition(at);
+    return TownMapSpot{at.mapId, at.x, at.y};
+}
+
+bool LiveGameStateView::RucksackHoldsItem(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.rucksack.FindItem(item) >= 0;
+}
+
+uint8_t LiveGameStateView::GetStoryByte(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || index < 0 || index > 2) return 0;
+    return data->storyFlags[static_cast<size_t>(index)];
+}
+
+} // namespace FARMMAIN

@@ -230,6 +230,14 @@ public:
     int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
     int32_t GetItemFoodKind(int32_t item) const override;
     void RefreshRucksackSlotFlag(int32_t index) override;
+    bool GetPlayerFlagA() const override;
+    TownMapSpot GetBasketSpot() const override;
+    TownMapSpot GetPlayerSpot() const override;
+    CarriedThing GetCarriedThing() const override;
+    std::optional<TownMapSpot> GetPendingAnimalSpot() const override;
+    std::optional<TownMapSpot> GetMapObjectSpot(int32_t index) const override;
+    bool RucksackHoldsItem(int32_t item) const override;
+    uint8_t GetStoryByte(int32_t index) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

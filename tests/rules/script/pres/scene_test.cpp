@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/field/fieldmap.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/scenes/minigame/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
@@ -115,11 +116,9 @@ TEST(PresScreens, NameInputRecipeNoticeAndMapChoice)
     ClearRecipeSetRequests();
 
     EXPECT_EQ(RunOnce(g, Call(477) + "end").stack, std::vector<int32_t>{0});
-    class View : public CTaskAllMapScene {
-    public:
-        int32_t GetChosenMapId() const override { return 26; }
-    } view;
-    EXPECT_EQ(RunOnce(g, Call(477) + "end").stack, std::vector<int32_t>{26});
+    CTaskAllMapScene view;
+    view.OnTouchEvent(0x41000005 + 5, 0);
+    EXPECT_EQ(RunOnce(g, Call(477) + "end").stack, std::vector<int32_t>{GetMapGroup(4)});
 }
 
 TEST(PresScreens, TutorialsAndTheirMarks)

@@ -307,17 +307,6 @@ void CMainGameTask::PlaceFieldCamera(float distance, float pitch, float height, 
     m_fieldCamera.m_fov = fieldOfView;
 }
 
-void CMainGameTask::LoadEffectModels(CEffectMng* mng)
-{
-    if (mng == nullptr) return;
-    for (std::string& name : ReadEffectModelNames(*mng)) {
-        const std::span<const uint8_t> model = FindArchiveEntry(name);
-        if (model.empty()) continue;
-        const auto index = static_cast<int32_t>(mng->m_models.size());
-        mng->m_models.push_back(std::make_unique<pel::CTPeaterModel>(std::move(name), model, index));
-    }
-}
-
 void CMainGameTask::Setup()
 {
     SetupCameras();

@@ -127,9 +127,6 @@ public:
     void RequestAreaChange(int32_t stage, int32_t arrivalMode, bool force);
     void RequestEndGame() { m_endGameRequest = 1; }
     void SetArrivalKind(int32_t kind) { m_arrivalKind = kind; }
-    // Appends to `mng`'s model list every model its effect file names that
-    // the archives hold, numbered on from the models it held.
-    static void LoadEffectModels(CEffectMng* mng);
     // The stage models' effect hooks, installed while a main game lives:
     // start a named effect in the common manager, tint every live instance
     // that is `effect` or runs under it, and kill every live instance of a

@@ -1,12 +1,545 @@
 #include "game/scenes/mapview/ctaskallmapscene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string>
+
+#include "effect/ceffectmng.h"
+#include "game/field/ctaskmaingame.h"
+#include "game/field/effectmodelnames.h"
+#include "game/field/fieldmap.h"
+#include "game/scenes/hud/cuipointingscene.h"
+#include "game/scenes/mapview/cmapobjmapallmap.h"
+#include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "geom/mathkit.h"
+#include "render/camera/cuicamera.h"
+#include "render/device/cdevice.h"
+#include "render/model/cbone.h"
+#include "render/model/cmeshdraw.h"
+#include "storage/arc/carcloader.h"
+#include "storage/arc/carcmng.h"
+#include "storage/resource/resourcepath.h"
+#include "storage/scene/scenefactory.h"
+#include "sys/input/ccontrollerold.h"
+#include "sys/input/cperipheral.h"
+#include "sys/input/ctouch.h"
+#include "sys/releasedeferred.h"
+#include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
+#include "ui/scene/cbtnguide.h"
+#include "ui/stockqueries.h"
+
 namespace {
 
 bool g_travelFlag = false;
 
+struct CellRect {
+    int32_t x0;
+    int32_t x1;
+    int32_t y0;
+    int32_t y1;
+    TownMapCell cell;
+};
+
+// Maps 0 to 60.
+constexpr TownMapCell kDefaultCells[] = {
+    {33, 92},  {200, 46}, {86, 78},  {140, 94}, {190, 8},  {142, 28}, {178, 46}, {143, 60}, {34, 8},   {144, 47},
+    {83, 66},  {124, 62}, {124, 62}, {178, 11}, {204, 32}, {102, 10}, {130, 10}, {130, 10}, {70, 78},  {18, 42},
+    {150, 10}, {150, 10}, {128, 28}, {128, 28}, {128, 28}, {91, 10},  {91, 10},  {84, 10},  {84, 10},  {193, 2},
+    {72, 66},  {110, 10}, {88, 26},  {88, 26},  {98, 25},  {98, 25},  {204, 50}, {196, 36}, {96, 66},  {96, 50},
+    {116, 50}, {118, 88}, {156, 62}, {156, 62}, {4, 74},   {17, 75},  {37, 11},  {37, 11},  {37, 11},  {37, 11},
+    {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},  {37, 11},
+    {37, 11},
+};
+static_assert(std::size(kDefaultCells) == 61);
+
+constexpr CellRect kMap0Rects[] = {
+    {184, 328, 32, 296, {15, 45}},   {328, 472, 32, 320, {20, 52}},   {472, 640, 0, 248, {24, 48}},
+    {640, 728, 40, 214, {31, 48}},   {640, 672, 214, 295, {34, 59}},  {632, 752, 280, 528, {31, 72}},
+    {0, 328, 302, 440, {6, 72}},     {0, 136, 440, 704, {2, 84}},     {136, 640, 664, 776, {16, 98}},
+    {390, 460, 460, 480, {16, 78}},  {180, 480, 328, 620, {2, 85}},   {136, 600, 456, 550, {12, 92}},
+    {240, 640, 248, 560, {32, 77}},  {640, 824, 528, 728, {32, 90}},  {824, 1200, 664, 792, {48, 98}},
+    {840, 1168, 328, 464, {45, 70}}, {808, 846, 360, 576, {38, 80}},  {848, 1200, 456, 624, {56, 90}},
+};
+
+constexpr CellRect kMap3Rects[] = {
+    {0, 152, 240, 488, {76, 96}},  {152, 242, 0, 392, {80, 96}},  {242, 328, 0, 392, {88, 96}},
+    {328, 408, 0, 392, {96, 96}},  {408, 480, 0, 392, {104, 96}}, {480, 544, 0, 392, {112, 96}},
+    {544, 736, 16, 56, {124, 82}}, {544, 704, 184, 400, {120, 96}}, {544, 888, 0, 184, {132, 84}},
+    {704, 888, 184, 376, {140, 94}},
+};
+
+constexpr CellRect kMap5Rects[] = {
+    {72, 136, 592, 704, {77, 42}},     {72, 168, 472, 742, {77, 36}},     {168, 280, 462, 562, {88, 36}},
+    {180, 488, 290, 512, {105, 28}},   {280, 496, 512, 562, {106, 36}},   {496, 744, 462, 562, {126, 36}},
+    {710, 880, 480, 562, {141, 36}},   {880, 1200, 510, 562, {161, 36}},  {72, 136, 296, 472, {77, 30}},
+    {72, 168, 184, 296, {77, 18}},     {168, 240, 160, 260, {84, 18}},    {240, 328, 160, 260, {91, 18}},
+    {328, 440, 150, 260, {102, 18}},   {440, 520, 150, 260, {110, 18}},   {520, 610, 192, 260, {118, 18}},
+    {610, 736, 160, 260, {128, 18}},   {800, 960, 160, 260, {150, 18}},   {736, 800, 136, 272, {139, 18}},
+    {784, 840, 260, 480, {141, 26}},   {960, 1130, 140, 260, {164, 18}},  {1130, 1250, 140, 260, {174, 18}},
+    {1250, 1288, 192, 272, {178, 18}}, {1064, 1216, 112, 168, {168, 11}}, {1208, 1304, 0, 192, {186, 14}},
+    {1232, 1288, 272, 472, {178, 28}}, {1200, 1288, 472, 704, {178, 36}}, {840, 1200, 260, 510, {161, 26}},
+};
+
+constexpr CellRect kMap7Rects[] = {
+    {72, 136, 224, 512, {77, 66}},    {72, 176, 88, 224, {77, 59}},     {72, 136, 0, 88, {77, 50}},
+    {176, 424, 112, 176, {96, 59}},   {352, 624, 176, 464, {118, 68}},  {424, 624, 128, 176, {118, 59}},
+    {480, 592, 16, 128, {118, 56}},   {624, 768, 128, 176, {135, 59}},  {768, 848, 128, 208, {140, 60}},
+    {630, 840, 190, 448, {136, 68}},  {784, 840, 440, 512, {140, 76}},  {848, 952, 192, 250, {146, 64}},
+    {848, 1248, 176, 464, {163, 68}}, {848, 1024, 128, 176, {156, 59}}, {1024, 1096, 128, 176, {170, 59}},
+    {1096, 1298, 0, 176, {178, 59}},
+};
+
+constexpr int32_t kLastTownMap = 60;
+constexpr int32_t kLastFirstMineFloor = 316;
+constexpr int32_t kLastSecondMineFloor = 572;
+constexpr TownMapCell kFirstMineCell{44, 59};
+constexpr TownMapCell kSecondMineCell{17, 75};
+
+std::span<const CellRect> RectsOf(int32_t map)
+{
+    switch (map) {
+    case 0: return kMap0Rects;
+    case 3: return kMap3Rects;
+    case 5: return kMap5Rects;
+    case 7: return kMap7Rects;
+    default: return {};
+    }
+}
+
+constexpr TownMapDestination kDestinations[] = {
+    {0, 228, 120, 0},  {0, 228, 120, 0},  {14, 360, 144, 0},  {8, 260, 504, 0},  {6, 534, 106, 0},
+    {4, 200, 168, 0},  {4, 280, 176, 0},  {4, 400, 168, 0},   {4, 488, 168, 0},  {4, 688, 168, 0},
+    {4, 856, 168, 0},  {4, 1232, 168, 0}, {4, 232, 488, 0},   {4, 316, 464, 0},  {4, 620, 496, 0},
+    {10, 372, 312, 0}, {8, 200, 125, 0},  {8, 38, 120, 0},    {6, 296, 120, 0},  {6, 1000, 254, 0},
+    {6, 558, 262, 0},  {12, 612, 248, 0}, {14, 888, 350, 0},  {14, 424, 472, 0}, {14, 856, 536, 0},
+    {4, 104, 651, 1},  {10, 332, 368, 0}, {2, 220, 432, 1},   {8, 24, 280, 3},   {6, 104, 478, 1},
+    {12, 168, 24, 0},  {16, 243, 450, 1}, {14, 1175, 752, 2}, {14, 194, 523, 0}, {89, 234, 66, 0},
+    {14, 988, 417, 0},
+};
+static_assert(std::size(kDestinations) == CTaskAllMapScene::kPlaces);
+
+constexpr const char* kSeasonEffects[] = {"environ_000_cherryblos", "environ_001_freshgreen",
+                                          "environ_002_bakedgrass", "environ_005_snow"};
+constexpr int32_t kSeasonEffectCopies = 2;
+
+constexpr float kStickDeadZone = 0.09f;
+constexpr float kStickSpeed = 0.2f;
+constexpr float kPointerMinX = -9.0f;
+constexpr float kPointerMaxX = 9.0f;
+constexpr float kPointerMinY = -4.7f;
+constexpr float kPointerMaxY = 4.6f;
+constexpr uint32_t kMouseFlags = 0x01 | 0x10;
+constexpr int kPressMode = 1;
+constexpr int kHoverMode = 16;
+
+pel::CControllerOld* Pad()
+{
+    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
+    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+}
+
+uint32_t Pressed()
+{
+    const pel::CControllerOld* pad = Pad();
+    return pad != nullptr ? pad->GetPressed() : 0u;
+}
+
+bool KeyWentDown(uint8_t key)
+{
+    const pel::CControllerOld* pad = Pad();
+    return pad != nullptr && pad->IsKeyTrigger(key);
+}
+
+int32_t EffectiveSeason()
+{
+    const int32_t season = GetGameStateView()->GetEffectiveCalendarDate().season;
+    return season >= 0 && season < 4 ? season : 0;
+}
+
+pel::CArcLoader* LoadArchive(const std::string& name)
+{
+    const std::string& path = pel::GetResourcePath(name, true);
+    if (path.empty()) return nullptr;
+    return new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
+}
+
+void ShowFieldMarker(bool shown)
+{
+    if (CUIPointingScene* marker = CUIPointingScene::GetInstance()) {
+        marker->SetShown(shown);
+        if (shown) marker->RestorePosition();
+    }
+}
+
 } // namespace
 
-CTaskAllMapScene::CTaskAllMapScene() { g_travelFlag = false; }
+CTaskAllMapScene::CTaskAllMapScene()
+{
+    // 2.
+    m_canTravel = GetToolStockCount(false, kTravelTool, false) > 0;
+    g_travelFlag = false;
+    // 3.
+    const int32_t season = EffectiveSeason();
+    for (const std::string& name :
+         {std::string(kAllArchive), "resource/ui/map/ui_map_" + std::string(CMapObj_map_allmap::SeasonName(season)) + ".lzs"}) {
+        if (pel::CArcLoader* loader = LoadArchive(name)) m_loaders.push_back(loader);
+    }
+    // 4. Its text is replaced before it is shown.
+    const SClerkTalk talk{kClerkText, kClerkName, kClerkPortrait};
+    SShopAdvDesc clerk;
+    clerk.talk = &talk;
+    clerk.shadeAlpha = 0.6f;
+    m_clerk = std::make_shared<CRUI_ShopAdv>(this, clerk);
+    AddObject(m_clerk);
+    m_clerk->SetVisible(false);
+    // 5.
+    m_camera.Setup(1920, 1080, 1);
+    m_camera.m_roll = 0.8f;
+    m_camera.m_near = 10.0f;
+    m_camera.m_far = 400.0f;
+    m_camera.m_fov = 30.0f;
+    m_camera.SetDistanceNow(150.0f);
+    m_camera.SetAngleNow(-0.76f);
+    m_camera.SetYaw(-3.1415927f);
+    m_camera.m_lightDirection = Eigen::Vector3f(-200.0f, 500.0f, 300.0f).normalized();
+    m_camera.UpdateAll();
+    // 6.
+    if (CUIPointingScene* marker = CUIPointingScene::GetInstance()) marker->SetShown(false);
+}
+
+CTaskAllMapScene::~CTaskAllMapScene()
+{
+    for (const std::unique_ptr<CEffectMng>& mng : m_effects) {
+        for (const char* name : kSeasonEffects) KillEffectsNamed(mng.get(), name);
+    }
+    m_effects.clear();
+    ShowFieldMarker(true);
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+        if (CEffectMng* common = game->GetCommonEffectMng()) {
+            common->RemoveFromList();
+            common->AddToList();
+        }
+    }
+    GetWindowList().clear();
+    m_clerk.reset();
+    m_window.reset();
+    m_cellCounts.clear();
+    // The models came from the archives: they go before them.
+    ReleaseModels();
+    for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
+    m_loaders.clear();
+}
+
+pel::CTask* CTaskAllMapScene::Make() { return new CTaskAllMapScene; }
+
+void CTaskAllMapScene::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &CTaskAllMapScene::Make); }
+
+std::optional<TownMapCell> CTaskAllMapScene::CellOf(int32_t map, int32_t x, int32_t y)
+{
+    if (map < 0 || map > kLastSecondMineFloor) return std::nullopt;
+    if (map > kLastFirstMineFloor) return kSecondMineCell;
+    if (map > kLastTownMap) return kFirstMineCell;
+    for (const CellRect& r : RectsOf(map)) {
+        if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return r.cell;
+    }
+    return kDefaultCells[map];
+}
+
+TownMapDestination CTaskAllMapScene::DestinationOf(int32_t place)
+{
+    const GameStateView* view = GetGameStateView();
+    if (place == 2 && view->GetStoryByte(0) == 0) place = 32;
+    if (place == 3 && view->GetStoryByte(2) == 0) place = 28;
+    if (place < 0 || place >= kPlaces) place = 0;
+    return kDestinations[place];
+}
+
+float CTaskAllMapScene::YawOfFacing(int32_t facing)
+{
+    constexpr float kPi = 3.1415927f;
+    switch (facing) {
+    case 1: return kPi;
+    case 2: return -kPi / 2.0f;
+    case 3: return kPi / 2.0f;
+    default: return 0.0f;
+    }
+}
+
+int32_t CTaskAllMapScene::GetChosenPlaceGroup() const { return GetMapGroup(DestinationOf(m_chosen).map); }
+
+void CTaskAllMapScene::SetOwnState(OwnStateFn fn)
+{
+    m_previous = m_own;
+    m_own = fn;
+    std::memset(m_work, 0, sizeof m_work);
+}
+
+void CTaskAllMapScene::Update(float seconds)
+{
+    CMapSceneBase::Update(seconds);
+    for (const std::unique_ptr<CEffectMng>& mng : m_effects) mng->m_camera = &m_camera;
+    if (!m_effects.empty()) UpdateEffects(seconds * 60.0f);
+    m_camera.UpdateAll();
+    if (m_own != nullptr) (this->*m_own)(seconds);
+}
+
+void CTaskAllMapScene::Draw()
+{
+    if (!IsShown()) return;
+    CRUIBaseScene::Draw();
+    pel::CDevice* device = pel::CDevice::GetInstance();
+    pel::CContext* context = device != nullptr ? device->GetContext() : nullptr;
+    if (m_clerk && context != nullptr) m_clerk->Draw(*context, GetCamera());
+}
+
+void CTaskAllMapScene::OnLoaded()
+{
+    CMapSceneBase::OnLoaded();
+    ReplaceGuideType(GetButtonGuide(), m_canTravel ? kTravelGuide : kBrowseGuide);
+}
+
+void CTaskAllMapScene::BuildWindows()
+{
+    // 1.
+    CMapSceneBase::BuildWindows();
+    // 2.
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
+        if (CEffectMng* common = game->GetCommonEffectMng()) common->RemoveFromList();
+    }
+    // 3.
+    BuildEffects();
+    // 4.
+    BuildIcons();
+    // 5.
+    m_pointer = LoadModel(kPointerModel, 0);
+    if (m_pointer != nullptr) {
+        m_pointer->m_root.m_translation = Eigen::Vector3f(-1.735f, -3.376f, 0.0f);
+        m_pointer->UpdateTransforms(&GetCamera(), true);
+    }
+    // 6.
+    m_window = std::make_shared<CMapObj_map_allmap>(this, EffectiveSeason());
+    m_window->SetTouchEnable(false);
+    GetWindowList().push_back(m_window);
+    // 7.
+    if (pel::CUIShopModel* model = m_window->GetModel()) {
+        pel::CBone* layer = model->GetNode(kMapLayerNode);
+        if (layer != nullptr && !layer->m_meshes.empty() && layer->m_meshes.front() != nullptr) {
+            pel::CMeshDraw* mesh = layer->m_meshes.front();
+            mesh->m_overrideArgument = mesh;
+            mesh->m_drawOverride = [this](void* argument) {
+                pel::CDevice* device = pel::CDevice::GetInstance();
+                pel::CContext* context = device != nullptr ? device->GetContext() : nullptr;
+                if (context == nullptr) return;
+                static_cast<pel::CMeshDraw*>(argument)->Draw(*context, GetCamera().m_viewProjection,
+                                                             Eigen::Matrix4f::Identity());
+                DrawMapLayer(*context, GetCamera());
+            };
+        }
+    }
+    // 8.
+    OnTouchEvent(CMapObj_map_allmap::kFirstPlaceEvent, 0);
+}
+
+void CTaskAllMapScene::BuildEffects()
+{
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(kEffectFile) : std::span<const uint8_t>();
+    // Without the file the map has no effects.
+    if (image.empty()) return;
+    auto mng = std::make_unique<CEffectMng>(image);
+    LoadEffectModels(mng.get());
+    mng->m_camera = &m_camera;
+    CEffectMng* own = mng.get();
+    m_effects.push_back(std::move(mng));
+    const CEffectResource* effect = FindEffectResource(own, kSeasonEffects[EffectiveSeason()]);
+    if (effect == nullptr) return;
+    for (int32_t i = 0; i < kSeasonEffectCopies; ++i) {
+        if (pel::CTPeater* instance = CreateEffect(own, effect)) StartEffect(own, instance);
+    }
+}
+
+void CTaskAllMapScene::DrawMapLayer(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    DrawWindows(context, camera);
+    for (const std::unique_ptr<CEffectMng>& mng : m_effects) mng->m_camera = &m_camera;
+    if (!m_effects.empty()) {
+        DrawEffects(context, 1);
+        DrawEffects(context, 0);
+    }
+    if (m_pointer != nullptr) m_pointer->DrawWithMatrices(context, camera.m_viewProjection, Eigen::Matrix4f::Identity());
+}
+
+void CTaskAllMapScene::BuildIcons()
+{
+    const GameStateView* view = GetGameStateView();
+    const GameStateView::CarriedThing carried = view->GetCarriedThing();
+    constexpr int32_t kBasket = 4;
+    constexpr int32_t kGoods = 1;
+    // 1.
+    if (view->GetPlayerFlagA() && (carried.empty || carried.kind != kBasket)) {
+        const GameStateView::TownMapSpot at = view->GetBasketSpot();
+        AddIcon(at.map, at.x, at.y, kBasketKind);
+    }
+    // 2.
+    if (const auto animal = view->GetPendingAnimalSpot()) {
+        if (view->GetScriptVar(649) == 0 && view->GetScriptVar(684) == 0) AddIcon(animal->map, animal->x, animal->y, kAnimalKind);
+    }
+    // 3.
+    const bool carriedItem = !carried.empty && carried.kind == kGoods && carried.item == kMarkedItem;
+    if (!carriedItem && !view->RucksackHoldsItem(kMarkedItem)) {
+        constexpr int32_t kHouseMap = 30;
+        if (view->IsStoreBuilt(HouseStore::Shelf) && view->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
+            AddIcon(kHouseMap, 0.0f, 0.0f, kItemKind);
+        } else if (const auto object = view->GetMapObjectSpot(kMarkedObject)) {
+            AddIcon(object->map, object->x, object->y, kItemKind);
+        }
+    }
+    // 4.
+    const GameStateView::TownMapSpot player = view->GetPlayerSpot();
+    AddIcon(player.map, player.x, player.y, kPlayerKind);
+    // 5.
+    std::vector<SMapIconPlacement>& list = GetPlacements(0);
+    for (size_t i = 0; i < list.size(); ++i) {
+        SMapIconDesc desc;
+        desc.mode = 1;
+        desc.list = 0;
+        desc.index = static_cast<int32_t>(i);
+        desc.placement = &list[i];
+        GetWindowList().push_back(std::make_shared<CMapObj_map_farmicon>(this, desc));
+    }
+}
+
+void CTaskAllMapScene::AddIcon(int32_t map, float x, float y, int32_t kind)
+{
+    const std::optional<TownMapCell> cell = CellOf(map, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    if (!cell) return;
+    uint8_t& count = m_cellCounts[{static_cast<uint8_t>(cell->x), static_cast<uint8_t>(cell->y)}];
+    const int32_t d = count;
+    ++count;
+    GetPlacements(0).push_back(SMapIconPlacement{cell->x + 4 * d, cell->y, kind, d});
+}
+
+void CTaskAllMapScene::MovePointer()
+{
+    if (m_pointer == nullptr) return;
+    Eigen::Vector3f& at = m_pointer->m_root.m_translation;
+    // 1.
+    if (const pel::CControllerOld* pad = Pad()) {
+        const float x = pad->GetAxis(0);
+        const float y = pad->GetAxis(1);
+        if (x * x + y * y >= kStickDeadZone) {
+            at.x() = std::clamp(at.x() + x * kStickSpeed, kPointerMinX, kPointerMaxX);
+            at.y() = std::clamp(at.y() - y * kStickSpeed, kPointerMinY, kPointerMaxY);
+            m_moveCountdown = kMoveFrames;
+        }
+    }
+    // 2.
+    pel::CTouch* touch = pel::CTouch::GetInstance();
+    if (touch == nullptr) return;
+    const pel::TouchPoint* slot = touch->FindTouch(0);
+    if ((touch->GetFlags() & kMouseFlags) == 0 && (slot == nullptr || slot->held == 0)) return;
+    pel::TouchPos mouse;
+    const pel::CDevice* device = pel::CDevice::GetInstance();
+    if (!touch->GetMousePos(&mouse) || device == nullptr || device->GetWidth() <= 0 || device->GetHeight() <= 0) return;
+    const Eigen::Vector4f ndc(2.0f * static_cast<float>(mouse.x) / static_cast<float>(device->GetWidth()) - 1.0f,
+                              1.0f - 2.0f * static_cast<float>(mouse.y) / static_cast<float>(device->GetHeight()),
+                              0.0f, 1.0f);
+    Eigen::Matrix4f inverse;
+    if (!InvertMatrix44(GetCamera().m_viewProjection, inverse)) return;
+    const Eigen::Vector4f point = inverse * ndc;
+    const Eigen::Vector3f& box = m_pointer->m_bounds.max;
+    const Eigen::Vector3f& scale = m_pointer->m_root.m_scale;
+    at.x() = point.x() + box.x() * 0.6f * scale.x() * 0.5f;
+    at.y() = point.y() - box.y() * 0.7f * scale.y() * 0.5f;
+}
+
+void CTaskAllMapScene::OnBrowse(float /*seconds*/)
+{
+    // 1.
+    MovePointer();
+    if (m_pointer != nullptr) m_pointer->UpdateTransforms(&GetCamera(), true);
+    // 2.
+    Eigen::Vector4f screen = Eigen::Vector4f::Zero();
+    if (m_pointer != nullptr) {
+        Eigen::Matrix4f tip = m_pointer->m_root.m_world;
+        tip(0, 3) -= 0.4f;
+        tip(1, 3) += 0.5f;
+        GetCamera().MatrixOriginToScreen(screen, tip);
+    }
+    // 3.
+    const uint32_t pressed = Pressed();
+    const bool press = (pressed & kPressBit) != 0 || KeyWentDown(kPressKey);
+    const int32_t c = m_moveCountdown--;
+    if (c >= 1 || press) {
+        ++m_pointerSends;
+        FindControlAtPointer(static_cast<int>(screen.x()), static_cast<int>(screen.y()), press ? kPressMode : kHoverMode);
+    } else {
+        m_moveCountdown = 0;
+    }
+    // 4.
+    if (m_own == &CTaskAllMapScene::OnBrowse && m_chosen != 0 && (Pressed() & pel::kPadDecide) != 0 && m_canTravel) {
+        SetOwnState(&CTaskAllMapScene::OnTravel);
+    }
+}
+
+void CTaskAllMapScene::OnTouchEvent(int event, int tapped)
+{
+    // 1.
+    if (event >= CMapObj_map_allmap::kMapEvent && event <= CMapObj_map_allmap::kLastPlaceEvent) {
+        m_chosen = event - CMapObj_map_allmap::kMapEvent;
+    }
+    // 2.
+    if (m_window) m_window->SetPlaceText(event, tapped != 0);
+    // 3.
+    if (tapped != 0 && event >= CMapObj_map_allmap::kFirstPlaceEvent && event <= CMapObj_map_allmap::kLastPlaceEvent &&
+        m_own == &CTaskAllMapScene::OnBrowse) {
+        MovePointer();
+        SetOwnState(&CTaskAllMapScene::OnPlaceInfo);
+    }
+    // 4.
+    constexpr int32_t kFirstChoice = 0x41f50000;
+    CShopObj_zakka_window_04* question = GetConfirmWindow();
+    if ((event == kFirstChoice || event == kFirstChoice + 1) && question != nullptr && question->IsVisibleInTree()) {
+        question->SetChoice(event - kFirstChoice);
+        question->Decide();
+    }
+}
+
+void CTaskAllMapScene::OnPlaceInfo(float /*seconds*/)
+{
+    const uint32_t pressed = Pressed();
+    if ((pressed & pel::kPadDecide) != 0 && m_canTravel) {
+        SetOwnState(&CTaskAllMapScene::OnTravel);
+        return;
+    }
+    if ((pressed & (pel::kPadCancel | kPressBit)) != 0 || KeyWentDown(kPressKey)) {
+        if (m_window) m_window->SetInfoVisible(false);
+        SetOwnState(&CTaskAllMapScene::OnBrowse);
+    }
+}
+
+void CTaskAllMapScene::OnTravel(float /*seconds*/)
+{
+    // The travel's steps are not built: the state it came from goes on.
+    m_own = m_previous;
+    std::memset(m_work, 0, sizeof m_work);
+}
+
+void CTaskAllMapScene::SuspendFieldTasks()
+{
+    CMapSceneBase::SuspendFieldTasks();
+    if (m_window) m_window->SetTouchEnable(true);
+    SetOwnState(&CTaskAllMapScene::OnBrowse);
+}
+
+void CTaskAllMapScene::ResumeFieldTasks(int flag) { CMapSceneBase::ResumeFieldTasks(flag); }
+
+bool CTaskAllMapScene::IsIdle() { return m_own == &CTaskAllMapScene::OnBrowse; }
 
 bool IsTravelFlagSet() { return g_travelFlag; }
 

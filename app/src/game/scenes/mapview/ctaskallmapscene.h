@@ -1,19 +1,131 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "game/scenes/mapview/cmapscenebase.h"
+#include "game/scenes/mapview/cviewcamera.h"
 #include "sys/csingleton.h"
 
-// The town map view (task 2600), reached through its global pointer,
-// which is null while the view is not open. Until the view is built
-// nothing creates one; tests derive a fake.
-class CTaskAllMapScene : public pel::CSingleton<CTaskAllMapScene> {
-public:
-    CTaskAllMapScene();
-    ~CTaskAllMapScene() override = default;
+class CEffectMng;
+class CRUI_ShopAdv;
+class CMapObj_map_allmap;
+namespace pel {
+class CUIShopModel;
+}
 
-    // The area the player chose, as a map id.
-    virtual int32_t GetChosenMapId() const { return 0; }
+struct TownMapCell {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const TownMapCell&) const = default;
+};
+
+struct TownMapDestination {
+    int32_t map = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t facing = 0;
+};
+
+// The town map view (task 2600): the seasonal town map with a pointer the
+// stick or the mouse moves, the places' caption and panel, the icons of
+// the player, the basket, a delivered animal and one item, and the season
+// effects. Reached through its global pointer, null while it is not open.
+class CTaskAllMapScene : public CMapSceneBase, public pel::CSingleton<CTaskAllMapScene> {
+public:
+    static constexpr int kTaskId = 2600;
+    static constexpr int32_t kPlaces = 36;
+    static constexpr int32_t kTravelTool = 88;
+    static constexpr int32_t kTravelGuide = 37;
+    static constexpr int32_t kBrowseGuide = 12;
+    static constexpr int32_t kMoveFrames = 10;
+    static constexpr const char* kAllArchive = "resource/ui/map/ui_map_all.lzs";
+    static constexpr const char* kPointerModel = "map_pointing.zem";
+    static constexpr const char* kEffectFile = "common.peb";
+    static constexpr int32_t kMapLayerNode = 71;
+    static constexpr uint32_t kPressBit = 0x8000;
+    static constexpr uint8_t kPressKey = 0x12;
+    static constexpr int32_t kBasketKind = 50;
+    static constexpr int32_t kAnimalKind = 51;
+    static constexpr int32_t kItemKind = 49;
+    static constexpr int32_t kPlayerKind = 0;
+    static constexpr int32_t kMarkedItem = 322;
+    static constexpr int32_t kMarkedObject = 89;
+    static constexpr uint32_t kClerkText = 23000116;
+    static constexpr uint32_t kClerkName = 28000000;
+    static constexpr uint32_t kClerkPortrait = 235;
+
+    using OwnStateFn = void (CTaskAllMapScene::*)(float seconds);
+
+    CTaskAllMapScene();
+    ~CTaskAllMapScene() override;
+
+    static pel::CTask* Make();
+    static void RegisterSceneTask();
+
+    void Update(float seconds) override;
+    void Draw() override;
+    using CMapSceneBase::Draw;
+    void OnLoaded() override;
+    void OnTouchEvent(int event, int tapped) override;
+    void BuildWindows() override;
+    void SuspendFieldTasks() override;
+    void ResumeFieldTasks(int flag) override;
+    bool IsIdle() override;
+
+    void BuildIcons();
+    void AddIcon(int32_t map, float x, float y, int32_t kind);
+    void MovePointer();
+    void OnBrowse(float seconds);
+    void OnPlaceInfo(float seconds);
+    // The travel steps come with the travel; until then it goes back.
+    void OnTravel(float seconds);
+
+    // The map group of the chosen place's destination.
+    int32_t GetChosenPlaceGroup() const;
+
+    // The cell of a map spot, none outside maps 0..572.
+    static std::optional<TownMapCell> CellOf(int32_t map, int32_t x, int32_t y);
+    // Place 2 stands for 32 and place 3 for 28 until their story bytes are set.
+    static TownMapDestination DestinationOf(int32_t place);
+    static float YawOfFacing(int32_t facing);
+
+    void SetOwnState(OwnStateFn fn);
+    OwnStateFn GetOwnState() const { return m_own; }
+    int32_t GetChosenPlace() const { return m_chosen; }
+    bool CanTravel() const { return m_canTravel; }
+    int32_t GetMoveCountdown() const { return m_moveCountdown; }
+    CMapObj_map_allmap* GetMapWindow() const { return m_window.get(); }
+    CRUI_ShopAdv* GetClerkBox() const { return m_clerk.get(); }
+    pel::CUIShopModel* GetPointer() const { return m_pointer; }
+    CViewCamera& GetMapCamera() { return m_camera; }
+    const std::vector<std::unique_ptr<CEffectMng>>& GetEffectManagers() const { return m_effects; }
+    // How often the virtual pointer was sent.
+    int32_t GetPointerSends() const { return m_pointerSends; }
+    const std::vector<pel::CArcLoader*>& GetArchiveLoaders() const { return m_loaders; }
+
+private:
+    void BuildEffects();
+    void DrawMapLayer(pel::CContext& context, const pel::geom::Camera& camera);
+
+    std::map<std::pair<uint8_t, uint8_t>, uint8_t> m_cellCounts;
+    std::shared_ptr<CMapObj_map_allmap> m_window;
+    std::shared_ptr<CRUI_ShopAdv> m_clerk;
+    pel::CUIShopModel* m_pointer = nullptr;
+    OwnStateFn m_own = nullptr;
+    OwnStateFn m_previous = nullptr;
+    uint8_t m_work[kStateWorkSize] = {};
+    CViewCamera m_camera;
+    int32_t m_moveCountdown = 0;
+    bool m_canTravel = false;
+    int32_t m_chosen = 0;
+    std::vector<std::unique_ptr<CEffectMng>> m_effects;
+    int32_t m_pointerSends = 0;
+    std::vector<pel::CArcLoader*> m_loaders;
 };
 
 // The travel flag: a view opened for travel sets it once the player has

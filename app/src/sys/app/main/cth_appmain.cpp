@@ -20,6 +20,7 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
+#include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
@@ -197,6 +198,7 @@ void StartUp()
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
     CTaskMapViewBG::RegisterSceneTask();
+    CTaskAllMapScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.

@@ -1,0 +1,637 @@
+// The town map on the scene runner: its cells and icons, the pointer, the
+// places' caption and panel, the guide, the season's pictures and effects,
+// and the chosen place's group.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disc/arcbuilder.h"
+#include "effect/ceffectmng.h"
+#include "game/field/fieldmap.h"
+#include "game/scenes/hud/cuipointingscene.h"
+#include "game/scenes/mapview/cmapobjmapallmap.h"
+#include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "render/model/cmeshdraw.h"
+#include "game/scenes/mapview/ctaskallmapscene.h"
+#include "mapscenefixture.h"
+#include "peb/pebwriter.h"
+#include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/texture/ctexture.h"
+#include "rules/script/vars/scriptvars.h"
+#include "storage/arc/carcloader.h"
+#include "support/memoryarc.h"
+#include "ui/cuishopmodel.h"
+#include "ui/scene/cbtnguide.h"
+
+// Placements compare and print whole.
+static bool operator==(const SMapIconPlacement& a, const SMapIconPlacement& b)
+{
+    return a.x == b.x && a.y == b.y && a.kind == b.kind && a.extra == b.extra;
+}
+
+static std::ostream& operator<<(std::ostream& out, const SMapIconPlacement& p)
+{
+    return out << "{" << p.x << ", " << p.y << ", kind " << p.kind << ", extra " << p.extra << "}";
+}
+
+namespace allmaptest {
+namespace {
+
+using mapscenetest::MapSceneTest;
+
+constexpr int32_t kMapEvent = CMapObj_map_allmap::kMapEvent;
+constexpr int kAllMapNodes = 151;
+constexpr int kPlace5Node = 82 + 2 * 4;
+constexpr uint32_t kDecide = pel::kPadDecide;
+constexpr uint32_t kCancel = pel::kPadCancel;
+
+// The main game as the town map reaches it: its camera and its common
+// effect manager.
+class EffectGame : public mapscenetest::CameraGame {
+public:
+    CEffectMng* GetCommonEffectMng() const override { return common; }
+    CEffectMng* common = nullptr;
+};
+
+class AllMapTest : public MapSceneTest {
+protected:
+    void SetUp() override
+    {
+        MapSceneTest::SetUp();
+        pel::RegisterSceneTask(CTaskAllMapScene::kTaskId, &CTaskAllMapScene::Make);
+        CTaskMainGame::SetInstance(&effectGame);
+        data.calendar.hour = 9;
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        CTaskMainGame::SetInstance(nullptr);
+        mainManager.reset();
+        effectArc.reset();
+        textures.clear();
+        MapSceneTest::TearDown();
+    }
+    // "map_allmap.zem": flat nodes; materials 0 to 5 on nodes 1, 73, 71, 5,
+    // 75 and 78, then one on each place's touch node 82 .. 150.
+    void AddIconLayout() override
+    {
+        MapSceneTest::AddIconLayout();
+        scenerunner::Layout l;
+        const int root = l.AddNode("n0");
+        // Place 5's touch area stands apart, the others in a far corner.
+        for (int i = 1; i < kAllMapNodes; ++i) {
+            const bool touch = i == 1 || (i >= 82 && i % 2 == 0);
+            const std::array<float, 3> at = i == kPlace5Node ? std::array<float, 3>{5.0f, 3.0f, 0.0f}
+                                            : touch          ? std::array<float, 3>{-8.0f, -4.0f, 0.0f}
+                                                             : std::array<float, 3>{0.0f, 0.0f, 0.0f};
+            l.AddNode("n" + std::to_string(i), root, at);
+        }
+        std::vector<int> meshes = {1, 73, 71, 5, 75, 78};
+        for (int node = 82; node <= 150; node += 2) meshes.push_back(node);
+        for (int node : meshes) l.AddMesh(node, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseAlpha", {1.0f}}}, "blank");
+        AddLayout(CMapObj_map_allmap::kModelName, l);
+        scenerunner::Layout pointer = scenerunner::FlatLayout(2, {1});
+        pointer.SetBounds({-1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f});
+        AddLayout(CTaskAllMapScene::kPointerModel, pointer);
+    }
+    void AddTextures(const std::vector<std::string>& names)
+    {
+        const std::vector<uint8_t> white(4, 255);
+        for (const std::string& name : names) {
+            textures.emplace_back(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name.c_str()));
+            pel::RegisterTextureName(textures.back().get(), name);
+        }
+    }
+    // A "common.peb" with the named endless effects and the models "fx_leaf"
+    // (in the archive) and "fx_absent" (not); the main game's manager reads
+    // it too.
+    void AddEffectFile(const std::vector<std::string>& names)
+    {
+        using namespace pel::pebw;
+        std::vector<Chunk> top{ModelList({"fx_leaf", "fx_absent"})};
+        for (const std::string& name : names) {
+            Effect fx;
+            fx.name = name;
+            // Channel 78, the life: -1 keeps an instance until it is killed.
+            fx.nodes = {MakeNode(90, 2, 0, {Parameter{0, 78, 0, -1.0f}})};
+            top.push_back(EffectChunk(fx));
+        }
+        pel::tools::ArcBuilder b;
+        ASSERT_TRUE(b.AddData(CTaskAllMapScene::kEffectFile, 0, File(top)));
+        ASSERT_TRUE(b.AddData("fx_leaf.zem", 0, scenerunner::FlatLayout(2, {1}).Build()));
+        effectArc = std::make_unique<pel_test::MemoryArc>(b.Build());
+        const std::span<const uint8_t> image = pel::CArcMng::GetInstance()->FindEntry(CTaskAllMapScene::kEffectFile);
+        mainManager = std::make_unique<CEffectMng>(image);
+        effectGame.common = mainManager.get();
+    }
+    CTaskAllMapScene* Map() { return CTaskAllMapScene::GetInstance(); }
+    CMapObj_map_allmap& Window() { return *Map()->GetMapWindow(); }
+    // Opens the town map and runs it until it browses.
+    void OpenMap(int param = 0)
+    {
+        StartFieldTasks();
+        Create(CTaskAllMapScene::kTaskId, param);
+        PumpArchives();
+        for (int i = 0; i < 40 && (Map() == nullptr || Map()->GetState() != &CMapSceneBase::OnIdle); ++i) Step();
+        ASSERT_NE(Map(), nullptr);
+        ASSERT_EQ(Map()->GetState(), &CMapSceneBase::OnIdle);
+        ASSERT_TRUE(Map()->IsIdle());
+        ASSERT_NE(Map()->GetMapWindow(), nullptr);
+    }
+    void CloseMap()
+    {
+        Step({kCancel, {}, std::nullopt});
+        for (int i = 0; i < 40 && Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+        ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    }
+    void SetStick(float x, float y)
+    {
+        Pad().SetAxis(0, x);
+        Pad().SetAxis(1, y);
+    }
+    Eigen::Vector3f PointerAt() { return Map()->GetPointer()->m_root.m_translation; }
+    std::string MaterialTexture(size_t material)
+    {
+        const pel::CMaterial* m = Window().GetModel()->GetMaterial(material);
+        if (m == nullptr || m->m_textures.empty() || m->m_textures.front().texture == nullptr) return "<none>";
+        return m->m_textures.front().texture->m_name;
+    }
+    float NodeScale(int node) { return Window().GetModel()->GetNode(static_cast<size_t>(node))->m_scale.x(); }
+    std::vector<SMapIconPlacement> Icons() { return Map()->GetPlacements(0); }
+
+    // The script variables the map reads.
+    struct Vars : FARMMAIN::ScriptVarTable {
+        int32_t GetVar(uint32_t id) override { return values[id]; }
+        void SetVar(uint32_t id, int32_t value) override { values[id] = value; }
+        std::map<uint32_t, int32_t> values;
+    };
+    Vars vars;
+    FARMMAIN::ScopedScriptVarTable scopedVars{&vars};
+    EffectGame effectGame;
+    std::unique_ptr<pel_test::MemoryArc> effectArc;
+    std::unique_ptr<CEffectMng> mainManager;
+    std::vector<std::unique_ptr<pel::CTexture>> textures;
+};
+
+TEST(TownMapCells, AMapSpotFindsItsCellByRectangleDefaultOrMineFloor)
+{
+    struct Case {
+        int32_t map, x, y;
+        std::optional<TownMapCell> cell;
+    };
+    const Case cases[] = {
+        {3, 160, 100, TownMapCell{80, 96}},
+        {3, 900, 900, TownMapCell{140, 94}},
+        // The first rectangle that holds the spot wins.
+        {0, 400, 300, TownMapCell{20, 52}},
+        {0, 250, 400, TownMapCell{6, 72}},
+        {5, 1300, 100, TownMapCell{186, 14}},
+        {7, 1100, 100, TownMapCell{178, 59}},
+        {12, 5, 5, TownMapCell{124, 62}},
+        {60, 0, 0, TownMapCell{37, 11}},
+        {64, 0, 0, TownMapCell{44, 59}},
+        {316, 0, 0, TownMapCell{44, 59}},
+        {317, 0, 0, TownMapCell{17, 75}},
+        {400, 0, 0, TownMapCell{17, 75}},
+        {572, 0, 0, TownMapCell{17, 75}},
+        {573, 0, 0, std::nullopt},
+        {-1, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map " << c.map << " at " << c.x << ", " << c.y);
+        EXPECT_EQ(CTaskAllMapScene::CellOf(c.map, c.x, c.y), c.cell);
+    }
+}
+
+TEST_F(AllMapTest, IconsAtOneCellLineUpFourApartWithTheirCount)
+{
+    data.player.SetLocation({573, 0, 0, 0});
+    OpenMap();
+    for (int i = 0; i < 5; ++i) Map()->AddIcon(3, 160.0f, 100.0f, 45);
+    Map()->AddIcon(573, 0.0f, 0.0f, 45);
+    const std::vector<SMapIconPlacement> want = {
+        {80, 96, 45, 0}, {84, 96, 45, 1}, {88, 96, 45, 2}, {92, 96, 45, 3}, {96, 96, 45, 4},
+    };
+    EXPECT_EQ(Icons(), want);
+}
+
+TEST_F(AllMapTest, TheRecordGivesTheBasketAnimalItemAndPlayerIcons)
+{
+    enum Setup { kBasket, kBasketCarried, kAnimal, kAnimalBusy, kShelfItem, kItemCarried, kItemInRucksack };
+    struct Case {
+        const char* name;
+        Setup setup;
+        std::vector<SMapIconPlacement> icons;
+    };
+    // The player stands on map 12 (cell 124, 62).
+    const SMapIconPlacement player{124, 62, 0, 0};
+    const Case cases[] = {
+        {"basket", kBasket, {{80, 96, 50, 0}, player}},
+        {"basket carried", kBasketCarried, {player}},
+        {"animal", kAnimal, {{86, 78, 51, 0}, player}},
+        {"animal with variable 649", kAnimalBusy, {player}},
+        {"item on the shelf", kShelfItem, {{72, 66, 49, 0}, player}},
+        {"item carried", kItemCarried, {player}},
+        {"item in the rucksack", kItemInRucksack, {player}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data = FARMMAIN::FarmMainData();
+        data.calendar.hour = 9;
+        data.player.SetLocation({12, 10.0f, 10.0f, 0});
+        FARMMAIN::SetScriptVar(649, 0);
+        switch (c.setup) {
+        case kBasket:
+        case kBasketCarried:
+            data.player.SetFlagA();
+            data.basket.SetPosition({3, 160, 100});
+            if (c.setup == kBasketCarried) data.player.held.SetBasket();
+            break;
+        case kAnimal:
+        case kAnimalBusy:
+            data.farm.StoreHorse(FARMMAIN::AnimalRecord::MakeHorse({2, 5.0f, 5.0f, 0}, 0, 0));
+            if (c.setup == kAnimalBusy) FARMMAIN::SetScriptVar(649, 1);
+            break;
+        default: {
+            const auto item = FARMMAIN::ItemRecord::FromItemId(CTaskAllMapScene::kMarkedItem);
+            data.farm.house.RaiseShelfLevel();
+            ASSERT_EQ(data.farm.house.shelf.AddItem(CTaskAllMapScene::kMarkedItem, 1), 0);
+            if (c.setup == kItemCarried) data.player.held.SetGoods(item);
+            if (c.setup == kItemInRucksack) {
+                ASSERT_GE(data.player.rucksack.AddItemRecord(item, 1, false), 0);
+            }
+            break;
+        }
+        }
+        OpenMap();
+        EXPECT_EQ(Icons(), c.icons);
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        Step();
+    }
+}
+
+TEST_F(AllMapTest, TheStickMovesThePointerPastItsDeadZoneAndTheHoverOutlastsTheMove)
+{
+    OpenMap();
+    const Eigen::Vector3f start = PointerAt();
+    const int32_t sends = Map()->GetPointerSends();
+    SetStick(0.25f, 0.0f);
+    Step();
+    EXPECT_EQ(PointerAt(), start);
+    EXPECT_EQ(Map()->GetMoveCountdown(), 0);
+    EXPECT_EQ(Map()->GetPointerSends(), sends);
+    SetStick(0.5f, 0.0f);
+    Step();
+    EXPECT_NEAR(PointerAt().x(), start.x() + 0.1f, 1e-5f);
+    EXPECT_NEAR(PointerAt().y(), start.y(), 1e-6f);
+    SetStick(0.0f, 0.0f);
+    Steps(15);
+    EXPECT_EQ(Map()->GetPointerSends(), sends + 10);
+    EXPECT_EQ(Map()->GetMoveCountdown(), 0);
+    // Held at the edges.
+    SetStick(1.0f, 1.0f);
+    Steps(80);
+    EXPECT_NEAR(PointerAt().x(), 9.0f, 1e-5f);
+    EXPECT_NEAR(PointerAt().y(), -4.7f, 1e-5f);
+    SetStick(-1.0f, -1.0f);
+    Steps(120);
+    EXPECT_NEAR(PointerAt().x(), -9.0f, 1e-5f);
+    EXPECT_NEAR(PointerAt().y(), 4.6f, 1e-5f);
+    SetStick(0.0f, 0.0f);
+}
+
+TEST_F(AllMapTest, TheVirtualPointerHoversAndPressesThePlaceUnderItsTip)
+{
+    OpenMap();
+    // The tip is 0.4 left of and 0.5 above the model's origin.
+    Map()->GetPointer()->m_root.m_translation = Eigen::Vector3f(5.4f, 2.5f, 0.0f);
+    SetStick(0.5f, 0.0f);
+    Step();
+    SetStick(0.0f, 0.0f);
+    Map()->GetPointer()->m_root.m_translation = Eigen::Vector3f(5.4f, 2.5f, 0.0f);
+    Steps(2);
+    EXPECT_EQ(Map()->GetChosenPlace(), 5);
+    EXPECT_EQ(Window().GetCaptionMessage(), 23000004);
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    scenerunner::FrameInput press;
+    press.keys = {CTaskAllMapScene::kPressKey};
+    Step(press);
+    Step();
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    EXPECT_TRUE(Window().IsInfoVisible());
+    EXPECT_EQ(Window().GetBodyMessage(), 23000044);
+}
+
+TEST_F(AllMapTest, WhileTheMouseIsDownThePointerFollowsIt)
+{
+    OpenMap();
+    const Eigen::Vector3f start = PointerAt();
+    touch->SetMovePoint(0, 960 + 96, 540 - 54);
+    scenerunner::FrameInput in;
+    in.tap = std::make_pair(960 + 96, 540 - 54);
+    Step(in);
+    // A tenth of the half-screen right and up (0.96 and 0.54 map units),
+    // the tip of the model (box 1 by 1, scale 1) on it.
+    EXPECT_NE(PointerAt(), start);
+    EXPECT_NEAR(PointerAt().x(), 0.96f + 0.3f, 1e-3f);
+    EXPECT_NEAR(PointerAt().y(), 0.54f - 0.35f, 1e-3f);
+}
+
+TEST_F(AllMapTest, TheQuestionsButtonsChooseOnlyWhileItIsVisible)
+{
+    OpenMap();
+    CShopObj_zakka_window_04* question = Map()->GetConfirmWindow();
+    ASSERT_NE(question, nullptr);
+    ASSERT_FALSE(question->IsVisibleInTree());
+    Map()->OnTouchEvent(0x41f50000, 1);
+    EXPECT_FALSE(question->IsFinished());
+    question->SetVisible(true);
+    Map()->OnTouchEvent(0x41f50000, 1);
+    EXPECT_EQ(question->GetChoice(), 0);
+    EXPECT_TRUE(question->IsFinished());
+    EXPECT_TRUE(question->IsAccepted());
+}
+
+TEST_F(AllMapTest, TheMapLayerDrawsWhereTheMapDrawsNode71)
+{
+    AddEffectFile({"environ_000_cherryblos"});
+    data.player.SetLocation({12, 10.0f, 10.0f, 0});
+    OpenMap();
+    ASSERT_EQ(Icons().size(), 1u);
+    pel::CBone* layer = Window().GetModel()->GetNode(CTaskAllMapScene::kMapLayerNode);
+    ASSERT_FALSE(layer->m_meshes.empty());
+    EXPECT_TRUE(static_cast<bool>(layer->m_meshes.front()->m_drawOverride));
+    DeviceLog().Clear();
+    DrawFrame();
+    const size_t withLayer = DeviceLog().Draws().size();
+    // Without the layer node 71 draws its mesh alone: the icons and the
+    // pointer were drawn inside it.
+    layer->m_meshes.front()->m_drawOverride = nullptr;
+    DeviceLog().Clear();
+    DrawFrame();
+    EXPECT_GE(withLayer, DeviceLog().Draws().size() + 2);
+}
+
+TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)
+{
+    OpenMap();
+    EXPECT_FALSE(Map()->CanTravel());
+    ASSERT_NE(Map()->GetButtonGuide(), nullptr);
+    EXPECT_EQ(Map()->GetButtonGuide()->m_types.front(), CTaskAllMapScene::kBrowseGuide);
+    Map()->OnTouchEvent(kMapEvent + 5, 1);
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    EXPECT_TRUE(Window().IsInfoVisible());
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    // Cancel closes the panel, not the map.
+    Step({kCancel, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    EXPECT_FALSE(Window().IsInfoVisible());
+    EXPECT_TRUE(Alive(CTaskAllMapScene::kTaskId));
+    CloseMap();
+}
+
+TEST_F(AllMapTest, WithTool88TheGuideIs37AndDecideInThePanelEntersTheTravel)
+{
+    ASSERT_EQ(view.AddRucksackTool(CTaskAllMapScene::kTravelTool, 1), 0);
+    SetTravelFlag(true);
+    // As the player's map action opens it: the travel flag is cleared.
+    OpenMap(1);
+    EXPECT_FALSE(IsTravelFlagSet());
+    EXPECT_EQ(Map()->GetParam(), 1);
+    EXPECT_TRUE(Map()->CanTravel());
+    EXPECT_EQ(Map()->GetButtonGuide()->m_types.front(), CTaskAllMapScene::kTravelGuide);
+    Map()->OnTouchEvent(kMapEvent + 5, 1);
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
+    // The travel's steps are another's: it goes back to where it came from.
+    Step();
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+    Step({kCancel, {}, std::nullopt});
+    ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    // In browse decide travels from a place, not from the background.
+    Map()->OnTouchEvent(kMapEvent, 0);
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+    Map()->OnTouchEvent(kMapEvent + 9, 0);
+    Step({kDecide, {}, std::nullopt});
+    EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
+}
+
+TEST_F(AllMapTest, TheChosenPlaceGivesItsDestinationsGroup)
+{
+    OpenMap();
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    EXPECT_EQ(Map()->GetChosenPlace(), 5);
+    EXPECT_EQ(Map()->GetChosenPlaceGroup(), GetMapGroup(4));
+    // Place 2 stands for place 32 until story byte 0 is set.
+    EXPECT_EQ(CTaskAllMapScene::DestinationOf(2).x, 1175);
+    EXPECT_EQ(CTaskAllMapScene::YawOfFacing(CTaskAllMapScene::DestinationOf(2).facing), -3.1415927f / 2.0f);
+    EXPECT_EQ(CTaskAllMapScene::DestinationOf(3).map, 8);
+    EXPECT_EQ(CTaskAllMapScene::DestinationOf(3).x, 24);
+    data.storyFlags[0] = 1;
+    data.storyFlags[2] = 1;
+    EXPECT_EQ(CTaskAllMapScene::DestinationOf(2).x, 360);
+    EXPECT_EQ(CTaskAllMapScene::DestinationOf(3).x, 260);
+}
+
+TEST_F(AllMapTest, HoveringTheBackgroundNamesNoPlaceAndStopsThePulse)
+{
+    OpenMap();
+    Steps(5);
+    EXPECT_NE(NodeScale(63), 1.0f);
+    Map()->OnTouchEvent(kMapEvent, 0);
+    Step();
+    EXPECT_EQ(Window().GetCaptionMessage(), CMapObj_map_allmap::kBackgroundCaption);
+    for (int node : {14, 36, 38, 54, 63, 65, 67, 69, 71}) EXPECT_EQ(NodeScale(node), 1.0f) << node;
+    EXPECT_EQ(Map()->GetChosenPlace(), 0);
+}
+
+TEST_F(AllMapTest, ANewPlaceRestartsItsPulseWhichPeaksOnFrame20)
+{
+    OpenMap();
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    EXPECT_EQ(Window().GetPulseCounter(), 0);
+    Steps(20);
+    EXPECT_NEAR(NodeScale(38), 1.1f, 1e-5f);
+    Step();
+    EXPECT_LT(NodeScale(38), 1.1f);
+    // Place 31 swells by 0.04 only.
+    Map()->OnTouchEvent(kMapEvent + 31, 0);
+    EXPECT_EQ(Window().GetPulseCounter(), 0);
+    Steps(20);
+    EXPECT_NEAR(NodeScale(14), 1.04f, 1e-5f);
+    EXPECT_EQ(NodeScale(38), 1.0f);
+}
+
+TEST_F(AllMapTest, TheOpenPanelKeepsItsTextsAndStopsThePulse)
+{
+    OpenMap();
+    Map()->OnTouchEvent(kMapEvent + 5, 1);
+    EXPECT_EQ(Window().GetTitleMessage(), 23000004);
+    EXPECT_EQ(Window().GetBodyMessage(), 23000044);
+    Step();
+    EXPECT_GT(Window().GetDimming().color[3], 0.0f);
+    Map()->OnTouchEvent(kMapEvent + 7, 0);
+    Map()->OnTouchEvent(kMapEvent + 8, 1);
+    Map()->OnTouchEvent(kMapEvent, 0);
+    EXPECT_EQ(Window().GetCaptionMessage(), 23000004);
+    EXPECT_EQ(Window().GetTitleMessage(), 23000004);
+    EXPECT_EQ(Window().GetBodyMessage(), 23000044);
+    Step();
+    EXPECT_EQ(NodeScale(38), 1.0f);
+    Window().SetInfoVisible(false);
+    Steps(60);
+    EXPECT_EQ(Window().GetDimming().color[3], 0.0f);
+}
+
+TEST_F(AllMapTest, PlacesShowTheirStandInsAndTheirStoryDescriptions)
+{
+    struct Case {
+        const char* name;
+        int32_t place;
+        int byte;
+        std::vector<std::pair<uint32_t, int32_t>> vars;
+        int32_t title, body;
+    };
+    const Case cases[] = {
+        {"place 2 before byte 0", 2, -1, {}, 23000031, 23000071},
+        {"place 2 after byte 0", 2, 0, {}, 23000001, 23000041},
+        {"place 3 before byte 2", 3, -1, {}, 23000027, 23000067},
+        {"place 4 before byte 1", 4, -1, {}, 23000035, 23000075},
+        {"place 14 with 182 and 500", 14, -1, {{182, 2}, {500, 2}}, 23000013, 23000088},
+        {"place 14 with 182", 14, -1, {{182, 2}}, 23000013, 23000087},
+        {"place 14 with 500", 14, -1, {{500, 2}}, 23000013, 23000086},
+        {"place 14 by default", 14, -1, {}, 23000013, 23000053},
+    };
+    OpenMap();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.storyFlags = {};
+        if (c.byte >= 0) data.storyFlags[static_cast<size_t>(c.byte)] = 1;
+        for (uint32_t v : {182u, 500u}) FARMMAIN::SetScriptVar(v, 0);
+        for (const auto& [v, value] : c.vars) FARMMAIN::SetScriptVar(v, value);
+        Map()->OnTouchEvent(kMapEvent + c.place, 1);
+        EXPECT_EQ(Window().GetCaptionMessage(), c.title);
+        EXPECT_EQ(Window().GetTitleMessage(), c.title);
+        EXPECT_EQ(Window().GetBodyMessage(), c.body);
+        Step({kCancel, {}, std::nullopt});
+        ASSERT_FALSE(Window().IsInfoVisible());
+    }
+}
+
+TEST_F(AllMapTest, StoryBytesShowTheirMarkers)
+{
+    data.storyFlags[2] = 1;
+    OpenMap();
+    pel::CUIShopModel* model = Window().GetModel();
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(53), false));
+    EXPECT_TRUE(pel::IsNodeVisible(model->GetNode(57), false));
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(55), false));
+    EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(CMapObj_map_allmap::kPanelNode), false));
+}
+
+TEST_F(AllMapTest, BeforeSixOnTheFirstDayOfSpringTheMapWearsWinter)
+{
+    AddTextures({"map_allmap_winter", "map_allmap_spring", "menu_map_house_01_winter", "menu_map_house_030_winter",
+                 "menu_map_house_01_spring"});
+    data.calendar.season = 0;
+    data.calendar.day = 0;
+    data.calendar.hour = 5;
+    OpenMap();
+    EXPECT_EQ(MaterialTexture(2), "map_allmap_winter");
+    EXPECT_EQ(MaterialTexture(7), "menu_map_house_01_winter");
+    EXPECT_EQ(MaterialTexture(35), "menu_map_house_030_winter");
+    // A picture the cache lacks leaves the material as it was: here without one.
+    EXPECT_EQ(MaterialTexture(8), "<none>");
+    std::vector<std::string> paths;
+    for (const pel::CArcLoader* loader : Map()->GetArchiveLoaders()) paths.push_back(loader->GetPath());
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_NE(paths[0].find("ui_map_all.lzs"), std::string::npos);
+    EXPECT_NE(paths[1].find("ui_map_winter.lzs"), std::string::npos);
+}
+
+TEST_F(AllMapTest, TheSeasonEffectRunsTwiceAtTheMapCameraWhileTheFieldsManagerIsOut)
+{
+    AddEffectFile({"environ_000_cherryblos", "environ_005_snow"});
+    ASSERT_TRUE(mainManager->IsListed());
+    // A field effect, endless, in the main game's manager.
+    pel::CTPeater* field = CreateEffect(mainManager.get(), FindEffectResource(mainManager.get(), "environ_005_snow"));
+    ASSERT_NE(field, nullptr);
+    StartEffect(mainManager.get(), field);
+    const float fieldTime = field->time;
+    OpenMap();
+    EXPECT_FALSE(mainManager->IsListed());
+    EXPECT_EQ(field->time, fieldTime);
+    ASSERT_EQ(Map()->GetEffectManagers().size(), 1u);
+    const CEffectMng& own = *Map()->GetEffectManagers().front();
+    EXPECT_EQ(own.m_camera, &Map()->GetMapCamera());
+    EXPECT_EQ(own.GetLiveEffects().size(), 2u);
+    for (const auto& effect : own.GetLiveEffects()) EXPECT_EQ(effect->GetResource()->GetName(), "environ_000_cherryblos");
+    // The model the archives lack is skipped.
+    ASSERT_EQ(own.m_models.size(), 1u);
+    EXPECT_EQ(own.m_models.front()->GetName(), "fx_leaf.zem");
+    ASSERT_EQ(mainManager->GetLiveEffects().size(), 1u);
+    const float ownTime = own.GetLiveEffects().front()->time;
+    Steps(3);
+    EXPECT_GT(own.GetLiveEffects().front()->time, ownTime);
+    EXPECT_EQ(field->time, fieldTime);
+    CloseMap();
+    ASSERT_TRUE(mainManager->IsListed());
+    EXPECT_EQ(CEffectMng::GetManagers().back(), mainManager.get());
+}
+
+TEST_F(AllMapTest, WithoutTheEffectFileTheMapOpensAndClosesWithoutEffects)
+{
+    OpenMap();
+    EXPECT_TRUE(Map()->GetEffectManagers().empty());
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    Steps(3);
+    CloseMap();
+}
+
+TEST_F(AllMapTest, TheClerkBoxWaitsHiddenWithTheFirstTravelText)
+{
+    OpenMap();
+    ASSERT_NE(Map()->GetClerkBox(), nullptr);
+    // It owns no model: it shows nothing until it talks.
+    EXPECT_FALSE(Map()->GetClerkBox()->IsTalking());
+    EXPECT_FALSE(Map()->GetClerkBox()->IsShaded());
+    const auto& objects = Map()->GetObjects();
+    EXPECT_NE(std::find_if(objects.begin(), objects.end(), [&](const auto& o) { return o.get() == Map()->GetClerkBox(); }),
+              objects.end());
+    EXPECT_EQ(Map()->GetClerkBox()->FirstTalk().messageId, CTaskAllMapScene::kClerkText);
+    EXPECT_EQ(Map()->GetClerkBox()->FirstTalk().portraitId, CTaskAllMapScene::kClerkPortrait);
+}
+
+TEST_F(AllMapTest, ClosingInBrowseShowsTheFieldsMarkerAgainWhereItWas)
+{
+    CUIPointingScene::RegisterSceneTask();
+    pel::CTaskMng::CreateTask(CUIPointingScene::kTaskId, 20);
+    Frame();
+    CUIPointingScene* marker = CUIPointingScene::GetInstance();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->GetMarker(), nullptr);
+    const Eigen::Vector3f at(1.0f, 2.0f, 0.0f);
+    marker->GetMarker()->m_root.m_translation = at;
+    OpenMap();
+    EXPECT_FALSE(marker->IsShown());
+    marker->GetMarker()->m_root.m_translation = Eigen::Vector3f(5.0f, 5.0f, 0.0f);
+    CloseMap();
+    EXPECT_TRUE(marker->IsShown());
+    EXPECT_EQ(marker->GetMarker()->m_root.m_translation, at);
+    pel::CTaskMng::KillTasksById(CUIPointingScene::kTaskId);
+    pel::CTaskMng::Sweep();
+    pel::UnregisterSceneTask(CUIPointingScene::kTaskId);
+}
+
+} // namespace
+} // namespace allmaptest
