@@ -567,6 +567,19 @@ TEST_F(ToolGridTest, CellsShowTheToolSlots)
     EXPECT_EQ(grid.GetToolSlot(5).id, 48);
 }
 
+TEST_F(ToolGridTest, ARebuiltGridLeavesOnlyItsNewLabelInItsControls)
+{
+    Level(1);
+    CTool_Window_01 grid(0);
+    const CAdvUILabel* first = grid.listLabel.get();
+    grid.Build();
+    ASSERT_NE(grid.listLabel, nullptr);
+    EXPECT_NE(grid.listLabel.get(), first);
+    // The walk over the controls would reach a freed label otherwise.
+    grid.uiManager->UpdateControls(Eigen::Matrix4f::Identity());
+    EXPECT_TRUE(grid.uiManager->RemoveControl(grid.listLabel.get()));
+}
+
 // ---- The proficiency gauges and window -----------------------------------
 
 struct GaugeCase {

@@ -60,7 +60,8 @@ void CTool_Window_01::Build()
     CreateCells({"pos_item_01", "pos_item_02", "pos_item_03", "pos_item_04"});
     // 5.
     Refresh();
-    // 6.
+    // 6. A rebuild's old label leaves the manager before it is freed.
+    if (listLabel != nullptr && uiManager != nullptr) uiManager->RemoveControl(listLabel.get());
     listLabel = std::make_unique<CAdvUILabel>();
     listLabel->Setup(frameModel.get(), "pos_txt_DEF_list", false, kLabelSize, false);
     const pel::Color4f colour = ColorFromRGBA8(kLabelColour);
