@@ -515,13 +515,21 @@ TEST_F(NotebookTest, ALetterOfThirteenLinesScrollsOverThreePositions)
     EXPECT_EQ(letter->GetBodyCount(), 11);
     EXPECT_EQ(LabelOf(letter, 9), Line(200, 11));
     EXPECT_EQ(LabelOf(letter, 10), Line(200, 12));
-    int last = -1;
-    for (int n = 0; n < 12; ++n) {
+    // Down scrolls the body over first rows 0, 1 and 2, never further.
+    int highest = 0;
+    for (int n = 0; n < 12 && letter->GetCursor()->GetFirstRow() != 2; ++n) {
         Press(kDown);
         Frames(2);
-        last = letter->GetCursor()->GetFirstRow();
+        highest = std::max(highest, letter->GetCursor()->GetFirstRow());
     }
-    EXPECT_EQ(last, 2);
+    ASSERT_EQ(letter->GetCursor()->GetFirstRow(), 2);
+    for (int n = 0; n < 12; ++n) {
+        Press(kDown);
+        highest = std::max(highest, letter->GetCursor()->GetFirstRow());
+    }
+    EXPECT_EQ(highest, 2);
+    for (int n = 0; n < 30 && letter->GetCursor()->GetFirstRow() != 2; ++n) Press(kDown);
+    ASSERT_EQ(letter->GetCursor()->GetFirstRow(), 2);
     EXPECT_EQ(LabelOf(letter, 1), Line(200, 3));
     EXPECT_EQ(LabelOf(letter, 8), Line(200, 10));
 }

@@ -262,7 +262,8 @@ void CMyBookObj_100_BookMenu::OnEvent(CUIWindowObj* sender, int32_t event, int32
         SetTouchEnable(true);
     } else if (event == MyBookEvent::kMenuRowTapped && HasState()) {
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] != sender) continue;
+            // A row without an entry takes no tap.
+            if (m_rows[i] != sender || !IsEntry(m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1)) continue;
             SetState({});
             SetDisabled(true);
             if (m_cursor) m_cursor->SetCursorSlot(static_cast<int>(i));
