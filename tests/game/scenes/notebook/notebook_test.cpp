@@ -26,6 +26,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/mailflags.h"
 #include "storage/scene/scenefactory.h"
+#include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -292,7 +293,12 @@ TEST_F(NotebookTest, ParameterChoosesEntryWindowAndFirstTab)
         EXPECT_NE(Child<CMyBookObj_210_Letter>(10), nullptr);
         EXPECT_NE(Child<CMyBookObj_220_LetterSort>(11), nullptr);
         EXPECT_NE(Child<CTutorial_000_Main>(12), nullptr);
-        for (int32_t tab = 0; tab < 3; ++tab) EXPECT_EQ(Top()->GetPage(tab)->IsActive(), tab == c.tab) << c.param;
+        for (int32_t tab = 0; tab < 3; ++tab) {
+            EXPECT_EQ(Top()->GetPage(tab)->IsActive(), tab == c.tab) << c.param;
+            const SMenuTabIcon& icon = Top()->GetTabIcon(tab);
+            ASSERT_NE(icon.selectedNode, nullptr);
+            EXPECT_EQ(pel::IsNodeVisible(icon.selectedNode, false), tab == c.tab) << c.param;
+        }
         EXPECT_EQ(Scene()->GetButtonGuide()->m_types.front(), CMyBookScene::kGuideType);
         pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
         pel::CTaskMng::Sweep();
@@ -375,6 +381,35 @@ TEST_F(NotebookTest, APageJustReenabledTakesNoTabOrCancelAndTouchesStayAtTheEntr
     Press(kCancel);
     Frame();
     EXPECT_FALSE(Alive(CMyBookScene::kTaskId));
+}
+
+TEST_F(NotebookTest, WhileALetterIsOpenTheTabTargetsAndShouldersDoNotReact)
+{
+    Deliver(77, 1, true);
+    Open(1);
+    const auto tapsOn = [] {
+        int on = 0;
+        for (const auto& touch : Top()->GetTouches()) {
+            on += touch->GetTapButton() != nullptr && touch->GetTapButton()->IsEnabled() ? 1 : 0;
+        }
+        return on;
+    };
+    EXPECT_EQ(tapsOn(), 5);
+    Press(kDecide);
+    auto* letter = Child<CMyBookObj_210_Letter>(10);
+    ASSERT_TRUE(letter->IsActive());
+    EXPECT_EQ(tapsOn(), 0);
+    Frames(kSettle);
+    Press(kShoulderRight);
+    EXPECT_EQ(Top()->GetTab(), 1);
+    // Cancel closes the letter, not the notebook.
+    Press(kCancel);
+    Frames(kSettle);
+    ASSERT_TRUE(Alive(CMyBookScene::kTaskId));
+    EXPECT_FALSE(letter->IsActive());
+    EXPECT_EQ(tapsOn(), 5);
+    Press(kShoulderRight);
+    EXPECT_EQ(Top()->GetTab(), 2);
 }
 
 // --- records menu ---
