@@ -8,6 +8,8 @@
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/model/cmeshdraw.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/vars/scriptvars.h"
@@ -445,7 +447,12 @@ CMyBookObj_010_PostMenu::CMyBookObj_010_PostMenu(CRUIBaseScene* scene, CUIWindow
         pel::CBone* base = m_model->GetNode(11);
         pel::CBone* mesh = m_model->GetNode(32);
         if (base != nullptr && mesh != nullptr) {
-            m_model->SetNodeRepMeshFunction(base, mesh, [](pel::CMeshDraw*) {});
+            m_model->AddNodeRepMesh(base, mesh);
+            m_model->SetNodeRepMeshFunction(base, mesh, [](pel::CMeshDraw* shown) {
+                if (shown == nullptr || shown->m_material == nullptr) return;
+                shown->m_material->SetParameter("UTrans", 0.0f);
+                shown->m_material->SetParameter("VTrans", 0.0f);
+            });
             m_model->SetNodeRepMeshDisp(base, mesh, true);
         }
     }
