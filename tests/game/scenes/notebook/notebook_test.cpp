@@ -273,6 +273,14 @@ TEST_F(NotebookTest, DirectLetterIsReadAtOnceAndClosingEndsTheNotebook)
     Frames(kSettle);
     EXPECT_FALSE(Alive(CMyBookScene::kTaskId));
     EXPECT_EQ(Pad().RemovePadCallback(CMyBookObj_210_Letter::kClickBinding), 0);
+
+    // An index past the letters shows letter 77.
+    Letter(77, 3);
+    Open(0xFFFF0006u);
+    const auto* shown = dynamic_cast<CMyBookObj_020_LetterDirect*>(Scene()->GetEntryWindow())->GetLetter()->GetEntry();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->letter->id, 77);
+    EXPECT_TRUE(Mail().IsSet(77));
 }
 
 TEST_F(NotebookTest, ParameterChoosesEntryWindowAndFirstTab)
@@ -515,6 +523,28 @@ TEST_F(NotebookTest, SortKeyOneOrdersByIconAndTheSortWindowOpensInModesZeroAndTh
     EXPECT_FALSE(sort->IsActive());
     EXPECT_EQ(list->GetSortKey(), kSortByIcon);
     EXPECT_EQ(Ids(list), (std::vector<int32_t>{83, 82, 77}));
+    // The pad walks the buttons; decide takes the one under the cursor.
+    Frames(kSettle);
+    Frame({0, {kKeyF}, std::nullopt});
+    Frames(kSettle);
+    ASSERT_TRUE(sort->IsActive());
+    EXPECT_EQ(sort->GetListIndex(), 1);
+    Press(kDown);
+    Frames(2);
+    Press(kDown);
+    Frames(2);
+    Press(kDecide);
+    Frames(kSettle);
+    EXPECT_FALSE(sort->IsActive());
+    EXPECT_EQ(list->GetSortKey(), kSortByKind);
+    // Cancel leaves the key as it was.
+    Frame({0, {kKeyF}, std::nullopt});
+    Frames(kSettle);
+    Press(kCancel);
+    Frames(kSettle);
+    EXPECT_FALSE(sort->IsActive());
+    EXPECT_EQ(list->GetSortKey(), kSortByKind);
+    EXPECT_TRUE(Alive(CMyBookScene::kTaskId));
     pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
     pel::CTaskMng::Sweep();
 
