@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <map>
 #include <memory>
@@ -14,17 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "disc/arcbuilder.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/notebook/cmybookletter.h"
 #include "game/scenes/notebook/cmybookscene.h"
 #include "game/scenes/scenerunner.h"
 #include "game/scenes/title/tutorial.h"
 #include "game/talk/cadvuilabel.h"
+#include "game/talk/cmessage.h"
+#include "message/msgbuilder.h"
 #include "render/model/cbone.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/mailflags.h"
+#include "storage/content/content_fixture.h"
+#include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
 #include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
@@ -43,6 +49,7 @@ constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 constexpr uint8_t kKeyF = 33;
 constexpr int kSettle = 45;
+constexpr int kEnglish = 1;
 
 // Node i is model item i; the listed nodes carry a mesh.
 // The menu bar's item 0 is a node of its own, which the bar hides.
@@ -106,19 +113,39 @@ protected:
     void SetUp() override
     {
         SceneRunner::SetUp();
-        AddLayout(CMyBookObj_000_TopMenu::kModelName, Bar(32, {11, 25, 27, 32}));
-        AddLayout(CMyBookObj_000_TopMenu::kIconModelName, Flat(4, {1, 2, 4}));
-        AddLayout(CMyBookObj_100_BookMenu::kModelName, Flat(11, {11}));
-        AddLayout(CMyBookObj_100_ItemBar::kModelName, Flat(31, {3, 9, 10, 11, 14, 20, 25, 31}));
-        AddLayout(CMyBookObj_200_LetterMenu::kLibraryModelName, Flat(13, {2, 13}));
-        AddLayout(CMyBookObj_210_Letter::kModelName, Flat(41, Join({2}, Every(14, 41, 3))));
-        AddLayout(CMyBookObj_220_LetterSort::kModelName, Flat(8, {8}));
-        AddLayout(CMyBookObj_230_Book::kModelName, Flat(40, Join({2, 36}, Every(6, 33, 3))));
-        AddLayout(CMyBookObj_230_Book_Arrow::kLeftModel, Flat(2, {1, 2}));
-        AddLayout(CMyBookObj_230_Book_Arrow::kRightModel, Flat(2, {1, 2}));
-        AddLayout(CMyBookObj_020_LetterDirect::kModelName, Flat(1, {}));
-        AddLayout(CTutorial_000_Main::kModelName, Flat(16, {5, 8, 11}));
-        LoadLayouts();
+        // The real message store over an archive the test writes.
+        texts.reset();
+        char pattern[] = "/tmp/pel_notebook_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        pel::ResourceRoots roots;
+        roots.looseRoot = (dir / "loose").string() + "/";
+        roots.discImagePath = (dir / "bin" / "./disc").string();
+        roots.developmentImagePath = (dir / "dev_disc").string();
+        pel::SetResourceRoots(roots);
+        pel::CloseDiscImage();
+        pel::OpenDiscImage();
+
+        pel::tools::ArcBuilder book;
+        const auto add = [&book](const char* name, const Layout& layout) {
+            ASSERT_TRUE(book.AddData(name, 0, layout.Build()));
+        };
+        add(CMyBookObj_000_TopMenu::kModelName, Bar(32, {11, 25, 27, 32}));
+        add(CMyBookObj_000_TopMenu::kIconModelName, Flat(4, {1, 2, 4}));
+        add(CMyBookObj_100_BookMenu::kModelName, Flat(11, {11}));
+        add(CMyBookObj_100_ItemBar::kModelName, Flat(31, {3, 9, 10, 11, 14, 20, 25, 31}));
+        add(CMyBookObj_200_LetterMenu::kLibraryModelName, Flat(13, {2, 13}));
+        add(CMyBookObj_210_Letter::kModelName, Flat(41, Join({2}, Every(14, 41, 3))));
+        add(CMyBookObj_220_LetterSort::kModelName, Flat(8, {8}));
+        add(CMyBookObj_230_Book::kModelName, Flat(40, Join({2, 36}, Every(6, 33, 3))));
+        add(CMyBookObj_230_Book_Arrow::kLeftModel, Flat(2, {1, 2}));
+        add(CMyBookObj_230_Book_Arrow::kRightModel, Flat(2, {1, 2}));
+        add(CMyBookObj_020_LetterDirect::kModelName, Flat(1, {}));
+        content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
+        pel::tools::ArcBuilder tutorial;
+        ASSERT_TRUE(tutorial.AddData(CTutorial_000_Main::kModelName, 0, Flat(16, {5, 8, 11}).Build()));
+        content_test::WriteBytes(dir / "loose" / CMyBookScene::kTutorialArchive, tutorial.BuildLzs());
+
         farm = std::make_unique<FARMMAIN::FarmMain>(std::make_unique<FARMMAIN::FarmMainData>());
         field = std::make_unique<FARMMAIN::MAP::MapScene>(&data);
         game.field = field.get();
@@ -137,6 +164,41 @@ protected:
         field.reset();
         farm.reset();
         SceneRunner::TearDown();
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    template <class Done>
+    static void Pump(Done done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            pel::CArcMng::GetInstance()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pel::CArcMng::GetInstance()->Update();
+    }
+    // The message archive of the texts given so far, read by a new store.
+    void WriteMessages()
+    {
+        std::map<int, std::vector<std::u16string>> groups;
+        for (const auto& [id, text] : messages) {
+            std::vector<std::u16string>& group = groups[static_cast<int>(id / 1000000)];
+            const size_t index = id % 1000000;
+            if (group.size() <= index) group.resize(index + 1);
+            group[index] = text;
+        }
+        std::map<int, std::vector<uint8_t>> files;
+        for (const auto& [group, list] : groups) files[group] = pel::tools::BuildGroupFile(list);
+        std::vector<uint8_t> lzs;
+        ASSERT_TRUE(pel::tools::BuildMessageArchive(files, lzs));
+        content_test::WriteBytes(dir / "loose" / CMessage::ArchiveName(kEnglish), lzs);
+        store.reset();
+        store = std::make_unique<CMessage>();
+        store->SetLanguage(kEnglish);
+        Pump([this] { return store->IsReady(); });
+        ASSERT_TRUE(store->IsReady());
     }
 
     FARMMAIN::MailFlags& Mail() { return data.farm.house.GetMailFlags(); }
@@ -148,7 +210,7 @@ protected:
             if (n > 0) text += u'\n';
             text += Line(id, n);
         }
-        texts->texts[static_cast<uint32_t>(18000000 + id)] = text;
+        messages[static_cast<uint32_t>(18000000 + id)] = text;
     }
     static std::u16string Line(int32_t id, int n)
     {
@@ -159,6 +221,8 @@ protected:
     void Deliver(int32_t id, uint16_t arrival, bool read)
     {
         Letter(id, 4);
+        // Only a letter with a text can arrive.
+        WriteMessages();
         Mail().Set(id);
         if (read) Mail().Unmark(id);
         Mail().arrival[static_cast<size_t>(id - FARMMAIN::kFirstMailId)] = arrival;
@@ -166,13 +230,9 @@ protected:
 
     void Open(uint32_t param)
     {
+        WriteMessages();
         ASSERT_NE(Create(CMyBookScene::kTaskId, static_cast<int>(param)), nullptr);
-        // The scene's own archives are not there: their loaders end at once.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!pel::CArcMng::GetInstance()->IsAllLoaded() && std::chrono::steady_clock::now() < end) {
-            pel::CArcMng::GetInstance()->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
         Frames(kSettle);
         ASSERT_NE(Scene(), nullptr);
         ASSERT_NE(Scene()->GetEntryWindow(), nullptr);
@@ -232,6 +292,9 @@ protected:
         Pad().SetState(0, 0, 0, 0, 0);
     }
 
+    std::filesystem::path dir;
+    std::map<uint32_t, std::u16string> messages;
+    std::unique_ptr<CMessage> store;
     Vars vars;
     std::optional<FARMMAIN::ScopedScriptVarTable> scopedVars;
     std::unique_ptr<FARMMAIN::FarmMain> farm;
@@ -322,6 +385,7 @@ TEST_F(NotebookTest, LibraryAfterUnlockingEveryBookListsThemAndClearsTheShelf)
         Letter(id, 21);
         ++books;
     }
+    WriteMessages();
     Mail().UnlockNotebookText(FARMMAIN::MailFlags::kUnlockAll);
     Open(0xFFFF0003u);
     ASSERT_NE(Post(), nullptr);
