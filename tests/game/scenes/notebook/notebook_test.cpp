@@ -508,6 +508,25 @@ TEST_F(NotebookTest, RecordsMenuEntriesFollowVariable911AndAScriptEntryEndsTheNo
     EXPECT_EQ(Queue0(), (std::vector<FARMMAIN::ScriptQueueEntry>{{539, 0}}));
 }
 
+TEST_F(NotebookTest, ATappedRecordsRowOpensItsPageWhichHandsTheMenuBack)
+{
+    Open(0);
+    auto* records = Child<CMyBookObj_100_BookMenu>(0);
+    ASSERT_EQ(records->GetRows().size(), 8u);
+    EXPECT_EQ(records->GetRows()[1]->GetEventId(), MyBookEvent::kOpenShipment + 2);
+    // The eighth row has no entry below variable 911 = 50.
+    EXPECT_FALSE(records->GetRows()[7]->GetModel()->GetNode(0) != nullptr &&
+                 pel::IsNodeVisible(records->GetRows()[7]->GetModel()->GetNode(0), false));
+    records->GetRows()[7]->OnTap();
+    EXPECT_FALSE(records->IsDisabledInTree());
+    records->GetRows()[1]->OnTap();
+    EXPECT_EQ(records->GetCursor()->GetIndex(), 1);
+    EXPECT_TRUE(records->IsDisabledInTree());
+    Frame();
+    EXPECT_FALSE(records->IsDisabledInTree());
+    EXPECT_TRUE(records->HasState());
+}
+
 // --- letters ---
 
 TEST_F(NotebookTest, NewLettersSortByArrivalAndOpeningOneMovesItDown)
