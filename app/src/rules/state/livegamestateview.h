@@ -223,6 +223,17 @@ public:
     int32_t AddToolSlot(int32_t tool, int32_t n, int32_t excluded, int32_t& destination) override;
     ToolSkillInfo GetToolSkill(int32_t kind) const override;
     int32_t GetLevelledToolId(int32_t family) const override;
+    // The notebook.
+    int32_t GetLetterCount() const override;
+    std::optional<NotebookLetter> GetNotebookLetter(int32_t id) const override;
+    std::vector<NotebookLine> GetNotebookLines(int32_t id, int32_t linesPerPage) const override;
+    bool IsLetterRead(int32_t id) const override;
+    bool IsLetterWaiting(int32_t id) const override;
+    int32_t GetLetterArrival(int32_t id) const override;
+    bool IsNotebookTextUnlocked(int32_t id) const override;
+    void DeliverLetter(int32_t id) override;
+    void MarkLetterRead(int32_t id) override;
+    void ClearNotebookTextUnlocks() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -105,6 +105,10 @@ public:
 class NotebookGame : public CTaskMainGame {
 public:
     FARMMAIN::MAP::MapScene* GetMapScene() override { return field; }
+    void QueueFieldScript(int32_t script, int32_t param, int32_t queue) override
+    {
+        if (field != nullptr) field->QueueScript({script, param}, queue);
+    }
     FARMMAIN::MAP::MapScene* field = nullptr;
 };
 

@@ -5,9 +5,6 @@
 
 #include "game/scenes/notebook/cmybookscene.h"
 #include "render/model/cbone.h"
-#include "rules/state/farmmaindata.h"
-#include "rules/state/livegame.h"
-#include "rules/state/mailflags.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
@@ -20,14 +17,14 @@ constexpr uint32_t kSortButton = 0x8;
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 constexpr int32_t kDefaultText = 22000001;
+// The letter table's books and mail.
+constexpr int32_t kLastBook = 76;
+constexpr int32_t kFirstMail = 77;
+constexpr int32_t kLastMail = 301;
+constexpr int32_t kAlignLeft = 1;
 constexpr int kHeldPulses = 5;
 const char* const kBlink = "FrameBlink";
 
-FARMMAIN::MailFlags* Mail()
-{
-    FARMMAIN::FarmMainData* data = FARMMAIN::GetLiveFarmMainData();
-    return data != nullptr ? &data->farm.house.GetMailFlags() : nullptr;
-}
 
 SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText)
 {
@@ -216,47 +213,48 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_200_LetterMenu::CreateLibrary(CRUIBaseSc
 void CMyBookObj_200_LetterMenu::BuildEntries()
 {
     m_entries.clear();
-    FARMMAIN::MailFlags* mail = Mail();
-    const auto add = [this, mail](const FARMMAIN::LetterInfo& row) {
+    GameStateView* view = GetGameStateView();
+    const auto add = [this, view](GameStateView::NotebookLetter&& row) {
+        if (row.title.empty()) return;
         CMyBookObj_200_ItemBar_Data entry;
-        entry.title = FARMMAIN::MakeLetterText(row.id);
-        if (entry.title.empty()) return;
-        entry.letter = &row;
-        entry.icon = FARMMAIN::GetBookIconName(row.id);
-        entry.arrival = static_cast<int16_t>(mail != nullptr ? mail->GetArrivalNumber(row.id) : 0);
+        entry.title = row.title;
+        entry.icon = row.iconName;
+        entry.arrival = static_cast<int16_t>(view->GetLetterArrival(row.id));
         entry.isNew = entry.wasNew = m_mode == kLetterListNew ? 1 : 0;
+        entry.letter = std::move(row);
         m_entries.push_back(std::move(entry));
     };
-    if (m_item >= 0 && m_item < FARMMAIN::kLetterCount) {
-        if (const FARMMAIN::LetterInfo* row = FARMMAIN::GetLetterInfo(m_item)) add(*row);
+    if (m_item >= 0 && m_item < view->GetLetterCount()) {
+        if (std::optional<GameStateView::NotebookLetter> row = view->GetNotebookLetter(m_item)) add(std::move(*row));
     } else {
-        for (int32_t id = 0; id < FARMMAIN::kLetterCount; ++id) {
-            const FARMMAIN::LetterInfo* row = FARMMAIN::GetLetterInfo(id);
-            if (row == nullptr || row->enabled == 0) continue;
+        const int32_t count = view->GetLetterCount();
+        for (int32_t id = 0; id < count; ++id) {
+            std::optional<GameStateView::NotebookLetter> row = view->GetNotebookLetter(id);
+            if (!row || !row->enabled) continue;
             bool listed = false;
             switch (m_mode) {
             case kLetterListRead:
-                listed = mail != nullptr && mail->IsSet(id);
+                listed = view->IsLetterRead(id);
                 break;
             case kLetterListNew:
-                listed = mail != nullptr && mail->IsKnown(id) && row->quiet == 0;
+                listed = view->IsLetterWaiting(id) && !row->quiet;
                 break;
             case kLetterListLibrary:
-                listed = row->category <= 5 && id <= 76 && mail != nullptr && mail->IsNotebookTextUnlocked(id);
+                listed = row->category <= 5 && id <= kLastBook && view->IsNotebookTextUnlocked(id);
                 break;
             case kLetterListAll:
-                listed = row->category > 5 && id >= FARMMAIN::kFirstMailId && id <= FARMMAIN::kLastMailId;
+                listed = row->category > 5 && id >= kFirstMail && id <= kLastMail;
                 break;
             case kLetterListBooks:
-                listed = row->category <= 5 && id <= 76;
+                listed = row->category <= 5 && id <= kLastBook;
                 break;
             default:
                 break;
             }
-            if (listed) add(*row);
+            if (listed) add(std::move(*row));
         }
         // The shelf is used once.
-        if (m_mode == kLetterListLibrary && mail != nullptr) mail->notebook.fill(0);
+        if (m_mode == kLetterListLibrary) view->ClearNotebookTextUnlocks();
     }
     m_cursor = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
     m_cursor->Rebuild();
@@ -385,9 +383,9 @@ void CMyBookObj_200_LetterMenu::OpenSelected()
         m_resort = 1;
         m_resetCursor = 0;
     }
-    FARMMAIN::MailFlags* mail = Mail();
-    if (m_mode == kLetterListNew && mail != nullptr && entry.letter != nullptr && mail->IsKnown(entry.letter->id)) {
-        mail->Unmark(entry.letter->id);
+    GameStateView* view = GetGameStateView();
+    if (m_mode == kLetterListNew && entry.letter && view->IsLetterWaiting(entry.letter->id)) {
+        view->MarkLetterRead(entry.letter->id);
     }
     SendEvent(m_mode == kLetterListLibrary ? MyBookEvent::kOpenBook : MyBookEvent::kOpenLetter, j);
     SetTouchEnable(false);
@@ -442,10 +440,10 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_210_Letter::Create(CRUIBaseScene* scene,
 
 void CMyBookObj_210_Letter::BuildText()
 {
-    if (m_entry == nullptr || m_entry->letter == nullptr) return;
-    const std::vector<FARMMAIN::LetterLine>& lines = FARMMAIN::MakeBookText(m_entry->letter->id, kBodyRows);
+    if (m_entry == nullptr || !m_entry->letter) return;
+    std::vector<GameStateView::NotebookLine> lines = GetGameStateView()->GetNotebookLines(m_entry->letter->id, kBodyRows);
     if (lines.empty()) return;
-    m_lines = lines;
+    m_lines = std::move(lines);
     const int n = static_cast<int>(m_lines.size());
     if (n > 2) {
         SetLabelText(9, m_lines[static_cast<size_t>(n - 2)].text);
@@ -473,7 +471,7 @@ void CMyBookObj_210_Letter::RefreshLines()
             SetLabelAlign(label, m_lines[static_cast<size_t>(k)].align);
         } else {
             SetLabelText(label, u"");
-            SetLabelAlign(label, FARMMAIN::kAlignLeft);
+            SetLabelAlign(label, kAlignLeft);
         }
     }
 }
@@ -644,10 +642,11 @@ void CMyBookObj_230_Book::OnEvent(CUIWindowObj* sender, int32_t event, int32_t p
 {
     if (event == MyBookEvent::kOpenBook) {
         m_entry = EntryOf(sender, parameter);
-        if (m_entry != nullptr && m_entry->letter != nullptr) {
-            const std::vector<FARMMAIN::LetterLine>& lines = FARMMAIN::MakeBookText(m_entry->letter->id, kPageLines);
+        if (m_entry != nullptr && m_entry->letter) {
+            std::vector<GameStateView::NotebookLine> lines =
+                GetGameStateView()->GetNotebookLines(m_entry->letter->id, kPageLines);
             if (!lines.empty()) {
-                m_lines = lines;
+                m_lines = std::move(lines);
                 SetLabelText(0, m_lines.front().text);
                 m_lastShown = 1;
                 m_cursor = std::make_unique<CRUISortBase>(kPageLines, 1, static_cast<int>(m_lines.size()) - 1);
@@ -699,7 +698,7 @@ void CMyBookObj_230_Book::RefreshPage()
             SetLabelAlign(label, m_lines[static_cast<size_t>(k)].align);
         } else {
             SetLabelText(label, u"");
-            SetLabelAlign(label, FARMMAIN::kAlignLeft);
+            SetLabelAlign(label, kAlignLeft);
         }
     }
     const int pages = (n - 1) / kPageLines;
@@ -756,18 +755,19 @@ CMyBookObj_020_LetterDirect::CMyBookObj_020_LetterDirect(CRUIBaseScene* scene, C
     : CUIWindowObj(scene, parentWindow_, DirectDesc())
 {
     if (!children.empty()) m_letter = dynamic_cast<CMyBookObj_210_Letter*>(children.front().get());
-    const int32_t c = index >= 0 && index < FARMMAIN::kLetterCount ? index : kFallbackLetter;
-    const FARMMAIN::LetterInfo* row = FARMMAIN::GetLetterInfo(c);
-    FARMMAIN::MailFlags* mail = Mail();
-    if (mail != nullptr && !mail->IsSet(c)) {
+    GameStateView* view = GetGameStateView();
+    const int32_t c = index >= 0 && index < view->GetLetterCount() ? index : kFallbackLetter;
+    if (!view->IsLetterRead(c)) {
         // Delivered and at once read.
-        mail->Set(c);
-        mail->Unmark(c);
+        view->DeliverLetter(c);
+        view->MarkLetterRead(c);
     }
-    m_entry.letter = row;
-    m_entry.icon = FARMMAIN::GetBookIconName(c);
-    m_entry.title = FARMMAIN::MakeLetterText(c);
-    m_entry.arrival = static_cast<int16_t>(mail != nullptr ? mail->GetArrivalNumber(c) : 0);
+    m_entry.letter = view->GetNotebookLetter(c);
+    if (m_entry.letter) {
+        m_entry.icon = m_entry.letter->iconName;
+        m_entry.title = m_entry.letter->title;
+    }
+    m_entry.arrival = static_cast<int16_t>(view->GetLetterArrival(c));
     m_entry.direct = 1;
     SendEventTo(m_letter, this, MyBookEvent::kOpenLetter, 0, true, 0, 0);
 }

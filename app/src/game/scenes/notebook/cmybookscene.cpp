@@ -10,9 +10,6 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
-#include "rules/map/mapscene.h"
-#include "rules/scenes/farmmain.h"
-#include "rules/script/vars/scriptvars.h"
 #include "storage/arc/carcloader.h"
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
@@ -23,6 +20,7 @@
 #include "sys/string/messagetext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -193,7 +191,7 @@ void CMyBookObj_100_BookMenu::BuildEntries()
     for (int32_t i = 0; i < 7; ++i) {
         m_entries.push_back({GetMessageText(static_cast<uint32_t>(22000006 + i)), MyBookEvent::kOpenShipment + 2 * i});
     }
-    const int32_t progress = FARMMAIN::GetScriptVar(kProgressVar);
+    const int32_t progress = GetGameStateView()->GetScriptVar(kProgressVar);
     if (progress >= 50) m_entries.push_back({GetMessageText(22000014), MyBookEvent::kScript538});
     if (progress > 74) m_entries.push_back({GetMessageText(22000015), MyBookEvent::kScript538 + 1});
     if (progress >= 100) m_entries.push_back({GetMessageText(22000016), MyBookEvent::kScript540});
@@ -406,10 +404,7 @@ void CMyBookObj_000_TopMenu::OnEvent(CUIWindowObj* /*sender*/, int32_t event, in
     case MyBookEvent::kScript538 + 1:
     case MyBookEvent::kScript540: {
         PlaySeDecide();
-        CTaskMainGame* game = CTaskMainGame::GetInstance();
-        if (FARMMAIN::MAP::MapScene* field = game != nullptr ? game->GetMapScene() : nullptr) {
-            field->QueueScript({event - kScriptBase, 0}, 0);
-        }
+        if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->QueueFieldScript(event - kScriptBase, 0, 0);
         if (auto* book = dynamic_cast<CMyBookScene*>(m_scene)) book->End();
         break;
     }
