@@ -605,6 +605,9 @@ public:
         int32_t category = 0;
         int32_t icon = 0;
         int32_t value = 0;
+        // A notebook text (the library's books) or mail, by category and id.
+        bool book = false;
+        bool mail = false;
         std::u16string title;
         std::string iconName;
     };

@@ -1416,6 +1416,8 @@ std::optional<GameStateView::NotebookLetter> LiveGameStateView::GetNotebookLette
     letter.category = row->category;
     letter.icon = row->icon;
     letter.value = row->value;
+    letter.book = row->IsNotebookText();
+    letter.mail = row->IsMail();
     letter.title = MakeLetterText(row->id);
     letter.iconName = GetBookIconName(row->id);
     return letter;

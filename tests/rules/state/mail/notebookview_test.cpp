@@ -39,6 +39,8 @@ TEST_F(NotebookViewTest, LetterRowsAndLinesComeFromTheTable)
         EXPECT_EQ(letter->category, row->category) << id;
         EXPECT_EQ(letter->icon, row->icon) << id;
         EXPECT_EQ(letter->value, row->value) << id;
+        EXPECT_EQ(letter->book, row->IsNotebookText()) << id;
+        EXPECT_EQ(letter->mail, row->IsMail()) << id;
         EXPECT_EQ(letter->title, MakeLetterText(id)) << id;
         EXPECT_EQ(letter->iconName, GetBookIconName(id)) << id;
     }

@@ -17,10 +17,6 @@ constexpr uint32_t kSortButton = 0x8;
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 constexpr int32_t kDefaultText = 22000001;
-// The letter table's books and mail.
-constexpr int32_t kLastBook = 76;
-constexpr int32_t kFirstMail = 77;
-constexpr int32_t kLastMail = 301;
 constexpr int32_t kAlignLeft = 1;
 constexpr int kHeldPulses = 5;
 const char* const kBlink = "FrameBlink";
@@ -240,13 +236,13 @@ void CMyBookObj_200_LetterMenu::BuildEntries()
                 listed = view->IsLetterWaiting(id) && !row->quiet;
                 break;
             case kLetterListLibrary:
-                listed = row->category <= 5 && id <= kLastBook && view->IsNotebookTextUnlocked(id);
+                listed = row->book && view->IsNotebookTextUnlocked(id);
                 break;
             case kLetterListAll:
-                listed = row->category > 5 && id >= kFirstMail && id <= kLastMail;
+                listed = row->mail;
                 break;
             case kLetterListBooks:
-                listed = row->category <= 5 && id <= kLastBook;
+                listed = row->book;
                 break;
             default:
                 break;
