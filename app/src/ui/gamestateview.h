@@ -655,6 +655,45 @@ public:
     virtual bool RucksackHoldsItem(int32_t /*item*/) const { return false; }
     // The record's story bytes 0, 1 and 2 (the villa flags); 0 otherwise.
     virtual uint8_t GetStoryByte(int32_t /*index*/) const { return 0; }
+
+    // The notebook. A row of the letter table (ids 0 to one below the
+    // count) as its lists show it: the title is the text's first line with
+    // its tags applied ("" for a row without text), the icon name the
+    // texture of its book icon.
+    struct NotebookLetter {
+        int32_t id = 0;
+        bool enabled = false;
+        // Not counted as waiting mail.
+        bool quiet = false;
+        int32_t category = 0;
+        int32_t icon = 0;
+        int32_t value = 0;
+        // A notebook text (the library's books) or mail, by category and id.
+        bool book = false;
+        bool mail = false;
+        std::u16string title;
+        std::string iconName;
+    };
+    virtual int32_t GetLetterCount() const { return 0; }
+    virtual std::optional<NotebookLetter> GetNotebookLetter(int32_t /*id*/) const { return std::nullopt; }
+    // A letter's text as display lines with their alignment (0 centre,
+    // 1 left, 2 right); a notebook text padded to whole pages after the
+    // first.
+    struct NotebookLine {
+        std::u16string text;
+        int32_t align = 1;
+    };
+    virtual std::vector<NotebookLine> GetNotebookLines(int32_t /*id*/, int32_t /*linesPerPage*/) const { return {}; }
+    // The mail flags: read, waiting (arrived, not read), the arrival
+    // number and the notebook texts unlocked. Delivering and marking read
+    // follow the record's own rules; the unlocks are cleared all at once.
+    virtual bool IsLetterRead(int32_t /*id*/) const { return false; }
+    virtual bool IsLetterWaiting(int32_t /*id*/) const { return false; }
+    virtual int32_t GetLetterArrival(int32_t /*id*/) const { return 0; }
+    virtual bool IsNotebookTextUnlocked(int32_t /*id*/) const { return false; }
+    virtual void DeliverLetter(int32_t /*id*/) {}
+    virtual void MarkLetterRead(int32_t /*id*/) {}
+    virtual void ClearNotebookTextUnlocks() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -125,6 +125,9 @@ public:
     virtual const AreaTrigger* FindPlayerTrigger() const { return nullptr; }
     // The task runs its field phase.
     virtual bool IsInFieldPhase() const { return false; }
+    // Pushes an event script with its parameter onto request queue 0..2 of
+    // the field scene; nothing while there is none.
+    virtual void QueueFieldScript(int32_t /*script*/, int32_t /*param*/, int32_t /*queue*/) {}
 
 private:
     bool m_mapSetByView = false;

@@ -14,7 +14,9 @@
 #include "rules/state/achievements.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
+#include "rules/state/lettertable.h"
 #include "rules/state/livegame.h"
+#include "rules/state/mailflags.h"
 #include "rules/state/ranchrank.h"
 #include "rules/state/shopgoods.h"
 #include "storage/playdata/cplaydata.h"
@@ -1535,6 +1537,82 @@ uint8_t LiveGameStateView::GetStoryByte(int32_t index) const
     const FarmMainData* data = GetLiveFarmMainData();
     if (data == nullptr || index < 0 || index > 2) return 0;
     return data->storyFlags[static_cast<size_t>(index)];
+}
+
+namespace {
+
+MailFlags* LiveMail()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? &data->farm.house.GetMailFlags() : nullptr;
+}
+
+} // namespace
+
+int32_t LiveGameStateView::GetLetterCount() const { return kLetterCount; }
+
+std::optional<GameStateView::NotebookLetter> LiveGameStateView::GetNotebookLetter(int32_t id) const
+{
+    const LetterInfo* row = GetLetterInfo(id);
+    if (row == nullptr) return std::nullopt;
+    NotebookLetter letter;
+    letter.id = row->id;
+    letter.enabled = row->enabled != 0;
+    letter.quiet = row->quiet != 0;
+    letter.category = row->category;
+    letter.icon = row->icon;
+    letter.value = row->value;
+    letter.book = row->IsNotebookText();
+    letter.mail = row->IsMail();
+    letter.title = MakeLetterText(row->id);
+    letter.iconName = GetBookIconName(row->id);
+    return letter;
+}
+
+std::vector<GameStateView::NotebookLine> LiveGameStateView::GetNotebookLines(int32_t id, int32_t linesPerPage) const
+{
+    std::vector<NotebookLine> lines;
+    for (const LetterLine& line : MakeBookText(id, linesPerPage)) lines.push_back({line.text, line.align});
+    return lines;
+}
+
+bool LiveGameStateView::IsLetterRead(int32_t id) const
+{
+    const MailFlags* mail = LiveMail();
+    return mail != nullptr && mail->IsSet(id);
+}
+
+bool LiveGameStateView::IsLetterWaiting(int32_t id) const
+{
+    const MailFlags* mail = LiveMail();
+    return mail != nullptr && mail->IsKnown(id);
+}
+
+int32_t LiveGameStateView::GetLetterArrival(int32_t id) const
+{
+    const MailFlags* mail = LiveMail();
+    return mail != nullptr ? mail->GetArrivalNumber(id) : 0;
+}
+
+bool LiveGameStateView::IsNotebookTextUnlocked(int32_t id) const
+{
+    const MailFlags* mail = LiveMail();
+    return mail != nullptr && mail->IsNotebookTextUnlocked(id);
+}
+
+void LiveGameStateView::DeliverLetter(int32_t id)
+{
+    if (MailFlags* mail = LiveMail()) mail->Set(id);
+}
+
+void LiveGameStateView::MarkLetterRead(int32_t id)
+{
+    if (MailFlags* mail = LiveMail()) mail->Unmark(id);
+}
+
+void LiveGameStateView::ClearNotebookTextUnlocks()
+{
+    if (MailFlags* mail = LiveMail()) mail->notebook.fill(0);
 }
 
 } // namespace FARMMAIN

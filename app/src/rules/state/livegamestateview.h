@@ -238,6 +238,17 @@ public:
     std::optional<TownMapSpot> GetMapObjectSpot(int32_t index) const override;
     bool RucksackHoldsItem(int32_t item) const override;
     uint8_t GetStoryByte(int32_t index) const override;
+    // The notebook.
+    int32_t GetLetterCount() const override;
+    std::optional<NotebookLetter> GetNotebookLetter(int32_t id) const override;
+    std::vector<NotebookLine> GetNotebookLines(int32_t id, int32_t linesPerPage) const override;
+    bool IsLetterRead(int32_t id) const override;
+    bool IsLetterWaiting(int32_t id) const override;
+    int32_t GetLetterArrival(int32_t id) const override;
+    bool IsNotebookTextUnlocked(int32_t id) const override;
+    void DeliverLetter(int32_t id) override;
+    void MarkLetterRead(int32_t id) override;
+    void ClearNotebookTextUnlocks() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

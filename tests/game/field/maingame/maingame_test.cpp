@@ -955,3 +955,17 @@ TEST_F(MainGameTest, AContinuedDayTakesTheSlotsStashesInPlaceOfTheOldOnes)
 }
 
 } // namespace
+
+TEST_F(MainGameTest, FieldScriptsGoOntoTheRulesQueue)
+{
+    Start(true);
+    FARMMAIN::FarmMain* main = FARMMAIN::FarmMain::GetInstance();
+    ASSERT_NE(main, nullptr);
+    FARMMAIN::ScriptQueueEntry taken;
+    while (main->TakeQueuedScript(taken)) {
+    }
+    game->QueueFieldScript(539, 7, 0);
+    ASSERT_TRUE(main->TakeQueuedScript(taken));
+    EXPECT_EQ(taken, (FARMMAIN::ScriptQueueEntry{539, 7}));
+    EXPECT_FALSE(main->TakeQueuedScript(taken));
+}

@@ -148,6 +148,11 @@ const AreaTrigger* CMainGameTask::FindPlayerTrigger() const
     return trigger != nullptr && TriggerCounts(*trigger) ? trigger : nullptr;
 }
 
+void CMainGameTask::QueueFieldScript(int32_t script, int32_t param, int32_t queue)
+{
+    if (m_fieldScene != nullptr) m_fieldScene->QueueScript({script, param}, queue);
+}
+
 bool CMainGameTask::FireTrigger(const AreaTrigger& trigger)
 {
     int32_t script = GetTriggerTargetMap(trigger.GetScriptIndex());

@@ -18,6 +18,7 @@
 #include "game/scenes/hud/cerrorscene.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/notebook/cmybookscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
@@ -191,6 +192,7 @@ void StartUp()
     RegisterTitleScenes();
     // The field menu.
     CMenuSceneTask::RegisterSceneTask();
+    RegisterNotebookScenes();
     CAppearHpIcon::RegisterSceneTask();
     CIncomeScene::RegisterSceneTask();
     CUIPointingScene::RegisterSceneTask();
