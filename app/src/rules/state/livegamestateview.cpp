@@ -9,6 +9,7 @@
 #include "game/chara/cplayer.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapobjects.h"
+#include "rules/script/scripttable.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/calendarnames.h"
 #include "rules/state/achievements.h"
@@ -1457,5 +1458,21 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
     destination = index;
     return rest;
 }
+
+FarmMapSources LiveGameStateView::GetFarmMapSources() const
+{
+    FarmMapSources sources;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return sources;
+    for (size_t i = 0; i < sources.honeyTrees.size() && i < data->farm.honeyTrees.size(); ++i) {
+        const HoneyTreeSlot& tree = data->farm.honeyTrees[i];
+        sources.honeyTrees[i] = {tree.kind, tree.honey != 0, tree.x, tree.y};
+    }
+    const MapLocation& at = data->player.GetLocation();
+    sources.player = FarmMapThing{at.mapId, at.x, at.y, 0, false};
+    return sources;
+}
+
+void LiveGameStateView::ReloadScriptTable() { ScriptTable::Load(); }
 
 } // namespace FARMMAIN

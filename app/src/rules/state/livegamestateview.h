@@ -228,6 +228,8 @@ public:
     int32_t GetItemPrice(int32_t item) const override;
     void ClearRucksackSlotGift(int32_t index) override;
     int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
+    FarmMapSources GetFarmMapSources() const override;
+    void ReloadScriptTable() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -20,6 +20,8 @@
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
+#include "game/scenes/mapview/ctaskfarmmapscene.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
@@ -197,6 +199,8 @@ void StartUp()
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
     CTaskMapViewBG::RegisterSceneTask();
+    CTaskFarmMapScene::RegisterSceneTask();
+    CTaskFarmMapView::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.
