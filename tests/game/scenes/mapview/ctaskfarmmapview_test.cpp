@@ -20,6 +20,7 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/postchain.h"
+#include "rules/state/animalrecord.h"
 #include "rules/script/vars/scriptvars.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/ccontrollerold.h"
@@ -368,6 +369,20 @@ TEST_F(FarmIconTest, TheLiveRecordGivesThePlayerAndTheHoneyTrees)
     CTaskFarmMapScene other;
     other.BuildIcons(GetGameStateView()->GetFarmMapSources());
     for (size_t list = 1; list < 5; ++list) EXPECT_TRUE(other.GetPlacements(list).empty());
+}
+
+TEST_F(FarmIconTest, TheLiveBarnAndCoopGiveTheirAnimalsKinds)
+{
+    using FARMMAIN::AnimalRecord;
+    ASSERT_GE(data.farm.barn.AddCow(AnimalRecord::MakeCow({38, 5.0f, 5.0f, 0}, 3, 0, 2)), 0);
+    ASSERT_GE(data.farm.barn.AddSheep(AnimalRecord::MakeSheep({38, 5.0f, 5.0f, 0}, 3, 0, 1)), 0);
+    AnimalRecord hen = AnimalRecord::MakeHen({30, 5.0f, 5.0f, 0}, 7, 0, 0);
+    hen.tail.farm.kindB = 1;
+    ASSERT_GE(data.farm.coop.AddHen(hen), 0);
+    data.player.location.mapId = 5;
+    scene->BuildIcons(GetGameStateView()->GetFarmMapSources());
+    EXPECT_EQ(Kinds(3), (std::vector<int32_t>{62, 60}));
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{54}));
 }
 
 } // namespace
