@@ -24,6 +24,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/ccontrollerold.h"
+#include "ui/scene/cbtnguide.h"
 
 namespace farmmaptest {
 namespace {
@@ -204,6 +205,13 @@ TEST_F(FarmMapTest, TheSceneMakesItsViewTasksWhileTheFieldIsStoppedAndRemovesThe
     EXPECT_TRUE(Alive(CTaskMapViewBG::kTaskId));
     EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
     EXPECT_TRUE(Farm()->IsViewReady());
+    if (const CBtnGuide* guide = Farm()->GetButtonGuide()) {
+        ASSERT_FALSE(guide->m_types.empty());
+        EXPECT_EQ(guide->m_types.back(), CTaskFarmMapScene::kGuideType);
+    }
+    // The player stands in map 30 in the runner's record: the last icon there.
+    ASSERT_FALSE(Farm()->GetPlacements(1).empty());
+    EXPECT_EQ(Farm()->GetPlacements(1).back().kind, 0);
     // The view's readiness held the fade-in back until it passed 1.
     EXPECT_GT(CTaskFarmMapView::GetInstance()->GetReadiness(), 1);
 
