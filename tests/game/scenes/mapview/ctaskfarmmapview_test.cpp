@@ -205,10 +205,10 @@ TEST_F(FarmMapTest, TheSceneMakesItsViewTasksWhileTheFieldIsStoppedAndRemovesThe
     EXPECT_TRUE(Alive(CTaskMapViewBG::kTaskId));
     EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
     EXPECT_TRUE(Farm()->IsViewReady());
-    if (const CBtnGuide* guide = Farm()->GetButtonGuide()) {
-        ASSERT_FALSE(guide->m_types.empty());
-        EXPECT_EQ(guide->m_types.back(), CTaskFarmMapScene::kGuideType);
-    }
+    const CBtnGuide* guide = Farm()->GetButtonGuide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_FALSE(guide->m_types.empty());
+    EXPECT_EQ(guide->m_types.back(), CTaskFarmMapScene::kGuideType);
     // The player stands in map 30 in the runner's record: the last icon there.
     ASSERT_FALSE(Farm()->GetPlacements(1).empty());
     EXPECT_EQ(Farm()->GetPlacements(1).back().kind, 0);
