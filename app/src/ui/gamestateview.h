@@ -52,6 +52,45 @@ struct CalendarDate {
     uint8_t minute = 0;
 };
 
+// What the farm map shows, each thing on its map at its map position.
+struct FarmMapThing {
+    int32_t map = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    // Pets: the kind value; dwarfs: the map object; barn: the variant;
+    // coop: 0 rabbit, 1 hen, 2 hen with the byte-504 value set.
+    int32_t value = 0;
+    // Barn: a cow; coop hens: age above 6.
+    bool flag = false;
+};
+struct FarmMapSources {
+    // The honey-tree slots: state (0 none), the honey byte and the place.
+    struct Slot {
+        int32_t state = 0;
+        bool honey = false;
+        int16_t x = 0;
+        int16_t y = 0;
+    };
+    struct FarmObject {
+        int32_t kind = 0;
+        int16_t x = 0;
+        int16_t y = 0;
+    };
+    // Only pets and dwarfs whose map object exists, the barn and coop
+    // without their pending slots.
+    std::vector<FarmMapThing> pets;
+    std::vector<FarmMapThing> dwarfs;
+    std::vector<FarmMapThing> barn;
+    std::vector<FarmMapThing> coop;
+    std::vector<FarmMapThing> coopPlaces;
+    std::array<Slot, 5> honeyTrees{};
+    std::vector<FarmObject> farmObjects;
+    std::optional<FarmMapThing> pendingAnimal;
+    std::optional<FarmMapThing> placed;
+    std::optional<FarmMapThing> item322;
+    std::optional<FarmMapThing> player;
+};
+
 // The game-state record as every area below the rules reads it: the rules
 // install their live view at start-up; without one (or before a game runs)
 // every read answers as a record that holds nothing and every change does
@@ -694,6 +733,10 @@ public:
     virtual void DeliverLetter(int32_t /*id*/) {}
     virtual void MarkLetterRead(int32_t /*id*/) {}
     virtual void ClearNotebookTextUnlocks() {}
+    // The farm map: its icons' sources; the event-script table loaded
+    // again from the archives (running scripts keep the old images).
+    virtual FarmMapSources GetFarmMapSources() const { return {}; }
+    virtual void ReloadScriptTable() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

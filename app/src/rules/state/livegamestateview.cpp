@@ -9,6 +9,7 @@
 #include "game/chara/cplayer.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapobjects.h"
+#include "rules/script/scripttable.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/calendarnames.h"
 #include "rules/state/achievements.h"
@@ -1614,5 +1615,40 @@ void LiveGameStateView::ClearNotebookTextUnlocks()
 {
     if (MailFlags* mail = LiveMail()) mail->notebook.fill(0);
 }
+
+FarmMapSources LiveGameStateView::GetFarmMapSources() const
+{
+    FarmMapSources sources;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return sources;
+    for (size_t i = 0; i < sources.honeyTrees.size() && i < data->farm.honeyTrees.size(); ++i) {
+        const HoneyTreeSlot& tree = data->farm.honeyTrees[i];
+        sources.honeyTrees[i] = {tree.kind, tree.honey != 0, tree.x, tree.y};
+    }
+    FarmStock& farm = GetLiveFarmMainData()->farm;
+    const auto thing = [](const AnimalRecord& r, int32_t value, bool flag) {
+        const MapLocation& where = r.GetPosition();
+        return FarmMapThing{where.mapId, where.x, where.y, value, flag};
+    };
+    for (int i = 0; i < farm.barn.GetCapacity(); ++i) {
+        if (const AnimalRecord* cow = farm.barn.GetCowRecord(i)) {
+            sources.barn.push_back(thing(*cow, cow->GetKindA(), true));
+        } else if (const AnimalRecord* sheep = farm.barn.GetSheepRecord(i)) {
+            sources.barn.push_back(thing(*sheep, sheep->GetKindA(), false));
+        }
+    }
+    for (int i = 0; i < farm.coop.GetCapacity(); ++i) {
+        if (const AnimalRecord* hen = farm.coop.GetHenRecord(i)) {
+            sources.coop.push_back(thing(*hen, hen->tail.farm.kindB != 0 ? 2 : 1, hen->IsAgeOver6()));
+        } else if (const AnimalRecord* rabbit = farm.coop.GetRabbitRecord(i)) {
+            sources.coop.push_back(thing(*rabbit, 0, false));
+        }
+    }
+    const MapLocation& at = data->player.GetLocation();
+    sources.player = FarmMapThing{at.mapId, at.x, at.y, 0, false};
+    return sources;
+}
+
+void LiveGameStateView::ReloadScriptTable() { ScriptTable::Load(); }
 
 } // namespace FARMMAIN

@@ -249,6 +249,8 @@ public:
     void DeliverLetter(int32_t id) override;
     void MarkLetterRead(int32_t id) override;
     void ClearNotebookTextUnlocks() override;
+    FarmMapSources GetFarmMapSources() const override;
+    void ReloadScriptTable() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

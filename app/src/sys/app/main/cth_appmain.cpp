@@ -22,6 +22,8 @@
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
+#include "game/scenes/mapview/ctaskfarmmapscene.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
@@ -201,6 +203,8 @@ void StartUp()
     CCalendarScene::RegisterSceneTask();
     CTaskMapViewBG::RegisterSceneTask();
     CTaskAllMapScene::RegisterSceneTask();
+    CTaskFarmMapScene::RegisterSceneTask();
+    CTaskFarmMapView::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.

@@ -1,0 +1,397 @@
+// The farm map: its 3-D view task over the background task (the light at
+// noon, readiness, passes and what the destructor puts back) and the farm
+// map scene with its field tasks, icons and scroll arrows, on the scene
+// runner with a fade task the test steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/scenes/mapview/cmapviewobjmng.h"
+#include "game/scenes/mapview/ctaskfarmmapscene.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
+#include "game/scenes/mapview/ctaskmapviewbg.h"
+#include "mapscenefixture.h"
+#include "render/manager/crendermanager.h"
+#include "render/model/cappmodel.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/post/cshadowmap.h"
+#include "render/post/postchain.h"
+#include "rules/state/animalrecord.h"
+#include "rules/script/vars/scriptvars.h"
+#include "storage/script/scriptglobals.h"
+#include "sys/input/ccontrollerold.h"
+#include "ui/scene/cbtnguide.h"
+
+namespace farmmaptest {
+namespace {
+
+pel::CScreenRender* g_screen = nullptr;
+
+pel::PostChain Chain()
+{
+    pel::PostChain chain;
+    chain.screen = g_screen;
+    return chain;
+}
+
+class FarmMapTest : public mapscenetest::MapSceneTest {
+protected:
+    void SetUp() override
+    {
+        MapSceneTest::SetUp();
+        AddLayout(CMapObj_map_farm::kModelName, scenerunner::FlatLayout(14, {}));
+        LoadLayouts();
+        CTaskFarmMapScene::RegisterSceneTask();
+        CTaskFarmMapView::RegisterSceneTask();
+        CTaskMapViewBG::RegisterSceneTask();
+        screen = std::make_unique<pel::CScreenRender>(0);
+        g_screen = screen.get();
+        pel::SetPostChainSource(&Chain);
+        CreateRenderManager();
+        if (CShadowMap::GetInstance() == nullptr) ownShadow.reset(new CShadowMap());
+    }
+    void TearDown() override
+    {
+        for (int id : {CTaskFarmMapScene::kTaskId, CTaskFarmMapView::kTaskId, CTaskMapViewBG::kTaskId}) {
+            pel::CTaskMng::KillTasksById(id);
+        }
+        pel::CTaskMng::Sweep();
+        delete CMapViewObjMng::GetInstance();
+        delete CRenderManager::GetInstance();
+        ownShadow.reset();
+        pel::SetPostChainSource(nullptr);
+        g_screen = nullptr;
+        screen.reset();
+        for (int id : {CTaskFarmMapScene::kTaskId, CTaskFarmMapView::kTaskId, CTaskMapViewBG::kTaskId}) {
+            pel::UnregisterSceneTask(id);
+        }
+        pel::ScriptGlobalVars[2] = 0;
+        MapSceneTest::TearDown();
+    }
+
+    // The view as the scene makes it: the background first.
+    CTaskFarmMapView* MakeView()
+    {
+        Create(CTaskMapViewBG::kTaskId);
+        Create(CTaskFarmMapView::kTaskId);
+        return CTaskFarmMapView::GetInstance();
+    }
+    void KillView()
+    {
+        pel::CTaskMng::KillTasksById(CTaskMapViewBG::kTaskId);
+        pel::CTaskMng::KillTasksById(CTaskFarmMapView::kTaskId);
+        pel::CTaskMng::Sweep();
+    }
+    CTaskFarmMapScene* Farm() { return CTaskFarmMapScene::GetInstance(); }
+    void OpenFarm()
+    {
+        Create(CTaskFarmMapScene::kTaskId);
+        PumpArchives();
+        for (int i = 0; i < 60 && (Farm() == nullptr || Farm()->GetState() != &CMapSceneBase::OnIdle); ++i) Step();
+        ASSERT_NE(Farm(), nullptr);
+        ASSERT_EQ(Farm()->GetState(), &CMapSceneBase::OnIdle);
+    }
+
+    std::unique_ptr<pel::CScreenRender> screen;
+    std::unique_ptr<CShadowMap> ownShadow;
+};
+
+TEST_F(FarmMapTest, TheLightStandsAtNoonAndFollowsTheHourTable)
+{
+    CTaskFarmMapView* view = MakeView();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        int hour;
+        float fraction;
+        float factor;
+        Eigen::Vector3f direction;
+    };
+    const Case cases[] = {{12, 1.0f, 0.08f, {-0.0286f, 0.8571f, 0.5143f}},
+                          {0, 0.0f, 1.0f, {-0.3714f, 0.9285f, 0.0f}},
+                          {23, 1.0f, 1.0f, {-0.3714f, 0.9285f, 0.0f}}};
+    for (const Case& c : cases) {
+        view->ApplyLightForHour(c.hour, c.fraction);
+        EXPECT_NEAR(CShadowMap::GetInstance()->m_strength, c.factor, 1e-5f) << c.hour;
+        const Eigen::Vector3f d = view->GetCamera().m_lightDirection;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], c.direction[i], 1e-4f) << c.hour << " axis " << i;
+    }
+    // The constructor's own reset left it at 12, fraction 1.
+    KillView();
+    view = MakeView();
+    EXPECT_NEAR(CShadowMap::GetInstance()->m_strength, 0.08f, 1e-5f);
+    EXPECT_NEAR(view->GetCamera().m_lightDirection.y(), 0.8571f, 1e-4f);
+}
+
+TEST_F(FarmMapTest, ReadinessCountsOnlyOnceTheBackgroundHasLoaded)
+{
+    // Before the background task exists nothing counts.
+    Create(CTaskFarmMapView::kTaskId);
+    CTaskFarmMapView* view = CTaskFarmMapView::GetInstance();
+    ASSERT_NE(view, nullptr);
+    Steps(3);
+    EXPECT_EQ(view->GetReadiness(), 0);
+    KillView();
+
+    view = MakeView();
+    std::vector<int> seen;
+    for (int i = 0; i < 15; ++i) {
+        Step();
+        seen.push_back(view->GetReadiness());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 10, 11, 10, 11}));
+}
+
+TEST_F(FarmMapTest, PassesComeAndGoWithTheViewAndTheDestructorPutsTheFieldBack)
+{
+    pel::CUICamera* before = pel::currentUICamera;
+    pel::CControllerOld& pad = Pad();
+    pad.SetKeyRepeatDelay(24);
+    pad.SetKeyRepeatInterval(2);
+    pad.m_horizontalSign = false;
+    const size_t passes = CRenderManager::GetInstance()->GetPassCount();
+    CTaskFarmMapView* view = MakeView();
+    EXPECT_EQ(CRenderManager::GetInstance()->GetPassCount(), passes + 4);
+    EXPECT_EQ(pel::currentUICamera, &view->GetCamera());
+    EXPECT_EQ(view->GetSavedCamera(), before);
+    EXPECT_EQ(pad.GetKeyRepeatDelay(), 6u);
+    EXPECT_EQ(pad.GetKeyRepeatInterval(), 0u);
+    EXPECT_TRUE(pad.m_horizontalSign);
+    EXPECT_EQ(view->GetState(), &CTaskFarmMapView::OnViewing);
+
+    // Every pass runs on the headless device and lets go of the colour lock.
+    CRenderManager::GetInstance()->DrawAll();
+    {
+        std::unique_lock<std::mutex> lock = CAppModel::LockColorChange();
+        EXPECT_TRUE(lock.owns_lock());
+    }
+
+    screen->m_clearColor[0] = 0.5f;
+    KillView();
+    EXPECT_EQ(CRenderManager::GetInstance()->GetPassCount(), passes);
+    EXPECT_EQ(pel::currentUICamera, before);
+    EXPECT_EQ(pad.GetKeyRepeatDelay(), 24u);
+    EXPECT_EQ(pad.GetKeyRepeatInterval(), 2u);
+    EXPECT_FALSE(pad.m_horizontalSign);
+    const float outdoor[4] = {0.19608f, 0.6f, 0.8f, 1.0f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(screen->m_clearColor[i], outdoor[i]);
+
+    pel::ScriptGlobalVars[2] = 30;
+    MakeView();
+    KillView();
+    const float indoor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(screen->m_clearColor[i], indoor[i]);
+}
+
+TEST_F(FarmMapTest, WithoutTheColourFileNoTintIsAskedAndTheViewStillOpens)
+{
+    CTaskFarmMapView* view = MakeView();
+    EXPECT_FALSE(view->HasColorTable());
+    Eigen::Vector4f tint;
+    EXPECT_FALSE(view->GetRequestedTint(tint));
+    Steps(3);
+    EXPECT_GT(view->GetReadiness(), 1);
+}
+
+TEST_F(FarmMapTest, TheSceneMakesItsViewTasksWhileTheFieldIsStoppedAndRemovesThem)
+{
+    StartFieldTasks();
+    EXPECT_TRUE(Farm() == nullptr);
+    OpenFarm();
+    EXPECT_NE(CMapViewObjMng::GetInstance(), nullptr);
+    EXPECT_TRUE(Alive(CTaskMapViewBG::kTaskId));
+    EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
+    EXPECT_TRUE(Farm()->IsViewReady());
+    const CBtnGuide* guide = Farm()->GetButtonGuide();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_FALSE(guide->m_types.empty());
+    EXPECT_EQ(guide->m_types.back(), CTaskFarmMapScene::kGuideType);
+    // The player stands in map 30 in the runner's record: the last icon there.
+    ASSERT_FALSE(Farm()->GetPlacements(1).empty());
+    EXPECT_EQ(Farm()->GetPlacements(1).back().kind, 0);
+    // The view's readiness held the fade-in back until it passed 1.
+    EXPECT_GT(CTaskFarmMapView::GetInstance()->GetReadiness(), 1);
+
+    for (int round = 0; round < 2; ++round) {
+        Step({pel::kPadCancel, {}, std::nullopt});
+        for (int i = 0; i < 60 && Farm() != nullptr; ++i) Step();
+        EXPECT_EQ(Farm(), nullptr);
+        EXPECT_EQ(CMapViewObjMng::GetInstance(), nullptr);
+        EXPECT_FALSE(Alive(CTaskMapViewBG::kTaskId));
+        EXPECT_FALSE(Alive(CTaskFarmMapView::kTaskId));
+        if (round == 0) {
+            OpenFarm();
+            EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
+        }
+    }
+}
+
+TEST_F(FarmMapTest, WithoutAViewTaskTheSceneIsReadyAndTheArrowsKeepTheirState)
+{
+    CTaskFarmMapScene scene;
+    EXPECT_TRUE(scene.IsViewReady());
+    CMapObj_map_farm frame(&scene);
+    ASSERT_NE(frame.GetModel(), nullptr);
+    pel::SetNodeVisible(frame.GetModel()->GetNode(11), true);
+    pel::SetNodeVisible(frame.GetModel()->GetNode(13), false);
+    frame.Update(kFrame);
+    EXPECT_TRUE(pel::IsNodeVisible(frame.GetModel()->GetNode(11), false));
+    EXPECT_FALSE(pel::IsNodeVisible(frame.GetModel()->GetNode(13), false));
+
+    CTaskFarmMapView* view = MakeView();
+    view->GetCamera().m_target.x() = view->GetCamera().GetPanBounds().minX;
+    frame.Update(kFrame);
+    EXPECT_FALSE(pel::IsNodeVisible(frame.GetModel()->GetNode(11), false));
+    EXPECT_TRUE(pel::IsNodeVisible(frame.GetModel()->GetNode(13), false));
+}
+
+// Icons straight from the sources, in the scene's lists.
+class FarmIconTest : public FarmMapTest {
+protected:
+    static FarmMapThing At(int32_t map, float x, float y, int32_t value = 0, bool flag = false)
+    {
+        return {map, x, y, value, flag};
+    }
+    std::vector<int32_t> Kinds(size_t list)
+    {
+        std::vector<int32_t> kinds;
+        for (const SMapIconPlacement& p : scene->GetPlacements(list)) kinds.push_back(p.kind);
+        return kinds;
+    }
+    void SetUp() override
+    {
+        FarmMapTest::SetUp();
+        scene = std::make_unique<CTaskFarmMapScene>();
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        FarmMapTest::TearDown();
+    }
+    std::unique_ptr<CTaskFarmMapScene> scene;
+};
+
+TEST_F(FarmIconTest, BuildingsFillRowsAndThePlayerComesLast)
+{
+    FarmMapSources s;
+    for (int i = 0; i < 7; ++i) s.barn.push_back(At(38, 1, 1, 0, true));
+    s.coop.push_back(At(30, 5, 5, 1));
+    s.player = At(30, 300, 300);
+    scene->BuildIcons(s);
+    const std::vector<SMapIconPlacement>& row = scene->GetPlacements(3);
+    ASSERT_EQ(row.size(), 7u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(row[size_t(i)].x, 760 + 40 * i);
+        EXPECT_EQ(row[size_t(i)].y, 70);
+    }
+    EXPECT_EQ(row[4].x, 920);
+    EXPECT_EQ(row[6].x, 760);
+    EXPECT_EQ(row[6].y, 110);
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{53, 0}));
+    EXPECT_EQ(scene->GetPlacements(1)[1].x, 250);
+    // Three rows of the other buildings and a map without one.
+    scene->AddIcon(10, 0, 0, 1);
+    scene->AddIcon(18, 0, 0, 1);
+    scene->AddIcon(5, 0, 0, 1);
+    EXPECT_EQ(scene->GetPlacements(4)[0].x, 550);
+    EXPECT_EQ(scene->GetPlacements(2)[0].y, 450);
+    EXPECT_EQ(scene->GetPlacements(0).size(), 0u);
+    // One icon object for each placement, in list order.
+    size_t icons = 0;
+    for (const auto& w : scene->GetWindowList()) icons += dynamic_cast<CMapObj_map_farmicon*>(w.get()) != nullptr;
+    EXPECT_EQ(icons, 9u);
+}
+
+TEST_F(FarmIconTest, EachSourceGivesItsKind)
+{
+    FarmMapSources s;
+    s.barn = {At(2, 10, 500, 2, true), At(2, 11, 500, 1, false), At(2, 12, 500, 5, true), At(2, 13, 500, 0, false)};
+    s.coop = {At(2, 20, 500, 2, true), At(2, 21, 500, 2, false), At(2, 22, 500, 1, true), At(2, 23, 500, 0)};
+    s.pets = {At(2, 30, 500, 62), At(2, 31, 500, 99)};
+    s.dwarfs = {At(2, 40, 500, 46), At(2, 41, 500, 52)};
+    s.coopPlaces = {At(2, 45, 500)};
+    s.honeyTrees[1] = {2, true, 100, 600};
+    s.honeyTrees[3] = {1, false, 50, 600};
+    s.farmObjects = {{1, 60, 500}, {13, 61, 500}, {22, 62, 500}, {5, 63, 500}};
+    s.pendingAnimal = At(2, 70, 500);
+    s.placed = At(2, 71, 500);
+    s.item322 = At(2, 72, 500);
+    s.player = At(2, 0, 0);
+    scene->BuildIcons(s);
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{62, 60, 58, 59, 54, 55, 52, 57, 42, 39, 68, 66, 56, 72, 71, 73, 51, 50,
+                                               49, 76, 77, 74, 0}));
+    // Sorted by y, then x: the honey trees at y 600 follow, the player last.
+    const std::vector<SMapIconPlacement>& field = scene->GetPlacements(0);
+    EXPECT_EQ(field[19].x, 50);
+    EXPECT_EQ(field[20].x, 100);
+    EXPECT_EQ(field[21].x, 116);
+    EXPECT_EQ(field[21].y, 624);
+}
+
+class Vars : public FARMMAIN::ScriptVarTable {
+public:
+    int32_t GetVar(uint32_t id) override { return id < values.size() ? values[id] : 0; }
+    void SetVar(uint32_t id, int32_t value) override
+    {
+        if (id < values.size()) values[id] = value;
+    }
+    std::array<int32_t, 1024> values{};
+};
+
+TEST_F(FarmIconTest, TheDeliveredAnimalShowsOnlyWhileBothVariablesAreZero)
+{
+    Vars vars;
+    FARMMAIN::ScopedScriptVarTable table(&vars);
+    {
+        FarmMapSources s;
+        s.pendingAnimal = At(2, 1, 1);
+        scene->BuildIcons(s);
+        EXPECT_EQ(Kinds(0), (std::vector<int32_t>{51}));
+    }
+    for (uint32_t var : {649u, 684u}) {
+        FARMMAIN::SetScriptVar(var, 1);
+        ASSERT_EQ(GetGameStateView()->GetScriptVar(var), 1);
+        FarmMapSources s;
+        s.pendingAnimal = At(2, 1, 1);
+        CTaskFarmMapScene other;
+        other.BuildIcons(s);
+        EXPECT_TRUE(other.GetPlacements(0).empty()) << var;
+        FARMMAIN::SetScriptVar(var, 0);
+    }
+}
+
+TEST_F(FarmIconTest, TheLiveRecordGivesThePlayerAndTheHoneyTrees)
+{
+    data.player.location = {30, 1.0f, 2.0f, 0};
+    data.farm.honeyTrees[0].kind = 2;
+    data.farm.honeyTrees[0].honey = 1;
+    data.farm.honeyTrees[0].x = 40;
+    data.farm.honeyTrees[0].y = 80;
+    scene->BuildIcons(GetGameStateView()->GetFarmMapSources());
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{0}));
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{77, 74}));
+    data.player.location.mapId = 5;
+    CTaskFarmMapScene other;
+    other.BuildIcons(GetGameStateView()->GetFarmMapSources());
+    for (size_t list = 1; list < 5; ++list) EXPECT_TRUE(other.GetPlacements(list).empty());
+}
+
+TEST_F(FarmIconTest, TheLiveBarnAndCoopGiveTheirAnimalsKinds)
+{
+    using FARMMAIN::AnimalRecord;
+    ASSERT_GE(data.farm.barn.AddCow(AnimalRecord::MakeCow({38, 5.0f, 5.0f, 0}, 3, 0, 2)), 0);
+    ASSERT_GE(data.farm.barn.AddSheep(AnimalRecord::MakeSheep({38, 5.0f, 5.0f, 0}, 3, 0, 1)), 0);
+    AnimalRecord hen = AnimalRecord::MakeHen({30, 5.0f, 5.0f, 0}, 7, 0, 0);
+    hen.tail.farm.kindB = 1;
+    ASSERT_GE(data.farm.coop.AddHen(hen), 0);
+    data.player.location.mapId = 5;
+    scene->BuildIcons(GetGameStateView()->GetFarmMapSources());
+    EXPECT_EQ(Kinds(3), (std::vector<int32_t>{62, 60}));
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{54}));
+}
+
+} // namespace
+} // namespace farmmaptest
