@@ -136,11 +136,7 @@ void CUIObj_cook_window_03::StepCount(float /*seconds*/)
         w.step = 1;
         return;
     case 1: {
-        if (m_picker != nullptr) {
-            const int32_t before = m_picker->GetValue();
-            m_picker->UpdateRepeat(nullptr);
-            if (m_picker->GetValue() != before && m_onChange) m_onChange();
-        }
+        if (m_picker != nullptr && m_picker->UpdateRepeat(nullptr) && m_onChange) m_onChange();
         const int32_t counted = w.frames++;
         if (counted < kFirstDecideFrame || (Pressed() & kPadDecide) == 0) return;
         if (m_canCook && !m_canCook()) {
