@@ -625,6 +625,13 @@ public:
         destination = -1;
         return n;
     }
+    // The kitchen. n of the dish handed to the player's map object, which
+    // takes them only into empty hands, then the 3-D player's one update;
+    // false when it did not take them. The record's all-dishes-cooked mark
+    // (a script variable).
+    virtual bool TakeDishesInHands(int32_t /*item*/, int32_t /*n*/) { return false; }
+    virtual void SetAllDishesCookedMark(uint8_t /*value*/) {}
+    virtual uint8_t GetAllDishesCookedMark() const { return 0; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -7,6 +7,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
+#include "rules/map/boyobject.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapobjects.h"
 #include "rules/script/vars/scriptvars.h"
@@ -1456,6 +1457,28 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
     const int32_t rest = container->AddItemWithGrade(item, n, GradedRecord(item, variant).grade, &index);
     destination = index;
     return rest;
+}
+
+bool LiveGameStateView::TakeDishesInHands(int32_t item, int32_t n)
+{
+    auto* boy = dynamic_cast<BoyObject*>(FindMapObject(0));
+    if (boy == nullptr || item < 0 || item >= kItemCount || n <= 0) return false;
+    RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), 0, 1);
+    if (n > 1) slot.AddCount(n - 1);
+    if (!boy->TakeSlot(slot, true)) return false;
+    if (CPlayer* player = GetActivePlayer()) player->Update(1.0f);
+    return true;
+}
+
+void LiveGameStateView::SetAllDishesCookedMark(uint8_t value)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->recipes.SetCookFlag(value);
+}
+
+uint8_t LiveGameStateView::GetAllDishesCookedMark() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->recipes.GetCookFlag() : 0;
 }
 
 } // namespace FARMMAIN

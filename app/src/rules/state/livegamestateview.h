@@ -228,6 +228,9 @@ public:
     int32_t GetItemPrice(int32_t item) const override;
     void ClearRucksackSlotGift(int32_t index) override;
     int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
+    bool TakeDishesInHands(int32_t item, int32_t n) override;
+    void SetAllDishesCookedMark(uint8_t value) override;
+    uint8_t GetAllDishesCookedMark() const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -23,6 +23,7 @@
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
 #include "game/scenes/title/registertitlescenes.h"
@@ -197,6 +198,7 @@ void StartUp()
     CErrorScene::RegisterSceneTask();
     CCalendarScene::RegisterSceneTask();
     CTaskMapViewBG::RegisterSceneTask();
+    CCookScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.
