@@ -1461,7 +1461,7 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
 
 bool LiveGameStateView::TakeDishesInHands(int32_t item, int32_t n)
 {
-    auto* boy = dynamic_cast<BoyObject*>(FindMapObject(0));
+    auto* boy = dynamic_cast<MAP::BoyObject*>(MAP::FindMapObject(0));
     if (boy == nullptr || item < 0 || item >= kItemCount || n <= 0) return false;
     RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), 0, 1);
     if (n > 1) slot.AddCount(n - 1);

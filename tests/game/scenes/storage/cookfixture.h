@@ -4,6 +4,7 @@
 // recipe window, its count window, the confirmation panel, the picker and
 // the big item panel.
 
+#include "game/scenes/shop/cshopobjzakkaselect.h"
 #include "game/scenes/storage/storagefixture.h"
 
 namespace storagetest {
