@@ -1481,4 +1481,21 @@ uint8_t LiveGameStateView::GetAllDishesCookedMark() const
     return data != nullptr ? data->recipes.GetCookFlag() : 0;
 }
 
+bool LiveGameStateView::AreHandsFull() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && !data->player.held.IsEmpty();
+}
+
+bool LiveGameStateView::RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || item < 0 || item >= kItemCount) return false;
+    Rucksack copy = data->player.rucksack;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i] > 0) copy.TakeCountFromSlot(static_cast<int32_t>(i), taken[i]);
+    }
+    return copy.HasRoomFor(ItemRecord::FromItemId(item), n);
+}
+
 } // namespace FARMMAIN

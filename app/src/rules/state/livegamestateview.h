@@ -231,6 +231,8 @@ public:
     bool TakeDishesInHands(int32_t item, int32_t n) override;
     void SetAllDishesCookedMark(uint8_t value) override;
     uint8_t GetAllDishesCookedMark() const override;
+    bool AreHandsFull() const override;
+    bool RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

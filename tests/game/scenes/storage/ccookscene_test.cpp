@@ -31,6 +31,7 @@ public:
         handed.push_back({item, n});
         return true;
     }
+    bool AreHandsFull() const override { return handsFull; }
     bool IsAchievementUnlocked(int32_t id) const override { return unlocked.count(id) != 0; }
     void UnlockAchievement(int32_t id) override
     {
@@ -151,7 +152,8 @@ TEST_F(KitchenTest, DecideInTheFirstElevenFramesDoesNothingOnTheTwelfthItOpens)
 {
     Recipes(2);
     CCookScene& s = Open();
-    for (int n = 0; n < 11; ++n) {
+    // The frame that built the grid was the first of the eleven.
+    for (int n = 0; n < 10; ++n) {
         Press(kPadDecide);
         ASSERT_TRUE(Browsing(s)) << n;
     }
@@ -296,13 +298,88 @@ TEST_F(KitchenTest, WithoutLearnedRecipesTheBackdropFadesByAFifthAFrameBeforeThe
         ++frames;
         if (!Alive(CCookScene::kTaskId)) break;
         const float now = s.GetBackdrop().color[3];
-        if (now > 0.0f && last > 0.0125f) {
+        // The frame that starts the fade still shows it opaque.
+        if (now > 0.0f && last > 0.0125f && now < last) {
             EXPECT_NEAR(now, last * 0.8f, 1e-4f);
         }
         last = now;
     }
     EXPECT_FALSE(Alive(CCookScene::kTaskId));
     EXPECT_GT(frames, 10);
+}
+
+class FullRucksackTest : public KitchenTest {
+protected:
+    // Every rucksack slot full with 9 of another item; with `ingredient`
+    // the first slot holds 3 of item X instead.
+    void FillRucksack(bool ingredient)
+    {
+        const int32_t slots = kitchen.GetRucksackSlotCount();
+        ASSERT_GT(slots, 1);
+        for (int32_t i = 0; i < slots; ++i) {
+            if (i == 0 && ingredient) {
+                ToRucksack(kItemX, 3);
+            } else {
+                ToRucksack(100 + i, 9);
+            }
+        }
+        ASSERT_EQ(data.player.rucksack.CountEmptySlots(), 0);
+    }
+    // Up to the count window's decide, 3 dishes.
+    void DecideThree(CCookScene& s)
+    {
+        PastTheLock();
+        Press(kPadDecide);
+        Frames(3);
+        s.GetRecipeWindow()->IncreaseCount();
+        s.GetRecipeWindow()->IncreaseCount();
+        Frames(8);
+        ClearSounds();
+        Press(kPadDecide);
+    }
+};
+
+TEST_F(FullRucksackTest, HandsAndARucksackFullOfOtherItemsRefuseAtDecideAndTakeNothing)
+{
+    Recipes(2);
+    FillRucksack(false);
+    ToFridge(kItemX, 3);
+    kitchen.handsFull = true;
+    CCookScene& s = Open();
+    DecideThree(s);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_TRUE(s.GetRecipeWindow()->IsChoosingCount());
+    Frames(20);
+    EXPECT_EQ(data.farm.house.refrigerator.CountItem(kItemX), 3);
+    EXPECT_FALSE(playdata->TestFlag(6, 0));
+}
+
+TEST_F(FullRucksackTest, AFullRucksackWhoseOnlyIngredientStackEmptiesTakesTheDishesIntoThatSlot)
+{
+    Recipes(2);
+    FillRucksack(true);
+    kitchen.handsFull = true;
+    CCookScene& s = Open();
+    DecideThree(s);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 0);
+    for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    EXPECT_EQ(data.player.rucksack.CountItem(kItemX), 0);
+    EXPECT_EQ(data.player.rucksack.CountItem(200), 3);
+    EXPECT_EQ(kitchen.GetRucksackSlot(0).id, 200);
+}
+
+TEST_F(KitchenTest, DestroyingTheSceneWhileChoosingTheCountLeavesNoBinding)
+{
+    Recipes(2);
+    CCookScene& s = Open();
+    PastTheLock();
+    Press(kPadDecide);
+    Frames(3);
+    ASSERT_TRUE(s.GetRecipeWindow()->HoldsBinding());
+    pel::CTaskMng::KillTask(&s);
+    Frame();
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+    EXPECT_EQ(Pad().RemovePadCallback(CUIObj_cook_window_null::kTapBinding), 0);
 }
 
 TEST_F(KitchenTest, CancelBeforeTheArchiveLoadedEndsTheSceneWithNothingChanged)

@@ -92,6 +92,7 @@ void CCookWindow::ShowEntry(int32_t cell, int32_t entry)
 void CCookWindow::ResetPages()
 {
     totalCells = static_cast<uint16_t>(std::clamp<int32_t>(recipeCount, 0, 0xFFFF));
+    pagingOn = true;
     page = 0;
     pageCount = (recipeCount + cellCount - 1) / std::max<int32_t>(cellCount, 1);
     for (int32_t i = 0; i < cellCount; ++i) {

@@ -1,5 +1,8 @@
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
@@ -10,6 +13,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
 
@@ -249,7 +253,39 @@ void CUIObj_cook_window_null::Close()
     m_work = {};
 }
 
-bool CUIObj_cook_window_null::CanCook() const { return m_ingredients->AllAvailable() && m_utensils->AllOwned(); }
+// Taking goes through the rucksack first, as the cooking does.
+std::vector<int32_t> CUIObj_cook_window_null::RucksackTakes() const
+{
+    GameStateView* view = GetGameStateView();
+    const int32_t slots = std::max(view->GetRucksackSlotCount(), 0);
+    std::vector<int32_t> taken(static_cast<size_t>(slots), 0);
+    for (const auto& slot : m_ingredients->GetGatheredSlots()) {
+        for (const SCookGatherEntry& entry : slot) {
+            for (const StockListRecord& stack : entry.stacks) {
+                int32_t left = stack.count;
+                for (int32_t i = 0; i < slots && left > 0; ++i) {
+                    const StockSlot held = view->GetRucksackSlot(i);
+                    if (held.id != entry.itemId || held.variant != stack.pass) continue;
+                    const int32_t take = std::min(held.count - taken[size_t(i)], left);
+                    if (take <= 0) continue;
+                    taken[size_t(i)] += take;
+                    left -= take;
+                }
+            }
+        }
+    }
+    return taken;
+}
+
+// With full hands the dishes go into the rucksack, and what does not fit
+// would be lost: refused instead.
+bool CUIObj_cook_window_null::CanCook() const
+{
+    if (!m_ingredients->AllAvailable() || !m_utensils->AllOwned()) return false;
+    GameStateView* view = GetGameStateView();
+    if (m_recipe == nullptr || !view->AreHandsFull()) return true;
+    return view->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(), RucksackTakes());
+}
 
 void CUIObj_cook_window_null::ToggleOrder()
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/storage/cuiobjcookwindow01.h"
@@ -130,6 +131,7 @@ public:
 private:
     void AddBinding();
     void RemoveBinding();
+    std::vector<int32_t> RucksackTakes() const;
 
     std::shared_ptr<CUIObj_cook_window_01> m_ingredients;
     std::shared_ptr<CUIObj_cook_window_02> m_utensils;
