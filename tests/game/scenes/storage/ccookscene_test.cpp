@@ -10,6 +10,7 @@
 #include "game/scenes/storage/boxfixture.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/cookfixture.h"
+#include "game/scenes/storage/cuiobjcookwindow04.h"
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "ui/items/citemdetailpanel.h"
@@ -380,6 +381,34 @@ TEST_F(KitchenTest, DestroyingTheSceneWhileChoosingTheCountLeavesNoBinding)
     Frame();
     EXPECT_FALSE(Alive(CCookScene::kTaskId));
     EXPECT_EQ(Pad().RemovePadCallback(CUIObj_cook_window_null::kTapBinding), 0);
+}
+
+TEST_F(KitchenTest, TwoLearnedRecipesBothAppearOnTheCardBeforeTheSceneCloses)
+{
+    // Recipes 1 and 2 are taught by one point of item X.
+    const std::vector<std::pair<int, int32_t>> taught = {{10, kItemX + 1}, {11, 1}};
+    SetRecipes({{200, {kItemX + 1}, {}}, {201, {kItemX + 1}, taught}, {202, {kItemX + 1}, taught}});
+    playdata->SetFlag(2, 0, true);
+    ToRucksack(kItemX, 1);
+    CCookScene& s = Open();
+    CookIt(s, 1);
+    std::set<int32_t> shown;
+    std::vector<int32_t> learned;
+    bool cardSeen = false;
+    for (int i = 0; i < 3000 && Alive(CCookScene::kTaskId); ++i) {
+        learned = s.GetLearned();
+        if (s.GetState() == &CCookScene::StepShowLearned && s.GetCard()->IsVisibleInTree()) {
+            cardSeen = true;
+            shown.insert(s.GetCard()->GetCurrent());
+        }
+        Press(i % 2 == 0 ? kPadDecide : 0);
+    }
+    EXPECT_EQ(learned, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(cardSeen);
+    EXPECT_TRUE(shown.count(1) == 1 && shown.count(2) == 1);
+    EXPECT_TRUE(Known(1));
+    EXPECT_TRUE(Known(2));
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
 }
 
 TEST_F(KitchenTest, CancelBeforeTheArchiveLoadedEndsTheSceneWithNothingChanged)
