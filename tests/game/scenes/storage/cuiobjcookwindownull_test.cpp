@@ -157,6 +157,14 @@ TEST_F(RecipeWindowTest, ATapOnNoControlCountsAsDecideOnlyWhilePressed)
     pel::CUICamera* current = pel::currentUICamera;
     EXPECT_TRUE(window->HitTestEmptySpace());
     EXPECT_EQ(pel::currentUICamera, current) << "the window's camera only for the test";
+    pel::CTaskMng::SetTaskFactoryWithParam([](int id, int) -> pel::CTask* {
+        return id == Window::kQuitConfirmTask ? new shopkittest::OwnerScene() : nullptr;
+    });
+    ASSERT_NE(Create(Window::kQuitConfirmTask), nullptr);
+    pel::CTaskMng::SetTaskFactoryWithParam(&MakeOwner);
+    EXPECT_FALSE(window->HitTestEmptySpace()) << "never while the quit confirmation is up";
+    pel::CTaskMng::KillTasksById(Window::kQuitConfirmTask);
+    pel::CTaskMng::Sweep();
 }
 
 TEST_F(RecipeWindowTest, DestroyingTheWindowWhileChoosingRemovesTheBinding)
