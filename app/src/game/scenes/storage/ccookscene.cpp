@@ -299,8 +299,8 @@ void CCookScene::OnLoaded()
 
 void CCookScene::OnTouchEvent(int event, int /*param*/)
 {
-    if (event >= kCellEvent && event < kCellEvent + kCellEvents && m_state == &CCookScene::StepBrowse && m_grid) {
-        const int32_t cell = event - kCellEvent;
+    const int32_t cell = event - kCellEvent;
+    if (cell >= 0 && cell < kCellEvents && m_state == &CCookScene::StepBrowse && m_grid && cell < m_grid->cellCount) {
         const bool again = cell == m_grid->cursorIndex;
         m_grid->SetCursor(cell);
         m_grid->ApplyCursorInput();
