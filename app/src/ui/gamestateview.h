@@ -737,6 +737,21 @@ public:
     // again from the archives (running scripts keep the old images).
     virtual FarmMapSources GetFarmMapSources() const { return {}; }
     virtual void ReloadScriptTable() {}
+    // The kitchen. n of the dish handed to the player's map object, which
+    // takes them only into empty hands, then the 3-D player's one update;
+    // false when it did not take them. The record's all-dishes-cooked mark
+    // (a script variable).
+    virtual bool TakeDishesInHands(int32_t /*item*/, int32_t /*n*/) { return false; }
+    virtual void SetAllDishesCookedMark(uint8_t /*value*/) {}
+    virtual uint8_t GetAllDishesCookedMark() const { return 0; }
+    // Whether the player's hands hold something; whether a copy of the
+    // rucksack with taken[i] pieces out of slot i has room for n of the
+    // item.
+    virtual bool AreHandsFull() const { return false; }
+    virtual bool RucksackHasRoomAfter(int32_t /*item*/, int32_t /*n*/, const std::vector<int32_t>& /*taken*/) const
+    {
+        return false;
+    }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

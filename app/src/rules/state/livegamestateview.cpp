@@ -7,6 +7,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
+#include "rules/map/boyobject.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapobjects.h"
 #include "rules/script/scripttable.h"
@@ -1650,5 +1651,44 @@ FarmMapSources LiveGameStateView::GetFarmMapSources() const
 }
 
 void LiveGameStateView::ReloadScriptTable() { ScriptTable::Load(); }
+
+bool LiveGameStateView::TakeDishesInHands(int32_t item, int32_t n)
+{
+    auto* boy = dynamic_cast<MAP::BoyObject*>(MAP::FindMapObject(0));
+    if (boy == nullptr || item < 0 || item >= kItemCount || n <= 0) return false;
+    RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), 0, 1);
+    if (n > 1) slot.AddCount(n - 1);
+    if (!boy->TakeSlot(slot, true)) return false;
+    if (CPlayer* player = GetActivePlayer()) player->Update(1.0f);
+    return true;
+}
+
+void LiveGameStateView::SetAllDishesCookedMark(uint8_t value)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->recipes.SetCookFlag(value);
+}
+
+uint8_t LiveGameStateView::GetAllDishesCookedMark() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->recipes.GetCookFlag() : 0;
+}
+
+bool LiveGameStateView::AreHandsFull() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && !data->player.held.IsEmpty();
+}
+
+bool LiveGameStateView::RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || item < 0 || item >= kItemCount) return false;
+    Rucksack copy = data->player.rucksack;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i] > 0) copy.TakeCountFromSlot(static_cast<int32_t>(i), taken[i]);
+    }
+    return copy.HasRoomFor(ItemRecord::FromItemId(item), n);
+}
 
 } // namespace FARMMAIN

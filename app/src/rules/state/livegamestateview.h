@@ -251,6 +251,11 @@ public:
     void ClearNotebookTextUnlocks() override;
     FarmMapSources GetFarmMapSources() const override;
     void ReloadScriptTable() override;
+    bool TakeDishesInHands(int32_t item, int32_t n) override;
+    void SetAllDishesCookedMark(uint8_t value) override;
+    uint8_t GetAllDishesCookedMark() const override;
+    bool AreHandsFull() const override;
+    bool RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -27,6 +27,7 @@
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
 #include "game/scenes/title/registertitlescenes.h"
@@ -205,6 +206,7 @@ void StartUp()
     CTaskAllMapScene::RegisterSceneTask();
     CTaskFarmMapScene::RegisterSceneTask();
     CTaskFarmMapView::RegisterSceneTask();
+    CCookScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     // The animal shops.

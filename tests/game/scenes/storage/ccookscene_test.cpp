@@ -1,0 +1,426 @@
+// The kitchen on the scene runner: the recipe grid, the recipe window,
+// one cooking with its hand-over and achievements, and the endings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "game/scenes/menu/itemkittest.h"
+#include "game/scenes/storage/boxfixture.h"
+#include "game/scenes/storage/ccookscene.h"
+#include "game/scenes/storage/cookfixture.h"
+#include "game/scenes/storage/cuiobjcookwindow04.h"
+#include "game/scenes/storage/cuiobjcookwindownull.h"
+#include "game/scenes/shopkit/cruishopadv.h"
+#include "ui/items/citemdetailpanel.h"
+#include "ui/items/clistdisp_pp_item.h"
+
+namespace storagetest {
+namespace {
+
+using shopkittest::kPadCancel;
+using shopkittest::kPadDecide;
+using shopkittest::kPadDown;
+
+// The live record, with hands and achievements the test can see.
+class KitchenView : public FARMMAIN::LiveGameStateView {
+public:
+    bool TakeDishesInHands(int32_t item, int32_t n) override
+    {
+        if (handsFull) return false;
+        handed.push_back({item, n});
+        return true;
+    }
+    bool AreHandsFull() const override { return handsFull; }
+    bool IsAchievementUnlocked(int32_t id) const override { return unlocked.count(id) != 0; }
+    void UnlockAchievement(int32_t id) override
+    {
+        unlocked.insert(id);
+        ++unlocks;
+    }
+    bool handsFull = false;
+    std::vector<std::pair<int32_t, int32_t>> handed;
+    std::set<int32_t> unlocked;
+    int unlocks = 0;
+};
+
+class KitchenTest : public CookTest {
+protected:
+    void SetUp() override
+    {
+        CookTest::SetUp();
+        CCookScene::RegisterSceneTask();
+        AddLayout(CListDisp_pp_item::kLayoutName, itemstest::PpItemLayout());
+        AddLayout(CItemDetailPanel::kLayoutName, itemstest::PpWin02Layout());
+        AddLayout(CBoxBaseWindow::kFrameLayout,
+                  boxtest::Indexed("frame", 18, {{15, "pos_txt_DEF_list"}, {17, "pos_txt_DEF_page"}}));
+        scenerunner::Layout column;
+        const int row = column.AddNode("column_root");
+        for (const std::string& name : itemkit::Numbered("pos_item_", 8)) column.AddNode(name, row);
+        AddLayout(CBoxBaseWindow::kRowLayout, column);
+        AddLayout(CUIObj_cook_menu::kModelName, shopkittest::FlatWindowLayout(33, {19}));
+        SetGameStateView(&kitchen);
+    }
+    void TearDown() override
+    {
+        SetGameStateView(&view);
+        CookTest::TearDown();
+    }
+    // `count` recipes, all known; recipe r makes dish 200 + r from item X.
+    void Recipes(int count, std::vector<int> kindOne = {})
+    {
+        std::vector<Recipe> rows;
+        for (int r = 0; r < count; ++r) {
+            std::vector<std::pair<int, int32_t>> words;
+            for (int k : kindOne) {
+                if (k == r) words.push_back({1, 1});
+            }
+            rows.push_back({200 + r, {kItemX + 1}, words});
+        }
+        SetRecipes(rows);
+        for (int r = 0; r < count; ++r) playdata->SetFlag(2, r, true);
+    }
+    CCookScene& Open()
+    {
+        if (!arc) LoadLayouts();
+        Create(CCookScene::kTaskId);
+        // The scene's own archive is not there: its loader ends unread.
+        PumpArchives();
+        Frame();
+        CCookScene* scene = CCookScene::GetInstance();
+        EXPECT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->IsLoaded());
+        return *scene;
+    }
+    void PastTheLock() { Frames(11); }
+    bool Browsing(const CCookScene& s) const { return s.GetState() == &CCookScene::StepBrowse; }
+    bool Opening(const CCookScene& s) const { return s.GetState() == &CCookScene::StepOpenRecipe; }
+    // From the grid (cursor on the wanted cell) to the cooking, N dishes.
+    void CookIt(CCookScene& s, int n)
+    {
+        PastTheLock();
+        Press(kPadDecide);
+        ASSERT_TRUE(Opening(s));
+        Frames(3);
+        for (int i = 1; i < n; ++i) s.GetRecipeWindow()->IncreaseCount();
+        Frames(8);
+        Press(kPadDecide);
+        for (int i = 0; i < 600 && s.GetRecipeWindow()->GetWork().step != CUIObj_cook_window_null::kStepPanel; ++i) {
+            Frame();
+        }
+        for (int i = 0;
+             i < 600 && s.GetRecipeWindow()->GetPanel()->GetWork().step != CShopObj_zakka_window_02::kStepChoice; ++i) {
+            Frame();
+        }
+        Press(kPadDecide);
+        for (int i = 0; i < 600 && s.GetState() != &CCookScene::StepCook; ++i) Frame();
+        ASSERT_EQ(s.GetState(), &CCookScene::StepCook);
+    }
+    // Through the clerk message to the end of the scene.
+    void TalkThrough()
+    {
+        for (int i = 0; i < 2000 && Alive(CCookScene::kTaskId); ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    }
+
+    KitchenView kitchen;
+};
+
+TEST_F(KitchenTest, AFreshGameListsRecipe65WithItsNewMarkAndNoKindOneRows)
+{
+    Recipes(70, {3});
+    for (int r = 0; r < 70; ++r) playdata->SetFlag(2, r, r == 3);
+    CCookScene& s = Open();
+    EXPECT_TRUE(Known(65));
+    EXPECT_TRUE(MarkedNew(65));
+    ASSERT_EQ(s.GetKnown().size(), 1u) << "row 3 is of kind 1";
+    EXPECT_EQ(s.GetKnown()[0], &RecipeRow(65));
+}
+
+TEST_F(KitchenTest, CellThreeOfPageOneShowsEntry27)
+{
+    Recipes(40);
+    CCookScene& s = Open();
+    ASSERT_EQ(s.GetKnown().size(), 40u);
+    s.GetGrid()->NextPage();
+    s.GetGrid()->RefreshCells();
+    EXPECT_EQ(s.GetGrid()->page, 1);
+    EXPECT_EQ(s.GetGrid()->FirstIndexOfPage() + 3, 27);
+    EXPECT_EQ(s.GetGrid()->pageCount, 2);
+}
+
+TEST_F(KitchenTest, DecideInTheFirstElevenFramesDoesNothingOnTheTwelfthItOpens)
+{
+    Recipes(2);
+    CCookScene& s = Open();
+    // The frame that built the grid was the first of the eleven.
+    for (int n = 0; n < 10; ++n) {
+        Press(kPadDecide);
+        ASSERT_TRUE(Browsing(s)) << n;
+    }
+    Press(kPadDecide);
+    EXPECT_TRUE(Opening(s));
+}
+
+TEST_F(KitchenTest, ATapOnAnotherCellMovesTheCursorOnTheCursorCellItDecides)
+{
+    Recipes(4);
+    CCookScene& s = Open();
+    s.OnTouchEvent(CCookScene::kCellEvent + 2, 0);
+    EXPECT_TRUE(Browsing(s));
+    EXPECT_EQ(s.GetGrid()->cursorIndex, 2);
+    EXPECT_EQ(s.GetSelected(), 2);
+    ClearSounds();
+    s.OnTouchEvent(CCookScene::kCellEvent + 2, 0);
+    EXPECT_TRUE(Opening(s));
+    EXPECT_EQ(Count(CRUIBaseScene::SE_DECIDE), 1);
+}
+
+TEST_F(KitchenTest, AnEmptyCellWarns)
+{
+    Recipes(2);
+    CCookScene& s = Open();
+    s.OnTouchEvent(CCookScene::kCellEvent + 5, 0);
+    ClearSounds();
+    s.OnTouchEvent(CCookScene::kCellEvent + 5, 0);
+    EXPECT_TRUE(Browsing(s));
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+}
+
+TEST_F(KitchenTest, DownFromTheLastRowTurnsThePageAndGoesToRowZero)
+{
+    Recipes(40);
+    CCookScene& s = Open();
+    Press(kPadDown);
+    Press(kPadDown);
+    EXPECT_EQ(s.GetGrid()->page, 0);
+    Press(kPadDown);
+    EXPECT_EQ(s.GetGrid()->page, 1);
+    EXPECT_EQ(s.GetGrid()->row, 0);
+}
+
+TEST_F(KitchenTest, CancelWhileChoosingTheCountReturnsToTheGridAsItWas)
+{
+    Recipes(4);
+    CCookScene& s = Open();
+    s.OnTouchEvent(CCookScene::kCellEvent + 1, 0);
+    s.OnTouchEvent(CCookScene::kCellEvent + 1, 0);
+    Frames(3);
+    EXPECT_FALSE(s.GetGrid()->shown);
+    Press(kPadCancel);
+    for (int n = 0; n < 10 && !Browsing(s); ++n) Frame();
+    EXPECT_TRUE(Browsing(s));
+    EXPECT_TRUE(s.GetGrid()->shown);
+    EXPECT_EQ(s.GetSelected(), 1);
+    EXPECT_FALSE(s.GetRecipeWindow()->IsVisibleInTree());
+    EXPECT_FALSE(s.GetRecipeWindow()->HoldsBinding());
+}
+
+TEST_F(KitchenTest, CookingThreeWithEmptyHandsTakesTheIngredientsAndHandsOneStack)
+{
+    Recipes(2);
+    ToRucksack(kItemX, 3);
+    CCookScene& s = Open();
+    CookIt(s, 3);
+    for (int i = 0; i < 600 && kitchen.handed.empty(); ++i) Frame();
+    ASSERT_EQ(kitchen.handed.size(), 1u);
+    EXPECT_EQ(kitchen.handed[0], (std::pair<int32_t, int32_t>{200, 3}));
+    EXPECT_EQ(data.player.rucksack.CountItem(kItemX), 0) << "the ingredients left first";
+    EXPECT_TRUE(playdata->TestFlag(6, 0));
+    EXPECT_FLOAT_EQ(s.GetBackdrop().color[3], 1.0f);
+    EXPECT_FLOAT_EQ(s.GetAlphaAtHandOver(), 1.0f) << "opaque before the hand-over";
+    EXPECT_EQ(kitchen.unlocks, 0) << "one of two dishes";
+    TalkThrough();
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+}
+
+TEST_F(KitchenTest, WithFullHandsTheDishesGoIntoTheRucksack)
+{
+    Recipes(2);
+    ToRucksack(kItemX, 3);
+    kitchen.handsFull = true;
+    CCookScene& s = Open();
+    CookIt(s, 3);
+    for (int i = 0; i < 600 && playdata->TestFlag(6, 0) == false; ++i) Frame();
+    EXPECT_EQ(data.player.rucksack.CountItem(200), 3);
+}
+
+struct AchievementCase {
+    int recipes;
+    int cookedBefore;
+    std::vector<int32_t> unlocked;
+    uint8_t mark;
+};
+
+class AchievementTest : public KitchenTest, public ::testing::WithParamInterface<AchievementCase> {};
+
+TEST_P(AchievementTest, TheTenthFiftiethAndLastDishUnlock)
+{
+    const AchievementCase& c = GetParam();
+    Recipes(c.recipes);
+    for (int r = 1; r <= c.cookedBefore; ++r) playdata->SetFlag(6, r, true);
+    ToRucksack(kItemX, 1);
+    CCookScene& s = Open();
+    CookIt(s, 1);
+    for (int i = 0; i < 600 && playdata->TestFlag(6, 0) == false; ++i) Frame();
+    EXPECT_EQ(std::vector<int32_t>(kitchen.unlocked.begin(), kitchen.unlocked.end()), c.unlocked);
+    EXPECT_EQ(kitchen.GetAllDishesCookedMark(), c.mark);
+    EXPECT_EQ(data.recipes.GetCookFlag(), c.mark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AchievementTest,
+                         ::testing::Values(AchievementCase{20, 8, {}, 0}, AchievementCase{20, 9, {12}, 0},
+                                           AchievementCase{60, 49, {12, 13}, 0},
+                                           AchievementCase{10, 9, {12, 14}, 1}));
+
+TEST_F(KitchenTest, CookingACookedRecipeAgainCountsNothingNew)
+{
+    Recipes(20);
+    for (int r = 0; r <= 8; ++r) playdata->SetFlag(6, r, true);
+    ToRucksack(kItemX, 1);
+    CCookScene& s = Open();
+    CookIt(s, 1);
+    Frames(100);
+    EXPECT_TRUE(kitchen.unlocked.empty()) << "recipe 0 was cooked before: still 9";
+}
+
+TEST_F(KitchenTest, WithoutLearnedRecipesTheBackdropFadesByAFifthAFrameBeforeTheEnd)
+{
+    Recipes(2);
+    ToRucksack(kItemX, 1);
+    CCookScene& s = Open();
+    CookIt(s, 1);
+    for (int i = 0; i < 2000 && s.GetState() != &CCookScene::StepClose; ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    ASSERT_EQ(s.GetState(), &CCookScene::StepClose);
+    float last = s.GetBackdrop().color[3];
+    int frames = 0;
+    while (Alive(CCookScene::kTaskId) && frames < 100) {
+        Frame();
+        ++frames;
+        if (!Alive(CCookScene::kTaskId)) break;
+        const float now = s.GetBackdrop().color[3];
+        // The frame that starts the fade still shows it opaque.
+        if (now > 0.0f && last > 0.0125f && now < last) {
+            EXPECT_NEAR(now, last * 0.8f, 1e-4f);
+        }
+        last = now;
+    }
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+    EXPECT_GT(frames, 10);
+}
+
+class FullRucksackTest : public KitchenTest {
+protected:
+    // Every rucksack slot full with 9 of another item; with `ingredient`
+    // the first slot holds 3 of item X instead.
+    void FillRucksack(bool ingredient)
+    {
+        const int32_t slots = kitchen.GetRucksackSlotCount();
+        ASSERT_GT(slots, 1);
+        for (int32_t i = 0; i < slots; ++i) {
+            if (i == 0 && ingredient) {
+                ToRucksack(kItemX, 3);
+            } else {
+                ToRucksack(100 + i, 9);
+            }
+        }
+        ASSERT_EQ(data.player.rucksack.CountEmptySlots(), 0);
+    }
+    // Up to the count window's decide, 3 dishes.
+    void DecideThree(CCookScene& s)
+    {
+        PastTheLock();
+        Press(kPadDecide);
+        Frames(3);
+        s.GetRecipeWindow()->IncreaseCount();
+        s.GetRecipeWindow()->IncreaseCount();
+        Frames(8);
+        ClearSounds();
+        Press(kPadDecide);
+    }
+};
+
+TEST_F(FullRucksackTest, HandsAndARucksackFullOfOtherItemsRefuseAtDecideAndTakeNothing)
+{
+    Recipes(2);
+    FillRucksack(false);
+    ToFridge(kItemX, 3);
+    kitchen.handsFull = true;
+    CCookScene& s = Open();
+    DecideThree(s);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_TRUE(s.GetRecipeWindow()->IsChoosingCount());
+    Frames(20);
+    EXPECT_EQ(data.farm.house.refrigerator.CountItem(kItemX), 3);
+    EXPECT_FALSE(playdata->TestFlag(6, 0));
+}
+
+TEST_F(FullRucksackTest, AFullRucksackWhoseOnlyIngredientStackEmptiesTakesTheDishesIntoThatSlot)
+{
+    Recipes(2);
+    FillRucksack(true);
+    kitchen.handsFull = true;
+    CCookScene& s = Open();
+    DecideThree(s);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 0);
+    for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    EXPECT_EQ(data.player.rucksack.CountItem(kItemX), 0);
+    EXPECT_EQ(data.player.rucksack.CountItem(200), 3);
+    EXPECT_EQ(kitchen.GetRucksackSlot(0).id, 200);
+}
+
+TEST_F(KitchenTest, DestroyingTheSceneWhileChoosingTheCountLeavesNoBinding)
+{
+    Recipes(2);
+    CCookScene& s = Open();
+    PastTheLock();
+    Press(kPadDecide);
+    Frames(3);
+    ASSERT_TRUE(s.GetRecipeWindow()->HoldsBinding());
+    pel::CTaskMng::KillTask(&s);
+    Frame();
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+    EXPECT_EQ(Pad().RemovePadCallback(CUIObj_cook_window_null::kTapBinding), 0);
+}
+
+TEST_F(KitchenTest, TwoLearnedRecipesBothAppearOnTheCardBeforeTheSceneCloses)
+{
+    // Recipes 1 and 2 are taught by one point of item X.
+    const std::vector<std::pair<int, int32_t>> taught = {{10, kItemX + 1}, {11, 1}};
+    SetRecipes({{200, {kItemX + 1}, {}}, {201, {kItemX + 1}, taught}, {202, {kItemX + 1}, taught}});
+    playdata->SetFlag(2, 0, true);
+    ToRucksack(kItemX, 1);
+    CCookScene& s = Open();
+    CookIt(s, 1);
+    std::set<int32_t> shown;
+    std::vector<int32_t> learned;
+    bool cardSeen = false;
+    for (int i = 0; i < 3000 && Alive(CCookScene::kTaskId); ++i) {
+        learned = s.GetLearned();
+        if (s.GetState() == &CCookScene::StepShowLearned && s.GetCard()->IsVisibleInTree()) {
+            cardSeen = true;
+            shown.insert(s.GetCard()->GetCurrent());
+        }
+        Press(i % 2 == 0 ? kPadDecide : 0);
+    }
+    EXPECT_EQ(learned, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(cardSeen);
+    EXPECT_TRUE(shown.count(1) == 1 && shown.count(2) == 1);
+    EXPECT_TRUE(Known(1));
+    EXPECT_TRUE(Known(2));
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+}
+
+TEST_F(KitchenTest, CancelBeforeTheArchiveLoadedEndsTheSceneWithNothingChanged)
+{
+    Recipes(2);
+    LoadLayouts();
+    Create(CCookScene::kTaskId);
+    Press(kPadCancel);
+    Frames(3);
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+    EXPECT_FALSE(playdata->TestFlag(6, 0));
+}
+
+} // namespace
+} // namespace storagetest
