@@ -228,6 +228,10 @@ public:
     int32_t GetItemPrice(int32_t item) const override;
     void ClearRucksackSlotGift(int32_t index) override;
     int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
+    void SetStoreStack(HouseStore store, int32_t index, const StockSlot& stack) override;
+    RucksackSlotCopy GetRucksackSlotCopy(int32_t index) const override;
+    void SetRucksackSlotCopy(int32_t index, const RucksackSlotCopy& slot) override;
+    void RecordShipmentList(const StockSlot* stacks, int32_t n) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -25,6 +25,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
+#include "game/scenes/storage/crefrigeratorscene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -199,6 +200,7 @@ void StartUp()
     CTaskMapViewBG::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
+    CRefrigeratorScene::RegisterSceneTask();
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
