@@ -1,22 +1,17 @@
-#include "game/scenes/storage/boxfixture.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
+#include "game/scenes/storage/storescenetest.h"
 
 namespace boxtest {
 namespace {
 
 constexpr int32_t kGraded = 0;
 
-class FridgeTest : public BoxTest {
+class FridgeTest : public StoreSceneTest {
 protected:
     void SetUp() override
     {
         BoxTest::SetUp();
-        std::vector<FARMMAIN::ItemRow> rows(FARMMAIN::kItemCount);
-        for (FARMMAIN::ItemRow& row : rows) row.price = 100;
-        rows[kGraded].graded = 1;
-        rows[kGoods].itemClass = FARMMAIN::kItemClassGoods;
-        items = std::make_unique<FARMMAIN::ItemTable>(rows);
-        FARMMAIN::ItemTable::Use(items.get());
+        UseItems([](std::vector<FARMMAIN::ItemRow>& rows) { rows[kGraded].graded = 1; });
         CRefrigeratorScene::RegisterSceneTask();
     }
     void Graded(int index, int32_t item, uint16_t count, uint8_t grade)
@@ -25,19 +20,19 @@ protected:
         record.grade = grade;
         *data.farm.house.refrigerator.MutableStack(index) = FARMMAIN::ItemStack::Make(record, count);
     }
-    CRefrigeratorScene& Fridge() { return *static_cast<CRefrigeratorScene*>(static_cast<CBoxBaseScene*>(&Open())); }
-    CHouseStoreWindow* Store() const { return static_cast<CHouseStoreWindow*>(scene->Grid2()); }
+    void Fridge() { OpenTask(CRefrigeratorScene::kTaskId); }
+    CHouseStoreWindow* Store() const { return static_cast<CHouseStoreWindow*>(box->Grid2()); }
 };
 
 TEST_F(FridgeTest, SetUpShowsTheRefrigeratorsTitleAndItsStacks)
 {
     Stack(0, kFood, 4);
     Fridge();
-    EXPECT_EQ(scene->Grid2()->totalCells, 72);
-    EXPECT_EQ(scene->Grid2()->pageText, "1/3");
-    ASSERT_TRUE(scene->Grid2()->GetCell(0)->GetStoredItem().has_value());
-    EXPECT_EQ(scene->Grid2()->GetCell(0)->GetStoredItem()->count, 4);
-    EXPECT_EQ(scene->Active(), scene->Grid1());
+    EXPECT_EQ(box->Grid2()->totalCells, 72);
+    EXPECT_EQ(box->Grid2()->pageText, "1/3");
+    ASSERT_TRUE(box->Grid2()->GetCell(0)->GetStoredItem().has_value());
+    EXPECT_EQ(box->Grid2()->GetCell(0)->GetStoredItem()->count, 4);
+    EXPECT_EQ(box->Active(), box->Grid1());
 }
 
 TEST_F(FridgeTest, SortingKeepsQualitiesApartBestFirst)
@@ -96,14 +91,14 @@ TEST_F(FridgeTest, DiscardFollowsTheItemClassAndStaysOnEmptyCells)
     Put(1, kGoods, 2);
     Stack(0, kFood, 3);
     Fridge();
-    EXPECT_TRUE(scene->discardAllowed);
+    EXPECT_TRUE(box->discardAllowed);
     Press(kRight);
-    EXPECT_FALSE(scene->discardAllowed);
+    EXPECT_FALSE(box->discardAllowed);
     Press(kRight);
-    EXPECT_FALSE(scene->discardAllowed);
+    EXPECT_FALSE(box->discardAllowed);
     FocusBox();
     Frame();
-    EXPECT_TRUE(scene->discardAllowed);
+    EXPECT_TRUE(box->discardAllowed);
 }
 
 TEST_F(FridgeTest, WithoutARefrigeratorOneEmptyPageAcceptsNothing)
@@ -111,8 +106,8 @@ TEST_F(FridgeTest, WithoutARefrigeratorOneEmptyPageAcceptsNothing)
     data.farm.house.refrigeratorLevel = 0;
     Put(0, kFood, 2);
     Fridge();
-    EXPECT_EQ(scene->Grid2()->totalCells, 0);
-    EXPECT_EQ(scene->Grid2()->pageText, "1/1");
+    EXPECT_EQ(box->Grid2()->totalCells, 0);
+    EXPECT_EQ(box->Grid2()->pageText, "1/1");
     EXPECT_FALSE(Store()->CanAcceptItem({kFood, 1, -1}));
     Press(kDecide);
     EXPECT_EQ(Slot(0).count, 2);

@@ -25,6 +25,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
+#include "game/scenes/storage/cordershelfscene.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
@@ -201,6 +202,7 @@ void StartUp()
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
     CRefrigeratorScene::RegisterSceneTask();
+    COrderShelfScene::RegisterSceneTask();
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
