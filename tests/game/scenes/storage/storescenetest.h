@@ -29,6 +29,11 @@ protected:
         ASSERT_TRUE(box->IsLoaded());
         sound.plays.clear();
     }
+    uint32_t Guide() const
+    {
+        CBtnGuide* guide = box->GetButtonGuide();
+        return guide != nullptr && !guide->m_types.empty() ? static_cast<uint32_t>(guide->m_types.front()) : 0;
+    }
     CBoxBaseScene* box = nullptr;
 };
 

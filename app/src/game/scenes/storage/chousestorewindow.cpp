@@ -44,6 +44,13 @@ int32_t CHouseStoreWindow::StackCount() const
     return view->IsStoreBuilt(store) ? std::max(view->GetStoreStackCount(store), 0) : 0;
 }
 
+void CHouseStoreWindow::WriteStack(int32_t index, const StockSlot& stack)
+{
+    GetGameStateView()->SetStoreStack(store, index, stack);
+}
+
+void CHouseStoreWindow::ShowStack(CListDisp_pp_item& cell, int32_t index) { cell.SetStoredItem(store, index); }
+
 void CHouseStoreWindow::RefreshCells()
 {
     totalCells = static_cast<uint16_t>(std::min<int32_t>(StackCount(), UINT16_MAX));
@@ -59,7 +66,7 @@ void CHouseStoreWindow::RefreshVisibleCells()
         cells[i]->SetHighlightNodeVisible(false);
         cells[i]->SetBaseNodeVisible(true);
         if (index < totalCells) {
-            cells[i]->SetStoredItem(store, index);
+            ShowStack(*cells[i], index);
         } else {
             cells[i]->Clear();
         }
@@ -113,18 +120,17 @@ int32_t CHouseStoreWindow::PutRecord(const StockSlot& item, int32_t count, int32
 
 int32_t CHouseStoreWindow::Place(const StockSlot& item, int32_t count, int32_t& target, bool exact)
 {
-    GameStateView* view = GetGameStateView();
     while (count > 0) {
         const int32_t index = FindStack(item, exact);
         if (index < 0) break;
         const StockSlot s = GetStack(index);
         if (!Holds(s)) {
             // The first piece makes the stack.
-            view->SetStoreStack(store, index, {item.id, 1, item.variant});
+            WriteStack(index, {item.id, 1, item.variant});
             --count;
         } else {
             const int32_t add = std::min(kStackCap - s.count, count);
-            view->SetStoreStack(store, index, {s.id, s.count + add, s.variant});
+            WriteStack(index, {s.id, s.count + add, s.variant});
             count -= add;
         }
         target = index;
@@ -163,7 +169,7 @@ void CHouseStoreWindow::SortContents()
         const StockSlot first = before[i];
         gather([&](const StockSlot& s) { return s.id == first.id && s.variant == first.variant; });
     }
-    for (int32_t i = 0; i < n; ++i) view->SetStoreStack(store, i, {});
+    for (int32_t i = 0; i < n; ++i) WriteStack(i, {});
     for (const StockSlot& group : groups) {
         int32_t target = -1;
         if (view->IsItemStackable(group.id)) {

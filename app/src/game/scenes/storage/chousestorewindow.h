@@ -26,11 +26,15 @@ public:
     int32_t PutRecord(const StockSlot& item, int32_t count, int32_t& target) override;
     void SortContents() override;
 
+    // The store's stacks; the shipment list keeps its own.
+    virtual int32_t StackCount() const;
+    virtual void WriteStack(int32_t index, const StockSlot& stack);
+    virtual void ShowStack(CListDisp_pp_item& cell, int32_t index);
+
     // The stack the item goes onto: a matching stack with room, else the
     // first empty one; -1 for none.
     // `exact`: the variants equal (a sort puts each quality back apart).
     int32_t FindStack(const StockSlot& item, bool exact = false) const;
-    int32_t StackCount() const;
 
     const HouseStore store;
     const int32_t title;

@@ -27,6 +27,7 @@
 #include "game/scenes/storage/ccostumechangescene.h"
 #include "game/scenes/storage/cordershelfscene.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
+#include "game/scenes/storage/cshoppingboxscene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -203,6 +204,7 @@ void StartUp()
     CCostumeChangeScene::RegisterSceneTask();
     CRefrigeratorScene::RegisterSceneTask();
     COrderShelfScene::RegisterSceneTask();
+    CShoppingBoxScene::RegisterSceneTask();
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
