@@ -7,6 +7,7 @@ namespace {
 
 constexpr int32_t kQuality = 0;
 constexpr int32_t kCheap = 10;
+constexpr int32_t kDear = 11;
 
 class ShippingTest : public StoreSceneTest {
 protected:
@@ -17,6 +18,7 @@ protected:
             rows[kQuality].graded = 1;
             rows[kCheap].graded = 1;
             rows[kCheap].price = 15;
+            rows[kDear].price = 200000;
         });
         AddLayout(CShipmentObj_shipment_window_01::kLayout, Indexed("ship", 19, {{12, "pos_txt_value"}}));
         CShoppingBoxScene::RegisterSceneTask();
@@ -120,6 +122,16 @@ TEST_F(ShippingTest, QualityRaisesThePriceCutToWhole)
     EXPECT_EQ(S().confirm->total, 2 * 130 + 3 * 16);
 }
 
+TEST_F(ShippingTest, TheTotalIsSummedIn64BitsAndShownClamped)
+{
+    Ship();
+    std::array<StockSlot, CShipmentWindow::kStacks> list{};
+    list.fill({kDear, 999, -1});
+    S().confirm->Fill(list);
+    EXPECT_EQ(S().confirm->total, int64_t{24} * 999 * 200000);
+    EXPECT_EQ(S().confirm->valueText, u"2147483647");
+}
+
 TEST_F(ShippingTest, YesRecordsTheListAndTheDayRollsUpTheTotal)
 {
     Put(0, kFood, 4);
@@ -132,6 +144,10 @@ TEST_F(ShippingTest, YesRecordsTheListAndTheDayRollsUpTheTotal)
     EXPECT_EQ(data.farm.itemLog.dayTotal, 600u);
     EXPECT_EQ(data.farm.itemLog.entries[kFood].shipped, 4u);
     EXPECT_EQ(Slot(0).count, 0);
+    // The day's pay-out moves the total into the money.
+    const uint32_t before = data.money.GetBalance();
+    EXPECT_TRUE(data.PayShipment());
+    EXPECT_EQ(data.money.GetBalance(), before + 600u);
 }
 
 TEST_F(ShippingTest, NoPutsEveryRucksackSlotBackAsItWas)
