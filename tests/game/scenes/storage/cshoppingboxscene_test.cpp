@@ -104,6 +104,9 @@ TEST_F(ShippingTest, ThreeSlotsOfNineMakeOneListStackWithItsTotal)
     LeaveToConfirm();
     ASSERT_EQ(S().confirm->shown.size(), 1u);
     EXPECT_EQ(S().confirm->shown[0].count, 27);
+    ASSERT_EQ(S().confirm->cells.size(), 24u);
+    ASSERT_TRUE(S().confirm->cells[0]->hasContent);
+    EXPECT_FALSE(S().confirm->cells[1]->hasContent);
     EXPECT_EQ(S().confirm->total, 27 * 100);
     EXPECT_EQ(S().confirm->valueText, u"2700");
 }

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "game/scenes/storage/citemwindowrewindow01.h"
+#include "game/talk/cmessage.h"
 #include "render/model/cbone.h"
+#include "storage/arc/carcmng.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
 #include "ui/items/citemdetailpanel.h"
 
@@ -148,7 +151,30 @@ CShipmentObj_shipment_window_01::CShipmentObj_shipment_window_01(CRUIBaseScene* 
         }
         o.label = LabelOn(o.model, kOptionLabelNode, kOptionMessages[i]);
     }
+    cellManager = std::make_unique<pel::CUIManager>();
+    for (size_t r = 0; r < rowModels.size(); ++r) {
+        rowModels[r] = scene != nullptr ? scene->LoadModel(kRowLayout, 0) : nullptr;
+        pel::CBone* anchor = ModelNode(model, kRowNodes[r]);
+        if (rowModels[r] != nullptr && anchor != nullptr) pel::geom::AddChildNode(anchor, &rowModels[r]->m_root);
+    }
+    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
+    const pel::zem::Bytes image = arcs != nullptr ? arcs->FindEntry(CListDisp_pp_item::kLayoutName) : pel::zem::Bytes{};
+    if (!image.empty()) {
+        for (int i = 0; i < CShipmentWindow::kStacks; ++i) {
+            const std::string parent = "pos_item_0" + std::to_string(i % kColumns + 1);
+            cells.push_back(std::make_unique<CListDisp_pp_item>(image, rowModels[static_cast<size_t>(i / kColumns)],
+                                                                parent));
+            cells.back()->SetBaseNodeVisible(false);
+            cells.back()->PlayDefault();
+            cellManager->AddControl(&cells.back()->countLabel);
+        }
+    }
     valueLabel = LabelOn(model, kValueNode, kValueMessage);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = LabelOn(model, kTextNodes[i], kTextMessages[i]);
+    CMessage* store = CMessage::GetInstance();
+    if (store != nullptr && store->GetFontGroup() == 0 && texts[1] != nullptr) {
+        texts[1]->SetLineSpacing(kAlphabeticLineSpacing);
+    }
     if (valueLabel != nullptr) valueLabel->SetTextNarrow("0");
     root = ModelNode(model, 0);
     Select(0);
@@ -164,6 +190,19 @@ CShipmentObj_shipment_window_01::~CShipmentObj_shipment_window_01()
         }
     }
     valueLabel.reset();
+    for (auto& text : texts) text.reset();
+    cells.clear();
+    for (pel::CUIShopModel* row : rowModels) {
+        if (row != nullptr && row->m_root.GetParent() != nullptr) {
+            pel::geom::RemoveChildNode(row->m_root.GetParent(), &row->m_root);
+        }
+    }
+}
+
+void CShipmentObj_shipment_window_01::Draw(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    for (const auto& cell : cells) cell->DrawModel(context, camera);
+    cellManager->DrawControls(context, camera, false);
 }
 
 void CShipmentObj_shipment_window_01::Update(float seconds)
@@ -182,6 +221,19 @@ void CShipmentObj_shipment_window_01::Fill(const std::array<StockSlot, CShipment
         // One piece's price, cut to whole, times the count, in 64 bits.
         total += view->GetShippingValue(s.id, s.variant, 1) * s.count;
     }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        CListDisp_pp_item& cell = *cells[i];
+        if (i < shown.size()) {
+            const StockSlot& s = shown[i];
+            cell.SetSlot({s.id, s.count, s.variant, 0}, static_cast<int32_t>(i));
+            cell.SetBaseNodeVisible(true);
+        } else {
+            cell.Clear();
+            cell.SetBaseNodeVisible(false);
+        }
+        cell.Update(0.0f);
+    }
+    cellManager->UpdateControls(Eigen::Matrix4f::Identity());
     const int64_t clamped = std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max());
     const std::string text = std::to_string(clamped);
     valueText.assign(text.begin(), text.end());
@@ -339,6 +391,13 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
 }
 
 CShoppingBoxScene::~CShoppingBoxScene() = default;
+
+void CShoppingBoxScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
+{
+    if (!IsDrawable()) return;
+    CBoxBaseScene::Draw(context, camera, pass);
+    if (confirm->IsShown()) confirm->Draw(context, camera);
+}
 
 void CShoppingBoxScene::UpdateObjects(float seconds)
 {

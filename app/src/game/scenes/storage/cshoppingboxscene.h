@@ -11,7 +11,10 @@
 #include "ui/gamestateview.h"
 #include "ui/scene/cruibaseobj.h"
 
+class CListDisp_pp_item;
+
 namespace pel {
+class CUIManager;
 class CUIShopModel;
 class CControllerOld;
 } // namespace pel
@@ -52,6 +55,12 @@ public:
     static constexpr int32_t kFirstEvent = 0x41FA0000;
     static constexpr int kValueNode = 12;
     static constexpr int32_t kValueMessage = 19000017;
+    static constexpr const char* kRowLayout = "re_item_column.zem";
+    static constexpr int kRowNodes[3] = {8, 9, 10};
+    static constexpr int kColumns = 8;
+    static constexpr int kTextNodes[2] = {2, 5};
+    static constexpr int32_t kTextMessages[2] = {19000016, 19000017};
+    static constexpr float kAlphabeticLineSpacing = 0.05f;
 
     struct Option {
         pel::CUIShopModel* model = nullptr;
@@ -61,7 +70,8 @@ public:
 
     explicit CShipmentObj_shipment_window_01(CRUIBaseScene* scene);
     ~CShipmentObj_shipment_window_01() override;
-    void Draw(pel::CContext& /*context*/, const pel::geom::Camera& /*camera*/) override {}
+    // The 24 item cells.
+    void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;
     void Update(float seconds) override;
 
     // The non-empty stacks packed from the first cell, and their total.
@@ -81,7 +91,12 @@ public:
     StateFunc state = &CShipmentObj_shipment_window_01::Waiting;
     std::array<Option, 2> options;
     std::unique_ptr<CAdvUILabel> valueLabel;
+    // The window's two texts on nodes 2 and 5.
+    std::array<std::unique_ptr<CAdvUILabel>, 2> texts;
     pel::CBone* root = nullptr;
+    std::unique_ptr<pel::CUIManager> cellManager;
+    std::array<pel::CUIShopModel*, 3> rowModels{};
+    std::vector<std::unique_ptr<CListDisp_pp_item>> cells;
     std::vector<StockSlot> shown;
     int64_t total = 0;
     std::u16string valueText;
@@ -108,6 +123,7 @@ public:
 
     CShoppingBoxScene();
     ~CShoppingBoxScene() override;
+    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float seconds) override;
     void OnTouchEvent(int event, int param) override;
     void RefreshItemDetail() override;
