@@ -1,4 +1,17 @@
 #include "game/scenes/storage/cshoppingboxscene.h"
+
+#include <chrono>
+#include <thread>
+
+#include "escript/escript.h"
+#include "game/field/ctaskbg.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/storage/startboxscene.h"
+#include "render/manager/crendermanager.h"
+#include "rules/script/scripttable.h"
+#include "storage/playdata/cplaydata.h"
 #include "game/scenes/storage/storescenetest.h"
 #include "rules/state/rulesmode.h"
 
@@ -55,6 +68,7 @@ protected:
     void LeaveToConfirm()
     {
         Press(kCancel);
+        ASSERT_TRUE(Alive(CShoppingBoxScene::kTaskId));
         for (int n = 0; n < 200 && S().confirm->state != &CShipmentObj_shipment_window_01::Choosing; ++n) Frame();
         ASSERT_EQ(S().confirm->state, &CShipmentObj_shipment_window_01::Choosing);
     }
@@ -189,6 +203,78 @@ TEST_F(ShippingTest, LeavingAnEmptyListOpensNothingAndRecordsNothing)
 TEST_F(ShippingTest, ShippingTheHeldStackThenYesDropsTheHeldItem) { ShipHeldStack(true); }
 
 TEST_F(ShippingTest, ShippingTheHeldStackThenNoDropsTheHeldItem) { ShipHeldStack(false); }
+
+// The shipping box opened by the box command's call in a running main game.
+class ShippingInGameTest : public ShippingTest {
+protected:
+    void SetUp() override
+    {
+        ShippingTest::SetUp();
+        talk.reset();
+        const std::vector<uint8_t> empty = escript::BuildDataFile({});
+        ScriptTable::Load(empty.data(), empty.size());
+        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
+        CreateRenderManager();
+        CTaskBG::SetInstance(&bg);
+        CMainGameTask::RegisterSceneTask();
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(CShoppingBoxScene::kTaskId);
+        pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
+        pel::CTaskMng::Sweep();
+        CTaskBG::SetInstance(nullptr);
+        delete CRenderManager::GetInstance();
+        pel::UnregisterSceneTask(CMainGameTask::kTaskId);
+        pel::SetButtonBindingSource({});
+        ClearPlayerPosition();
+        ShippingTest::TearDown();
+    }
+    CTaskBG bg;
+    CPlaydata playdata;
+};
+
+TEST_F(ShippingInGameTest, ProduceShippedInARunningGameIsPaidAtTheDaysEnd)
+{
+    new CMainScene();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    if (!arc) LoadLayouts();
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    // The running game's own record.
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    FARMMAIN::SaveAccess::Items(live->player.rucksack)[0] =
+        FARMMAIN::RucksackSlot::FromItemRecord(FARMMAIN::ItemRecord::FromItemId(kFood), 255, 5);
+    StartBoxScene(3);
+    for (int n = 0; n < 30 && !Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CShoppingBoxScene::kTaskId));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pel::CArcMng::GetInstance()->IsAllLoaded() && std::chrono::steady_clock::now() < end) {
+        pel::CArcMng::GetInstance()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int n = 0; n < 30 && !(CBoxBaseScene::GetInstance() != nullptr && CBoxBaseScene::GetInstance()->IsLoaded());
+         ++n) {
+        Frame();
+    }
+    box = CBoxBaseScene::GetInstance();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->IsLoaded());
+    Settle();
+    Move(0);
+    ASSERT_EQ(S().List()->list[0].count, 5);
+    LeaveToConfirm();
+    // The game's rules mode sets the price.
+    const auto value = static_cast<uint32_t>(view.GetShippingValue(kFood, -1, 1) * 5);
+    Answer(true);
+    EXPECT_EQ(live->farm.itemLog.GetDayTotal(), value);
+    const uint32_t before = live->money.GetBalance();
+    EXPECT_TRUE(live->PayShipment());
+    EXPECT_EQ(live->money.GetBalance(), before + value);
+}
 
 } // namespace
 } // namespace boxtest
