@@ -1,7 +1,6 @@
 #include "game/scenes/storage/crefrigeratorscene.h"
 
 #include "game/scenes/storage/citemwindowrewindow01.h"
-#include "rules/state/itemtable.h"
 #include "storage/scene/scenefactory.h"
 #include "ui/items/citemdetailpanel.h"
 
