@@ -188,6 +188,24 @@ TEST_F(ShippingTest, NoPutsEveryRucksackSlotBackAsItWas)
     EXPECT_EQ(data.farm.itemLog.dayTotal, 0u);
 }
 
+TEST_F(ShippingTest, TouchingTheNoOptionPutsTheGoodsBack)
+{
+    Put(0, kFood, 4);
+    Ship();
+    Move(0);
+    // Ignored while the confirmation is hidden.
+    box->OnTouchEvent(CShipmentObj_shipment_window_01::kFirstEvent + 1, 0);
+    EXPECT_FALSE(S().confirm->done);
+    LeaveToConfirm();
+    box->OnTouchEvent(CShipmentObj_shipment_window_01::kFirstEvent + 1, 0);
+    EXPECT_TRUE(S().confirm->done);
+    EXPECT_FALSE(S().confirm->yes);
+    for (int n = 0; n < 200 && Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
+    EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));
+    EXPECT_EQ(Slot(0).count, 4);
+    EXPECT_EQ(data.farm.itemLog.dayTotal, 0u);
+}
+
 TEST_F(ShippingTest, LeavingAnEmptyListOpensNothingAndRecordsNothing)
 {
     Put(0, kFood, 4);
