@@ -752,6 +752,23 @@ public:
     {
         return false;
     }
+    // The house containers and the shipping box. One store stack written whole (count 0 empties it; the variant is kept
+    // only for items with qualities); a rucksack item slot copied field by
+    // field and written back; stacks recorded as shipped today.
+    struct RucksackSlotCopy {
+        int32_t kind = 0;
+        uint8_t wrapped = 0;
+        uint16_t count = 0;
+        int32_t item = 421;
+        int32_t itemClass = 0;
+        int32_t category = 0;
+        uint8_t grade = 255;
+        bool operator==(const RucksackSlotCopy&) const = default;
+    };
+    virtual void SetStoreStack(HouseStore /*store*/, int32_t /*index*/, const StockSlot& /*stack*/) {}
+    virtual RucksackSlotCopy GetRucksackSlotCopy(int32_t /*index*/) const { return {}; }
+    virtual void SetRucksackSlotCopy(int32_t /*index*/, const RucksackSlotCopy& /*slot*/) {}
+    virtual void RecordShipmentList(const StockSlot* /*stacks*/, int32_t /*n*/) {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

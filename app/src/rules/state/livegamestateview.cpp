@@ -1549,6 +1549,15 @@ MailFlags* LiveMail()
     return data != nullptr ? &data->farm.house.GetMailFlags() : nullptr;
 }
 
+ItemStack StackOf(const StockSlot& slot)
+{
+    if (slot.id < 0 || slot.id >= kItemCount || slot.count <= 0) return ItemStack{};
+    ItemRecord record = ItemRecord::FromItemId(slot.id);
+    record.grade = 255;
+    if (slot.variant >= 0 && slot.variant < 255) record.SetVariantIfAllowed(static_cast<uint8_t>(slot.variant));
+    return ItemStack::Make(record, std::min<int32_t>(slot.count, ItemStack::kLimit));
+}
+
 } // namespace
 
 int32_t LiveGameStateView::GetLetterCount() const { return kLetterCount; }
@@ -1689,6 +1698,46 @@ bool LiveGameStateView::RucksackHasRoomAfter(int32_t item, int32_t n, const std:
         if (taken[i] > 0) copy.TakeCountFromSlot(static_cast<int32_t>(i), taken[i]);
     }
     return copy.HasRoomFor(ItemRecord::FromItemId(item), n);
+}
+
+void LiveGameStateView::SetStoreStack(HouseStore store, int32_t index, const StockSlot& stack)
+{
+    if (ItemContainer* container = StoreOf(GetLiveFarmMainData(), store)) {
+        if (ItemStack* target = container->MutableStack(index)) *target = StackOf(stack);
+    }
+}
+
+GameStateView::RucksackSlotCopy LiveGameStateView::GetRucksackSlotCopy(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || index < 0 || index >= data->player.rucksack.GetSlotCount()) return {};
+    const RucksackSlot& s = data->player.rucksack.GetItemSlot(index);
+    return {s.kind, s.wrapped, s.count, s.itemId, s.itemClass, s.category, s.grade};
+}
+
+void LiveGameStateView::SetRucksackSlotCopy(int32_t index, const RucksackSlotCopy& slot)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || index < 0 || index >= data->player.rucksack.GetSlotCount()) return;
+    if (RucksackSlot* s = data->player.rucksack.EditItemSlot(index)) {
+        s->kind = slot.kind;
+        s->wrapped = slot.wrapped;
+        s->count = slot.count;
+        s->itemId = slot.item;
+        s->itemClass = slot.itemClass;
+        s->category = slot.category;
+        s->grade = slot.grade;
+    }
+}
+
+void LiveGameStateView::RecordShipmentList(const StockSlot* stacks, int32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || stacks == nullptr || n <= 0) return;
+    std::vector<ItemStack> list;
+    list.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) list.push_back(StackOf(stacks[i]));
+    data->farm.itemLog.RecordShipmentList(list.data(), n);
 }
 
 } // namespace FARMMAIN

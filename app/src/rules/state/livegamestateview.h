@@ -256,6 +256,10 @@ public:
     uint8_t GetAllDishesCookedMark() const override;
     bool AreHandsFull() const override;
     bool RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const override;
+    void SetStoreStack(HouseStore store, int32_t index, const StockSlot& stack) override;
+    RucksackSlotCopy GetRucksackSlotCopy(int32_t index) const override;
+    void SetRucksackSlotCopy(int32_t index, const RucksackSlotCopy& slot) override;
+    void RecordShipmentList(const StockSlot* stacks, int32_t n) override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

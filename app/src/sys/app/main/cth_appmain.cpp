@@ -30,6 +30,9 @@
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
+#include "game/scenes/storage/cordershelfscene.h"
+#include "game/scenes/storage/crefrigeratorscene.h"
+#include "game/scenes/storage/cshoppingboxscene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -209,6 +212,9 @@ void StartUp()
     CCookScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
+    CRefrigeratorScene::RegisterSceneTask();
+    COrderShelfScene::RegisterSceneTask();
+    CShoppingBoxScene::RegisterSceneTask();
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
