@@ -1665,7 +1665,10 @@ bool LiveGameStateView::TakeDishesInHands(int32_t item, int32_t n)
 {
     auto* boy = dynamic_cast<MAP::BoyObject*>(MAP::FindMapObject(0));
     if (boy == nullptr || item < 0 || item >= kItemCount || n <= 0) return false;
-    RucksackSlot slot = RucksackSlot::FromItemRecord(ItemRecord::FromItemId(item), 0, 1);
+    // Variant 0 only for a graded dish: an ungraded one keeps "no grade",
+    // so that it joins the stack of the same dish in the rucksack.
+    const ItemRecord dish = ItemRecord::FromItemId(item);
+    RucksackSlot slot = RucksackSlot::FromItemRecord(dish, dish.grade, 1);
     if (n > 1) slot.AddCount(n - 1);
     if (!boy->TakeSlot(slot, true)) return false;
     if (CPlayer* player = GetActivePlayer()) player->Update(1.0f);

@@ -6,14 +6,23 @@
 #include <set>
 #include <vector>
 
+#include "game/chara/ccharamng.h"
+#include "game/chara/spawnplayer.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/itemkittest.h"
 #include "game/scenes/storage/boxfixture.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/cookfixture.h"
+#include "game/scenes/storage/ingamefixture.h"
 #include "game/scenes/storage/cuiobjcookwindow04.h"
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "ui/items/citemdetailpanel.h"
+#include "rules/map/livecharaservices.h"
+#include "rules/script/commandtable.h"
+#include "rules/script/cplayerfarm.h"
+#include "storage/save/csavemodel.h"
+#include "storage/save/msgfields.h"
 #include "ui/items/clistdisp_pp_item.h"
 
 namespace storagetest {
@@ -254,7 +263,7 @@ struct AchievementCase {
 
 class AchievementTest : public KitchenTest, public ::testing::WithParamInterface<AchievementCase> {};
 
-TEST_P(AchievementTest, TheTenthFiftiethAndLastDishUnlock)
+TEST_P(AchievementTest, TheTenthFiftiethAndLastDishUnlockAndTheMarkIsSavedWithTheSlot)
 {
     const AchievementCase& c = GetParam();
     Recipes(c.recipes);
@@ -266,6 +275,16 @@ TEST_P(AchievementTest, TheTenthFiftiethAndLastDishUnlock)
     EXPECT_EQ(std::vector<int32_t>(kitchen.unlocked.begin(), kitchen.unlocked.end()), c.unlocked);
     EXPECT_EQ(kitchen.GetAllDishesCookedMark(), c.mark);
     EXPECT_EQ(data.recipes.GetCookFlag(), c.mark);
+    // Variable 912, also after a save and load of the slot.
+    EXPECT_EQ(FARMMAIN::cPlayerFarm(&data).GetVar(912), c.mark);
+    CSaveModel& slot = *playdata->Slot(2);
+    slot.m_farmMain = data;
+    msgpack::sbuffer bytes;
+    pel::save::Packer packer(bytes);
+    slot.Pack(packer);
+    auto back = std::make_unique<CSaveModel>();
+    back->Unpack(bytes.data(), bytes.size());
+    EXPECT_EQ(FARMMAIN::cPlayerFarm(&back->m_farmMain).GetVar(912), c.mark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AchievementTest,
@@ -420,6 +439,88 @@ TEST_F(KitchenTest, CancelBeforeTheArchiveLoadedEndsTheSceneWithNothingChanged)
     Frames(3);
     EXPECT_FALSE(Alive(CCookScene::kTaskId));
     EXPECT_FALSE(playdata->TestFlag(6, 0));
+}
+
+// The kitchen in a running main game, over its own record, the map's
+// player object and the live character services.
+class KitchenInGameTest : public KitchenTest {
+protected:
+    static constexpr uint32_t kOpenKitchenCommand = 194;
+
+    void SetUp() override
+    {
+        KitchenTest::SetUp();
+        SetGameStateView(&view);
+        // The main game makes its own conversation scene and deletes it.
+        kitTalk.reset();
+        harness.Start();
+        CCharaMng::Create();
+        SetCharaServices(&live);
+    }
+    void TearDown() override
+    {
+        harness.Stop(CCookScene::kTaskId);
+        SetCharaServices(nullptr);
+        tasks.reset();
+        delete CCharaMng::GetInstance();
+        KitchenTest::TearDown();
+    }
+
+    ingametest::MainGameHarness harness;
+    FARMMAIN::MAP::LiveCharaServices live;
+};
+
+TEST_F(KitchenInGameTest, TheCommandOpensTheKitchenAndThreeDishesJoinTheFiveInTheRucksack)
+{
+    new CMainScene();
+    playdata->Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    if (!arc) LoadLayouts();
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(live, &data) << "the running game's own record";
+    Recipes(2);
+    FARMMAIN::Rucksack& rucksack = live->player.rucksack;
+    rucksack = FARMMAIN::Rucksack{};
+    rucksack.AddItemRecord(FARMMAIN::ItemRecord::FromItemId(kItemX), 3, false);
+    rucksack.AddItemRecord(FARMMAIN::ItemRecord::FromItemId(kDish), 5, false);
+    ASSERT_EQ(rucksack.CountItem(kDish), 5);
+    ASSERT_TRUE(live->player.held.IsEmpty());
+
+    FARMMAIN::cPlayerFarm script(live);
+    EXPECT_EQ(FARMMAIN::Commands::Find(kOpenKitchenCommand)(script), 1);
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::OverlaySceneFadePhase);
+    for (int n = 0; n < 30 && !Alive(CCookScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CCookScene::kTaskId));
+    PumpArchives();
+    for (int n = 0; n < 30 && !(CCookScene::GetInstance() != nullptr && CCookScene::GetInstance()->IsLoaded()); ++n) {
+        Frame();
+    }
+    CCookScene* s = CCookScene::GetInstance();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->IsLoaded());
+    ASSERT_EQ(s->GetKnown().size(), 2u);
+
+    CookIt(*s, 3);
+    for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Frame();
+    EXPECT_TRUE(playdata->TestFlag(6, 0));
+    EXPECT_EQ(rucksack.CountItem(kItemX), 0);
+    EXPECT_EQ(rucksack.CountItem(kDish), 8) << "none lost";
+    const int32_t slot = rucksack.FindItem(kDish);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(rucksack.GetItemSlot(slot).count, 8) << "one stack";
+    // Through the hands, not the rucksack's fallback.
+    EXPECT_EQ(live->player.held.GetItemRecord().itemId, kDish);
+    ASSERT_NE(GetActivePlayer(), nullptr);
+    EXPECT_TRUE(GetActivePlayer()->TestStateBit(CPlayer::kBitCarrying));
+    TalkThrough();
+    EXPECT_FALSE(Alive(CCookScene::kTaskId));
+    for (int n = 0; n < 30 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
 }
 
 } // namespace

@@ -3,14 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "escript/escript.h"
-#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
-#include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/storage/ingamefixture.h"
 #include "game/scenes/storage/startboxscene.h"
-#include "render/manager/crendermanager.h"
-#include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
 #include "game/scenes/storage/storescenetest.h"
 #include "rules/state/rulesmode.h"
@@ -229,26 +225,14 @@ protected:
     {
         ShippingTest::SetUp();
         talk.reset();
-        const std::vector<uint8_t> empty = escript::BuildDataFile({});
-        ScriptTable::Load(empty.data(), empty.size());
-        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
-        CreateRenderManager();
-        CTaskBG::SetInstance(&bg);
-        CMainGameTask::RegisterSceneTask();
+        harness.Start();
     }
     void TearDown() override
     {
-        pel::CTaskMng::KillTasksById(CShoppingBoxScene::kTaskId);
-        pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
-        pel::CTaskMng::Sweep();
-        CTaskBG::SetInstance(nullptr);
-        delete CRenderManager::GetInstance();
-        pel::UnregisterSceneTask(CMainGameTask::kTaskId);
-        pel::SetButtonBindingSource({});
-        ClearPlayerPosition();
+        harness.Stop(CShoppingBoxScene::kTaskId);
         ShippingTest::TearDown();
     }
-    CTaskBG bg;
+    ingametest::MainGameHarness harness;
     CPlaydata playdata;
 };
 

@@ -4,16 +4,12 @@
 
 #include <vector>
 
-#include "escript/escript.h"
-#include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
-#include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainscene.h"
-#include "render/manager/crendermanager.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
-#include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "ingamefixture.h"
 #include "wardrobefixture.h"
 
 namespace wardrobetest {
@@ -30,27 +26,15 @@ protected:
         WardrobeTest::SetUp();
         // The main game makes its own conversation scene and deletes it.
         talk.reset();
-        const std::vector<uint8_t> empty = escript::BuildDataFile({});
-        ScriptTable::Load(empty.data(), empty.size());
-        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
-        CreateRenderManager();
-        CTaskBG::SetInstance(&bg);
-        CMainGameTask::RegisterSceneTask();
+        harness.Start();
     }
     void TearDown() override
     {
-        pel::CTaskMng::KillTasksById(kTask);
-        pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
-        pel::CTaskMng::Sweep();
-        CTaskBG::SetInstance(nullptr);
-        delete CRenderManager::GetInstance();
-        pel::UnregisterSceneTask(CMainGameTask::kTaskId);
-        pel::SetButtonBindingSource({});
-        ClearPlayerPosition();
+        harness.Stop(kTask);
         WardrobeTest::TearDown();
     }
 
-    CTaskBG bg;
+    ingametest::MainGameHarness harness;
     CPlaydata playdata;
 };
 
