@@ -126,34 +126,48 @@ inline Layout ProficiencyLayout()
     return l;
 }
 
+// The rucksack and tool pages' layouts by name: the grids, the pickers,
+// the level window, over the item cells and the detail panel.
+inline std::vector<std::pair<std::string, Layout>> ItemScreenLayouts()
+{
+    std::vector<std::pair<std::string, Layout>> out;
+    out.emplace_back(CListDisp_pp_item::kLayoutName, itemstest::PpItemLayout());
+    out.emplace_back(CItemDetailPanel::kLayoutName, itemstest::PpWin02Layout());
+    out.emplace_back("pp_win_01.zem", FlatLayout("pp_win_01_root", {"pos_pp_win_01", "pos_pp_item_column_1",
+                                                                   "pos_pp_item_column_2", "pos_pp_item_column_3",
+                                                                   "pos_txt_DEF_list"}));
+    Layout column;
+    const int row = column.AddNode("pos_pp_item_column");
+    for (const std::string& name : Numbered("pos_item_", 8)) column.AddNode(name, row);
+    out.emplace_back("pp_item_column.zem", column);
+    out.emplace_back("tool_window_01.zem", ToolFrameLayout());
+    Layout line;
+    const int lineRoot = line.AddNode("tool_line");
+    for (const std::string& name : Numbered("pos_item_", 4)) line.AddNode(name, lineRoot);
+    out.emplace_back("tool_item_column.zem", line);
+    out.emplace_back("pp_assign_eat.zem",
+                     PickerLayout("pos_pp_assign_eat", {"pos_txt_DEF_slash", "pos_txt_K2_tired", "pos_txt_K2_hp"},
+                                  {23, 27, 30, 19, 34, 37, 15, 41, 44}));
+    out.emplace_back("pp_assign_trash.zem",
+                     PickerLayout("pos_pp_assign_trash", {"pos_txt_DEF_slash", "pos_txt_DEF_some"},
+                                  {8, 20, 23, 12, 27, 30, 16, 34, 37}));
+    out.emplace_back("tool_window_03.zem", ProficiencyLayout());
+    out.emplace_back("tool_itemlv.zem", GaugeLayout());
+    return out;
+}
+
 class KitTest : public itemstest::ItemsTest {
 protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
         pel::tools::ArcBuilder b;
-        Layout win01 = FlatLayout("pp_win_01_root", {"pos_pp_win_01", "pos_pp_item_column_1", "pos_pp_item_column_2",
-                                                      "pos_pp_item_column_3", "pos_txt_DEF_list"});
-        ASSERT_TRUE(b.AddData("pp_win_01.zem", 0, win01.Build()));
-        Layout column;
-        const int row = column.AddNode("pos_pp_item_column");
-        for (const std::string& name : Numbered("pos_item_", 8)) column.AddNode(name, row);
-        ASSERT_TRUE(b.AddData("pp_item_column.zem", 0, column.Build()));
-        ASSERT_TRUE(b.AddData("tool_window_01.zem", 0, ToolFrameLayout().Build()));
-        Layout line;
-        const int lineRoot = line.AddNode("tool_line");
-        for (const std::string& name : Numbered("pos_item_", 4)) line.AddNode(name, lineRoot);
-        ASSERT_TRUE(b.AddData("tool_item_column.zem", 0, line.Build()));
-        ASSERT_TRUE(b.AddData("pp_assign_eat.zem", 0,
-                              PickerLayout("pos_pp_assign_eat", {"pos_txt_DEF_slash", "pos_txt_K2_tired", "pos_txt_K2_hp"},
-                                           {23, 27, 30, 19, 34, 37, 15, 41, 44})
-                                  .Build()));
-        ASSERT_TRUE(b.AddData("pp_assign_trash.zem", 0,
-                              PickerLayout("pos_pp_assign_trash", {"pos_txt_DEF_slash", "pos_txt_DEF_some"},
-                                           {8, 20, 23, 12, 27, 30, 16, 34, 37})
-                                  .Build()));
-        ASSERT_TRUE(b.AddData("tool_window_03.zem", 0, ProficiencyLayout().Build()));
-        ASSERT_TRUE(b.AddData("tool_itemlv.zem", 0, GaugeLayout().Build()));
+        // The item cells and the detail panel are in the items fixture's own archive.
+        for (const auto& [name, layout] : ItemScreenLayouts()) {
+            if (name != CListDisp_pp_item::kLayoutName && name != CItemDetailPanel::kLayoutName) {
+                ASSERT_TRUE(b.AddData(name, 0, layout.Build()));
+            }
+        }
         kitArc = std::make_unique<pel_test::MemoryArc>(b.Build());
         hud = std::make_unique<KitHud>();
         hud->gauge = &gauge;

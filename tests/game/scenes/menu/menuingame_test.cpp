@@ -15,7 +15,10 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/playerarrival.h"
+#include "game/scenes/hud/cappearhpicon.h"
+#include "game/scenes/hud/cmainherogauge.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/hud/herogaugetest.h"
 #include "game/scenes/menu/cfarmobjranch.h"
 #include "game/scenes/menu/cmenufarmdata.h"
 #include "game/scenes/menu/cmenufriend.h"
@@ -23,6 +26,7 @@
 #include "game/scenes/menu/cmenuruckwindow.h"
 #include "game/scenes/menu/cmenutoolwindow.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "game/scenes/menu/itemkittest.h"
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
 #include "game/scenes/menu/coptionobjoptionwindow04.h"
@@ -50,6 +54,8 @@ constexpr uint32_t kMenuButton = 1u << 6;
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 constexpr uint32_t kDown = 0x40;
+constexpr uint32_t kPrevTab = 0x100;
+constexpr uint32_t kEat = 0x8000;
 
 // Slot files kept in memory, written at once.
 class DiaryFileSave : public pel::CWinSave {
@@ -190,6 +196,57 @@ TEST_F(MenuInGameTest, TheOpenedMenuHasTheRucksackAndToolPagesOnTabsTwoAndFour)
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
     EXPECT_EQ(menu->GetPage(CMenuScene::kTabRucksack), nullptr);
     EXPECT_EQ(menu->GetPage(CMenuScene::kTabTool), nullptr);
+}
+
+TEST_F(MenuInGameTest, EatingOneCropOnTabTwoRaisesStaminaThroughTheHudGaugeAndTakesOne)
+{
+    for (const auto& [name, layout] : itemkit::ItemScreenLayouts()) AddLayout(name, layout);
+    AddLayout(CMainHeroGauge::kModelName, gaugetest::GaugeLayout());
+    AddLayout(CMainHpIcon::kModelName, gaugetest::IconLayout());
+    LoadLayouts();
+    hud = new MenuLevelHud();
+    ASSERT_NE(hud->GetHeroGauge(), nullptr);
+    ASSERT_TRUE(hud->GetHeroGauge()->IsBuilt());
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    // Item 0, a crop eaten for its stamina.
+    constexpr int32_t kCrop = 0;
+    const int32_t effect = FARMMAIN::ItemTable::Active().Row(kCrop).stamina;
+    ASSERT_GT(effect, 0);
+    ASSERT_EQ(FARMMAIN::ItemTable::Active().Row(kCrop).itemClass, FARMMAIN::kItemClassFood);
+    live->player.staminaSteps = 0;
+    live->player.stamina = 50;
+    live->player.fatigue = 0;
+    ASSERT_EQ(GetGameStateView()->AddRucksackItem(kCrop, 3), 0);
+
+    Press(kMenuButton);
+    for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+    ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+    CMenuScene* menu = CMenuScene::GetInstance();
+    Frames(10);
+    Press(kPrevTab);
+    ASSERT_EQ(menu->GetTab(), CMenuScene::kTabRucksack);
+    auto* page = dynamic_cast<CMenuRuckWindow*>(menu->GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    Frames(10);
+    ASSERT_EQ(page->state, &CMenuRuckWindow::StateSelect);
+    Press(kEat);
+    ASSERT_EQ(page->state, &CMenuRuckWindow::StateEat);
+    Press(kDecide);
+    ASSERT_EQ(page->state, &CMenuRuckWindow::StateEatAnimation);
+    EXPECT_EQ(live->player.stamina, 50) << "the gauge hands the stamina over";
+    ASSERT_EQ(CMainScene::GetInstance(), hud);
+    int frames = 0;
+    for (; frames < 600 && page->state != &CMenuRuckWindow::StateSelect; ++frames) Frame();
+    EXPECT_EQ(page->state, &CMenuRuckWindow::StateSelect);
+    EXPECT_GT(frames, 3) << "the page waited on the gauge's change";
+    EXPECT_EQ(live->player.stamina, 50 + effect);
+    EXPECT_EQ(GetGameStateView()->GetRucksackSlot(0).count, 2);
+    EXPECT_EQ(GetGameStateView()->GetRucksackSlot(0).id, kCrop);
+    EXPECT_TRUE(Alive(CMenuScene::kTaskId));
 }
 
 TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)
