@@ -539,6 +539,17 @@ TEST_F(AllMapTest, StoryBytesShowTheirMarkers)
     EXPECT_FALSE(pel::IsNodeVisible(model->GetNode(CMapObj_map_allmap::kPanelNode), false));
 }
 
+TEST_F(AllMapTest, Node12ShowsButtonGlyph2AtScaleOneOnPadAndKeyboard)
+{
+    OpenMap();
+    const std::vector<pel::UIKeyGlyph>& glyphs = Window().GetModel()->m_keyGlyphs;
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_EQ(glyphs[0].node, CMapObj_map_allmap::kGlyphNode);
+    EXPECT_EQ(glyphs[0].button, 2);
+    EXPECT_FLOAT_EQ(glyphs[0].padScale, 1.0f);
+    EXPECT_FLOAT_EQ(glyphs[0].keyScale, 1.0f);
+}
+
 TEST_F(AllMapTest, BeforeSixOnTheFirstDayOfSpringTheMapWearsWinter)
 {
     AddTextures({"map_allmap_winter", "map_allmap_spring", "menu_map_house_01_winter", "menu_map_house_030_winter",

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <optional>
@@ -375,6 +376,23 @@ TEST_F(NotebookTest, ParameterChoosesEntryWindowAndFirstTab)
             EXPECT_EQ(pel::IsNodeVisible(icon.selectedNode, false), tab == c.tab) << c.param;
         }
         EXPECT_EQ(Scene()->GetButtonGuide()->m_types.front(), CMyBookScene::kGuideType);
+        pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
+        pel::CTaskMng::Sweep();
+    }
+}
+
+TEST_F(NotebookTest, BothMenuBarsShowTheTabButtonGlyphsOnTheirShoulderArrows)
+{
+    // The top menu, then the post menu of new letters and of the library.
+    for (uint32_t param : {0u, 2u, 3u}) {
+        Open(param);
+        ASSERT_NE(param == 0 ? static_cast<CUIWindowObj*>(Top()) : Post(), nullptr) << param;
+        std::vector<std::tuple<int, int, float, float>> glyphs;
+        for (const pel::UIKeyGlyph& g : Scene()->GetEntryWindow()->GetModel()->m_keyGlyphs) {
+            glyphs.emplace_back(g.node, g.button, g.padScale, g.keyScale);
+        }
+        EXPECT_EQ(glyphs, (std::vector<std::tuple<int, int, float, float>>{{22, 6, 1.0f, 1.2f}, {23, 7, 1.0f, 1.2f}}))
+            << param;
         pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
         pel::CTaskMng::Sweep();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,18 @@ TEST_F(CharaMakeTest, SkinChoicesWrapAndTheCurrentOnePlaysAndWritesNothing)
     EXPECT_EQ(Profile().making.skinVariant, 9);
     scene->OnTouchEvent(0x41E00000, 0);
     EXPECT_EQ(scene->GetSkinChoice(), 0);
+}
+
+TEST_F(CharaMakeTest, TheSkinArrowsShowThePageButtonGlyphsLargerOnTheKeyboard)
+{
+    Build();
+    ASSERT_TRUE(Until(&Scene::SelectStep));
+    ASSERT_NE(scene->GetSkinSelector(), nullptr);
+    std::vector<std::tuple<int, int, float, float>> glyphs;
+    for (const pel::UIKeyGlyph& g : scene->GetSkinSelector()->GetModel()->m_keyGlyphs) {
+        glyphs.emplace_back(g.node, g.button, g.padScale, g.keyScale);
+    }
+    EXPECT_EQ(glyphs, (std::vector<std::tuple<int, int, float, float>>{{18, 6, 1.0f, 1.2f}, {19, 7, 1.0f, 1.2f}}));
 }
 
 TEST_F(CharaMakeTest, TheConfirmWindowOpensOnYesAndNoOrCancelReturnToTheSameCard)

@@ -117,6 +117,8 @@ CMapObj_map_allmap::CMapObj_map_allmap(CRUIBaseScene* scene, int32_t season) : C
         MoveZ(m_model, 4, 0.05f);
         m_model->UpdateTransforms(nullptr, true);
         m_model->m_sortByDepth = 1;
+        // 3.
+        m_model->SetNodeKeyGlyph(kGlyphNode, kGlyph, 1.0f, 1.0f);
         // 4.
         const pel::UITextLabelBinding labels[] = {
             {kCaptionNode, -1, 23000028}, {kLabelNode, -1, 6000390}, {kTitleNode, -1, 28000001}, {kBodyNode, -1, 28000001}};

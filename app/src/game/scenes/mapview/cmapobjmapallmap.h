@@ -22,6 +22,7 @@ public:
     static constexpr int kCaptionNode = 5;
     static constexpr int kLabelNode = 8;
     static constexpr int kGlyphNode = 12;
+    static constexpr int kGlyph = 2;
     static constexpr int kPanelNode = 72;
     static constexpr int kBackingNode = 73;
     static constexpr int kTitleNode = 75;

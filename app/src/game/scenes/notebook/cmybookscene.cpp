@@ -37,6 +37,14 @@ constexpr int kNextTabItem = 27;
 constexpr int kPreviousTabItem = 25;
 constexpr int kScriptBase = 0x3FFFFE00;
 
+// The shoulder arrows of the menu bar show the tab-turning button glyphs.
+void ShowTabArrowGlyphs(pel::CUIShopModel* model)
+{
+    if (model == nullptr) return;
+    model->SetNodeKeyGlyph(22, 6, 1.0f, 1.2f);
+    model->SetNodeKeyGlyph(23, 7, 1.0f, 1.2f);
+}
+
 int32_t KindOf(int32_t param) { return param & 0xFFFF; }
 int32_t ItemOf(int32_t param) { return static_cast<int32_t>(static_cast<uint32_t>(param) >> 16); }
 
@@ -301,6 +309,7 @@ CMyBookObj_000_TopMenu::CMyBookObj_000_TopMenu(CRUIBaseScene* scene, CUIWindowOb
             icon.SetLookParameter("VScale", 4.0f);
         }
     }
+    ShowTabArrowGlyphs(m_model);
     if (m_model != nullptr) {
         AddTouch(MyBookEvent::kNextTab, m_model->GetNode(kNextTabItem));
         AddTouch(MyBookEvent::kPreviousTab, m_model->GetNode(kPreviousTabItem));
@@ -451,6 +460,7 @@ CMyBookObj_010_PostMenu::CMyBookObj_010_PostMenu(CRUIBaseScene* scene, CUIWindow
             m_model->SetNodeRepMeshDisp(base, mesh, true);
         }
     }
+    ShowTabArrowGlyphs(m_model);
     SetItemVisible(16, false);
     SetLabelTextById(0, kind == kNotebookNewLetters ? kPostTitle : kPostTitle + 1);
     if (!children.empty()) m_list = dynamic_cast<CUIWindowObj*>(children.front().get());

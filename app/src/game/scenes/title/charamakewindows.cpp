@@ -270,6 +270,13 @@ void CUIObj_cm_chara_null::Step()
 namespace {
 constexpr std::array<int, 3> kSkinNodes = {3, 8, 13};
 constexpr int kSkinCursorNode = 1;
+// The arrows show the page-back and page-forward button glyphs.
+constexpr int kPreviousArrowNode = 18;
+constexpr int kNextArrowNode = 19;
+constexpr int kPreviousArrowGlyph = 6;
+constexpr int kNextArrowGlyph = 7;
+constexpr float kPadGlyphScale = 1.0f;
+constexpr float kKeyGlyphScale = 1.2f;
 } // namespace
 
 CUIObj_cm_flesh_select::CUIObj_cm_flesh_select(CCharaMakeScene* scene, int32_t initialChoice) : CCharaMakeObj(scene)
@@ -283,6 +290,10 @@ CUIObj_cm_flesh_select::CUIObj_cm_flesh_select(CCharaMakeScene* scene, int32_t i
     AddTouch(m_model, 12, kChoiceEvent + 1);
     AddTouch(m_model, 17, kChoiceEvent + 2);
     SetTouchEnable(false);
+    if (m_model != nullptr) {
+        m_model->SetNodeKeyGlyph(kPreviousArrowNode, kPreviousArrowGlyph, kPadGlyphScale, kKeyGlyphScale);
+        m_model->SetNodeKeyGlyph(kNextArrowNode, kNextArrowGlyph, kPadGlyphScale, kKeyGlyphScale);
+    }
 }
 
 void CUIObj_cm_flesh_select::SetCursor(int32_t choice)
