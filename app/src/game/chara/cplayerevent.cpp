@@ -211,8 +211,7 @@ void CPlayer::EventMotionSoundAction()
         m_eventCounter = 1;
     } else {
         // A motion without length has no tenths to count: it sounds at once.
-        const float last = GetMotionLastFrame(m_eventMotion);
-        const float progress = last > 0.0f ? GetMotionFrameOf(m_eventMotion) / last : 1.0f;
+        const float progress = GetMotionProgressOf(m_eventMotion, 1.0f);
         if (m_eventOnce == 0 && progress >= kMotionSoundAt) {
             PlaySe(kMotionSound, 1, 0);
             m_eventOnce = 1;

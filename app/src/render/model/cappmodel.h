@@ -151,6 +151,10 @@ public:
     // The last frame of animation `index`, which a track of it stops at;
     // 0 outside the list.
     float GetMotionLastFrame(int32_t index) const;
+    // The frame of animation `index`'s own track over its last frame (not the
+    // first track's, which during a blend is the motion fading out);
+    // `missing` when the animation has no length or is not in the list.
+    float GetMotionProgressOf(int32_t index, float missing) const;
     // The newest track's, active or not; -1 without tracks.
     int32_t GetMotionIndex() const;
     MotionTrack* GetLastMotionTrack();

@@ -121,6 +121,12 @@ float CAppModel::GetMotionLastFrame(int32_t index) const
     return anim ? pel::FrameRangeOf(*anim).last : 0.0f;
 }
 
+float CAppModel::GetMotionProgressOf(int32_t index, float missing) const
+{
+    const float last = GetMotionLastFrame(index);
+    return last > 0.0f ? GetMotionFrameOf(index) / last : missing;
+}
+
 int32_t CAppModel::GetMotionIndex() const { return motionTracks.empty() ? -1 : motionTracks.back().animIndex; }
 
 MotionTrack* CAppModel::GetLastMotionTrack() { return motionTracks.empty() ? nullptr : &motionTracks.back(); }

@@ -271,9 +271,7 @@ void CRMenuChara::ReturnToIdle()
 {
     // The requested motion's own track: while the blend runs, the model's
     // first track is still the idle loop, which may be past the mark.
-    const float last = GetMotionLastFrame(m_currentMotion);
-    const float progress = last > 0.0f ? GetMotionFrameOf(m_currentMotion) / last : GetMotionProgress();
-    if (!(progress > kReturnProgress)) return;
+    if (!(GetMotionProgressOf(m_currentMotion, GetMotionProgress()) > kReturnProgress)) return;
     if (m_currentMotion != 0) {
         CAppModel::PlayMotion(0, kMotionBlend);
         m_currentMotion = 0;

@@ -601,9 +601,8 @@ void CCharaMakeScene::FinishStep()
     case 11: {
         // A preview without that motion never gets there: go on at once.
         CRMenuChara* chara = m_previews.FindByCharaId(kCharaIds[size_t(GetCharacterIndex() & 3)]);
-        const float last = chara != nullptr ? chara->GetMotionLastFrame(kFinishMotion) : 0.0f;
         // That motion's own track: the idle one may still be fading out.
-        if (!(last > 0.0f) || chara->GetMotionFrameOf(kFinishMotion) / last > kFinishProgress) SetStep(1000);
+        if (chara == nullptr || chara->GetMotionProgressOf(kFinishMotion, 1.0f) > kFinishProgress) SetStep(1000);
         break;
     }
     case 1000:

@@ -85,8 +85,7 @@ bool Drive(int frame, Seen& seen)
     if (state == &Scene::FinishStep) {
         if (scene->GetStep() >= 1000 && seen.progressAtEnd < 0.0f) {
             CRMenuChara* chara = scene->GetPreviews().FindByCharaId(Scene::kCharaIds[2]);
-            const float last = chara != nullptr ? chara->GetMotionLastFrame(2) : 0.0f;
-            seen.progressAtEnd = last > 0.0f ? chara->GetMotionFrameOf(2) / last : 0.0f;
+            seen.progressAtEnd = chara != nullptr ? chara->GetMotionProgressOf(2, 0.0f) : 0.0f;
             seen.validRows = scene->GetRowCursor().GetValidCount();
         }
         return true;
