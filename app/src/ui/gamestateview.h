@@ -769,6 +769,11 @@ public:
     virtual RucksackSlotCopy GetRucksackSlotCopy(int32_t /*index*/) const { return {}; }
     virtual void SetRucksackSlotCopy(int32_t /*index*/, const RucksackSlotCopy& /*slot*/) {}
     virtual void RecordShipmentList(const StockSlot* /*stacks*/, int32_t /*n*/) {}
+    // The field scene's scripts: one started with its parameter (the map
+    // freezes), and one frame of the script run for a screen that keeps
+    // the field stopped. Nothing without a field scene.
+    virtual void StartFieldScript(int32_t /*script*/, int32_t /*param*/) {}
+    virtual void RunPendingFieldScripts() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -448,8 +448,10 @@ public:
 
     // Something is carried above the head (state bit 4).
     virtual bool IsCarrying() const { return TestStateBit(kBitCarrying); }
-    // An action is under way; most requests are ignored then.
-    virtual bool IsBusy() const { return false; }
+    // An action is under way; most requests are ignored then. The town
+    // map marks the player busy when it travels.
+    virtual bool IsBusy() const { return m_busy != 0; }
+    void SetBusy(bool on) { m_busy = on ? 1 : 0; }
     virtual void SetStateBit(int bit) { CCharaBase::SetStateBit(bit); }
     virtual void ClearStateBit(int bit) { CCharaBase::ClearStateBit(bit); }
     virtual bool HasStateBit(int bit) const { return TestStateBit(bit); }
@@ -789,6 +791,7 @@ protected:
 
 private:
     int32_t m_mapGroup = -1;
+    uint8_t m_busy = 0;
 };
 
 // A rectangle of map pixels, from (x0, z0) to (x1, z1).

@@ -23,6 +23,14 @@ CTaskMainGame* g_mainGame = nullptr;
 CTaskMainGame* CTaskMainGame::GetInstance() { return g_mainGame; }
 void CTaskMainGame::SetInstance(CTaskMainGame* task) { g_mainGame = task; }
 
+bool CTaskMainGame::RunAfterAreaChange()
+{
+    if (!m_afterAreaChange) return true;
+    if (!m_afterAreaChange()) return false;
+    m_afterAreaChange = nullptr;
+    return true;
+}
+
 void SaveGameToSlot(int slot)
 {
     if (g_mainGame != nullptr) g_mainGame->SaveToSlot(slot);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <Eigen/Core>
@@ -57,6 +59,16 @@ public:
     virtual void ResumeCharactersInEvent() {}
     // Stores the target map cell and moves the camera target there.
     virtual void SetMapPosition(int32_t /*x*/, int32_t /*y*/) {}
+    // Moves the player to `stage` through the area-change phase, at
+    // `arrival` (null: the stage's entry point), with the iris when `fade`;
+    // the stage shown again only when forced.
+    virtual void RequestAreaChange(int32_t /*stage*/, const scenedata::Pose* /*arrival*/, bool /*fade*/,
+                                   bool /*force*/)
+    {
+    }
+    // Makes `stage` current with its arrival point and queues `scriptId`,
+    // which moves the player; the phase stays.
+    virtual void SetCurrentMap(int32_t /*stage*/, const scenedata::Pose* /*arrival*/, int32_t /*scriptId*/) {}
 
     // The area music: fades out the playing track and starts `soundId`;
     // fades the area music out over `seconds`.
@@ -114,6 +126,13 @@ public:
     // clears it.
     bool IsMapSetByView() const { return m_mapSetByView; }
     void SetMapSetByView(bool on) { m_mapSetByView = on; }
+    // Run by the area-change phase once a frame until it answers true,
+    // then dropped; while one is set the phase resumes no character.
+    using AfterAreaChange = std::function<bool()>;
+    void SetAfterAreaChange(AfterAreaChange call) { m_afterAreaChange = std::move(call); }
+    bool HasAfterAreaChange() const { return static_cast<bool>(m_afterAreaChange); }
+    // True when none is set or the one set has just answered true.
+    bool RunAfterAreaChange();
     // What the task keeps for one day only, reset at the day change.
     virtual void ResetForNewDay() {}
     // Where the 3-D player is placed next.
@@ -132,6 +151,7 @@ public:
 private:
     bool m_mapSetByView = false;
     scenedata::Pose m_storedPosition;
+    AfterAreaChange m_afterAreaChange;
 };
 
 // The diary's and the start screen's requests to the running game; each

@@ -462,6 +462,8 @@ FarmMainMapManager_Implement* MapScene::GetMapManager() const { return m_impl->m
 
 void MapScene::StartScript(int32_t script, int32_t param) { m_impl->BeginScript(script, param); }
 
+void MapScene::RunPendingScripts() { m_impl->RunScript(); }
+
 void MapScene::WaitFrames(int32_t frames)
 {
     m_impl->counter = static_cast<uint16_t>(frames);

@@ -118,6 +118,11 @@ public:
     // freezes the map and runs the script from the next frame on (or, when
     // a running script called this, from its next instruction).
     virtual void StartScript(int32_t script, int32_t param);
+    // One frame of the script run for a caller that stops the field: the
+    // running script, else the next queued one; with none left the map
+    // thaws, scripted moves stop and the main game's map-set-by-view flag
+    // clears.
+    void RunPendingScripts();
     // Lets the script resume on the frame on which the low 16 bits of
     // `frames` have counted down to 1 (0 counts 65536 frames).
     virtual void WaitFrames(int32_t frames);

@@ -7,7 +7,9 @@
 #include "game/chara/ccharamng.h"
 #include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
+#include "game/field/ctaskmaingame.h"
 #include "rules/map/boyobject.h"
+#include "rules/map/mapscene.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapobjects.h"
 #include "rules/script/scripttable.h"
@@ -1741,6 +1743,24 @@ void LiveGameStateView::RecordShipmentList(const StockSlot* stacks, int32_t n)
     list.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) list.push_back(StackOf(stacks[i]));
     data->farm.itemLog.RecordShipmentList(list.data(), n);
+}
+
+namespace {
+MAP::MapScene* MainGameFieldScene()
+{
+    CTaskMainGame* game = CTaskMainGame::GetInstance();
+    return game != nullptr ? game->GetMapScene() : nullptr;
+}
+} // namespace
+
+void LiveGameStateView::StartFieldScript(int32_t script, int32_t param)
+{
+    if (MAP::MapScene* scene = MainGameFieldScene()) scene->StartScript(script, param);
+}
+
+void LiveGameStateView::RunPendingFieldScripts()
+{
+    if (MAP::MapScene* scene = MainGameFieldScene()) scene->RunPendingScripts();
 }
 
 } // namespace FARMMAIN

@@ -260,6 +260,8 @@ public:
     RucksackSlotCopy GetRucksackSlotCopy(int32_t index) const override;
     void SetRucksackSlotCopy(int32_t index, const RucksackSlotCopy& slot) override;
     void RecordShipmentList(const StockSlot* stacks, int32_t n) override;
+    void StartFieldScript(int32_t script, int32_t param) override;
+    void RunPendingFieldScripts() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -787,12 +787,16 @@ void CMainGameTask::FieldPhase(float dt) { FieldPhaseBody(dt); }
 
 void CMainGameTask::AreaChangePhase(float dt)
 {
+    if (m_work.step == kStepAfterAreaChange) {
+        UpdateWorldOnly(dt);
+        if (RunAfterAreaChange()) ChangePhase(&CMainGameTask::FieldPhase);
+        return;
+    }
     if (m_arrivalMode == 0) {
         pel::ScriptGlobalVars[2] = m_stage;
         LoadArea(false, true);
         PauseAll();
-        ResumeAll();
-        ChangePhase(&CMainGameTask::FieldPhase);
+        EndAreaChange();
         return;
     }
     switch (m_work.step) {
@@ -828,16 +832,25 @@ void CMainGameTask::AreaChangePhase(float dt)
             if (m_arrivalKind >= 1 && m_arrivalKind <= 3) PlaySe(kArrivalSounds[m_arrivalKind], 0, 0);
             m_transition = 0.5f;
         }
-        if (m_transition < 0.2f) ResumeAll();
+        if (m_transition < 0.2f && !HasAfterAreaChange()) ResumeAll();
         m_transition = std::max(0.0f, m_transition - 0.0625f);
-        if (m_transition <= 0.0f) {
-            ResumeAll();
-            ChangePhase(&CMainGameTask::FieldPhase);
-        }
+        if (m_transition <= 0.0f) EndAreaChange();
         break;
     default:
         break;
     }
+}
+
+void CMainGameTask::EndAreaChange()
+{
+    if (!HasAfterAreaChange()) {
+        ResumeAll();
+        ChangePhase(&CMainGameTask::FieldPhase);
+        return;
+    }
+    // The call resumes the characters itself once it is done.
+    m_work.step = kStepAfterAreaChange;
+    if (RunAfterAreaChange()) ChangePhase(&CMainGameTask::FieldPhase);
 }
 
 void CMainGameTask::EventPhase(float dt)

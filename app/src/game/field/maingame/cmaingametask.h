@@ -180,8 +180,11 @@ public:
     void SetMapPositionWorld(int32_t x, int32_t y);
     const WorldPos& GetFollowPosition() const { return m_followPosition; }
     // Arrival null: the stage's entry point.
-    void RequestAreaChange(int32_t stage, const scenedata::Pose* arrival, bool fade, bool force);
-    void SetCurrentMap(int32_t stage, const scenedata::Pose* arrival, int32_t scriptId);
+    void RequestAreaChange(int32_t stage, const scenedata::Pose* arrival, bool fade, bool force) override;
+    void SetCurrentMap(int32_t stage, const scenedata::Pose* arrival, int32_t scriptId) override;
+    // The area-change phase's step that waits for the after-area-change
+    // call.
+    static constexpr int32_t kStepAfterAreaChange = 20;
     int32_t GetArrivalCellX() const override;
     int32_t GetArrivalCellY() const override;
     int32_t GetArrivalFacing() const override;
@@ -270,6 +273,9 @@ private:
     void LoadSlotGame();
     void PauseAll();
     void ResumeAll();
+    // The area-change phase's end: the field phase, or the wait for the
+    // after-area-change call.
+    void EndAreaChange();
     void FadeToBlack();
     // Steps 2 (the scene runs) and 10 (the fade back) of the overlay and
     // menu phases.

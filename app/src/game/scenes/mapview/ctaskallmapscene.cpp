@@ -8,16 +8,20 @@
 #include <string>
 
 #include "effect/ceffectmng.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/effectmodelnames.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
+#include "game/scenes/menu/cmenumap.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "geom/mathkit.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
+#include "render/fade/ctaskfade.h"
 #include "render/model/cbone.h"
 #include "render/model/cmeshdraw.h"
 #include "storage/arc/carcloader.h"
@@ -26,8 +30,10 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/base/log.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
+#include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
 #include "ui/scene/cbtnguide.h"
@@ -174,6 +180,12 @@ void ShowFieldMarker(bool shown)
         marker->SetShown(shown);
         if (shown) marker->RestorePosition();
     }
+}
+
+// Without restoring its position: the travel's question shows it where it is.
+void SetFieldMarkerShown(bool shown)
+{
+    if (CUIPointingScene* marker = CUIPointingScene::GetInstance()) marker->SetShown(shown);
 }
 
 } // namespace
@@ -523,11 +535,203 @@ void CTaskAllMapScene::OnPlaceInfo(float /*seconds*/)
     }
 }
 
-void CTaskAllMapScene::OnTravel(float /*seconds*/)
+int32_t CTaskAllMapScene::GetTravelStep() const
 {
-    // The travel's steps are not built: the state it came from goes on.
+    int32_t step = 0;
+    std::memcpy(&step, m_work, sizeof step);
+    return step;
+}
+
+void CTaskAllMapScene::SetTravelStep(int32_t step) { std::memcpy(m_work, &step, sizeof step); }
+
+void CTaskAllMapScene::ReturnFromTravel()
+{
     m_own = m_previous;
     std::memset(m_work, 0, sizeof m_work);
+    if (m_window) m_window->SetTouchEnable(true);
+}
+
+void CTaskAllMapScene::EndWithTheField()
+{
+    pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
+    if (fade != nullptr) fade->SetOnTop(false);
+    ResumeFieldTasks(1);
+    if (fade != nullptr) fade->SetFromRgb(0.0f, 0.0f, 0.0f);
+}
+
+void CTaskAllMapScene::OnTravel(float /*seconds*/)
+{
+    CShopObj_zakka_window_04* question = GetConfirmWindow();
+    pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
+    CTaskMainGame* game = CTaskMainGame::GetInstance();
+    GameStateView* view = GetGameStateView();
+    switch (GetTravelStep()) {
+    case kTravelAsk:
+        if (question != nullptr) question->Open();
+        if (m_window) m_window->SetTouchEnable(false);
+        SetFieldMarkerShown(true);
+        SetTravelStep(kTravelOpening);
+        break;
+    case kTravelOpening:
+        if (question == nullptr || question->IsOpenDone()) {
+            if (question != nullptr) question->OnOpenDone();
+            SetTravelStep(kTravelChoosing);
+        }
+        break;
+    case kTravelChoosing: {
+        const bool decided = question == nullptr || question->IsFinished();
+        if (!decided && (Pressed() & pel::kPadCancel) == 0) break;
+        if (!decided) PlaySe(SE_CANCEL);
+        SetTravelStep(kTravelClose);
+        break;
+    }
+    case kTravelClose:
+        if (question != nullptr) question->Close(false);
+        SetTravelStep(kTravelClosing);
+        [[fallthrough]];
+    case kTravelClosing: {
+        if (question != nullptr && !question->IsCloseDone()) break;
+        const bool yes = question != nullptr && question->IsFinished() && question->IsAccepted();
+        if (question != nullptr) question->OnCloseDone();
+        SetFieldMarkerShown(false);
+        if (!yes) {
+            ReturnFromTravel();
+            break;
+        }
+        SetTravelStep(kTravelScript);
+        break;
+    }
+    case kTravelScript:
+        if (game != nullptr) game->SetMapSetByView(true);
+        SetValue(kAnswerValue, kAnswerNone);
+        view->StartFieldScript(kTravelScriptId, 0);
+        SetTravelStep(kTravelAnswer);
+        [[fallthrough]];
+    case kTravelAnswer: {
+        int32_t answer = GetValue(kAnswerValue);
+        if (answer == kAnswerNone) {
+            view->RunPendingFieldScripts();
+            answer = GetValue(kAnswerValue);
+            // A script that ended without answering would leave the map
+            // waiting with cancel ignored.
+            if (answer == kAnswerNone && (game == nullptr || !game->IsMapSetByView())) {
+                pel::log::Line("town map", "travel script %d ended without an answer; no travel", kTravelScriptId);
+                ReturnFromTravel();
+            }
+            break;
+        }
+        if (answer == kAnswerClosed || answer == kAnswerNotNow) {
+            m_clerk->FirstTalk().messageId = answer == kAnswerClosed ? kClerkText : kClerkLaterText;
+            SetTravelStep(kTravelClerk);
+            break;
+        }
+        if (answer != kAnswerTravel) {
+            pel::log::Line("town map", "travel script %d answered %d; no travel", kTravelScriptId, answer);
+            ReturnFromTravel();
+            break;
+        }
+        if (CPlayer* player = GetActivePlayer()) {
+            player->SpendStamina(kTravelStamina, player->GetFatigueModifier());
+            player->SetBusy(true);
+            if (player->IsExhausted()) {
+                SetCollapse(true);
+                SetTravelStep(kTravelCollapse);
+                break;
+            }
+            player->TakeMapObjectCondition();
+        }
+        g_travelFlag = true;
+        SetTravelStep(kTravelDepart);
+        break;
+    }
+    case kTravelDepart:
+        PlaySe(kDepartSound);
+        if (fade != nullptr) fade->SetOnTop(true);
+        if (game != nullptr) game->FadeOutBgm(1.0f);
+        if (fade != nullptr) {
+            SetMapFadeDirection(*fade, true);
+            fade->StartFade(pel::CTaskFade::kToWhite, kTravelFadeFrames, pel::CTaskFade::kCodeAll,
+                            pel::CTaskFade::kCodeAll, 0);
+        }
+        SetTravelStep(kTravelFading);
+        break;
+    case kTravelFading:
+        if (fade == nullptr || fade->IsDone()) SetTravelStep(kTravelArrive);
+        break;
+    case kTravelArrive:
+        if (game != nullptr) Arrive(*game, fade);
+        SetTravelStep(kTravelEnd);
+        break;
+    case kTravelEnd:
+        EndWithTheField();
+        pel::CTaskMng::KillTask(this);
+        pel::CTaskMng::KillTasksById(kMenuTask);
+        break;
+    case kTravelClerk:
+        m_clerk->SetVisible(true);
+        m_clerk->ResetMessage();
+        SetTravelStep(kTravelClerkTalking);
+        break;
+    case kTravelClerkTalking:
+        if (!m_clerk->IsFinished()) break;
+        m_clerk->SetVisible(false);
+        ReturnFromTravel();
+        break;
+    case kTravelCollapse:
+        if (fade != nullptr) {
+            SetMapFadeDirection(*fade, true);
+            fade->StartFade(pel::CTaskFade::kToBlack, kTravelFadeFrames, pel::CTaskFade::kCodeAll,
+                            pel::CTaskFade::kCodeAll, 0);
+        }
+        SetTravelStep(kTravelCollapsing);
+        break;
+    case kTravelCollapsing:
+        if (fade == nullptr || fade->IsDone()) SetTravelStep(kTravelCollapsed);
+        break;
+    case kTravelCollapsed:
+        EndWithTheField();
+        if (CPlayer* player = GetActivePlayer()) player->StartArrival();
+        pel::CTaskMng::KillTask(this);
+        pel::CTaskMng::KillTasksById(kMenuTask);
+        break;
+    default: break;
+    }
+}
+
+void CTaskAllMapScene::Arrive(CTaskMainGame& game, pel::CTaskFade* fade)
+{
+    const TownMapDestination to = DestinationOf(m_chosen);
+    const WorldPos at = MapToWorldPos(to.map, to.x, to.y);
+    const scenedata::Pose pose{at.x, at.y, at.z, YawOfFacing(to.facing)};
+    // The characters wake once the fade back has ended.
+    game.SetAfterAreaChange([] {
+        const pel::CTaskFade* now = pel::CTaskFade::GetInstance();
+        if (now != nullptr && !now->IsDone()) return false;
+        if (CCharaMng* charas = CCharaMng::GetInstance()) charas->ResumeAll();
+        return true;
+    });
+    if (const int32_t script = ArrivalScriptOf(to.map); script != 0) {
+        game.SetCurrentMap(to.map, &pose, script);
+        return;
+    }
+    game.RequestAreaChange(to.map, &pose, false, true);
+    game.SetMapPosition(to.x, to.y);
+    game.SetMapSetByView(false);
+    if (fade != nullptr) {
+        SetMapFadeDirection(*fade, false);
+        fade->StartFade(pel::CTaskFade::kReverseAny, kTravelFadeFrames, pel::CTaskFade::kCodeAll,
+                        pel::CTaskFade::kCodeAll, 0);
+    }
+}
+
+int32_t CTaskAllMapScene::ArrivalScriptOf(int32_t map)
+{
+    switch (map) {
+    case 2: return 716;
+    case 8: return 594;
+    case 16: return 252;
+    default: return 0;
+    }
 }
 
 void CTaskAllMapScene::SuspendFieldTasks()

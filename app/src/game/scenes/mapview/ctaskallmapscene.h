@@ -13,8 +13,10 @@
 
 class CEffectMng;
 class CRUI_ShopAdv;
+class CTaskMainGame;
 class CMapObj_map_allmap;
 namespace pel {
+class CTaskFade;
 class CUIShopModel;
 }
 
@@ -58,6 +60,37 @@ public:
     static constexpr uint32_t kClerkText = 23000116;
     static constexpr uint32_t kClerkName = 28000000;
     static constexpr uint32_t kClerkPortrait = 235;
+    static constexpr uint32_t kClerkLaterText = 23000117;
+    // The travel: script 1458 answers in task value 3 (1 and 2 a clerk's
+    // refusal, 3 the travel), which costs 2 stamina; the white fade lasts
+    // 20 frames.
+    static constexpr int32_t kTravelScriptId = 1458;
+    static constexpr int kAnswerValue = 3;
+    static constexpr int kAnswerNone = 0;
+    static constexpr int kAnswerClosed = 1;
+    static constexpr int kAnswerNotNow = 2;
+    static constexpr int kAnswerTravel = 3;
+    static constexpr int32_t kTravelStamina = -2;
+    static constexpr uint32_t kDepartSound = 0x4008E;
+    static constexpr int32_t kTravelFadeFrames = 20;
+    enum TravelStep : int32_t {
+        kTravelAsk = 0,
+        kTravelOpening = 1,
+        kTravelChoosing = 2,
+        kTravelClose = 3,
+        kTravelClosing = 4,
+        kTravelScript = 1000,
+        kTravelAnswer = 1001,
+        kTravelDepart = 1010,
+        kTravelFading = 1011,
+        kTravelArrive = 1012,
+        kTravelEnd = 1013,
+        kTravelClerk = 2000,
+        kTravelClerkTalking = 2001,
+        kTravelCollapse = 10000,
+        kTravelCollapsing = 10001,
+        kTravelCollapsed = 10002,
+    };
 
     using OwnStateFn = void (CTaskAllMapScene::*)(float seconds);
 
@@ -82,8 +115,13 @@ public:
     void MovePointer();
     void OnBrowse(float seconds);
     void OnPlaceInfo(float seconds);
-    // The travel steps come with the travel; until then it goes back.
+    // The question, script 1458's answer, the clerk's refusal, the white
+    // fade and the area change, or the collapse behind a black fade.
     void OnTravel(float seconds);
+    int32_t GetTravelStep() const;
+    // The script run after the change to maps 2, 8 and 16, which moves the
+    // player; 0 for the maps reached by an area change.
+    static int32_t ArrivalScriptOf(int32_t map);
 
     // The map group of the chosen place's destination.
     int32_t GetChosenPlaceGroup() const;
@@ -109,6 +147,13 @@ public:
     const std::vector<pel::CArcLoader*>& GetArchiveLoaders() const { return m_loaders; }
 
 private:
+    void SetTravelStep(int32_t step);
+    // The state the travel came from, with the touch targets back on.
+    void ReturnFromTravel();
+    // The fade off top, the field tasks going again, the fade's start
+    // colour cleared.
+    void EndWithTheField();
+    void Arrive(CTaskMainGame& game, pel::CTaskFade* fade);
     void BuildEffects();
     void DrawMapLayer(pel::CContext& context, const pel::geom::Camera& camera);
 
