@@ -565,6 +565,39 @@ TEST_F(MainGameTest, QuickAreaChangeCompletesInOneFrame)
     EXPECT_EQ(GetMapGroup(game->GetCurrentStage()), GetMapGroup(7));
 }
 
+TEST_F(MainGameTest, AnAfterAreaChangeCallKeepsTheCharactersPausedUntilItAnswersTrueThenGoes)
+{
+    Start(true);
+    for (const bool iris : {false, true}) {
+        SCOPED_TRACE(iris ? "with the iris" : "at once");
+        bool ready = false;
+        int calls = 0;
+        game->SetAfterAreaChange([&] {
+            ++calls;
+            if (!ready) return false;
+            chara->ResumeAll();
+            return true;
+        });
+        const scenedata::Pose at{10.0f, 0.0f, 20.0f, 0.5f};
+        game->RequestAreaChange(7, &at, iris, true);
+        const int resumes = chara->resumes;
+        Frames(40);
+        EXPECT_TRUE(InPhase(&P::AreaChangePhase));
+        EXPECT_EQ(chara->resumes, resumes) << "no character wakes before the call";
+        EXPECT_GT(calls, 0);
+        const int waiting = calls;
+        Frames(1);
+        EXPECT_EQ(calls, waiting + 1) << "once a frame";
+        ready = true;
+        Frames(1);
+        EXPECT_TRUE(InPhase(&P::FieldPhase));
+        EXPECT_EQ(chara->resumes, resumes + 1);
+        EXPECT_FALSE(game->HasAfterAreaChange());
+        Frames(2);
+        EXPECT_EQ(calls, waiting + 2) << "dropped once it answered true";
+    }
+}
+
 TEST_F(MainGameTest, IrisRisesHoldsReloadsAndOpens)
 {
     Start(true);

@@ -12,6 +12,10 @@
 
 #include "disc/arcbuilder.h"
 #include "effect/ceffectmng.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/charafakes.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
 #include "game/field/fieldmap.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
@@ -24,7 +28,10 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "rules/script/commandtable.h"
+#include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
+#include "sys/base/log.h"
 #include "storage/arc/carcloader.h"
 #include "support/memoryarc.h"
 #include "ui/cuishopmodel.h"
@@ -412,8 +419,11 @@ TEST_F(AllMapTest, WithTool88TheGuideIs37AndDecideInThePanelEntersTheTravel)
     Map()->OnTouchEvent(kMapEvent + 5, 1);
     Step({kDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
-    // The travel's steps are another's: it goes back to where it came from.
-    Step();
+    // Cancelling the question goes back to where it came from.
+    for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
+    Step({kCancel, {}, std::nullopt});
+    for (int i = 0; i < 40 && Map()->GetOwnState() == &CTaskAllMapScene::OnTravel; ++i) Step();
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
     Step({kCancel, {}, std::nullopt});
     ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
@@ -642,6 +652,438 @@ TEST_F(AllMapTest, ClosingInBrowseShowsTheFieldsMarkerAgainWhereItWas)
     pel::CTaskMng::KillTasksById(CUIPointingScene::kTaskId);
     pel::CTaskMng::Sweep();
     pel::UnregisterSceneTask(CUIPointingScene::kTaskId);
+}
+
+
+// The travel.
+
+constexpr int32_t kYes = 0x41f50000;
+constexpr int32_t kNo = 0x41f50001;
+constexpr float kPi = 3.1415927f;
+
+// The field scene's script run as the town map reaches it: on the chosen
+// run the script answers through command 409, on another it ends (the map
+// is no longer set by the view).
+class ScriptHookView : public FARMMAIN::LiveGameStateView {
+public:
+    void StartFieldScript(int32_t script, int32_t param) override
+    {
+        started.emplace_back(script, param);
+        runs = 0;
+    }
+    void RunPendingFieldScripts() override
+    {
+        ++runs;
+        if (answer && runs == answerOnRun) {
+            FARMMAIN::cPlayerFarm script(data);
+            script.PushArg(CTaskAllMapScene::kTaskId);
+            script.PushArg(*answer);
+            FARMMAIN::Commands::Find(409)(script);
+        }
+        if (runs >= endOnRun) CTaskMainGame::GetInstance()->SetMapSetByView(false);
+    }
+    FARMMAIN::FarmMainData* data = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> started;
+    std::optional<int32_t> answer;
+    int answerOnRun = 2;
+    int endOnRun = 1000;
+    int runs = 0;
+};
+
+// The main game's moves of the player and its music, recorded.
+class TravelGame : public EffectGame {
+public:
+    struct Move {
+        int32_t stage;
+        scenedata::Pose at;
+        bool fade;
+        bool force;
+        int32_t script;
+    };
+    void RequestAreaChange(int32_t stage, const scenedata::Pose* at, bool fade, bool force) override
+    {
+        areaChanges.push_back({stage, at != nullptr ? *at : scenedata::Pose{}, fade, force, 0});
+    }
+    void SetCurrentMap(int32_t stage, const scenedata::Pose* at, int32_t script) override
+    {
+        currentMaps.push_back({stage, at != nullptr ? *at : scenedata::Pose{}, false, false, script});
+    }
+    void SetMapPosition(int32_t x, int32_t y) override { positions.emplace_back(x, y); }
+    void FadeOutBgm(float seconds) override { bgmFades.push_back(seconds); }
+    void Forget()
+    {
+        areaChanges.clear();
+        currentMaps.clear();
+        positions.clear();
+        bgmFades.clear();
+        SetAfterAreaChange(nullptr);
+        SetMapSetByView(false);
+    }
+    std::vector<Move> areaChanges;
+    std::vector<Move> currentMaps;
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    std::vector<float> bgmFades;
+};
+
+// The player's body as the rules keep it: each spending recorded, the
+// condition it reports set by the test.
+struct Body {
+    static inline std::vector<std::pair<int32_t, int32_t>> spent;
+    static inline int32_t condition = 0;
+    static CCharaBase::BodyReport Spend(int32_t stamina, int32_t fatigue)
+    {
+        spent.emplace_back(stamina, fatigue);
+        CCharaBase::BodyReport report;
+        report.condition = condition;
+        return report;
+    }
+};
+
+// The player's map object with a pending condition.
+class TravelServices : public charatest::FakeCharaServices {
+public:
+    int32_t GetPlayerObjectCondition() const override { return objectCondition; }
+    void SetPlayerObjectCondition(int32_t code) override
+    {
+        objectCondition = code;
+        ++settles;
+    }
+    int32_t objectCondition = 38;
+    int settles = 0;
+};
+
+std::vector<std::string> g_logLines;
+// The town map's own lines.
+void CaptureLog(const char* tag, const char* text)
+{
+    if (std::string(tag) == "town map") g_logLines.push_back(text);
+}
+
+class TravelTest : public AllMapTest {
+protected:
+    void SetUp() override
+    {
+        AllMapTest::SetUp();
+        CTaskMainGame::SetInstance(&travelGame);
+        hook.data = &data;
+        SetGameStateView(&hook);
+        ASSERT_EQ(view.AddRucksackTool(CTaskAllMapScene::kTravelTool, 1), 0);
+        CCharaMng::Create();
+        player = charatest::SpawnPlayer<CPlayer>();
+        ASSERT_NE(player, nullptr);
+        Body::spent.clear();
+        Body::condition = 0;
+        CCharaBase::SetBodyHook(&Body::Spend);
+        g_logLines.clear();
+        previousCapture = pel::log::SetCapture(&CaptureLog);
+    }
+    void TearDown() override
+    {
+        pel::log::SetCapture(previousCapture);
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        CCharaBase::SetBodyHook(nullptr);
+        delete CCharaMng::GetInstance();
+        SetGameStateView(&view);
+        AllMapTest::TearDown();
+    }
+    // The town map opened for travel, `place` chosen in browse or in its
+    // panel, decide pressed and the question up.
+    void Ask(int32_t place, bool fromPanel)
+    {
+        OpenMap(1);
+        Map()->OnTouchEvent(kMapEvent + place, fromPanel ? 1 : 0);
+        Step({kDecide, {}, std::nullopt});
+        ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
+        for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
+        ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
+    }
+    void Choose(int32_t button)
+    {
+        Map()->OnTouchEvent(button, 1);
+        Step();
+    }
+    // Frames until the travel has reached `step`, has ended or the map is gone.
+    void RunTo(int32_t step)
+    {
+        for (int i = 0; i < 200 && Alive(CTaskAllMapScene::kTaskId) && Map()->GetOwnState() == &CTaskAllMapScene::OnTravel &&
+                        Map()->GetTravelStep() != step;
+             ++i) {
+            Step();
+        }
+    }
+    void RunOut() { RunTo(-1); }
+    bool TouchOn()
+    {
+        const auto& objects = Map()->GetTouchMng().GetObjects();
+        return !objects.empty() && std::all_of(objects.begin(), objects.end(), [](const auto& o) {
+            return o->GetTapButton() == nullptr || o->GetTapButton()->IsEnabled();
+        });
+    }
+    bool Played(uint32_t id) const
+    {
+        const std::vector<uint32_t> ids = sound.Ids();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    static void ExpectPose(const scenedata::Pose& at, int32_t map, int32_t x, int32_t y, float yaw)
+    {
+        const WorldPos want = MapToWorldPos(map, x, y);
+        EXPECT_FLOAT_EQ(at.x, want.x);
+        EXPECT_FLOAT_EQ(at.y, want.y);
+        EXPECT_FLOAT_EQ(at.z, want.z);
+        EXPECT_FLOAT_EQ(at.yaw, yaw);
+    }
+
+    ScriptHookView hook;
+    TravelGame travelGame;
+    TravelServices services;
+    CPlayer* player = nullptr;
+    pel::log::Capture previousCapture = nullptr;
+};
+
+TEST_F(TravelTest, NoOrCancelReturnsToTheStateTheTravelCameFromWithTheTouchTargetsOn)
+{
+    struct Case {
+        const char* name;
+        bool fromPanel;
+        bool cancel;
+        CTaskAllMapScene::OwnStateFn back;
+    };
+    const Case cases[] = {
+        {"no in browse", false, false, &CTaskAllMapScene::OnBrowse},
+        {"no in the panel", true, false, &CTaskAllMapScene::OnPlaceInfo},
+        {"cancel in the panel", true, true, &CTaskAllMapScene::OnPlaceInfo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sound.plays.clear();
+        Ask(5, c.fromPanel);
+        EXPECT_FALSE(TouchOn());
+        if (c.cancel) {
+            Step({kCancel, {}, std::nullopt});
+        } else {
+            Choose(kNo);
+        }
+        RunOut();
+        EXPECT_EQ(Map()->GetOwnState(), c.back);
+        EXPECT_EQ(Map()->GetTravelStep(), 0);
+        EXPECT_TRUE(TouchOn());
+        EXPECT_EQ(Played(CRUIBaseScene::SE_CANCEL), c.cancel);
+        EXPECT_FALSE(Map()->GetConfirmWindow()->IsVisibleInTree());
+        EXPECT_TRUE(hook.started.empty());
+        EXPECT_TRUE(Body::spent.empty());
+        EXPECT_FALSE(IsTravelFlagSet());
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        Step();
+    }
+}
+
+TEST_F(TravelTest, AnswersOneAndTwoShowTheClerksTextAndSpendNoStamina)
+{
+    struct Case {
+        int32_t answer;
+        uint32_t text;
+    };
+    for (const Case c : {Case{1, 23000116}, Case{2, 23000117}}) {
+        SCOPED_TRACE(c.answer);
+        hook.started.clear();
+        hook.answer = c.answer;
+        const int opens = talk->opens;
+        Ask(5, true);
+        Choose(kYes);
+        RunTo(CTaskAllMapScene::kTravelAnswer);
+        ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelAnswer);
+        EXPECT_TRUE(travelGame.IsMapSetByView()) << "the script is under way";
+        EXPECT_EQ(Map()->GetValue(CTaskAllMapScene::kAnswerValue), 0);
+        const std::vector<std::pair<int32_t, int32_t>> script = {{CTaskAllMapScene::kTravelScriptId, 0}};
+        EXPECT_EQ(hook.started, script);
+        RunTo(CTaskAllMapScene::kTravelClerkTalking);
+        ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelClerkTalking);
+        EXPECT_EQ(Map()->GetClerkBox()->FirstTalk().messageId, c.text);
+        RunOut();
+        EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+        EXPECT_TRUE(Map()->GetClerkBox()->IsFinished());
+        EXPECT_GT(talk->opens, opens) << "the clerk spoke";
+        EXPECT_TRUE(TouchOn());
+        EXPECT_TRUE(Body::spent.empty());
+        EXPECT_FALSE(player->IsBusy());
+        EXPECT_FALSE(IsTravelFlagSet());
+        EXPECT_TRUE(travelGame.areaChanges.empty());
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        Step();
+    }
+}
+
+TEST_F(TravelTest, AnswerThreeSpendsStaminaSettlesThePlayerAndFadesToWhiteBeforeTheAreaChange)
+{
+    hook.answer = CTaskAllMapScene::kAnswerTravel;
+    const int32_t modifier = player->GetFatigueModifier();
+    Ask(5, false);
+    Choose(kYes);
+    RunTo(CTaskAllMapScene::kTravelFading);
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelFading);
+    const std::vector<std::pair<int32_t, int32_t>> spent = {{-2, modifier}};
+    EXPECT_EQ(Body::spent, spent);
+    EXPECT_TRUE(player->IsBusy());
+    EXPECT_EQ(services.settles, 1);
+    EXPECT_EQ(services.objectCondition, 0);
+    EXPECT_EQ(player->GetConditionCode(), 38);
+    EXPECT_TRUE(IsTravelFlagSet());
+    EXPECT_TRUE(Played(CTaskAllMapScene::kDepartSound));
+    EXPECT_EQ(travelGame.bgmFades, std::vector<float>{1.0f});
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+    EXPECT_EQ(fade->GetFrames(), 20);
+    EXPECT_TRUE(fade->IsClosing());
+    EXPECT_TRUE(fade->IsOnTop());
+    int frames = 0;
+    while (!fade->IsDone() && frames < 40) {
+        EXPECT_TRUE(travelGame.areaChanges.empty());
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 20);
+    RunOut();
+    EXPECT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_FALSE(Alive(CMapSceneBase::kMenuTask)) << "the field menu closes too";
+    ASSERT_EQ(travelGame.areaChanges.size(), 1u);
+    const TravelGame::Move& move = travelGame.areaChanges.front();
+    EXPECT_EQ(move.stage, 4);
+    ExpectPose(move.at, 4, 200, 168, 0.0f);
+    EXPECT_FALSE(move.fade);
+    EXPECT_TRUE(move.force);
+    EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{200, 168}}));
+    EXPECT_FALSE(travelGame.IsMapSetByView());
+    EXPECT_TRUE(travelGame.HasAfterAreaChange());
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+    EXPECT_EQ(fade->GetFrames(), 20);
+    EXPECT_TRUE(fade->GetReverseToClear());
+    EXPECT_FALSE(fade->IsOnTop());
+    EXPECT_EQ(fade->GetFromColour().r + fade->GetFromColour().g + fade->GetFromColour().b, 0.0f);
+    EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), 0u) << "the field runs again";
+}
+
+TEST_F(TravelTest, TheDestinationDecidesBetweenTheAreaChangeAndTheCurrentMapWithItsScript)
+{
+    struct Case {
+        const char* name;
+        int32_t place;
+        int32_t map, x, y;
+        float yaw;
+        int32_t script;
+    };
+    const Case cases[] = {
+        {"place 27: the farm", 27, 2, 220, 432, kPi, 716},
+        {"place 2 before story byte 0 stands for 32", 2, 14, 1175, 752, -kPi / 2.0f, 0},
+        {"place 28", 28, 8, 24, 280, kPi / 2.0f, 594},
+    };
+    hook.answer = CTaskAllMapScene::kAnswerTravel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        travelGame.Forget();
+        for (int id : mapscenetest::kFieldTasks) pel::CTaskMng::KillTasksById(id);
+        Step();
+        Ask(c.place, false);
+        Choose(kYes);
+        RunTo(CTaskAllMapScene::kTravelArrive);
+        ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelArrive);
+        const int32_t whiteFrames = fade->GetFrames();
+        RunOut();
+        ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+        const std::vector<TravelGame::Move>& moves = c.script != 0 ? travelGame.currentMaps : travelGame.areaChanges;
+        EXPECT_TRUE((c.script != 0 ? travelGame.areaChanges : travelGame.currentMaps).empty());
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves.front().stage, c.map);
+        ExpectPose(moves.front().at, c.map, c.x, c.y, c.yaw);
+        EXPECT_EQ(moves.front().script, c.script);
+        EXPECT_TRUE(travelGame.HasAfterAreaChange());
+        if (c.script != 0) {
+            // The script fades in: the screen stays white.
+            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+            EXPECT_EQ(fade->GetFrames(), whiteFrames);
+            EXPECT_TRUE(travelGame.positions.empty());
+            EXPECT_TRUE(travelGame.IsMapSetByView());
+        } else {
+            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+            EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{c.x, c.y}}));
+        }
+    }
+}
+
+TEST_F(TravelTest, TheCallLeftInTheMainGameWakesTheCharactersOnceTheFadeInHasEnded)
+{
+    hook.answer = CTaskAllMapScene::kAnswerTravel;
+    Ask(5, false);
+    Choose(kYes);
+    RunOut();
+    ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    ASSERT_TRUE(travelGame.HasAfterAreaChange());
+    // The area change has paused the characters.
+    player->Pause();
+    ASSERT_FALSE(fade->IsDone());
+    for (int i = 0; i < 40 && !fade->IsDone(); ++i) {
+        EXPECT_FALSE(travelGame.RunAfterAreaChange());
+        EXPECT_TRUE(player->IsPaused());
+        Step();
+    }
+    ASSERT_TRUE(fade->IsDone());
+    EXPECT_TRUE(travelGame.RunAfterAreaChange());
+    EXPECT_FALSE(player->IsPaused());
+    EXPECT_FALSE(travelGame.HasAfterAreaChange());
+}
+
+TEST_F(TravelTest, ACollapseFadesToBlackAndStartsTheArrivalWithoutTheTravelFlag)
+{
+    hook.answer = CTaskAllMapScene::kAnswerTravel;
+    Body::condition = CPlayer::kConditionLast;
+    Ask(5, false);
+    Choose(kYes);
+    RunTo(CTaskAllMapScene::kTravelCollapsing);
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelCollapsing);
+    EXPECT_TRUE(Map()->GetCollapse());
+    EXPECT_TRUE(player->IsBusy());
+    EXPECT_EQ(services.settles, 0) << "the condition is not taken";
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToBlack);
+    EXPECT_EQ(fade->GetFrames(), 20);
+    EXPECT_TRUE(fade->IsClosing());
+    EXPECT_FALSE(player->IsTravelActionRunning());
+    RunOut();
+    EXPECT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_FALSE(Alive(CMapSceneBase::kMenuTask));
+    EXPECT_TRUE(player->IsTravelActionRunning()) << "the arrival runs";
+    EXPECT_TRUE(player->IsPaused());
+    EXPECT_FALSE(IsTravelFlagSet());
+    EXPECT_FALSE(Played(CTaskAllMapScene::kDepartSound));
+    EXPECT_TRUE(travelGame.areaChanges.empty());
+    EXPECT_TRUE(travelGame.currentMaps.empty());
+    EXPECT_FALSE(fade->IsOnTop());
+}
+
+TEST_F(TravelTest, AScriptThatNeverAnswersOrAnswersFourEndsAsARefusalWithOneLogLine)
+{
+    struct Case {
+        const char* name;
+        std::optional<int32_t> answer;
+    };
+    const Case cases[] = {{"no answer", std::nullopt}, {"answer 4", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_logLines.clear();
+        hook.answer = c.answer;
+        hook.endOnRun = 3;
+        Ask(5, true);
+        Choose(kYes);
+        RunOut();
+        EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
+        EXPECT_TRUE(TouchOn());
+        EXPECT_EQ(g_logLines.size(), 1u);
+        EXPECT_TRUE(Body::spent.empty());
+        EXPECT_FALSE(IsTravelFlagSet());
+        // Cancel works again.
+        Step({kCancel, {}, std::nullopt});
+        EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        Step();
+    }
 }
 
 } // namespace
