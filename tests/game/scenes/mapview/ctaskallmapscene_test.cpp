@@ -16,7 +16,15 @@
 #include "game/chara/charafakes.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
+#include "escript/escript.h"
+#include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
+#include "game/field/maingame/cmaingametask.h"
+#include "game/field/playerarrival.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "render/manager/crendermanager.h"
+#include "rules/script/scripttable.h"
+#include "storage/playdata/cplaydata.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
 #include "game/scenes/shopkit/cruishopadv.h"
@@ -1084,6 +1092,102 @@ TEST_F(TravelTest, AScriptThatNeverAnswersOrAnswersFourEndsAsARefusalWithOneLogL
         pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
         Step();
     }
+}
+
+// The travel in a running main game, over the field scene's own script run.
+class TravelInGameTest : public AllMapTest {
+protected:
+    void SetUp() override
+    {
+        AllMapTest::SetUp();
+        // The main game makes its own conversation scene.
+        talk.reset();
+        pel::SetButtonBindingSource({[](int button) { return 1u << button; }, [](int) { return uint8_t{0}; }});
+        CCharaMng::Create();
+        CreateRenderManager();
+        CTaskBG::SetInstance(&bg);
+        CMainGameTask::RegisterSceneTask();
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
+        pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
+        pel::CTaskMng::Sweep();
+        CTaskBG::SetInstance(nullptr);
+        delete CCharaMng::GetInstance();
+        delete CRenderManager::GetInstance();
+        pel::SetButtonBindingSource({});
+        ClearPlayerPosition();
+        const std::vector<uint8_t> empty = escript::BuildDataFile({});
+        ScriptTable::Load(empty.data(), empty.size());
+        AllMapTest::TearDown();
+    }
+
+    // Script 1458 answers the town map with 3 through command 409; the
+    // main game has loaded its own table by then.
+    static void LoadTravelScript()
+    {
+        std::vector<std::vector<uint8_t>> images(CTaskAllMapScene::kTravelScriptId + 1, escript::AssembleImage("end"));
+        images.back() = escript::AssembleImage("push 2600\npush 3\ncall 409\nend");
+        const std::vector<uint8_t> file = escript::BuildDataFile(images);
+        ScriptTable::Load(file.data(), file.size());
+    }
+
+    CTaskBG bg;
+    CPlaydata playdata;
+};
+
+TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResumes)
+{
+    new CMainScene();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    ASSERT_EQ(view.AddRucksackTool(CTaskAllMapScene::kTravelTool, 1), 0);
+    LoadTravelScript();
+
+    // As the player's map action opens it.
+    Create(CTaskAllMapScene::kTaskId, 1);
+    PumpArchives();
+    for (int i = 0; i < 60 && (Map() == nullptr || !Map()->IsIdle()); ++i) Step();
+    ASSERT_NE(Map(), nullptr);
+    ASSERT_TRUE(Map()->IsIdle());
+    ASSERT_TRUE(Map()->CanTravel());
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    Step({kDecide, {}, std::nullopt});
+    for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
+    Map()->OnTouchEvent(kYes, 1);
+    for (int i = 0; i < 200 && Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_TRUE(IsTravelFlagSet());
+    EXPECT_EQ(game->GetMapPositionX(), 200.0f);
+    EXPECT_EQ(game->GetMapPositionY(), 168.0f);
+
+    // The characters sleep under the fade back.
+    Step();
+    CPlayer* player = GetActivePlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(fade->IsDone());
+    while (!fade->IsDone()) {
+        EXPECT_TRUE(player->IsPaused());
+        EXPECT_EQ(game->GetPhase(), &CMainGameTask::AreaChangePhase);
+        Step();
+    }
+    for (int i = 0; i < 60 && game->GetPhase() != &CMainGameTask::FieldPhase; ++i) Step();
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    EXPECT_FALSE(game->HasAfterAreaChange());
+    EXPECT_TRUE(fade->IsDone());
+    EXPECT_EQ(GetMapGroup(game->GetCurrentStage()), GetMapGroup(4));
+    ASSERT_EQ(player, GetActivePlayer());
+    EXPECT_FALSE(player->IsPaused());
+    const WorldPos at = MapToWorldPos(4, 200, 168);
+    EXPECT_NEAR(player->GetPosition().x, at.x, 1e-3f);
+    EXPECT_NEAR(player->GetPosition().z, at.z, 1e-3f);
+    EXPECT_FALSE(game->IsMapSetByView());
 }
 
 } // namespace
