@@ -260,6 +260,12 @@ public:
     RucksackSlotCopy GetRucksackSlotCopy(int32_t index) const override;
     void SetRucksackSlotCopy(int32_t index, const RucksackSlotCopy& slot) override;
     void RecordShipmentList(const StockSlot* stacks, int32_t n) override;
+    StockSlot GetToolBoxSlot(int32_t index) const override;
+    void TakeToolBoxCount(int32_t index, int32_t n) override;
+    void EmptyToolBoxSlot(int32_t index) override;
+    int32_t FindToolBoxSlotForTool(int32_t tool) const override;
+    int32_t PutToolBoxTool(int32_t tool, int32_t n, int32_t& destination) override;
+    int32_t ReselectToolInHand() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.
