@@ -243,5 +243,27 @@ TEST_F(ToolBoxTest, ASortOfAFullBoxKeepsEveryPiece)
     EXPECT_EQ(Kept(71).count, 4);
 }
 
+using ToolBoxInGameTest = InGameStoreTest<ToolBoxTest>;
+
+TEST_F(ToolBoxInGameTest, TheBoxCommandOpensTheToolBoxOverTheRunningGame)
+{
+    FARMMAIN::FarmMainData* live = StartGame();
+    ASSERT_NE(live, nullptr);
+    FARMMAIN::ToolSlot& first = FARMMAIN::SaveAccess::Tools(live->player.rucksack)[0];
+    first = FARMMAIN::ToolSlot::Make(kSeeds, 7);
+    const int32_t kept = live->farm.house.GetToolBox().CountTool(kSeeds);
+    CBoxBaseScene* opened = OpenBox(0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(dynamic_cast<CToolBoxScene*>(opened), nullptr);
+    EXPECT_TRUE(Alive(CToolBoxScene::kTaskId));
+    Press(kDecide);
+    EXPECT_EQ(live->farm.house.GetToolBox().CountTool(kSeeds), kept + 7);
+    EXPECT_TRUE(first.IsEmpty());
+    Frames(2);
+    Press(kCancel);
+    Frames(2);
+    EXPECT_FALSE(Alive(CToolBoxScene::kTaskId));
+}
+
 } // namespace
 } // namespace boxtest
