@@ -91,6 +91,22 @@ TEST_F(ToolBoxTest, SetUpNamesTheBoxAndPlacesItsIcon)
     EXPECT_EQ(box->Grid1()->GetCell(0)->GetTool()->id, kHoe);
 }
 
+TEST_F(ToolBoxTest, OnlyARucksackSlotShowsTheToolInHand)
+{
+    texts->texts[CItemDetailPanel::kToolKeptMessage] = u"kept";
+    texts->texts[CItemDetailPanel::kToolEquippedMessage] = u"in hand";
+    Tool(0, kHoe, 1, 0);
+    Kept(0, kSeeds, 3);
+    Open();
+    CAdvUILabel& state = box->detailPanel->Label(CItemDetailPanel::kLabelToolState);
+    EXPECT_EQ(state.m_text, u"in hand");
+    // Box slot 0 beside rucksack slot 0, which is in hand.
+    FocusBox();
+    Frame();
+    EXPECT_EQ(state.m_text, u"kept");
+    EXPECT_TRUE(box->detailPanel->trashState != 0);
+}
+
 TEST_F(ToolBoxTest, ANewSlotTakes99AndTheSamePutFillsIt)
 {
     Open();
