@@ -154,6 +154,24 @@ TEST_F(ToolBoxTest, AStackMovesBothWaysAndWhatDoesNotFitStays)
     EXPECT_EQ(Kept(0).count, 91);
 }
 
+TEST_F(ToolBoxTest, AToolLandingOnAnotherPageTurnsTheBoxThere)
+{
+    for (int i = 0; i < CBoxBaseWindow::kCellsPerPage; ++i) Kept(i, 0, 1);
+    Tool(0, kHoe, 1);
+    Open();
+    Press(kDecide);
+    EXPECT_EQ(Kept(CBoxBaseWindow::kCellsPerPage).id, kHoe);
+    EXPECT_TRUE(box->InState(&CBoxBaseScene::TurnToTarget));
+    Frame();
+    EXPECT_EQ(ToolBox().page, 1);
+    EXPECT_EQ(ToolBox().pageText, "2/3");
+    EXPECT_TRUE(box->InState(&CBoxBaseScene::ShowPlaced));
+    Frame();
+    ASSERT_TRUE(ToolBox().GetCell(0)->GetTool().has_value());
+    EXPECT_EQ(ToolBox().GetCell(0)->GetTool()->id, kHoe);
+    EXPECT_EQ(ToolBox().GetCell(0)->clip, "Move");
+}
+
 TEST_F(ToolBoxTest, TheUpgradableToolInHandStaysAndBrowsingGoesOn)
 {
     Tool(0, kFixedHoe, 1, 0);
