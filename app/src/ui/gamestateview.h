@@ -774,6 +774,24 @@ public:
     // the field stopped. Nothing without a field scene.
     virtual void StartFieldScript(int32_t /*script*/, int32_t /*param*/) {}
     virtual void RunPendingFieldScripts() {}
+    // The house tool box (72 slots). A slot by index; pieces taken out of
+    // it; a slot emptied; the slot a tool goes to (a stackable one below
+    // 999, else the first empty slot; -1 none); n of a tool put in, a new
+    // slot taking at most 99 and a filled one up to 999: the pieces that
+    // found no room, `destination` the last slot used (-1 none).
+    virtual StockSlot GetToolBoxSlot(int32_t /*index*/) const { return {kNoTool, 0, -1}; }
+    virtual void TakeToolBoxCount(int32_t /*index*/, int32_t /*n*/) {}
+    virtual void EmptyToolBoxSlot(int32_t /*index*/) {}
+    virtual int32_t FindToolBoxSlotForTool(int32_t /*tool*/) const { return -1; }
+    virtual int32_t PutToolBoxTool(int32_t /*tool*/, int32_t n, int32_t& destination)
+    {
+        destination = -1;
+        return n;
+    }
+    // The player record takes the rucksack slot marked in hand as the tool
+    // in hand again: 0 done, 1 no such slot, 2 refused while an upgradable
+    // tool is in hand.
+    virtual int32_t ReselectToolInHand() { return 1; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

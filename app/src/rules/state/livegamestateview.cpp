@@ -1763,4 +1763,53 @@ void LiveGameStateView::RunPendingFieldScripts()
     if (MAP::MapScene* scene = MainGameFieldScene()) scene->RunPendingScripts();
 }
 
+StockSlot LiveGameStateView::GetToolBoxSlot(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {kNoTool, 0, -1};
+    const ToolSlot& slot = data->farm.house.GetToolBox().GetSlotAt(index);
+    return {slot.GetId(), slot.GetCount(), -1};
+}
+
+void LiveGameStateView::TakeToolBoxCount(int32_t index, int32_t n)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (ToolSlot* slot = data != nullptr ? data->farm.house.GetToolBox().MutableSlotAt(index) : nullptr) {
+        slot->TakeCount(n);
+    }
+}
+
+void LiveGameStateView::EmptyToolBoxSlot(int32_t index)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (ToolSlot* slot = data != nullptr ? data->farm.house.GetToolBox().MutableSlotAt(index) : nullptr) {
+        slot->InitEmpty();
+    }
+}
+
+int32_t LiveGameStateView::FindToolBoxSlotForTool(int32_t tool) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || tool < 0 || tool >= kToolCount) return -1;
+    return data->farm.house.GetToolBox().FindSlotForTool(tool);
+}
+
+int32_t LiveGameStateView::PutToolBoxTool(int32_t tool, int32_t n, int32_t& destination)
+{
+    destination = -1;
+    FarmMainData* data = GetLiveFarmMainData();
+    // The box's own put stores one piece for a count of 0.
+    if (data == nullptr || tool < 0 || tool >= kToolCount || n <= 0) return std::max(n, 0);
+    int16_t index = -1;
+    const int32_t rest = data->farm.house.GetToolBox().AddToolSlot(ToolSlot::Make(tool, 1), n, &index);
+    destination = index;
+    return rest;
+}
+
+int32_t LiveGameStateView::ReselectToolInHand()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.CycleEquippedTool(0) : 1;
+}
+
 } // namespace FARMMAIN

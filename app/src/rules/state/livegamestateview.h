@@ -262,6 +262,12 @@ public:
     void RecordShipmentList(const StockSlot* stacks, int32_t n) override;
     void StartFieldScript(int32_t script, int32_t param) override;
     void RunPendingFieldScripts() override;
+    StockSlot GetToolBoxSlot(int32_t index) const override;
+    void TakeToolBoxCount(int32_t index, int32_t n) override;
+    void EmptyToolBoxSlot(int32_t index) override;
+    int32_t FindToolBoxSlotForTool(int32_t tool) const override;
+    int32_t PutToolBoxTool(int32_t tool, int32_t n, int32_t& destination) override;
+    int32_t ReselectToolInHand() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

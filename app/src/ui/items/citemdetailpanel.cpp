@@ -302,7 +302,9 @@ void CItemDetailPanel::ShowTool(const CListDisp_pp_item& cell)
     SetStepsText(tool->id);
     pel::SetNodeVisible(node52, false);
     labels[kLabelCount].SetVisible(false);
-    const bool equipped = view->GetToolSlotMark(cell.GetSource().index) == 0;
+    // Only a rucksack slot holds the tool in hand.
+    const bool equipped = cell.GetSource().kind == ItemCellSource::Kind::Tool &&
+                          view->GetToolSlotMark(cell.GetSource().index) == 0;
     labels[kLabelToolState].SetTextW(MessageText(equipped ? kToolEquippedMessage : kToolKeptMessage));
     labels[kLabelToolState].SetVisible(true);
     const bool disposable = view->IsToolDisposable(tool->id);

@@ -475,6 +475,13 @@ void CItemSelectWindowBase::SetCellsEnabled(bool enable)
     for (const std::unique_ptr<CListDisp_pp_item>& cell : cells) cell->SetTouchEnable(enable);
 }
 
+void CItemSelectWindowBase::BindCellEvents(CRUIBaseScene* scene, int32_t first)
+{
+    for (size_t i = 0; i < cells.size(); ++i) {
+        cells[i]->CreateTouch(scene, first + static_cast<int32_t>(i), CListDisp_pp_item::kNodeBase);
+    }
+}
+
 void CItemSelectWindowBase::ResetCells()
 {
     for (const std::unique_ptr<CListDisp_pp_item>& cell : cells) {

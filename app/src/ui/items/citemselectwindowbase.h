@@ -18,6 +18,8 @@ class CContext;
 class CTexture;
 } // namespace pel
 
+class CRUIBaseScene;
+
 // A grid of item cells with a pad cursor, a move mode in which a picked
 // cell travels with a second cursor, an optional partner grid the cursor
 // continues into at the left and right edges, and the rules by which two
@@ -85,6 +87,19 @@ public:
     // The pieces of `count` that found no slot; `index` the last slot used.
     virtual int32_t StoreTool(const StockSlot& /*tool*/, int32_t count, int32_t* /*index*/) { return count; }
     virtual int32_t PutItem(const StockSlot& /*item*/) { return -1; }
+    // The store a container screen moves between: a slot by index (the
+    // rucksack's own index, a container's absolute one), pieces taken out,
+    // its gift wrapping, and a record put in with a count (the rest;
+    // `target` the index used).
+    virtual StockSlot GetStack(int32_t /*index*/) const { return {}; }
+    virtual void TakeCount(int32_t /*index*/, int32_t /*n*/) {}
+    virtual bool IsWrapped(int32_t /*index*/) const { return false; }
+    virtual void Unwrap(int32_t /*index*/) {}
+    virtual int32_t PutRecord(const StockSlot& /*item*/, int32_t count, int32_t& target)
+    {
+        target = -1;
+        return count;
+    }
     virtual void RefreshCells() {}
     virtual void NextPage() {}
     virtual void PreviousPage() {}
@@ -92,6 +107,8 @@ public:
     virtual void SetCellItems(ItemStorage storage, int32_t first);
     virtual void SetCellsEnabled(bool enable);
     virtual void ResetCells();
+    // Cell n sends event `first` + n to the scene.
+    virtual void BindCellEvents(CRUIBaseScene* scene, int32_t first);
 
     // Cell i hangs under row model i / columns, at the node named
     // parents[i mod columns]. Nothing without "pp_item.zem".

@@ -200,13 +200,12 @@ void CListDisp_pp_item::SetItemId(int32_t item)
     source = {ItemCellSource::Kind::ItemId, HouseStore::Refrigerator, -1, item};
 }
 
-void CListDisp_pp_item::SetTool(int32_t index)
+bool CListDisp_pp_item::ShowTool(const StockSlot& slot, bool inHand)
 {
     const GameStateView* view = GetGameStateView();
-    const StockSlot slot = view->GetToolSlot(index);
     if (slot.count <= 0 || slot.id < 0 || slot.id >= GameStateView::kNoTool) {
         Clear();
-        return;
+        return false;
     }
     quality = -1;
     hasQuality = false;
@@ -223,10 +222,24 @@ void CListDisp_pp_item::SetTool(int32_t index)
     ShowMarkAndCount();
     const std::string name = pictureName;
     SetItem(FindNamedTexture(name), name);
-    SetNode(kNodeEquipped, view->GetToolSlotMark(index) == 0);
+    SetNode(kNodeEquipped, inHand);
     hasContent = true;
     filled = true;
+    return true;
+}
+
+void CListDisp_pp_item::SetTool(int32_t index)
+{
+    const GameStateView* view = GetGameStateView();
+    if (!ShowTool(view->GetToolSlot(index), view->GetToolSlotMark(index) == 0)) return;
     source = {ItemCellSource::Kind::Tool, HouseStore::Refrigerator, index, GameStateView::kNoItem};
+    countLabel.Update();
+}
+
+void CListDisp_pp_item::SetToolBoxSlot(int32_t index)
+{
+    if (!ShowTool(GetGameStateView()->GetToolBoxSlot(index), false)) return;
+    source = {ItemCellSource::Kind::ToolBoxSlot, HouseStore::Refrigerator, index, GameStateView::kNoItem};
     countLabel.Update();
 }
 
@@ -247,6 +260,7 @@ void CListDisp_pp_item::Refresh()
     case ItemCellSource::Kind::RucksackItem: SetRucksackItem(kept.index); break;
     case ItemCellSource::Kind::StoredItem: SetStoredItem(kept.store, kept.index); break;
     case ItemCellSource::Kind::Tool: SetTool(kept.index); break;
+    case ItemCellSource::Kind::ToolBoxSlot: SetToolBoxSlot(kept.index); break;
     case ItemCellSource::Kind::ItemId: SetItemId(kept.itemId); break;
     case ItemCellSource::Kind::None: Clear(); break;
     }
@@ -370,8 +384,13 @@ void CListDisp_pp_item::ApplyNormalColor()
 
 std::optional<StockSlot> CListDisp_pp_item::GetTool() const
 {
-    if (source.kind != ItemCellSource::Kind::Tool) return std::nullopt;
-    const StockSlot slot = GetGameStateView()->GetToolSlot(source.index);
+    const GameStateView* view = GetGameStateView();
+    StockSlot slot{GameStateView::kNoTool, 0, -1};
+    if (source.kind == ItemCellSource::Kind::Tool) {
+        slot = view->GetToolSlot(source.index);
+    } else if (source.kind == ItemCellSource::Kind::ToolBoxSlot) {
+        slot = view->GetToolBoxSlot(source.index);
+    }
     if (slot.id < 0 || slot.id >= GameStateView::kNoTool) return std::nullopt;
     return slot;
 }

@@ -17,7 +17,7 @@ enum class ItemStorage : int32_t { Rucksack, Tools, Refrigerator, Shelf };
 // What a cell shows: at most one record, named by where it lives so that a
 // refresh reads the live record again.
 struct ItemCellSource {
-    enum class Kind : uint8_t { None, RucksackItem, StoredItem, Tool, ItemId };
+    enum class Kind : uint8_t { None, RucksackItem, StoredItem, Tool, ItemId, ToolBoxSlot };
     Kind kind = Kind::None;
     HouseStore store = HouseStore::Refrigerator;
     int32_t index = -1;
@@ -63,6 +63,8 @@ public:
     void SetRucksackItem(int32_t index) { SetFromRucksack(index); }
     void SetStoredItem(HouseStore store, int32_t index);
     void SetTool(int32_t index);
+    // A slot of the house tool box, which holds no tool in hand.
+    void SetToolBoxSlot(int32_t index);
     void SetItemId(int32_t item);
     void SetFromStorage(ItemStorage storage, int32_t index);
     // Shows the source record as it is now.
@@ -89,8 +91,8 @@ public:
     void ApplyDimColor();
     void ApplyNormalColor();
 
-    // The tool slot while it holds a tool (0..102), the stack while it
-    // holds an item (0..420).
+    // The rucksack's or the tool box's tool slot while it holds a tool
+    // (0..102), the stack while it holds an item (0..420).
     std::optional<StockSlot> GetTool() const;
     std::optional<StockSlot> GetStoredItem() const;
     const ItemCellSource& GetSource() const { return source; }
@@ -122,6 +124,8 @@ public:
 private:
     void SetNode(int index, bool on);
     void Show(int32_t item, int32_t shownCount, int32_t variant, uint8_t flag);
+    // Whether the slot held a tool to show.
+    bool ShowTool(const StockSlot& slot, bool inHand);
     void ShowMarkAndCount();
     void Play(std::string_view name);
     void SetLabelColours(bool dim);

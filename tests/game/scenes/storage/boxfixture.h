@@ -146,6 +146,21 @@ inline Layout Indexed(const std::string& prefix, int count, const std::vector<st
     return l;
 }
 
+// The title bar's icon: root, plain and selected plates, each material
+// with the four texture placement values (at 9 until set).
+inline Layout IconLayout()
+{
+    Layout l;
+    std::vector<itemkit::Parameter> placement = itemkit::Colour(1, 1, 1);
+    placement.erase(std::remove_if(placement.begin(), placement.end(), [](const auto& p) { return p.name == "UTrans"; }),
+                    placement.end());
+    for (const char* name : {"UTrans", "UScale", "VTrans", "VScale"}) placement.push_back({name, {9.0f}});
+    const int root = l.AddNode("icon_0");
+    l.AddMesh(root, {0, 0, 0}, {1, 1, 0}, placement);
+    for (int n = 1; n < 3; ++n) l.AddMesh(l.AddNode("icon_" + std::to_string(n), root), {0, 0, 0}, {1, 1, 0}, placement);
+    return l;
+}
+
 class BoxTest : public scenerunner::SceneRunner {
 protected:
     void SetUp() override
@@ -180,7 +195,7 @@ protected:
         AddLayout(CBoxTopMenu::kBarLayout, Flat("menu", {"pos_icon_01_3", "pos_icon_02_3", "pos_icon_03_3",
                                                          "pos_icon_01_2", "pos_icon_02_2", "pos_txt_DEF_title",
                                                          "pos_txt_K1_icon_36"}));
-        AddLayout(CBoxTopMenu::kIconLayout, Indexed("icon", 3));
+        AddLayout(CBoxTopMenu::kIconLayout, IconLayout());
     }
     void TearDown() override
     {

@@ -289,8 +289,8 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
         const uint32_t input = moves[random() % std::size(moves)];
         const int64_t inBox = boxTotal();
         if (input == kDiscard) {
-            const CBoxBaseWindow* grid = scene->Active();
-            const int32_t index = grid == scene->Side() ? grid->cursorIndex : static_cast<int32_t>(grid->absoluteCursorIndex);
+            const CItemSelectWindowBase* grid = scene->Active();
+            const int32_t index = scene->CursorStoreIndex(grid);
             const StockSlot before = grid == scene->Side() ? Slot(index) : Box(index);
             Press(kDiscard);
             if (scene->InState(&CBoxBaseScene::PickDiscardCount)) {

@@ -1,13 +1,5 @@
 #include "game/scenes/storage/cshoppingboxscene.h"
 
-#include <chrono>
-#include <thread>
-
-#include "game/field/maingame/cmaingametask.h"
-#include "game/scenes/hud/cmainscene.h"
-#include "game/scenes/storage/ingamefixture.h"
-#include "game/scenes/storage/startboxscene.h"
-#include "storage/playdata/cplaydata.h"
 #include "game/scenes/storage/storescenetest.h"
 #include "rules/state/rulesmode.h"
 
@@ -202,6 +194,34 @@ TEST_F(ShippingTest, TouchingTheNoOptionPutsTheGoodsBack)
     EXPECT_EQ(data.farm.itemLog.dayTotal, 0u);
 }
 
+TEST_F(ShippingTest, LeftOrRightTogglesTheAnswerAndCancelShipsNothing)
+{
+    Put(0, kFood, 4);
+    Ship();
+    Move(0);
+    LeaveToConfirm();
+    const auto selected = [this] { return S().confirm->options[0].selected ? 0 : 1; };
+    EXPECT_EQ(selected(), 0);
+    // Either direction switches to the other answer.
+    for (const auto& [input, after] : {std::pair{kRight, 1}, std::pair{kLeft, 0}, std::pair{kLeft, 1},
+                                       std::pair{kRight, 0}}) {
+        Frames(10);
+        Sounds();
+        Press(input);
+        EXPECT_EQ(selected(), after);
+        EXPECT_TRUE(Played(CRUIBaseScene::SE_CURSOR_MOVE));
+        EXPECT_FALSE(S().confirm->done);
+    }
+    // Cancel answers no even with yes selected.
+    Sounds();
+    Press(kCancel);
+    EXPECT_TRUE(Played(CRUIBaseScene::SE_CANCEL));
+    for (int n = 0; n < 200 && Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
+    EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));
+    EXPECT_EQ(Slot(0).count, 4);
+    EXPECT_EQ(data.farm.itemLog.dayTotal, 0u);
+}
+
 TEST_F(ShippingTest, LeavingAnEmptyListOpensNothingAndRecordsNothing)
 {
     Put(0, kFood, 4);
@@ -219,52 +239,15 @@ TEST_F(ShippingTest, ShippingTheHeldStackThenYesDropsTheHeldItem) { ShipHeldStac
 TEST_F(ShippingTest, ShippingTheHeldStackThenNoDropsTheHeldItem) { ShipHeldStack(false); }
 
 // The shipping box opened by the box command's call in a running main game.
-class ShippingInGameTest : public ShippingTest {
-protected:
-    void SetUp() override
-    {
-        ShippingTest::SetUp();
-        talk.reset();
-        harness.Start();
-    }
-    void TearDown() override
-    {
-        harness.Stop(CShoppingBoxScene::kTaskId);
-        ShippingTest::TearDown();
-    }
-    ingametest::MainGameHarness harness;
-    CPlaydata playdata;
-};
+using ShippingInGameTest = InGameStoreTest<ShippingTest>;
 
 TEST_F(ShippingInGameTest, ProduceShippedInARunningGameIsPaidAtTheDaysEnd)
 {
-    new CMainScene();
-    playdata.Profile().newGame = 1;
-    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
-    if (!arc) LoadLayouts();
-    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
-    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
-    ASSERT_NE(game, nullptr);
-    // The running game's own record.
-    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    FARMMAIN::FarmMainData* live = StartGame();
     ASSERT_NE(live, nullptr);
     FARMMAIN::SaveAccess::Items(live->player.rucksack)[0] =
         FARMMAIN::RucksackSlot::FromItemRecord(FARMMAIN::ItemRecord::FromItemId(kFood), 255, 5);
-    StartBoxScene(3);
-    for (int n = 0; n < 30 && !Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
-    ASSERT_TRUE(Alive(CShoppingBoxScene::kTaskId));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!pel::CArcMng::GetInstance()->IsAllLoaded() && std::chrono::steady_clock::now() < end) {
-        pel::CArcMng::GetInstance()->Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    for (int n = 0; n < 30 && !(CBoxBaseScene::GetInstance() != nullptr && CBoxBaseScene::GetInstance()->IsLoaded());
-         ++n) {
-        Frame();
-    }
-    box = CBoxBaseScene::GetInstance();
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->IsLoaded());
+    ASSERT_NE(OpenBox(3), nullptr);
     Settle();
     Move(0);
     ASSERT_EQ(S().List()->list[0].count, 5);

@@ -91,6 +91,11 @@ void CTool_Window_01::Refresh()
 
 StockSlot CTool_Window_01::GetToolSlot(int32_t index) const { return GetGameStateView()->GetToolSlot(index); }
 
+void CTool_Window_01::TakeCount(int32_t index, int32_t n)
+{
+    if (index >= 0 && index < GetGameStateView()->GetToolSlotCount()) GetGameStateView()->TakeToolCount(index, n);
+}
+
 bool CTool_Window_01::HasItemAtCursor() { return HoldsTool(GetToolSlot(cursorIndex)); }
 
 int32_t CTool_Window_01::ExcludedSlot() const

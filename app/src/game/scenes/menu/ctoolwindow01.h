@@ -34,6 +34,9 @@ public:
     void RefreshCells() override { Refresh(); }
     void Refresh();
     StockSlot GetToolSlot(int32_t index) const;
+    // The container screens' store: the rucksack's tool slots.
+    StockSlot GetStack(int32_t index) const override { return GetToolSlot(index); }
+    void TakeCount(int32_t index, int32_t n) override;
 
     std::unique_ptr<CAdvUILabel> listLabel;
 

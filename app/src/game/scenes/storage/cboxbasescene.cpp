@@ -151,6 +151,15 @@ void CBoxTopMenu::SelectIcon(int icon)
     }
 }
 
+void CBoxTopMenu::ShowContainer(int32_t messageId, const char* texture)
+{
+    SetTitle(messageId);
+    SetIconLabel(messageId);
+    SetIconTexture(1, texture);
+    ShowIcon(1, true);
+    SelectIcon(1);
+}
+
 void CBoxTopMenu::Update() { uiManager->UpdateControls(Eigen::Matrix4f::Identity()); }
 
 void CBoxTopMenu::Draw(pel::CContext& context, const pel::geom::Camera& camera)
@@ -200,12 +209,13 @@ CBoxBaseScene::~CBoxBaseScene()
     grid1.reset();
 }
 
-void CBoxBaseScene::AttachGrids(std::unique_ptr<CBoxBaseWindow> player, std::unique_ptr<CBoxBaseWindow> container)
+void CBoxBaseScene::AttachGrids(std::unique_ptr<CItemSelectWindowBase> player,
+                                std::unique_ptr<CBoxBaseWindow> container)
 {
     grid1 = std::move(player);
     grid2 = std::move(container);
     for (size_t i = 0; i < 2; ++i) {
-        CBoxBaseWindow* grid = i == 0 ? grid1.get() : grid2.get();
+        CItemSelectWindowBase* grid = i == 0 ? grid1.get() : static_cast<CItemSelectWindowBase*>(grid2.get());
         if (grid == nullptr) continue;
         grid->SetFrameVisible(true);
         if (anchors[i] != nullptr && grid->frameNode != nullptr) pel::geom::AddChildNode(anchors[i], grid->frameNode);
@@ -215,7 +225,22 @@ void CBoxBaseScene::AttachGrids(std::unique_ptr<CBoxBaseWindow> player, std::uni
     if (grid2 != nullptr) grid2->Blur();
 }
 
-CBoxBaseWindow* CBoxBaseScene::Active() const { return static_cast<CBoxBaseWindow*>(itemGrid); }
+CItemSelectWindowBase* CBoxBaseScene::Other(bool grid1Side) const
+{
+    return grid1Side ? static_cast<CItemSelectWindowBase*>(grid2.get()) : grid1.get();
+}
+
+CItemSelectWindowBase* CBoxBaseScene::Side(bool grid1Side) const
+{
+    return grid1Side ? grid1.get() : static_cast<CItemSelectWindowBase*>(grid2.get());
+}
+
+int32_t CBoxBaseScene::CursorStoreIndex(const CItemSelectWindowBase* grid) const
+{
+    if (grid == nullptr) return -1;
+    const int32_t cell = grid->moving ? grid->heldIndex : grid->cursorIndex;
+    return grid == grid1.get() || grid2 == nullptr ? cell : grid2->FirstIndexOfPage() + cell;
+}
 
 bool CBoxBaseScene::PickerOpen() const
 {
@@ -260,7 +285,7 @@ void CBoxBaseScene::UpdateObjects(float seconds)
     m_gridsUpdated = false;
     if (state != nullptr) (this->*state)(seconds);
     // The active grid's own update has moved its cells already.
-    for (CBoxBaseWindow* grid : {grid1.get(), grid2.get()}) {
+    for (CItemSelectWindowBase* grid : {Side(true), Side(false)}) {
         if (!m_gridsUpdated || grid != Active()) grid->UpdateCells(seconds);
     }
 }
@@ -270,8 +295,8 @@ void CBoxBaseScene::SwitchGrid()
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0;
     if ((pressed & (pel::kPadL1 | pel::kPadR1)) == 0) return;
     Play(kSePageChange);
-    CBoxBaseWindow* from = Active();
-    CBoxBaseWindow* to = static_cast<CBoxBaseWindow*>(from->partner);
+    CItemSelectWindowBase* from = Active();
+    CItemSelectWindowBase* to = from->partner;
     to->column = 0;
     to->row = 0;
     to->cursorIndex = 0;
@@ -289,13 +314,13 @@ void CBoxBaseScene::SwitchGrid()
 
 void CBoxBaseScene::PickSource()
 {
-    CBoxBaseWindow* grid = Active();
-    work.sourceIndex = work.sourceIsGrid1 ? grid->cursorIndex : static_cast<int32_t>(grid->absoluteCursorIndex);
+    work.sourceIndex =
+        work.sourceIsGrid1 ? Active()->cursorIndex : static_cast<int32_t>(grid2->absoluteCursorIndex);
 }
 
 void CBoxBaseScene::Browse(float seconds)
 {
-    CBoxBaseWindow* grid = Active();
+    CItemSelectWindowBase* grid = Active();
     // 1.
     grid->Update(seconds);
     m_gridsUpdated = true;
@@ -385,7 +410,7 @@ void CBoxBaseScene::MoveStack()
 {
     const bool fromGrid1 = work.sourceIsGrid1;
     const int32_t index = work.sourceIndex;
-    CBoxBaseWindow* from = Side(fromGrid1);
+    CItemSelectWindowBase* from = Side(fromGrid1);
     const StockSlot source = from->GetStack(index);
     int32_t target = -1;
     const int32_t rest = Holds(source) ? Other(fromGrid1)->PutRecord(source, source.count, target) : 0;
@@ -396,7 +421,11 @@ void CBoxBaseScene::MoveStack()
         from->TakeCount(index, source.count);
         if (fromGrid1) ReleaseHeldSlot(index);
     }
-    const bool turned = fromGrid1 && FollowTargetPage();
+    ShowMove(fromGrid1 && FollowTargetPage());
+}
+
+void CBoxBaseScene::ShowMove(bool turned)
+{
     Play(kSeDecide);
     grid1->RefreshCells();
     grid2->RefreshCells();
@@ -408,7 +437,7 @@ void CBoxBaseScene::MoveOne()
 {
     const bool fromGrid1 = work.sourceIsGrid1;
     const int32_t index = work.sourceIndex;
-    CBoxBaseWindow* from = Side(fromGrid1);
+    CItemSelectWindowBase* from = Side(fromGrid1);
     const StockSlot source = from->GetStack(index);
     if (!Holds(source)) return;
     int32_t target = -1;
@@ -421,12 +450,7 @@ void CBoxBaseScene::MoveOne()
     }
     from->TakeCount(index, 1);
     if (fromGrid1) ReleaseHeldSlot(index);
-    const bool turned = fromGrid1 && FollowTargetPage();
-    Play(kSeDecide);
-    grid1->RefreshCells();
-    grid2->RefreshCells();
-    RefreshItemDetail();
-    if (!turned) SetState(&CBoxBaseScene::ShowPlaced);
+    ShowMove(fromGrid1 && FollowTargetPage());
 }
 
 bool CBoxBaseScene::FollowTargetPage()
@@ -492,7 +516,7 @@ int32_t CBoxBaseScene::UpdateDiscardPicker()
 {
     if (input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) return 0;
     if (!picker->Update()) return -1;
-    CBoxBaseWindow* from = Side(saved.isGrid1);
+    CItemSelectWindowBase* from = Side(saved.isGrid1);
     const StockSlot slot = from->GetStack(saved.index);
     const int32_t n = std::clamp<int32_t>(picker->count, 0, Holds(slot) ? slot.count : 0);
     from->TakeCount(saved.index, n);
@@ -569,7 +593,7 @@ void CBoxBaseScene::Close()
     pel::CTaskMng::KillTask(this);
 }
 
-void CBoxBaseScene::PlaceCursor(CBoxBaseWindow* grid, int32_t n)
+void CBoxBaseScene::PlaceCursor(CItemSelectWindowBase* grid, int32_t n)
 {
     if (grid->cursorCell != nullptr && grid->cursorCell != grid->GetCell(n)) {
         grid->cursorCell->PlayDefault();
@@ -587,12 +611,12 @@ void CBoxBaseScene::PlaceCursor(CBoxBaseWindow* grid, int32_t n)
     grid->changed = true;
 }
 
-void CBoxBaseScene::TouchCell(CBoxBaseWindow* grid, int32_t n)
+void CBoxBaseScene::TouchCell(CItemSelectWindowBase* grid, int32_t n)
 {
     if (grid == nullptr || n < 0 || n >= grid->cellCount || !InState(&CBoxBaseScene::Browse)) return;
     const bool wasFocused = grid->active;
     if (!wasFocused) {
-        static_cast<CBoxBaseWindow*>(grid->partner)->Blur();
+        grid->partner->Blur();
         PlaceCursor(grid, n);
         grid->Focus();
         itemGrid = grid;
@@ -614,7 +638,7 @@ void CBoxBaseScene::OnTouchEvent(int event, int /*param*/)
     if (event >= kCellEvent && event < kCellEvent + kCellsPerGrid) {
         TouchCell(grid1.get(), event - kCellEvent);
     } else if (event >= kCellEvent + kCellsPerGrid && event < kCellEvent + 2 * kCellsPerGrid) {
-        TouchCell(grid2.get(), event - kCellEvent - kCellsPerGrid);
+        TouchCell(Side(false), event - kCellEvent - kCellsPerGrid);
     } else if (event == kPrevPageEvent || event == kNextPageEvent) {
         if (grid2 == nullptr) return;
         if (event == kPrevPageEvent) {
@@ -643,7 +667,7 @@ void CBoxBaseScene::OnTouchEvent(int event, int /*param*/)
 
 void CBoxBaseScene::RefreshItemDetail()
 {
-    CBoxBaseWindow* grid = Active();
+    CItemSelectWindowBase* grid = Active();
     if (grid == nullptr) return;
     const CListDisp_pp_item* cell = grid->GetCell(grid->moving ? grid->heldIndex : grid->cursorIndex);
     if (cell != nullptr) detailPanel->ShowCell(*cell);
@@ -653,7 +677,7 @@ void CBoxBaseScene::OnLoaded()
 {
     CRUIBaseScene::OnLoaded();
     PushGuide(guideType);
-    for (CBoxBaseWindow* grid : {grid1.get(), grid2.get()}) {
+    for (CItemSelectWindowBase* grid : {Side(true), Side(false)}) {
         if (grid == nullptr) continue;
         grid->BindCellEvents(this, kCellEvent + grid->kind * kCellsPerGrid);
         grid->SetCellsEnabled(true);

@@ -12,6 +12,7 @@
 #include "ui/scene/cruibasescene.h"
 
 class CBoxBaseWindow;
+class CItemSelectWindowBase;
 class CListDisp_pp_item;
 class CRefhCeckWrappingIWinow;
 class CTotalTrashSelWindow;
@@ -43,6 +44,8 @@ public:
     void SetIconUV(int icon, float uTrans, float uScale, float vTrans, float vScale);
     void ShowIcon(int icon, bool visible);
     void SelectIcon(int icon);
+    // Both labels name the container; icon 1 shows its texture, selected.
+    void ShowContainer(int32_t messageId, const char* texture);
     void Update();
     void Draw(pel::CContext& context, const pel::geom::Camera& camera);
 
@@ -125,8 +128,9 @@ public:
     virtual void Close();
 
     // The subclass's grids (indexes from NextGridIndex), shown, hung
-    // under their anchors, grid 1 active.
-    void AttachGrids(std::unique_ptr<CBoxBaseWindow> player, std::unique_ptr<CBoxBaseWindow> container);
+    // under their anchors, grid 1 active. The player's side is the
+    // rucksack's items or its tools.
+    void AttachGrids(std::unique_ptr<CItemSelectWindowBase> player, std::unique_ptr<CBoxBaseWindow> container);
     uint8_t NextGridIndex() { return gridCount++; }
     void SetState(StateFunc next);
     void Decide();
@@ -141,9 +145,12 @@ public:
     void TurnToTarget(float seconds);
     void ShowPlaced(float seconds);
 
-    CBoxBaseWindow* Grid1() const { return grid1.get(); }
+    CItemSelectWindowBase* Grid1() const { return grid1.get(); }
     CBoxBaseWindow* Grid2() const { return grid2.get(); }
-    CBoxBaseWindow* Active() const;
+    CItemSelectWindowBase* Active() const { return itemGrid; }
+    // The store index under the grid's cursor (or held cell): grid 2's
+    // counts the pages before.
+    int32_t CursorStoreIndex(const CItemSelectWindowBase* grid) const;
     bool InState(StateFunc s) const { return state == s; }
     bool PickerOpen() const;
 
@@ -152,7 +159,7 @@ public:
     std::unique_ptr<pel::CUIModel> positions1;
     std::unique_ptr<pel::CUIModel> positions2;
     std::array<pel::CBone*, 2> anchors{};
-    std::unique_ptr<CBoxBaseWindow> grid1;
+    std::unique_ptr<CItemSelectWindowBase> grid1;
     std::unique_ptr<CBoxBaseWindow> grid2;
     std::unique_ptr<CBoxTopMenu> topMenu;
     uint32_t guideType = kGuideBrowse;
@@ -164,14 +171,19 @@ public:
     Work work;
     SavedMove saved;
 
+protected:
+    // After a move: both grids and the detail panel show it, then the
+    // placed cell plays unless a page turn comes first.
+    void ShowMove(bool turned);
+    CItemSelectWindowBase* Other(bool grid1Side) const;
+    CItemSelectWindowBase* Side(bool grid1Side) const;
+
 private:
-    CBoxBaseWindow* Other(bool grid1Side) const { return grid1Side ? grid2.get() : grid1.get(); }
-    CBoxBaseWindow* Side(bool grid1Side) const { return grid1Side ? grid1.get() : grid2.get(); }
     // After a whole stack left rucksack slot `index`.
     void ReleaseHeldSlot(int32_t index);
     void HidePicker();
-    void TouchCell(CBoxBaseWindow* grid, int32_t n);
+    void TouchCell(CItemSelectWindowBase* grid, int32_t n);
     // The grid's cursor on cell n, as a pad step would leave it.
-    static void PlaceCursor(CBoxBaseWindow* grid, int32_t n);
+    static void PlaceCursor(CItemSelectWindowBase* grid, int32_t n);
     bool m_gridsUpdated = false;
 };

@@ -190,9 +190,7 @@ void CBoxBaseWindow::RememberPage(int32_t which) { rememberedPage = which == kCu
 
 void CBoxBaseWindow::BindCellEvents(CRUIBaseScene* scene, int32_t base)
 {
-    for (size_t i = 0; i < cells.size(); ++i) {
-        cells[i]->CreateTouch(scene, base + static_cast<int32_t>(i), CListDisp_pp_item::kNodeBase);
-    }
+    CItemSelectWindowBase::BindCellEvents(scene, base);
     const auto makeArrow = [&](int node, int32_t event) -> std::shared_ptr<CBoxArrowBtn> {
         SObjTouchDesc desc;
         desc.eventId = event;

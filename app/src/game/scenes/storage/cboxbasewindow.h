@@ -55,23 +55,11 @@ public:
     void SetCellsEnabled(bool enable) override;
     void ResetCells() override;
 
-    // The store: a slot by index (the rucksack's own index, a container's
-    // absolute one), the pieces taken out of it, its gift wrapping, and a
-    // record put in with a count (the rest; `target` the index used).
-    virtual StockSlot GetStack(int32_t /*index*/) const { return {}; }
-    virtual void TakeCount(int32_t /*index*/, int32_t /*n*/) {}
-    virtual bool IsWrapped(int32_t /*index*/) const { return false; }
-    virtual void Unwrap(int32_t /*index*/) {}
-    virtual int32_t PutRecord(const StockSlot& /*item*/, int32_t count, int32_t& target)
-    {
-        target = -1;
-        return count;
-    }
     virtual void SortContents() {}
     virtual void Refill() {}
 
-    // Cell n sends event `base` + n; the arrows send the page events.
-    void BindCellEvents(CRUIBaseScene* scene, int32_t base);
+    // The cells' events, then the arrows' page events.
+    void BindCellEvents(CRUIBaseScene* scene, int32_t base) override;
     void RememberPage(int32_t which);
     void SetTitleById(int32_t messageId);
     void SetPageLabel();

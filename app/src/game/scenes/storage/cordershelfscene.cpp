@@ -45,12 +45,8 @@ COrderShelfScene::COrderShelfScene() : CBoxBaseScene(Options{1, 1}, true)
     CBoxBaseWindow* side = player.get();
     auto box = std::make_unique<COrderShelfWindow>(side, NextGridIndex());
     AttachGrids(std::move(player), std::move(box));
-    topMenu->SetTitle(kTitleMessage);
-    topMenu->SetIconLabel(kTitleMessage);
-    topMenu->SetIconTexture(1, kIconTexture);
+    topMenu->ShowContainer(kTitleMessage, kIconTexture);
     topMenu->SetIconUV(1, 0.0f, 1.0f, 0.0f, 4.0f);
-    topMenu->ShowIcon(1, true);
-    topMenu->SelectIcon(1);
     RefreshItemDetail();
     PlaySeWindow();
 }

@@ -34,11 +34,9 @@ const std::vector<int32_t>& CRefrigeratorWindow::SortOrder() const
 
 void DecideStoreDiscard(CBoxBaseScene& scene, bool (*allowed)(int32_t itemClass))
 {
-    CBoxBaseWindow* grid = scene.Active();
+    CItemSelectWindowBase* grid = scene.Active();
     if (grid == nullptr) return;
-    const int32_t cell = grid->moving ? grid->heldIndex : grid->cursorIndex;
-    const int32_t index = grid->kind == 0 ? cell : grid->FirstIndexOfPage() + cell;
-    const StockSlot s = grid->GetStack(index);
+    const StockSlot s = grid->GetStack(scene.CursorStoreIndex(grid));
     if (s.id < 0 || s.id >= GameStateView::kNoItem || s.count <= 0) return;
     scene.discardAllowed = allowed(GetGameStateView()->GetItemClass(s.id));
     if (!scene.discardAllowed) scene.detailPanel->SetTrashVisible(false);
@@ -50,12 +48,8 @@ CRefrigeratorScene::CRefrigeratorScene() : CBoxBaseScene(Options{1, 1}, true)
     CBoxBaseWindow* side = player.get();
     auto box = std::make_unique<CRefrigeratorWindow>(side, NextGridIndex());
     AttachGrids(std::move(player), std::move(box));
-    topMenu->SetTitle(kTitleMessage);
-    topMenu->SetIconLabel(kTitleMessage);
-    topMenu->SetIconTexture(1, kIconTexture);
+    topMenu->ShowContainer(kTitleMessage, kIconTexture);
     topMenu->SetIconUV(1, 0.0f, 1.0f, 1.0f, 4.0f);
-    topMenu->ShowIcon(1, true);
-    topMenu->SelectIcon(1);
     RefreshItemDetail();
     PlaySeWindow();
 }

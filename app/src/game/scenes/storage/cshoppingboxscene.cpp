@@ -376,11 +376,7 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
     confirm = std::make_unique<CShipmentObj_shipment_window_01>(this);
     AttachGrids(std::move(player), std::move(list));
     // 3.
-    topMenu->SetTitle(kTitleMessage);
-    topMenu->SetIconLabel(kTitleMessage);
-    topMenu->SetIconTexture(1, kIconTexture);
-    topMenu->ShowIcon(1, true);
-    topMenu->SelectIcon(1);
+    topMenu->ShowContainer(kTitleMessage, kIconTexture);
     // 4.
     const GameStateView* view = GetGameStateView();
     for (int32_t i = 0; i < CShipmentWindow::kStacks; ++i) snapshot[static_cast<size_t>(i)] = view->GetRucksackSlotCopy(i);
@@ -408,7 +404,7 @@ void CShoppingBoxScene::UpdateObjects(float seconds)
 void CShoppingBoxScene::RefreshItemDetail()
 {
     CBoxBaseScene::RefreshItemDetail();
-    CBoxBaseWindow* grid = Active();
+    CItemSelectWindowBase* grid = Active();
     const CListDisp_pp_item* cell =
         grid != nullptr ? grid->GetCell(grid->moving ? grid->heldIndex : grid->cursorIndex) : nullptr;
     if (grid == Grid1() && cell != nullptr) {

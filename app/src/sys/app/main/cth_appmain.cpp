@@ -33,6 +33,7 @@
 #include "game/scenes/storage/cordershelfscene.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
 #include "game/scenes/storage/cshoppingboxscene.h"
+#include "game/scenes/storage/ctoolboxscene.h"
 #include "game/scenes/title/registertitlescenes.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
@@ -212,6 +213,7 @@ void StartUp()
     CCookScene::RegisterSceneTask();
     CRecipeSetScene::RegisterSceneTask();
     CCostumeChangeScene::RegisterSceneTask();
+    CToolBoxScene::RegisterSceneTask();
     CRefrigeratorScene::RegisterSceneTask();
     COrderShelfScene::RegisterSceneTask();
     CShoppingBoxScene::RegisterSceneTask();
