@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <map>
@@ -72,12 +73,16 @@ inline Layout Bar(int count, const std::vector<int>& meshes)
     return l;
 }
 
-inline Layout Flat(int count, const std::vector<int>& meshes)
+// `place` puts node i (from 1) where a tap can tell it from the others.
+inline Layout Flat(int count, const std::vector<int>& meshes,
+                   const std::function<std::array<float, 3>(int)>& place = {})
 {
     Layout l;
     const int root = l.AddNode("root");
     std::vector<int> nodes{root};
-    for (int i = 1; i <= count; ++i) nodes.push_back(l.AddNode("n" + std::to_string(i), root));
+    for (int i = 1; i <= count; ++i) {
+        nodes.push_back(l.AddNode("n" + std::to_string(i), root, place ? place(i) : std::array<float, 3>{0, 0, 0}));
+    }
     for (int node : meshes) {
         l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0},
                   {{"BaseColor", {0.5f, 0.5f, 0.5f}}, {"BaseAlpha", {1.0f}}, {"UTrans", {0.0f}}, {"VTrans", {0.0f}}});
@@ -153,8 +158,11 @@ protected:
         add(CMyBookObj_020_LetterDirect::kModelName, Flat(1, {}));
         add(CMyBookObj_RowListPage::kModelName, Flat(23, {3, 23}));
         add(CMyBookObj_ItemBar::kModelName, Flat(13, {2, 3, 4, 7, 10, 13}));
-        add(CMyBookObj_140_Collection::kModelName, Flat(12, {3, 12}));
-        add(CMyBookObj_140_Collection_Column::kModelName, Flat(9, {}));
+        // Rows a layout unit apart from the top, cells 0.8 apart from the left.
+        add(CMyBookObj_140_Collection::kModelName,
+            Flat(12, {3, 12}, [](int i) { return std::array<float, 3>{0, i >= 6 && i <= 10 ? 8.0f - i : 0, 0}; }));
+        add(CMyBookObj_140_Collection_Column::kModelName,
+            Flat(9, {}, [](int i) { return std::array<float, 3>{0.8f * static_cast<float>(i) - 4.0f, 0, 0}; }));
         add(CMyBookObj_140_Collection_Icon::kModelName, Flat(5, {2, 3, 4, 5}));
         add(CMyBookObj_140_Collection_Desc::kModelName, Flat(18, {4, 7, 12, 15, 18}));
         content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
