@@ -91,6 +91,7 @@ public:
     OwnState GetOwnState() const { return m_ownState; }
     bool IsUnwrapMode() const { return m_unwrap; }
     int32_t GetSelectedSlot() const { return m_selectedSlot; }
+    int32_t GetInputDelay() const { return m_inputDelay; }
     CShopGrocerWindow* GetRuckWindow() const { return m_ruck.get(); }
 
 private:
