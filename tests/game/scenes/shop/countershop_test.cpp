@@ -131,6 +131,41 @@ TEST_F(CounterFlowTest, CancelInTheListClosesTheConversationAndEndsOnceItHasClos
     EXPECT_EQ(CShopGrocerScene::GetInstance(), nullptr);
 }
 
+TEST_F(CounterFlowTest, TheCountedPurchaseStepsRunForAnotherSceneInEitherCloseOrder)
+{
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst);
+        AddRows({ItemRow(1, kTurnip, 50)});
+        Base& shop = OpenKind(1);
+        // The scene's own flow stands still: the test is the other scene.
+        shop.SetState(nullptr);
+        CShopObj_zakka_window_02* panel = shop.GetPurchasePanel();
+        std::vector<std::pair<bool, bool>> refreshes;
+        CountedPurchaseSteps steps;
+        steps.panel = panel;
+        steps.listFrame = shop.GetListFrame();
+        steps.touchObjects = &shop.GetTouchMng();
+        steps.closeBeforeRefresh = closeFirst;
+        steps.refreshRows = [&](bool bought) { refreshes.emplace_back(bought, panel->GetWork().bought); };
+        int32_t step = 0;
+        bool done = false;
+        for (int n = 0; n < 400 && !done; ++n) {
+            done = StepCountedPurchase(shop, step, shop.CursorRow(), 0, steps);
+            const bool atInput = panel->GetWork().step == CShopObj_zakka_window_02::kStepCount ||
+                                 panel->GetWork().step == CShopObj_zakka_window_02::kStepChoice;
+            Frame({atInput && n % 2 == 0 ? kPadDecide : 0u, {}, std::nullopt});
+        }
+        ASSERT_TRUE(done);
+        EXPECT_EQ(step, 1001);
+        EXPECT_EQ(refreshes, (std::vector<std::pair<bool, bool>>{{true, !closeFirst}}));
+        EXPECT_FALSE(panel->IsVisibleInTree());
+        EXPECT_EQ(Money(), 950u);
+        data.money.balance = 1000;
+        pel::CTaskMng::KillTask(&shop);
+        pel::CTaskMng::Sweep();
+    }
+}
+
 // The meals.
 
 class MealTest : public CounterShopTest {
