@@ -293,6 +293,10 @@ public:
     // most 55) of the villager statistics.
     virtual void AddPurchaseCount(uint32_t /*n*/) {}
     virtual void AddWorkOrderCount(uint32_t /*n*/) {}
+    // The meals eaten at the inn (at most 63) and at the beach house (at
+    // most 25) of the villager statistics.
+    virtual void AddInnMeal(uint32_t /*n*/) {}
+    virtual void AddBeachHouseMeal(uint32_t /*n*/) {}
     // The gift flag of a rucksack item slot (0: not wrapped).
     virtual uint8_t GetRucksackSlotGift(int32_t /*index*/) const { return 0; }
     // The rucksack's cursor slot (-1 without a record); an index outside
@@ -680,6 +684,11 @@ public:
     virtual int32_t GetItemFoodKind(int32_t /*item*/) const { return 2; }
     // Recomputes the wrapped flag of the item slot from its item.
     virtual void RefreshRucksackSlotFlag(int32_t /*index*/) {}
+    // The item-table row's special flag: such goods are never wrapped.
+    virtual bool IsItemSpecial(int32_t /*item*/) const { return false; }
+    // One fresh piece of the item in the first empty item slot, its
+    // wrapped flag computed: that slot, or -1 when none is empty.
+    virtual int32_t PutWrappedRucksackItem(int32_t /*item*/, int32_t /*variant*/) { return -1; }
 
     // What the town map marks: a spot is a map id (573 none) and map pixels.
     struct TownMapSpot {

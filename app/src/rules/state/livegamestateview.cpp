@@ -660,6 +660,16 @@ void LiveGameStateView::AddPurchaseCount(uint32_t n)
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatB(n);
 }
 
+void LiveGameStateView::AddInnMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatA(n);
+}
+
+void LiveGameStateView::AddBeachHouseMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatE(n);
+}
+
 void LiveGameStateView::AddWorkOrderCount(uint32_t n)
 {
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatF(n);
@@ -1500,6 +1510,21 @@ int32_t LiveGameStateView::GetItemFoodKind(int32_t item) const
 {
     if (item < 0 || item >= kItemCount) return kItemClassGoods;
     return ItemRecord::FromItemId(item).itemClass;
+}
+
+bool LiveGameStateView::IsItemSpecial(int32_t item) const
+{
+    return item >= 0 && item < kItemCount && ItemTable::GetSpecialFlag(item) != 0;
+}
+
+int32_t LiveGameStateView::PutWrappedRucksackItem(int32_t item, int32_t variant)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr || item < 0 || item >= kItemCount) return -1;
+    const int16_t slot = rucksack->FindEmptySlot();
+    if (slot < 0 || !rucksack->PutInEmptySlot(slot, GradedRecord(item, variant), 1)) return -1;
+    rucksack->RefreshSlotFlag(slot);
+    return slot;
 }
 
 void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
