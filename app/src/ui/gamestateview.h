@@ -281,6 +281,10 @@ public:
     // most 55) of the villager statistics.
     virtual void AddPurchaseCount(uint32_t /*n*/) {}
     virtual void AddWorkOrderCount(uint32_t /*n*/) {}
+    // The meals eaten at the inn (at most 63) and at the beach house (at
+    // most 25) of the villager statistics.
+    virtual void AddInnMeal(uint32_t /*n*/) {}
+    virtual void AddBeachHouseMeal(uint32_t /*n*/) {}
     // The gift flag of a rucksack item slot (0: not wrapped).
     virtual uint8_t GetRucksackSlotGift(int32_t /*index*/) const { return 0; }
     // The rucksack's cursor slot (-1 without a record); an index outside

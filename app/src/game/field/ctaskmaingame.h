@@ -100,6 +100,13 @@ public:
         return nullptr;
     }
 
+    // Brightens the field behind an open scene by one step; the level
+    // before the step (0 without a game).
+    virtual float StepFade() { return 0.0f; }
+    // One frame of the field's characters, sounds, HUD and effects while
+    // an open scene holds the rest of the field.
+    virtual void UpdateWorldOnly(float /*dt*/) {}
+
     // Copies the running game into play-data slot `slot` and asks the slot
     // save object to write its file "DPlaydata_<slot>". False when this
     // request was refused: the save object's status may still belong to

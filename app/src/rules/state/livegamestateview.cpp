@@ -626,6 +626,16 @@ void LiveGameStateView::AddPurchaseCount(uint32_t n)
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatB(n);
 }
 
+void LiveGameStateView::AddInnMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatA(n);
+}
+
+void LiveGameStateView::AddBeachHouseMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatE(n);
+}
+
 void LiveGameStateView::AddWorkOrderCount(uint32_t n)
 {
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatF(n);

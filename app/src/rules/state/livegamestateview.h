@@ -118,6 +118,8 @@ public:
     bool HasFeedRoom(AnimalHouse house, uint32_t n) const override;
     void AddFeedStock(AnimalHouse house, uint32_t n) override;
     void AddPurchaseCount(uint32_t n) override;
+    void AddInnMeal(uint32_t n) override;
+    void AddBeachHouseMeal(uint32_t n) override;
     void AddWorkOrderCount(uint32_t n) override;
     uint8_t GetRucksackSlotGift(int32_t index) const override;
     int32_t GetRucksackCursor() const override;

@@ -119,8 +119,8 @@ public:
     void AddOpenScene(CRUIBaseScene* scene) { m_openScenes.push_back(scene); }
     void RemoveOpenScene(CRUIBaseScene* scene) { m_openScenes.remove(scene); }
     const std::list<CRUIBaseScene*>& GetOpenScenes() const { return m_openScenes; }
-    float StepFade();
-    void UpdateWorldOnly(float dt);
+    float StepFade() override;
+    void UpdateWorldOnly(float dt) override;
     bool EnterEventPhase(int eventId);
     void BeginSubSceneWait();
     // Asks for the area of the current stage id; nothing when it is the
