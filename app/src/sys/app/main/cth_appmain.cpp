@@ -27,6 +27,7 @@
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/cshopsmithscene.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
@@ -218,6 +219,7 @@ void StartUp()
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
+    CShopSmithScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
