@@ -53,49 +53,66 @@ inline ShopParamRow SmithRow(std::initializer_list<std::pair<int, int32_t>> word
     return row;
 }
 
-class SmithyRecord {
-public:
-    SmithyRecord()
+// The item and tool tables in use while it lives.
+struct SmithyTables {
+    SmithyTables()
     {
         FARMMAIN::ItemTable::Use(&items);
         FARMMAIN::ToolTable::Use(&tools);
+    }
+    ~SmithyTables()
+    {
+        FARMMAIN::ToolTable::Use(nullptr);
+        FARMMAIN::ItemTable::Use(nullptr);
+    }
+    SmithyTables(const SmithyTables&) = delete;
+    SmithyTables& operator=(const SmithyTables&) = delete;
+
+    FARMMAIN::ItemTable items{NumberedItemRows()};
+    FARMMAIN::ToolTable tools{NumberedToolRows()};
+};
+
+// What a test gives the player: the rucksack slot the pieces went to.
+inline int16_t Carry(FARMMAIN::FarmMainData& data, int32_t item, int32_t count, bool select = false)
+{
+    FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
+    record.grade = kNoGrade;
+    return data.player.rucksack.AddItemRecord(record, count, select);
+}
+inline void Shelve(FARMMAIN::FarmMainData& data, int32_t item, int32_t count)
+{
+    data.farm.house.shelfLevel = 1;
+    data.farm.house.shelf.Resize(1);
+    FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
+    record.grade = kNoGrade;
+    *data.farm.house.shelf.MutableStack(0) = FARMMAIN::ItemStack::Make(record, count);
+}
+inline void CarryTool(FARMMAIN::FarmMainData& data, int32_t tool) { data.player.rucksack.AddTool(tool, 1); }
+inline void BoxTool(FARMMAIN::FarmMainData& data, int32_t tool) { data.farm.house.GetToolBox().AddTool(tool, 1); }
+
+// A record of its own behind the live view.
+class SmithyRecord : public SmithyTables {
+public:
+    SmithyRecord()
+    {
         SetGameStateView(&view);
         game.emplace(&data);
         player = charatest::SpawnPlayer<IdleRecordingPlayer>(&chara);
-        data.farm.house.shelfLevel = 1;
-        data.farm.house.shelf.Resize(1);
         data.farm.house.toolBox = FARMMAIN::ToolBox{};
     }
     ~SmithyRecord()
     {
         game.reset();
         SetGameStateView(nullptr);
-        FARMMAIN::ToolTable::Use(nullptr);
-        FARMMAIN::ItemTable::Use(nullptr);
     }
-    SmithyRecord(const SmithyRecord&) = delete;
-    SmithyRecord& operator=(const SmithyRecord&) = delete;
 
-    // The rucksack slot the pieces went to.
-    int16_t Carry(int32_t item, int32_t count, bool select = false)
-    {
-        FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
-        record.grade = kNoGrade;
-        return data.player.rucksack.AddItemRecord(record, count, select);
-    }
-    void Shelve(int32_t item, int32_t count)
-    {
-        FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
-        record.grade = kNoGrade;
-        *data.farm.house.shelf.MutableStack(0) = FARMMAIN::ItemStack::Make(record, count);
-    }
-    void CarryTool(int32_t tool) { data.player.rucksack.AddTool(tool, 1); }
-    void BoxTool(int32_t tool) { data.farm.house.GetToolBox().AddTool(tool, 1); }
+    int16_t Carry(int32_t item, int32_t count, bool select = false) { return smithytest::Carry(data, item, count, select); }
+    void Shelve(int32_t item, int32_t count) { smithytest::Shelve(data, item, count); }
+    void CarryTool(int32_t tool) { smithytest::CarryTool(data, tool); }
+    void BoxTool(int32_t tool) { smithytest::BoxTool(data, tool); }
     void SetExperience(int32_t skill, int32_t experience) { data.player.GetToolSkill(skill).experience = experience; }
     int32_t CountCarried(int32_t item) const { return data.player.rucksack.CountItem(item); }
 
-    FARMMAIN::ItemTable items{NumberedItemRows()};
-    FARMMAIN::ToolTable tools{NumberedToolRows()};
     FARMMAIN::FarmMainData data;
     FARMMAIN::LiveGameStateView view;
     std::optional<FARMMAIN::ScopedLiveGame> game;

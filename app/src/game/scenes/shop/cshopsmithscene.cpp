@@ -794,7 +794,9 @@ void CShopSmithScene::StepOrderPlaced(float /*seconds*/)
         step = 1;
     }
     if (step == 1) {
-        if (m_narration->GetShade().color[3] <= kShadeDone) return;
+        // A talk read before its shade has settled must not hold the
+        // shop open for ever.
+        if (m_narration->GetShade().color[3] <= kShadeDone && !m_narration->IsFinished()) return;
         RefreshHudItems();
         RefreshWindows();
         m_upgradeConfirm->ResetClips();
