@@ -672,6 +672,11 @@ public:
     virtual int32_t GetItemFoodKind(int32_t /*item*/) const { return 2; }
     // Recomputes the wrapped flag of the item slot from its item.
     virtual void RefreshRucksackSlotFlag(int32_t /*index*/) {}
+    // The item-table row's special flag: such goods are never wrapped.
+    virtual bool IsItemSpecial(int32_t /*item*/) const { return false; }
+    // One fresh piece of the item in the first empty item slot, its
+    // wrapped flag computed: that slot, or -1 when none is empty.
+    virtual int32_t PutWrappedRucksackItem(int32_t /*item*/, int32_t /*variant*/) { return -1; }
 
     // What the town map marks: a spot is a map id (573 none) and map pixels.
     struct TownMapSpot {

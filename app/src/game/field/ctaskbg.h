@@ -153,7 +153,7 @@ public:
     CHit* LoadNamedCollision(const char* file, int flags);
     // Stages 41 to 43: the house record on the house model and its
     // furniture collisions.
-    void ApplyHouseFurniture();
+    virtual void ApplyHouseFurniture();
 
     // Kind 0 or 1; null for another kind or one without a model. A print
     // within 0.25 of one there is refreshed instead.

@@ -7,7 +7,7 @@
 #include "game/scenes/menu/startmenuscene.h"
 #include "game/scenes/minigame/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
-#include "rules/state/sellableitem.h"
+#include "rules/state/wrappableitem.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/startboxscene.h"
 #include "game/scenes/title/nameinput.h"
@@ -170,10 +170,10 @@ int32_t SaveGame(cPlayerFarm& p)
     return 1;
 }
 
-int32_t HasSellable(cPlayerFarm& p)
+int32_t HasWrappable(cPlayerFarm& p)
 {
     const int32_t mode = p.PopArg();
-    p.Push(HasSellableItem(Data(p).player.rucksack, mode));
+    p.Push(HasWrappableItem(Data(p).player.rucksack, mode));
     return 0;
 }
 
@@ -366,7 +366,7 @@ constexpr Entry kEntries[] = {
     {204, ShowTutorial<false>},
     {181, WrappingSelect},
     {391, SaveGame},
-    {389, HasSellable},
+    {389, HasWrappable},
     {477, ChosenMapArea},
     {201, MinigameMenu},
     {246, DwarfMinigame<kDwarfBreedingTask>},

@@ -1478,6 +1478,21 @@ int32_t LiveGameStateView::GetItemFoodKind(int32_t item) const
     return ItemRecord::FromItemId(item).itemClass;
 }
 
+bool LiveGameStateView::IsItemSpecial(int32_t item) const
+{
+    return item >= 0 && item < kItemCount && ItemTable::GetSpecialFlag(item) != 0;
+}
+
+int32_t LiveGameStateView::PutWrappedRucksackItem(int32_t item, int32_t variant)
+{
+    Rucksack* rucksack = LiveRucksack();
+    if (rucksack == nullptr || item < 0 || item >= kItemCount) return -1;
+    const int16_t slot = rucksack->FindEmptySlot();
+    if (slot < 0 || !rucksack->PutInEmptySlot(slot, GradedRecord(item, variant), 1)) return -1;
+    rucksack->RefreshSlotFlag(slot);
+    return slot;
+}
+
 void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
 {
     Rucksack* rucksack = LiveRucksack();

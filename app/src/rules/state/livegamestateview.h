@@ -122,6 +122,8 @@ public:
     void AddBeachHouseMeal(uint32_t n) override;
     void AddWorkOrderCount(uint32_t n) override;
     uint8_t GetRucksackSlotGift(int32_t index) const override;
+    bool IsItemSpecial(int32_t item) const override;
+    int32_t PutWrappedRucksackItem(int32_t item, int32_t variant) override;
     int32_t GetRucksackCursor() const override;
     void SetRucksackCursor(int32_t index) override;
     int32_t GetRucksackSelectedItemId() const override;

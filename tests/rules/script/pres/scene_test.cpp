@@ -294,7 +294,7 @@ TEST(PresScene, WrappingSelectResumesOnTheNextFrame)
     EXPECT_EQ(field.RunToEnd(), 1);
 }
 
-TEST(PresScene, SellableItemModes)
+TEST(PresScene, WrappableItemModes)
 {
     farmtest::FarmGame g;
     FARMMAIN::Rucksack& r = g.Data().player.rucksack;

@@ -75,6 +75,11 @@ CMenuRuckWindow::CMenuRuckWindow(CMenuScene* scene, pel::CUIModel* model, int ta
 {
 }
 
+CMenuRuckWindow::CMenuRuckWindow(CRUIBaseScene* owner, int tab)
+    : CMenuBase(nullptr, nullptr, tab), CItemSortBaseScene(true), parentScene(owner)
+{
+}
+
 CMenuRuckWindow::~CMenuRuckWindow()
 {
     grid.reset();

@@ -46,6 +46,9 @@ public:
     static constexpr int kRecipeFlagSet = 7;
 
     CMenuRuckWindow(CMenuScene* scene, pel::CUIModel* model, int tab);
+    // The page in another scene: that scene owns the touch targets, and no
+    // field menu takes the guide or the close requests.
+    CMenuRuckWindow(CRUIBaseScene* owner, int tab);
     ~CMenuRuckWindow() override;
 
     // Keep this order: the grocer's counter overrides them.
@@ -79,7 +82,7 @@ public:
     int32_t splitDestination = -1;
     int32_t step = 0;
     CListDisp_pp_item* markCell = nullptr;
-    CMenuScene* parentScene = nullptr;
+    CRUIBaseScene* parentScene = nullptr;
     std::unique_ptr<CProperty_pp_win_01> grid;
 
 protected:

@@ -106,6 +106,8 @@ public:
     bool IsInputActive() const { return m_inputActive; }
     int32_t GetChoice() const { return m_choice; }
     void SetMoneyShown(bool on) { m_drawMoney = on; }
+    // Yes succeeds without any request.
+    void SetNoRequest(bool on) { m_noRequest = on; }
     CShopObj_zakka_btn* GetButton(int index) const;
     CShopObj_item_big* GetItemPanel() const { return m_itemPanel.get(); }
     // The picture's scale factor s (x s, y 2 s) by animal type.

@@ -71,6 +71,8 @@ CShopObj_zakka_menu::CShopObj_zakka_menu(CRUIBaseScene* scene, const SZakkaMenuD
     }
     // 4.
     m_tabU = desc.tabU;
+    m_titleMessageId = desc.titleMessageId;
+    m_iconKeyIndex = desc.iconKeyIndex;
     const std::string key = IconKey(desc.iconKeyIndex);
     if (!key.empty()) {
         SetItemTexture("shop_icon_" + key, kShopIconNode);

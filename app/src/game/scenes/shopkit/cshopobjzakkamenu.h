@@ -64,6 +64,10 @@ public:
     void SetState(StateFn state);
 
     int32_t GetTabCount() const { return m_tabCount; }
+    int32_t GetTitleMessageId() const { return m_titleMessageId; }
+    int32_t GetIconKeyIndex() const { return m_iconKeyIndex; }
+    const std::array<int32_t, kMaxTabs>& GetTabMessageIds() const { return m_tabMessageIds; }
+    const std::array<float, kMaxTabs>& GetTabU() const { return m_tabU; }
     int GetIconCount() const;
     const SMenuTabIcon& GetIcon(int tab) const { return m_icons[static_cast<size_t>(tab)]; }
     const std::vector<std::shared_ptr<CZakkaMenuObjTouch>>& GetTouches() const { return m_touches; }
@@ -74,6 +78,8 @@ private:
 
     std::array<float, kMaxTabs> m_tabU{};
     int32_t m_tabCount = 1;
+    int32_t m_titleMessageId = 0;
+    int32_t m_iconKeyIndex = 0;
     std::array<int32_t, kMaxTabs> m_tabMessageIds{};
     std::array<SMenuTabIcon, kMaxTabs> m_icons;
     std::vector<std::shared_ptr<CZakkaMenuObjTouch>> m_touches;

@@ -95,6 +95,8 @@ public:
     // The first button decides with the plain decide sound although the
     // purchase sound is asked for.
     void SetPlainDecide(bool on) { m_plainDecide = on; }
+    // The field HUD's money display with the window.
+    void SetMoneyShown(bool on) { m_drawMoney = on; }
 
 private:
     void ShowHighlights();

@@ -27,6 +27,8 @@
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "game/scenes/shop/canimalshopscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/cshopcounterscenes.h"
+#include "game/scenes/shop/cshopgrocerscene.h"
 #include "game/scenes/shop/cshopsmithscene.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
@@ -219,6 +221,9 @@ void StartUp()
     // The animal shops.
     CShopChickenFarmScene::RegisterSceneTask();
     CShopRanchHouseScene::RegisterSceneTask();
+    // The counter shops.
+    CShopGrocerScene::RegisterSceneTask();
+    RegisterCounterShopTasks();
     CShopSmithScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;

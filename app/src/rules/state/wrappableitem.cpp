@@ -1,11 +1,9 @@
-#include "rules/state/sellableitem.h"
+#include "rules/state/wrappableitem.h"
 
 #include "rules/state/itemtable.h"
 #include "rules/state/rucksack.h"
 
 namespace {
-
-constexpr int32_t kGoodsKind = 1;
 
 bool Qualifies(const FARMMAIN::RucksackSlot& slot, int32_t mode)
 {
@@ -17,15 +15,15 @@ bool Qualifies(const FARMMAIN::RucksackSlot& slot, int32_t mode)
 
 } // namespace
 
-int32_t HasSellableItem(const FARMMAIN::Rucksack& rucksack, int32_t mode)
+int32_t HasWrappableItem(const FARMMAIN::Rucksack& rucksack, int32_t mode)
 {
     const int32_t n = rucksack.GetSlotCount();
-    bool endedEarly = false;
-    for (int32_t i = 0; i < n && !endedEarly; ++i) {
+    bool room = false;
+    for (int32_t i = 0; i < n && !room; ++i) {
         const FARMMAIN::RucksackSlot& slot = rucksack.GetItemSlot(i);
-        endedEarly = !slot.HoldsItem() || (slot.GetKindValue() == kGoodsKind && Qualifies(slot, mode));
+        room = !slot.HoldsItem() || (slot.count == 1 && Qualifies(slot, mode));
     }
-    if (!endedEarly) {
+    if (!room) {
         return 2;
     }
     for (int32_t i = 0; i < n; ++i) {

@@ -1,0 +1,48 @@
+#include "game/scenes/shop/cshopcounterscenes.h"
+
+#include "game/field/ctaskbg.h"
+#include "game/scenes/shopkit/cshopobjzakkamenu.h"
+
+CCounterShopScene::CCounterShopScene() { QueueArchive(kArchive); }
+
+void CCounterShopScene::OnLoaded()
+{
+    tabCount = 1;
+    tabIndex = initialTab < 0 ? 0 : initialTab;
+    CShopGrocerBase::OnLoaded();
+}
+
+std::shared_ptr<CShopObj_zakka_menu> CCounterShopScene::BuildTopMenu()
+{
+    SZakkaMenuDesc title;
+    title.tabCount = 1;
+    title.titleMessageId = kTitleMessageBase + shopKind;
+    title.tabMessageIds = {kTabTexts[0], kTabTexts[1], kTabTexts[2]};
+    title.tabU = {0.0f, 0.25f, 0.5f};
+    title.iconKeyIndex = shopKind;
+    return std::make_shared<CShopObj_zakka_menu>(this, title);
+}
+
+CShopPeddlerHotelScene::~CShopPeddlerHotelScene()
+{
+    ReplaceInstance(nullptr);
+    if (CTaskBG* background = CTaskBG::GetInstance()) background->ApplyHouseFurniture();
+}
+
+void RegisterCounterShopTasks()
+{
+    CShopHospitalScene::RegisterSceneTask();
+    CShopHotelScene::RegisterSceneTask();
+    CShopMarchantScene::RegisterSceneTask();
+    CShopOrchardScene::RegisterSceneTask();
+    CShopPeddlerHotelScene::RegisterSceneTask();
+    CShopSeaHouseScene::RegisterSceneTask();
+}
+
+void UnregisterCounterShopTasks()
+{
+    for (int id : {CShopHospitalScene::kTaskId, CShopHotelScene::kTaskId, CShopMarchantScene::kTaskId,
+                   CShopOrchardScene::kTaskId, CShopPeddlerHotelScene::kTaskId, CShopSeaHouseScene::kTaskId}) {
+        pel::UnregisterSceneTask(id);
+    }
+}
