@@ -185,6 +185,27 @@ TEST_F(SmithSceneTest, AnUnpayableResultLeavesTheWindowWaiting)
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
 }
 
+TEST_F(SmithSceneTest, ARefusedPurchaseRunsTheSmithsLineForItsCode)
+{
+    Table();
+    Carry(data, 292, 1);
+    // No room for the goods: the rucksack is full and no refrigerator is built.
+    while (data.player.rucksack.CountEmptySlots() > 0) Carry(data, 60, 9);
+    Open(2);
+    Press(kPadDown);
+    Press(kPadDown);
+    ASSERT_TRUE(OpenConfirm(shop->GetOrderConfirm()));
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([this] { return InList(); }));
+    // Code 4, no room.
+    EXPECT_TRUE(Contains(Talk().messages, 15000591 + 4 - 1));
+    EXPECT_FALSE(shop->GetOrderConfirm()->IsPurchaseComplete());
+    EXPECT_EQ(Money(), kStartMoney);
+    EXPECT_EQ(CountCarried(292), 1);
+    EXPECT_EQ(CountCarried(50), 0);
+    EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
+}
+
 TEST(SmithProficiency, PercentAndGaugeOfAnExperience)
 {
     struct Case {

@@ -148,7 +148,7 @@ protected:
     void Text(int32_t id) { texts->texts[static_cast<uint32_t>(id)] = Named(id); }
 
     // The kind rows of tab 1, the hoe's grade-1 and grade-7 upgrades, the
-    // rod's and the sickle's, one counter row and two special orders.
+    // rod's and the sickle's, one counter row and three special orders.
     void Table()
     {
         pel::menuw::Table t;
@@ -169,6 +169,8 @@ protected:
         upgrade(1, 3, 1, 1, 23);
         add({{4, 2}, {6, kOrderPrice}, {7, 9}, {10, 8}, {11, 1}, {20, 14}, {19, 12}, {21, kOrderName}, {15, 30}});
         add({{4, 2}, {6, kOrderPrice}, {7, 4}, {10, 7}, {11, 1}, {20, 96}, {19, 12}, {21, kOrderName}, {15, 31}});
+        // Goods handed over into the rucksack or the refrigerator.
+        add({{4, 2}, {6, kOrderPrice}, {7, 2}, {10, 8}, {11, 1}, {20, 13}, {19, 1}, {16, 1}, {17, 1}, {18, 50}, {15, 32}});
         menu->ReadShopParam(pel::menuw::Build(t));
     }
     // The smithy on the tab, loaded.
