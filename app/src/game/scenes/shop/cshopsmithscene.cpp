@@ -556,17 +556,17 @@ void CShopSmithScene::Decide()
     const ShopParamRow* table = row->GetRow();
     // 1.
     const int view = CurrentView();
-    if (m_listFrame && (view == kViewCounter || view == kViewUpgrades)) {
+    if (m_listFrame && tabIndex != kTabOrders) {
         if (CShopObj_zakka_select* first = m_listFrame->GetRow(0)) first->ClearNewMark();
         for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {
             if (CShopObj_zakka_select* r = m_listFrame->GetRow(i)) r->UpdateNewBadge();
         }
     }
-    if (view == kViewKinds || view == kViewUpgrades) {
+    if (tabIndex == kTabUpgrades) {
         if (CShopObj_zakka_select* first = m_kinds->GetRow(0)) first->ClearNewMark();
         m_kinds->UpdateNewBadges();
     }
-    if (view == kViewOrders) {
+    if (tabIndex == kTabOrders) {
         if (CShopObj_zakka_select* first = m_orders->GetRow(0)) first->ClearNewMark();
         m_orders->UpdateNewBadges();
     }
