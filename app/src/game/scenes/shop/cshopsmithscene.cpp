@@ -47,7 +47,6 @@ constexpr int32_t kChoiceTouchBase = 0x41F50000;
 constexpr int32_t kPickerTouchBase = 0x41FD0000;
 constexpr int kTouchRows = 7;
 
-constexpr int32_t kTabCounter = 0;
 constexpr int32_t kTabUpgrades = 1;
 constexpr int32_t kTabOrders = 2;
 constexpr std::array<int32_t, 3> kTabTexts{15000458, 15000466, 15000467};
