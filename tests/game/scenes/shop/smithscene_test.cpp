@@ -206,6 +206,29 @@ TEST_F(SmithSceneTest, ARefusedPurchaseRunsTheSmithsLineForItsCode)
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
 }
 
+TEST_F(SmithSceneTest, ARowTouchDecidesItAndTouchesWaitWhileTheSmithTalks)
+{
+    Table();
+    CarryTool(data, kHoe);
+    data.player.GetToolSkill(0).experience = 5999;
+    Open(1);
+    shop->OnTouchEvent(0x41F30001, 0);
+    EXPECT_EQ(shop->GetLevel(), 1);
+    EXPECT_EQ(shop->GetChosenType(), 1);
+    shop->OnTouchEvent(0x41F30005, 0);
+    EXPECT_EQ(shop->GetCursor().first, 0);
+    Press(kPadCancel);
+    shop->OnTouchEvent(0x41F30000, 0);
+    ASSERT_EQ(shop->GetChosenType(), 0);
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([this] { return shop->GetSmithBox()->IsTalking(); }));
+    shop->OnTouchEvent(0x41F20004, 0);
+    EXPECT_EQ(shop->GetTab(), 1);
+    ASSERT_TRUE(Until([this] { return InList(); }));
+    shop->OnTouchEvent(0x41F20004, 0);
+    EXPECT_EQ(shop->GetTab(), 2);
+}
+
 TEST(SmithProficiency, PercentAndGaugeOfAnExperience)
 {
     struct Case {
