@@ -61,8 +61,10 @@ TEST_F(SmithSceneTest, AnUpgradeBecomesTheSmithsJobAndTheShopCloses)
     OpenUpgrades();
     CShopObj_smith_window_06* window = shop->GetUpgradeConfirm();
     ASSERT_TRUE(OpenConfirm(window));
+    DrawFrame();
     Press(kPadDecide);
     ASSERT_TRUE(Until([this] { return shop->IsInState(&CShopSmithScene::StepOrderPlaced); }));
+    DrawFrame();
 
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 6);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 1);
