@@ -7,7 +7,7 @@
 #include "game/talk/cadvscene.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/mapscenebody.h"
-#include "rules/runtime/numbertext.h"
+#include "sys/string/numbertext.h"
 #include "rules/state/farmmaindata.h"
 
 namespace FARMMAIN::MAP {

@@ -129,9 +129,12 @@ public:
     // none.
     void SetOwnedToolName(int32_t toolKind, int node, int32_t n);
 
+protected:
+    // In the label's own colour, or red; halved for an unavailable row.
+    void ShowColouredText(const std::string& text, int node, bool red, bool halved);
+
 private:
     // The label of this object anchored at the node and its colour from
     // the model; null when the label is not one of this object's.
     const pel::Color4f* OwnLabelColour(int node, pel::Color4f& out) const;
-    void ShowColouredText(const std::string& text, int node, bool red, bool halved);
 };

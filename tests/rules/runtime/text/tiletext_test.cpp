@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/runtime/numbertext.h"
+#include "sys/string/numbertext.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/tiletext.h"
 #include "sys/string/messagetext.h"

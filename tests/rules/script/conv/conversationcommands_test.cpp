@@ -8,7 +8,7 @@
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "rules/runtime/messagewindow.h"
-#include "rules/runtime/numbertext.h"
+#include "sys/string/numbertext.h"
 #include "rules/state/itemtable.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/conv/convfixture.h"

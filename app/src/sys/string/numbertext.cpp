@@ -1,4 +1,4 @@
-#include "rules/runtime/numbertext.h"
+#include "sys/string/numbertext.h"
 
 #include <algorithm>
 #include <array>

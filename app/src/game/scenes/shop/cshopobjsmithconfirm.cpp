@@ -1,0 +1,365 @@
+#include "game/scenes/shop/cshopobjsmithconfirm.h"
+
+#include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shop/shoppanelinput.h"
+#include "game/talk/cadvscene.h"
+#include "render/camera/camera.h"
+#include "render/model/cbone.h"
+#include "ui/crmenudata.h"
+#include "ui/crshopsortdata.h"
+#include "ui/cuimodel.h"
+#include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
+#include "ui/scene/cbtnguide.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/cshopobjitembig.h"
+#include "ui/scene/cshopobjzakkabtn.h"
+#include "ui/scene/shopbuyrequest.h"
+
+namespace {
+
+constexpr int32_t kBuyCaptions[2] = {15000487, 15000488};
+constexpr int32_t kSellCaptions[2] = {15000495, 15000488};
+constexpr int32_t kWordDays = 7;
+constexpr float kClipSpeed = 2.0f;
+constexpr float kDone = 0.99f;
+constexpr int32_t kSettleUpdates = 6;
+constexpr const char* kAppear = "Appear";
+constexpr const char* kLeave = "Leave";
+
+const SmithConfirmNodes kWindow05Nodes{CShopObj_smith_window_05::kModelName, 33, 38, 18, -1, -1, 22, 23, 26, 14,
+                                       15000788, {41, 42}};
+const SmithConfirmNodes kWindow06Nodes{CShopObj_smith_window_06::kModelName, 42, 47, 23, 22, 14, 31, 32, 35, 17,
+                                       15000746, {50, 51}};
+
+} // namespace
+
+using namespace shoppanel;
+
+CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithConfirmDesc& desc,
+                                           const SmithConfirmNodes& nodes)
+    : CRUIShopObj(scene), m_nodes(nodes), m_days(desc.days), m_row(desc.row), m_choice(desc.defaultChoice),
+      m_defaultChoice(desc.defaultChoice), m_defaultChoiceCode(desc.defaultChoiceCode), m_caption(desc.caption),
+      m_hideMoney(desc.hideMoney), m_remember(desc.rememberChoice), m_ownCancel(desc.ownCancel)
+{
+    if (scene == nullptr) return;
+    m_model = scene->LoadObjModel({nodes.modelName}, 0, this);
+    if (m_model != nullptr) {
+        m_model->BindPosTxtLabels(LabelMaker(), -1);
+        const std::string file(nodes.modelName);
+        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
+                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
+                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
+        m_model->SetClipTable(clips, 3);
+        m_model->SetClipSpeed(kAppear, kClipSpeed);
+        m_model->SetClipSpeed(kLeave, kClipSpeed);
+    }
+    const auto makePanel = [&](int node) {
+        SItemBigDesc panel;
+        panel.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(node)) : nullptr;
+        panel.parent = this;
+        panel.shopEntry = desc.row;
+        auto made = std::make_shared<CShopObj_item_big>(scene, panel);
+        scene->AddObject(made);
+        return made;
+    };
+    if (nodes.toolPanel >= 0) m_toolPanel = makePanel(nodes.toolPanel);
+    m_rowPanel = makePanel(nodes.rowPanel);
+    const int32_t* captions = IsSelling() ? kSellCaptions : kBuyCaptions;
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        SZakkaBtnDesc button;
+        button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(nodes.buttons[i])) : nullptr;
+        button.buttonIndex = static_cast<int32_t>(i);
+        button.label.messageId = captions[i];
+        m_buttons[i] = std::make_shared<CShopObj_zakka_btn>(scene, button);
+        scene->AddObject(m_buttons[i]);
+    }
+}
+
+// The panels and buttons stay in the scene's list, which may be going itself.
+CShopObjSmithConfirm::~CShopObjSmithConfirm() = default;
+
+bool CShopObjSmithConfirm::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
+
+CShopObj_zakka_btn* CShopObjSmithConfirm::GetButton(int index) const
+{
+    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CShopObjSmithConfirm::ShowNode(int node, bool shown)
+{
+    if (m_model == nullptr) return;
+    if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, shown);
+}
+
+void CShopObjSmithConfirm::Fill(const CRShopSortData* row, int32_t toolKind)
+{
+    const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
+    const int32_t money = GetMoney();
+    SetGoldText(money, m_nodes.money);
+    const uint32_t price = r != nullptr ? r->UnsignedWord(ShopParamRow::kPrice) : 0;
+    SetGoldText(MoneyAfter(money, price, 1, IsSelling()), m_nodes.moneyAfter);
+    if (m_toolPanel != nullptr) {
+        m_toolPanel->SetToolIcon(toolKind, CShopObj_item_big::kIconNode, -1);
+        SetOwnedToolName(toolKind, m_nodes.toolName, -1);
+    }
+    if (m_rowPanel != nullptr) m_rowPanel->SetItemIcon(row);
+    SetItemTextById(kFixedText, kFixedTextNode);
+    const int32_t days = m_days ? m_days(row) : (r != nullptr ? r->Word(kWordDays) : 0);
+    SetItemTextById(kDaysBase + days, kDaysNode);
+    SetItemIconByGrade(row, 0, m_nodes.materialIcon);
+    SetMaterialName(row, 0, m_nodes.materialName);
+    SetRequiredCount(row, 0, m_nodes.materialCount, false);
+    SetItemName(row, m_nodes.itemName);
+    SetItemTextById(m_caption == kOwnCaption ? m_nodes.caption : m_caption, kCaptionNode);
+    if (m_hideMoney) {
+        ShowNode(m_nodes.money, false);
+        ShowNode(m_nodes.moneyAfter, false);
+    }
+    const int32_t* captions = IsSelling() ? kSellCaptions : kBuyCaptions;
+    for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->SetCaptionById(captions[i]);
+}
+
+void CShopObjSmithConfirm::SetVisible(bool visible)
+{
+    CRUIBaseObj::SetVisible(visible);
+    for (auto& button : m_buttons) {
+        if (button) button->SetVisible(visible);
+    }
+}
+
+void CShopObjSmithConfirm::SetTouchEnable(bool enable)
+{
+    for (auto& button : m_buttons) {
+        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
+    }
+}
+
+void CShopObjSmithConfirm::ShowChoice()
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        if (!m_buttons[i]) continue;
+        m_buttons[i]->RequestShow(static_cast<int32_t>(i) == m_choice);
+        m_buttons[i]->UpdateBlink();
+    }
+}
+
+void CShopObjSmithConfirm::ShadeTo(float alpha)
+{
+    m_overlay.targetColor[3] = alpha;
+    m_overlay.running = true;
+}
+
+void CShopObjSmithConfirm::SlideGuide(float target)
+{
+    if (m_scene == nullptr) return;
+    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
+        guide->m_slideTarget = target;
+        guide->m_sliding = true;
+    }
+}
+
+void CShopObjSmithConfirm::Open(const CRShopSortData* row)
+{
+    SetSelectable();
+    m_row = row;
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->SetClipActive(kAppear, true);
+        m_model->m_backdropTarget.a = kShadeAlpha;
+        m_model->m_backdropFading = 1;
+    }
+    m_choice = m_defaultChoice;
+    ShowChoice();
+    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    for (auto& button : m_buttons) {
+        if (button) button->ResetWork();
+    }
+    m_work = Work{};
+    m_opened = true;
+    m_frames = 0;
+    m_closed = false;
+    m_talking = false;
+    m_moneyTaken = false;
+    m_purchaseComplete = false;
+}
+
+bool CShopObjSmithConfirm::IsAppeared() { return GetAnimationRate(kAppear) > kDone; }
+
+void CShopObjSmithConfirm::StopAppear()
+{
+    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
+}
+
+void CShopObjSmithConfirm::StartLeave()
+{
+    ClearSelectable();
+    if (m_model != nullptr) {
+        m_model->PlayClip(kLeave);
+        m_model->SetClipActive(kLeave, true);
+        m_model->m_backdropTarget.a = 0.0f;
+        m_model->m_backdropFading = 1;
+    }
+    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+}
+
+bool CShopObjSmithConfirm::IsLeft() { return GetAnimationRate(kLeave) > kDone; }
+
+void CShopObjSmithConfirm::ResetClips()
+{
+    if (m_model != nullptr) {
+        m_model->SetClipActive(kAppear, false);
+        m_model->SetClipActive(kLeave, false);
+        m_model->PlayClip(kAppear);
+        m_model->PlayClip(kLeave);
+    }
+    m_work = Work{};
+    m_opened = false;
+}
+
+void CShopObjSmithConfirm::SetChoice(int32_t choice)
+{
+    if (choice != 0 && choice != 1) return;
+    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    m_choice = choice;
+    ShowChoice();
+}
+
+void CShopObjSmithConfirm::DecideByTouch()
+{
+    if (m_work.step == kStepInput && IsSelectable()) Decide();
+}
+
+void CShopObjSmithConfirm::Decide()
+{
+    if (m_choice == 1) {
+        m_closed = true;
+        m_work.step = kStepDone;
+        return;
+    }
+    RequestPurchase();
+}
+
+void CShopObjSmithConfirm::RequestPurchase()
+{
+    ShopBuyRequest request;
+    request.entry = const_cast<CRShopSortData*>(m_row);
+    request.count = 1;
+    request.sell = IsSelling();
+    const int32_t code = RequestBuy(request);
+    int32_t step = m_work.step;
+    int32_t result = m_work.result;
+    bool closes = false;
+    bool flags[2] = {false, false};
+    int32_t index = 0;
+    GetChoiceResult(code, step, result, closes, flags, index, false);
+    if (step == m_work.step) return;
+    m_work.step = step;
+    m_work.result = result;
+    if (code == 0) {
+        m_moneyTaken = flags[0];
+        m_purchaseComplete = flags[1];
+        m_closed = true;
+    } else if (closes) {
+        m_moneyTaken = true;
+    }
+}
+
+void CShopObjSmithConfirm::StepChoice(float seconds)
+{
+    Work& w = m_work;
+    switch (w.step) {
+    case kStepAppear:
+        if (!IsAppeared()) return;
+        m_frames = 0;
+        w.step = kStepSettle;
+        return;
+    case kStepSettle:
+        if (m_frames++ >= kSettleUpdates) w.step = kStepDefault;
+        return;
+    case kStepDefault: {
+        if (m_rememberedChoice != 0) {
+            m_choice = m_rememberedChoice == 1 ? 0 : 1;
+        } else {
+            m_choice = m_defaultChoiceCode == 1 ? 0 : 1;
+        }
+        w.step = kStepInput;
+        [[fallthrough]];
+    }
+    case kStepInput: {
+        if (!IsSelectable()) return;
+        const pel::CControllerOld* pad = Pad();
+        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
+        if (FlipPressed(pad, pressed)) {
+            m_choice = m_choice == 0 ? 1 : 0;
+            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            if (m_remember) m_rememberedChoice = m_choice + 1;
+        }
+        ShowChoice();
+        if (pressed & kPadDecide) {
+            Decide();
+        } else if ((pressed & kPadCancel) && m_ownCancel) {
+            w.step = kStepCancel;
+        }
+        return;
+    }
+    case kStepCancel:
+        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        StartLeave();
+        w.step = kStepLeave;
+        return;
+    case kStepLeave:
+        if (!IsLeft()) return;
+        m_closed = true;
+        w.step = kStepDone;
+        return;
+    case kStepTalk:
+        m_talking = true;
+        w.talkStep = 0;
+        w.step = kStepTalking;
+        return;
+    case kStepTalking: {
+        ClerkTalkCallbacks callbacks;
+        callbacks.onOpen = [this] {
+            ShadeTo(kShadeAlpha);
+            SlideGuide(kGuideAway);
+        };
+        callbacks.onDone = [this] {
+            ShadeTo(0.0f);
+            SlideGuide(kGuideBack);
+        };
+        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
+        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        m_closed = true;
+        m_talking = false;
+        w.step = kStepDone;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CShopObjSmithConfirm::Update(float seconds)
+{
+    if (m_opened) StepChoice(seconds);
+    m_overlay.Step();
+}
+
+void CShopObjSmithConfirm::Draw(pel::CContext& context, const pel::geom::Camera& camera)
+{
+    if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawMoney(context, camera);
+    if (m_talking && m_overlay.color[3] > 0.0f) m_overlay.Draw(context, camera.m_viewProjection);
+    if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
+}
+
+CShopObj_smith_window_05::CShopObj_smith_window_05(CRUIBaseScene* scene, const SSmithConfirmDesc& desc)
+    : CShopObjSmithConfirm(scene, desc, kWindow05Nodes)
+{
+}
+
+CShopObj_smith_window_06::CShopObj_smith_window_06(CRUIBaseScene* scene, const SSmithConfirmDesc& desc)
+    : CShopObjSmithConfirm(scene, desc, kWindow06Nodes)
+{
+}
