@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/scenes/mapview/ctaskfarmmapscene.h"
 #include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
+#include "mapfakes/quietmapmanager.h"
 #include "mapscenefixture.h"
 #include "render/manager/crendermanager.h"
 #include "render/model/cappmodel.h"
@@ -316,19 +318,16 @@ TEST_F(FarmIconTest, EachSourceGivesItsKind)
     s.honeyTrees[1] = {2, true, 100, 600};
     s.honeyTrees[3] = {1, false, 50, 600};
     s.farmObjects = {{1, 60, 500}, {13, 61, 500}, {22, 62, 500}, {5, 63, 500}};
-    s.pendingAnimal = At(2, 70, 500);
-    s.placed = At(2, 71, 500);
-    s.item322 = At(2, 72, 500);
     s.player = At(2, 0, 0);
     scene->BuildIcons(s);
-    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{62, 60, 58, 59, 54, 55, 52, 57, 42, 39, 68, 66, 56, 72, 71, 73, 51, 50,
-                                               49, 76, 77, 74, 0}));
+    EXPECT_EQ(Kinds(0),
+              (std::vector<int32_t>{62, 60, 58, 59, 54, 55, 52, 57, 42, 39, 68, 66, 56, 72, 71, 73, 76, 77, 74, 0}));
     // Sorted by y, then x: the honey trees at y 600 follow, the player last.
     const std::vector<SMapIconPlacement>& field = scene->GetPlacements(0);
-    EXPECT_EQ(field[19].x, 50);
-    EXPECT_EQ(field[20].x, 100);
-    EXPECT_EQ(field[21].x, 116);
-    EXPECT_EQ(field[21].y, 624);
+    EXPECT_EQ(field[16].x, 50);
+    EXPECT_EQ(field[17].x, 100);
+    EXPECT_EQ(field[18].x, 116);
+    EXPECT_EQ(field[18].y, 624);
 }
 
 class Vars : public FARMMAIN::ScriptVarTable {
@@ -345,22 +344,101 @@ TEST_F(FarmIconTest, TheDeliveredAnimalShowsOnlyWhileBothVariablesAreZero)
 {
     Vars vars;
     FARMMAIN::ScopedScriptVarTable table(&vars);
-    {
-        FarmMapSources s;
-        s.pendingAnimal = At(2, 1, 1);
-        scene->BuildIcons(s);
-        EXPECT_EQ(Kinds(0), (std::vector<int32_t>{51}));
-    }
+    data.farm.StoreHorse(FARMMAIN::AnimalRecord::MakeHorse({2, 1.0f, 1.0f, 0}, 0, 0));
+    scene->BuildIcons({});
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{51}));
     for (uint32_t var : {649u, 684u}) {
         FARMMAIN::SetScriptVar(var, 1);
         ASSERT_EQ(GetGameStateView()->GetScriptVar(var), 1);
-        FarmMapSources s;
-        s.pendingAnimal = At(2, 1, 1);
         CTaskFarmMapScene other;
-        other.BuildIcons(s);
+        other.BuildIcons({});
         EXPECT_TRUE(other.GetPlacements(0).empty()) << var;
         FARMMAIN::SetScriptVar(var, 0);
     }
+}
+
+// The running field's map objects: each index it was given stands at its place.
+class FieldObjects : public mapfakes::QuietMapManager {
+public:
+    class Placed : public FARMMAIN::MAP::MapObject {
+    public:
+        explicit Placed(const MapPosition& at) : MapObject(nullptr, at) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
+    };
+    FieldObjects() { FARMMAIN::MAP::MapManager::SetInstance(this); }
+    ~FieldObjects() override { FARMMAIN::MAP::MapManager::SetInstance(nullptr); }
+    void Put(int index, const MapPosition& at) { objects[index] = std::make_unique<Placed>(at); }
+    MapObject* GetObject(int index) override
+    {
+        const auto it = objects.find(index);
+        return it != objects.end() ? it->second.get() : nullptr;
+    }
+    std::map<int, std::unique_ptr<Placed>> objects;
+};
+
+TEST_F(FarmIconTest, TheLiveRecordGivesPetsDwarfsEggsAndSkipsThePendingSlots)
+{
+    using FARMMAIN::AnimalRecord;
+    data.player.location.mapId = 5;
+    data.farm.house.level = 1;
+    ASSERT_EQ(data.dogs.GetCapacity(), 3);
+    // Pets 0 and 2 are on the field, pet 1 has no map object.
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"a", 62, {2, 100.0f, 300.0f, 0})), 0);
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"b", 60, {2, 110.0f, 300.0f, 0})), 1);
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"c", 59, {2, 120.0f, 300.0f, 0})), 2);
+    FieldObjects field;
+    field.Put(53, {2, 100.0f, 300.0f});
+    field.Put(55, {2, 120.0f, 300.0f});
+    field.Put(46, {2, 200.0f, 310.0f});
+    field.Put(52, {2, 210.0f, 310.0f});
+    field.Put(45, {2, 220.0f, 310.0f});
+    // The barn's second animal and the coop's first wait in their pending slots.
+    ASSERT_EQ(data.farm.barn.AddCow(AnimalRecord::MakeCow({38, 5.0f, 5.0f, 0}, 3, 0, 2)), 0);
+    ASSERT_EQ(data.farm.barn.AddSheep(AnimalRecord::MakeSheep({38, 5.0f, 5.0f, 0}, 3, 0, 1)), 1);
+    data.farm.barn.SetAway(1);
+    ASSERT_EQ(data.farm.coop.AddHen(AnimalRecord::MakeHen({30, 5.0f, 5.0f, 0}, 7, 0, 0)), 0);
+    ASSERT_EQ(data.farm.coop.AddRabbit(AnimalRecord::MakeRabbit({30, 5.0f, 5.0f, 0}, 3, 0, 0)), 1);
+    data.farm.coop.SetAway(0);
+    data.farm.coop.eggs[1] = {2, 300.0f, 320.0f, 1};
+
+    const FarmMapSources sources = GetGameStateView()->GetFarmMapSources();
+    ASSERT_EQ(sources.pets.size(), 2u);
+    EXPECT_EQ(sources.pets[0].value, 62);
+    EXPECT_EQ(sources.pets[1].value, 59);
+    ASSERT_EQ(sources.dwarfs.size(), 2u);
+    EXPECT_EQ(sources.dwarfs[0].value, 46);
+    EXPECT_EQ(sources.dwarfs[1].value, 52);
+    EXPECT_FLOAT_EQ(sources.dwarfs[1].x, 210.0f);
+    ASSERT_EQ(sources.coopPlaces.size(), 1u);
+    EXPECT_FLOAT_EQ(sources.coopPlaces[0].x, 300.0f);
+
+    scene->BuildIcons(sources);
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{42, 46, 68, 66, 56}));
+    EXPECT_EQ(Kinds(3), (std::vector<int32_t>{62})) << "the sheep in the pending slot is left out";
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{57})) << "the hen in the pending slot is left out";
+}
+
+TEST_F(FarmIconTest, TheBasketAndItem322AreMarkedAsOnTheTownMap)
+{
+    data.player.location.mapId = 5;
+    data.player.SetFlagA();
+    data.basket.SetPosition({2, 160, 100});
+    data.farm.house.RaiseShelfLevel();
+    ASSERT_EQ(data.farm.house.shelf.AddItem(CMapSceneBase::kMarkedItem, 1), 0);
+    scene->BuildIcons({});
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{50}));
+    EXPECT_EQ(scene->GetPlacements(0)[0].x, 160);
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{49})) << "on the shelf of the house";
+
+    data.player.held.SetBasket();
+    *data.farm.house.shelf.MutableStack(data.farm.house.shelf.FindItem(CMapSceneBase::kMarkedItem)) = {};
+    FieldObjects field;
+    field.Put(CMapSceneBase::kMarkedObject, {2, 40.0f, 50.0f});
+    CTaskFarmMapScene other;
+    other.BuildIcons({});
+    ASSERT_EQ(other.GetPlacements(0).size(), 1u) << "the carried basket is not marked";
+    EXPECT_EQ(other.GetPlacements(0)[0].kind, 49);
+    EXPECT_EQ(other.GetPlacements(0)[0].x, 40);
 }
 
 TEST_F(FarmIconTest, TheLiveRecordGivesThePlayerAndTheHoneyTrees)

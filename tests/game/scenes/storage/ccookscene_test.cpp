@@ -301,7 +301,7 @@ TEST_F(KitchenTest, WithFullHandsTheDishesGoIntoTheRucksackAndTheHudShowsThem)
     Recipes(2);
     ToRucksack(kItemX, 3);
     kitchen.handsFull = true;
-    new CMainScene();
+    const auto hud = std::make_unique<CMainScene>();
     CMainItemBar* strip = GetHudItemBar();
     ASSERT_NE(strip, nullptr);
     CMainRuckItem* first = strip->GetCell(strip->GetFirstShownIndex());
@@ -317,8 +317,6 @@ TEST_F(KitchenTest, WithFullHandsTheDishesGoIntoTheRucksackAndTheHudShowsThem)
     ASSERT_NE(dishes, nullptr);
     EXPECT_EQ(dishes->itemId, 200) << "the strip refreshed after the hand-over";
     EXPECT_EQ(dishes->count, 3);
-    pel::CTaskMng::KillTask(CMainScene::GetInstance());
-    pel::CTaskMng::Sweep();
 }
 
 struct AchievementCase {
