@@ -46,4 +46,15 @@ inline zw::Bytes PropImage(int32_t first, int32_t last, uint16_t rateCode = 0)
     return zw::Image({zw::Animation("prop", first, last, rateCode, {"root"}, {channel})});
 }
 
+// An hour colour table: channel c of frame f is f x (c + 1), frames 0..frames.
+inline zw::Bytes ColourTableImage(int frames)
+{
+    std::vector<zw::Chunk> channels;
+    for (int c = 0; c < 3; ++c) {
+        channels.push_back(
+            zw::Channel(4, true, 0, 0, {zw::Key{0, 1, {0.0f}}, zw::Key{frames, 1, {float(frames) * float(c + 1)}}}));
+    }
+    return zw::Image({zw::Animation("colour", 0, frames, 0, {}, channels)});
+}
+
 } // namespace scenetest

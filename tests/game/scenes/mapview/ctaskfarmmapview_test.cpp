@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/scenes/mapview/cmapviewobjmng.h"
@@ -22,6 +25,7 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/postchain.h"
+#include "render/post/postfixture.h"
 #include "rules/state/animalrecord.h"
 #include "rules/script/vars/scriptvars.h"
 #include "storage/script/scriptglobals.h"
@@ -188,6 +192,68 @@ TEST_F(FarmMapTest, PassesComeAndGoWithTheViewAndTheDestructorPutsTheFieldBack)
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(screen->m_clearColor[i], indoor[i]);
 }
 
+TEST_F(FarmMapTest, TheFourPassKeysAreTheViewsWhileItLives)
+{
+    CRenderManager* render = CRenderManager::GetInstance();
+    MakeView();
+    for (uint32_t key : CTaskFarmMapView::kPassKeys) EXPECT_FALSE(render->SetRenderFunc({}, key)) << std::hex << key;
+    KillView();
+    for (uint32_t key : CTaskFarmMapView::kPassKeys) {
+        EXPECT_TRUE(render->SetRenderFunc({}, key)) << std::hex << key;
+        render->RemoveRenderFunc(key);
+    }
+    EXPECT_TRUE(std::is_sorted(CTaskFarmMapView::kPassKeys.begin(), CTaskFarmMapView::kPassKeys.end()))
+        << "shadow, blur, scene and post run in that order";
+}
+
+// The main game as the closing scene reaches it the moment its closed flag is set.
+class ClosingGame : public mapscenetest::CameraGame {
+public:
+    pel::CUICamera* GetUICamera() override
+    {
+        if (onClosed) onClosed();
+        return CameraGame::GetUICamera();
+    }
+    std::function<void()> onClosed;
+};
+
+TEST_F(FarmMapTest, NoPassDrawsOnceTheSceneHasClosed)
+{
+    StartFieldTasks();
+    OpenFarm();
+    Step({pel::kPadCancel, {}, std::nullopt});
+    for (int i = 0; i < 60 && Alive(CTaskFarmMapView::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(CTaskFarmMapView::kTaskId)) << "gone with the field tasks";
+    ASSERT_NE(Farm(), nullptr);
+    // A view that outlives the closing scene.
+    MakeView();
+    CRenderManager* render = CRenderManager::GetInstance();
+    DeviceLog().Clear();
+    render->DrawAll();
+    const size_t open = DeviceLog().Records().size();
+    EXPECT_GT(open, 0u) << "the passes draw while the scene is open";
+    ClosingGame game;
+    size_t closed = open;
+    bool seen = false;
+    game.onClosed = [&] {
+        ASSERT_NE(Farm(), nullptr);
+        seen = Farm()->IsClosed();
+        DeviceLog().Clear();
+        render->DrawAll();
+        closed = DeviceLog().Records().size();
+    };
+    CTaskMainGame::SetInstance(&game);
+    for (int i = 0; i < 60 && Farm() != nullptr; ++i) Step();
+    CTaskMainGame::SetInstance(&mainGame);
+    EXPECT_EQ(Farm(), nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(closed, 0u);
+    {
+        std::unique_lock<std::mutex> lock = CAppModel::LockColorChange();
+        EXPECT_TRUE(lock.owns_lock());
+    }
+}
+
 TEST_F(FarmMapTest, WithoutTheColourFileNoTintIsAskedAndTheViewStillOpens)
 {
     CTaskFarmMapView* view = MakeView();
@@ -248,6 +314,49 @@ TEST_F(FarmMapTest, WithoutAViewTaskTheSceneIsReadyAndTheArrowsKeepTheirState)
     frame.Update(kFrame);
     EXPECT_FALSE(pel::IsNodeVisible(frame.GetModel()->GetNode(11), false));
     EXPECT_TRUE(pel::IsNodeVisible(frame.GetModel()->GetNode(13), false));
+}
+
+pel::PostChain* g_fullChain = nullptr;
+
+// The view's post pass over the chain's real objects.
+class FarmPostPass : public posttest::FullChainTest {
+protected:
+    void SetUp() override
+    {
+        FullChainTest::SetUp();
+        g_fullChain = &chain;
+        pel::SetPostChainSource([] { return *g_fullChain; });
+    }
+    void TearDown() override
+    {
+        pel::SetPostChainSource(nullptr);
+        g_fullChain = nullptr;
+        FullChainTest::TearDown();
+    }
+    std::vector<std::string> Run(const std::function<void()>& post)
+    {
+        pel::BeginOwnerScene(*ctx, chain, pel::ChainOwner::MapView);
+        Log().Clear();
+        post();
+        EXPECT_EQ(Log().ErrorCount(), 0u);
+        return DrawOrder();
+    }
+};
+
+TEST_F(FarmPostPass, ThePostPassIsTheChainsMapViewForm)
+{
+    CTaskFarmMapView view;
+    // With this look the field's form skips the scene blur.
+    screen->m_shaderVariant = 0;
+    const std::vector<std::string> drawn = Run([&] { view.DrawPostPass(*ctx); });
+    const std::vector<std::string> mapView =
+        Run([&] { pel::RunPostChain(*ctx, chain, pel::ChainOwner::MapView); });
+    const std::vector<std::string> field = Run([&] { pel::RunPostChain(*ctx, chain, pel::ChainOwner::Field); });
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, mapView);
+    EXPECT_NE(drawn, field);
+    EXPECT_EQ(drawn.front(), "VESSIK_hight_bright_win");
+    EXPECT_EQ(drawn.back().rfind("VESSIK_screen", 0), 0u);
 }
 
 // Icons straight from the sources, in the scene's lists.

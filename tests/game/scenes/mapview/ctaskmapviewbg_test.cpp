@@ -9,6 +9,7 @@
 
 #include "../../field/livestagefixture.h"
 #include "game/field/farmmodel.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
@@ -67,8 +68,9 @@ protected:
     }
 
     // The resident archive: a scene table of `rows` rows "l<n>", the farm's
-    // scene data, the light model and the toolbox animation.
-    void Resident(int rows, bool light = true)
+    // scene data, the light model, the toolbox animation and, when asked,
+    // the map's hour colour table.
+    void Resident(int rows, bool light = true, bool colours = false)
     {
         if (arc) pel::CArcMng::GetInstance()->RemoveArc(arc.get());
         std::vector<sw::SceneRow> table;
@@ -78,6 +80,7 @@ protected:
                                         {"l0_sd.bin", sceneData},
                                         {"mo_farm_myhouse_toolbox.zem", scenetest::PropImage(0, 10)}};
         if (light) entries.emplace_back("farm_light.zem", lightImage);
+        if (colours) entries.emplace_back(CTaskFarmMapView::kColorFile, scenetest::ColourTableImage(60));
         Load(entries);
     }
     // The area archive of row `row`, with or without its shadow model.
@@ -241,6 +244,24 @@ TEST_F(MapViewBGTest, WithoutTheLightImageTheFarmStillShows)
     bg.Update(0.1f);
     bg.Update(0.1f);
     EXPECT_TRUE(bg.IsLoaded());
+}
+
+TEST_F(MapViewBGTest, TheFarmViewAsksForEntry13OfTheColourTableAndHidesTheLightModel)
+{
+    Resident(101, true, true);
+    Area(0);
+    CTaskMapViewBG& bg = Open();
+    ASSERT_NE(bg.GetLightModel(), nullptr);
+    bg.GetLightModel()->userFlag = true;
+    CTaskFarmMapView farm;
+    ASSERT_TRUE(farm.HasColorTable());
+    EXPECT_TRUE(farm.GetColorRow(0)[0].head<3>().isApprox(Eigen::Vector3f(0, 0, 0)));
+    EXPECT_TRUE(farm.GetColorRow(1)[0].head<3>().isApprox(Eigen::Vector3f(30, 60, 90))) << "from frame 30";
+    Eigen::Vector4f tint;
+    ASSERT_TRUE(farm.GetRequestedTint(tint));
+    EXPECT_TRUE(tint.head<3>().isApprox(Eigen::Vector3f(13, 26, 39))) << tint.transpose();
+    EXPECT_FALSE(bg.GetLightModel()->userFlag);
+    EXPECT_EQ(bg.GetAreaName(), StageName(0)) << "the area the background had";
 }
 
 TEST_F(MapViewBGTest, TheSceneFactoryBuildsTask2603)
