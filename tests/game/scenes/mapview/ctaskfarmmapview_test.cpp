@@ -18,6 +18,11 @@
 #include "game/scenes/mapview/ctaskfarmmapscene.h"
 #include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
+#include "../storage/ingamefixture.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
+#include "game/scenes/hud/cmainscene.h"
 #include "mapfakes/quietmapmanager.h"
 #include "mapscenefixture.h"
 #include "render/manager/crendermanager.h"
@@ -28,6 +33,7 @@
 #include "render/post/postfixture.h"
 #include "rules/state/animalrecord.h"
 #include "rules/script/vars/scriptvars.h"
+#include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/scene/cbtnguide.h"
@@ -314,6 +320,62 @@ TEST_F(FarmMapTest, WithoutAViewTaskTheSceneIsReadyAndTheArrowsKeepTheirState)
     frame.Update(kFrame);
     EXPECT_FALSE(pel::IsNodeVisible(frame.GetModel()->GetNode(11), false));
     EXPECT_TRUE(pel::IsNodeVisible(frame.GetModel()->GetNode(13), false));
+}
+
+// The farm map opened by the field's button in the real main game.
+class FarmMapInGameTest : public FarmMapTest {
+protected:
+    void SetUp() override
+    {
+        FarmMapTest::SetUp();
+        // The main game makes its own conversation scene and deletes it.
+        talk.reset();
+        harness.Start();
+        CCharaMng::Create();
+    }
+    void TearDown() override
+    {
+        harness.Stop(CTaskFarmMapScene::kTaskId);
+        delete CCharaMng::GetInstance();
+        FarmMapTest::TearDown();
+    }
+    ingametest::MainGameHarness harness;
+    CPlaydata playdata;
+};
+
+TEST_F(FarmMapInGameTest, GameButtonZeroOpensTheFarmMapWithItsViewAndIcons)
+{
+    const auto hud = std::make_unique<CMainScene>();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    live->player.location = {30, 10.0f, 10.0f, 0};
+
+    Step({1u << 0, {}, std::nullopt});
+    for (int i = 0; i < 60 && Farm() == nullptr; ++i) Step();
+    ASSERT_NE(Farm(), nullptr);
+    PumpArchives();
+    for (int i = 0; i < 120 && Farm()->GetState() != &CMapSceneBase::OnIdle; ++i) Step();
+    EXPECT_EQ(Farm()->GetState(), &CMapSceneBase::OnIdle);
+    EXPECT_TRUE(Alive(CTaskMapViewBG::kTaskId));
+    EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
+    EXPECT_NE(CMapViewObjMng::GetInstance(), nullptr);
+    ASSERT_FALSE(Farm()->GetPlacements(1).empty());
+    EXPECT_EQ(Farm()->GetPlacements(1).back().kind, 0) << "the player in the house";
+    size_t icons = 0;
+    for (const auto& w : Farm()->GetWindowList()) icons += dynamic_cast<CMapObj_map_farmicon*>(w.get()) != nullptr;
+    EXPECT_GE(icons, 1u);
+
+    Step({pel::kPadCancel, {}, std::nullopt});
+    for (int i = 0; i < 120 && game->GetPhase() != &CMainGameTask::FieldPhase; ++i) Step();
+    EXPECT_EQ(Farm(), nullptr);
+    EXPECT_FALSE(Alive(CTaskFarmMapView::kTaskId));
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
 }
 
 pel::PostChain* g_fullChain = nullptr;
