@@ -1672,6 +1672,7 @@ FarmMapSources LiveGameStateView::GetFarmMapSources() const
         }
         if (const LaidEgg* egg = farm.coop.GetLaidEgg(i)) sources.coopPlaces.push_back({egg->mapId, egg->x, egg->y});
     }
+    // The record keeps no queue of farm objects: that list stays empty.
     const MapLocation& at = data->player.GetLocation();
     sources.player = FarmMapThing{at.mapId, at.x, at.y, 0, false};
     return sources;

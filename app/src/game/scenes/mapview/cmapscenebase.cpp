@@ -325,9 +325,8 @@ std::optional<GameStateView::TownMapSpot> CMapSceneBase::MarkedItemMark()
     constexpr int32_t kHouseMap = 30;
     const GameStateView* view = GetGameStateView();
     const GameStateView::CarriedThing carried = view->GetCarriedThing();
-    if ((!carried.empty && carried.kind == kGoods && carried.item == kMarkedItem) || view->RucksackHoldsItem(kMarkedItem)) {
-        return std::nullopt;
-    }
+    const bool carriedItem = !carried.empty && carried.kind == kGoods && carried.item == kMarkedItem;
+    if (carriedItem || view->RucksackHoldsItem(kMarkedItem)) return std::nullopt;
     if (view->IsStoreBuilt(HouseStore::Shelf) && view->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
         return GameStateView::TownMapSpot{kHouseMap, 0.0f, 0.0f};
     }

@@ -42,19 +42,6 @@ constexpr int32_t kCellEvents = 100;
 constexpr float kOpaque = 0.99f;
 constexpr float kFaded = 0.01f;
 constexpr float kDetailPlace[3] = {0.0f, -2.85f, 0.1f};
-
-void SetParam(pel::CUIShopModel& model, size_t material, int param, float value)
-{
-    if (material >= model.m_materialParams.size()) return;
-    if (float* p = model.m_materialParams[material][size_t(param)]) *p = value;
-}
-
-void BindFirstTexture(pel::CBone* node, pel::CTexture* texture)
-{
-    if (node == nullptr || texture == nullptr || node->m_meshes.empty()) return;
-    pel::CMaterial* material = node->m_meshes.front()->m_material;
-    if (material != nullptr && !material->m_textures.empty()) material->m_textures.front().texture = texture;
-}
 constexpr int32_t kTenDishes = 10;
 constexpr int32_t kFiftyDishes = 50;
 constexpr int32_t kAchievementTen = 12;
@@ -74,6 +61,19 @@ uint32_t Pressed()
 }
 
 bool Cooks(const CookParamRow& row) { return row.Word(CookParamRow::kHidden) != 1; }
+
+void SetParam(pel::CUIShopModel& model, size_t material, int param, float value)
+{
+    if (material >= model.m_materialParams.size()) return;
+    if (float* p = model.m_materialParams[material][size_t(param)]) *p = value;
+}
+
+void BindFirstTexture(pel::CBone* node, pel::CTexture* texture)
+{
+    if (node == nullptr || texture == nullptr || node->m_meshes.empty()) return;
+    pel::CMaterial* material = node->m_meshes.front()->m_material;
+    if (material != nullptr && !material->m_textures.empty()) material->m_textures.front().texture = texture;
+}
 
 } // namespace
 
