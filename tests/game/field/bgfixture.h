@@ -22,8 +22,9 @@ inline std::vector<uint8_t> GroundMesh()
     return w.Build();
 }
 
-// A model of the given nodes under "root", with no meshes.
-inline zw::Bytes NodeModelImage(const std::vector<std::string>& names)
+// A model of the given nodes under "root", with no meshes unless `more`
+// brings them.
+inline zw::Bytes NodeModelImage(const std::vector<std::string>& names, std::vector<zw::Chunk> more = {})
 {
     zw::NodeDesc root;
     root.name = "root";
@@ -36,6 +37,7 @@ inline zw::Bytes NodeModelImage(const std::vector<std::string>& names)
     zw::Chunk modl("MODL");
     modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
     for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
+    for (zw::Chunk& c : more) modl.Add(std::move(c));
     return zw::Image({zw::Version(3, 1.0f), modl});
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../../../render/model/modelfixture.h"
 #include "../../field/livestagefixture.h"
 #include "game/field/farmmodel.h"
+#include "render/camera/cappcamera.h"
+#include "render/post/cshadowmap.h"
 #include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "render/post/cpostrenderbase.h"
@@ -83,11 +86,14 @@ protected:
         if (colours) entries.emplace_back(CTaskFarmMapView::kColorFile, scenetest::ColourTableImage(60));
         Load(entries);
     }
-    // The area archive of row `row`, with or without its shadow model.
-    void Area(int row, bool shadow = true)
+    // The area archive of row `row`, with or without its shadow model; with
+    // `meshed` the farm's first node carries a triangle of program "prog".
+    void Area(int row, bool shadow = true, bool meshed = false)
     {
         const std::string name = StageName(row);
-        images.push_back(NodeModelImage(kFarmNodes));
+        std::vector<pel::zemw::Chunk> mesh;
+        if (meshed) mesh = {modeltest::Material("m", "prog"), modeltest::Mesh(1, 0)};
+        images.push_back(NodeModelImage(kFarmNodes, std::move(mesh)));
         scenetest::StageEntries entries{{name + ".zem", images.back()}};
         if (shadow) {
             images.push_back(NodeModelImage(kShadowNodes));
@@ -262,6 +268,49 @@ TEST_F(MapViewBGTest, TheFarmViewAsksForEntry13OfTheColourTableAndHidesTheLightM
     EXPECT_TRUE(tint.head<3>().isApprox(Eigen::Vector3f(13, 26, 39))) << tint.transpose();
     EXPECT_FALSE(bg.GetLightModel()->userFlag);
     EXPECT_EQ(bg.GetAreaName(), StageName(0)) << "the area the background had";
+}
+
+TEST_F(MapViewBGTest, TheModelsDrawOnTheDeviceThroughTheCurrentCamera)
+{
+    for (const char* name : {"prog", "VESSIK_shadowmap", "VESSIK_shadowmap_skinning"}) {
+        modeltest::ProgramDesc program{name};
+        program.fixedSize = 388;
+        modeltest::MakeProgram(program);
+    }
+    const std::unique_ptr<CShadowMap> shadowMap(CShadowMap::GetInstance() == nullptr ? new CShadowMap : nullptr);
+    ASSERT_NE(CShadowMap::GetInstance(), nullptr);
+    // Without a shadow model the farm casts its own shadow.
+    Resident(101);
+    Area(0, false, true);
+    CTaskMapViewBG& bg = Open();
+    bg.Update(0.1f);
+    bg.Update(0.1f);
+    ASSERT_TRUE(bg.IsLoaded());
+    pel::gfx::headless::Log& log = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())->GetLog();
+    pel::CContext& context = *pel::GetDevice()->GetContext();
+    pel::CUICamera* before = pel::currentUICamera;
+    pel::currentUICamera = nullptr;
+    log.Clear();
+    bg.DrawModels(context);
+    EXPECT_TRUE(log.Draws().empty()) << "no camera, nothing drawn";
+    pel::CUICamera camera;
+    camera.m_viewProjection = Eigen::Matrix4f::Identity();
+    camera.m_view = Eigen::Matrix4f::Identity();
+    pel::currentUICamera = &camera;
+    log.Clear();
+    bg.DrawModels(context);
+    EXPECT_EQ(log.Draws().size(), 1u) << "the farm's one triangle";
+    log.Clear();
+    bg.DrawShadow(context);
+    EXPECT_TRUE(log.Draws().empty()) << "a plain UI camera has no light";
+    CAppCamera light;
+    light.m_viewProjection = light.m_view = Eigen::Matrix4f::Identity();
+    light.m_lightViewProjection = light.m_lightView = Eigen::Matrix4f::Identity();
+    pel::currentUICamera = &light;
+    log.Clear();
+    bg.DrawShadow(context);
+    EXPECT_EQ(log.Draws().size(), 1u) << "the farm's triangle from the light";
+    pel::currentUICamera = before;
 }
 
 TEST_F(MapViewBGTest, TheSceneFactoryBuildsTask2603)
