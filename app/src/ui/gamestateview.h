@@ -85,9 +85,6 @@ struct FarmMapSources {
     std::vector<FarmMapThing> coopPlaces;
     std::array<Slot, 5> honeyTrees{};
     std::vector<FarmObject> farmObjects;
-    std::optional<FarmMapThing> pendingAnimal;
-    std::optional<FarmMapThing> placed;
-    std::optional<FarmMapThing> item322;
     std::optional<FarmMapThing> player;
 };
 

@@ -32,6 +32,30 @@ struct ProgramDesc {
     uint32_t samplerSlot = 3;
 };
 
+// A program the device keeps under its name.
+inline pel::CShader* MakeProgram(const ProgramDesc& desc)
+{
+    namespace fxo = pel::fxo;
+    fxo::Object vs;
+    vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
+    vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, desc.fixedSize, 0}})};
+    if (desc.skinningSize) vs.blocks.push_back(fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, desc.skinningSize, 0}}));
+    if (desc.uniformSize) {
+        pel::gfx::ReflectedBlock b = fxo::Block("UniformBuffer", desc.uniforms);
+        b.size = desc.uniformSize;
+        vs.blocks.push_back(b);
+    }
+    fxo::Object ps;
+    ps.stage = pel::gfx::ShaderStage::Pixel;
+    ps.bindings = {fxo::Sampler(desc.sampler, desc.samplerSlot), fxo::Texture("g_texture", desc.samplerSlot)};
+    auto* s = new pel::CShader();
+    const auto v = fxo::Build(vs), p = fxo::Build(ps);
+    EXPECT_EQ(s->CreateVertexStage(v.data(), v.size(), nullptr, 0), pel::gfx::kOk);
+    EXPECT_EQ(s->CreatePixelStage(p.data(), p.size()), pel::gfx::kOk);
+    s->SetName(desc.name);
+    return s;
+}
+
 // A device with programs and textures that the device's release deletes.
 class ModelTest : public rendertest::DeviceTest {
 protected:
@@ -41,28 +65,7 @@ protected:
         rendertest::DeviceTest::TearDown();
     }
 
-    pel::CShader* Program(const ProgramDesc& desc)
-    {
-        namespace fxo = pel::fxo;
-        fxo::Object vs;
-        vs.inputs = {fxo::Input("POSITION", 0, 0x7)};
-        vs.blocks = {fxo::Block("FixedUniformBuffer", {{"uView", 0, desc.fixedSize, 0}})};
-        if (desc.skinningSize) vs.blocks.push_back(fxo::Block("SkinningMatricesUniformBuffer", {{"uBones", 0, desc.skinningSize, 0}}));
-        if (desc.uniformSize) {
-            pel::gfx::ReflectedBlock b = fxo::Block("UniformBuffer", desc.uniforms);
-            b.size = desc.uniformSize;
-            vs.blocks.push_back(b);
-        }
-        fxo::Object ps;
-        ps.stage = pel::gfx::ShaderStage::Pixel;
-        ps.bindings = {fxo::Sampler(desc.sampler, desc.samplerSlot), fxo::Texture("g_texture", desc.samplerSlot)};
-        auto* s = new pel::CShader();
-        const auto v = fxo::Build(vs), p = fxo::Build(ps);
-        EXPECT_EQ(s->CreateVertexStage(v.data(), v.size(), nullptr, 0), pel::gfx::kOk);
-        EXPECT_EQ(s->CreatePixelStage(p.data(), p.size()), pel::gfx::kOk);
-        s->SetName(desc.name);
-        return s;
-    }
+    pel::CShader* Program(const ProgramDesc& desc) { return MakeProgram(desc); }
     pel::CTexture* Texture(const char* name)
     {
         auto* t = new pel::CTexture();

@@ -21,47 +21,8 @@ using posttest::Rtv;
 using posttest::Srv;
 using posttest::Target0;
 
-// The chain's objects as the application system builds them.
-class ChainTest : public PostTest {
+class ChainTest : public posttest::FullChainTest {
 protected:
-    void SetUp() override
-    {
-        PostTest::SetUp();
-        RegisterPrograms();
-        sceneBlur = std::make_unique<CBlurRender>(1, 28);
-        shadowBlur = std::make_unique<CBlurRender>(3, 34);
-        glowBlur = std::make_unique<CBlurRender>(1, 28);
-        glowBlur->m_spread = 1.875f;
-        glowBlur->m_falloff = 0.001f;
-        screen = std::make_unique<CScreenRender>(0);
-        filter = std::make_unique<CColorFilterRender>(0);
-        preDepth = std::make_unique<CPreDepthRender>(0);
-        bloom = std::make_unique<CBloomRender>(0);
-        picture = std::make_unique<CSimpleTextureRender>();
-        screen->CreateStencilView();
-        bloom->SetStencilView(screen->GetStencilView());
-        chain = {sceneBlur.get(), shadowBlur.get(), glowBlur.get(), nullptr, screen.get(), filter.get(),
-                 preDepth.get(), bloom.get(), picture.get()};
-        new CShadowMap;
-        CShadowMap::GetInstance()->SetUp(3);
-        new CSilhouette;
-        CSilhouette::GetInstance()->SetUp(0);
-    }
-    void TearDown() override
-    {
-        delete CSilhouette::GetInstance();
-        delete CShadowMap::GetInstance();
-        picture.reset();
-        bloom.reset();
-        preDepth.reset();
-        filter.reset();
-        screen.reset();
-        glowBlur.reset();
-        shadowBlur.reset();
-        sceneBlur.reset();
-        PostTest::TearDown();
-    }
-
     // One frame's scene begin and chain; returns the programs drawn.
     std::vector<std::string> RunFrame(ChainOwner owner)
     {
@@ -73,13 +34,6 @@ protected:
         return DrawOrder();
     }
 
-    std::unique_ptr<CBlurRender> sceneBlur, shadowBlur, glowBlur;
-    std::unique_ptr<CScreenRender> screen;
-    std::unique_ptr<CColorFilterRender> filter;
-    std::unique_ptr<CPreDepthRender> preDepth;
-    std::unique_ptr<CBloomRender> bloom;
-    std::unique_ptr<CSimpleTextureRender> picture;
-    PostChain chain;
     int overlayCalls = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "render/device/cbuffer.h"
 #include "render/devicefixture.h"
 #include "render/manager/crtmanager.h"
+#include "render/post/cpostrenderbase.h"
+#include "render/post/cshadowmap.h"
+#include "render/post/csilhouette.h"
+#include "render/post/postchain.h"
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 
@@ -133,5 +138,56 @@ inline bool IsTaken(const CRTManager& pool, const pel::CTexture* texture)
     }
     return false;
 }
+
+// The chain's objects as the application system builds them, with the
+// shadow map and the silhouette.
+class FullChainTest : public PostTest {
+protected:
+    void SetUp() override
+    {
+        PostTest::SetUp();
+        RegisterPrograms();
+        sceneBlur = std::make_unique<pel::CBlurRender>(1, 28);
+        shadowBlur = std::make_unique<pel::CBlurRender>(3, 34);
+        glowBlur = std::make_unique<pel::CBlurRender>(1, 28);
+        glowBlur->m_spread = 1.875f;
+        glowBlur->m_falloff = 0.001f;
+        screen = std::make_unique<pel::CScreenRender>(0);
+        filter = std::make_unique<pel::CColorFilterRender>(0);
+        preDepth = std::make_unique<pel::CPreDepthRender>(0);
+        bloom = std::make_unique<pel::CBloomRender>(0);
+        picture = std::make_unique<pel::CSimpleTextureRender>();
+        screen->CreateStencilView();
+        bloom->SetStencilView(screen->GetStencilView());
+        chain = {sceneBlur.get(), shadowBlur.get(), glowBlur.get(), nullptr, screen.get(), filter.get(),
+                 preDepth.get(), bloom.get(), picture.get()};
+        new CShadowMap;
+        CShadowMap::GetInstance()->SetUp(3);
+        new CSilhouette;
+        CSilhouette::GetInstance()->SetUp(0);
+    }
+    void TearDown() override
+    {
+        delete CSilhouette::GetInstance();
+        delete CShadowMap::GetInstance();
+        picture.reset();
+        bloom.reset();
+        preDepth.reset();
+        filter.reset();
+        screen.reset();
+        glowBlur.reset();
+        shadowBlur.reset();
+        sceneBlur.reset();
+        PostTest::TearDown();
+    }
+
+    std::unique_ptr<pel::CBlurRender> sceneBlur, shadowBlur, glowBlur;
+    std::unique_ptr<pel::CScreenRender> screen;
+    std::unique_ptr<pel::CColorFilterRender> filter;
+    std::unique_ptr<pel::CPreDepthRender> preDepth;
+    std::unique_ptr<pel::CBloomRender> bloom;
+    std::unique_ptr<pel::CSimpleTextureRender> picture;
+    pel::PostChain chain;
+};
 
 } // namespace posttest

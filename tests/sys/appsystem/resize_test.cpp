@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appsystem_fixture.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "render/device/cdevice.h"
 #include "render/manager/crtmanager.h"
 #include "render/post/cpostrenderbase.h"
@@ -69,6 +70,23 @@ TEST_F(AppSystemFixture, AResizeRenewsScreenTargetsBeforeTheStencilView)
     system.reset();
     EXPECT_EQ(CRTManager::GetInstance(), nullptr);
     device->Release();
+}
+
+TEST_F(AppSystemFixture, AResizeReachesTheFarmMapViewWhileItExists)
+{
+    std::vector<std::string> steps;
+    pel::AppMainHooks& hooks = pel::GetAppMainHooks();
+    hooks.resizeStep = [&](const char* step) { steps.emplace_back(step); };
+    pel::CApplication& app = pel::GetAppWindow();
+    pel::HandleResize(app, pel::Rect{0, 0, 1600, 900});
+    EXPECT_EQ(steps, (std::vector<std::string>{"stencil view", "main game"}));
+    {
+        CTaskFarmMapView view;
+        steps.clear();
+        pel::HandleResize(app, pel::Rect{0, 0, 1600, 900});
+        EXPECT_EQ(steps, (std::vector<std::string>{"stencil view", "main game", "farm map view"}));
+    }
+    hooks.resizeStep = nullptr;
 }
 
 } // namespace

@@ -1688,18 +1688,33 @@ void LiveGameStateView::ClearNotebookTextUnlocks()
 FarmMapSources LiveGameStateView::GetFarmMapSources() const
 {
     FarmMapSources sources;
-    const FarmMainData* data = GetLiveFarmMainData();
+    FarmMainData* data = GetLiveFarmMainData();
     if (data == nullptr) return sources;
     for (size_t i = 0; i < sources.honeyTrees.size() && i < data->farm.honeyTrees.size(); ++i) {
         const HoneyTreeSlot& tree = data->farm.honeyTrees[i];
         sources.honeyTrees[i] = {tree.kind, tree.honey != 0, tree.x, tree.y};
     }
-    FarmStock& farm = GetLiveFarmMainData()->farm;
     const auto thing = [](const AnimalRecord& r, int32_t value, bool flag) {
         const MapLocation& where = r.GetPosition();
         return FarmMapThing{where.mapId, where.x, where.y, value, flag};
     };
+    // Only the pets and dwarfs the running field shows.
+    constexpr int32_t kFirstPetObject = 53;
+    for (int i = 0; i < data->dogs.GetCapacity(); ++i) {
+        const AnimalRecord* dog = data->dogs.GetEntry(i);
+        if (dog != nullptr && GetMapObjectSpot(kFirstPetObject + i)) {
+            sources.pets.push_back(thing(*dog, dog->tail.dog.breed, false));
+        }
+    }
+    for (int32_t object = 46; object <= 52; ++object) {
+        if (const std::optional<TownMapSpot> at = GetMapObjectSpot(object)) {
+            sources.dwarfs.push_back({at->map, at->x, at->y, object, false});
+        }
+    }
+    // An animal in its pending slot is not in the building yet.
+    FarmStock& farm = data->farm;
     for (int i = 0; i < farm.barn.GetCapacity(); ++i) {
+        if (i == farm.barn.GetAwaySlot()) continue;
         if (const AnimalRecord* cow = farm.barn.GetCowRecord(i)) {
             sources.barn.push_back(thing(*cow, cow->GetKindA(), true));
         } else if (const AnimalRecord* sheep = farm.barn.GetSheepRecord(i)) {
@@ -1707,12 +1722,16 @@ FarmMapSources LiveGameStateView::GetFarmMapSources() const
         }
     }
     for (int i = 0; i < farm.coop.GetCapacity(); ++i) {
-        if (const AnimalRecord* hen = farm.coop.GetHenRecord(i)) {
-            sources.coop.push_back(thing(*hen, hen->tail.farm.kindB != 0 ? 2 : 1, hen->IsAgeOver6()));
-        } else if (const AnimalRecord* rabbit = farm.coop.GetRabbitRecord(i)) {
-            sources.coop.push_back(thing(*rabbit, 0, false));
+        if (i != farm.coop.GetAwaySlot()) {
+            if (const AnimalRecord* hen = farm.coop.GetHenRecord(i)) {
+                sources.coop.push_back(thing(*hen, hen->tail.farm.kindB != 0 ? 2 : 1, hen->IsAgeOver6()));
+            } else if (const AnimalRecord* rabbit = farm.coop.GetRabbitRecord(i)) {
+                sources.coop.push_back(thing(*rabbit, 0, false));
+            }
         }
+        if (const LaidEgg* egg = farm.coop.GetLaidEgg(i)) sources.coopPlaces.push_back({egg->mapId, egg->x, egg->y});
     }
+    // The record keeps no queue of farm objects: that list stays empty.
     const MapLocation& at = data->player.GetLocation();
     sources.player = FarmMapThing{at.mapId, at.x, at.y, 0, false};
     return sources;

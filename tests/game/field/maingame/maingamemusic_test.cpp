@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../archivefixture.h"
+#include "../bgfixture.h"
 #include "escript/escript.h"
 #include "game/chara/ccharamng.h"
 #include "game/field/cbgmodel.h"
@@ -250,22 +251,12 @@ protected:
         pel::log::SetCapture(nullptr);
         ArchiveTest::TearDown();
     }
-    static std::vector<uint8_t> ColourFile(int frames)
-    {
-        namespace zw = pel::zemw;
-        std::vector<zw::Chunk> channels;
-        for (int c = 0; c < 3; ++c) {
-            channels.push_back(zw::Channel(4, true, 0, 0,
-                                           {zw::Key{0, 1, {0.0f}}, zw::Key{frames, 1, {float(frames) * (c + 1)}}}));
-        }
-        return zw::Image({zw::Animation("colour", 0, frames, 0, {}, channels)});
-    }
     std::vector<uint8_t> model = pel::zemw::Image({});
 };
 
 TEST_F(LightTableTest, SamplesTheColourChannelsPerFrame)
 {
-    Load({{"map_Base_color.zem", ColourFile(60)}});
+    Load({{"map_Base_color.zem", scenetest::ColourTableImage(60)}});
     CBgModel main(model, false);
     CTaskBG bg;
     bg.SetMainModel(&main);
@@ -282,11 +273,11 @@ TEST_F(LightTableTest, MissingOrBrokenFilesLeaveZeroTables)
     pel::log::SetCapture([](const char* tag, const char* text) {
         if (std::string(tag) == "light") g_lightLog.push_back(text);
     });
-    std::vector<uint8_t> longChunk = ColourFile(10);
+    std::vector<uint8_t> longChunk = scenetest::ColourTableImage(10);
     // The first chunk claims more than the file holds.
     longChunk[12] = 0xFF;
     longChunk[13] = 0xFF;
-    std::vector<uint8_t> shortChunk = ColourFile(10);
+    std::vector<uint8_t> shortChunk = scenetest::ColourTableImage(10);
     shortChunk[12] = 4;
     shortChunk[13] = shortChunk[14] = shortChunk[15] = 0;
     Load({{"long.zem", longChunk}, {"short.zem", shortChunk}, {"plain.zem", {'Z', 'E', 'M', '3', 8, 0, 0, 0}}});

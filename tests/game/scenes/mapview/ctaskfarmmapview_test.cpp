@@ -7,21 +7,33 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/scenes/mapview/cmapviewobjmng.h"
 #include "game/scenes/mapview/ctaskfarmmapscene.h"
 #include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
+#include "../storage/ingamefixture.h"
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/spawnplayer.h"
+#include "game/scenes/hud/cmainscene.h"
+#include "mapfakes/quietmapmanager.h"
 #include "mapscenefixture.h"
 #include "render/manager/crendermanager.h"
 #include "render/model/cappmodel.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/postchain.h"
+#include "render/post/postfixture.h"
 #include "rules/state/animalrecord.h"
 #include "rules/script/vars/scriptvars.h"
+#include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/scene/cbtnguide.h"
@@ -186,6 +198,68 @@ TEST_F(FarmMapTest, PassesComeAndGoWithTheViewAndTheDestructorPutsTheFieldBack)
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(screen->m_clearColor[i], indoor[i]);
 }
 
+TEST_F(FarmMapTest, TheFourPassKeysAreTheViewsWhileItLives)
+{
+    CRenderManager* render = CRenderManager::GetInstance();
+    MakeView();
+    for (uint32_t key : CTaskFarmMapView::kPassKeys) EXPECT_FALSE(render->SetRenderFunc({}, key)) << std::hex << key;
+    KillView();
+    for (uint32_t key : CTaskFarmMapView::kPassKeys) {
+        EXPECT_TRUE(render->SetRenderFunc({}, key)) << std::hex << key;
+        render->RemoveRenderFunc(key);
+    }
+    EXPECT_TRUE(std::is_sorted(CTaskFarmMapView::kPassKeys.begin(), CTaskFarmMapView::kPassKeys.end()))
+        << "shadow, blur, scene and post run in that order";
+}
+
+// The main game as the closing scene reaches it the moment its closed flag is set.
+class ClosingGame : public mapscenetest::CameraGame {
+public:
+    pel::CUICamera* GetUICamera() override
+    {
+        if (onClosed) onClosed();
+        return CameraGame::GetUICamera();
+    }
+    std::function<void()> onClosed;
+};
+
+TEST_F(FarmMapTest, NoPassDrawsOnceTheSceneHasClosed)
+{
+    StartFieldTasks();
+    OpenFarm();
+    Step({pel::kPadCancel, {}, std::nullopt});
+    for (int i = 0; i < 60 && Alive(CTaskFarmMapView::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(CTaskFarmMapView::kTaskId)) << "gone with the field tasks";
+    ASSERT_NE(Farm(), nullptr);
+    // A view that outlives the closing scene.
+    MakeView();
+    CRenderManager* render = CRenderManager::GetInstance();
+    DeviceLog().Clear();
+    render->DrawAll();
+    const size_t open = DeviceLog().Records().size();
+    EXPECT_GT(open, 0u) << "the passes draw while the scene is open";
+    ClosingGame game;
+    size_t closed = open;
+    bool seen = false;
+    game.onClosed = [&] {
+        ASSERT_NE(Farm(), nullptr);
+        seen = Farm()->IsClosed();
+        DeviceLog().Clear();
+        render->DrawAll();
+        closed = DeviceLog().Records().size();
+    };
+    CTaskMainGame::SetInstance(&game);
+    for (int i = 0; i < 60 && Farm() != nullptr; ++i) Step();
+    CTaskMainGame::SetInstance(&mainGame);
+    EXPECT_EQ(Farm(), nullptr);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(closed, 0u);
+    {
+        std::unique_lock<std::mutex> lock = CAppModel::LockColorChange();
+        EXPECT_TRUE(lock.owns_lock());
+    }
+}
+
 TEST_F(FarmMapTest, WithoutTheColourFileNoTintIsAskedAndTheViewStillOpens)
 {
     CTaskFarmMapView* view = MakeView();
@@ -246,6 +320,105 @@ TEST_F(FarmMapTest, WithoutAViewTaskTheSceneIsReadyAndTheArrowsKeepTheirState)
     frame.Update(kFrame);
     EXPECT_FALSE(pel::IsNodeVisible(frame.GetModel()->GetNode(11), false));
     EXPECT_TRUE(pel::IsNodeVisible(frame.GetModel()->GetNode(13), false));
+}
+
+// The farm map opened by the field's button in the real main game.
+class FarmMapInGameTest : public FarmMapTest {
+protected:
+    void SetUp() override
+    {
+        FarmMapTest::SetUp();
+        // The main game makes its own conversation scene and deletes it.
+        talk.reset();
+        harness.Start();
+        CCharaMng::Create();
+    }
+    void TearDown() override
+    {
+        harness.Stop(CTaskFarmMapScene::kTaskId);
+        delete CCharaMng::GetInstance();
+        FarmMapTest::TearDown();
+    }
+    ingametest::MainGameHarness harness;
+    CPlaydata playdata;
+};
+
+TEST_F(FarmMapInGameTest, GameButtonZeroOpensTheFarmMapWithItsViewAndIcons)
+{
+    const auto hud = std::make_unique<CMainScene>();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    live->player.location = {30, 10.0f, 10.0f, 0};
+
+    Step({1u << 0, {}, std::nullopt});
+    for (int i = 0; i < 60 && Farm() == nullptr; ++i) Step();
+    ASSERT_NE(Farm(), nullptr);
+    PumpArchives();
+    for (int i = 0; i < 120 && Farm()->GetState() != &CMapSceneBase::OnIdle; ++i) Step();
+    EXPECT_EQ(Farm()->GetState(), &CMapSceneBase::OnIdle);
+    EXPECT_TRUE(Alive(CTaskMapViewBG::kTaskId));
+    EXPECT_TRUE(Alive(CTaskFarmMapView::kTaskId));
+    EXPECT_NE(CMapViewObjMng::GetInstance(), nullptr);
+    ASSERT_FALSE(Farm()->GetPlacements(1).empty());
+    EXPECT_EQ(Farm()->GetPlacements(1).back().kind, 0) << "the player in the house";
+    size_t icons = 0;
+    for (const auto& w : Farm()->GetWindowList()) icons += dynamic_cast<CMapObj_map_farmicon*>(w.get()) != nullptr;
+    EXPECT_GE(icons, 1u);
+
+    Step({pel::kPadCancel, {}, std::nullopt});
+    for (int i = 0; i < 120 && game->GetPhase() != &CMainGameTask::FieldPhase; ++i) Step();
+    EXPECT_EQ(Farm(), nullptr);
+    EXPECT_FALSE(Alive(CTaskFarmMapView::kTaskId));
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+}
+
+pel::PostChain* g_fullChain = nullptr;
+
+// The view's post pass over the chain's real objects.
+class FarmPostPass : public posttest::FullChainTest {
+protected:
+    void SetUp() override
+    {
+        FullChainTest::SetUp();
+        g_fullChain = &chain;
+        pel::SetPostChainSource([] { return *g_fullChain; });
+    }
+    void TearDown() override
+    {
+        pel::SetPostChainSource(nullptr);
+        g_fullChain = nullptr;
+        FullChainTest::TearDown();
+    }
+    std::vector<std::string> Run(const std::function<void()>& post)
+    {
+        pel::BeginOwnerScene(*ctx, chain, pel::ChainOwner::MapView);
+        Log().Clear();
+        post();
+        EXPECT_EQ(Log().ErrorCount(), 0u);
+        return DrawOrder();
+    }
+};
+
+TEST_F(FarmPostPass, ThePostPassIsTheChainsMapViewForm)
+{
+    CTaskFarmMapView view;
+    // With this look the field's form skips the scene blur.
+    screen->m_shaderVariant = 0;
+    const std::vector<std::string> drawn = Run([&] { view.DrawPostPass(*ctx); });
+    const std::vector<std::string> mapView =
+        Run([&] { pel::RunPostChain(*ctx, chain, pel::ChainOwner::MapView); });
+    const std::vector<std::string> field = Run([&] { pel::RunPostChain(*ctx, chain, pel::ChainOwner::Field); });
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, mapView);
+    EXPECT_NE(drawn, field);
+    EXPECT_EQ(drawn.front(), "VESSIK_hight_bright_win");
+    EXPECT_EQ(drawn.back().rfind("VESSIK_screen", 0), 0u);
 }
 
 // Icons straight from the sources, in the scene's lists.
@@ -316,19 +489,16 @@ TEST_F(FarmIconTest, EachSourceGivesItsKind)
     s.honeyTrees[1] = {2, true, 100, 600};
     s.honeyTrees[3] = {1, false, 50, 600};
     s.farmObjects = {{1, 60, 500}, {13, 61, 500}, {22, 62, 500}, {5, 63, 500}};
-    s.pendingAnimal = At(2, 70, 500);
-    s.placed = At(2, 71, 500);
-    s.item322 = At(2, 72, 500);
     s.player = At(2, 0, 0);
     scene->BuildIcons(s);
-    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{62, 60, 58, 59, 54, 55, 52, 57, 42, 39, 68, 66, 56, 72, 71, 73, 51, 50,
-                                               49, 76, 77, 74, 0}));
+    EXPECT_EQ(Kinds(0),
+              (std::vector<int32_t>{62, 60, 58, 59, 54, 55, 52, 57, 42, 39, 68, 66, 56, 72, 71, 73, 76, 77, 74, 0}));
     // Sorted by y, then x: the honey trees at y 600 follow, the player last.
     const std::vector<SMapIconPlacement>& field = scene->GetPlacements(0);
-    EXPECT_EQ(field[19].x, 50);
-    EXPECT_EQ(field[20].x, 100);
-    EXPECT_EQ(field[21].x, 116);
-    EXPECT_EQ(field[21].y, 624);
+    EXPECT_EQ(field[16].x, 50);
+    EXPECT_EQ(field[17].x, 100);
+    EXPECT_EQ(field[18].x, 116);
+    EXPECT_EQ(field[18].y, 624);
 }
 
 class Vars : public FARMMAIN::ScriptVarTable {
@@ -345,22 +515,101 @@ TEST_F(FarmIconTest, TheDeliveredAnimalShowsOnlyWhileBothVariablesAreZero)
 {
     Vars vars;
     FARMMAIN::ScopedScriptVarTable table(&vars);
-    {
-        FarmMapSources s;
-        s.pendingAnimal = At(2, 1, 1);
-        scene->BuildIcons(s);
-        EXPECT_EQ(Kinds(0), (std::vector<int32_t>{51}));
-    }
+    data.farm.StoreHorse(FARMMAIN::AnimalRecord::MakeHorse({2, 1.0f, 1.0f, 0}, 0, 0));
+    scene->BuildIcons({});
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{51}));
     for (uint32_t var : {649u, 684u}) {
         FARMMAIN::SetScriptVar(var, 1);
         ASSERT_EQ(GetGameStateView()->GetScriptVar(var), 1);
-        FarmMapSources s;
-        s.pendingAnimal = At(2, 1, 1);
         CTaskFarmMapScene other;
-        other.BuildIcons(s);
+        other.BuildIcons({});
         EXPECT_TRUE(other.GetPlacements(0).empty()) << var;
         FARMMAIN::SetScriptVar(var, 0);
     }
+}
+
+// The running field's map objects: each index it was given stands at its place.
+class FieldObjects : public mapfakes::QuietMapManager {
+public:
+    class Placed : public FARMMAIN::MAP::MapObject {
+    public:
+        explicit Placed(const MapPosition& at) : MapObject(nullptr, at) {}
+        DisplayObject* CreateDisplayObject() override { return nullptr; }
+    };
+    FieldObjects() { FARMMAIN::MAP::MapManager::SetInstance(this); }
+    ~FieldObjects() override { FARMMAIN::MAP::MapManager::SetInstance(nullptr); }
+    void Put(int index, const MapPosition& at) { objects[index] = std::make_unique<Placed>(at); }
+    MapObject* GetObject(int index) override
+    {
+        const auto it = objects.find(index);
+        return it != objects.end() ? it->second.get() : nullptr;
+    }
+    std::map<int, std::unique_ptr<Placed>> objects;
+};
+
+TEST_F(FarmIconTest, TheLiveRecordGivesPetsDwarfsEggsAndSkipsThePendingSlots)
+{
+    using FARMMAIN::AnimalRecord;
+    data.player.location.mapId = 5;
+    data.farm.house.level = 1;
+    ASSERT_EQ(data.dogs.GetCapacity(), 3);
+    // Pets 0 and 2 are on the field, pet 1 has no map object.
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"a", 62, {2, 100.0f, 300.0f, 0})), 0);
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"b", 60, {2, 110.0f, 300.0f, 0})), 1);
+    ASSERT_EQ(data.dogs.AddDog(AnimalRecord::MakeDog(u"c", 59, {2, 120.0f, 300.0f, 0})), 2);
+    FieldObjects field;
+    field.Put(53, {2, 100.0f, 300.0f});
+    field.Put(55, {2, 120.0f, 300.0f});
+    field.Put(46, {2, 200.0f, 310.0f});
+    field.Put(52, {2, 210.0f, 310.0f});
+    field.Put(45, {2, 220.0f, 310.0f});
+    // The barn's second animal and the coop's first wait in their pending slots.
+    ASSERT_EQ(data.farm.barn.AddCow(AnimalRecord::MakeCow({38, 5.0f, 5.0f, 0}, 3, 0, 2)), 0);
+    ASSERT_EQ(data.farm.barn.AddSheep(AnimalRecord::MakeSheep({38, 5.0f, 5.0f, 0}, 3, 0, 1)), 1);
+    data.farm.barn.SetAway(1);
+    ASSERT_EQ(data.farm.coop.AddHen(AnimalRecord::MakeHen({30, 5.0f, 5.0f, 0}, 7, 0, 0)), 0);
+    ASSERT_EQ(data.farm.coop.AddRabbit(AnimalRecord::MakeRabbit({30, 5.0f, 5.0f, 0}, 3, 0, 0)), 1);
+    data.farm.coop.SetAway(0);
+    data.farm.coop.eggs[1] = {2, 300.0f, 320.0f, 1};
+
+    const FarmMapSources sources = GetGameStateView()->GetFarmMapSources();
+    ASSERT_EQ(sources.pets.size(), 2u);
+    EXPECT_EQ(sources.pets[0].value, 62);
+    EXPECT_EQ(sources.pets[1].value, 59);
+    ASSERT_EQ(sources.dwarfs.size(), 2u);
+    EXPECT_EQ(sources.dwarfs[0].value, 46);
+    EXPECT_EQ(sources.dwarfs[1].value, 52);
+    EXPECT_FLOAT_EQ(sources.dwarfs[1].x, 210.0f);
+    ASSERT_EQ(sources.coopPlaces.size(), 1u);
+    EXPECT_FLOAT_EQ(sources.coopPlaces[0].x, 300.0f);
+
+    scene->BuildIcons(sources);
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{42, 46, 68, 66, 56}));
+    EXPECT_EQ(Kinds(3), (std::vector<int32_t>{62})) << "the sheep in the pending slot is left out";
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{57})) << "the hen in the pending slot is left out";
+}
+
+TEST_F(FarmIconTest, TheBasketAndItem322AreMarkedAsOnTheTownMap)
+{
+    data.player.location.mapId = 5;
+    data.player.SetFlagA();
+    data.basket.SetPosition({2, 160, 100});
+    data.farm.house.RaiseShelfLevel();
+    ASSERT_EQ(data.farm.house.shelf.AddItem(CMapSceneBase::kMarkedItem, 1), 0);
+    scene->BuildIcons({});
+    EXPECT_EQ(Kinds(0), (std::vector<int32_t>{50}));
+    EXPECT_EQ(scene->GetPlacements(0)[0].x, 160);
+    EXPECT_EQ(Kinds(1), (std::vector<int32_t>{49})) << "on the shelf of the house";
+
+    data.player.held.SetBasket();
+    *data.farm.house.shelf.MutableStack(data.farm.house.shelf.FindItem(CMapSceneBase::kMarkedItem)) = {};
+    FieldObjects field;
+    field.Put(CMapSceneBase::kMarkedObject, {2, 40.0f, 50.0f});
+    CTaskFarmMapScene other;
+    other.BuildIcons({});
+    ASSERT_EQ(other.GetPlacements(0).size(), 1u) << "the carried basket is not marked";
+    EXPECT_EQ(other.GetPlacements(0)[0].kind, 49);
+    EXPECT_EQ(other.GetPlacements(0)[0].x, 40);
 }
 
 TEST_F(FarmIconTest, TheLiveRecordGivesThePlayerAndTheHoneyTrees)

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../../../render/model/modelfixture.h"
 #include "../../field/livestagefixture.h"
 #include "game/field/farmmodel.h"
+#include "render/camera/cappcamera.h"
+#include "render/post/cshadowmap.h"
+#include "game/scenes/mapview/ctaskfarmmapview.h"
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
@@ -67,8 +71,9 @@ protected:
     }
 
     // The resident archive: a scene table of `rows` rows "l<n>", the farm's
-    // scene data, the light model and the toolbox animation.
-    void Resident(int rows, bool light = true)
+    // scene data, the light model, the toolbox animation and, when asked,
+    // the map's hour colour table.
+    void Resident(int rows, bool light = true, bool colours = false)
     {
         if (arc) pel::CArcMng::GetInstance()->RemoveArc(arc.get());
         std::vector<sw::SceneRow> table;
@@ -78,13 +83,17 @@ protected:
                                         {"l0_sd.bin", sceneData},
                                         {"mo_farm_myhouse_toolbox.zem", scenetest::PropImage(0, 10)}};
         if (light) entries.emplace_back("farm_light.zem", lightImage);
+        if (colours) entries.emplace_back(CTaskFarmMapView::kColorFile, scenetest::ColourTableImage(60));
         Load(entries);
     }
-    // The area archive of row `row`, with or without its shadow model.
-    void Area(int row, bool shadow = true)
+    // The area archive of row `row`, with or without its shadow model; with
+    // `meshed` the farm's first node carries a triangle of program "prog".
+    void Area(int row, bool shadow = true, bool meshed = false)
     {
         const std::string name = StageName(row);
-        images.push_back(NodeModelImage(kFarmNodes));
+        std::vector<pel::zemw::Chunk> mesh;
+        if (meshed) mesh = {modeltest::Material("m", "prog"), modeltest::Mesh(1, 0)};
+        images.push_back(NodeModelImage(kFarmNodes, std::move(mesh)));
         scenetest::StageEntries entries{{name + ".zem", images.back()}};
         if (shadow) {
             images.push_back(NodeModelImage(kShadowNodes));
@@ -241,6 +250,67 @@ TEST_F(MapViewBGTest, WithoutTheLightImageTheFarmStillShows)
     bg.Update(0.1f);
     bg.Update(0.1f);
     EXPECT_TRUE(bg.IsLoaded());
+}
+
+TEST_F(MapViewBGTest, TheFarmViewAsksForEntry13OfTheColourTableAndHidesTheLightModel)
+{
+    Resident(101, true, true);
+    Area(0);
+    CTaskMapViewBG& bg = Open();
+    ASSERT_NE(bg.GetLightModel(), nullptr);
+    bg.GetLightModel()->userFlag = true;
+    CTaskFarmMapView farm;
+    ASSERT_TRUE(farm.HasColorTable());
+    EXPECT_TRUE(farm.GetColorRow(0)[0].head<3>().isApprox(Eigen::Vector3f(0, 0, 0)));
+    EXPECT_TRUE(farm.GetColorRow(1)[0].head<3>().isApprox(Eigen::Vector3f(30, 60, 90))) << "from frame 30";
+    Eigen::Vector4f tint;
+    ASSERT_TRUE(farm.GetRequestedTint(tint));
+    EXPECT_TRUE(tint.head<3>().isApprox(Eigen::Vector3f(13, 26, 39))) << tint.transpose();
+    EXPECT_FALSE(bg.GetLightModel()->userFlag);
+    EXPECT_EQ(bg.GetAreaName(), StageName(0)) << "the area the background had";
+}
+
+TEST_F(MapViewBGTest, TheModelsDrawOnTheDeviceThroughTheCurrentCamera)
+{
+    for (const char* name : {"prog", "VESSIK_shadowmap", "VESSIK_shadowmap_skinning"}) {
+        modeltest::ProgramDesc program{name};
+        program.fixedSize = 388;
+        modeltest::MakeProgram(program);
+    }
+    const std::unique_ptr<CShadowMap> shadowMap(CShadowMap::GetInstance() == nullptr ? new CShadowMap : nullptr);
+    ASSERT_NE(CShadowMap::GetInstance(), nullptr);
+    // Without a shadow model the farm casts its own shadow.
+    Resident(101);
+    Area(0, false, true);
+    CTaskMapViewBG& bg = Open();
+    bg.Update(0.1f);
+    bg.Update(0.1f);
+    ASSERT_TRUE(bg.IsLoaded());
+    pel::gfx::headless::Log& log = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())->GetLog();
+    pel::CContext& context = *pel::GetDevice()->GetContext();
+    pel::CUICamera* before = pel::currentUICamera;
+    pel::currentUICamera = nullptr;
+    log.Clear();
+    bg.DrawModels(context);
+    EXPECT_TRUE(log.Draws().empty()) << "no camera, nothing drawn";
+    pel::CUICamera camera;
+    camera.m_viewProjection = Eigen::Matrix4f::Identity();
+    camera.m_view = Eigen::Matrix4f::Identity();
+    pel::currentUICamera = &camera;
+    log.Clear();
+    bg.DrawModels(context);
+    EXPECT_EQ(log.Draws().size(), 1u) << "the farm's one triangle";
+    log.Clear();
+    bg.DrawShadow(context);
+    EXPECT_TRUE(log.Draws().empty()) << "a plain UI camera has no light";
+    CAppCamera light;
+    light.m_viewProjection = light.m_view = Eigen::Matrix4f::Identity();
+    light.m_lightViewProjection = light.m_lightView = Eigen::Matrix4f::Identity();
+    pel::currentUICamera = &light;
+    log.Clear();
+    bg.DrawShadow(context);
+    EXPECT_EQ(log.Draws().size(), 1u) << "the farm's triangle from the light";
+    pel::currentUICamera = before;
 }
 
 TEST_F(MapViewBGTest, TheSceneFactoryBuildsTask2603)

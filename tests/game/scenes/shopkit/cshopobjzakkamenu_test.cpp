@@ -27,40 +27,6 @@ using Bar = CShopObj_zakka_menu;
 constexpr int32_t kTitle = 30000137;
 constexpr int32_t kTabNames[3] = {15000458, 15000466, 15000467};
 
-// Nodes 0-32 with the bar's roles; materials 5 and 6 carry the tab look.
-Layout BarLayout()
-{
-    Layout l;
-    std::vector<int> n;
-    n.push_back(l.AddNode("menu_root"));
-    for (int i = 1; i <= 32; ++i) {
-        const float x = static_cast<float>(i % 8) - 4.0f;
-        n.push_back(l.AddNode("node_" + std::to_string(i), n[0], {x, 4.0f, 0.0f}));
-    }
-    for (int node : {2, 3, 19, 20, 24}) Quad(l, n[size_t(node)]);
-    Quad(l, n[26]);
-    Quad(l, n[21]);
-    for (int node : {22, 23, 25, 27}) Quad(l, n[size_t(node)]);
-    Quad(l, n[29], {{"BaseAlpha", {1.0f}}}, "tex_start");
-    Quad(l, n[32], {{"BaseAlpha", {1.0f}}}, "tex_start");
-    return l;
-}
-
-// The normal (1) and selected (2) looks and the touch node 4.
-Layout IconLayout()
-{
-    Layout l;
-    const int root = l.AddNode("icon_root");
-    const Params uv = {{"UTrans", {0.0f}}, {"VTrans", {0.0f}}, {"VScale", {1.0f}}, {"BaseAlpha", {1.0f}}};
-    Quad(l, l.AddNode("icon_normal", root), uv, "tex_start");
-    l.NameLastMaterial("mat_icon");
-    Quad(l, l.AddNode("icon_select", root), uv, "tex_start");
-    l.NameLastMaterial("mat_icon_select");
-    l.AddNode("icon_n3", root);
-    Quad(l, l.AddNode("icon_touch", root));
-    return l;
-}
-
 std::vector<std::string> g_logLines;
 void CaptureLine(const char* /*tag*/, const char* text) { g_logLines.emplace_back(text); }
 
@@ -74,8 +40,8 @@ protected:
                                  "shop_icon_peddler_hotel", "shop_icon_select_peddler_hotel"}) {
             pel::RegisterTextureName(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name), name);
         }
-        AddLayout("zakka_menu.zem", BarLayout());
-        AddLayout("menu_icon.zem", IconLayout());
+        AddLayout("zakka_menu.zem", ZakkaMenuLayout());
+        AddLayout("menu_icon.zem", MenuIconLayout());
         texts->texts[kTitle] = u"title";
         for (int i = 0; i < 3; ++i) texts->texts[uint32_t(kTabNames[i])] = u"tab " + std::u16string(1, char16_t(u'0' + i));
         StartOwner(13);

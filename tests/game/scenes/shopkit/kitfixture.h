@@ -51,6 +51,40 @@ inline Layout ZakkaButtonLayout()
     return l;
 }
 
+// The shop title bar: nodes 0-32 with the bar's roles; materials 5 and 6 carry the tab look.
+inline Layout ZakkaMenuLayout()
+{
+    Layout l;
+    std::vector<int> n;
+    n.push_back(l.AddNode("menu_root"));
+    for (int i = 1; i <= 32; ++i) {
+        const float x = static_cast<float>(i % 8) - 4.0f;
+        n.push_back(l.AddNode("node_" + std::to_string(i), n[0], {x, 4.0f, 0.0f}));
+    }
+    for (int node : {2, 3, 19, 20, 24}) Quad(l, n[size_t(node)]);
+    Quad(l, n[26]);
+    Quad(l, n[21]);
+    for (int node : {22, 23, 25, 27}) Quad(l, n[size_t(node)]);
+    Quad(l, n[29], {{"BaseAlpha", {1.0f}}}, "tex_start");
+    Quad(l, n[32], {{"BaseAlpha", {1.0f}}}, "tex_start");
+    return l;
+}
+
+// The menu icon: the normal (1) and selected (2) looks and the touch node 4.
+inline Layout MenuIconLayout()
+{
+    Layout l;
+    const int root = l.AddNode("icon_root");
+    const Params uv = {{"UTrans", {0.0f}}, {"VTrans", {0.0f}}, {"VScale", {1.0f}}, {"BaseAlpha", {1.0f}}};
+    Quad(l, l.AddNode("icon_normal", root), uv, "tex_start");
+    l.NameLastMaterial("mat_icon");
+    Quad(l, l.AddNode("icon_select", root), uv, "tex_start");
+    l.NameLastMaterial("mat_icon_select");
+    l.AddNode("icon_n3", root);
+    Quad(l, l.AddNode("icon_touch", root));
+    return l;
+}
+
 // `count` quads under a root: a window whose items are addressed by index,
 // the text nodes among them named as labels; with `clips` an animation
 // over the frames of the windows' clips, so that they play.

@@ -8,6 +8,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/spawnplayer.h"
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/menu/itemkittest.h"
 #include "game/scenes/storage/boxfixture.h"
@@ -23,6 +24,7 @@
 #include "rules/script/cplayerfarm.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/msgfields.h"
+#include "render/texture/ctexture.h"
 #include "ui/items/clistdisp_pp_item.h"
 
 namespace storagetest {
@@ -68,7 +70,12 @@ protected:
         const int row = column.AddNode("column_root");
         for (const std::string& name : itemkit::Numbered("pos_item_", 8)) column.AddNode(name, row);
         AddLayout(CBoxBaseWindow::kRowLayout, column);
-        AddLayout(CUIObj_cook_menu::kModelName, shopkittest::FlatWindowLayout(33, {19}));
+        AddLayout(CUIObj_cook_menu::kModelName, shopkittest::ZakkaMenuLayout());
+        AddLayout(CUIObj_cook_menu::kIconModelName, shopkittest::MenuIconLayout());
+        const std::vector<uint8_t> white(4, 255);
+        for (const char* name : {"tex_start", CUIObj_cook_menu::kIconTexture}) {
+            pel::RegisterTextureName(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name), name);
+        }
         SetGameStateView(&kitchen);
     }
     void TearDown() override
@@ -144,6 +151,52 @@ TEST_F(KitchenTest, AFreshGameListsRecipe65WithItsNewMarkAndNoKindOneRows)
     EXPECT_TRUE(MarkedNew(65));
     ASSERT_EQ(s.GetKnown().size(), 1u) << "row 3 is of kind 1";
     EXPECT_EQ(s.GetKnown()[0], &RecipeRow(65));
+    // The cell shows the dish alone: one of it and no mark, new or not.
+    const CListDisp_pp_item* cell = s.GetGrid()->GetCell(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->hasContent);
+    EXPECT_EQ(cell->itemId, 265);
+    EXPECT_EQ(cell->count, 1);
+    EXPECT_EQ(cell->mark, 0);
+    EXPECT_FALSE(cell->gift);
+    ASSERT_NE(s.GetGrid()->GetCell(1), nullptr);
+    EXPECT_FALSE(s.GetGrid()->GetCell(1)->hasContent) << "past the list";
+}
+
+TEST_F(KitchenTest, TheTitleBarCarriesTheCookIconAndTheDetailPanelSitsInPlace)
+{
+    Recipes(2);
+    CCookScene& s = Open();
+    CUIObj_cook_menu* bar = s.GetTitleBar();
+    ASSERT_NE(bar, nullptr);
+    pel::CUIShopModel* model = bar->GetModel();
+    pel::CUIShopModel* icon = bar->GetIconModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetNode(0)->GetParent(), model->GetNode(CUIObj_cook_menu::kIconAnchorNode));
+    const auto texture = [](pel::CModel* m, size_t node) {
+        return m->GetNode(node)->m_meshes.front()->m_material->m_textures.front().texture->m_name;
+    };
+    EXPECT_EQ(texture(model, CUIObj_cook_menu::kBarIconNode), CUIObj_cook_menu::kIconTexture);
+    EXPECT_EQ(texture(icon, CUIObj_cook_menu::kIconSelectNode), CUIObj_cook_menu::kIconTexture);
+    EXPECT_EQ(texture(icon, 1), "tex_start") << "the plain look keeps its own";
+    using P = pel::CUIShopModel;
+    for (size_t material : {size_t{5}, size_t{6}}) {
+        EXPECT_FLOAT_EQ(*model->m_materialParams[material][P::kBaseAlpha], 0.5f);
+    }
+    EXPECT_FLOAT_EQ(*icon->m_materialParams[1][P::kBaseAlpha], 1.0f);
+    EXPECT_FLOAT_EQ(*icon->m_materialParams[1][P::kVScale], 4.0f);
+    EXPECT_FLOAT_EQ(*icon->m_materialParams[0][P::kVScale], 1.0f) << "only the second entry";
+    // The icon goes with the bar.
+    ASSERT_TRUE(icon->m_drawFilter);
+    EXPECT_TRUE(icon->m_drawFilter());
+    bar->SetVisible(false);
+    EXPECT_FALSE(icon->m_drawFilter());
+    bar->SetVisible(true);
+
+    const pel::CBone* root = s.GetDetail()->GetModel()->GetNode(0);
+    const Eigen::Vector3f place = root->m_world.col(3).head<3>();
+    EXPECT_TRUE(place.isApprox(Eigen::Vector3f(0.0f, -2.85f, 0.1f))) << place.transpose();
 }
 
 TEST_F(KitchenTest, CellThreeOfPageOneShowsEntry27)
@@ -243,15 +296,27 @@ TEST_F(KitchenTest, CookingThreeWithEmptyHandsTakesTheIngredientsAndHandsOneStac
     EXPECT_FALSE(Alive(CCookScene::kTaskId));
 }
 
-TEST_F(KitchenTest, WithFullHandsTheDishesGoIntoTheRucksack)
+TEST_F(KitchenTest, WithFullHandsTheDishesGoIntoTheRucksackAndTheHudShowsThem)
 {
     Recipes(2);
     ToRucksack(kItemX, 3);
     kitchen.handsFull = true;
+    const auto hud = std::make_unique<CMainScene>();
+    CMainItemBar* strip = GetHudItemBar();
+    ASSERT_NE(strip, nullptr);
+    CMainRuckItem* first = strip->GetCell(strip->GetFirstShownIndex());
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->itemId, kItemX) << "the strip as it was built";
     CCookScene& s = Open();
     CookIt(s, 3);
     for (int i = 0; i < 600 && playdata->TestFlag(6, 0) == false; ++i) Frame();
     EXPECT_EQ(data.player.rucksack.CountItem(200), 3);
+    const int32_t slot = data.player.rucksack.FindItem(200);
+    ASSERT_GE(slot, 0);
+    const CMainRuckItem* dishes = strip->GetCell(slot + strip->GetFirstShownIndex());
+    ASSERT_NE(dishes, nullptr);
+    EXPECT_EQ(dishes->itemId, 200) << "the strip refreshed after the hand-over";
+    EXPECT_EQ(dishes->count, 3);
 }
 
 struct AchievementCase {
@@ -505,9 +570,22 @@ TEST_F(KitchenInGameTest, TheCommandOpensTheKitchenAndThreeDishesJoinTheFiveInTh
     ASSERT_TRUE(s->IsLoaded());
     ASSERT_EQ(s->GetKnown().size(), 2u);
 
+    // The HUD's strip still shows the rucksack of the game's start.
+    CMainItemBar* strip = GetHudItemBar();
+    ASSERT_NE(strip, nullptr);
+    const int32_t dishSlot = rucksack.FindItem(kDish);
+    ASSERT_GE(dishSlot, 0);
+    CMainRuckItem* dishCell = strip->GetCell(dishSlot + strip->GetFirstShownIndex());
+    ASSERT_NE(dishCell, nullptr);
+    ASSERT_FALSE(dishCell->itemId == kDish && dishCell->count == 8);
+
     CookIt(*s, 3);
     for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Frame();
     EXPECT_TRUE(playdata->TestFlag(6, 0));
+    ASSERT_TRUE(Alive(CCookScene::kTaskId)) << "before the field's own refresh on the way back";
+    EXPECT_EQ(dishCell->itemId, kDish) << "the HUD refreshed with the hand-over";
+    EXPECT_EQ(dishCell->count, 8);
+    EXPECT_TRUE(dishCell->selected) << "the hands' slot marked";
     EXPECT_EQ(rucksack.CountItem(kItemX), 0);
     EXPECT_EQ(rucksack.CountItem(kDish), 8) << "none lost";
     const int32_t slot = rucksack.FindItem(kDish);

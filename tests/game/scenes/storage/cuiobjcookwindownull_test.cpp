@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "game/scenes/storage/cookfixture.h"
 #include "game/scenes/storage/cuiobjcookwindownull.h"
@@ -165,6 +166,33 @@ TEST_F(RecipeWindowTest, ATapOnNoControlCountsAsDecideOnlyWhilePressed)
     EXPECT_FALSE(window->HitTestEmptySpace()) << "never while the quit confirmation is up";
     pel::CTaskMng::KillTasksById(Window::kQuitConfirmTask);
     pel::CTaskMng::Sweep();
+}
+
+TEST_F(RecipeWindowTest, ATapOnALiveControlIsNoDecide)
+{
+    auto window = OpenWindow(5);
+    ASSERT_TRUE(window->HoldsBinding());
+    // The first live control of the scene, tapped where the window's camera puts its middle.
+    pel::CUICamera* previous = pel::currentUICamera;
+    pel::currentUICamera = &window->GetCamera();
+    std::optional<std::pair<int, int>> tap;
+    for (pel::CUIControl* control : owner->GetUIManager().m_controls) {
+        if (!control->IsLive() || control->GetNode() == nullptr) continue;
+        Eigen::Vector4f at;
+        window->GetCamera().LocalPointToScreen(at, control->GetNode()->m_world, Eigen::Vector3f::Zero());
+        if (control->HitTest(Eigen::Matrix4f::Identity(), at.x(), at.y())) {
+            tap = std::pair{int(at.x()), int(at.y())};
+            break;
+        }
+    }
+    pel::currentUICamera = previous;
+    ASSERT_TRUE(tap.has_value());
+    ASSERT_NE(*tap, (std::pair{5, 5})) << "away from the empty point";
+    Frame({0, {}, *tap});
+    EXPECT_FALSE(window->HitTestEmptySpace());
+    EXPECT_TRUE(window->IsChoosingCount());
+    Frame({0, {}, std::pair{5, 5}});
+    EXPECT_TRUE(window->HitTestEmptySpace()) << "the same window, a tap beside every control";
 }
 
 TEST_F(RecipeWindowTest, DestroyingTheWindowWhileChoosingRemovesTheBinding)

@@ -302,3 +302,33 @@ void CMapObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*pa
 }
 
 int32_t CMapObjTouch::GetLastHover() { return g_lastHover; }
+
+std::optional<GameStateView::TownMapSpot> CMapSceneBase::BasketMark()
+{
+    constexpr int32_t kBasket = 4;
+    const GameStateView* view = GetGameStateView();
+    const GameStateView::CarriedThing carried = view->GetCarriedThing();
+    if (!view->GetPlayerFlagA() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
+    return view->GetBasketSpot();
+}
+
+std::optional<GameStateView::TownMapSpot> CMapSceneBase::PendingAnimalMark()
+{
+    const GameStateView* view = GetGameStateView();
+    if (view->GetScriptVar(649) != 0 || view->GetScriptVar(684) != 0) return std::nullopt;
+    return view->GetPendingAnimalSpot();
+}
+
+std::optional<GameStateView::TownMapSpot> CMapSceneBase::MarkedItemMark()
+{
+    constexpr int32_t kGoods = 1;
+    constexpr int32_t kHouseMap = 30;
+    const GameStateView* view = GetGameStateView();
+    const GameStateView::CarriedThing carried = view->GetCarriedThing();
+    const bool carriedItem = !carried.empty && carried.kind == kGoods && carried.item == kMarkedItem;
+    if (carriedItem || view->RucksackHoldsItem(kMarkedItem)) return std::nullopt;
+    if (view->IsStoreBuilt(HouseStore::Shelf) && view->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
+        return GameStateView::TownMapSpot{kHouseMap, 0.0f, 0.0f};
+    }
+    return view->GetMapObjectSpot(kMarkedObject);
+}

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/scenes/mapview/cmapobjfarmicon.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -70,6 +72,17 @@ public:
     CShopObj_zakka_window_04* GetConfirmWindow() const { return m_confirm.get(); }
     std::vector<std::shared_ptr<CRUIBaseObj>>& GetWindowList() { return m_windows; }
     std::vector<SMapIconPlacement>& GetPlacements(size_t list) { return m_placements[list < kPlacementLists ? list : 0]; }
+
+    // What the town and the farm map both mark, from the game-state view:
+    // the basket while it is owned and not carried; the animal waiting to
+    // be delivered while variables 649 and 684 are 0; item 322 unless the
+    // player has it, on map 30 while the house shelf holds it, else at
+    // map object 89.
+    static constexpr int32_t kMarkedItem = 322;
+    static constexpr int32_t kMarkedObject = 89;
+    static std::optional<GameStateView::TownMapSpot> BasketMark();
+    static std::optional<GameStateView::TownMapSpot> PendingAnimalMark();
+    static std::optional<GameStateView::TownMapSpot> MarkedItemMark();
 
 protected:
     void SetStep(int32_t step);

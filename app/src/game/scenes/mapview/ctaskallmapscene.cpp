@@ -389,28 +389,12 @@ void CTaskAllMapScene::DrawMapLayer(pel::CContext& context, const pel::geom::Cam
 void CTaskAllMapScene::BuildIcons()
 {
     const GameStateView* view = GetGameStateView();
-    const GameStateView::CarriedThing carried = view->GetCarriedThing();
-    constexpr int32_t kBasket = 4;
-    constexpr int32_t kGoods = 1;
     // 1.
-    if (view->GetPlayerFlagA() && (carried.empty || carried.kind != kBasket)) {
-        const GameStateView::TownMapSpot at = view->GetBasketSpot();
-        AddIcon(at.map, at.x, at.y, kBasketKind);
-    }
+    if (const auto at = BasketMark()) AddIcon(at->map, at->x, at->y, kBasketKind);
     // 2.
-    if (const auto animal = view->GetPendingAnimalSpot()) {
-        if (view->GetScriptVar(649) == 0 && view->GetScriptVar(684) == 0) AddIcon(animal->map, animal->x, animal->y, kAnimalKind);
-    }
+    if (const auto animal = PendingAnimalMark()) AddIcon(animal->map, animal->x, animal->y, kAnimalKind);
     // 3.
-    const bool carriedItem = !carried.empty && carried.kind == kGoods && carried.item == kMarkedItem;
-    if (!carriedItem && !view->RucksackHoldsItem(kMarkedItem)) {
-        constexpr int32_t kHouseMap = 30;
-        if (view->IsStoreBuilt(HouseStore::Shelf) && view->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
-            AddIcon(kHouseMap, 0.0f, 0.0f, kItemKind);
-        } else if (const auto object = view->GetMapObjectSpot(kMarkedObject)) {
-            AddIcon(object->map, object->x, object->y, kItemKind);
-        }
-    }
+    if (const auto item = MarkedItemMark()) AddIcon(item->map, item->x, item->y, kItemKind);
     // 4.
     const GameStateView::TownMapSpot player = view->GetPlayerSpot();
     AddIcon(player.map, player.x, player.y, kPlayerKind);

@@ -55,8 +55,6 @@ public:
     static constexpr int32_t kAnimalKind = 51;
     static constexpr int32_t kItemKind = 49;
     static constexpr int32_t kPlayerKind = 0;
-    static constexpr int32_t kMarkedItem = 322;
-    static constexpr int32_t kMarkedObject = 89;
     static constexpr uint32_t kClerkText = 23000116;
     static constexpr uint32_t kClerkName = 28000000;
     static constexpr uint32_t kClerkPortrait = 235;

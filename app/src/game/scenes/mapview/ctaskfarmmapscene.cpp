@@ -21,8 +21,6 @@ namespace {
 
 enum List : size_t { kField = 0, kMap30 = 1, kMap18 = 2, kMap38 = 3, kMap10 = 4 };
 
-constexpr int32_t kPendingVarA = 649;
-constexpr int32_t kPendingVarB = 684;
 constexpr int32_t kSpacing = 40;
 
 struct RowPlace {
@@ -171,12 +169,9 @@ void CTaskFarmMapScene::BuildIcons(const FarmMapSources& sources)
         if (object.kind == 13) AddPlacement(kField, object.x, object.y, 71);
         if (object.kind == 22) AddPlacement(kField, object.x, object.y, 73);
     }
-    const GameStateView* view = GetGameStateView();
-    if (sources.pendingAnimal && view->GetScriptVar(kPendingVarA) == 0 && view->GetScriptVar(kPendingVarB) == 0) {
-        AddIcon(sources.pendingAnimal->map, sources.pendingAnimal->x, sources.pendingAnimal->y, 51);
-    }
-    if (sources.placed) AddIcon(sources.placed->map, sources.placed->x, sources.placed->y, 50);
-    if (sources.item322) AddIcon(sources.item322->map, sources.item322->x, sources.item322->y, 49);
+    if (const auto animal = PendingAnimalMark()) AddIcon(animal->map, animal->x, animal->y, 51);
+    if (const auto basket = BasketMark()) AddIcon(basket->map, basket->x, basket->y, 50);
+    if (const auto item = MarkedItemMark()) AddIcon(item->map, item->x, item->y, 49);
     std::vector<SMapIconPlacement>& field = GetPlacements(kField);
     std::stable_sort(field.begin(), field.end(), [](const SMapIconPlacement& a, const SMapIconPlacement& b) {
         return a.y != b.y ? a.y < b.y : a.x < b.x;

@@ -13,6 +13,8 @@
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/model/cmeshdraw.h"
 #include "storage/arc/carcloader.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
@@ -59,6 +61,19 @@ uint32_t Pressed()
 }
 
 bool Cooks(const CookParamRow& row) { return row.Word(CookParamRow::kHidden) != 1; }
+
+void SetParam(pel::CUIShopModel& model, size_t material, int param, float value)
+{
+    if (material >= model.m_materialParams.size()) return;
+    if (float* p = model.m_materialParams[material][size_t(param)]) *p = value;
+}
+
+void BindFirstTexture(pel::CBone* node, pel::CTexture* texture)
+{
+    if (node == nullptr || texture == nullptr || node->m_meshes.empty()) return;
+    pel::CMaterial* material = node->m_meshes.front()->m_material;
+    if (material != nullptr && !material->m_textures.empty()) material->m_textures.front().texture = texture;
+}
 
 } // namespace
 
@@ -180,6 +195,18 @@ CUIObj_cook_menu::CUIObj_cook_menu(CRUIBaseScene* scene, int32_t title) : CRUIBa
     for (int node : {0, 16, 22, 23, 28}) {
         if (pel::CBone* bone = m_model->GetNode(size_t(node))) pel::SetNodeVisible(bone, false);
     }
+    SetItemTexture(kIconTexture, kBarIconNode);
+    for (size_t material : {size_t{5}, size_t{6}}) {
+        SetParam(*m_model, material, pel::CUIShopModel::kBaseAlpha, kTabAlpha);
+    }
+    m_icon = scene->LoadObjModel({kIconModelName}, 0, this);
+    if (m_icon == nullptr) return;
+    if (pel::CBone* anchor = m_model->GetNode(kIconAnchorNode); anchor != nullptr && m_icon->GetNode(0) != nullptr) {
+        pel::geom::AddChildNode(anchor, m_icon->GetNode(0));
+    }
+    BindFirstTexture(m_icon->GetNode(kIconSelectNode), FindLoadedTexture(kIconTexture));
+    SetParam(*m_icon, 1, pel::CUIShopModel::kBaseAlpha, kIconAlpha);
+    SetParam(*m_icon, 1, pel::CUIShopModel::kVScale, kIconVScale);
 }
 
 CCookScene::CCookScene() : CRUIBaseScene(Options{1, 1})
@@ -258,6 +285,7 @@ void CCookScene::OnLoaded()
         if (pel::CBone* root = model->GetNode(0)) {
             root->m_translation = Eigen::Vector3f(kDetailPlace[0], kDetailPlace[1], kDetailPlace[2]);
         }
+        model->UpdateAnim(0.0f);
     }
     m_title = std::make_shared<CUIObj_cook_menu>(this, kTitleMessage);
     AddObject(m_title);

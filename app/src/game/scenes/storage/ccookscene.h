@@ -54,13 +54,26 @@ private:
 class CUIObj_cook_menu : public CRUIBaseObj {
 public:
     static constexpr const char* kModelName = "zakka_menu.zem";
+    static constexpr const char* kIconModelName = "menu_icon.zem";
+    static constexpr const char* kIconTexture = "shop_icon_select_cook";
     static constexpr int kTitleNode = 19;
+    static constexpr int kIconAnchorNode = 11;
+    static constexpr int kBarIconNode = 32;
+    static constexpr int kIconSelectNode = 2;
+    static constexpr float kTabAlpha = 0.5f;
+    static constexpr float kIconAlpha = 1.0f;
+    static constexpr float kIconVScale = 4.0f;
 
     CUIObj_cook_menu(CRUIBaseScene* scene, int32_t titleMessage);
     void Draw(pel::CContext& /*context*/, const pel::geom::Camera& /*camera*/) override {}
     void Update(float /*seconds*/) override {}
+    pel::CUIShopModel* GetIconModel() const { return m_icon; }
 
     int32_t titleMessage = 0;
+
+private:
+    // The scene owns it (a node leaving its model unhooks itself); it draws with the bar.
+    pel::CUIShopModel* m_icon = nullptr;
 };
 
 // The kitchen (task 2500): the grid of known recipes, the recipe window,

@@ -347,6 +347,10 @@ void HandleResize(CApplication& app, const Rect& client)
     if (CPelAppSystem* sys = CPelAppSystem::GetInstance()) sys->CreateStencilView();
     ResizeStep("main game");
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->OnResize();
+    if (CTaskFarmMapView* view = CTaskFarmMapView::GetInstance()) {
+        ResizeStep("farm map view");
+        view->OnResize();
+    }
     if (platform::WindowSystem* w = app.GetWindowSystem(); w && app.IsWindowAlive() && !w->IsVisible()) {
         w->ShowWindow(true);
     }
