@@ -5,6 +5,7 @@
 
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/notebook/cmybookletter.h"
+#include "game/scenes/notebook/crecordscene.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
@@ -501,7 +502,11 @@ pel::CTask* CMyBookScene::Construct() { return new (std::nothrow) CMyBookScene; 
 
 void CMyBookScene::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &CMyBookScene::Construct); }
 
-void RegisterNotebookScenes() { CMyBookScene::RegisterSceneTask(); }
+void RegisterNotebookScenes()
+{
+    CMyBookScene::RegisterSceneTask();
+    CRecordScene::RegisterSceneTask();
+}
 
 void CMyBookScene::QueueLoader(const std::string& name)
 {
