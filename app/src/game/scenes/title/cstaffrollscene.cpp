@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "game/field/ctaskmaingame.h"
@@ -17,6 +18,7 @@
 #include "storage/arc/carcloader.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/app/cframehandoff.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
@@ -361,6 +363,8 @@ void CStaffrollScene::ShowPhoto(int32_t slot)
     if (slot < kPhotoCount - 1) {
         texture = CRUIBaseObj::FindLoadedTexture(kPhotoNames[slot]);
     } else if (CRenderScreenShot* shot = GetRenderScreenShot()) {
+        // The present thread may take the capture target from the pool.
+        std::lock_guard<std::mutex> lock(pel::GetFrameHandoff().Mutex());
         texture = shot->GetCaptureTexture();
     }
     if (texture == nullptr) return;
