@@ -17,6 +17,7 @@
 #include "game/scenes/title/cstaffrollscene.h"
 #include "game/talk/cadvuilabel.h"
 #include "render/fade/ctaskfade.h"
+#include "render/draw2d/drawfixture.h"
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
 #include "render/model/cbone.h"
@@ -344,6 +345,34 @@ TEST_F(StaffrollTest, EndingVariantSkipsAtOnceStaysBlackAndEndsTheGame)
     EXPECT_FALSE(HasRenderScreenShot());
     CreateRenderScreenShot();
     EXPECT_TRUE(HasRenderScreenShot());
+}
+
+TEST_F(StaffrollTest, TheBackgroundPlaneCoversTheScreenAndTheCoverPlaneComesWithTheClosingMessage)
+{
+    Credits({u"Farm Works", u"<staffroll end>Thanks"});
+    CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, 7.2f, 1.0f);
+    ASSERT_NE(scene, nullptr);
+    StepUntil(CStaffrollScene::kTaskId, 2);
+    DrawFrame();
+    // The rectangle (0, 0)-(width, height) in white, under the screen matrix.
+    const pel::PrimitiveBatch& back = scene->GetBackgroundPlane().GetBatch();
+    EXPECT_EQ(back.capacity, CStaffrollScene::CPlane::kVertexCount / 4);
+    EXPECT_EQ(back.matrix, device->m_screenMatrix);
+    const std::vector<uint8_t> v = rendertest::ImageOf(back.vertexBuffer->m_buffer);
+    ASSERT_GE(v.size(), 64u);
+    EXPECT_FLOAT_EQ(rendertest::ReadAt<float>(v, 0), 0.0f);
+    EXPECT_FLOAT_EQ(rendertest::ReadAt<float>(v, 48), float(device->m_width));
+    EXPECT_FLOAT_EQ(rendertest::ReadAt<float>(v, 52), float(device->m_height));
+    EXPECT_EQ(rendertest::ReadAt<uint32_t>(v, 12), pel::PackColorRGBA8(pel::Color4f{1.0f, 1.0f, 1.0f, 1.0f}));
+    const auto coverBytes = [&] { return rendertest::ImageOf(scene->GetCoverPlane().GetBatch().vertexBuffer->m_buffer); };
+    const std::vector<uint8_t> before = coverBytes();
+    StepUntil(CStaffrollScene::kTaskId, 6, 2000);
+    ASSERT_EQ(scene->GetState(), 6);
+    DrawFrame();
+    const std::vector<uint8_t> cover = coverBytes();
+    EXPECT_NE(cover, before);
+    ASSERT_GE(cover.size(), 64u);
+    EXPECT_FLOAT_EQ(rendertest::ReadAt<float>(cover, 48), float(device->m_width));
 }
 
 TEST_F(StaffrollTest, RollVariantSkipsOnlyOnceLetter199CameAndGoesBackToPlayOnWhite)

@@ -92,6 +92,7 @@ public:
         CPlane(const CPlane&) = delete;
         CPlane& operator=(const CPlane&) = delete;
         void Draw(pel::CContext& context);
+        const pel::PrimitiveBatch& GetBatch() const { return m_batch; }
         pel::Color4f colour{1.0f, 1.0f, 1.0f, 1.0f};
 
     private:
