@@ -157,6 +157,9 @@ TEST_F(RecordSceneTest, RecordFifteenPlaysItsOwnMusicWithTheHouseAnimations)
     EXPECT_EQ(window->GetEntries()[3].title, u"- - -");
     EXPECT_TRUE(Shown(window, 4));
     EXPECT_FALSE(Shown(window, 5));
+    ASSERT_EQ(window->GetModel()->m_keyGlyphs.size(), 1u);
+    EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].node, 10);
+    EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].button, 2);
     CursorTo(15);
     Press(kDecide);
     EXPECT_EQ(game.music, (std::vector<int32_t>{40}));

@@ -291,6 +291,23 @@ TEST_F(StaffrollTest, WithoutAnEndLineTheFiveHundredthLineEndsTheRoll)
     EXPECT_EQ(music.stopped, (std::vector<uint32_t>{77}));
 }
 
+TEST_F(StaffrollTest, WithoutItsLayoutsTheRollKeepsItsPaceAndStillEnds)
+{
+    Credits({u"Farm Works", u"<staffroll end>Thanks"});
+    LoadLayouts();
+    auto* scene = dynamic_cast<CStaffrollScene*>(Create(CStaffrollScene::kEndingTaskId));
+    ASSERT_NE(scene, nullptr);
+    PumpArchives();
+    Step();
+    ASSERT_EQ(scene->GetState(), 1);
+    EXPECT_EQ(scene->GetBackground(), nullptr);
+    // No band to cross: the default step, and a roll of (2 x 0.1) / 0.04 frames.
+    EXPECT_FLOAT_EQ(scene->GetScrollStep(), 0.04f);
+    EXPECT_EQ(scene->GetTotalFrames(), 5);
+    StepUntil(CStaffrollScene::kEndingTaskId, 3);
+    EXPECT_EQ(scene->GetState(), 3);
+}
+
 TEST_F(StaffrollTest, PhotosChangeAtEachSixthAndTheCaptureComesLast)
 {
     Photos();

@@ -21,6 +21,8 @@ constexpr uint32_t kDecide = 0x800;
 constexpr int kWindowLabelItem = 6;
 constexpr int kNotSetItem = 4;
 constexpr int kSetItem = 5;
+constexpr int kGlyphItem = 10;
+constexpr int kStopGlyph = 2;
 constexpr int kStopItem = 11;
 constexpr int kScrollItem = 19;
 constexpr int kFirstPanelKey = 12;
@@ -126,6 +128,8 @@ void CRecordWindow::CDefaultRecordBtn::OnEvent(CUIWindowObj* /*sender*/, int32_t
 CRecordWindow::CRecordWindow(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CUIWindowObj(scene, parentWindow_, WindowDesc())
 {
+    // The stop button shows the stop glyph of the input device in use.
+    if (m_model != nullptr) m_model->SetNodeKeyGlyph(kGlyphItem, kStopGlyph, 1.0f, 1.2f);
     GameStateView* view = GetGameStateView();
     m_hasPlayer = view->HasRecordPlayer();
     if (m_hasPlayer) view->GrantObtainedRecords();
