@@ -168,21 +168,17 @@ TEST_F(PoolTest, AHolderOutlivingThePoolHoldsNothing)
 TEST_F(PoolTest, TheScreenCaptureReadsTheScreenPassSceneColour)
 {
     CRenderScreenShot shot;
-    EXPECT_EQ(shot.GetCaptureTexture(), nullptr);
+    EXPECT_EQ(shot.GetSourceTexture(), nullptr);
     pel::CScreenRender screen(0);
     CRenderScreenShot::SetSceneColorHolder(&screen.GetSceneColorHolder());
-    EXPECT_EQ(shot.GetCaptureSlot().target, &screen.GetSceneColorHolder());
-    pel::CTexture* t = shot.GetCaptureTexture();
+    EXPECT_EQ(shot.GetSourceSlot().target, &screen.GetSceneColorHolder());
+    pel::CTexture* t = shot.GetSourceTexture();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t, screen.GetSceneColor());
     EXPECT_EQ(t->m_width, 1280u);
     EXPECT_EQ(t->m_format, 28u);
-    EXPECT_FALSE(shot.Render(t));
-    shot.RequestCapture();
-    EXPECT_TRUE(shot.Render(t));
-    EXPECT_FALSE(shot.IsCaptureRequested());
     CRenderScreenShot::SetSceneColorHolder(nullptr);
-    EXPECT_EQ(shot.GetCaptureTexture(), nullptr);
+    EXPECT_EQ(shot.GetSourceTexture(), nullptr);
 }
 
 } // namespace

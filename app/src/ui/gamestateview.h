@@ -751,6 +751,21 @@ public:
     virtual void DeliverLetter(int32_t /*id*/) {}
     virtual void MarkLetterRead(int32_t /*id*/) {}
     virtual void ClearNotebookTextUnlocks() {}
+    // The house's record player: absent without one. Slot i of the twenty
+    // records: high byte owned, low byte new. Setting and granting follow
+    // the record's own rules; indexes outside 0..19 are ignored.
+    virtual bool HasRecordPlayer() const { return false; }
+    virtual bool IsRecordSet() const { return false; }
+    virtual uint16_t GetRecordSlot(int32_t /*record*/) const { return 0; }
+    virtual void SetRecord(int32_t /*record*/) {}
+    virtual void ClearRecord() {}
+    virtual void GrantObtainedRecords() {}
+    virtual void ClearRecordNew(int32_t /*record*/) {}
+    virtual std::u16string GetRecordTitle(int32_t /*record*/) const { return {}; }
+    virtual int32_t GetRecordMusic(int32_t /*record*/) const { return 0; }
+    // The song the field's map manager chooses for the area now; -1
+    // without a field.
+    virtual int32_t GetAreaSong() const { return -1; }
     // The farm map: its icons' sources; the event-script table loaded
     // again from the archives (running scripts keep the old images).
     virtual FarmMapSources GetFarmMapSources() const { return {}; }

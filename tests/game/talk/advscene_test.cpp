@@ -676,4 +676,18 @@ TEST_F(AdvSceneTest, ExpressionCodesSelectTheirNodes)
     EXPECT_FALSE(pel::IsNodeVisible(scene->GetMenu()->GetExpressionNode(1, 0), false));
 }
 
+TEST_F(AdvSceneTest, WithPageInputOffTheButtonsDoNotAcknowledgeTheText)
+{
+    StartMessage(u"Ab", 256.0f);
+    for (int n = 0; n < 10; ++n) Frame();
+    ASSERT_EQ(scene->GetMode(), CAdvScene::kOpMessageWait);
+    scene->SetPageInputOff(true);
+    Frame(kDecide);
+    Frame(kCancel);
+    EXPECT_FALSE(scene->IsReady()) << "the owner closes the text";
+    scene->SetPageInputOff(false);
+    Frame(kDecide);
+    EXPECT_TRUE(scene->IsReady());
+}
+
 } // namespace advscenetest

@@ -98,6 +98,8 @@ public:
     virtual CEffectMng* GetCommonEffectMng() const { return nullptr; }
     // Ball: the task's effect managers, in their order; empty without any.
     virtual std::vector<CEffectMng*> GetEffectManagerList() const { return {}; }
+    // Leaves the field for the title once the overlays have closed.
+    virtual void RequestEndGame() {}
     // Set while an event hides the field's markers.
     virtual void SetEventDisplayFlag(bool /*on*/) {}
     virtual bool GetEventDisplayFlag() const { return false; }

@@ -747,6 +747,6 @@ void CAdvScene::MessageToRest()
     }
 }
 
-uint32_t CAdvScene::Triggered() const { return m_input != nullptr ? m_input->GetPressed() : 0; }
-uint32_t CAdvScene::Released() const { return m_input != nullptr ? m_input->GetReleased() : 0; }
-uint32_t CAdvScene::Repeated() const { return m_input != nullptr ? m_input->GetRepeat() : 0; }
+uint32_t CAdvScene::Triggered() const { return m_input != nullptr && !m_pageInputOff ? m_input->GetPressed() : 0; }
+uint32_t CAdvScene::Released() const { return m_input != nullptr && !m_pageInputOff ? m_input->GetReleased() : 0; }
+uint32_t CAdvScene::Repeated() const { return m_input != nullptr && !m_pageInputOff ? m_input->GetRepeat() : 0; }

@@ -219,6 +219,11 @@ public:
     // The three labels once more without their clip (over a shop's models).
     void DrawLabels(pel::CContext& context);
 
+    // With page input off the player's buttons do not reach the pages: the
+    // owner decides when the text closes.
+    void SetPageInputOff(bool off) { m_pageInputOff = off ? 1 : 0; }
+    bool IsPageInputOff() const { return m_pageInputOff != 0; }
+
     // The active flag: a conversation is under way.
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }
@@ -303,6 +308,7 @@ private:
     std::vector<std::unique_ptr<PageRecord>> m_pages;
     int32_t m_lastOp = 0;
     uint8_t m_open = 0;
+    uint8_t m_pageInputOff = 0;
     uint8_t m_active = 0;
     uint8_t m_busy = 0;
     uint8_t m_done = 0;

@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "game/chara/ccharamng.h"
+#include "rules/state/recordslot.h"
+#include "rules/map/mapscene.h"
+#include "rules/map/farmmapmanager.h"
+#include "game/field/ctaskmaingame.h"
 #include "game/talk/cmessage.h"
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
@@ -1683,6 +1687,68 @@ void LiveGameStateView::MarkLetterRead(int32_t id)
 void LiveGameStateView::ClearNotebookTextUnlocks()
 {
     if (MailFlags* mail = LiveMail()) mail->notebook.fill(0);
+}
+
+namespace {
+
+RecordSlot* LiveRecordShelf()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->farm.house.GetRecordShelf() : nullptr;
+}
+
+bool IsRecordIndex(int32_t record) { return record >= 0 && record < kMusicRecordCount; }
+
+} // namespace
+
+bool LiveGameStateView::HasRecordPlayer() const { return LiveRecordShelf() != nullptr; }
+
+bool LiveGameStateView::IsRecordSet() const
+{
+    const RecordSlot* shelf = LiveRecordShelf();
+    return shelf != nullptr && shelf->HasRecord();
+}
+
+uint16_t LiveGameStateView::GetRecordSlot(int32_t record) const
+{
+    const RecordSlot* shelf = LiveRecordShelf();
+    if (shelf == nullptr || !IsRecordIndex(record)) return 0;
+    const RecordSlot::Entry& e = shelf->collection[static_cast<size_t>(record)];
+    return static_cast<uint16_t>((e.owned << 8) | e.isNew);
+}
+
+void LiveGameStateView::SetRecord(int32_t record)
+{
+    if (RecordSlot* shelf = LiveRecordShelf()) shelf->Play(record);
+}
+
+void LiveGameStateView::ClearRecord()
+{
+    if (RecordSlot* shelf = LiveRecordShelf()) shelf->Stop();
+}
+
+void LiveGameStateView::GrantObtainedRecords()
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (RecordSlot* shelf = LiveRecordShelf()) shelf->SyncOwnedRecords(*data);
+}
+
+void LiveGameStateView::ClearRecordNew(int32_t record)
+{
+    RecordSlot* shelf = LiveRecordShelf();
+    if (shelf != nullptr && IsRecordIndex(record)) shelf->collection[static_cast<size_t>(record)].isNew = 0;
+}
+
+std::u16string LiveGameStateView::GetRecordTitle(int32_t record) const { return RecordTable::GetNameText(record); }
+
+int32_t LiveGameStateView::GetRecordMusic(int32_t record) const { return RecordTable::GetMusicId(record); }
+
+int32_t LiveGameStateView::GetAreaSong() const
+{
+    CTaskMainGame* game = CTaskMainGame::GetInstance();
+    MAP::MapScene* scene = game != nullptr ? game->GetMapScene() : nullptr;
+    MAP::FarmMainMapManager_Implement* manager = scene != nullptr ? scene->GetMapManager() : nullptr;
+    return manager != nullptr ? manager->GetAreaSong() : -1;
 }
 
 FarmMapSources LiveGameStateView::GetFarmMapSources() const

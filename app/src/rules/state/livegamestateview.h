@@ -261,6 +261,16 @@ public:
     void DeliverLetter(int32_t id) override;
     void MarkLetterRead(int32_t id) override;
     void ClearNotebookTextUnlocks() override;
+    bool HasRecordPlayer() const override;
+    bool IsRecordSet() const override;
+    uint16_t GetRecordSlot(int32_t record) const override;
+    void SetRecord(int32_t record) override;
+    void ClearRecord() override;
+    void GrantObtainedRecords() override;
+    void ClearRecordNew(int32_t record) override;
+    std::u16string GetRecordTitle(int32_t record) const override;
+    int32_t GetRecordMusic(int32_t record) const override;
+    int32_t GetAreaSong() const override;
     FarmMapSources GetFarmMapSources() const override;
     void ReloadScriptTable() override;
     bool TakeDishesInHands(int32_t item, int32_t n) override;

@@ -86,6 +86,25 @@ inline Blob GreenOfUintTexturePixel()
     return fxo::Build(o);
 }
 
+// Reads t0 (a texture of floats) at the pixel and writes the texel.
+inline Blob TexelOfFloatTexturePixel()
+{
+    fxo::Object o;
+    o.stage = ShaderStage::Pixel;
+    o.inputs = {Sv("SV_Position", 1)};
+    o.outputs = {fxo::Input("SV_Target", 0, 0xF)};
+    o.program = {0x04001858, 0x00107000, 0, 0x5555,           // dcl_resource_texture2d (float) t0
+                 0x04002064, 0x00101032, 0, 1,                // dcl_input_ps_siv linear noperspective v0.xy, position
+                 0x03000065, kOut0, 0,                        // dcl_output o0.xyzw
+                 0x02000068, 1,                               // dcl_temps 1
+                 0x0500001C, 0x00100032, 0, 0x00101046, 0,    // ftou r0.xy, v0.xyxx
+                 0x08000036, 0x001000C2, 0, 0x00004002, 0, 0, 0, 0, // mov r0.zw, l(0)
+                 0x0700002D, 0x001000F2, 0, 0x00100E46, 0, 0x00107E46, 0, // ld r0, r0, t0
+                 0x05000036, kOut0, 0, 0x00100E46, 0,         // mov o0, r0
+                 kRet};
+    return fxo::Build(o);
+}
+
 // An input of the Vulkan shader fuzz target's corpus as that target gives
 // it to the device: a flags byte (bit 0: seal it, bit 1: a pixel object),
 // then the object.

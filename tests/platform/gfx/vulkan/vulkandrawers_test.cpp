@@ -5,6 +5,7 @@
 
 #include "handobjects.h"
 #include "pixelimage.h"
+#include "platform/gfx/vulkan.h"
 #include "render/device/cbuffer.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/shader/cshader.h"
@@ -15,6 +16,8 @@
 #include "render/draw2d/clinerender.h"
 #include "render/draw2d/primitivebatch.h"
 #include "render/draw2d/spriterenderer.h"
+#include "render/manager/crenderscreenshot.h"
+#include "render/manager/crtmanager.h"
 #include "fontparam/fontparamwriter.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -32,6 +35,8 @@ protected:
     void SetUp() override
     {
         SetDeviceFactory(&vulkan::VulkanDeviceFactory);
+        // Content programs go through the build's translator, whichever test runs first.
+        vulkan::SetTranslatorPath(PEL_TRANSLATOR_PATH);
         // Mesa's CPU driver widens the anisotropic footprint even at one
         // texel a pixel; the drawers' samplers then bind their linear state,
         // which gives the rule's exact pixels.
@@ -90,6 +95,55 @@ TEST_F(DrawerTest, BatchRectangleOverTheTargetFillsItInItsColour)
     // Exact: one colour, every pixel centre inside.
     EXPECT_TRUE(SameImage(BackBuffer(), Image(kSide, kSide, Rgba(0, 128, 255, 255)), 0, "batch-fill"));
     DestroyPrimitiveBatch(batch);
+}
+
+TEST_F(DrawerTest, TheScreenCaptureHoldsTheSceneColourItCopied)
+{
+    // The copy pass's program: position through, the source's texel at
+    // each pixel. Registered programs die with the device.
+    auto* copy = new CShader();
+    const Blob vs = PassVertex();
+    const Blob ps = TexelOfFloatTexturePixel();
+    const InputElementDesc position{"POSITION", 0, Format::R32G32B32_Float, 0, 0, InputClass::PerVertex, 0};
+    ASSERT_EQ(copy->CreateVertexStage(vs.data(), vs.size(), &position, 1), kOk);
+    ASSERT_EQ(copy->CreatePixelStage(ps.data(), ps.size()), kOk);
+    copy->SetName("SMAACopy");
+    auto* pool = new CRTManager();
+    {
+        const Image scene = Image(kSide, kSide, Rgba(0, 64, 128, 255))
+                                .Rect(Rgba(255, 255, 0, 255), 0, 0, 32, 16)
+                                .Rect(Rgba(20, 200, 90, 255), 40, 30, 64, 64);
+        std::unique_ptr<CTexture> colour = TextureOf(scene, "capture-scene");
+        CreateRenderScreenShot();
+        CRenderScreenShot* shot = GetRenderScreenShot();
+        ASSERT_NE(shot, nullptr);
+        shot->RequestCapture();
+        ASSERT_TRUE(shot->Render(colour.get()));
+        CTexture* picture = shot->GetCaptureTexture();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->m_texture);
+        Image captured(kSide, kSide);
+        {
+            TextureDesc d = picture->m_texture->GetDesc();
+            d.usage = Usage::Staging;
+            d.bindFlags = 0;
+            d.cpuAccess = kCpuAccessRead;
+            Ref<Texture2D> staging;
+            ASSERT_EQ(device->GetGfxDevice()->CreateTexture2D(d, nullptr, &staging), kOk);
+            Context* c = ctx->GetContext();
+            c->CopyResource(staging, picture->m_texture);
+            MappedSubresource m;
+            ASSERT_EQ(c->Map(staging, 0, MapType::Read, 0, &m), kOk);
+            for (uint32_t y = 0; y < kSide; ++y) {
+                std::memcpy(&captured.pixels[std::size_t(y) * kSide], static_cast<const uint8_t*>(m.data) + y * m.rowPitch,
+                            kSide * 4);
+            }
+            c->Unmap(staging, 0);
+        }
+        EXPECT_TRUE(SameImage(captured, scene, 0, "screen-capture"));
+        DestroyRenderScreenShot();
+    }
+    delete pool;
 }
 
 TEST_F(DrawerTest, VerticalBatchRectangleRunsFromTheTopColourToTheBottomOne)

@@ -11,6 +11,7 @@
 #include "render/manager/crendermanager.h"
 #include "render/manager/crenderscreenshot.h"
 #include "render/manager/crtmanager.h"
+#include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/app/cframehandoff.h"
@@ -157,13 +158,28 @@ TEST_F(FrameRecordTest, EachDrawStepStartsOnTheFrameBinds)
     EXPECT_EQ(bytes, std::vector<uint8_t>(65536, 0));
 }
 
-TEST_F(FrameRecordTest, PresentTakesTheSceneColourFromThePoolOnlyForAPendingCapture)
+// A program with a vertex stage, registered under the copy pass's name.
+void RegisterCopyProgram()
+{
+    static const char kSource[] = R"(
+struct VsIn { float3 position : POSITION; float2 texcoord : TEXCOORD; };
+struct PsIn { float4 position : SV_POSITION; float2 texcoord : TEXCOORD0; };
+PsIn vs_main(VsIn input) { PsIn output; return output; }
+float4 ps_main(PsIn input) : SV_TARGET { return float4(0.0, 0.0, 0.0, 1.0); }
+)";
+    auto* program = new CShader(kSource, "vs_main", nullptr, "ps_main", nullptr, 0);
+    program->SetName("SMAACopy");
+}
+
+TEST_F(FrameRecordTest, PresentCapturesTheSceneColourOnlyForAPendingRequest)
 {
     auto* pool = new CRTManager();
+    RegisterCopyProgram();
     {
         RenderTargetHolder sceneColor(0, 28);
         CreateRenderScreenShot();
         CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
+        ASSERT_NE(shot, nullptr);
         CRenderScreenShot::SetSceneColorHolder(&sceneColor);
         CFrameHandoff& handoff = GetFrameHandoff();
         {
@@ -176,14 +192,50 @@ TEST_F(FrameRecordTest, PresentTakesTheSceneColourFromThePoolOnlyForAPendingCapt
             handoff.Signal();
             handoff.WaitUntilPresented();
         };
+        // The draws after the latest present.
+        auto drawsAfterPresent = [&] {
+            std::vector<std::shared_ptr<const gfx::headless::DrawCall>> draws;
+            for (const auto& r : log->Records()) {
+                if (r.call == "Present") draws.clear();
+                if (r.draw) draws.push_back(r.draw);
+            }
+            return draws;
+        };
         presentOne();
         presentOne();
         EXPECT_EQ(sceneColor.target, nullptr);
+        EXPECT_EQ(shot->GetCaptureHolder().target, nullptr);
         EXPECT_EQ(pool->GetCreatedCount(), 0u);
+        EXPECT_TRUE(drawsAfterPresent().empty());
+
         shot->RequestCapture();
+        log->Clear();
         presentOne();
-        EXPECT_NE(sceneColor.target, nullptr);
+        ASSERT_NE(sceneColor.target, nullptr);
         EXPECT_FALSE(shot->IsCaptureRequested());
+        CTexture* picture = shot->GetCaptureTexture();
+        ASSERT_NE(picture, nullptr);
+        const auto draws = drawsAfterPresent();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0]->count, 4u);
+        EXPECT_EQ(draws[0]->pipeline.renderTargets, (std::vector<uint64_t>{picture->m_targetView->GetId()}));
+        const auto& views = draws[0]->pipeline.stages[static_cast<int>(gfx::ShaderStage::Pixel)].shaderResources;
+        ASSERT_FALSE(views.empty());
+        EXPECT_EQ(views[0], sceneColor.target->texture->m_resourceView->GetId());
+        ASSERT_EQ(draws[0]->pipeline.viewports.size(), 1u);
+        EXPECT_FLOAT_EQ(draws[0]->pipeline.viewports[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(draws[0]->pipeline.viewports[0].width, 1280.0f);
+        EXPECT_FLOAT_EQ(draws[0]->pipeline.viewports[0].height, 720.0f);
+        std::vector<std::string> clears;
+        const std::string prefix = std::to_string(picture->m_targetView->GetId()) + " ";
+        for (const auto& r : log->Records()) {
+            if (r.call == "ClearRenderTargetView" && r.detail.rfind(prefix, 0) == 0) clears.push_back(r.detail);
+        }
+        EXPECT_EQ(clears, (std::vector<std::string>{prefix + "(1, 0, 0, 1)", prefix + "(0, 0, 0, 0)"}));
+
+        // No new request: nothing is drawn after the present.
+        presentOne();
+        EXPECT_TRUE(drawsAfterPresent().empty());
         {
             std::lock_guard<std::mutex> lock(handoff.Mutex());
             handoff.SetStopRequested(true);
@@ -191,6 +243,7 @@ TEST_F(FrameRecordTest, PresentTakesTheSceneColourFromThePoolOnlyForAPendingCapt
         handoff.Signal();
         present.join();
         CRenderScreenShot::SetSceneColorHolder(nullptr);
+        DestroyRenderScreenShot();
     }
     delete pool;
 }

@@ -9,15 +9,8 @@
 
 namespace {
 
-// Frames of the program before the main game stands in its field.
-constexpr int kFramesToReachTheField = 20000;
-
-// The main game task once it runs its field phase.
-CMainGameTask* FieldGame()
-{
-    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
-    return game != nullptr && game->GetPhase() == &CMainGameTask::FieldPhase ? game : nullptr;
-}
+using programrun::FieldGame;
+using programrun::kFramesToReachTheField;
 
 TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
 {

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "game/field/maingame/cmaingametask.h"
 #include "game/scenes/title/ccharamakescene.h"
 #include "game/scenes/title/charamakewindows.h"
 #include "game/scenes/title/ctitlescene.h"
@@ -197,6 +198,16 @@ inline void DecideThroughTitle()
         return;
     }
     detail::PressPad(pel::kPadDecide);
+}
+
+// Frames of the program before the main game stands in its field.
+constexpr int kFramesToReachTheField = 20000;
+
+// The main game task once it runs its field phase.
+inline CMainGameTask* FieldGame()
+{
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    return game != nullptr && game->GetPhase() == &CMainGameTask::FieldPhase ? game : nullptr;
 }
 
 // Runs the program until `watch` returns false (or the program ends by

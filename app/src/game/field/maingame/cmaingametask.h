@@ -126,7 +126,7 @@ public:
     // Asks for the area of the current stage id; nothing when it is the
     // stage shown, unless forced.
     void RequestAreaChange(int32_t stage, int32_t arrivalMode, bool force);
-    void RequestEndGame() { m_endGameRequest = 1; }
+    void RequestEndGame() override { m_endGameRequest = 1; }
     void SetArrivalKind(int32_t kind) { m_arrivalKind = kind; }
     // The stage models' effect hooks, installed while a main game lives:
     // start a named effect in the common manager, tint every live instance

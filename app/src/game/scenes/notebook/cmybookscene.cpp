@@ -9,6 +9,7 @@
 #include "game/scenes/notebook/cmybookobj120fishery.h"
 #include "game/scenes/notebook/cmybookobj140collection.h"
 #include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
+#include "game/scenes/notebook/crecordscene.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
@@ -520,7 +521,11 @@ pel::CTask* CMyBookScene::Construct() { return new (std::nothrow) CMyBookScene; 
 
 void CMyBookScene::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &CMyBookScene::Construct); }
 
-void RegisterNotebookScenes() { CMyBookScene::RegisterSceneTask(); }
+void RegisterNotebookScenes()
+{
+    CMyBookScene::RegisterSceneTask();
+    CRecordScene::RegisterSceneTask();
+}
 
 void CMyBookScene::QueueLoader(const std::string& name)
 {

@@ -207,5 +207,5 @@ private:
     int32_t m_param = 0;
 };
 
-// The notebook's scene at task 3001.
+// The notebook (task 3001) and the record player (task 3050).
 void RegisterNotebookScenes();

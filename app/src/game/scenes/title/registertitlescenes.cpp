@@ -2,6 +2,7 @@
 
 #include "game/field/cenvironmentmng.h"
 #include "game/scenes/title/ccharamakescene.h"
+#include "game/scenes/title/cstaffrollscene.h"
 #include "game/scenes/title/ctitle3dscene.h"
 #include "game/scenes/title/ctitlescene.h"
 #include "game/scenes/title/cuiweather.h"
@@ -15,6 +16,7 @@ void RegisterTitleScenes()
     pel::RegisterSceneTask(CTitleScene::kTaskId, &CTitleScene::Construct);
     CTutorialScene::RegisterSceneTask();
     CNameInputWindowScene::RegisterSceneTask();
+    CStaffrollScene::RegisterSceneTask();
     pel::RegisterSceneTask(CCharaMakeScene::kTaskId, &CCharaMakeScene::Construct);
     CEnvironmentMng::SetRainOverlayMaker(&CUIWeather_Rain::Make);
 }

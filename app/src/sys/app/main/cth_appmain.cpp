@@ -513,7 +513,8 @@ void ShutDown()
     CCrossSound::Shutdown();
     CloseDiscImage();
     Step("archives, sound and disc closed");
-    // 10.
+    // 10. The capture's copy pass and target go before the pool and device.
+    DestroyRenderScreenShot();
     DeleteSingleton<CPlaydata>();
     DeleteSingleton<CRenderManager>();
     CHit::ReleaseLock();
@@ -541,7 +542,7 @@ void PresentThreadMain()
             // The scene colour is taken from the pool only for a capture.
             if (HasRenderScreenShot() && CRenderScreenShot::GetInstance()->IsCaptureRequested()) {
                 CRenderScreenShot* shot = CRenderScreenShot::GetInstance();
-                shot->Render(shot->GetCaptureTexture());
+                shot->Render(shot->GetSourceTexture());
             }
         }
         CFrameTimer& timer = GetFrameTimer();
