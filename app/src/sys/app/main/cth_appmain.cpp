@@ -29,6 +29,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/cshopcounterscenes.h"
 #include "game/scenes/shop/cshopgrocerscene.h"
+#include "game/scenes/shop/cshopwoodcutterscene.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
@@ -223,6 +224,7 @@ void StartUp()
     // The counter shops.
     CShopGrocerScene::RegisterSceneTask();
     RegisterCounterShopTasks();
+    CShopWoodCutterScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
