@@ -506,3 +506,133 @@ TEST(WoodCutterPreviewName, ThreeDigitsAndNothingPastTheList)
 
 } // namespace
 } // namespace woodcuttertest
+
+namespace woodcuttertest {
+namespace {
+
+// The order confirmation in a scene of shop kind 4 whose Buy answers what
+// the test says.
+class WoodWindow03Test : public WoodCutterTest {
+protected:
+    std::shared_ptr<CShopObj_wood_window_03> Build()
+    {
+        StartOwner(CShopWoodCutterScene::kShopKind);
+        row.filled = true;
+        row.values[ShopParamRow::kPrice] = 100;
+        row.values[7] = 3;
+        entry = CRShopSortData(&row);
+        SWoodWindow03Desc desc;
+        desc.row = &entry;
+        auto window = Make<CShopObj_wood_window_03>(desc);
+        window->Open(&entry);
+        window->SetVisible(true);
+        return window;
+    }
+    ShopParamRow row;
+    CRShopSortData entry;
+};
+
+TEST_F(WoodWindow03Test, ARefusedPurchaseSpeaksItsLineOverTheShadeAndPlacesNoOrder)
+{
+    auto window = Build();
+    ASSERT_TRUE(Until([&window] { return window->GetWork().step == CShopObj_wood_window_03::kStepInput; }));
+    window->OnOpenDone();
+    owner->buyCode = 5;
+    const size_t before = Said().size();
+    Press(kPadDecide);
+    ASSERT_EQ(owner->requests.size(), 1u);
+    EXPECT_EQ(owner->requests[0].count, 1);
+    EXPECT_FALSE(owner->requests[0].sell);
+    // The shade fades towards 60 % while the line is up, and back after.
+    float target = 0.0f;
+    float shade = 0.0f;
+    for (int n = 0; n < 300 && !window->IsFinished(); ++n) {
+        Frame();
+        if (window->IsTalking()) {
+            target = std::max(target, window->GetShade().targetColor[3]);
+            shade = std::max(shade, window->GetShade().color[3]);
+        }
+    }
+    EXPECT_FLOAT_EQ(target, 0.6f);
+    EXPECT_GT(shade, 0.0f);
+    ASSERT_TRUE(Until([&window] { return window->IsFinished(); }));
+    EXPECT_EQ(From(Said(), before), std::vector<int32_t>{15000606});
+    EXPECT_FALSE(window->IsOrdered());
+    EXPECT_FALSE(window->GetResult());
+    EXPECT_FALSE(window->IsTalking());
+    EXPECT_EQ(window->GetShade().targetColor[3], 0.0f);
+}
+
+TEST_F(WoodWindow03Test, AResultAbove9LeavesTheChoiceOpen)
+{
+    auto window = Build();
+    ASSERT_TRUE(Until([&window] { return window->GetWork().step == CShopObj_wood_window_03::kStepInput; }));
+    owner->buyCode = 10;
+    Press(kPadDecide);
+    EXPECT_EQ(window->GetWork().step, CShopObj_wood_window_03::kStepInput);
+    EXPECT_FALSE(window->IsFinished());
+    // Left and right both flip the choice.
+    Press(shopkittest::kPadLeft);
+    EXPECT_EQ(window->GetChoice(), 1);
+    Press(shopkittest::kPadRight);
+    EXPECT_EQ(window->GetChoice(), 0);
+}
+
+} // namespace
+} // namespace woodcuttertest
+
+namespace woodcuttertest {
+namespace {
+
+class WoodCounterTest : public WoodCutterTest {};
+
+TEST_F(WoodCounterTest, ACountedPurchaseRebuildsTheListASinglePurchaseDoesNot)
+{
+    Words single = ItemRow(4, countershoptest::kTurnip, 10, 0);
+    single.push_back({2, 1});
+    AddRows({single, ItemRow(4, countershoptest::kTurnip, 10, 1)});
+    Open(0);
+    EXPECT_TRUE(shop->GetListFrame()->IsVisibleInTree());
+    EXPECT_FALSE(shop->GetOrderList()->IsVisibleInTree());
+    // By count on the second row: the list is built again, the cursor kept.
+    Press(kPadDown);
+    Press(kPadDecide);
+    ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepCount));
+    CShopObj_zakka_window_02* panel = shop->GetPurchasePanel();
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide));
+    Frame();
+    for (int k = 0; k < 300 && !InWoodList(); ++k) Press(k % 2 == 0 ? kPadDecide : 0);
+    ASSERT_TRUE(InWoodList());
+    EXPECT_EQ(Carried(countershoptest::kTurnip), 1);
+    EXPECT_EQ(shop->GetCursor().first, 1);
+    EXPECT_EQ(shop->GetSavedCursor(0).first, 1);
+    // One at a time on the first row: bought, unavailable, not rebuilt.
+    Press(shopkittest::kPadUp);
+    Press(kPadDecide);
+    ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepConfirm));
+    CShopObj_zakka_window_03* confirm = shop->GetConfirmPanel();
+    ASSERT_TRUE(Until([confirm] { return confirm->IsInputActive(); }));
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([this] { return InWoodList(); }));
+    EXPECT_EQ(Carried(countershoptest::kTurnip), 2);
+    EXPECT_TRUE(shop->CursorRow()->IsSoldOut());
+    EXPECT_EQ(shop->GetSavedCursor(0).first, 1);
+    EXPECT_EQ(data.money.balance, 1000u - 20u);
+}
+
+TEST_F(WoodCounterTest, AnimalGoodsWithoutAPlaceAreRefusedOnTab0)
+{
+    AddRows({{{3, 4}, {4, 0}, {6, 100}, {19, 8}, {20, 29}}});
+    TakeAllAnimalPlaces();
+    Open(0);
+    const size_t before = Said().size();
+    Press(kPadDecide);
+    ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepMessage));
+    ASSERT_TRUE(Until([this] { return InWoodList(); }));
+    EXPECT_EQ(From(Said(), before), std::vector<int32_t>{15000818});
+    EXPECT_EQ(data.money.balance, 1000u);
+}
+
+} // namespace
+} // namespace woodcuttertest
