@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/scenes/shop/cshopobjzakkaselect.h"
+#include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/talk/cadvuilabel.h"
 #include "rules/state/villagertable.h"
 #include "ui/scene/cshopobjzakkabtn.h"

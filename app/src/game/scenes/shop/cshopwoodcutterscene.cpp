@@ -53,7 +53,6 @@ constexpr int kCounterRows = 5;
 constexpr int kOrderRows = 7;
 const Eigen::Vector3f kCounterListAt{0.0f, 0.59f, 0.1f};
 
-constexpr int kWordDays = 7;
 constexpr int kWordPreview = 27;
 constexpr int32_t kAnimalHandler = 8;
 constexpr int32_t kFirstAnimalType = 29;
