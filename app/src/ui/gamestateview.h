@@ -177,6 +177,8 @@ public:
     virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
     // While the carpenter's building order has days left.
     virtual bool IsBuildingOrderRunning() const { return false; }
+    // The carpenter's job id; 0 while he has none.
+    virtual int32_t GetBuildingJobId() const { return 0; }
 
     // The active player goes back to standing idle with empty hands.
     virtual void ReturnPlayerToIdle() {}

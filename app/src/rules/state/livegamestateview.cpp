@@ -283,6 +283,12 @@ bool LiveGameStateView::IsBuildingOrderRunning() const
     return job.Get() != 0 && job.daysLeft > 0;
 }
 
+int32_t LiveGameStateView::GetBuildingJobId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetBuildingJob().Get() : 0;
+}
+
 void LiveGameStateView::ReturnPlayerToIdle()
 {
     if (GetLiveFarmMainData() == nullptr) return;

@@ -60,6 +60,7 @@ public:
     void SetToolSkillPendingLevel(int32_t tool, int32_t level) override;
     void OrderBuilding(int32_t code, int32_t days) override;
     bool IsBuildingOrderRunning() const override;
+    int32_t GetBuildingJobId() const override;
 
     void ReturnPlayerToIdle() override;
 

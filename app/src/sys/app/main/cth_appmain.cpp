@@ -30,6 +30,7 @@
 #include "game/scenes/shop/cshopcounterscenes.h"
 #include "game/scenes/shop/cshopgrocerscene.h"
 #include "game/scenes/shop/cshopsmithscene.h"
+#include "game/scenes/shop/cshopwoodcutterscene.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
@@ -227,6 +228,7 @@ void StartUp()
     CShopGrocerScene::RegisterSceneTask();
     RegisterCounterShopTasks();
     CShopSmithScene::RegisterSceneTask();
+    CShopWoodCutterScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
