@@ -29,6 +29,8 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/cshopcounterscenes.h"
 #include "game/scenes/shop/cshopgrocerscene.h"
+#include "game/scenes/shop/cpondsscene.h"
+#include "game/scenes/shop/cshoppeddlerplazascene.h"
 #include "game/scenes/storage/ccookscene.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/ccostumechangescene.h"
@@ -223,6 +225,8 @@ void StartUp()
     // The counter shops.
     CShopGrocerScene::RegisterSceneTask();
     RegisterCounterShopTasks();
+    CShopPeddlerPlazaScene::RegisterSceneTask();
+    CPondsScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
