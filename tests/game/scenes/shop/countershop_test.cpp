@@ -131,6 +131,30 @@ TEST_F(CounterFlowTest, CancelInTheListClosesTheConversationAndEndsOnceItHasClos
     EXPECT_EQ(CShopGrocerScene::GetInstance(), nullptr);
 }
 
+TEST_F(CounterFlowTest, OneTabIgnoresTheTabKeysAndAnEmptyListStillLeaves)
+{
+    AddRows({ItemRow(5, kTurnip, 50)});
+    Base& clinic = OpenKind(5);
+    Frames(10);
+    ClearSounds();
+    for (uint32_t key : {0x100u, 0x200u}) Press(key);
+    EXPECT_EQ(clinic.GetTab(), 0);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_PAGE_CHANGE), 0);
+    pel::CTaskMng::KillTask(&clinic);
+    pel::CTaskMng::Sweep();
+
+    Base& orchard = OpenKind(6);
+    ASSERT_EQ(orchard.CursorRow(), nullptr);
+    Frames(10);
+    ClearSounds();
+    Press(kPadDecide);
+    EXPECT_TRUE(InList());
+    EXPECT_TRUE(Sounds().empty());
+    Press(kPadCancel);
+    Frame();
+    EXPECT_FALSE(Alive(CShopOrchardScene::kTaskId));
+}
+
 TEST_F(CounterFlowTest, TheCountedPurchaseStepsRunForAnotherSceneInEitherCloseOrder)
 {
     for (const bool closeFirst : {false, true}) {
@@ -207,7 +231,10 @@ TEST_F(MealTest, AMealAtTheInnIsTakenInHandEatenAndPaidForInStamina)
     const int fadeBefore = mainGame.fadeSteps;
     // The clerk's line, then the windows fade out over 20 frames.
     ASSERT_TRUE(Until([this] { return grocer->GetWork().step >= 20; }));
-    EXPECT_FALSE(kitTalk->messages.empty()) << "the inn's line";
+    const auto line = CRUIShopObj::GetClerkLine(7, 0, 28000000);
+    ASSERT_TRUE(line.has_value());
+    ASSERT_FALSE(kitTalk->messages.empty());
+    EXPECT_EQ(kitTalk->messages.front(), static_cast<int32_t>(line->message)) << "the inn's line";
     EXPECT_GE(mainGame.fadeSteps - fadeBefore, 20);
     EXPECT_FLOAT_EQ(mainGame.fade, 0.0f);
     EXPECT_FALSE(grocer->GetItemPanel()->IsVisibleInTree());

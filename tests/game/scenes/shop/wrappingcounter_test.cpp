@@ -160,6 +160,21 @@ TEST_F(WrappingCounterTest, UnwrappingTheHeldPieceReturnsThePlayerToIdleAndStack
     EXPECT_EQ(Money(), 1000u) << "unwrapping is free";
 }
 
+TEST_F(WrappingCounterTest, ACellTouchReachesTheGridAndNotTheHiddenGoodsRows)
+{
+    AddRows({ItemRow(2, kTurnip, 10)});
+    Put(0, kTurnip, 1);
+    Scene& scene = OpenCounter(0);
+    PastDelay(scene);
+    ClearSounds();
+    scene.OnTouchEvent(kCellEvent, 0);
+    EXPECT_EQ(scene.GetState(), &CShopGrocerBase::StepList);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WINDOW_OPEN), 0);
+    EXPECT_TRUE(scene.GetRuckWindow()->IsDecided()) << "the cursor was on the cell";
+    Frame();
+    EXPECT_EQ(scene.GetOwnState(), &Scene::StepWrap);
+}
+
 TEST_F(WrappingCounterTest, DecideWaitsElevenFramesAndCancelEndsAtOnceLeavingTheTalk)
 {
     Put(0, kTurnip, 1);

@@ -424,7 +424,7 @@ void CShopGrocerBase::HideWindows()
     for (const auto& window : windows) {
         if (window) window->SetVisible(false);
     }
-    if (CBtnGuide* guide = GetButtonGuide()) guide->SetVisible(false);
+    HideButtonGuide();
 }
 
 void CShopGrocerBase::StepEatFade()

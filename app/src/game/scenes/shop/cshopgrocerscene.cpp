@@ -192,11 +192,11 @@ void CShopGrocerScene::OnLoaded()
 
 void CShopGrocerScene::OnTouchEvent(int event, int param)
 {
-    CShopGrocerBase::OnTouchEvent(event, param);
-    if (m_ownState == &CShopGrocerScene::StepWrapList && m_ruck && event >= kCellTouchFirst &&
-        event <= kCellTouchLast) {
-        m_ruck->OnEvent(event, param, 0);
-    }
+    const bool cell = event >= kCellTouchFirst && event <= kCellTouchLast;
+    // A grid cell shares its event with the hidden goods rows, which must
+    // not be decided behind the grid.
+    if (!(cell && m_ownState != nullptr)) CShopGrocerBase::OnTouchEvent(event, param);
+    if (m_ownState == &CShopGrocerScene::StepWrapList && m_ruck && cell) m_ruck->OnEvent(event, param, 0);
 }
 
 // --- the rules of the counter ----------------------------------------------------
