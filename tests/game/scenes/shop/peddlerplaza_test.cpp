@@ -132,7 +132,8 @@ TEST_F(PeddlerTest, ThePetCheckFollowsTheHouseTheAffectionAndTheKindsOwned)
         {"level 0, no pet: one open place", 0, {}, 0, Peddler::kPetOk, 0},
         {"level 0, a second pet", 0, {{58, 250}}, 1, Peddler::kPetHouseLevel0, 15000880},
         {"level 1 above 200: a third pet", 1, {{58, 250}, {59, 250}}, 2, Peddler::kPetOk, 0},
-        {"level 1 above 200: a fourth pet", 1, {{58, 250}, {59, 250}, {60, 250}}, 3, Peddler::kPetHouseLevel1, 15000881},
+        {"level 1 above 200: a fourth pet", 1, {{58, 250}, {59, 250}, {60, 250}}, 3, Peddler::kPetHouseLevel1,
+         15000881},
         {"level 1, one pet of 200", 1, {{58, 200}}, 1, Peddler::kPetAffectionLow, 15000887},
         {"level 1, 201 and 200 average 200", 1, {{58, 201}, {59, 200}}, 2, Peddler::kPetAffectionLow, 15000887},
         {"level 2 above 200: a sixth pet", 2, {{62, 250}, {63, 250}, {64, 250}, {65, 250}, {66, 250}}, 0,
@@ -254,6 +255,13 @@ TEST_F(PeddlerTest, TheBarnPetWindowShowsTakenOpenAndLockedPlaces)
     EXPECT_STREQ(w.GetPlaceIcon(0), "barnpet_animal_01");
     for (int i : {1, 2}) EXPECT_EQ(w.GetPlaceLook(i), Look::Open) << i;
     for (int i : {3, 4}) EXPECT_EQ(w.GetPlaceLook(i), Look::Locked) << i;
+    const auto shown = [&w](int node) {
+        return pel::IsNodeVisible(w.GetModel()->GetNode(static_cast<size_t>(node)), false);
+    };
+    // Place 0: open frame and icon; place 1: open frame; place 3: locked.
+    EXPECT_EQ((std::vector<bool>{shown(7), shown(8), shown(9)}), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ((std::vector<bool>{shown(11), shown(12), shown(13)}), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ((std::vector<bool>{shown(19), shown(20), shown(21)}), (std::vector<bool>{true, false, false}));
     // Low affection opens one place only.
     data.dogs.entries[0].dog.head.affection = 100;
     w.Refresh();

@@ -48,11 +48,15 @@ protected:
         pel::UnregisterSceneTask(CPondsScene::kTaskId);
         CounterShopTest::TearDown();
     }
-    // The three rows that hand the fish over, or those of `items`.
-    void FishRows(const std::vector<int32_t>& items = {189, 190, 191})
+    // The three rows that hand the fish over, or those of `items`, with
+    // the rucksack-then-refrigerator handler or (0) the default one.
+    void FishRows(const std::vector<int32_t>& items = {189, 190, 191}, int32_t handler = 1)
     {
         std::vector<Words> rows;
-        for (int32_t item : items) rows.push_back(ItemRow(0, item, 0));
+        for (int32_t item : items) {
+            rows.push_back(ItemRow(0, item, 0));
+            rows.back().push_back({19, handler});
+        }
         AddRows(rows);
     }
     CPondsScene& OpenPond()
@@ -163,16 +167,23 @@ TEST_F(PondTest, ThePickerRunsFromOneToTheStockAndDecideWaitsSixUpdates)
 
 TEST_F(PondTest, TakingThreeFishPutsThemInTheRucksackAndLowersTheStockWithoutMoney)
 {
-    FishRows();
-    view.SetScriptVar(kFishStock, 10);
-    const uint32_t money = Money();
-    OpenPond();
-    ASSERT_TRUE(Take(3));
-    EXPECT_TRUE(Until([this] { return InSelect(); }));
-    EXPECT_EQ(data.player.rucksack.CountItem(kFish), 3);
-    EXPECT_EQ(Stock(), 7);
-    EXPECT_EQ(Money(), money);
-    EXPECT_FALSE(TakePanel().IsVisibleInTree());
+    // The row's own handler, and the default one of a row without.
+    for (const int32_t handler : {1, 0}) {
+        SCOPED_TRACE(handler);
+        FishRows({189, 190, 191}, handler);
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        view.SetScriptVar(kFishStock, 10);
+        const uint32_t money = Money();
+        OpenPond();
+        ASSERT_TRUE(Take(3));
+        EXPECT_TRUE(Until([this] { return InSelect(); }));
+        EXPECT_EQ(data.player.rucksack.CountItem(kFish), 3);
+        EXPECT_EQ(Stock(), 7);
+        EXPECT_EQ(Money(), money);
+        EXPECT_FALSE(TakePanel().IsVisibleInTree());
+        pel::CTaskMng::KillTask(pond);
+        pel::CTaskMng::Sweep();
+    }
 }
 
 TEST_F(PondTest, APartialFitSaysSoClosesAndLowersTheStockByTheFishThatArrived)
