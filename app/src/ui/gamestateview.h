@@ -107,6 +107,7 @@ public:
 
     // A numbered script variable; 0 without a record.
     virtual int32_t GetScriptVar(uint32_t /*id*/) const { return 0; }
+    virtual void SetScriptVar(uint32_t /*id*/, int32_t /*value*/) {}
     // Whether the record holds a relationship record for the villager.
     virtual bool HasRelationRecord(int32_t /*villager*/) const { return false; }
 

@@ -61,6 +61,8 @@ bool LiveGameStateView::HasRecord() const { return GetLiveFarmMainData() != null
 
 int32_t LiveGameStateView::GetScriptVar(uint32_t id) const { return FARMMAIN::GetScriptVar(id); }
 
+void LiveGameStateView::SetScriptVar(uint32_t id, int32_t value) { FARMMAIN::SetScriptVar(id, value); }
+
 bool LiveGameStateView::HasRelationRecord(int32_t villager) const
 {
     FarmMainData* data = GetLiveFarmMainData();

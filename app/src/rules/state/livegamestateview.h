@@ -14,6 +14,7 @@ class LiveGameStateView : public GameStateView {
 public:
     bool HasRecord() const override;
     int32_t GetScriptVar(uint32_t id) const override;
+    void SetScriptVar(uint32_t id, int32_t value) override;
     bool HasRelationRecord(int32_t villager) const override;
 
     int32_t GetRucksackSlotCount() const override;

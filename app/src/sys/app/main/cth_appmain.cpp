@@ -29,6 +29,8 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/cshopcounterscenes.h"
 #include "game/scenes/shop/cshopgrocerscene.h"
+#include "game/scenes/shop/cpondsscene.h"
+#include "game/scenes/shop/cshoppeddlerplazascene.h"
 #include "game/scenes/shop/cshopsmithscene.h"
 #include "game/scenes/shop/cshopwoodcutterscene.h"
 #include "game/scenes/storage/ccookscene.h"
@@ -229,6 +231,8 @@ void StartUp()
     RegisterCounterShopTasks();
     CShopSmithScene::RegisterSceneTask();
     CShopWoodCutterScene::RegisterSceneTask();
+    CShopPeddlerPlazaScene::RegisterSceneTask();
+    CPondsScene::RegisterSceneTask();
     // The field background hands the stage's spawn points to the record.
     static FARMMAIN::LiveSceneGameState s_sceneState;
     SetSceneGameState(&s_sceneState);
