@@ -161,6 +161,10 @@ protected:
         bloom->SetStencilView(screen->GetStencilView());
         chain = {sceneBlur.get(), shadowBlur.get(), glowBlur.get(), nullptr, screen.get(), filter.get(),
                  preDepth.get(), bloom.get(), picture.get()};
+        // A main game run earlier in the program leaves its shadow map
+        // behind; a second instance would orphan it.
+        delete CShadowMap::GetInstance();
+        delete CSilhouette::GetInstance();
         new CShadowMap;
         CShadowMap::GetInstance()->SetUp(3);
         new CSilhouette;

@@ -14,6 +14,7 @@
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "render/manager/crendermanager.h"
+#include "render/post/cshadowmap.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/scripttable.h"
@@ -47,6 +48,7 @@ protected:
         pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);
         pel::CTaskMng::Sweep();
         CTaskBG::SetInstance(nullptr);
+        delete CShadowMap::GetInstance();
         delete CCharaMng::GetInstance();
         delete CRenderManager::GetInstance();
         pel::UnregisterSceneTask(CMainGameTask::kTaskId);
