@@ -4,7 +4,10 @@
 #include <span>
 
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/notebook/cmybookachievement.h"
+#include "game/scenes/notebook/cmybookincome.h"
 #include "game/scenes/notebook/cmybookletter.h"
+#include "game/scenes/notebook/cmybookrecord.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
@@ -56,6 +59,18 @@ int32_t ReadParam(intptr_t param)
 
 std::vector<pel::UIClipDef> MenuClips(const char* model) { return {{"Change_icon", 1.0f, 1.0f, 0, 28, model}}; }
 
+// The page that answers a record open id; the inert page where none has
+// come yet.
+WindowObjFactory RecordPageFactory(int32_t openEvent)
+{
+    switch (openEvent) {
+    case CMyBookObj_130_Record::kOpenEvent: return &CMyBookObj_130_Record::Create;
+    case CMyBookObj_160_Income::kOpenEvent: return &CMyBookObj_160_Income::Create;
+    case CMyBookObj_170_Achievement::kOpenEvent: return &CMyBookObj_170_Achievement::Create;
+    default: return &CMyBookObj_InertPage::Create;
+    }
+}
+
 SWindowObjDesc TopMenuDesc()
 {
     // The record pages (children 3 to 9) answer their open ids.
@@ -65,7 +80,7 @@ SWindowObjDesc TopMenuDesc()
         {-1, &CMyBookObj_InertPage::Create, -1},
     };
     for (int32_t open = MyBookEvent::kOpenShipment; open <= MyBookEvent::kOpenAchievement; open += 2) {
-        children.push_back({-1, &CMyBookObj_InertPage::Create, open});
+        children.push_back({-1, RecordPageFactory(open), open});
     }
     children.push_back({-1, &CMyBookObj_210_Letter::Create, 0});
     children.push_back({-1, &CMyBookObj_220_LetterSort::Create, 0});

@@ -1,0 +1,594 @@
+// The notebook's record sheets on the scene runner, opened from the
+// records menu over a live rule-layer record: the bests, the account book
+// and the achievements.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disc/arcbuilder.h"
+#include "game/scenes/notebook/cmybookachievement.h"
+#include "game/scenes/notebook/cmybookincome.h"
+#include "game/scenes/notebook/cmybookrecord.h"
+#include "game/scenes/notebook/cmybookscene.h"
+#include "game/scenes/scenerunner.h"
+#include "game/talk/cadvuilabel.h"
+#include "game/talk/cmessage.h"
+#include "message/msgbuilder.h"
+#include "render/model/cbone.h"
+#include "render/model/cmaterial.h"
+#include "render/model/cmeshdraw.h"
+#include "render/texture/ctexture.h"
+#include "storage/content/content_fixture.h"
+#include "storage/resource/resourcepath.h"
+#include "sys/string/messagetext.h"
+#include "sys/steam/ccrossachieve.h"
+#include "ui/cuishopmodel.h"
+#include "ui/scene/cbtnguide.h"
+
+namespace notebooksheetstest {
+namespace {
+
+using scenerunner::Layout;
+
+constexpr uint32_t kDown = 0x40;
+constexpr uint32_t kShoulderLeft = 0x100;
+constexpr uint32_t kShoulderRight = 0x200;
+constexpr uint32_t kCancel = 0x400;
+constexpr uint32_t kDecide = 0x800;
+constexpr int kSettle = 45;
+constexpr int kJapanese = 0;
+constexpr int kEnglish = 1;
+constexpr int kFrench = 2;
+constexpr uint32_t kPageChange = CRUIBaseScene::SE_PAGE_CHANGE;
+
+// Node i is model item i; the listed nodes carry a mesh, the textured ones
+// a texture binding too.
+Layout Items(int count, const std::vector<int>& meshes, const std::vector<int>& textured = {})
+{
+    Layout l;
+    const int root = l.AddNode("n0");
+    std::vector<int> nodes{root};
+    for (int i = 1; i <= count; ++i) nodes.push_back(l.AddNode("n" + std::to_string(i), root));
+    for (int node : meshes) {
+        l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {{"BaseAlpha", {1.0f}}});
+    }
+    for (int node : textured) {
+        l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {{"BaseAlpha", {1.0f}}},
+                  "blank");
+    }
+    l.AddAnimation("clips", 0, 120, 0);
+    return l;
+}
+
+std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+class Achieve : public pel::CCrossCAchieve {
+public:
+    Achieve() { pel::SetAchieveInstance(this); }
+    ~Achieve() override { pel::SetAchieveInstance(nullptr); }
+    bool Unlock(int id) override { return unlocked.insert(id).second; }
+    bool IsUnlocked(int id) override { return unlocked.count(id) != 0; }
+    std::set<int> unlocked;
+};
+
+class NotebookSheetsTest : public scenerunner::SceneRunner {
+protected:
+    void SetUp() override
+    {
+        SceneRunner::SetUp();
+        texts.reset();
+        char pattern[] = "/tmp/pel_notebooksheets_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        pel::ResourceRoots roots;
+        roots.looseRoot = (dir / "loose").string() + "/";
+        roots.discImagePath = (dir / "bin" / "./disc").string();
+        roots.developmentImagePath = (dir / "dev_disc").string();
+        pel::SetResourceRoots(roots);
+        pel::CloseDiscImage();
+        pel::OpenDiscImage();
+
+        pel::tools::ArcBuilder book;
+        const auto add = [&book](const char* name, const Layout& layout) {
+            ASSERT_TRUE(book.AddData(name, 0, layout.Build()));
+        };
+        add(CMyBookObj_100_BookMenu::kModelName, Items(11, {11}));
+        add(CMyBookObj_100_ItemBar::kModelName, Items(31, {3, 9, 10, 14, 20, 25, 31}, {11}));
+        add(CMyBookObj_130_Record::kModelName, Items(97, {8, 9, 13, 14, 18, 19, 23, 24}, {11, 16, 21, 26}));
+        add(CMyBookObj_160_Income::kModelName, Items(21, {21}));
+        add(CMyBookObj_160_TabButton::kModelName, Items(8, {1, 3, 4, 8}));
+        add(CMyBookObj_160_Subtitle::kModelName, Items(4, {}));
+        add(CMyBookObj_160_ItemTop::kModelName, Items(3, {}));
+        add(CMyBookObj_160_Item::kModelName, Items(17, {0}));
+        add(CMyBookObj_170_Achievement::kModelName, Items(15, {7}));
+        add(CMyBookObj_170_Item::kModelName, Items(11, {11}, {1}));
+        content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
+
+        for (const char* name : {"blank", "results_chapter", "results_chapter_get", "face_003_00", "face_046_00",
+                                 "face_047_00", "face_049_00", "face_050_00"}) {
+            const std::vector<uint8_t> white(4, 255);
+            textures.emplace_back(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name));
+            pel::RegisterTextureName(textures.back().get(), name);
+        }
+
+        messages[33000132] = u"%2.1f m";
+        messages[33000139] = u"%d pts";
+        messages[33000153] = u"B%d";
+        messages[33000156] = u"not yet";
+        messages[33000003] = u"%d spots";
+        messages[30000011] = u"Day %d";
+        messages[33000027] = u"Year %d";
+        // Weekday 0 is the last of the seven names.
+        for (int w = 0; w < 7; ++w) messages[w == 0 ? 30000010u : 30000003u + w] = U("W" + std::to_string(w));
+        for (int s = 0; s < 4; ++s) messages[33000011u + s] = U("S" + std::to_string(s));
+        for (int i = 1; i <= 35; ++i) {
+            messages[22000050u + i] = U("T" + std::to_string(i));
+            messages[22000091u + i] = U("D" + std::to_string(i));
+        }
+        data.calendar.hour = 9;
+    }
+    void TearDown() override
+    {
+        pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
+        pel::CTaskMng::Sweep();
+        pel::UnregisterSceneTask(CMyBookScene::kTaskId);
+        textures.clear();
+        SceneRunner::TearDown();
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // The store over an archive of the texts, in that language.
+    void WriteMessages(int language)
+    {
+        std::map<int, std::vector<std::u16string>> groups;
+        for (const auto& [id, text] : messages) {
+            std::vector<std::u16string>& group = groups[static_cast<int>(id / 1000000)];
+            const size_t index = id % 1000000;
+            if (group.size() <= index) group.resize(index + 1);
+            group[index] = text;
+        }
+        std::map<int, std::vector<uint8_t>> files;
+        for (const auto& [group, list] : groups) files[group] = pel::tools::BuildGroupFile(list);
+        std::vector<uint8_t> lzs;
+        ASSERT_TRUE(pel::tools::BuildMessageArchive(files, lzs));
+        content_test::WriteBytes(dir / "loose" / CMessage::ArchiveName(language), lzs);
+        store.reset();
+        store = std::make_unique<CMessage>();
+        store->SetLanguage(language);
+        Pump([this] { return store->IsReady(); });
+        ASSERT_TRUE(store->IsReady());
+    }
+
+    // The notebook at its records menu.
+    void OpenNotebook(int language = kEnglish)
+    {
+        WriteMessages(language);
+        RegisterNotebookScenes();
+        ASSERT_NE(Create(CMyBookScene::kTaskId, 0), nullptr);
+        PumpArchives();
+        Frames(kSettle);
+        ASSERT_NE(CMyBookScene::GetInstance(), nullptr);
+        sound.plays.clear();
+    }
+    void CloseNotebook()
+    {
+        pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
+        pel::CTaskMng::Sweep();
+    }
+    template <class Window>
+    static Window* Slot(size_t at)
+    {
+        const auto& children = CMyBookScene::GetInstance()->GetEntryWindow()->GetChildren();
+        return at < children.size() ? dynamic_cast<Window*>(children[at].get()) : nullptr;
+    }
+    static CMyBookObj_100_BookMenu* Menu() { return Slot<CMyBookObj_100_BookMenu>(0); }
+    // Chooses records-menu entry `entry` (page 0x40000004 + 2 x entry).
+    void Choose(int entry)
+    {
+        Menu()->GetCursor()->SelectItem(entry);
+        Menu()->RefreshRows();
+        Press(kDecide);
+    }
+    static std::u16string LabelOf(const CUIWindowObj* window, size_t index)
+    {
+        const CAdvUILabel* label = window->GetWindowLabels().at(index);
+        return label != nullptr ? label->m_text : u"<none>";
+    }
+    static bool Shown(const CUIWindowObj* window, int item)
+    {
+        const pel::CBone* node = window->GetModel() != nullptr ? window->GetModel()->GetNode(item) : nullptr;
+        return node != nullptr && pel::IsNodeVisible(node, false);
+    }
+    static std::string TextureOf(const CUIWindowObj* window, int item)
+    {
+        const pel::CBone* node = window->GetModel()->GetNode(item);
+        const pel::CTexture* texture = node->m_meshes.front()->m_material->m_textures.front().texture;
+        return texture != nullptr ? texture->m_name : std::string();
+    }
+    static FARMMAIN::AnimalRecord Dog(int32_t breed, int32_t best)
+    {
+        FARMMAIN::AnimalRecord dog = FARMMAIN::AnimalRecord::MakeDisplayDog(u"Rex", breed);
+        dog.tail.dog.frisbeeBest = best;
+        return dog;
+    }
+    void PutDog(size_t entry, int32_t breed, int32_t best)
+    {
+        data.dogs.entries[entry].present = 1;
+        data.dogs.entries[entry].dog = Dog(breed, best);
+    }
+
+    std::filesystem::path dir;
+    std::map<uint32_t, std::u16string> messages;
+    std::unique_ptr<CMessage> store;
+    std::vector<std::unique_ptr<pel::CTexture>> textures;
+    Achieve achieve;
+};
+
+// --- record ---
+
+TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
+{
+    data.OfferWateringScore(12, 3);
+    data.OfferHarvestScore(30, 52);
+    data.farm.house.level = 1;
+    // Entry 2 ties entry 1; entry 0 throws less.
+    PutDog(0, 58, 80);
+    PutDog(1, 60, 153);
+    PutDog(2, 61, 153);
+    data.player.deepestSecondMine = 4;
+    data.player.spotsOpened = 0;
+    data.money.bestDayIncome = 100;
+    data.money.days.entries.back().income = 1234567;
+    data.money.bestDayExpense = 25;
+    data.money.bestSeasonIncome = 1000;
+    data.money.bestSeasonExpense = 999;
+    OpenNotebook();
+    auto* record = Slot<CMyBookObj_130_Record>(5);
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->IsActive());
+    Choose(2);
+    EXPECT_TRUE(record->IsActive());
+    EXPECT_EQ(sound.Ids().front(), CRUIBaseScene::SE_WINDOW_OPEN);
+
+    EXPECT_EQ(LabelOf(record, 5), u"12 pts");
+    EXPECT_EQ(LabelOf(record, 6), u"0 pts");
+    EXPECT_EQ(LabelOf(record, 7), u"30 pts");
+    EXPECT_EQ(LabelOf(record, 8), u"15.3 m");
+    // Watering and harvest held with the dwarfs' faces, breeding not.
+    struct Group {
+        int base;
+        bool held;
+        const char* face;
+    };
+    for (const Group& g : {Group{8, true, "face_003_00"}, Group{13, false, "blank"}, Group{18, true, "face_046_00"},
+                           Group{23, true, "face_049_00"}}) {
+        EXPECT_EQ(Shown(record, g.base), !g.held) << g.base;
+        EXPECT_EQ(Shown(record, g.base + 1), g.held) << g.base;
+        EXPECT_EQ(TextureOf(record, g.base + 3), g.face) << g.base;
+    }
+    EXPECT_EQ(LabelOf(record, 9), u"not yet");
+    EXPECT_EQ(LabelOf(record, 10), u"B4");
+    EXPECT_EQ(LabelOf(record, 11), u"0 spots");
+    EXPECT_EQ(LabelOf(record, 18), u"1,234,567 G");
+    EXPECT_EQ(LabelOf(record, 19), u"25 G");
+    EXPECT_EQ(LabelOf(record, 20), u"1,000 G");
+    EXPECT_EQ(LabelOf(record, 21), u"999 G");
+    // The kept labels keep their default texts.
+    EXPECT_EQ(record->GetGuideType(), CMyBookObj_130_Record::kGuideType);
+}
+
+TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFrench)
+{
+    OpenNotebook();
+    auto* record = Slot<CMyBookObj_130_Record>(5);
+    Choose(2);
+    EXPECT_EQ(LabelOf(record, 8), u"0.0 m");
+    EXPECT_TRUE(Shown(record, CMyBookObj_130_Record::kFrisbeeGroup));
+    EXPECT_FALSE(Shown(record, CMyBookObj_130_Record::kFrisbeeGroup + 1));
+    EXPECT_EQ(TextureOf(record, CMyBookObj_130_Record::kFrisbeeGroup + 3), "blank");
+    CloseNotebook();
+
+    // A dog beyond the usable entries (house level 0: one) is not read.
+    PutDog(0, 58, 153);
+    PutDog(1, 60, 200);
+    OpenNotebook(kFrench);
+    record = Slot<CMyBookObj_130_Record>(5);
+    Choose(2);
+    EXPECT_EQ(LabelOf(record, 8), u"15,3 m");
+    EXPECT_EQ(TextureOf(record, CMyBookObj_130_Record::kFrisbeeGroup + 3), "face_047_00");
+}
+
+TEST_F(NotebookSheetsTest, RecordClosesOnDecideAsOnCancelAndHandsTheMenuBack)
+{
+    OpenNotebook();
+    auto* record = Slot<CMyBookObj_130_Record>(5);
+    for (uint32_t button : {kDecide, kCancel}) {
+        Choose(2);
+        ASSERT_TRUE(record->IsActive()) << button;
+        EXPECT_TRUE(Menu()->IsDisabledInTree());
+        Frames(kSettle);
+        Press(button);
+        Frames(kSettle);
+        EXPECT_FALSE(record->IsActive()) << button;
+        EXPECT_FALSE(Menu()->IsDisabledInTree()) << button;
+        EXPECT_TRUE(Menu()->HasState()) << button;
+    }
+}
+
+// --- income ---
+
+class IncomeTest : public NotebookSheetsTest {
+protected:
+    CMyBookObj_160_Income* Income() { return Slot<CMyBookObj_160_Income>(8); }
+    CMyBookObj_160_ItemTop* List(int tab) { return Income()->GetList(tab); }
+    std::vector<std::u16string> Column(int tab, size_t text)
+    {
+        std::vector<std::u16string> out;
+        for (const auto& row : List(tab)->GetRows()) out.push_back(row.text[text]);
+        return out;
+    }
+    std::u16string Total(int line) { return LabelOf(Income()->GetTotalLine(line), 1); }
+    void OpenIncome()
+    {
+        Choose(5);
+        // The fade.
+        Frames(kSettle);
+        sound.plays.clear();
+    }
+    static bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
+    {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+    static constexpr pel::UIColor kRed{214.0f / 255.0f, 11.0f / 255.0f, 11.0f / 255.0f, 1.0f};
+    static constexpr pel::UIColor kBlue{44.0f / 255.0f, 122.0f / 255.0f, 202.0f / 255.0f, 1.0f};
+    static constexpr pel::UIColor kNone{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(IncomeTest, TheDayTabListsTheBooksDaysOfTheSeason)
+{
+    struct Case {
+        uint8_t hour;
+        size_t rows;
+        const char16_t* first;
+        const char16_t* firstWeekday;
+    };
+    // Year 1, summer, day 0: weekday (120 + 30 + 720) mod 7 = 2.
+    for (const Case& c : {Case{7, 1, u"Day 1", u"W2"}, Case{5, 30, u"Day 30", u"W1"}}) {
+        data.calendar.yearLow = 1;
+        data.calendar.season = 1;
+        data.calendar.day = 0;
+        data.calendar.hour = c.hour;
+        OpenNotebook();
+        OpenIncome();
+        ASSERT_EQ(List(0)->GetRows().size(), c.rows) << int{c.hour};
+        EXPECT_EQ(Column(0, 0).front(), c.first);
+        EXPECT_EQ(Column(0, 1).front(), c.firstWeekday);
+        EXPECT_EQ(Column(0, 0).back(), u"Day 1");
+        EXPECT_EQ(Column(0, 2).front(), u"");
+        CloseNotebook();
+    }
+}
+
+TEST_F(IncomeTest, NetsBelowZeroAreRedAndTheDatesFollowTheWeekdayAndTheEvents)
+{
+    // Spring of year 1, day 9 at noon: weekday (120 + 9 + 720) mod 7 = 2.
+    data.calendar.yearLow = 1;
+    data.calendar.season = 0;
+    data.calendar.day = 9;
+    data.calendar.hour = 12;
+    // Newest last: day 9 earned 300 and spent 1,500.
+    data.money.days.entries.assign(10, {});
+    data.money.days.entries.back() = {300, 1500};
+    data.money.days.entries[8] = {2000, 0};
+    OpenNotebook();
+    OpenIncome();
+    const auto& rows = List(0)->GetRows();
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0].text[3], u"300 G");
+    EXPECT_EQ(rows[0].text[4], u"1,500 G");
+    EXPECT_EQ(rows[0].text[5], u"-1,200 G");
+    EXPECT_TRUE(SameColour(rows[0].netColour, kRed));
+    EXPECT_TRUE(SameColour(rows[1].netColour, kNone));
+    EXPECT_EQ(Total(0), u"2,300 G");
+    EXPECT_EQ(Total(1), u"1,500 G");
+    EXPECT_EQ(Total(2), u"800 G");
+    const GameStateView* view = GetGameStateView();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t day = 9 - static_cast<int32_t>(i);
+        const int32_t weekday = (2 - static_cast<int32_t>(i) + 7) % 7;
+        EXPECT_EQ(rows[i].text[1], U("W" + std::to_string(weekday))) << i;
+        const pel::UIColor& want = view->HasCalendarEvent(0, day) || weekday == 0 ? kRed
+                                   : weekday == 6                               ? kBlue
+                                                                                : kNone;
+        EXPECT_TRUE(SameColour(rows[i].dateColour, want)) << i;
+    }
+    // The rows on the screen carry the colours.
+    CMyBookObj_160_Item* top = List(0)->GetRowWindows()[0];
+    EXPECT_EQ(top->GetLabelColor(5).a, 1.0f);
+    EXPECT_EQ(LabelOf(top, 5), u"-1,200 G");
+    EXPECT_TRUE(Shown(top, 0));
+}
+
+TEST_F(IncomeTest, SeasonsAndYearsListNewestFirstAndNothingStoredTotalsZero)
+{
+    data.calendar.yearLow = 3;
+    data.calendar.season = 2;
+    data.money.seasons.entries = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    data.money.years.entries = {{10, 0}, {20, 0}, {30, 0}};
+    OpenNotebook();
+    OpenIncome();
+    EXPECT_EQ(GetMessageText(33000014), u"S3");
+    EXPECT_EQ(Column(1, 2), (std::vector<std::u16string>{u"S2", u"S1", u"S0", u"S3"}));
+    EXPECT_EQ(Column(1, 3), (std::vector<std::u16string>{u"6 G", u"5 G", u"4 G", u"3 G"}));
+    EXPECT_EQ(Column(1, 0), (std::vector<std::u16string>(4, u"")));
+    EXPECT_EQ(Column(2, 2), (std::vector<std::u16string>{u"Year 3", u"Year 2", u"Year 1"}));
+    EXPECT_EQ(Column(2, 3), (std::vector<std::u16string>{u"30 G", u"20 G", u"10 G"}));
+    CloseNotebook();
+
+    data.money.seasons.entries.clear();
+    OpenNotebook();
+    OpenIncome();
+    Press(kShoulderRight);
+    EXPECT_EQ(Income()->GetTab(), 1);
+    EXPECT_TRUE(List(1)->GetRows().empty());
+    for (int line = 0; line < 3; ++line) EXPECT_EQ(Total(line), u"0 G") << line;
+    for (CMyBookObj_160_Item* row : List(1)->GetRowWindows()) EXPECT_FALSE(Shown(row, 0));
+}
+
+TEST_F(IncomeTest, TabsTurnByShouldersAndTapsAndEveryOpenStartsOnTheFirstRow)
+{
+    data.money.days.entries.assign(10, {});
+    data.calendar.day = 9;
+    OpenNotebook();
+    OpenIncome();
+    EXPECT_EQ(Income()->GetTab(), 0);
+    EXPECT_TRUE(List(0)->IsActive());
+    EXPECT_TRUE(Income()->GetButton(0)->IsSelected());
+
+    // Both shoulders: the previous tab.
+    Press(kShoulderLeft | kShoulderRight);
+    EXPECT_EQ(Income()->GetTab(), 2);
+    // A sound plays once in a few frames.
+    Frames(5);
+    EXPECT_FALSE(List(0)->IsActive());
+    EXPECT_TRUE(List(2)->IsActive());
+    EXPECT_FALSE(Income()->GetButton(0)->IsSelected());
+    EXPECT_TRUE(Income()->GetButton(2)->IsSelected());
+    Press(kShoulderRight);
+    EXPECT_EQ(Income()->GetTab(), 0);
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kPageChange, kPageChange}));
+
+    // A tap on the selected tab plays nothing.
+    Frames(5);
+    sound.plays.clear();
+    Income()->GetButton(0)->OnTap();
+    EXPECT_TRUE(sound.plays.empty());
+    EXPECT_EQ(Income()->GetTab(), 0);
+    Income()->GetButton(1)->OnTap();
+    EXPECT_EQ(Income()->GetTab(), 1);
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kPageChange}));
+    Income()->GetButton(0)->OnTap();
+
+    // The list scrolls, then cancel closes; the next open is back on top.
+    Frame();
+    Press(kDown);
+    EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
+    Press(kShoulderRight);
+    Press(kCancel);
+    Frames(kSettle);
+    EXPECT_FALSE(Income()->IsActive());
+    EXPECT_FALSE(Menu()->IsDisabledInTree());
+    Choose(5);
+    EXPECT_EQ(Income()->GetTab(), 0);
+    EXPECT_EQ(List(0)->GetCursor()->GetCursor(), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(CMyBookScene::GetInstance()->GetButtonGuide()->m_types.front(), CMyBookObj_160_Income::kGuideType);
+}
+
+TEST_F(IncomeTest, TheListsTakeNoCursorInputWhileTheFadesRun)
+{
+    data.money.days.entries.assign(10, {});
+    data.calendar.day = 9;
+    OpenNotebook();
+    Choose(5);
+    // 0.3 s is 18 frames.
+    Frames(10, {kDown, {}, std::nullopt});
+    EXPECT_EQ(List(0)->GetCursor()->GetCursor(), (std::pair<int, int>{0, 0}));
+    Frames(kSettle);
+    Press(kDown);
+    EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
+    Press(kCancel);
+    Frames(10, {kDown, {}, std::nullopt});
+    EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
+    EXPECT_TRUE(Income()->IsActive());
+    Frames(kSettle);
+    EXPECT_FALSE(Income()->IsActive());
+}
+
+// --- achievements ---
+
+TEST_F(NotebookSheetsTest, AchievementsCountTheUnlockedAndCoverTheLocked)
+{
+    for (bool all : {false, true}) {
+        achieve.unlocked.clear();
+        if (all) {
+            for (int i = 1; i <= 35; ++i) achieve.unlocked.insert(i);
+        }
+        OpenNotebook();
+        auto* page = Slot<CMyBookObj_170_Achievement>(9);
+        ASSERT_NE(page, nullptr);
+        Choose(6);
+        EXPECT_TRUE(page->IsActive());
+        EXPECT_EQ(LabelOf(page, 1), all ? u"35/35" : u"0/35");
+        ASSERT_EQ(page->GetRows().size(), 5u);
+        for (const CMyBookObj_170_Item* row : page->GetRows()) {
+            EXPECT_EQ(Shown(row, CMyBookObj_170_Item::kCoverItem), !all);
+            EXPECT_EQ(TextureOf(row, CMyBookObj_170_Item::kMedalItem), all ? "results_chapter_get" : "results_chapter");
+        }
+        CloseNotebook();
+    }
+}
+
+TEST_F(NotebookSheetsTest, AchievementsRunFromTheFirstToTheLastAndScrollByRows)
+{
+    achieve.unlocked = {1, 35};
+    OpenNotebook();
+    auto* page = Slot<CMyBookObj_170_Achievement>(9);
+    Choose(6);
+    EXPECT_EQ(LabelOf(page, 1), u"2/35");
+    const auto& rows = page->GetRows();
+    EXPECT_EQ(LabelOf(rows[0], 0), u"T1");
+    EXPECT_EQ(LabelOf(rows[0], 1), u"D1");
+    EXPECT_FALSE(Shown(rows[0], CMyBookObj_170_Item::kCoverItem));
+    EXPECT_TRUE(Shown(rows[1], CMyBookObj_170_Item::kCoverItem));
+    // The rows show no cursor: every step scrolls by one.
+    Frames(kSettle);
+    Press(kDown);
+    EXPECT_EQ(page->GetCursor()->GetFirstRow(), 1);
+    EXPECT_EQ(LabelOf(rows[0], 0), u"T2");
+    EXPECT_EQ(LabelOf(rows[4], 0), u"T6");
+    for (int i = 0; i < 40 && page->GetCursor()->GetFirstRow() < 30; ++i) Press(kDown);
+    EXPECT_EQ(LabelOf(rows[4], 0), u"T35");
+    EXPECT_FALSE(Shown(rows[4], CMyBookObj_170_Item::kCoverItem));
+    Press(kCancel);
+    Frames(kSettle);
+    EXPECT_FALSE(page->IsActive());
+    EXPECT_FALSE(Menu()->IsDisabledInTree());
+}
+
+TEST_F(NotebookSheetsTest, AchievementRowsSetLatinDescriptionsLowerWithWiderLines)
+{
+    float drop[2] = {0, 0};
+    float spacing[2] = {-1, -1};
+    for (int language : {kJapanese, kEnglish}) {
+        OpenNotebook(language);
+        const CMyBookObj_170_Item* row = Slot<CMyBookObj_170_Achievement>(9)->GetRows()[0];
+        const int at = language == kEnglish ? 1 : 0;
+        drop[at] = row->GetModel()->GetNode(CMyBookObj_170_Item::kDescriptionItem)->m_translation.y();
+        const CAdvUILabel* label = row->GetWindowLabels().at(1);
+        ASSERT_NE(label, nullptr);
+        spacing[at] = label->GetFont() != nullptr ? label->GetFont()->m_lineSpacing : -1.0f;
+        CloseNotebook();
+    }
+    EXPECT_FLOAT_EQ(drop[0] - drop[1], CMyBookObj_170_Item::kLatinDrop);
+    EXPECT_FLOAT_EQ(spacing[1], CMyBookObj_170_Item::kLatinLineSpacing);
+    EXPECT_NE(spacing[0], CMyBookObj_170_Item::kLatinLineSpacing);
+}
+
+TEST_F(NotebookSheetsTest, TheSheetsTakeTheirSlots)
+{
+    OpenNotebook();
+    EXPECT_NE(Slot<CMyBookObj_130_Record>(5), nullptr);
+    EXPECT_NE(Slot<CMyBookObj_160_Income>(8), nullptr);
+    EXPECT_NE(Slot<CMyBookObj_170_Achievement>(9), nullptr);
+    for (size_t slot : {2u, 3u, 4u, 6u, 7u}) EXPECT_NE(Slot<CMyBookObj_InertPage>(slot), nullptr) << slot;
+}
+
+} // namespace
+} // namespace notebooksheetstest
