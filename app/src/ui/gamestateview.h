@@ -243,6 +243,18 @@ public:
     // The shipping log: whether the item was recorded, and its total.
     virtual bool IsItemRecorded(int32_t /*item*/) const { return false; }
     virtual uint32_t GetItemRecordedCount(int32_t /*item*/) const { return 0; }
+    // The notebook's records: an item's shipment category (0 not listed),
+    // whether it belongs to the collection and has been collected; a fish
+    // book entry's catch count and best size, its name and icon, and the
+    // largest size of the catch (0 outside 0..66).
+    virtual int32_t GetItemShipmentCategory(int32_t /*item*/) const { return 0; }
+    virtual bool IsItemCollectable(int32_t /*item*/) const { return false; }
+    virtual bool IsItemCollected(int32_t /*item*/) const { return false; }
+    virtual uint32_t GetFishBookCount(int32_t /*index*/) const { return 0; }
+    virtual uint32_t GetFishBookBestSize(int32_t /*index*/) const { return 0; }
+    virtual std::u16string GetFishName(int32_t /*index*/) const { return {}; }
+    virtual std::string GetFishIconName(int32_t /*index*/) const { return {}; }
+    virtual int32_t GetFishMaxSize(int32_t /*index*/) const { return 0; }
     // The player record's counter E (days with the rucksack, up to 7) and
     // flag B.
     virtual int32_t GetPlayerCounterE() const { return 0; }

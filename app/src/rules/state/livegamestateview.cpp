@@ -15,6 +15,7 @@
 #include "rules/state/calendarnames.h"
 #include "rules/state/achievements.h"
 #include "rules/state/farmmaindata.h"
+#include "rules/state/fishing.h"
 #include "rules/state/gametext.h"
 #include "rules/state/lettertable.h"
 #include "rules/state/livegame.h"
@@ -483,6 +484,37 @@ uint32_t LiveGameStateView::GetItemRecordedCount(int32_t item) const
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->farm.itemLog.GetCount(item) : 0;
 }
+
+int32_t LiveGameStateView::GetItemShipmentCategory(int32_t item) const
+{
+    return ItemTable::GetShipmentBookOrder(item);
+}
+
+bool LiveGameStateView::IsItemCollectable(int32_t item) const { return ItemTable::IsCollectable(item); }
+
+bool LiveGameStateView::IsItemCollected(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->collection.IsCollected(item);
+}
+
+uint32_t LiveGameStateView::GetFishBookCount(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->fishBook.GetRecordA(index) : 0;
+}
+
+uint32_t LiveGameStateView::GetFishBookBestSize(int32_t index) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->fishBook.GetRecordB(index) : 0;
+}
+
+std::u16string LiveGameStateView::GetFishName(int32_t index) const { return FishBook::GetName(index); }
+
+std::string LiveGameStateView::GetFishIconName(int32_t index) const { return FishBook::GetIcon(index); }
+
+int32_t LiveGameStateView::GetFishMaxSize(int32_t index) const { return FishTable::GetMaxSize(index); }
 
 int32_t LiveGameStateView::GetPlayerCounterE() const
 {

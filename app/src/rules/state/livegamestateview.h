@@ -97,6 +97,14 @@ public:
     int32_t GetFarmKitchenDays() const override;
     bool IsItemRecorded(int32_t item) const override;
     uint32_t GetItemRecordedCount(int32_t item) const override;
+    int32_t GetItemShipmentCategory(int32_t item) const override;
+    bool IsItemCollectable(int32_t item) const override;
+    bool IsItemCollected(int32_t item) const override;
+    uint32_t GetFishBookCount(int32_t index) const override;
+    uint32_t GetFishBookBestSize(int32_t index) const override;
+    std::u16string GetFishName(int32_t index) const override;
+    std::string GetFishIconName(int32_t index) const override;
+    int32_t GetFishMaxSize(int32_t index) const override;
     int32_t GetPlayerCounterE() const override;
     bool GetPlayerFlagB() const override;
     int32_t FindPartnerOverStage7() const override;

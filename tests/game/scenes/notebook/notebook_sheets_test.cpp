@@ -3,67 +3,26 @@
 // and the achievements.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "disc/arcbuilder.h"
-#include "game/scenes/notebook/cmybookachievement.h"
-#include "game/scenes/notebook/cmybookincome.h"
-#include "game/scenes/notebook/cmybookrecord.h"
-#include "game/scenes/notebook/cmybookscene.h"
-#include "game/scenes/scenerunner.h"
-#include "game/talk/cadvuilabel.h"
-#include "game/talk/cmessage.h"
-#include "message/msgbuilder.h"
-#include "render/model/cbone.h"
+#include "game/scenes/notebook/notebookfixture.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
-#include "storage/content/content_fixture.h"
-#include "storage/resource/resourcepath.h"
 #include "sys/string/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
-#include "ui/cuishopmodel.h"
-#include "ui/scene/cbtnguide.h"
 
 namespace notebooksheetstest {
 namespace {
 
-using scenerunner::Layout;
+using namespace notebooktest;
 
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kShoulderLeft = 0x100;
-constexpr uint32_t kShoulderRight = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr int kSettle = 45;
 constexpr int kJapanese = 0;
-constexpr int kEnglish = 1;
 constexpr int kFrench = 2;
 constexpr uint32_t kPageChange = CRUIBaseScene::SE_PAGE_CHANGE;
-
-// Node i is model item i; the listed nodes carry a mesh, the textured ones
-// a texture binding too.
-Layout Items(int count, const std::vector<int>& meshes, const std::vector<int>& textured = {})
-{
-    Layout l;
-    const int root = l.AddNode("n0");
-    std::vector<int> nodes{root};
-    for (int i = 1; i <= count; ++i) nodes.push_back(l.AddNode("n" + std::to_string(i), root));
-    for (int node : meshes) {
-        l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {{"BaseAlpha", {1.0f}}});
-    }
-    for (int node : textured) {
-        l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {{"BaseAlpha", {1.0f}}},
-                  "blank");
-    }
-    l.AddAnimation("clips", 0, 120, 0);
-    return l;
-}
 
 std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -76,46 +35,17 @@ public:
     std::set<int> unlocked;
 };
 
-class NotebookSheetsTest : public scenerunner::SceneRunner {
+class NotebookSheetsTest : public notebooktest::NotebookTest {
 protected:
     void SetUp() override
     {
-        SceneRunner::SetUp();
-        texts.reset();
-        char pattern[] = "/tmp/pel_notebooksheets_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        pel::ResourceRoots roots;
-        roots.looseRoot = (dir / "loose").string() + "/";
-        roots.discImagePath = (dir / "bin" / "./disc").string();
-        roots.developmentImagePath = (dir / "dev_disc").string();
-        pel::SetResourceRoots(roots);
-        pel::CloseDiscImage();
-        pel::OpenDiscImage();
-
-        pel::tools::ArcBuilder book;
-        const auto add = [&book](const char* name, const Layout& layout) {
-            ASSERT_TRUE(book.AddData(name, 0, layout.Build()));
-        };
-        add(CMyBookObj_100_BookMenu::kModelName, Items(11, {11}));
-        add(CMyBookObj_100_ItemBar::kModelName, Items(31, {3, 9, 10, 14, 20, 25, 31}, {11}));
-        add(CMyBookObj_130_Record::kModelName, Items(97, {8, 9, 13, 14, 18, 19, 23, 24}, {11, 16, 21, 26}));
-        add(CMyBookObj_160_Income::kModelName, Items(21, {21}));
-        add(CMyBookObj_160_TabButton::kModelName, Items(8, {1, 3, 4, 8}));
-        add(CMyBookObj_160_Subtitle::kModelName, Items(4, {}));
-        add(CMyBookObj_160_ItemTop::kModelName, Items(3, {}));
-        add(CMyBookObj_160_Item::kModelName, Items(17, {0}));
-        add(CMyBookObj_170_Achievement::kModelName, Items(15, {7}));
-        add(CMyBookObj_170_Item::kModelName, Items(11, {11}, {1}));
-        content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
-
+        NotebookTest::SetUp();
         for (const char* name : {"blank", "results_chapter", "results_chapter_get", "face_003_00", "face_046_00",
                                  "face_047_00", "face_049_00", "face_050_00"}) {
             const std::vector<uint8_t> white(4, 255);
             textures.emplace_back(pel::CreateTextureFromPixels(white.data(), 4, 4, 1, 1, 28, name));
             pel::RegisterTextureName(textures.back().get(), name);
         }
-
         messages[33000132] = u"%2.1f m";
         messages[33000139] = u"%d pts";
         messages[33000153] = u"B%d";
@@ -134,72 +64,26 @@ protected:
     }
     void TearDown() override
     {
-        pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
-        pel::CTaskMng::Sweep();
-        pel::UnregisterSceneTask(CMyBookScene::kTaskId);
+        CloseNotebook();
+        // Before the device goes.
         textures.clear();
-        SceneRunner::TearDown();
-        store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
-
-    // The store over an archive of the texts, in that language.
-    void WriteMessages(int language)
-    {
-        std::map<int, std::vector<std::u16string>> groups;
-        for (const auto& [id, text] : messages) {
-            std::vector<std::u16string>& group = groups[static_cast<int>(id / 1000000)];
-            const size_t index = id % 1000000;
-            if (group.size() <= index) group.resize(index + 1);
-            group[index] = text;
-        }
-        std::map<int, std::vector<uint8_t>> files;
-        for (const auto& [group, list] : groups) files[group] = pel::tools::BuildGroupFile(list);
-        std::vector<uint8_t> lzs;
-        ASSERT_TRUE(pel::tools::BuildMessageArchive(files, lzs));
-        content_test::WriteBytes(dir / "loose" / CMessage::ArchiveName(language), lzs);
-        store.reset();
-        store = std::make_unique<CMessage>();
-        store->SetLanguage(language);
-        Pump([this] { return store->IsReady(); });
-        ASSERT_TRUE(store->IsReady());
+        NotebookTest::TearDown();
     }
 
     // The notebook at its records menu.
-    void OpenNotebook(int language = kEnglish)
-    {
-        WriteMessages(language);
-        RegisterNotebookScenes();
-        ASSERT_NE(Create(CMyBookScene::kTaskId, 0), nullptr);
-        PumpArchives();
-        Frames(kSettle);
-        ASSERT_NE(CMyBookScene::GetInstance(), nullptr);
-        sound.plays.clear();
-    }
+    void OpenNotebook(int language = kEnglish) { Open(0, language); }
     void CloseNotebook()
     {
         pel::CTaskMng::KillTasksById(CMyBookScene::kTaskId);
         pel::CTaskMng::Sweep();
     }
-    template <class Window>
-    static Window* Slot(size_t at)
-    {
-        const auto& children = CMyBookScene::GetInstance()->GetEntryWindow()->GetChildren();
-        return at < children.size() ? dynamic_cast<Window*>(children[at].get()) : nullptr;
-    }
-    static CMyBookObj_100_BookMenu* Menu() { return Slot<CMyBookObj_100_BookMenu>(0); }
+    static CMyBookObj_100_BookMenu* Menu() { return Child<CMyBookObj_100_BookMenu>(0); }
     // Chooses records-menu entry `entry` (page 0x40000004 + 2 x entry).
     void Choose(int entry)
     {
         Menu()->GetCursor()->SelectItem(entry);
         Menu()->RefreshRows();
         Press(kDecide);
-    }
-    static std::u16string LabelOf(const CUIWindowObj* window, size_t index)
-    {
-        const CAdvUILabel* label = window->GetWindowLabels().at(index);
-        return label != nullptr ? label->m_text : u"<none>";
     }
     static bool Shown(const CUIWindowObj* window, int item)
     {
@@ -212,21 +96,13 @@ protected:
         const pel::CTexture* texture = node->m_meshes.front()->m_material->m_textures.front().texture;
         return texture != nullptr ? texture->m_name : std::string();
     }
-    static FARMMAIN::AnimalRecord Dog(int32_t breed, int32_t best)
-    {
-        FARMMAIN::AnimalRecord dog = FARMMAIN::AnimalRecord::MakeDisplayDog(u"Rex", breed);
-        dog.tail.dog.frisbeeBest = best;
-        return dog;
-    }
     void PutDog(size_t entry, int32_t breed, int32_t best)
     {
         data.dogs.entries[entry].present = 1;
-        data.dogs.entries[entry].dog = Dog(breed, best);
+        data.dogs.entries[entry].dog = FARMMAIN::AnimalRecord::MakeDisplayDog(u"Rex", breed);
+        data.dogs.entries[entry].dog.tail.dog.frisbeeBest = best;
     }
 
-    std::filesystem::path dir;
-    std::map<uint32_t, std::u16string> messages;
-    std::unique_ptr<CMessage> store;
     std::vector<std::unique_ptr<pel::CTexture>> textures;
     Achieve achieve;
 };
@@ -250,7 +126,7 @@ TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
     data.money.bestSeasonIncome = 1000;
     data.money.bestSeasonExpense = 999;
     OpenNotebook();
-    auto* record = Slot<CMyBookObj_130_Record>(5);
+    auto* record = Child<CMyBookObj_130_Record>(5);
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->IsActive());
     Choose(2);
@@ -287,7 +163,7 @@ TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
 TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFrench)
 {
     OpenNotebook();
-    auto* record = Slot<CMyBookObj_130_Record>(5);
+    auto* record = Child<CMyBookObj_130_Record>(5);
     Choose(2);
     EXPECT_EQ(LabelOf(record, 8), u"0.0 m");
     EXPECT_TRUE(Shown(record, CMyBookObj_130_Record::kFrisbeeGroup));
@@ -299,7 +175,7 @@ TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFre
     PutDog(0, 58, 153);
     PutDog(1, 60, 200);
     OpenNotebook(kFrench);
-    record = Slot<CMyBookObj_130_Record>(5);
+    record = Child<CMyBookObj_130_Record>(5);
     Choose(2);
     EXPECT_EQ(LabelOf(record, 8), u"15,3 m");
     EXPECT_EQ(TextureOf(record, CMyBookObj_130_Record::kFrisbeeGroup + 3), "face_047_00");
@@ -308,7 +184,7 @@ TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFre
 TEST_F(NotebookSheetsTest, RecordClosesOnDecideAsOnCancelAndHandsTheMenuBack)
 {
     OpenNotebook();
-    auto* record = Slot<CMyBookObj_130_Record>(5);
+    auto* record = Child<CMyBookObj_130_Record>(5);
     for (uint32_t button : {kDecide, kCancel}) {
         Choose(2);
         ASSERT_TRUE(record->IsActive()) << button;
@@ -326,7 +202,7 @@ TEST_F(NotebookSheetsTest, RecordClosesOnDecideAsOnCancelAndHandsTheMenuBack)
 
 class IncomeTest : public NotebookSheetsTest {
 protected:
-    CMyBookObj_160_Income* Income() { return Slot<CMyBookObj_160_Income>(8); }
+    CMyBookObj_160_Income* Income() { return Child<CMyBookObj_160_Income>(8); }
     CMyBookObj_160_ItemTop* List(int tab) { return Income()->GetList(tab); }
     std::vector<std::u16string> Column(int tab, size_t text)
     {
@@ -521,7 +397,7 @@ TEST_F(NotebookSheetsTest, AchievementsCountTheUnlockedAndCoverTheLocked)
             for (int i = 1; i <= 35; ++i) achieve.unlocked.insert(i);
         }
         OpenNotebook();
-        auto* page = Slot<CMyBookObj_170_Achievement>(9);
+        auto* page = Child<CMyBookObj_170_Achievement>(9);
         ASSERT_NE(page, nullptr);
         Choose(6);
         EXPECT_TRUE(page->IsActive());
@@ -539,7 +415,7 @@ TEST_F(NotebookSheetsTest, AchievementsRunFromTheFirstToTheLastAndScrollByRows)
 {
     achieve.unlocked = {1, 35};
     OpenNotebook();
-    auto* page = Slot<CMyBookObj_170_Achievement>(9);
+    auto* page = Child<CMyBookObj_170_Achievement>(9);
     Choose(6);
     EXPECT_EQ(LabelOf(page, 1), u"2/35");
     const auto& rows = page->GetRows();
@@ -568,7 +444,7 @@ TEST_F(NotebookSheetsTest, AchievementRowsSetLatinDescriptionsLowerWithWiderLine
     float spacing[2] = {-1, -1};
     for (int language : {kJapanese, kEnglish}) {
         OpenNotebook(language);
-        const CMyBookObj_170_Item* row = Slot<CMyBookObj_170_Achievement>(9)->GetRows()[0];
+        const CMyBookObj_170_Item* row = Child<CMyBookObj_170_Achievement>(9)->GetRows()[0];
         const int at = language == kEnglish ? 1 : 0;
         drop[at] = row->GetModel()->GetNode(CMyBookObj_170_Item::kDescriptionItem)->m_translation.y();
         const CAdvUILabel* label = row->GetWindowLabels().at(1);
@@ -584,10 +460,9 @@ TEST_F(NotebookSheetsTest, AchievementRowsSetLatinDescriptionsLowerWithWiderLine
 TEST_F(NotebookSheetsTest, TheSheetsTakeTheirSlots)
 {
     OpenNotebook();
-    EXPECT_NE(Slot<CMyBookObj_130_Record>(5), nullptr);
-    EXPECT_NE(Slot<CMyBookObj_160_Income>(8), nullptr);
-    EXPECT_NE(Slot<CMyBookObj_170_Achievement>(9), nullptr);
-    for (size_t slot : {2u, 3u, 4u, 6u, 7u}) EXPECT_NE(Slot<CMyBookObj_InertPage>(slot), nullptr) << slot;
+    EXPECT_NE(Child<CMyBookObj_130_Record>(5), nullptr);
+    EXPECT_NE(Child<CMyBookObj_160_Income>(8), nullptr);
+    EXPECT_NE(Child<CMyBookObj_170_Achievement>(9), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "game/scenes/notebook/cmybookachievement.h"
 #include "game/scenes/notebook/cmybookincome.h"
 #include "game/scenes/notebook/cmybookletter.h"
+#include "game/scenes/notebook/cmybookobj110shipment.h"
+#include "game/scenes/notebook/cmybookobj120fishery.h"
+#include "game/scenes/notebook/cmybookobj140collection.h"
+#include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
 #include "game/scenes/notebook/cmybookrecord.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
@@ -59,15 +63,24 @@ int32_t ReadParam(intptr_t param)
 
 std::vector<pel::UIClipDef> MenuClips(const char* model) { return {{"Change_icon", 1.0f, 1.0f, 0, 28, model}}; }
 
-// The page that answers a record open id; the inert page where none has
-// come yet.
-WindowObjFactory RecordPageFactory(int32_t openEvent)
+// The record page of a slot by its open id.
+WindowObjFactory RecordPage(int32_t open)
 {
-    switch (openEvent) {
-    case CMyBookObj_130_Record::kOpenEvent: return &CMyBookObj_130_Record::Create;
-    case CMyBookObj_160_Income::kOpenEvent: return &CMyBookObj_160_Income::Create;
-    case CMyBookObj_170_Achievement::kOpenEvent: return &CMyBookObj_170_Achievement::Create;
-    default: return &CMyBookObj_InertPage::Create;
+    switch (open) {
+    case CMyBookObj_110_Shipment::kOpenEvent:
+        return &CMyBookObj_110_Shipment::CreateWindowObj;
+    case CMyBookObj_120_Fishery::kOpenEvent:
+        return &CMyBookObj_120_Fishery::CreateWindowObj;
+    case CMyBookObj_130_Record::kOpenEvent:
+        return &CMyBookObj_130_Record::Create;
+    case CMyBookObj_140_Collection::kOpenEvent:
+        return &CMyBookObj_140_Collection::CreateWindowObj;
+    case CMyBookObj_160_Income::kOpenEvent:
+        return &CMyBookObj_160_Income::Create;
+    case CMyBookObj_170_Achievement::kOpenEvent:
+        return &CMyBookObj_170_Achievement::Create;
+    default:
+        return &CMyBookObj_InertPage::Create;
     }
 }
 
@@ -77,10 +90,10 @@ SWindowObjDesc TopMenuDesc()
     std::vector<SWindowObjChild> children = {
         {-1, &CMyBookObj_100_BookMenu::Create, 0},
         {-1, &CMyBookObj_200_LetterMenu::Create, CMyBookObj_200_LetterMenu::Argument(kLetterListRead, 0xFFFF)},
-        {-1, &CMyBookObj_InertPage::Create, -1},
+        {-1, &CMyBookObj_300_TutorialMenu::Create, 0},
     };
     for (int32_t open = MyBookEvent::kOpenShipment; open <= MyBookEvent::kOpenAchievement; open += 2) {
-        children.push_back({-1, RecordPageFactory(open), open});
+        children.push_back({-1, RecordPage(open), open});
     }
     children.push_back({-1, &CMyBookObj_210_Letter::Create, 0});
     children.push_back({-1, &CMyBookObj_220_LetterSort::Create, 0});

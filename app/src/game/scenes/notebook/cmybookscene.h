@@ -82,6 +82,7 @@ public:
 struct MyBookMenuEntry {
     std::u16string text;
     int32_t eventId = -1;
+    int32_t tutorialId = -1;
 };
 
 // The records menu (tab 0): the record pages and, by script variable 911,
@@ -105,14 +106,16 @@ public:
     CRUISortBase* GetCursor() const { return m_cursor.get(); }
     const std::vector<CMyBookObj_100_ItemBar*>& GetRows() const { return m_rows; }
 
-private:
+protected:
     bool IsEntry(int j) const;
-    void Choose(int32_t eventId);
 
     std::vector<CMyBookObj_100_ItemBar*> m_rows;
     std::vector<MyBookMenuEntry> m_entries;
     std::unique_ptr<CRUISortBase> m_cursor;
     ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, true};
+
+private:
+    void Choose(int32_t eventId);
 };
 
 // The notebook opened at its tabs: records, letters, tutorials.
