@@ -14,6 +14,9 @@
 #include "render/texture/ctexture.h"
 #include "sys/string/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
+#include "game/scenes/notebook/cmybookranchrank.h"
+#include "rules/state/livegamestateview.h"
+#include "rules/state/ranchrank.h"
 
 namespace notebooksheetstest {
 namespace {
@@ -23,6 +26,11 @@ using namespace notebooktest;
 constexpr int kJapanese = 0;
 constexpr int kFrench = 2;
 constexpr uint32_t kPageChange = CRUIBaseScene::SE_PAGE_CHANGE;
+// The records menu's entries of the sheets.
+constexpr int kRecordEntry = 2;
+constexpr int kRanchRankEntry = 4;
+constexpr int kIncomeEntry = 5;
+constexpr int kAchievementEntry = 6;
 
 std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -125,11 +133,12 @@ TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
     data.money.bestDayExpense = 25;
     data.money.bestSeasonIncome = 1000;
     data.money.bestSeasonExpense = 999;
+    messages[30000102] = u"First mine";
     OpenNotebook();
     auto* record = Child<CMyBookObj_130_Record>(5);
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->IsActive());
-    Choose(2);
+    Choose(kRecordEntry);
     EXPECT_TRUE(record->IsActive());
     EXPECT_EQ(sound.Ids().front(), CRUIBaseScene::SE_WINDOW_OPEN);
 
@@ -156,7 +165,8 @@ TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
     EXPECT_EQ(LabelOf(record, 19), u"25 G");
     EXPECT_EQ(LabelOf(record, 20), u"1,000 G");
     EXPECT_EQ(LabelOf(record, 21), u"999 G");
-    // The kept labels keep their default texts.
+    // A caption keeps its default text.
+    EXPECT_EQ(LabelOf(record, 12), u"First mine");
     EXPECT_EQ(record->GetGuideType(), CMyBookObj_130_Record::kGuideType);
 }
 
@@ -164,7 +174,7 @@ TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFre
 {
     OpenNotebook();
     auto* record = Child<CMyBookObj_130_Record>(5);
-    Choose(2);
+    Choose(kRecordEntry);
     EXPECT_EQ(LabelOf(record, 8), u"0.0 m");
     EXPECT_TRUE(Shown(record, CMyBookObj_130_Record::kFrisbeeGroup));
     EXPECT_FALSE(Shown(record, CMyBookObj_130_Record::kFrisbeeGroup + 1));
@@ -176,7 +186,7 @@ TEST_F(NotebookSheetsTest, RecordWithoutDogsShowsNoDistanceAndADecimalCommaInFre
     PutDog(1, 60, 200);
     OpenNotebook(kFrench);
     record = Child<CMyBookObj_130_Record>(5);
-    Choose(2);
+    Choose(kRecordEntry);
     EXPECT_EQ(LabelOf(record, 8), u"15,3 m");
     EXPECT_EQ(TextureOf(record, CMyBookObj_130_Record::kFrisbeeGroup + 3), "face_047_00");
 }
@@ -186,7 +196,7 @@ TEST_F(NotebookSheetsTest, RecordClosesOnDecideAsOnCancelAndHandsTheMenuBack)
     OpenNotebook();
     auto* record = Child<CMyBookObj_130_Record>(5);
     for (uint32_t button : {kDecide, kCancel}) {
-        Choose(2);
+        Choose(kRecordEntry);
         ASSERT_TRUE(record->IsActive()) << button;
         EXPECT_TRUE(Menu()->IsDisabledInTree());
         Frames(kSettle);
@@ -213,7 +223,7 @@ protected:
     std::u16string Total(int line) { return LabelOf(Income()->GetTotalLine(line), 1); }
     void OpenIncome()
     {
-        Choose(5);
+        Choose(kIncomeEntry);
         // The fade.
         Frames(kSettle);
         sound.plays.clear();
@@ -361,7 +371,7 @@ TEST_F(IncomeTest, TabsTurnByShouldersAndTapsAndEveryOpenStartsOnTheFirstRow)
     Frames(kSettle);
     EXPECT_FALSE(Income()->IsActive());
     EXPECT_FALSE(Menu()->IsDisabledInTree());
-    Choose(5);
+    Choose(kIncomeEntry);
     EXPECT_EQ(Income()->GetTab(), 0);
     EXPECT_EQ(List(0)->GetCursor()->GetCursor(), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(CMyBookScene::GetInstance()->GetButtonGuide()->m_types.front(), CMyBookObj_160_Income::kGuideType);
@@ -372,7 +382,7 @@ TEST_F(IncomeTest, TheListsTakeNoCursorInputWhileTheFadesRun)
     data.money.days.entries.assign(10, {});
     data.calendar.day = 9;
     OpenNotebook();
-    Choose(5);
+    Choose(kIncomeEntry);
     // 0.3 s is 18 frames.
     Frames(10, {kDown, {}, std::nullopt});
     EXPECT_EQ(List(0)->GetCursor()->GetCursor(), (std::pair<int, int>{0, 0}));
@@ -399,7 +409,7 @@ TEST_F(NotebookSheetsTest, AchievementsCountTheUnlockedAndCoverTheLocked)
         OpenNotebook();
         auto* page = Child<CMyBookObj_170_Achievement>(9);
         ASSERT_NE(page, nullptr);
-        Choose(6);
+        Choose(kAchievementEntry);
         EXPECT_TRUE(page->IsActive());
         EXPECT_EQ(LabelOf(page, 1), all ? u"35/35" : u"0/35");
         ASSERT_EQ(page->GetRows().size(), 5u);
@@ -416,7 +426,7 @@ TEST_F(NotebookSheetsTest, AchievementsRunFromTheFirstToTheLastAndScrollByRows)
     achieve.unlocked = {1, 35};
     OpenNotebook();
     auto* page = Child<CMyBookObj_170_Achievement>(9);
-    Choose(6);
+    Choose(kAchievementEntry);
     EXPECT_EQ(LabelOf(page, 1), u"2/35");
     const auto& rows = page->GetRows();
     EXPECT_EQ(LabelOf(rows[0], 0), u"T1");
@@ -462,7 +472,83 @@ TEST_F(NotebookSheetsTest, TheSheetsTakeTheirSlots)
     OpenNotebook();
     EXPECT_NE(Child<CMyBookObj_130_Record>(5), nullptr);
     EXPECT_NE(Child<CMyBookObj_160_Income>(8), nullptr);
+    EXPECT_NE(Child<CMyBookObj_150_RanchRank>(7), nullptr);
     EXPECT_NE(Child<CMyBookObj_170_Achievement>(9), nullptr);
+}
+
+
+// --- ranch rank ---
+
+class RanchRankTest : public NotebookSheetsTest {
+protected:
+    void SetUp() override
+    {
+        NotebookSheetsTest::SetUp();
+        for (int i = 0; i < 10; ++i) messages[33000114u + i] = U("R" + std::to_string(i));
+    }
+    CMyBookObj_150_RanchRank* Page() { return Child<CMyBookObj_150_RanchRank>(7); }
+};
+
+// The record's scores, every one at the cap.
+class CappedRanchView : public FARMMAIN::LiveGameStateView {
+public:
+    RanchRankRow GetRanchRankRow(int32_t category) const override
+    {
+        RanchRankRow row = LiveGameStateView::GetRanchRankRow(category);
+        row.score = FARMMAIN::kRanchRankCap;
+        return row;
+    }
+};
+
+TEST_F(RanchRankTest, RowsShowTheRecordsScoresAndTheirTotal)
+{
+    vars.values[908] = 3;
+    vars.values[903] = 2;
+    OpenNotebook();
+    ASSERT_NE(Page(), nullptr);
+    Choose(kRanchRankEntry);
+    ASSERT_TRUE(Page()->IsActive());
+    const auto& rows = Page()->GetEntries();
+    ASSERT_EQ(rows.size(), 10u);
+    for (int32_t i = 0; i < 10; ++i) {
+        const auto& row = rows[static_cast<size_t>(i)];
+        EXPECT_EQ(row.key, i);
+        EXPECT_EQ(row.text0, U("R" + std::to_string(i)));
+        EXPECT_EQ(row.text1, U(std::to_string(FARMMAIN::RanchRankScore(data, i)))) << i;
+        EXPECT_EQ(row.icon, FARMMAIN::RanchRankIconName(i));
+        EXPECT_EQ(row.text2, u"");
+    }
+    EXPECT_EQ(rows[4].text1, u"30");
+    EXPECT_EQ(rows[2].text1, u"20");
+    EXPECT_EQ(LabelOf(Page(), 2), U(std::to_string(FARMMAIN::RanchRankScore(data, FARMMAIN::kRanchRankTotal))));
+    ASSERT_EQ(Page()->GetBars().size(), 7u);
+    EXPECT_EQ(Page()->GetGuideType(), 18);
+    Frames(kSettle);
+    Press(kCancel);
+    UntilClosed(Page());
+    Frame();
+    EXPECT_FALSE(Menu()->IsDisabledInTree());
+}
+
+TEST_F(RanchRankTest, EveryScoreAtTheCapTotalsTenThousandAndTheLastRowsLieBelowTheSeventhBar)
+{
+    CappedRanchView capped;
+    SetGameStateView(&capped);
+    OpenNotebook();
+    Choose(kRanchRankEntry);
+    for (const auto& row : Page()->GetEntries()) EXPECT_EQ(row.text1, u"1000");
+    EXPECT_EQ(LabelOf(Page(), 2), u"10000");
+    const auto& bars = Page()->GetBars();
+    EXPECT_EQ(LabelOf(bars[6], 0), u"R6");
+    Frames(kSettle);
+    for (int n = 1; n <= 3; ++n) {
+        Press(kDown);
+        EXPECT_EQ(Page()->GetCursor()->GetFirstRow(), n);
+        EXPECT_EQ(LabelOf(bars[6], 0), U("R" + std::to_string(6 + n)));
+    }
+    EXPECT_EQ(LabelOf(bars[0], 0), u"R3");
+    CloseNotebook();
+    SetGameStateView(&view);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/scenes/notebook/cmybookobj120fishery.h"
 #include "game/scenes/notebook/cmybookobj140collection.h"
 #include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
+#include "game/scenes/notebook/cmybookranchrank.h"
 #include "game/scenes/notebook/cmybookrecord.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
@@ -75,6 +76,8 @@ WindowObjFactory RecordPage(int32_t open)
         return &CMyBookObj_130_Record::Create;
     case CMyBookObj_140_Collection::kOpenEvent:
         return &CMyBookObj_140_Collection::CreateWindowObj;
+    case CMyBookObj_150_RanchRank::kOpenEvent:
+        return &CMyBookObj_150_RanchRank::Create;
     case CMyBookObj_160_Income::kOpenEvent:
         return &CMyBookObj_160_Income::Create;
     case CMyBookObj_170_Achievement::kOpenEvent:
