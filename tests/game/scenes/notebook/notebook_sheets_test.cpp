@@ -264,15 +264,16 @@ TEST_F(IncomeTest, TheDayTabListsTheBooksDaysOfTheSeason)
 
 TEST_F(IncomeTest, NetsBelowZeroAreRedAndTheDatesFollowTheWeekdayAndTheEvents)
 {
-    // Spring of year 1, day 9 at noon: weekday (120 + 9 + 720) mod 7 = 2.
+    // Summer of year 1, day 9 at noon: weekday (120 + 30 + 9 + 720) mod 7 = 4;
+    // summer's calendar events fall on days 0 and 6.
     data.calendar.yearLow = 1;
-    data.calendar.season = 0;
+    data.calendar.season = 1;
     data.calendar.day = 9;
     data.calendar.hour = 12;
     // Newest last: day 9 earned 300 and spent 1,500.
     data.money.days.entries.assign(10, {});
     data.money.days.entries.back() = {300, 1500};
-    data.money.days.entries[8] = {2000, 0};
+    data.money.days.entries[8] = {500, 500};
     OpenNotebook();
     OpenIncome();
     const auto& rows = List(0)->GetRows();
@@ -281,25 +282,33 @@ TEST_F(IncomeTest, NetsBelowZeroAreRedAndTheDatesFollowTheWeekdayAndTheEvents)
     EXPECT_EQ(rows[0].text[4], u"1,500 G");
     EXPECT_EQ(rows[0].text[5], u"-1,200 G");
     EXPECT_TRUE(SameColour(rows[0].netColour, kRed));
+    EXPECT_EQ(rows[1].text[5], u"0 G");
     EXPECT_TRUE(SameColour(rows[1].netColour, kNone));
-    EXPECT_EQ(Total(0), u"2,300 G");
-    EXPECT_EQ(Total(1), u"1,500 G");
-    EXPECT_EQ(Total(2), u"800 G");
-    const GameStateView* view = GetGameStateView();
+    EXPECT_EQ(Total(0), u"800 G");
+    EXPECT_EQ(Total(1), u"2,000 G");
+    EXPECT_EQ(Total(2), u"-1,200 G");
+    struct Day {
+        int32_t weekday;
+        pel::UIColor colour;
+    };
+    const Day days[] = {{4, kNone}, {3, kNone}, {2, kNone}, {1, kRed},  {0, kRed},
+                        {6, kBlue}, {5, kNone}, {4, kNone}, {3, kNone}, {2, kRed}};
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int32_t day = 9 - static_cast<int32_t>(i);
-        const int32_t weekday = (2 - static_cast<int32_t>(i) + 7) % 7;
-        EXPECT_EQ(rows[i].text[1], U("W" + std::to_string(weekday))) << i;
-        const pel::UIColor& want = view->HasCalendarEvent(0, day) || weekday == 0 ? kRed
-                                   : weekday == 6                               ? kBlue
-                                                                                : kNone;
-        EXPECT_TRUE(SameColour(rows[i].dateColour, want)) << i;
+        EXPECT_EQ(rows[i].text[0], U("Day " + std::to_string(10 - i))) << i;
+        EXPECT_EQ(rows[i].text[1], U("W" + std::to_string(days[i].weekday))) << i;
+        EXPECT_TRUE(SameColour(rows[i].dateColour, days[i].colour)) << i;
     }
-    // The rows on the screen carry the colours.
+    // The rows on the screen carry the texts and the colours.
     CMyBookObj_160_Item* top = List(0)->GetRowWindows()[0];
-    EXPECT_EQ(top->GetLabelColor(5).a, 1.0f);
-    EXPECT_EQ(LabelOf(top, 5), u"-1,200 G");
     EXPECT_TRUE(Shown(top, 0));
+    EXPECT_EQ(LabelOf(top, 5), u"-1,200 G");
+    const CAdvUILabel* net = top->GetWindowLabels().at(5);
+    ASSERT_NE(net, nullptr);
+    EXPECT_TRUE(SameColour({net->m_colour[0], net->m_colour[1], net->m_colour[2], net->m_colour[3]}, kRed));
+    // The period name (on item 8) is empty on a day row, and so hidden.
+    EXPECT_EQ(LabelOf(top, 2), u"");
+    EXPECT_FALSE(Shown(top, 8));
+    EXPECT_TRUE(Shown(top, 5));
 }
 
 TEST_F(IncomeTest, SeasonsAndYearsListNewestFirstAndNothingStoredTotalsZero)
