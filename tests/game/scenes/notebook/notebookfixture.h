@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <tuple>
 #include <map>
@@ -75,13 +76,17 @@ inline Layout Bar(int count, const std::vector<int>& meshes)
     return l;
 }
 
-// The textured nodes' meshes bind the texture "blank".
-inline Layout Flat(int count, const std::vector<int>& meshes, const std::vector<int>& textured = {})
+// `place` puts node i (from 1) where a tap can tell it from the others;
+// the textured nodes' meshes bind the texture "blank".
+inline Layout Flat(int count, const std::vector<int>& meshes,
+                   const std::function<std::array<float, 3>(int)>& place = {}, const std::vector<int>& textured = {})
 {
     Layout l;
     const int root = l.AddNode("root");
     std::vector<int> nodes{root};
-    for (int i = 1; i <= count; ++i) nodes.push_back(l.AddNode("n" + std::to_string(i), root));
+    for (int i = 1; i <= count; ++i) {
+        nodes.push_back(l.AddNode("n" + std::to_string(i), root, place ? place(i) : std::array<float, 3>{0, 0, 0}));
+    }
     for (int node : meshes) {
         l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0},
                   {{"BaseColor", {0.5f, 0.5f, 0.5f}}, {"BaseAlpha", {1.0f}}, {"UTrans", {0.0f}}, {"VTrans", {0.0f}}});
@@ -161,17 +166,20 @@ protected:
         add(CMyBookObj_020_LetterDirect::kModelName, Flat(1, {}));
         add(CMyBookObj_RowListPage::kModelName, Flat(23, {3, 23}));
         add(CMyBookObj_ItemBar::kModelName, Flat(13, {2, 3, 4, 7, 10, 13}));
-        add(CMyBookObj_140_Collection::kModelName, Flat(12, {3, 12}));
-        add(CMyBookObj_140_Collection_Column::kModelName, Flat(9, {}));
+        // Rows a layout unit apart from the top, cells 0.8 apart from the left.
+        add(CMyBookObj_140_Collection::kModelName,
+            Flat(12, {3, 12}, [](int i) { return std::array<float, 3>{0, i >= 6 && i <= 10 ? 8.0f - i : 0, 0}; }));
+        add(CMyBookObj_140_Collection_Column::kModelName,
+            Flat(9, {}, [](int i) { return std::array<float, 3>{0.8f * static_cast<float>(i) - 4.0f, 0, 0}; }));
         add(CMyBookObj_140_Collection_Icon::kModelName, Flat(5, {2, 3, 4, 5}));
         add(CMyBookObj_140_Collection_Desc::kModelName, Flat(18, {4, 7, 12, 15, 18}));
-        add(CMyBookObj_130_Record::kModelName, Flat(97, {8, 9, 13, 14, 18, 19, 23, 24}, {11, 16, 21, 26}));
+        add(CMyBookObj_130_Record::kModelName, Flat(97, {8, 9, 13, 14, 18, 19, 23, 24}, {}, {11, 16, 21, 26}));
         add(CMyBookObj_160_Income::kModelName, Flat(21, {21}));
         add(CMyBookObj_160_TabButton::kModelName, Flat(8, {1, 3, 4, 8}));
         add(CMyBookObj_160_Subtitle::kModelName, Flat(4, {}));
         add(CMyBookObj_160_Item::kModelName, Flat(17, {}));
         add(CMyBookObj_170_Achievement::kModelName, Flat(15, {7}));
-        add(CMyBookObj_170_Item::kModelName, Flat(11, {11}, {1}));
+        add(CMyBookObj_170_Item::kModelName, Flat(11, {11}, {}, {1}));
         content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
         pel::tools::ArcBuilder tutorial;
         ASSERT_TRUE(tutorial.AddData(CTutorial_000_Main::kModelName, 0, Flat(16, {5, 8, 11}).Build()));

@@ -290,6 +290,16 @@ protected:
     }
     CMyBookObj_140_Collection* Page() { return Child<CMyBookObj_140_Collection>(6); }
     static std::u16string Desc(size_t label) { return LabelOf(Child<CMyBookObj_140_Collection>(6)->GetDesc(), label); }
+    // A tap through the pointer on the cell's tap area.
+    void TapCell(const CMyBookObj_140_Collection* page, size_t k)
+    {
+        const pel::CBone* node = page->GetCells()[k]->GetTouchNode();
+        ASSERT_NE(node, nullptr);
+        Eigen::Vector4f at;
+        camera.WorldToScreen(at, node->m_world.block<3, 1>(0, 3));
+        Frame({0, {}, std::make_pair(static_cast<int>(at.x()), static_cast<int>(at.y()))});
+        Frame();
+    }
     static bool TapsOn(const CMyBookObj_140_Collection* page)
     {
         for (const CMyBookObj_140_Collection_Icon* cell : page->GetCells()) {
@@ -361,7 +371,7 @@ TEST_F(CollectionTest, ATappedCellTakesTheCursorAndTheGridScrollsByWholeRows)
     ASSERT_GT(top, 0);
     Frames(kSettle);
     Quiet();
-    page->GetCells()[2 * 9 + 4]->OnTap();
+    TapCell(page, 2 * 9 + 4);
     EXPECT_EQ(page->GetCursor()->GetIndex(), 9 * top + 22);
     EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
     for (size_t k = 0; k < 45; ++k) {
@@ -390,10 +400,13 @@ TEST_F(CollectionTest, TapsAreOnOnlyWhileThePageIsOpen)
     ASSERT_TRUE(page->IsActive());
     EXPECT_TRUE(TapsOn(page));
     // Closing switches them off before the page goes.
+    TapCell(page, 5);
+    EXPECT_EQ(page->GetCursor()->GetIndex(), 5);
     Press(kCancel);
     EXPECT_FALSE(TapsOn(page));
-    page->GetCells()[5]->OnTap();
-    EXPECT_EQ(page->GetCursor()->GetIndex(), 0);
+    TapCell(page, 7);
+    page->GetCells()[7]->OnTap();
+    EXPECT_EQ(page->GetCursor()->GetIndex(), 5);
     UntilClosed(page);
     Frame();
     EXPECT_FALSE(Child<CMyBookObj_100_BookMenu>(0)->IsDisabledInTree());

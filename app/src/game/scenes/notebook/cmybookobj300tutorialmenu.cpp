@@ -54,9 +54,11 @@ void CMyBookObj_300_TutorialMenu::BuildEntries()
         if (first == nullptr) continue;
         m_entries.push_back({GetMessageText(static_cast<uint32_t>(first->titleMessageId)), kOpenTutorial, id});
     }
-    m_cursor = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
-    m_cursor->Rebuild();
-    SetScrollBar(11, m_cursor.get());
+    auto cursor = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
+    cursor->Rebuild();
+    // The records menu's bar goes before the cursor it reads.
+    SetScrollBar(11, cursor.get());
+    m_cursor = std::move(cursor);
     m_options = {false, true, true, true, true, false, true, false, true, false, true};
     RefreshRows();
 }
