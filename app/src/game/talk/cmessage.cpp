@@ -125,19 +125,19 @@ void WriteText(std::u16string& out, const FieldFormat& field, std::u16string_vie
 // The format is built here from parsed parts, never taken from content.
 void WriteReal(std::u16string& out, char conv, const FieldFormat& field, double value, bool decimalComma)
 {
-    std::string spec = "%";
-    if (field.left) spec += '-';
-    if (field.plus) spec += '+';
-    if (field.space) spec += ' ';
-    if (field.zero) spec += '0';
-    if (field.alt) spec += '#';
-    if (field.width > 0) spec += std::to_string(field.width);
-    if (field.hasPrecision) spec += "." + std::to_string(field.precision);
-    spec += conv;
-    const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    std::string format = "%";
+    if (field.left) format += '-';
+    if (field.plus) format += '+';
+    if (field.space) format += ' ';
+    if (field.zero) format += '0';
+    if (field.alt) format += '#';
+    if (field.width > 0) format += std::to_string(field.width);
+    if (field.hasPrecision) format += "." + std::to_string(field.precision);
+    format += conv;
+    const int n = std::snprintf(nullptr, 0, format.c_str(), value);
     if (n <= 0) return;
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), format.c_str(), value);
     text.resize(static_cast<std::size_t>(n));
     if (decimalComma) std::replace(text.begin(), text.end(), '.', ',');
     out += Ascii(text);
