@@ -480,6 +480,51 @@ public:
     virtual std::string GetPlayerFaceKey() const { return {}; }
     // The ranch rank's total score.
     virtual int32_t GetRanchRankTotal() const { return 0; }
+    // The notebook's record sheets. The three dwarf games (0 harvest,
+    // 1 breeding, 2 watering): best score and the dwarf who set it.
+    virtual uint32_t GetMinigameBest(int32_t /*game*/) const { return 0; }
+    virtual int32_t GetMinigameHolder(int32_t /*game*/) const { return 0; }
+    // Dog entry 0..4 of the levelled list while usable: its best frisbee
+    // distance (tenths of a metre) and face picture.
+    struct DogFrisbee {
+        uint32_t best = 0;
+        std::string face;
+    };
+    virtual std::optional<DogFrisbee> GetDogFrisbee(int32_t /*entry*/) const { return std::nullopt; }
+    // The deepest floors of the two mines and the spots opened.
+    struct PlayerRecordCounters {
+        uint16_t a = 0;
+        uint16_t b = 0;
+        uint32_t c = 0;
+    };
+    virtual PlayerRecordCounters GetPlayerRecordCounters() const { return {}; }
+    // Each the stored best or the running day's or season's figure.
+    struct MoneyBests {
+        uint32_t dayIncome = 0;
+        uint32_t dayExpense = 0;
+        uint32_t seasonIncome = 0;
+        uint32_t seasonExpense = 0;
+    };
+    virtual MoneyBests GetMoneyBests() const { return {}; }
+    // The money ledgers: the pair n back from the running one (zeros past
+    // the oldest) and how many pairs are stored.
+    enum class MoneyLedger : int32_t { Day, Season, Year };
+    struct LedgerPair {
+        uint32_t income = 0;
+        uint32_t expense = 0;
+    };
+    virtual LedgerPair GetLedgerEntry(MoneyLedger /*ledger*/, uint32_t /*n*/) const { return {}; }
+    virtual uint32_t GetLedgerCount(MoneyLedger /*ledger*/) const { return 0; }
+    // Ranch rank category 0..9: score, name and icon.
+    struct RanchRankRow {
+        int32_t score = 0;
+        std::u16string label;
+        std::string icon;
+    };
+    virtual RanchRankRow GetRanchRankRow(int32_t /*category*/) const { return {}; }
+    // The record's calendar as it stands and the name of weekday 0..6.
+    virtual CalendarDate GetCalendarDate() const { return {}; }
+    virtual std::u16string GetWeekdayName(int32_t /*weekday*/) const { return {}; }
     // The player's birthday written out (season and day) in the
     // number-format kind, joined by the separator.
     virtual std::u16string FormatPlayerBirthday(int32_t /*kind*/, std::u16string_view /*separator*/) const

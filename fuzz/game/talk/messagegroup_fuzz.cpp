@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             if (i >= 0 && i < count) {
                 g_sink = CMessage::FormatPattern(text, static_cast<int32_t>(i)).size();
                 g_sink = CMessage::FormatPattern(text, u"name").size();
+                g_sink = CMessage::FormatPattern(text, 1.5 * static_cast<double>(i) - 1e300, (i & 1) != 0).size();
             }
         }
         g_sink = store.IsGroupReady(38);

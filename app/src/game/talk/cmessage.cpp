@@ -1,6 +1,7 @@
 #include "game/talk/cmessage.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <new>
 #include <utility>
@@ -36,7 +37,10 @@ constexpr const char16_t* kMissingText = u"...?";
 
 struct FormatArg {
     bool isText = false;
+    bool isReal = false;
+    bool decimalComma = false;
     int32_t number = 0;
+    double real = 0.0;
     std::u16string_view text;
 };
 
@@ -118,6 +122,27 @@ void WriteText(std::u16string& out, const FieldFormat& field, std::u16string_vie
     Pad(out, std::u16string(text), padding, 0);
 }
 
+// The format is built here from parsed parts, never taken from content.
+void WriteReal(std::u16string& out, char conv, const FieldFormat& field, double value, bool decimalComma)
+{
+    std::string format = "%";
+    if (field.left) format += '-';
+    if (field.plus) format += '+';
+    if (field.space) format += ' ';
+    if (field.zero) format += '0';
+    if (field.alt) format += '#';
+    if (field.width > 0) format += std::to_string(field.width);
+    if (field.hasPrecision) format += "." + std::to_string(field.precision);
+    format += conv;
+    const int n = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (n <= 0) return;
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format.c_str(), value);
+    text.resize(static_cast<std::size_t>(n));
+    if (decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+    out += Ascii(text);
+}
+
 std::size_t ReadCount(std::u16string_view p, std::size_t& i)
 {
     std::size_t n = 0;
@@ -170,7 +195,9 @@ std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
                             conv == u'X';
         const bool text = conv == u's' || conv == u'S';
         const bool character = conv == u'c' || conv == u'C';
-        if (!number && !text && !character) {
+        const bool real = arg.isReal && (conv == u'f' || conv == u'F' || conv == u'e' || conv == u'E' ||
+                                         conv == u'g' || conv == u'G');
+        if (!number && !text && !character && !real) {
             out.append(p.substr(start, i - start));
             continue;
         }
@@ -179,7 +206,10 @@ std::u16string FormatWith(std::u16string_view p, const FormatArg& arg)
             continue;
         }
         used = true;
-        if (arg.isText) {
+        if (arg.isReal) {
+            // Only a conversion of its own family reads the one number.
+            if (real) WriteReal(out, static_cast<char>(conv), field, arg.real, arg.decimalComma);
+        } else if (arg.isText) {
             if (character) {
                 WriteText(out, field, arg.text.substr(0, std::min<std::size_t>(1, arg.text.size())));
             } else {
@@ -418,6 +448,22 @@ std::u16string CMessage::FormatPattern(std::u16string_view pattern, int32_t valu
 {
     FormatArg arg;
     arg.number = value;
+    return FormatWith(pattern, arg);
+}
+
+std::u16string CMessage::FormatReal(uint32_t messageId, double value)
+{
+    return FormatPattern(GetText(messageId), value, HasDecimalComma(m_language));
+}
+
+bool CMessage::HasDecimalComma(int language) { return language == 2 || language == 3 || language == 4; }
+
+std::u16string CMessage::FormatPattern(std::u16string_view pattern, double value, bool decimalComma)
+{
+    FormatArg arg;
+    arg.isReal = true;
+    arg.real = value;
+    arg.decimalComma = decimalComma;
     return FormatWith(pattern, arg);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,16 @@ public:
     // or one text.
     std::u16string Format(uint32_t messageId, int32_t value);
     std::u16string Format(uint32_t messageId, std::u16string_view text);
+    // One floating-point number, with a decimal comma in the languages
+    // that write one.
+    // (A template, so integer arguments keep choosing the number form.)
+    template <std::floating_point Real>
+    std::u16string Format(uint32_t messageId, Real value)
+    {
+        return FormatReal(messageId, static_cast<double>(value));
+    }
+    // French, Spanish and German.
+    static bool HasDecimalComma(int language);
 
     // The first conversion of the pattern (%d %i %u %o %x %X %c %s %S with
     // flags, width, precision and length letters; %% is "%") takes the one
@@ -82,6 +93,10 @@ public:
     // beyond that argument, and an unknown one stays as it stands.
     static std::u16string FormatPattern(std::u16string_view pattern, int32_t value);
     static std::u16string FormatPattern(std::u16string_view pattern, std::u16string_view text);
+    // A floating-point number for the first conversion of %f %F %e %E %g
+    // %G (flags, width, precision); a first conversion of another kind,
+    // and every later one, writes nothing.
+    static std::u16string FormatPattern(std::u16string_view pattern, double value, bool decimalComma);
 
     // The script group of a language (-1: the current one): 1 "JA",
     // 2 "KR", 3 "TW", 4 "CN", 0 for every other.
@@ -100,6 +115,8 @@ public:
     static bool ReadGroup(std::span<const uint8_t> file, std::vector<MessageTextRef>& texts, const char*& problem);
 
 protected:
+    std::u16string FormatReal(uint32_t messageId, double value);
+
     struct Group {
         const uint8_t* data = nullptr; // null: not loaded
         int32_t count = 0;

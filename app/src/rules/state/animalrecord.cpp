@@ -527,7 +527,7 @@ void AnimalRecord::DogDayStep(int32_t weather)
     } else {
         PlaceAt(head.location, kMapHouse, GetDogHome(head.objectIndex));
     }
-    tail.dog.reserved[1] = 0;
+    tail.dog.frisbeeThrowsToday = 0;
 }
 
 void AnimalRecord::HorseDayStep(int32_t weather)

@@ -68,7 +68,10 @@ struct DogTail {
     int32_t breed;
     BehaviourRequest behaviour;
     int32_t behaviourExtra;
-    std::array<int32_t, 2> reserved;
+    // Frisbee: best distance in tenths of a metre, throws today (cleared
+    // by every day step) and the level (the rating, 10 for a new dog).
+    int32_t frisbeeBest;
+    int32_t frisbeeThrowsToday;
     int32_t frisbeeRating;
 };
 
@@ -208,6 +211,7 @@ struct AnimalRecord {
     std::string GetFaceIcon() const;
     int32_t GetKindNameId() const;
     int32_t GetFrisbeeRating() const { return tail.dog.frisbeeRating; }
+    int32_t GetFrisbeeBest() const { return tail.dog.frisbeeBest; }
     // Indoor point by the live house level; the yard point. Point 0 for an
     // index outside 53..57.
     static MapPixel GetDogHome(int32_t objectIndex);

@@ -1106,6 +1106,88 @@ int32_t LiveGameStateView::GetRanchRankTotal() const
     return data != nullptr ? RanchRankScore(*data, kRanchRankTotal) : 0;
 }
 
+uint32_t LiveGameStateView::GetMinigameBest(int32_t game) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->GetMinigameBest(game) : 0;
+}
+
+int32_t LiveGameStateView::GetMinigameHolder(int32_t game) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->GetMinigameValue(game) : 0;
+}
+
+std::optional<GameStateView::DogFrisbee> LiveGameStateView::GetDogFrisbee(int32_t entry) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* dog = data != nullptr ? data->GetAnimalListEntry(entry) : nullptr;
+    if (dog == nullptr) return std::nullopt;
+    return DogFrisbee{static_cast<uint32_t>(dog->GetFrisbeeBest()), dog->GetFaceIcon()};
+}
+
+GameStateView::PlayerRecordCounters LiveGameStateView::GetPlayerRecordCounters() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    return {data->player.GetCounterA(), data->player.GetCounterB(), data->player.GetSpotCount()};
+}
+
+GameStateView::MoneyBests LiveGameStateView::GetMoneyBests() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    const FarmMoney& m = data->money;
+    return {m.GetBestDayIncome(), m.GetBestDayExpense(), m.GetBestSeasonIncome(), m.GetBestSeasonExpense()};
+}
+
+namespace {
+
+const Ledger* LedgerOf(const FarmMainData* data, GameStateView::MoneyLedger ledger)
+{
+    if (data == nullptr) return nullptr;
+    switch (ledger) {
+    case GameStateView::MoneyLedger::Day: return &data->money.days;
+    case GameStateView::MoneyLedger::Season: return &data->money.seasons;
+    case GameStateView::MoneyLedger::Year: return &data->money.years;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+GameStateView::LedgerPair LiveGameStateView::GetLedgerEntry(MoneyLedger ledger, uint32_t n) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (LedgerOf(data, ledger) == nullptr) return {};
+    const LedgerEntry e = ledger == MoneyLedger::Day      ? data->money.GetDayEntry(n)
+                          : ledger == MoneyLedger::Season ? data->money.GetSeasonEntry(n)
+                                                          : data->money.GetYearEntry(n);
+    return {e.income, e.expense};
+}
+
+uint32_t LiveGameStateView::GetLedgerCount(MoneyLedger ledger) const
+{
+    const Ledger* l = LedgerOf(GetLiveFarmMainData(), ledger);
+    return l != nullptr ? static_cast<uint32_t>(l->entries.size()) : 0;
+}
+
+GameStateView::RanchRankRow LiveGameStateView::GetRanchRankRow(int32_t category) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const bool known = category >= 0 && category < kRanchRankCategories;
+    return {data != nullptr && known ? RanchRankScore(*data, category) : 0, RanchRankLabel(category),
+            RanchRankIconName(category)};
+}
+
+CalendarDate LiveGameStateView::GetCalendarDate() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? ToCalendarDate(data->calendar) : CalendarDate{};
+}
+
+std::u16string LiveGameStateView::GetWeekdayName(int32_t weekday) const { return GameText::GetWeekdayName(weekday); }
+
 std::u16string LiveGameStateView::FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const
 {
     const FarmMainData* data = GetLiveFarmMainData();

@@ -195,6 +195,16 @@ public:
     // The ranch data page.
     std::string GetPlayerFaceKey() const override;
     int32_t GetRanchRankTotal() const override;
+    uint32_t GetMinigameBest(int32_t game) const override;
+    int32_t GetMinigameHolder(int32_t game) const override;
+    std::optional<DogFrisbee> GetDogFrisbee(int32_t entry) const override;
+    PlayerRecordCounters GetPlayerRecordCounters() const override;
+    MoneyBests GetMoneyBests() const override;
+    LedgerPair GetLedgerEntry(MoneyLedger ledger, uint32_t n) const override;
+    uint32_t GetLedgerCount(MoneyLedger ledger) const override;
+    RanchRankRow GetRanchRankRow(int32_t category) const override;
+    CalendarDate GetCalendarDate() const override;
+    std::u16string GetWeekdayName(int32_t weekday) const override;
     std::u16string FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const override;
     int32_t GetPlayerStaminaSteps() const override;
     bool GetPlayerFatigueHalving() const override;

@@ -69,7 +69,6 @@ TEST_F(NotebookTest, ParameterChoosesEntryWindowAndFirstTab)
         EXPECT_NE(Child<CMyBookObj_110_Shipment>(3), nullptr);
         EXPECT_NE(Child<CMyBookObj_120_Fishery>(4), nullptr);
         EXPECT_NE(Child<CMyBookObj_140_Collection>(6), nullptr);
-        for (size_t slot : {5, 7, 8, 9}) EXPECT_NE(Child<CMyBookObj_InertPage>(slot), nullptr) << slot;
         EXPECT_NE(Child<CMyBookObj_210_Letter>(10), nullptr);
         EXPECT_NE(Child<CMyBookObj_220_LetterSort>(11), nullptr);
         EXPECT_NE(Child<CTutorial_000_Main>(12), nullptr);

@@ -20,12 +20,15 @@
 
 #include "disc/arcbuilder.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/notebook/cmybookachievement.h"
+#include "game/scenes/notebook/cmybookincome.h"
 #include "game/scenes/notebook/cmybookletter.h"
 #include "game/scenes/notebook/cmybookobj110shipment.h"
 #include "game/scenes/notebook/cmybookobj120fishery.h"
 #include "game/scenes/notebook/cmybookobj140collection.h"
 #include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
 #include "game/scenes/notebook/cmybookobjrowlist.h"
+#include "game/scenes/notebook/cmybookrecord.h"
 #include "game/scenes/notebook/cmybookscene.h"
 #include "game/scenes/scenerunner.h"
 #include "game/scenes/title/tutorial.h"
@@ -73,9 +76,10 @@ inline Layout Bar(int count, const std::vector<int>& meshes)
     return l;
 }
 
-// `place` puts node i (from 1) where a tap can tell it from the others.
+// `place` puts node i (from 1) where a tap can tell it from the others;
+// the textured nodes' meshes bind the texture "blank".
 inline Layout Flat(int count, const std::vector<int>& meshes,
-                   const std::function<std::array<float, 3>(int)>& place = {})
+                   const std::function<std::array<float, 3>(int)>& place = {}, const std::vector<int>& textured = {})
 {
     Layout l;
     const int root = l.AddNode("root");
@@ -86,6 +90,10 @@ inline Layout Flat(int count, const std::vector<int>& meshes,
     for (int node : meshes) {
         l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0},
                   {{"BaseColor", {0.5f, 0.5f, 0.5f}}, {"BaseAlpha", {1.0f}}, {"UTrans", {0.0f}}, {"VTrans", {0.0f}}});
+    }
+    for (int node : textured) {
+        l.AddMesh(nodes[static_cast<size_t>(node)], {-0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {{"BaseAlpha", {1.0f}}},
+                  "blank");
     }
     l.AddAnimation("clips", 0, 80, 0);
     return l;
@@ -165,6 +173,13 @@ protected:
             Flat(9, {}, [](int i) { return std::array<float, 3>{0.8f * static_cast<float>(i) - 4.0f, 0, 0}; }));
         add(CMyBookObj_140_Collection_Icon::kModelName, Flat(5, {2, 3, 4, 5}));
         add(CMyBookObj_140_Collection_Desc::kModelName, Flat(18, {4, 7, 12, 15, 18}));
+        add(CMyBookObj_130_Record::kModelName, Flat(97, {8, 9, 13, 14, 18, 19, 23, 24}, {}, {11, 16, 21, 26}));
+        add(CMyBookObj_160_Income::kModelName, Flat(21, {21}));
+        add(CMyBookObj_160_TabButton::kModelName, Flat(8, {1, 3, 4, 8}));
+        add(CMyBookObj_160_Subtitle::kModelName, Flat(4, {}));
+        add(CMyBookObj_160_Item::kModelName, Flat(17, {}));
+        add(CMyBookObj_170_Achievement::kModelName, Flat(15, {7}));
+        add(CMyBookObj_170_Item::kModelName, Flat(11, {11}, {}, {1}));
         content_test::WriteBytes(dir / "loose" / CMyBookScene::kArchive, book.BuildLzs());
         pel::tools::ArcBuilder tutorial;
         ASSERT_TRUE(tutorial.AddData(CTutorial_000_Main::kModelName, 0, Flat(16, {5, 8, 11}).Build()));
@@ -203,8 +218,9 @@ protected:
         }
         pel::CArcMng::GetInstance()->Update();
     }
-    // The message archive of the texts given so far, read by a new store.
-    void WriteMessages()
+    // The message archive of the texts given so far, read by a new store
+    // in that language.
+    void WriteMessages(int language = kEnglish)
     {
         std::map<int, std::vector<std::u16string>> groups;
         for (const auto& [id, text] : messages) {
@@ -217,10 +233,10 @@ protected:
         for (const auto& [group, list] : groups) files[group] = pel::tools::BuildGroupFile(list);
         std::vector<uint8_t> lzs;
         ASSERT_TRUE(pel::tools::BuildMessageArchive(files, lzs));
-        content_test::WriteBytes(dir / "loose" / CMessage::ArchiveName(kEnglish), lzs);
+        content_test::WriteBytes(dir / "loose" / CMessage::ArchiveName(language), lzs);
         store.reset();
         store = std::make_unique<CMessage>();
-        store->SetLanguage(kEnglish);
+        store->SetLanguage(language);
         Pump([this] { return store->IsReady(); });
         ASSERT_TRUE(store->IsReady());
     }
@@ -252,9 +268,9 @@ protected:
         Mail().arrival[static_cast<size_t>(id - FARMMAIN::kFirstMailId)] = arrival;
     }
 
-    void Open(uint32_t param)
+    void Open(uint32_t param, int language = kEnglish)
     {
-        WriteMessages();
+        WriteMessages(language);
         ASSERT_NE(Create(CMyBookScene::kTaskId, static_cast<int>(param)), nullptr);
         Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
         Frames(kSettle);

@@ -13,22 +13,21 @@ namespace {
 constexpr uint32_t kCancel = 0x400;
 constexpr int32_t kOpenQuiet = 2;
 
-SWindowObjDesc RowListDesc(int32_t titleMessage)
+SWindowObjDesc RowListDesc(int32_t titleMessage, int firstBarKey, int barCount, std::vector<SWindowObjLabel> labels)
 {
     const char* model = CMyBookObj_RowListPage::kModelName;
     SWindowObjLabel title;
     title.textNodeIndex = CMyBookObj_RowListPage::kTitleItem;
     title.messageId = titleMessage;
     title.align = 0;
+    labels.insert(labels.begin(), title);
     std::vector<SWindowObjChild> bars;
-    for (int i = 0; i < CMyBookObj_RowListPage::kBarCount; ++i) {
-        bars.push_back({CMyBookObj_RowListPage::kFirstBarKey + i, &CMyBookObj_ItemBar::CreateWindowObj, 0});
-    }
+    for (int i = 0; i < barCount; ++i) bars.push_back({firstBarKey + i, &CMyBookObj_ItemBar::CreateWindowObj, 0});
     SWindowObjDesc desc;
     desc.Set(model, 0, CMyBookObj_RowListPage::kGuideType, 0.0f,
              {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},
               {"Leave", 20.0f, 40.0f, 0, 0, model}},
-             "", "Appear", "Leave", {title}, std::move(bars), {});
+             "", "Appear", "Leave", std::move(labels), std::move(bars), {});
     return desc;
 }
 
@@ -43,7 +42,15 @@ std::u16string FormatMyBookNumber(int32_t messageId, int64_t value)
 
 CMyBookObj_RowListPage::CMyBookObj_RowListPage(CRUIBaseScene* scene, CUIWindowObj* parentWindow_,
                                                int32_t titleMessage, int32_t openEvent, int32_t closeEvent)
-    : CUIWindowObj(scene, parentWindow_, RowListDesc(titleMessage)), m_openEvent(openEvent), m_closeEvent(closeEvent)
+    : CMyBookObj_RowListPage(scene, parentWindow_, titleMessage, openEvent, closeEvent, kFirstBarKey, kBarCount, {})
+{
+}
+
+CMyBookObj_RowListPage::CMyBookObj_RowListPage(CRUIBaseScene* scene, CUIWindowObj* parentWindow_,
+                                               int32_t titleMessage, int32_t openEvent, int32_t closeEvent,
+                                               int firstBarKey, int barCount, std::vector<SWindowObjLabel> moreLabels)
+    : CUIWindowObj(scene, parentWindow_, RowListDesc(titleMessage, firstBarKey, barCount, std::move(moreLabels))),
+      m_openEvent(openEvent), m_closeEvent(closeEvent)
 {
     for (const std::shared_ptr<CRUIBaseObj>& child : children) {
         if (auto* bar = dynamic_cast<CMyBookObj_ItemBar*>(child.get())) m_bars.push_back(bar);

@@ -23,6 +23,11 @@ public:
 
     CMyBookObj_RowListPage(CRUIBaseScene* scene, CUIWindowObj* parentWindow, int32_t titleMessage,
                            int32_t openEvent, int32_t closeEvent);
+    // A page of `barCount` bars from child key `firstBarKey`, with more
+    // labels after the title.
+    CMyBookObj_RowListPage(CRUIBaseScene* scene, CUIWindowObj* parentWindow, int32_t titleMessage,
+                           int32_t openEvent, int32_t closeEvent, int firstBarKey, int barCount,
+                           std::vector<SWindowObjLabel> moreLabels);
 
     void UpdateOpened(float seconds) override;
     void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;

@@ -4,11 +4,15 @@
 #include <span>
 
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/notebook/cmybookachievement.h"
+#include "game/scenes/notebook/cmybookincome.h"
 #include "game/scenes/notebook/cmybookletter.h"
 #include "game/scenes/notebook/cmybookobj110shipment.h"
 #include "game/scenes/notebook/cmybookobj120fishery.h"
 #include "game/scenes/notebook/cmybookobj140collection.h"
 #include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
+#include "game/scenes/notebook/cmybookranchrank.h"
+#include "game/scenes/notebook/cmybookrecord.h"
 #include "game/scenes/notebook/crecordscene.h"
 #include "game/scenes/title/tutorial.h"
 #include "render/camera/cuicamera.h"
@@ -69,8 +73,16 @@ WindowObjFactory RecordPage(int32_t open)
         return &CMyBookObj_110_Shipment::CreateWindowObj;
     case CMyBookObj_120_Fishery::kOpenEvent:
         return &CMyBookObj_120_Fishery::CreateWindowObj;
+    case CMyBookObj_130_Record::kOpenEvent:
+        return &CMyBookObj_130_Record::Create;
     case CMyBookObj_140_Collection::kOpenEvent:
         return &CMyBookObj_140_Collection::CreateWindowObj;
+    case CMyBookObj_150_RanchRank::kOpenEvent:
+        return &CMyBookObj_150_RanchRank::Create;
+    case CMyBookObj_160_Income::kOpenEvent:
+        return &CMyBookObj_160_Income::Create;
+    case CMyBookObj_170_Achievement::kOpenEvent:
+        return &CMyBookObj_170_Achievement::Create;
     default:
         return &CMyBookObj_InertPage::Create;
     }

@@ -1,0 +1,35 @@
+#include "game/scenes/notebook/cmybookranchrank.h"
+
+#include "game/scenes/notebook/mybookpagekit.h"
+#include "ui/gamestateview.h"
+
+CMyBookObj_150_RanchRank::CMyBookObj_150_RanchRank(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
+    : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent, kFirstBarKey, kBarCount,
+                             {MyBookPage::Label(11, kTotalMessage, 1), MyBookPage::Label(8, kTotalMessage, 2)})
+{
+}
+
+std::shared_ptr<CRUIBaseObj> CMyBookObj_150_RanchRank::Create(CRUIBaseScene* scene, CUIWindowObj* parentWindow_,
+                                                              intptr_t)
+{
+    return std::make_shared<CMyBookObj_150_RanchRank>(scene, parentWindow_);
+}
+
+void CMyBookObj_150_RanchRank::CollectRows(std::vector<CMyBookObj_ItemBar_Data>& rows)
+{
+    const GameStateView* view = GetGameStateView();
+    uint64_t total = 0;
+    for (int32_t i = 0; i < kCategories; ++i) {
+        const GameStateView::RanchRankRow category = view->GetRanchRankRow(i);
+        const uint64_t score = static_cast<uint32_t>(category.score);
+        CMyBookObj_ItemBar_Data row;
+        row.key = i;
+        row.icon = category.icon;
+        row.text0 = category.label;
+        row.text1 = MyBookPage::Decimal(score);
+        rows.push_back(std::move(row));
+        total += score;
+    }
+    // Each row as read on this open.
+    SetLabelText(2, MyBookPage::Decimal(total));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/talk/cmessage.h"
+#include "ui/cuimodel.h"
+#include "ui/scene/cuiwindowobj.h"
+
+// What the record sheets of the notebook build their windows and texts
+// from.
+namespace MyBookPage {
+
+constexpr uint32_t kCancel = 0x400;
+constexpr uint32_t kDecide = 0x800;
+
+// A label on a model item with its default text; -1 keeps the layout's
+// alignment.
+SWindowObjLabel Label(int32_t node, int32_t message, int32_t align = -1);
+// "Appear" 0-20 once, "Repeat" 20 looped, "Leave" 20-40 once.
+std::vector<pel::UIClipDef> Clips(const char* model);
+
+// The message as a pattern with one argument; empty without a store.
+template <class Value>
+std::u16string Format(uint32_t messageId, Value value)
+{
+    CMessage* store = CMessage::GetInstance();
+    return store != nullptr ? store->Format(messageId, value) : std::u16string();
+}
+
+// A money figure: digit groups of three and " G".
+std::u16string Money(int64_t value);
+
+// Plain decimal digits.
+std::u16string Decimal(uint64_t value);
+
+} // namespace MyBookPage
+
+// A sheet opened by its open event from a menu: it opens with the
+// window-open sound and, once closed, opens the menu that sent it again.
+class CMyBookObj_Sheet : public CUIWindowObj {
+public:
+    using CUIWindowObj::CUIWindowObj;
+
+protected:
+    void OpenSheet(CUIWindowObj* sender);
+    // Nothing while it is not open.
+    void CloseSheet();
+
+private:
+    CUIWindowObj* m_returnTo = nullptr;
+    bool m_open = false;
+};
