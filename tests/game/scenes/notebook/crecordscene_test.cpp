@@ -22,6 +22,7 @@
 #include "storage/scene/scenefactory.h"
 #include "ui/cuishopmodel.h"
 
+namespace recordscenetest {
 namespace {
 
 using scenerunner::Layout;
@@ -302,3 +303,4 @@ TEST_F(RecordSceneTest, WithoutItsLayoutsTheWindowsAreEmptyAndCancelStillEnds)
 }
 
 } // namespace
+} // namespace recordscenetest
