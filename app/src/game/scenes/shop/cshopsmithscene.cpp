@@ -41,10 +41,6 @@ constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadPrevTab = 0x100;
 constexpr uint32_t kPadNextTab = 0x200;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 constexpr int kTouchRows = 7;
 
 constexpr int32_t kTabUpgrades = 1;
@@ -483,60 +479,34 @@ void CShopSmithScene::StepList(float /*seconds*/)
 void CShopSmithScene::OnTouchEvent(int event, int /*param*/)
 {
     if ((m_narration && m_narration->IsTalking()) || (m_smithBox && m_smithBox->IsTalking())) return;
-    // Tabs and rows only in the list: a tap behind an open window would
-    // start a second purchase.
-    const bool inList = IsInState(&CShopSmithScene::StepList);
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (!inList || tabCount < 2) return;
-        StepTab((tabIndex + tabCount + (event == kTabTouchBase ? 1 : -1)) % tabCount);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (!inList || tab == tabIndex || tab >= tabCount) return;
+    ShopTouchRoute route;
+    route.inList = IsInState(&CShopSmithScene::StepList);
+    route.rows = kTouchRows;
+    route.showTab = [this](int32_t tab, bool direct) {
+        if (!direct) {
+            StepTab(tab);
+            return;
+        }
         // The leaving view is remembered; the picked one keeps its memory.
         m_previousTab = tabIndex;
         m_levelBefore = m_level;
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tab);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + kTouchRows) {
-        const int slot = event - kRowTouchBase;
-        if (!inList || !goodsList || GetListItem(slot) == nullptr) return;
-        goodsList->SetCursorSlot(slot);
-        RefreshWindows();
-        Decide();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t n = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(n + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(n);
-            m_confirm->Decide();
-        } else if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
+    };
+    route.refresh = [this] { RefreshWindows(); };
+    route.decide = [this] { Decide(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.otherChoice = [this](int32_t n) {
+        if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
             m_orderConfirm->SetChoice(n);
             m_orderConfirm->DecideByTouch();
         } else if (m_upgradeConfirm && m_upgradeConfirm->IsVisibleInTree()) {
             m_upgradeConfirm->SetChoice(n);
             m_upgradeConfirm->DecideByTouch();
         }
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    RouteShopTouch(event, route);
 }
 
 // --- deciding ----------------------------------------------------------------------
