@@ -184,15 +184,7 @@ void CShopGrocerBase::OnLoaded()
     m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
     keep(m_listFrame);
     // 4.
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
-    SZakkaWindow03Desc confirm;
-    confirm.entry = first;
-    confirm.messageId = kConfirmMessage;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
-    keep(m_confirm);
+    BuildPurchasePanels(first, kConfirmMessage);
     SZakkaWindow04Desc twoChoice;
     twoChoice.messageId = kTwoChoiceText;
     m_twoChoice = std::make_shared<CShopObj_zakka_window_04>(this, twoChoice);
@@ -212,6 +204,19 @@ void CShopGrocerBase::OnLoaded()
     SelectTab(tabIndex);
     PlaySe(SE_WINDOW_OPEN);
     SetState(&CShopGrocerBase::StepList);
+}
+
+void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage)
+{
+    SZakkaWindow02Desc purchase;
+    purchase.entry = first;
+    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
+    AddObject(m_purchase);
+    SZakkaWindow03Desc confirm;
+    confirm.entry = first;
+    confirm.messageId = confirmMessage;
+    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
+    AddObject(m_confirm);
 }
 
 std::shared_ptr<CShopObj_zakka_menu> CShopGrocerBase::BuildTopMenu()

@@ -211,15 +211,7 @@ void CShopSmithScene::OnLoaded()
             });
         }
     }
-    SZakkaWindow02Desc quantity;
-    quantity.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, quantity);
-    AddObject(m_purchase);
-    SZakkaWindow03Desc single;
-    single.entry = first;
-    single.messageId = kCounterPrompt;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, single);
-    AddObject(m_confirm);
+    BuildPurchasePanels(first, kCounterPrompt);
     SSmithListDesc kinds;
     kinds.firstRow = first;
     kinds.refuse = [](const CRShopSortData* row) { return CheckRodHeld(row) == smithy::kNoTool; };
@@ -633,65 +625,27 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
     TouchOn(true);
 }
 
-void CShopSmithScene::StepBuyOrder(float seconds)
-{
-    int32_t& step = m_work.step;
-    CRShopSortData* row = CursorRow();
-    CShopObjSmithConfirm& window = *m_orderConfirm;
-    if (step == 0) step = kStepOpen;
-    if (step == kStepOpen) {
-        window.Fill(row);
-        window.Open(row);
-        window.SetVisible(true);
-        step = kStepAppear;
-    }
-    if (step == kStepAppear) {
-        if (m_orders) m_orders->SetTouchEnable(false);
-        TouchOn(false);
-        if (!window.IsAppeared()) return;
-        window.StopAppear();
-        step = kStepWait;
-        return;
-    }
-    if (step == kStepWait) {
-        const bool closed = window.IsClosed();
-        if (!(window.IsBeforeDecision() && (Pressed() & kPadCancel) != 0) && !closed) return;
-        if (!closed) PlaySe(SE_CANCEL);
-        step = kStepLeaveStart;
-    }
-    if (step == kStepLeaveStart) {
-        if (window.IsPurchaseComplete()) {
-            m_narration->FirstTalk().messageId = kOrderNarration;
-            SetSmithState(&CShopSmithScene::StepOrderPlaced);
-            StepOrderPlaced(seconds);
-            return;
-        }
-        window.StartLeave();
-        step = kStepLeaving;
-    }
-    if (!window.IsLeft()) return;
-    window.ResetClips();
-    window.SetVisible(false);
-    if (m_orders) m_orders->SetTouchEnable(true);
-    TouchOn(true);
-    SetSmithState(&CShopSmithScene::StepList);
-}
+void CShopSmithScene::StepBuyOrder(float seconds) { StepOrderConfirm(seconds, *m_orderConfirm, m_orders.get(), false); }
 
 void CShopSmithScene::StepBuyUpgrade(float seconds)
 {
+    StepOrderConfirm(seconds, *m_upgradeConfirm, m_listFrame.get(), true);
+}
+
+void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& window, CRUIBaseObj* list, bool upgrade)
+{
     int32_t& step = m_work.step;
     CRShopSortData* row = CursorRow();
-    CShopObjSmithConfirm& window = *m_upgradeConfirm;
     if (step == 0) step = kStepOpen;
     if (step == kStepOpen) {
-        window.Fill(row, ToolKindOfSelection());
+        window.Fill(row, upgrade ? ToolKindOfSelection() : 0);
         window.Open(row);
         window.SetVisible(true);
-        if (m_listFrame) m_listFrame->SetTouchEnable(false);
-        TouchOn(false);
         step = kStepAppear;
     }
     if (step == kStepAppear) {
+        if (list != nullptr) list->SetTouchEnable(false);
+        TouchOn(false);
         if (!window.IsAppeared()) return;
         window.StopAppear();
         step = kStepWait;
@@ -705,11 +659,12 @@ void CShopSmithScene::StepBuyUpgrade(float seconds)
     }
     if (step == kStepLeaveStart) {
         if (window.IsPurchaseComplete()) {
+            if (!upgrade) m_narration->FirstTalk().messageId = kOrderNarration;
             SetSmithState(&CShopSmithScene::StepOrderPlaced);
             StepOrderPlaced(seconds);
             return;
         }
-        RefreshWindows();
+        if (upgrade) RefreshWindows();
         window.StartLeave();
         step = kStepLeaving;
     }
@@ -717,9 +672,9 @@ void CShopSmithScene::StepBuyUpgrade(float seconds)
     // Hidden, so that its buttons take no touch behind the list.
     window.ResetClips();
     window.SetVisible(false);
-    SetSmithState(&CShopSmithScene::StepList);
-    if (m_listFrame) m_listFrame->SetTouchEnable(true);
+    if (list != nullptr) list->SetTouchEnable(true);
     TouchOn(true);
+    SetSmithState(&CShopSmithScene::StepList);
 }
 
 void CShopSmithScene::PlaceOrderPlates(const CRShopSortData* row)
