@@ -28,6 +28,7 @@
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
 #include "ui/crmenudata.h"
+#include "shopmoneylink.h"
 
 namespace animalshoptest {
 
@@ -41,8 +42,6 @@ constexpr uint8_t kKeyA = 0x1E;
 constexpr uint32_t kStartMoney = 10000;
 // The sale rows' prices: row i sells for 1000 + i.
 constexpr int32_t kSalePriceBase = 1000;
-
-inline FARMMAIN::FarmMoney* g_money = nullptr;
 
 class AnimalShopTest : public shopkittest::KitTest {
 protected:
@@ -61,13 +60,7 @@ protected:
         menu = std::make_unique<CRMenuData>();
         playdata = std::make_unique<CPlaydata>();
         data.money.balance = kStartMoney;
-        g_money = &data.money;
-        pel::PlaydataLinks& links = pel::GetPlaydataLinks();
-        links.getMoney = [] { return static_cast<int>(g_money->GetBalance()); };
-        links.spendMoney = [](int amount) { return amount >= 0 && g_money->Spend(static_cast<uint32_t>(amount)); };
-        links.earnMoney = [](int amount) {
-            if (amount > 0) g_money->Earn(static_cast<uint32_t>(amount));
-        };
+        shoptest::LinkMoney(data.money);
         FARMMAIN::MAP::MapManager::SetInstance(&objects);
         CShopChickenFarmScene::RegisterSceneTask();
         CShopRanchHouseScene::RegisterSceneTask();
@@ -79,8 +72,7 @@ protected:
         pel::UnregisterSceneTask(CShopChickenFarmScene::kTaskId);
         pel::UnregisterSceneTask(CShopRanchHouseScene::kTaskId);
         FARMMAIN::MAP::MapManager::SetInstance(nullptr);
-        pel::GetPlaydataLinks() = {};
-        g_money = nullptr;
+        shoptest::UnlinkMoney();
         playdata.reset();
         menu.reset();
         KitTest::TearDown();

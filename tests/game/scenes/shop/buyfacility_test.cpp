@@ -23,6 +23,7 @@
 #include "storage/playdata/playdatalinks.h"
 #include "ui/crmenudata.h"
 #include "ui/scene/scenefixture.h"
+#include "shopmoneylink.h"
 
 namespace buyfacilitytest {
 namespace {
@@ -34,8 +35,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int32_t kGift = 30;   // the items of item goods
 constexpr int32_t kFiller = 31; // fills the rucksack
 constexpr uint32_t kPrice = 100;
-
-FARMMAIN::FarmMoney* g_facilityMoney = nullptr;
 
 // A HUD whose strip the purchase resizes.
 class FacilityHud : public CMainScene {
@@ -62,21 +61,12 @@ protected:
         game.emplace(&data);
         menu = std::make_unique<CRMenuData>();
         playdata = std::make_unique<CPlaydata>();
-        g_facilityMoney = &data.money;
-        pel::PlaydataLinks& links = pel::GetPlaydataLinks();
-        links.getMoney = [] { return static_cast<int>(g_facilityMoney->GetBalance()); };
-        links.spendMoney = [](int amount) {
-            return amount >= 0 && g_facilityMoney->Spend(static_cast<uint32_t>(amount));
-        };
-        links.earnMoney = [](int amount) {
-            if (amount > 0) g_facilityMoney->Earn(static_cast<uint32_t>(amount));
-        };
+        shoptest::LinkMoney(data.money);
     }
     void TearDown() override
     {
         shop.reset();
-        pel::GetPlaydataLinks() = {};
-        g_facilityMoney = nullptr;
+        shoptest::UnlinkMoney();
         playdata.reset();
         menu.reset();
         game.reset();

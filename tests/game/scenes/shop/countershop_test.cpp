@@ -9,6 +9,7 @@
 #include "countershopfixture.h"
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/cshopobjzakkaassign.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "storage/playdata/cplaydata.h"
 #include "ui/scene/cruishopobj.h"
@@ -97,6 +98,26 @@ TEST_F(CounterFlowTest, ATouchedRowIsDecidedAndAnEmptyRowIsNot)
     shop.OnTouchEvent(0x41F30001, 0);
     EXPECT_EQ(shop.GetState(), &Base::StepCount);
     EXPECT_EQ(shop.CursorRow()->GetRow()->Word(ShopParamRow::kGoodsId), kTurnip + 1);
+}
+
+TEST_F(CounterFlowTest, BehindAnOpenPanelRowAndTabTouchesAreIgnoredAndPickerTouchesReachIt)
+{
+    AddRows({ItemRow(1, kTurnip, 50, 0), ItemRow(1, kTurnip + 1, 60, 1)});
+    Base& shop = OpenKind(1);
+    for (int event : {0x41F20000, 0x41F20001, 0x41F20003, 0x41FD0003}) shop.OnTouchEvent(event, 0);
+    EXPECT_TRUE(InList()) << "one tab and no panel: nothing to do";
+    EXPECT_EQ(shop.GetTab(), 0);
+    shop.OnTouchEvent(0x41F30000, 0);
+    ASSERT_EQ(shop.GetState(), &Base::StepCount);
+    shop.OnTouchEvent(0x41F30001, 0);
+    EXPECT_EQ(shop.CursorRow()->GetRow()->Word(ShopParamRow::kGoodsId), kTurnip) << "no second purchase";
+    CShopObj_zakka_window_02* panel = shop.GetPurchasePanel();
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
+    const int32_t before = panel->GetPicker()->GetValue();
+    shop.OnTouchEvent(0x41FD0003, 0);
+    EXPECT_EQ(panel->GetPicker()->GetValue(), before + 1);
+    shop.OnTouchEvent(0x41FD0004, 0);
+    EXPECT_EQ(panel->GetPicker()->GetValue(), before);
 }
 
 TEST_F(CounterFlowTest, CancelWhileThePanelOpensIsReadOnlyOnceItTakesInput)

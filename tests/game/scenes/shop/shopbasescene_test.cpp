@@ -29,6 +29,7 @@
 #include "ui/crmenudata.h"
 #include "ui/shopentry.h"
 #include "ui/scene/scenefixture.h"
+#include "shopmoneylink.h"
 
 namespace shopbasetest {
 namespace {
@@ -44,8 +45,6 @@ constexpr int32_t kFiller = 31;    // refrigerator goods that fill the stores
 constexpr int32_t kSundry = 200;   // shelf goods
 constexpr int32_t kHoe = 8;
 constexpr int32_t kSeedBag = 60;
-
-FARMMAIN::FarmMoney* g_money = nullptr;
 
 std::vector<FARMMAIN::ItemRow> ShopItemRows()
 {
@@ -76,19 +75,12 @@ protected:
         game.emplace(&data);
         menu = std::make_unique<CRMenuData>();
         playdata = std::make_unique<CPlaydata>();
-        g_money = &data.money;
-        pel::PlaydataLinks& links = pel::GetPlaydataLinks();
-        links.getMoney = [] { return static_cast<int>(g_money->GetBalance()); };
-        links.spendMoney = [](int amount) { return amount >= 0 && g_money->Spend(static_cast<uint32_t>(amount)); };
-        links.earnMoney = [](int amount) {
-            if (amount > 0) g_money->Earn(static_cast<uint32_t>(amount));
-        };
+        shoptest::LinkMoney(data.money);
     }
     void TearDown() override
     {
         shop.reset();
-        pel::GetPlaydataLinks() = {};
-        g_money = nullptr;
+        shoptest::UnlinkMoney();
         playdata.reset();
         menu.reset();
         game.reset();

@@ -30,6 +30,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/string/numbertext.h"
 #include "ui/crmenudata.h"
+#include "shopmoneylink.h"
 
 namespace smithytest {
 
@@ -46,8 +47,6 @@ constexpr int32_t kUpgradePrice = 500;
 constexpr int32_t kOrderPrice = 800;
 constexpr int32_t kOrderName = 15000900;
 constexpr int32_t kCounterName = 15000901;
-
-inline FARMMAIN::FarmMoney* g_smithMoney = nullptr;
 
 // The conversation: open until some updates after Close; the plates it
 // was given.
@@ -105,13 +104,7 @@ protected:
         playdata = std::make_unique<CPlaydata>();
         data.money.balance = kStartMoney;
         data.farm.house.toolBox = FARMMAIN::ToolBox{};
-        g_smithMoney = &data.money;
-        pel::PlaydataLinks& links = pel::GetPlaydataLinks();
-        links.getMoney = [] { return static_cast<int>(g_smithMoney->GetBalance()); };
-        links.spendMoney = [](int amount) { return amount >= 0 && g_smithMoney->Spend(static_cast<uint32_t>(amount)); };
-        links.earnMoney = [](int amount) {
-            if (amount > 0) g_smithMoney->Earn(static_cast<uint32_t>(amount));
-        };
+        shoptest::LinkMoney(data.money);
         player = charatest::SpawnPlayer<IdleRecordingPlayer>(&chara);
         CShopSmithScene::RegisterSceneTask();
         pel::CTaskMng::SetTaskFactoryWithParam(&pel::CreateSceneTaskWithParam);
@@ -120,8 +113,7 @@ protected:
     {
         tasks.reset();
         pel::UnregisterSceneTask(CShopSmithScene::kTaskId);
-        pel::GetPlaydataLinks() = {};
-        g_smithMoney = nullptr;
+        shoptest::UnlinkMoney();
         playdata.reset();
         menu.reset();
         textures.clear();

@@ -160,6 +160,19 @@ TEST_F(WrappingCounterTest, UnwrappingTheHeldPieceReturnsThePlayerToIdleAndStack
     EXPECT_EQ(Money(), 1000u) << "unwrapping is free";
 }
 
+// A wrapped slot read from a save may hold a stack: every piece comes back.
+TEST_F(WrappingCounterTest, UnwrappingAWrappedStackKeepsEveryPiece)
+{
+    Put(0, kTurnip, 3, true);
+    Scene& scene = OpenCounter(1);
+    PastDelay(scene);
+    Press(kPadDecide);
+    ASSERT_EQ(scene.GetOwnState(), &Scene::StepUnwrap);
+    ASSERT_TRUE(AcceptTwoChoice(scene));
+    EXPECT_EQ(data.player.rucksack.CountItem(kTurnip), 3);
+    EXPECT_EQ(Slot(0).wrapped, 0);
+}
+
 TEST_F(WrappingCounterTest, ACellTouchReachesTheGridAndNotTheHiddenGoodsRows)
 {
     AddRows({ItemRow(2, kTurnip, 10)});

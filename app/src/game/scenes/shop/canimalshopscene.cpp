@@ -41,11 +41,7 @@ constexpr int32_t kTwoChoiceMessage = 15000516;
 constexpr float kPreviewScale = 8.0f;
 constexpr float kPreviewTurn = -0.8727f;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
 constexpr int32_t kNameFieldTouch = 0x41FB0000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 
 // The sale row groups of the coop and the barn.
 constexpr int32_t kHenGroup = 0;
@@ -706,63 +702,23 @@ void CAnimalShopScene::StateLeave(float seconds)
 void CAnimalShopScene::OnTouchEvent(int event, int /*param*/)
 {
     if (m_clerk && m_clerk->IsTalking()) return;
-    // Tabs and rows only in the lists: a tap behind an open panel
-    // would start a second purchase.
-    const bool inList = m_state == &CAnimalShopScene::StateBuyList || m_state == &CAnimalShopScene::StateSellList;
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (!inList || tabCount < 2) return;
-        tabIndex = tabIndex == 0 ? 1 : 0;
-        PlaySe(SE_PAGE_CHANGE);
-        SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (!inList || tab == tabIndex || tab >= tabCount) return;
+    ShopTouchRoute route;
+    route.inList = m_state == &CAnimalShopScene::StateBuyList || m_state == &CAnimalShopScene::StateSellList;
+    route.showTab = [this](int32_t tab, bool) {
         tabIndex = tab;
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + kListRows) {
-        const int slot = event - kRowTouchBase;
-        if (!inList || !goodsList || GetListItem(slot) == nullptr) return;
-        goodsList->SetCursorSlot(slot);
-        RefreshWindows();
-        DecideRow();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t n = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(n + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(n);
-            m_confirm->Decide();
-        } else if (m_twoChoice && m_twoChoice->IsVisibleInTree()) {
-            m_twoChoice->SetChoice(n);
-            m_twoChoice->Decide();
-        } else if (m_naming && m_naming->IsVisibleInTree()) {
-            m_naming->Decide();
-        }
-        return;
-    }
-    if (event == kNameFieldTouch) {
-        if (m_naming) m_naming->SetCursor(0);
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    route.refresh = [this] { RefreshWindows(); };
+    route.decide = [this] { DecideRow(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.twoChoice = m_twoChoice.get();
+    route.otherChoice = [this](int32_t) {
+        if (m_naming && m_naming->IsVisibleInTree()) m_naming->Decide();
+    };
+    if (RouteShopTouch(event, route)) return;
+    if (event == kNameFieldTouch && m_naming) m_naming->SetCursor(0);
 }
 
 // --- the two shops -----------------------------------------------------------

@@ -8,6 +8,9 @@
 
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/shop/buyfacility.h"
+#include "game/scenes/shop/cshopobjzakkawindow02.h"
+#include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
 #include "render/model/cbone.h"
@@ -640,4 +643,56 @@ void CShopBaseScene::PoseOwnedAnimal(int32_t id, int32_t stage, pel::CBone* node
 {
     if (CRMenuChara* model = menuCharas.FindByCharaId(id)) model->ShowVariantParts(stage, true);
     PoseMenuChara(id, node, turn, motion, size * GetOwnedAnimalSize(id, stage));
+}
+
+bool CShopBaseScene::RouteShopTouch(int event, const ShopTouchRoute& route)
+{
+    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
+        if (route.inList && tabCount >= 2 && route.showTab) {
+            route.showTab((tabIndex + tabCount + (event == kTabTouchBase ? 1 : -1)) % tabCount, false);
+        }
+        return true;
+    }
+    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
+        const int32_t tab = event - (kTabTouchBase + 2);
+        if (route.inList && tab != tabIndex && tab < tabCount && route.showTab) route.showTab(tab, true);
+        return true;
+    }
+    if (event >= kRowTouchBase && event < kRowTouchBase + route.rows) {
+        const int slot = event - kRowTouchBase;
+        if (!route.inList || !goodsList || GetListItem(slot) == nullptr) return true;
+        goodsList->SetCursorSlot(slot);
+        if (route.refresh) route.refresh();
+        if (route.decide) route.decide();
+        return true;
+    }
+    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
+        const int32_t n = event - kChoiceTouchBase;
+        if (route.purchase && route.purchase->IsVisibleInTree()) {
+            route.purchase->SetChoice(n + 1);
+            route.purchase->Decide();
+        } else if (route.confirm && route.confirm->IsVisibleInTree()) {
+            route.confirm->SetChoice(n);
+            route.confirm->Decide();
+        } else if (route.twoChoice && route.twoChoice->IsVisibleInTree()) {
+            route.twoChoice->SetChoice(n);
+            route.twoChoice->Decide();
+        } else if (route.otherChoice) {
+            route.otherChoice(n);
+        }
+        return true;
+    }
+    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
+        if (!route.purchase || !route.purchase->IsVisibleInTree()) return true;
+        const int32_t k = event - kPickerTouchBase;
+        if (k <= 2) {
+            route.purchase->SetAssignValue(k);
+        } else if (k % 2 == 1) {
+            route.purchase->IncreaseCount();
+        } else {
+            route.purchase->DecreaseCount();
+        }
+        return true;
+    }
+    return false;
 }

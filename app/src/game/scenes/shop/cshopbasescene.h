@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "ui/scene/shopbuyrequest.h"
 
 struct ShopParamRow;
+class CShopObj_zakka_window_02;
+class CShopObj_zakka_window_03;
+class CShopObj_zakka_window_04;
 
 namespace pel {
 class CBone;
@@ -151,7 +155,36 @@ public:
     int32_t GetPreviewKind() const { return previewKind; }
     const std::vector<CRShopSortData>& GetGoods() const { return goods; }
 
+    // The touch codes the shop layouts send.
+    static constexpr int32_t kTabTouchBase = 0x41F20000;
+    static constexpr int32_t kRowTouchBase = 0x41F30000;
+    static constexpr int32_t kChoiceTouchBase = 0x41F50000;
+    static constexpr int32_t kPickerTouchBase = 0x41FD0000;
+
 protected:
+    // What the shops' touch routing differs by.
+    struct ShopTouchRoute {
+        // Tabs and rows answer only in a list: a tap behind an open panel
+        // would start a second purchase.
+        bool inList = false;
+        int rows = kListRows;
+        // Shows a tab picked by the tab toggle (direct false) or a tab's
+        // own touch (direct true).
+        std::function<void(int32_t tab, bool direct)> showTab;
+        // After a row touch moved the cursor: the windows' refresh, then
+        // the row's decision.
+        std::function<void()> refresh;
+        std::function<void()> decide;
+        CShopObj_zakka_window_02* purchase = nullptr;
+        CShopObj_zakka_window_03* confirm = nullptr;
+        CShopObj_zakka_window_04* twoChoice = nullptr;
+        // A choice touch while none of the three panels shows.
+        std::function<void(int32_t choice)> otherChoice;
+    };
+    // Routes the tab, row, choice and picker touches; false for any other
+    // event.
+    bool RouteShopTouch(int event, const ShopTouchRoute& route);
+
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);
     // The preview models' step of every update.

@@ -36,10 +36,6 @@ constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadPrevTab = 0x100;
 constexpr uint32_t kPadNextTab = 0x200;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 
 constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kFirstTabText = 6000486;
@@ -188,15 +184,7 @@ void CShopGrocerBase::OnLoaded()
     m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
     keep(m_listFrame);
     // 4.
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
-    SZakkaWindow03Desc confirm;
-    confirm.entry = first;
-    confirm.messageId = kConfirmMessage;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
-    keep(m_confirm);
+    BuildPurchasePanels(first, kConfirmMessage);
     SZakkaWindow04Desc twoChoice;
     twoChoice.messageId = kTwoChoiceText;
     m_twoChoice = std::make_shared<CShopObj_zakka_window_04>(this, twoChoice);
@@ -216,6 +204,19 @@ void CShopGrocerBase::OnLoaded()
     SelectTab(tabIndex);
     PlaySe(SE_WINDOW_OPEN);
     SetState(&CShopGrocerBase::StepList);
+}
+
+void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage)
+{
+    SZakkaWindow02Desc purchase;
+    purchase.entry = first;
+    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
+    AddObject(m_purchase);
+    SZakkaWindow03Desc confirm;
+    confirm.entry = first;
+    confirm.messageId = confirmMessage;
+    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
+    AddObject(m_confirm);
 }
 
 std::shared_ptr<CShopObj_zakka_menu> CShopGrocerBase::BuildTopMenu()
@@ -513,55 +514,17 @@ void CShopGrocerBase::StepLeave(float seconds)
 
 void CShopGrocerBase::OnTouchEvent(int event, int /*param*/)
 {
-    // Tabs and rows only in the list: a tap behind an open panel would
-    // start a second purchase.
-    const bool inList = m_state == &CShopGrocerBase::StepList;
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (!inList || tabCount < 2) return;
-        tabIndex = tabIndex == 0 ? 1 : 0;
-        PlaySe(SE_PAGE_CHANGE);
-        SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (!inList || tab == tabIndex || tab >= tabCount) return;
+    ShopTouchRoute route;
+    route.inList = m_state == &CShopGrocerBase::StepList;
+    route.showTab = [this](int32_t tab, bool) {
         tabIndex = tab;
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + kListRows) {
-        const int slot = event - kRowTouchBase;
-        if (!inList || !goodsList || GetListItem(slot) == nullptr) return;
-        goodsList->SetCursorSlot(slot);
-        RefreshRows();
-        DecideRow();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t n = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(n + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(n);
-            m_confirm->Decide();
-        } else if (m_twoChoice && m_twoChoice->IsVisibleInTree()) {
-            m_twoChoice->SetChoice(n);
-            m_twoChoice->Decide();
-        }
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    route.refresh = [this] { RefreshRows(); };
+    route.decide = [this] { DecideRow(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.twoChoice = m_twoChoice.get();
+    RouteShopTouch(event, route);
 }

@@ -114,6 +114,8 @@ protected:
     // The alpha of the six windows and whether they show.
     void SetWindowsAlpha(float alpha);
     void HideWindows();
+    // The purchase and confirmation panels for `first`, added in that order.
+    void BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage);
 
     std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
     std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;

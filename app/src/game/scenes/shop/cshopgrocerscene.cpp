@@ -248,8 +248,9 @@ void CShopGrocerScene::ApplyWrap()
         if (IsEmpty(s)) return;
         letGo();
         if (HasEmptySlot()) {
+            // A wrapped stack (from a save) comes back whole, not as one piece.
             int32_t destination = -1;
-            view.AddItemRecord(s.id, s.variant, 1, -1, 0, destination);
+            view.AddItemRecord(s.id, s.variant, s.count, -1, 0, destination);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/shop/shoppanelinput.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
@@ -24,8 +25,8 @@ constexpr int32_t kWordDays = 7;
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
 constexpr int32_t kSettleUpdates = 6;
-constexpr const char* kAppear = "Appear";
-constexpr const char* kLeave = "Leave";
+using shopwindow::kAppear;
+using shopwindow::kLeave;
 
 const SmithConfirmNodes kWindow05Nodes{CShopObj_smith_window_05::kModelName, 33, 38, 18, -1, -1, 22, 23, 26, 14,
                                        15000788, {41, 42}};
@@ -152,24 +153,14 @@ void CShopObjSmithConfirm::ShadeTo(float alpha)
 
 void CShopObjSmithConfirm::SlideGuide(float target)
 {
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
+    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObjSmithConfirm::Open(const CRShopSortData* row)
 {
     SetSelectable();
     m_row = row;
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_defaultChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
@@ -195,12 +186,7 @@ void CShopObjSmithConfirm::StopAppear()
 void CShopObjSmithConfirm::StartLeave()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
 }
 

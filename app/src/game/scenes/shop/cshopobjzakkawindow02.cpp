@@ -6,6 +6,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
@@ -42,8 +43,8 @@ constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
 // The decide bit counts from this update of the quantity stage on.
 constexpr int32_t kFirstDecideUpdate = 7;
-constexpr const char* kAppear = "Appear";
-constexpr const char* kLeave = "Leave";
+using shopwindow::kAppear;
+using shopwindow::kLeave;
 
 struct KindTileRow {
     int32_t handler;
@@ -240,11 +241,7 @@ void CShopObj_zakka_window_02::ShadeTo(float alpha)
 
 void CShopObj_zakka_window_02::SlideGuide(float target)
 {
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
+    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
@@ -252,12 +249,7 @@ void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
     // 1.
     SetSelectable();
     m_entry = entry;
-    if (m_model != nullptr) {
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha, false);
     // 2.
     if (m_storedMode) {
         m_choice = m_initialChoice;
@@ -383,12 +375,7 @@ void CShopObj_zakka_window_02::Decide()
 void CShopObj_zakka_window_02::Close()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     if (m_picker != nullptr) m_picker->RequestShow(false);
     SetTouchEnable(false);

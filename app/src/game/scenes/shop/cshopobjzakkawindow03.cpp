@@ -3,6 +3,7 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/shoppanelinput.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
@@ -26,8 +27,8 @@ constexpr uint32_t kSellCaptions[2] = {15000495, 15000488};
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
 constexpr int32_t kSettleUpdates = 6;
-constexpr const char* kAppear = "Appear";
-constexpr const char* kLeave = "Leave";
+using shopwindow::kAppear;
+using shopwindow::kLeave;
 
 int32_t PriceOf(const CRShopSortData* entry)
 {
@@ -200,24 +201,14 @@ void CShopObj_zakka_window_03::ShadeTo(float alpha)
 
 void CShopObj_zakka_window_03::SlideGuide(float target)
 {
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
+    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
 {
     SetSelectable();
     m_entry = entry;
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowHighlights();
     BlinkButtons();
@@ -297,12 +288,7 @@ bool CShopObj_zakka_window_03::HandleTouch(int32_t event)
 void CShopObj_zakka_window_03::Close()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     SetTouchEnable(false);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
 }

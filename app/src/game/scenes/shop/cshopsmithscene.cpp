@@ -41,10 +41,6 @@ constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadPrevTab = 0x100;
 constexpr uint32_t kPadNextTab = 0x200;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 constexpr int kTouchRows = 7;
 
 constexpr int32_t kTabUpgrades = 1;
@@ -215,15 +211,7 @@ void CShopSmithScene::OnLoaded()
             });
         }
     }
-    SZakkaWindow02Desc quantity;
-    quantity.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, quantity);
-    AddObject(m_purchase);
-    SZakkaWindow03Desc single;
-    single.entry = first;
-    single.messageId = kCounterPrompt;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, single);
-    AddObject(m_confirm);
+    BuildPurchasePanels(first, kCounterPrompt);
     SSmithListDesc kinds;
     kinds.firstRow = first;
     kinds.refuse = [](const CRShopSortData* row) { return CheckRodHeld(row) == smithy::kNoTool; };
@@ -483,60 +471,34 @@ void CShopSmithScene::StepList(float /*seconds*/)
 void CShopSmithScene::OnTouchEvent(int event, int /*param*/)
 {
     if ((m_narration && m_narration->IsTalking()) || (m_smithBox && m_smithBox->IsTalking())) return;
-    // Tabs and rows only in the list: a tap behind an open window would
-    // start a second purchase.
-    const bool inList = IsInState(&CShopSmithScene::StepList);
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (!inList || tabCount < 2) return;
-        StepTab((tabIndex + tabCount + (event == kTabTouchBase ? 1 : -1)) % tabCount);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (!inList || tab == tabIndex || tab >= tabCount) return;
+    ShopTouchRoute route;
+    route.inList = IsInState(&CShopSmithScene::StepList);
+    route.rows = kTouchRows;
+    route.showTab = [this](int32_t tab, bool direct) {
+        if (!direct) {
+            StepTab(tab);
+            return;
+        }
         // The leaving view is remembered; the picked one keeps its memory.
         m_previousTab = tabIndex;
         m_levelBefore = m_level;
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tab);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + kTouchRows) {
-        const int slot = event - kRowTouchBase;
-        if (!inList || !goodsList || GetListItem(slot) == nullptr) return;
-        goodsList->SetCursorSlot(slot);
-        RefreshWindows();
-        Decide();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t n = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(n + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(n);
-            m_confirm->Decide();
-        } else if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
+    };
+    route.refresh = [this] { RefreshWindows(); };
+    route.decide = [this] { Decide(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.otherChoice = [this](int32_t n) {
+        if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
             m_orderConfirm->SetChoice(n);
             m_orderConfirm->DecideByTouch();
         } else if (m_upgradeConfirm && m_upgradeConfirm->IsVisibleInTree()) {
             m_upgradeConfirm->SetChoice(n);
             m_upgradeConfirm->DecideByTouch();
         }
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    RouteShopTouch(event, route);
 }
 
 // --- deciding ----------------------------------------------------------------------
@@ -663,65 +625,27 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
     TouchOn(true);
 }
 
-void CShopSmithScene::StepBuyOrder(float seconds)
-{
-    int32_t& step = m_work.step;
-    CRShopSortData* row = CursorRow();
-    CShopObjSmithConfirm& window = *m_orderConfirm;
-    if (step == 0) step = kStepOpen;
-    if (step == kStepOpen) {
-        window.Fill(row);
-        window.Open(row);
-        window.SetVisible(true);
-        step = kStepAppear;
-    }
-    if (step == kStepAppear) {
-        if (m_orders) m_orders->SetTouchEnable(false);
-        TouchOn(false);
-        if (!window.IsAppeared()) return;
-        window.StopAppear();
-        step = kStepWait;
-        return;
-    }
-    if (step == kStepWait) {
-        const bool closed = window.IsClosed();
-        if (!(window.IsBeforeDecision() && (Pressed() & kPadCancel) != 0) && !closed) return;
-        if (!closed) PlaySe(SE_CANCEL);
-        step = kStepLeaveStart;
-    }
-    if (step == kStepLeaveStart) {
-        if (window.IsPurchaseComplete()) {
-            m_narration->FirstTalk().messageId = kOrderNarration;
-            SetSmithState(&CShopSmithScene::StepOrderPlaced);
-            StepOrderPlaced(seconds);
-            return;
-        }
-        window.StartLeave();
-        step = kStepLeaving;
-    }
-    if (!window.IsLeft()) return;
-    window.ResetClips();
-    window.SetVisible(false);
-    if (m_orders) m_orders->SetTouchEnable(true);
-    TouchOn(true);
-    SetSmithState(&CShopSmithScene::StepList);
-}
+void CShopSmithScene::StepBuyOrder(float seconds) { StepOrderConfirm(seconds, *m_orderConfirm, m_orders.get(), false); }
 
 void CShopSmithScene::StepBuyUpgrade(float seconds)
 {
+    StepOrderConfirm(seconds, *m_upgradeConfirm, m_listFrame.get(), true);
+}
+
+void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& window, CRUIBaseObj* list, bool upgrade)
+{
     int32_t& step = m_work.step;
     CRShopSortData* row = CursorRow();
-    CShopObjSmithConfirm& window = *m_upgradeConfirm;
     if (step == 0) step = kStepOpen;
     if (step == kStepOpen) {
-        window.Fill(row, ToolKindOfSelection());
+        window.Fill(row, upgrade ? ToolKindOfSelection() : 0);
         window.Open(row);
         window.SetVisible(true);
-        if (m_listFrame) m_listFrame->SetTouchEnable(false);
-        TouchOn(false);
         step = kStepAppear;
     }
     if (step == kStepAppear) {
+        if (list != nullptr) list->SetTouchEnable(false);
+        TouchOn(false);
         if (!window.IsAppeared()) return;
         window.StopAppear();
         step = kStepWait;
@@ -735,11 +659,12 @@ void CShopSmithScene::StepBuyUpgrade(float seconds)
     }
     if (step == kStepLeaveStart) {
         if (window.IsPurchaseComplete()) {
+            if (!upgrade) m_narration->FirstTalk().messageId = kOrderNarration;
             SetSmithState(&CShopSmithScene::StepOrderPlaced);
             StepOrderPlaced(seconds);
             return;
         }
-        RefreshWindows();
+        if (upgrade) RefreshWindows();
         window.StartLeave();
         step = kStepLeaving;
     }
@@ -747,9 +672,9 @@ void CShopSmithScene::StepBuyUpgrade(float seconds)
     // Hidden, so that its buttons take no touch behind the list.
     window.ResetClips();
     window.SetVisible(false);
-    SetSmithState(&CShopSmithScene::StepList);
-    if (m_listFrame) m_listFrame->SetTouchEnable(true);
+    if (list != nullptr) list->SetTouchEnable(true);
     TouchOn(true);
+    SetSmithState(&CShopSmithScene::StepList);
 }
 
 void CShopSmithScene::PlaceOrderPlates(const CRShopSortData* row)

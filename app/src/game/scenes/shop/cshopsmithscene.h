@@ -11,6 +11,7 @@
 #include "ui/cruisortshop.h"
 
 class CRUI_ShopAdv;
+class CShopObjSmithConfirm;
 class CShopObj_smith_window_01;
 class CShopObj_smith_window_04;
 class CShopObj_smith_window_05;
@@ -117,6 +118,9 @@ private:
     void SetPlate(int slot, int32_t messageId);
     void SetPlateText(int slot, const std::u16string& text);
     void PlaceOrderPlates(const CRShopSortData* row);
+    // The order or upgrade confirmation over `list`: open, wait for a
+    // decision or a cancel, then the order placed or back to the list.
+    void StepOrderConfirm(float seconds, CShopObjSmithConfirm& window, CRUIBaseObj* list, bool upgrade);
     void StartPreviewLoads();
     // Every list of the current view gives its rows and the cursor.
     std::vector<const CRShopSortData*> VisibleRows(int count);

@@ -1,6 +1,7 @@
 #include "game/scenes/shopkit/cruishopadv.h"
 
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/device/ccontext.h"
@@ -84,11 +85,7 @@ void CRUI_ShopAdv::ShadeTo(float alpha)
 
 void CRUI_ShopAdv::SlideGuide(float target)
 {
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
+    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 ClerkTalkLine CRUI_ShopAdv::LineOf(const SClerkTalk& talk)

@@ -1,6 +1,7 @@
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
@@ -17,8 +18,8 @@ constexpr float kDone = 0.99f;
 constexpr float kShadeAlpha = 0.6f;
 constexpr int32_t kSettleUpdates = 6;
 constexpr uint32_t kDefaultCaptions[2][2] = {{15000495, 15000488}, {15000489, 15000490}};
-constexpr const char* kAppear = "Appear";
-constexpr const char* kLeave = "Leave";
+using shopwindow::kAppear;
+using shopwindow::kLeave;
 
 constexpr uint32_t kPadRight = 0x20;
 constexpr uint32_t kPadLeft = 0x80;
@@ -138,13 +139,7 @@ void CShopObj_zakka_window_04::BlinkButtons()
 void CShopObj_zakka_window_04::Open()
 {
     SetSelectable();
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowHighlights();
     for (auto& button : m_buttons) {
@@ -191,12 +186,7 @@ void CShopObj_zakka_window_04::Decide()
 void CShopObj_zakka_window_04::Close(bool withSound)
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     if (withSound) MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
