@@ -4,7 +4,9 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "platform/gfx/headless.h"
 #include "programrun.h"
+#include "platform/timer/ptimer.h"
 #include "sys/app/cframehandoff.h"
+#include "sys/appsystem/cpelappsystem.h"
 #include "sys/mem/cmemmng.h"
 
 namespace {
@@ -33,9 +35,16 @@ TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
         // how that thread's presents fell among the frames, so the log is
         // emptied first: it is bounded by its capacity and not the
         // program's own.
+        // The release thread frees what ended scenes handed it in passes
+        // of its own, timed by the wall clock while frames here take no
+        // time: its queue is let run dry too, a pass is 33 ms, 10 s the
+        // bound of a loaded machine.
         ++fieldFrames;
         if (fieldFrames == 100 || fieldFrames == 1000) {
             pel::GetFrameHandoff().WaitUntilPresented();
+            if (CPelAppSystem* system = CPelAppSystem::GetInstance()) {
+                for (int ms = 0; ms < 10000 && system->GetQueuedReleaseCount() != 0; ++ms) pel::platform::SleepMs(1);
+            }
             if (auto* headless = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) {
                 headless->GetLog().Clear();
             }
