@@ -14,6 +14,23 @@ namespace {
 using programrun::FieldGame;
 using programrun::kFramesToReachTheField;
 
+// The program's other threads (the audio thread's cycles among them) work
+// on the wall clock while frames here take no time; on a loaded machine
+// one of them was seen to add a lasting block of its own some 100 ms after
+// the 100th frame. The counts are taken once they have held for 300 ms,
+// 10 s the bound.
+pel::HeapCounts SettledHeapCounts()
+{
+    pel::HeapCounts counts = pel::GetHeapCounts();
+    for (int waited = 0; waited < 10000; waited += 300) {
+        pel::platform::SleepMs(300);
+        const pel::HeapCounts again = pel::GetHeapCounts();
+        if (again.liveBlocks == counts.liveBlocks) return again;
+        counts = again;
+    }
+    return counts;
+}
+
 TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
 {
     int fieldFrames = 0;
@@ -48,7 +65,7 @@ TEST(ProgramFrames, AnIdleMainGameHoldsTheSameHeapBlocksAtFrames100And1000)
             if (auto* headless = pel::gfx::headless::AsHeadless(pel::GetDevice()->GetGfxDevice())) {
                 headless->GetLog().Clear();
             }
-            (fieldFrames == 100 ? at100 : at1000) = pel::GetHeapCounts();
+            (fieldFrames == 100 ? at100 : at1000) = SettledHeapCounts();
         }
         return fieldFrames < 1000;
     });
