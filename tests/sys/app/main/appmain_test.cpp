@@ -204,10 +204,14 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
     EXPECT_GE(record.frames, kCloseFrame + 1);
     EXPECT_LE(record.frames, kCloseFrame + 60);
 
-    // Frame times: 0 first, then about a 60th of a second.
+    // Frame times: 0 until the present thread has shown a frame, which on a
+    // loaded machine may take some frames, then the time between two
+    // presents, about a 60th of a second and never 0.
     ASSERT_GE(record.dts.size(), std::size_t(kCloseFrame));
     EXPECT_EQ(record.dts[0], 0.0f);
-    std::vector<float> later(record.dts.begin() + 2, record.dts.end());
+    const auto measured = std::find_if(record.dts.begin(), record.dts.end(), [](float dt) { return dt != 0.0f; });
+    ASSERT_NE(measured, record.dts.end()) << "no frame time was measured";
+    std::vector<float> later(measured, record.dts.end());
     std::sort(later.begin(), later.end());
     const float median = later[later.size() / 2];
     EXPECT_GT(median, 0.004f);

@@ -2,7 +2,9 @@
 
 // The real program's start-up, frame loop and ordered shutdown, run in this
 // process on the headless window and device with a frame clock whose waits
-// pass at once, so frames run back to back. A watcher task sees each frame
+// pass at once, so frames run back to back, and whose time moves on only
+// once the frame before has been presented, so every frame time is the
+// same however the threads are scheduled. A watcher task sees each frame
 // and says when to close the window. Content, when given, is read the way a
 // development tree gives it: loose files under the loose-file root, which
 // lies relative to the working folder.
@@ -35,6 +37,7 @@
 #include "storage/savefile/savefolder.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/app/capplication.h"
+#include "sys/app/cframehandoff.h"
 #include "sys/app/cframetimer.h"
 #include "sys/app/main/cth_appmain.h"
 #include "sys/input/ccontrollerold.h"
@@ -44,11 +47,20 @@
 
 namespace programrun {
 
-// Sleeping moves the clock on; nothing else does.
+// Sleeping moves the clock on; nothing else does. The present thread
+// measures frame times on this clock: were it left behind, a wait passing
+// at once would put several frames' sleeps into one present, or none, and
+// the game would be handed 0 or many frames' seconds. So the game thread's
+// sleep first lets the frame it recorded be shown, as a real frame period
+// does, and each frame time is the one sleep between two presents.
 class InstantClock : public pel::IFrameClock {
 public:
     uint32_t NowMs() override { return static_cast<uint32_t>(m_us.load() / 1000); }
-    void SleepMs(uint32_t ms) override { m_us += uint64_t(ms) * 1000; }
+    void SleepMs(uint32_t ms) override
+    {
+        pel::GetFrameHandoff().WaitUntilPresented();
+        m_us += uint64_t(ms) * 1000;
+    }
     int64_t PerfCounter() override { return static_cast<int64_t>(m_us.load()); }
     int64_t PerfFrequency() override { return 1000000; }
 
@@ -140,9 +152,8 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
 
 } // namespace detail
 
-// The seconds the tasks are given this frame. The present thread times
-// frames, so how the instant clock's time falls into frames is not fixed:
-// waits are measured in these seconds, not in frames.
+// The seconds the tasks are given this frame: 0 in the first frame, then
+// the frame timer's sleeps, 16 or 17 ms.
 inline float FrameSeconds() { return detail::g_frameSeconds; }
 
 namespace detail {

@@ -9,7 +9,9 @@
 // next.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/input/pinput.h"
 #include "programrun.h"
 #include "render/fade/ctaskfade.h"
+#include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/scene/scenefactory.h"
 #include "storage/script/scriptglobals.h"
@@ -206,9 +209,21 @@ public:
             m_waitedSeconds = 0.0f;
             return m_step < m_steps.size();
         }
-        // The windows' timed waits count frame seconds, which the present
-        // thread measures: a wait fails past 600 frames of 1/60 s, and
-        // past 600 frames only when they held that much time too.
+        // Archive loaders run on the wall clock while frames here take no
+        // time, so however many frames a load takes says nothing of the
+        // program: those frames count against no frame limit, only against
+        // a minute of wall time, the bound of a loaded machine.
+        if (pel::IsArcLoading()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!m_loadingSince) m_loadingSince = now;
+            if (now - *m_loadingSince < std::chrono::minutes(1)) return true;
+            m_seen.failure = std::string("step \"") + step.name + "\" waited a minute for the archive loaders";
+            return false;
+        }
+        m_loadingSince.reset();
+        // The windows' timed waits count frame seconds: a wait fails past
+        // 600 frames of 1/60 s, and past 600 frames only when they held
+        // that much time too.
         m_waitedSeconds += programrun::FrameSeconds();
         ++m_waited;
         if ((m_waited > kWaitLimit && m_waitedSeconds > kWaitLimit / 60.0f) || m_waited > kFrameLimit) {
@@ -321,6 +336,7 @@ private:
     size_t m_step = 0;
     int m_waited = 0;
     float m_waitedSeconds = 0.0f;
+    std::optional<std::chrono::steady_clock::time_point> m_loadingSince;
     uint8_t m_heldKey = 0;
     bool m_clickDown = false;
     bool m_clickUpPending = false;

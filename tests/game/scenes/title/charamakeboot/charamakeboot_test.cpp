@@ -50,6 +50,7 @@ struct Seen {
     std::u16string defaultName;
     int32_t rulesSetting = -1;
     int validRows = 0;
+    float progressWaited = -1.0f;
     float progressAtEnd = -1.0f;
     bool sawMaking = false;
 };
@@ -83,9 +84,16 @@ bool Drive(int frame, Seen& seen)
     seen.sawMaking = true;
     const Scene::StepFn state = scene->GetState();
     if (state == &Scene::FinishStep) {
-        if (scene->GetStep() >= 1000 && seen.progressAtEnd < 0.0f) {
+        // The watch runs before the scene: what it reads in the waiting
+        // step is what the scene's test of that frame reads, and the last
+        // such reading is the one that let the scene go on. Read later, the
+        // motion would have moved on by a frame's seconds.
+        if (scene->GetStep() == 11) {
             CRMenuChara* chara = scene->GetPreviews().FindByCharaId(Scene::kCharaIds[2]);
-            seen.progressAtEnd = chara != nullptr ? chara->GetMotionProgressOf(2, 0.0f) : 0.0f;
+            seen.progressWaited = chara != nullptr ? chara->GetMotionProgressOf(2, 0.0f) : 0.0f;
+        }
+        if (scene->GetStep() >= 1000 && seen.progressAtEnd < 0.0f) {
+            seen.progressAtEnd = seen.progressWaited;
             seen.validRows = scene->GetRowCursor().GetValidCount();
         }
         return true;
