@@ -748,48 +748,22 @@ void CShopWoodCutterScene::StepLeave(float seconds)
 void CShopWoodCutterScene::OnTouchEvent(int event, int /*param*/)
 {
     if ((m_firstBox && m_firstBox->IsTalking()) || (m_secondBox && m_secondBox->IsTalking())) return;
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        tabIndex = tabIndex == 0 ? 1 : 0;
-        PlaySe(SE_PAGE_CHANGE);
-        SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (tab == tabIndex) return;
+    ShopTouchRoute route;
+    route.inList = IsInState(&CShopWoodCutterScene::StepList);
+    route.rows = CShopObj_wood_window_02::kRows;
+    route.showTab = [this](int32_t tab, bool) {
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tab);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + CShopObj_wood_window_02::kRows) {
-        if (!goodsList) return;
-        goodsList->SetCursorSlot(event - kRowTouchBase);
-        TryOrder();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t c = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(c + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(c);
-            m_confirm->Decide();
-        } else if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
-            m_orderConfirm->SetChoice(c);
+    };
+    route.refresh = [this] { RefreshRows(); };
+    route.decide = [this] { TryOrder(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.otherChoice = [this](int32_t n) {
+        if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
+            m_orderConfirm->SetChoice(n);
             m_orderConfirm->Decide();
         }
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    RouteShopTouch(event, route);
 }
