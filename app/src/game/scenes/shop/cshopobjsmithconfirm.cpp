@@ -194,12 +194,7 @@ bool CShopObjSmithConfirm::IsLeft() { return GetAnimationRate(kLeave) > kDone; }
 
 void CShopObjSmithConfirm::ResetClips()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     m_work = Work{};
     m_opened = false;
 }

@@ -6,6 +6,7 @@
 #include "game/scenes/shop/cshopobjzakkaselect.h"
 #include "game/scenes/shop/cshopwoodcutterscene.h"
 #include "game/scenes/shop/shoppanelinput.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
@@ -340,26 +341,13 @@ void CShopObj_wood_window_03::ShadeTo(float alpha)
     m_shade.running = true;
 }
 
-void CShopObj_wood_window_03::SlideGuide(float target)
-{
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
-}
+void CShopObj_wood_window_03::SlideGuide(float target) { shopwindow::SlideButtonGuide(m_scene, target); }
 
 void CShopObj_wood_window_03::Open(const CRShopSortData* row)
 {
     SetSelectable();
     m_row = row;
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
@@ -393,12 +381,7 @@ void CShopObj_wood_window_03::Decide()
 void CShopObj_wood_window_03::Close()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
@@ -407,12 +390,7 @@ bool CShopObj_wood_window_03::IsCloseDone() { return GetAnimationRate(kLeave) > 
 
 void CShopObj_wood_window_03::OnCloseDone()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     m_work = Work{};
 }
 
