@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace pel {
@@ -17,7 +18,7 @@ class CShopObj_item_big;
 
 // What the smithy's GetExtraData points at: the preview archives' loaders
 // by preview index.
-using SmithPreviewLoaders = std::vector<pel::CArcLoader*>;
+using SmithPreviewLoaders = ShopPreviewLoaders;
 // The days a row's order takes.
 using SmithDaysQuery = std::function<int32_t(const CRShopSortData*)>;
 

@@ -142,10 +142,8 @@ bool CShopObj_wood_window_01::ShowPreviewWhenLoaded()
     // An index past the loaders has no picture to wait for.
     if (m_previewIndex < 0 || m_previewIndex >= CShopWoodCutterScene::kPreviewCount) return true;
     const auto* loaders = m_scene != nullptr ? static_cast<const WoodPreviewLoaders*>(m_scene->GetExtraData()) : nullptr;
-    if (loaders == nullptr || loaders->empty()) return false;
-    if (static_cast<size_t>(m_previewIndex) >= loaders->size()) return true;
-    const pel::CArcLoader* loader = (*loaders)[static_cast<size_t>(m_previewIndex)];
-    if (loader == nullptr || !loader->IsFinished()) return false;
+    const shoppreview::Wait wait = shoppreview::PreviewAt(loaders, m_previewIndex);
+    if (wait != shoppreview::Wait::Ready) return wait == shoppreview::Wait::NoLoader;
     SetItemTexture(GetWoodCutterPreviewName(m_previewIndex), kPreviewNode);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace pel {
@@ -21,7 +22,7 @@ class CShopWoodCutterScene;
 
 // What the carpenter's GetExtraData points at: the preview archives'
 // loaders by preview index.
-using WoodPreviewLoaders = std::vector<pel::CArcLoader*>;
+using WoodPreviewLoaders = ShopPreviewLoaders;
 
 // The icons of the two building materials (items 372 and 373) put on the
 // material nodes of a window before they are drawn.

@@ -19,9 +19,7 @@
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/talk/cadvscene.h"
 #include "storage/arc/carcloader.h"
-#include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
-#include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
@@ -119,10 +117,7 @@ CShopWoodCutterScene::~CShopWoodCutterScene()
     if (s_instance == this) s_instance = nullptr;
     goodsList.reset();
     if (CTaskBG* background = CTaskBG::GetInstance()) background->ApplyHouseFurniture();
-    for (pel::CArcLoader* loader : m_previewLoaders) {
-        if (loader != nullptr) pel::ReleaseDeferred(loader);
-    }
-    m_previewLoaders.clear();
+    shoppreview::Release(m_previewLoaders);
     m_detail.reset();
     m_orders.reset();
     m_orderConfirm.reset();
@@ -232,12 +227,8 @@ void CShopWoodCutterScene::OnLoaded()
 
 void CShopWoodCutterScene::StartPreviewLoads()
 {
-    m_previewLoaders.assign(static_cast<size_t>(kPreviewCount), nullptr);
-    for (int32_t i = 0; i < kPreviewCount; ++i) {
-        const std::string& path = pel::GetResourcePath(kPreviewFolder + GetWoodCutterPreviewName(i) + ".lzs", false);
-        if (path.empty()) continue;
-        m_previewLoaders[static_cast<size_t>(i)] = new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
-    }
+    shoppreview::Start(m_previewLoaders, kPreviewCount,
+                       [](int32_t i) { return kPreviewFolder + GetWoodCutterPreviewName(i) + ".lzs"; });
 }
 
 std::shared_ptr<CShopObj_zakka_menu> CShopWoodCutterScene::BuildTopMenu()
@@ -730,9 +721,7 @@ void CShopWoodCutterScene::StepLeave(float seconds)
         m_step = 1;
     }
     if (m_step == 1) {
-        const bool loaded = std::all_of(m_previewLoaders.begin(), m_previewLoaders.end(),
-                                        [](const pel::CArcLoader* l) { return l == nullptr || l->IsFinished(); });
-        if (loaded) m_step = kStepEnd;
+        if (shoppreview::AllFinished(m_previewLoaders)) m_step = kStepEnd;
         if (closeTalk && adv->IsOpen()) adv->Update(seconds);
         return;
     }
