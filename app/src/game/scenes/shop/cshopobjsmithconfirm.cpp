@@ -24,7 +24,6 @@ constexpr int32_t kSellCaptions[2] = {15000495, 15000488};
 constexpr int32_t kWordDays = 7;
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
-constexpr int32_t kSettleUpdates = 6;
 using shopwindow::kAppear;
 using shopwindow::kLeave;
 
@@ -151,11 +150,6 @@ void CShopObjSmithConfirm::ShadeTo(float alpha)
     m_overlay.running = true;
 }
 
-void CShopObjSmithConfirm::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
-}
-
 void CShopObjSmithConfirm::Open(const CRShopSortData* row)
 {
     SetSelectable();
@@ -224,103 +218,33 @@ void CShopObjSmithConfirm::Decide()
 
 void CShopObjSmithConfirm::RequestPurchase()
 {
-    ShopBuyRequest request;
-    request.entry = const_cast<CRShopSortData*>(m_row);
-    request.count = 1;
-    request.sell = IsSelling();
-    const int32_t code = RequestBuy(request);
-    int32_t step = m_work.step;
-    int32_t result = m_work.result;
-    bool closes = false;
-    bool flags[2] = {false, false};
-    int32_t index = 0;
-    GetChoiceResult(code, step, result, closes, flags, index, false);
-    if (step == m_work.step) return;
-    m_work.step = step;
-    m_work.result = result;
-    if (code == 0) {
-        m_moneyTaken = flags[0];
-        m_purchaseComplete = flags[1];
+    const shopchoice::Decision d = shopchoice::RequestOrder(*this, m_row, m_work.step, m_work.result);
+    if (!d.moved) return;
+    if (d.code == 0) {
+        m_moneyTaken = d.flags[0];
+        m_purchaseComplete = d.flags[1];
         m_closed = true;
-    } else if (closes) {
+    } else if (d.closes) {
         m_moneyTaken = true;
     }
 }
 
 void CShopObjSmithConfirm::StepChoice(float seconds)
 {
-    Work& w = m_work;
-    switch (w.step) {
-    case kStepAppear:
-        if (!IsAppeared()) return;
-        m_frames = 0;
-        w.step = kStepSettle;
-        return;
-    case kStepSettle:
-        if (m_frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        if (m_rememberedChoice != 0) {
-            m_choice = m_rememberedChoice == 1 ? 0 : 1;
-        } else {
-            m_choice = m_defaultChoiceCode == 1 ? 0 : 1;
-        }
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
-    case kStepInput: {
-        if (!IsSelectable()) return;
-        const pel::CControllerOld* pad = Pad();
-        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
-        }
-        ShowChoice();
-        if (pressed & kPadDecide) {
-            Decide();
-        } else if ((pressed & kPadCancel) && m_ownCancel) {
-            w.step = kStepCancel;
-        }
-        return;
-    }
-    case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
-        StartLeave();
-        w.step = kStepLeave;
-        return;
-    case kStepLeave:
-        if (!IsLeft()) return;
-        m_closed = true;
-        w.step = kStepDone;
-        return;
-    case kStepTalk:
-        m_talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
-    case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
-        m_closed = true;
-        m_talking = false;
-        w.step = kStepDone;
-        return;
-    }
-    default:
-        return;
-    }
+    shopchoice::Rules rules;
+    rules.defaultCode = m_defaultChoiceCode;
+    rules.remember = m_remember;
+    rules.ownCancel = m_ownCancel;
+    shopchoice::Step(*this, *this,
+                     {m_work.step, m_frames, m_work.talkStep, m_work.result, m_choice, m_rememberedChoice}, rules,
+                     seconds);
 }
+
+bool CShopObjSmithConfirm::ChoiceAppeared() { return IsAppeared(); }
+void CShopObjSmithConfirm::StartChoiceLeave() { StartLeave(); }
+bool CShopObjSmithConfirm::ChoiceLeft() { return IsLeft(); }
+void CShopObjSmithConfirm::SetChoiceTalking(bool talking) { m_talking = talking; }
+void CShopObjSmithConfirm::EndChoice() { m_closed = true; }
 
 void CShopObjSmithConfirm::Update(float seconds)
 {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/scenes/shop/cshopobjsmithwindow03.h"
+#include "game/scenes/shop/shopchoicesteps.h"
 #include "ui/scene/cruishopobj.h"
 
 class CRShopSortData;
@@ -45,7 +46,7 @@ struct SmithConfirmNodes {
 // Asks whether to order a smithy row: money before and after, the days and
 // the material; the first button buys through the scene's Buy, a refusal
 // lets the smith say the shop's line for it.
-class CShopObjSmithConfirm : public CRUIShopObj {
+class CShopObjSmithConfirm : public CRUIShopObj, private shopchoice::Window {
 public:
     static constexpr int kFixedTextNode = 4;
     static constexpr int kDaysNode = 7;
@@ -53,15 +54,15 @@ public:
     static constexpr int32_t kFixedText = 15000774;
     static constexpr int32_t kDaysBase = 15000775;
     static constexpr int32_t kOwnCaption = 28000001;
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
-    static constexpr int32_t kStepDone = 3000;
+    static constexpr int32_t kStepAppear = shopchoice::kStepAppear;
+    static constexpr int32_t kStepSettle = shopchoice::kStepSettle;
+    static constexpr int32_t kStepDefault = shopchoice::kStepDefault;
+    static constexpr int32_t kStepInput = shopchoice::kStepInput;
+    static constexpr int32_t kStepCancel = shopchoice::kStepCancel;
+    static constexpr int32_t kStepLeave = shopchoice::kStepLeave;
+    static constexpr int32_t kStepTalk = shopchoice::kStepTalk;
+    static constexpr int32_t kStepTalking = shopchoice::kStepTalking;
+    static constexpr int32_t kStepDone = shopchoice::kStepDone;
 
     struct Work {
         int32_t step = 0;
@@ -106,7 +107,14 @@ private:
     void Decide();
     void RequestPurchase();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
+    bool ChoiceAppeared() override;
+    void ShowChoiceButtons() override { ShowChoice(); }
+    void DecideChoice() override { Decide(); }
+    void StartChoiceLeave() override;
+    bool ChoiceLeft() override;
+    void SetChoiceTalking(bool talking) override;
+    void EndChoice() override;
+    void ShadeChoice(float alpha) override { ShadeTo(alpha); }
     void ShowNode(int node, bool shown);
     bool IsSelling() const;
 

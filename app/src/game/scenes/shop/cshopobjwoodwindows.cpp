@@ -45,7 +45,6 @@ constexpr float kAlphabeticLineSpacing = 0.08f;
 constexpr int kAlphabeticFontGroup = 0;
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
-constexpr int32_t kSettleUpdates = 6;
 constexpr float kShiftLeft = 1.0f;
 constexpr int kShiftedNodes[] = {23, 26, 33, 36, 48, 50};
 constexpr const char* kAppear = "Appear";
@@ -339,8 +338,6 @@ void CShopObj_wood_window_03::ShadeTo(float alpha)
     m_shade.running = true;
 }
 
-void CShopObj_wood_window_03::SlideGuide(float target) { shopwindow::SlideButtonGuide(m_scene, target); }
-
 void CShopObj_wood_window_03::Open(const CRShopSortData* row)
 {
     SetSelectable();
@@ -401,102 +398,33 @@ void CShopObj_wood_window_03::DecideRule()
         m_work.step = kStepDone;
         return;
     }
-    ShopBuyRequest request;
-    request.entry = const_cast<CRShopSortData*>(m_row);
-    request.count = 1;
-    request.sell = IsSelling();
-    const int32_t code = RequestBuy(request);
-    int32_t step = m_work.step;
-    int32_t variant = m_work.talkVariant;
-    bool closes = false;
-    bool flags[2] = {false, false};
-    int32_t index = 0;
-    GetChoiceResult(code, step, variant, closes, flags, index, false);
-    if (step == m_work.step) return;
-    m_work.step = step;
-    m_work.talkVariant = variant;
-    if (code == 0) {
+    const shopchoice::Decision d = shopchoice::RequestOrder(*this, m_row, m_work.step, m_work.talkVariant);
+    if (!d.moved) return;
+    if (d.code == 0) {
         m_work.accepted = true;
         m_work.ordered = true;
         m_work.finished = true;
-    } else if (closes) {
+    } else if (d.closes) {
         m_work.accepted = true;
     }
 }
 
 void CShopObj_wood_window_03::StepChoice(float seconds)
 {
-    Work& w = m_work;
-    switch (w.step) {
-    case kStepAppear:
-        if (!IsOpenDone()) return;
-        w.frames = 0;
-        w.step = kStepSettle;
-        return;
-    case kStepSettle:
-        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        const uint32_t code = m_rememberedCode != 0 ? static_cast<uint32_t>(m_rememberedCode) : m_defaultChoiceCode;
-        m_choice = code == 1 ? 0 : 1;
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
-    case kStepInput: {
-        if (!IsSelectable()) return;
-        const pel::CControllerOld* pad = Pad();
-        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedCode = m_choice + 1;
-        }
-        ShowChoice();
-        if ((pressed & kPadDecide) != 0) {
-            Decide();
-        } else if ((pressed & kPadCancel) != 0 && m_ownCancel) {
-            w.step = kStepCancel;
-        }
-        return;
-    }
-    case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
-        Close();
-        w.step = kStepLeave;
-        return;
-    case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
-        return;
-    case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
-    case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.talkVariant, {false, true}, kLineMessage, callbacks, seconds)) {
-            return;
-        }
-        w.finished = true;
-        w.talking = false;
-        w.step = kStepDone;
-        return;
-    }
-    default:
-        return;
-    }
+    shopchoice::Rules rules;
+    rules.defaultCode = static_cast<int32_t>(m_defaultChoiceCode);
+    rules.remember = m_remember;
+    rules.ownCancel = m_ownCancel;
+    shopchoice::Step(*this, *this,
+                     {m_work.step, m_work.frames, m_work.talkStep, m_work.talkVariant, m_choice, m_rememberedCode}, rules,
+                     seconds);
 }
+
+bool CShopObj_wood_window_03::ChoiceAppeared() { return IsOpenDone(); }
+void CShopObj_wood_window_03::StartChoiceLeave() { Close(); }
+bool CShopObj_wood_window_03::ChoiceLeft() { return IsCloseDone(); }
+void CShopObj_wood_window_03::SetChoiceTalking(bool talking) { m_work.talking = talking; }
+void CShopObj_wood_window_03::EndChoice() { m_work.finished = true; }
 
 void CShopObj_wood_window_03::Update(float seconds)
 {

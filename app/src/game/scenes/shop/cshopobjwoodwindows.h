@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/shop/shopchoicesteps.h"
 #include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
@@ -118,7 +119,7 @@ struct SWoodWindow03Desc {
 // Asks whether to place a building order: money before and after, the
 // days, the materials owned and what is left of them. Accepting buys
 // through the scene; a refusal lets the carpenter say the shop's line.
-class CShopObj_wood_window_03 : public CRUIShopObj {
+class CShopObj_wood_window_03 : public CRUIShopObj, private shopchoice::Window {
 public:
     static constexpr const char* kModelName = "wood_window_03.zem";
     static constexpr int kFixedTextNode = 4;
@@ -135,15 +136,15 @@ public:
     static constexpr int32_t kOwnCaption = 28000001;
     static constexpr int32_t kCaption = 15000805;
 
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
-    static constexpr int32_t kStepDone = 3000;
+    static constexpr int32_t kStepAppear = shopchoice::kStepAppear;
+    static constexpr int32_t kStepSettle = shopchoice::kStepSettle;
+    static constexpr int32_t kStepDefault = shopchoice::kStepDefault;
+    static constexpr int32_t kStepInput = shopchoice::kStepInput;
+    static constexpr int32_t kStepCancel = shopchoice::kStepCancel;
+    static constexpr int32_t kStepLeave = shopchoice::kStepLeave;
+    static constexpr int32_t kStepTalk = shopchoice::kStepTalk;
+    static constexpr int32_t kStepTalking = shopchoice::kStepTalking;
+    static constexpr int32_t kStepDone = shopchoice::kStepDone;
 
     using StateFn = void (CShopObj_wood_window_03::*)(float seconds);
 
@@ -196,7 +197,14 @@ private:
     void ShowChoice();
     void DecideRule();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
+    bool ChoiceAppeared() override;
+    void ShowChoiceButtons() override { ShowChoice(); }
+    void DecideChoice() override { Decide(); }
+    void StartChoiceLeave() override;
+    bool ChoiceLeft() override;
+    void SetChoiceTalking(bool talking) override;
+    void EndChoice() override;
+    void ShadeChoice(float alpha) override { ShadeTo(alpha); }
     void ShowNode(int node, bool shown);
     bool IsSelling() const;
 
