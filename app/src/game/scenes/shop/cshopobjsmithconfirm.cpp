@@ -38,10 +38,11 @@ using namespace shoppanel;
 
 CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithConfirmDesc& desc,
                                            const SmithConfirmNodes& nodes)
-    : CRUIShopObj(scene), m_nodes(nodes), m_days(desc.days), m_row(desc.row), m_choice(desc.defaultChoice),
+    : CShopObjChoiceWindow(scene), m_nodes(nodes), m_days(desc.days), m_row(desc.row),
       m_defaultChoice(desc.defaultChoice), m_defaultChoiceCode(desc.defaultChoiceCode), m_caption(desc.caption),
       m_hideMoney(desc.hideMoney), m_remember(desc.rememberChoice), m_ownCancel(desc.ownCancel)
 {
+    m_choice = desc.defaultChoice;
     if (scene == nullptr) return;
     m_model = scene->LoadObjModel({nodes.modelName}, 0, this);
     if (m_model != nullptr) {
@@ -79,19 +80,6 @@ CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithCon
 // The panels and buttons stay in the scene's list, which may be going itself.
 CShopObjSmithConfirm::~CShopObjSmithConfirm() = default;
 
-bool CShopObjSmithConfirm::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
-
-CShopObj_zakka_btn* CShopObjSmithConfirm::GetButton(int index) const
-{
-    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void CShopObjSmithConfirm::ShowNode(int node, bool shown)
-{
-    if (m_model == nullptr) return;
-    if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, shown);
-}
-
 void CShopObjSmithConfirm::Fill(const CRShopSortData* row, int32_t toolKind)
 {
     const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
@@ -118,36 +106,6 @@ void CShopObjSmithConfirm::Fill(const CRShopSortData* row, int32_t toolKind)
     }
     const int32_t* captions = IsSelling() ? kSellCaptions : kBuyCaptions;
     for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->SetCaptionById(captions[i]);
-}
-
-void CShopObjSmithConfirm::SetVisible(bool visible)
-{
-    CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
-}
-
-void CShopObjSmithConfirm::SetTouchEnable(bool enable)
-{
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
-}
-
-void CShopObjSmithConfirm::ShowChoice()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (!m_buttons[i]) continue;
-        m_buttons[i]->RequestShow(static_cast<int32_t>(i) == m_choice);
-        m_buttons[i]->UpdateBlink();
-    }
-}
-
-void CShopObjSmithConfirm::ShadeTo(float alpha)
-{
-    m_overlay.targetColor[3] = alpha;
-    m_overlay.running = true;
 }
 
 void CShopObjSmithConfirm::Open(const CRShopSortData* row)
@@ -191,14 +149,6 @@ void CShopObjSmithConfirm::ResetClips()
     shopwindow::ResetClips(m_model);
     m_work = Work{};
     m_opened = false;
-}
-
-void CShopObjSmithConfirm::SetChoice(int32_t choice)
-{
-    if (choice != 0 && choice != 1) return;
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-    m_choice = choice;
-    ShowChoice();
 }
 
 void CShopObjSmithConfirm::DecideByTouch()
@@ -249,13 +199,13 @@ void CShopObjSmithConfirm::EndChoice() { m_closed = true; }
 void CShopObjSmithConfirm::Update(float seconds)
 {
     if (m_opened) StepChoice(seconds);
-    m_overlay.Step();
+    m_shade.Step();
 }
 
 void CShopObjSmithConfirm::Draw(pel::CContext& context, const pel::geom::Camera& camera)
 {
     if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawMoney(context, camera);
-    if (m_talking && m_overlay.color[3] > 0.0f) m_overlay.Draw(context, camera.m_viewProjection);
+    if (m_talking && m_shade.color[3] > 0.0f) m_shade.Draw(context, camera.m_viewProjection);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
 }
 

@@ -216,7 +216,7 @@ void CShopObj_wood_window_02::UpdateModelNow() { AdvanceModel(m_model); }
 // --- order confirmation ----------------------------------------------------------
 
 CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWoodWindow03Desc& desc)
-    : CRUIShopObj(scene), m_remember(desc.remember), m_ownCancel(desc.ownCancel)
+    : CShopObjChoiceWindow(scene), m_remember(desc.remember), m_ownCancel(desc.ownCancel)
 {
     if (scene == nullptr) return;
     m_model = scene->LoadObjModel({kModelName}, 0, this);
@@ -275,19 +275,6 @@ CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWo
 // The panel and buttons stay in the scene's list, which may be going itself.
 CShopObj_wood_window_03::~CShopObj_wood_window_03() = default;
 
-bool CShopObj_wood_window_03::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
-
-CShopObj_zakka_btn* CShopObj_wood_window_03::GetButton(int index) const
-{
-    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void CShopObj_wood_window_03::ShowNode(int node, bool shown)
-{
-    if (m_model == nullptr) return;
-    if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, shown);
-}
-
 void CShopObj_wood_window_03::SetItem(const CRShopSortData* row)
 {
     const int32_t money = GetMoney();
@@ -306,36 +293,6 @@ void CShopObj_wood_window_03::SetItem(const CRShopSortData* row)
         SetItemTextNarrow(std::to_string(owned - needed), kLeftNodes[i]);
     }
     SetItemName(row, kNameNode);
-}
-
-void CShopObj_wood_window_03::SetVisible(bool visible)
-{
-    CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
-}
-
-void CShopObj_wood_window_03::SetTouchEnable(bool enable)
-{
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
-}
-
-void CShopObj_wood_window_03::ShowChoice()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (!m_buttons[i]) continue;
-        m_buttons[i]->RequestShow(static_cast<int32_t>(i) == m_choice);
-        m_buttons[i]->UpdateBlink();
-    }
-}
-
-void CShopObj_wood_window_03::ShadeTo(float alpha)
-{
-    m_shade.targetColor[3] = alpha;
-    m_shade.running = true;
 }
 
 void CShopObj_wood_window_03::Open(const CRShopSortData* row)
@@ -358,14 +315,6 @@ void CShopObj_wood_window_03::OnOpenDone()
 {
     if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
     SetTouchEnable(true);
-}
-
-void CShopObj_wood_window_03::SetChoice(int32_t choice)
-{
-    if (choice != 0 && choice != 1) return;
-    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-    m_choice = choice;
-    ShowChoice();
 }
 
 void CShopObj_wood_window_03::Decide()

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/scenes/shop/shopchoicesteps.h"
+#include "game/scenes/shop/cshopobjchoicewindow.h"
 #include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
@@ -119,7 +119,7 @@ struct SWoodWindow03Desc {
 // Asks whether to place a building order: money before and after, the
 // days, the materials owned and what is left of them. Accepting buys
 // through the scene; a refusal lets the carpenter say the shop's line.
-class CShopObj_wood_window_03 : public CRUIShopObj, private shopchoice::Window {
+class CShopObj_wood_window_03 : public CShopObjChoiceWindow {
 public:
     static constexpr const char* kModelName = "wood_window_03.zem";
     static constexpr int kFixedTextNode = 4;
@@ -135,16 +135,6 @@ public:
     static constexpr int kFirstButtonNode = 55;
     static constexpr int32_t kOwnCaption = 28000001;
     static constexpr int32_t kCaption = 15000805;
-
-    static constexpr int32_t kStepAppear = shopchoice::kStepAppear;
-    static constexpr int32_t kStepSettle = shopchoice::kStepSettle;
-    static constexpr int32_t kStepDefault = shopchoice::kStepDefault;
-    static constexpr int32_t kStepInput = shopchoice::kStepInput;
-    static constexpr int32_t kStepCancel = shopchoice::kStepCancel;
-    static constexpr int32_t kStepLeave = shopchoice::kStepLeave;
-    static constexpr int32_t kStepTalk = shopchoice::kStepTalk;
-    static constexpr int32_t kStepTalking = shopchoice::kStepTalking;
-    static constexpr int32_t kStepDone = shopchoice::kStepDone;
 
     using StateFn = void (CShopObj_wood_window_03::*)(float seconds);
 
@@ -165,14 +155,11 @@ public:
 
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;
     void Update(float seconds) override;
-    void SetVisible(bool visible) override;
-    void SetTouchEnable(bool enable) override;
 
     void SetItem(const CRShopSortData* row);
     void Open(const CRShopSortData* row);
     bool IsOpenDone();
     void OnOpenDone();
-    void SetChoice(int32_t choice);
     void Decide();
     void Close();
     bool IsCloseDone();
@@ -187,37 +174,25 @@ public:
     void StepChoice(float seconds);
 
     const Work& GetWork() const { return m_work; }
-    int32_t GetChoice() const { return m_choice; }
     const CRShopSortData* GetRow() const { return m_row; }
-    CShopObj_zakka_btn* GetButton(int index) const;
-    const CRUIColorLerp& GetShade() const { return m_shade; }
     const WoodMaterialIcons& GetMaterialIcons() const { return m_icons; }
 
 private:
-    void ShowChoice();
     void DecideRule();
-    void ShadeTo(float alpha);
     bool ChoiceAppeared() override;
-    void ShowChoiceButtons() override { ShowChoice(); }
     void DecideChoice() override { Decide(); }
     void StartChoiceLeave() override;
     bool ChoiceLeft() override;
     void SetChoiceTalking(bool talking) override;
     void EndChoice() override;
-    void ShadeChoice(float alpha) override { ShadeTo(alpha); }
-    void ShowNode(int node, bool shown);
-    bool IsSelling() const;
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
-    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     StateFn m_state = nullptr;
     Work m_work;
     const CRShopSortData* m_row = nullptr;
-    int32_t m_choice = 0;
     int32_t m_initialChoice = 0;
     uint32_t m_defaultChoiceCode = 1;
     int32_t m_rememberedCode = 0;
-    CRUIColorLerp m_shade;
     bool m_remember = false;
     bool m_ownCancel = false;
     WoodMaterialIcons m_icons;

@@ -177,15 +177,7 @@ void CShopWoodCutterScene::OnLoaded()
     for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
     m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
     AddObject(m_listFrame);
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    AddObject(m_purchase);
-    SZakkaWindow03Desc confirm;
-    confirm.entry = first;
-    confirm.messageId = kCounterPrompt;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
-    AddObject(m_confirm);
+    BuildPurchasePanels(first, kCounterPrompt);
     m_titleBar = BuildTopMenu();
     if (m_titleBar) AddObject(m_titleBar);
     SWoodWindow03Desc order;
