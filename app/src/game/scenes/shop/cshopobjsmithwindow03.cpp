@@ -86,19 +86,17 @@ void CShopObj_smith_window_03::Show(const CRShopSortData* row, bool descriptionF
     SetRequiredCount(row, 0, kMaterialCountNode, false);
     if (descriptionForm) return;
     m_previewIndex = smithy::PreviewIndexOfTool(smithy::RowToolId(row));
-    m_previewTask = [this] { return StepPreview(); };
-    if (m_previewTask()) m_previewTask = nullptr;
+    m_preview.Start([this] { return StepPreview(); });
 }
 
 bool CShopObj_smith_window_03::StepPreview()
 {
-    const auto* loaders = m_scene != nullptr ? static_cast<const SmithPreviewLoaders*>(m_scene->GetExtraData()) : nullptr;
-    if (shoppreview::PreviewAt(loaders, m_previewIndex) != shoppreview::Wait::Ready) return false;
+    if (shoppreview::PreviewAt(shoppreview::LoadersOf(m_scene), m_previewIndex) != shoppreview::Wait::Ready) return false;
     SetPicture(smithy::PreviewName(m_previewIndex));
     return true;
 }
 
 void CShopObj_smith_window_03::Update(float /*seconds*/)
 {
-    if (m_previewTask && m_previewTask()) m_previewTask = nullptr;
+    m_preview.Step();
 }

@@ -132,16 +132,14 @@ void CShopObj_wood_window_01::SetItem(const CRShopSortData* row)
         SetRequiredCount(row, i, kMaterialCountNodes[i], true);
     }
     m_previewIndex = WordOf(row, kWordPreview);
-    m_pending = [this] { return ShowPreviewWhenLoaded(); };
-    if (m_pending()) m_pending = nullptr;
+    m_pending.Start([this] { return ShowPreviewWhenLoaded(); });
 }
 
 bool CShopObj_wood_window_01::ShowPreviewWhenLoaded()
 {
     // An index past the loaders has no picture to wait for.
     if (m_previewIndex < 0 || m_previewIndex >= CShopWoodCutterScene::kPreviewCount) return true;
-    const auto* loaders = m_scene != nullptr ? static_cast<const WoodPreviewLoaders*>(m_scene->GetExtraData()) : nullptr;
-    const shoppreview::Wait wait = shoppreview::PreviewAt(loaders, m_previewIndex);
+    const shoppreview::Wait wait = shoppreview::PreviewAt(shoppreview::LoadersOf(m_scene), m_previewIndex);
     if (wait != shoppreview::Wait::Ready) return wait == shoppreview::Wait::NoLoader;
     SetItemTexture(GetWoodCutterPreviewName(m_previewIndex), kPreviewNode);
     return true;
@@ -149,7 +147,7 @@ bool CShopObj_wood_window_01::ShowPreviewWhenLoaded()
 
 void CShopObj_wood_window_01::Update(float /*seconds*/)
 {
-    if (m_pending && m_pending()) m_pending = nullptr;
+    m_pending.Step();
 }
 
 void CShopObj_wood_window_01::UpdateModelNow() { AdvanceModel(m_model); }

@@ -59,7 +59,7 @@ public:
     void SetItem(const CRShopSortData* row);
     void UpdateModelNow();
 
-    bool HasPendingPreview() const { return static_cast<bool>(m_pending); }
+    bool HasPendingPreview() const { return m_pending.IsPending(); }
     int32_t GetPreviewIndex() const { return m_previewIndex; }
     const WoodMaterialIcons& GetMaterialIcons() const { return m_icons; }
 
@@ -68,7 +68,7 @@ private:
     bool ShowPreviewWhenLoaded();
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
-    std::function<bool()> m_pending;
+    shoppreview::PendingPreview m_pending;
     int32_t m_previewIndex = 0;
     WoodMaterialIcons m_icons;
 };

@@ -6,6 +6,7 @@
 #include "storage/arc/carcloader.h"
 #include "storage/resource/resourcepath.h"
 #include "sys/releasedeferred.h"
+#include "ui/scene/cruibasescene.h"
 
 namespace shoppreview {
 
@@ -31,6 +32,11 @@ void Release(ShopPreviewLoaders& loaders)
         if (loader != nullptr) pel::ReleaseDeferred(loader);
     }
     loaders.clear();
+}
+
+const ShopPreviewLoaders* LoadersOf(CRUIBaseScene* scene)
+{
+    return scene != nullptr ? static_cast<const ShopPreviewLoaders*>(scene->GetExtraData()) : nullptr;
 }
 
 Wait PreviewAt(const ShopPreviewLoaders* loaders, int32_t index)

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pel {
 class CArcLoader;
 } // namespace pel
+
+class CRUIBaseScene;
 
 // The preview archives a shop loads behind its list, by preview index; a
 // null loader is an archive the resources do not have.
@@ -27,5 +30,28 @@ enum class Wait { Loading, Ready, NoLoader };
 // the loaders; Loading while none were started or the archive is pending
 // or missing.
 Wait PreviewAt(const ShopPreviewLoaders* loaders, int32_t index);
+
+// The loaders a shop scene hands its windows (its extra data); null
+// without a scene.
+const ShopPreviewLoaders* LoadersOf(CRUIBaseScene* scene);
+
+// A window's preview waiting for its archive: tried at once, then again
+// each update until it answers true.
+class PendingPreview {
+public:
+    void Start(std::function<bool()> show)
+    {
+        m_show = std::move(show);
+        Step();
+    }
+    void Step()
+    {
+        if (m_show && m_show()) m_show = nullptr;
+    }
+    bool IsPending() const { return static_cast<bool>(m_show); }
+
+private:
+    std::function<bool()> m_show;
+};
 
 } // namespace shoppreview
