@@ -218,6 +218,23 @@ TEST_F(MainGameTest, NewGameGoesToTheFieldAfterOneAreaLoad)
     EXPECT_EQ(game->GetCurrentStage(), 41);
 }
 
+// Without the app system the game makes the shadow map itself and takes it
+// away again; one made before it is left alone.
+TEST_F(MainGameTest, TheShadowMapTheGameMadeGoesWithItAndAnOlderOneStays)
+{
+    ASSERT_EQ(CShadowMap::GetInstance(), nullptr);
+    Start(true);
+    EXPECT_NE(CShadowMap::GetInstance(), nullptr);
+    game.reset();
+    EXPECT_EQ(CShadowMap::GetInstance(), nullptr);
+
+    const auto older = std::make_unique<CShadowMap>();
+    Start(true);
+    EXPECT_EQ(CShadowMap::GetInstance(), older.get());
+    game.reset();
+    EXPECT_EQ(CShadowMap::GetInstance(), older.get());
+}
+
 // The rules read the option, which only the main game sets: from the play
 // data when it is built and from the slot a day starts from.
 TEST_F(MainGameTest, TheRulesModeComesFromThePlayDataAndTheLoadedSlot)

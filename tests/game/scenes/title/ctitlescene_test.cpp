@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -450,7 +451,8 @@ TEST_F(TitleSceneTest, ALanguageChosenInTheOptionsRebuildsTheWindowsAndTheTitleI
         ASSERT_EQ(playdata.GetLanguage(), c.language);
         Press(kDecide);
         texts->texts[28000166] = u"new game " + std::u16string(1, char16_t('0' + c.language));
-        const CTitleObj* before = title->GetMenu().get();
+        // Held weakly: a new menu may take the old one's address.
+        const std::weak_ptr<CTitleObj> before = title->GetMenu();
         Press(kCancel);
         ASSERT_EQ(FramesUntilState(CTitleScene::kLanguageLoop, 100), 1);
         EXPECT_EQ(languageTexts->languages, std::vector<int>{-1}) << "the store loads the chosen language";
@@ -459,7 +461,8 @@ TEST_F(TitleSceneTest, ALanguageChosenInTheOptionsRebuildsTheWindowsAndTheTitleI
         const int waited = FramesUntilState(CTitleScene::kMainLoop, 200);
         EXPECT_GE(waited, 90);
         EXPECT_LE(waited, 95);
-        EXPECT_NE(title->GetMenu().get(), before) << "rebuilt";
+        EXPECT_TRUE(before.expired()) << "rebuilt";
+        EXPECT_NE(title->GetMenu(), nullptr);
         CTitleObj_title_button* first = title->GetMenu()->GetButton(0);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->GetWindowLabels().at(0)->m_text, texts->texts[28000166]);

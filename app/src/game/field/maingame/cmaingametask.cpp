@@ -219,7 +219,7 @@ CMainGameTask::CMainGameTask()
         pad->SetKeyRepeatInterval(0);
         pad->m_horizontalSign = true;
     }
-    if (CShadowMap::GetInstance() == nullptr) new CShadowMap();
+    if (CShadowMap::GetInstance() == nullptr) m_ownShadowMap = std::make_unique<CShadowMap>();
     ScriptTable::Load();
     // A new game's choice reaches the rules only here.
     if (CPlaydata* playdata = GetPlaydata()) FARMMAIN::SetRulesModeOption(playdata->Work().rulesMode);

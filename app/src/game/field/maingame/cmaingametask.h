@@ -22,6 +22,7 @@ class FarmMain;
 }
 class CAppModel;
 class CEffectMng;
+class CShadowMap;
 class CRUIBaseScene;
 class CPlayer;
 struct StageView;
@@ -282,6 +283,9 @@ private:
     void SceneWaitAndFadeBack(float speed);
     void PlayMusic(int32_t id);
 
+    // The shadow map this game made because none was there (the app
+    // system makes the running game's); first, so it goes last.
+    std::unique_ptr<CShadowMap> m_ownShadowMap;
     CFieldCamera m_fieldCamera;
     CDebugCamera m_debugCamera;
     pel::CUICamera m_uiCamera;
