@@ -63,9 +63,9 @@ protected:
         pel::UnregisterSceneTask(CPondsScene::kTaskId);
         CounterShopTest::TearDown();
     }
-    Peddler& OpenPeddler()
+    Peddler& OpenPeddler(const std::vector<Words>& rows = PeddlerRows())
     {
-        AddRows(PeddlerRows());
+        AddRows(rows);
         LoadLayouts();
         OpenShop(13, 0, false);
         peddler = dynamic_cast<Peddler*>(pel::CTaskMng::FindTask(Peddler::kTaskId));
@@ -303,6 +303,19 @@ TEST_F(PeddlerTest, ATabTouchSwitchesToTheItemLayoutAndThePadTabsDoNothing)
     const pel::CBone* item0 = p.GetListFrame()->GetModel()->GetNode(0);
     ASSERT_NE(item0, nullptr);
     EXPECT_EQ(item0->m_translation, Eigen::Vector3f(0.0f, 0.59f, 0.1f));
+}
+
+TEST_F(PeddlerTest, ATouchPastTheTwoLayoutsOrOnAnEmptyRowDoesNothing)
+{
+    Peddler& p = OpenPeddler({PetRow(1, 7, 0), PetRow(2, 8, 1)});
+    p.OnTouchEvent(0x41F20004, 0);
+    EXPECT_EQ(p.GetTab(), 1);
+    const int empty = 2;
+    ASSERT_EQ(p.GetListItem(empty), nullptr);
+    const int cursor = p.GetSort()->GetCursor().first;
+    p.OnTouchEvent(0x41F30000 + empty, 0);
+    EXPECT_EQ(p.GetSort()->GetCursor().first, cursor);
+    EXPECT_TRUE(InList());
 }
 
 TEST_F(PeddlerTest, GoodsOfThePetTabAreBoughtByCount)

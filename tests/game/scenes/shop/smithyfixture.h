@@ -31,6 +31,7 @@
 #include "sys/string/numbertext.h"
 #include "ui/crmenudata.h"
 #include "shopmoneylink.h"
+#include "shopstock.h"
 
 namespace smithytest {
 
@@ -131,12 +132,7 @@ protected:
         }
         return l;
     }
-    void AddTexture(const std::string& name)
-    {
-        const uint32_t white = 0xFFFFFFFFu;
-        textures.emplace_back(pel::CreateTextureFromPixels(&white, 4, 4, 1, 1, 28, name.c_str()));
-        pel::RegisterTextureName(textures.back().get(), name);
-    }
+    void AddTexture(const std::string& name) { shoptest::AddTexture(textures, name); }
     void Text(int32_t id) { texts->texts[static_cast<uint32_t>(id)] = Named(id); }
 
     // The kind rows of tab 1, the hoe's grade-1 and grade-7 upgrades, the
@@ -198,12 +194,7 @@ protected:
     // Runs the archive manager until every preview has loaded.
     void LoadPreviews()
     {
-        Pump([this] {
-            for (const pel::CArcLoader* l : shop->GetPreviewLoaders()) {
-                if (l != nullptr && !l->IsFinished()) return false;
-            }
-            return true;
-        });
+        Pump([this] { return shoptest::AllLoaded(shop->GetPreviewLoaders()); });
     }
     SmithTalk& Talk() { return static_cast<SmithTalk&>(*kitTalk); }
     uint32_t Money() const { return data.money.GetBalance(); }

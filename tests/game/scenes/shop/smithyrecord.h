@@ -17,12 +17,13 @@
 #include "rules/state/livegamestateview.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
+#include "shopstock.h"
 
 namespace smithytest {
 
 constexpr int32_t kItemNameBase = 1000;
 constexpr int32_t kToolNameBase = 3000;
-constexpr uint8_t kNoGrade = 255;
+using shoptest::kNoGrade;
 
 class IdleRecordingPlayer : public CPlayer {
 public:
@@ -75,18 +76,9 @@ struct SmithyTables {
 // What a test gives the player: the rucksack slot the pieces went to.
 inline int16_t Carry(FARMMAIN::FarmMainData& data, int32_t item, int32_t count, bool select = false)
 {
-    FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
-    record.grade = kNoGrade;
-    return data.player.rucksack.AddItemRecord(record, count, select);
+    return shoptest::Carry(data, item, count, select);
 }
-inline void Shelve(FARMMAIN::FarmMainData& data, int32_t item, int32_t count)
-{
-    data.farm.house.shelfLevel = 1;
-    data.farm.house.shelf.Resize(1);
-    FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
-    record.grade = kNoGrade;
-    *data.farm.house.shelf.MutableStack(0) = FARMMAIN::ItemStack::Make(record, count);
-}
+inline void Shelve(FARMMAIN::FarmMainData& data, int32_t item, int32_t count) { shoptest::Shelve(data, {{item, count}}); }
 inline void CarryTool(FARMMAIN::FarmMainData& data, int32_t tool) { data.player.rucksack.AddTool(tool, 1); }
 inline void BoxTool(FARMMAIN::FarmMainData& data, int32_t tool) { data.farm.house.GetToolBox().AddTool(tool, 1); }
 

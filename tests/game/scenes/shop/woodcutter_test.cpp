@@ -465,6 +465,46 @@ TEST_F(WoodCutterSceneTest, TheTabKeysStartAtTheTopATouchedTabKeepsItsCursor)
     EXPECT_EQ(shop->GetCursor().first, 0);
 }
 
+TEST_F(WoodCutterSceneTest, BehindTheOrderWindowRowAndTabTouchesStartNothing)
+{
+    AddRows({OrderRow(1, kCoopExtension, 5, 0)});
+    Open(1);
+    CShopObj_wood_window_03* window = shop->GetOrderConfirm();
+    ASSERT_TRUE(OpenOrderWindow());
+    const int32_t step = shop->GetStep();
+    for (int event : {0x41F30000, 0x41F20000, 0x41F20002}) {
+        shop->OnTouchEvent(event, 0);
+        EXPECT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepOrder)) << std::hex << event;
+        EXPECT_EQ(shop->GetStep(), step) << std::hex << event;
+        EXPECT_EQ(shop->GetTab(), 1) << std::hex << event;
+    }
+    Press(0);
+    EXPECT_EQ(window->GetWork().step, CShopObj_wood_window_03::kStepInput);
+    // The window still takes its choices.
+    shop->OnTouchEvent(0x41F50001, 0);
+    EXPECT_TRUE(window->IsFinished());
+    EXPECT_FALSE(window->IsOrdered());
+}
+
+TEST_F(WoodCutterSceneTest, InTheListATouchPastTheTabsOrOnAnEmptyRowDoesNothing)
+{
+    AddRows({OrderRow(1, kCoopExtension, 5, 0), OrderRow(2, kCoopExtension, 6, 0)});
+    Open(1);
+    // Only two tabs: the third tab's touch is not a tab.
+    shop->OnTouchEvent(0x41F20004, 0);
+    EXPECT_EQ(shop->GetTab(), 1);
+    // Rows 2 to 6 hold nothing: the cursor stays and no order starts.
+    for (int row = 2; row < CShopObj_wood_window_02::kRows; ++row) {
+        shop->OnTouchEvent(0x41F30000 + row, 0);
+        EXPECT_EQ(shop->GetCursor().first, 0) << row;
+        EXPECT_TRUE(InWoodList()) << row;
+    }
+    // A filled row moves the cursor and orders it.
+    shop->OnTouchEvent(0x41F30001, 0);
+    EXPECT_EQ(shop->GetCursor().first, 1);
+    EXPECT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepOrder));
+}
+
 TEST_F(WoodCutterSceneTest, TouchesAreIgnoredWhileAClerkBoxTalks)
 {
     AddRows({OrderRow(1, kCoopExtension, 5, 9)});

@@ -20,6 +20,7 @@
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcloader.h"
+#include "shopstock.h"
 #include "ui/cuishopmodel.h"
 
 namespace woodcuttertest {
@@ -35,7 +36,7 @@ constexpr int32_t kBoardCode = 10;
 constexpr int32_t kLumberCode = 11;
 constexpr int32_t kCoopExtension = 21;
 constexpr int32_t kOrderPrice = 500;
-constexpr uint8_t kNoGrade = 255;
+using shoptest::kNoGrade;
 // The labels of the order confirmation, by their node's place among its
 // text nodes.
 constexpr int kWin03TextNodes[] = {4, 7, 11, 14, 23, 26, 33, 36, 43, 52};
@@ -78,12 +79,7 @@ protected:
         }
         return l;
     }
-    void AddTexture(const std::string& name)
-    {
-        const uint32_t white = 0xFFFFFFFFu;
-        textures.emplace_back(pel::CreateTextureFromPixels(&white, 4, 4, 1, 1, 28, name.c_str()));
-        pel::RegisterTextureName(textures.back().get(), name);
-    }
+    void AddTexture(const std::string& name) { shoptest::AddTexture(textures, name); }
 
     // A building order on tab 1 of display order `order`: goods type,
     // days, preview word and board material count.
@@ -105,12 +101,7 @@ protected:
     // Runs the archive manager until every preview has finished.
     void LoadPreviews()
     {
-        Pump([this] {
-            for (const pel::CArcLoader* l : shop->GetPreviewLoaders()) {
-                if (l != nullptr && !l->IsFinished()) return false;
-            }
-            return true;
-        });
+        Pump([this] { return shoptest::AllLoaded(shop->GetPreviewLoaders()); });
     }
     // Decides the cursor row and waits for the order window's choice.
     bool OpenOrderWindow()
@@ -119,23 +110,8 @@ protected:
         CShopObj_wood_window_03* window = shop->GetOrderConfirm();
         return Until([window] { return window->GetWork().step == CShopObj_wood_window_03::kStepInput; });
     }
-    int16_t Carry(int32_t item, int32_t count, bool select = false)
-    {
-        FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(item);
-        record.grade = kNoGrade;
-        return data.player.rucksack.AddItemRecord(record, count, select);
-    }
-    void Shelve(std::vector<std::pair<int32_t, int32_t>> stacks)
-    {
-        data.farm.house.shelfLevel = 1;
-        data.farm.house.shelf.Resize(1);
-        for (size_t i = 0; i < stacks.size(); ++i) {
-            FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(stacks[i].first);
-            record.grade = kNoGrade;
-            *data.farm.house.shelf.MutableStack(static_cast<int32_t>(i)) =
-                FARMMAIN::ItemStack::Make(record, stacks[i].second);
-        }
-    }
+    int16_t Carry(int32_t item, int32_t count, bool select = false) { return shoptest::Carry(data, item, count, select); }
+    void Shelve(const std::vector<std::pair<int32_t, int32_t>>& stacks) { shoptest::Shelve(data, stacks); }
     // Every place the goods of types 29 to 31 go to taken.
     void TakeAllAnimalPlaces()
     {

@@ -647,15 +647,16 @@ void CShopBaseScene::PoseOwnedAnimal(int32_t id, int32_t stage, pel::CBone* node
 
 bool CShopBaseScene::RouteShopTouch(int event, const ShopTouchRoute& route)
 {
+    const int32_t tabs = route.tabs > 0 ? route.tabs : tabCount;
     if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (route.inList && tabCount >= 2 && route.showTab) {
-            route.showTab((tabIndex + tabCount + (event == kTabTouchBase ? 1 : -1)) % tabCount, false);
+        if (route.inList && tabs >= 2 && route.showTab) {
+            route.showTab((tabIndex + tabs + (event == kTabTouchBase ? 1 : -1)) % tabs, false);
         }
         return true;
     }
     if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
         const int32_t tab = event - (kTabTouchBase + 2);
-        if (route.inList && tab != tabIndex && tab < tabCount && route.showTab) route.showTab(tab, true);
+        if (route.inList && tab != tabIndex && tab < tabs && route.showTab) route.showTab(tab, true);
         return true;
     }
     if (event >= kRowTouchBase && event < kRowTouchBase + route.rows) {

@@ -168,6 +168,9 @@ protected:
         // would start a second purchase.
         bool inList = false;
         int rows = kListRows;
+        // The tabs the touches switch between; 0 for the tab count. A
+        // scene may show more layouts by touch than its pad tabs.
+        int32_t tabs = 0;
         // Shows a tab picked by the tab toggle (direct false) or a tab's
         // own touch (direct true).
         std::function<void(int32_t tab, bool direct)> showTab;

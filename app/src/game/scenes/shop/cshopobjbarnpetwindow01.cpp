@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
@@ -94,11 +95,6 @@ void CShopObj_barnpet_window_01::Close()
 
 void CShopObj_barnpet_window_01::OnCloseDone()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     SetVisible(false);
 }

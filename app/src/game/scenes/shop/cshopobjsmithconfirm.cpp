@@ -24,7 +24,6 @@ constexpr int32_t kSellCaptions[2] = {15000495, 15000488};
 constexpr int32_t kWordDays = 7;
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
-constexpr int32_t kSettleUpdates = 6;
 using shopwindow::kAppear;
 using shopwindow::kLeave;
 
@@ -39,10 +38,11 @@ using namespace shoppanel;
 
 CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithConfirmDesc& desc,
                                            const SmithConfirmNodes& nodes)
-    : CRUIShopObj(scene), m_nodes(nodes), m_days(desc.days), m_row(desc.row), m_choice(desc.defaultChoice),
+    : CShopObjChoiceWindow(scene), m_nodes(nodes), m_days(desc.days), m_row(desc.row),
       m_defaultChoice(desc.defaultChoice), m_defaultChoiceCode(desc.defaultChoiceCode), m_caption(desc.caption),
       m_hideMoney(desc.hideMoney), m_remember(desc.rememberChoice), m_ownCancel(desc.ownCancel)
 {
+    m_choice = desc.defaultChoice;
     if (scene == nullptr) return;
     m_model = scene->LoadObjModel({nodes.modelName}, 0, this);
     if (m_model != nullptr) {
@@ -80,19 +80,6 @@ CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithCon
 // The panels and buttons stay in the scene's list, which may be going itself.
 CShopObjSmithConfirm::~CShopObjSmithConfirm() = default;
 
-bool CShopObjSmithConfirm::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
-
-CShopObj_zakka_btn* CShopObjSmithConfirm::GetButton(int index) const
-{
-    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void CShopObjSmithConfirm::ShowNode(int node, bool shown)
-{
-    if (m_model == nullptr) return;
-    if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, shown);
-}
-
 void CShopObjSmithConfirm::Fill(const CRShopSortData* row, int32_t toolKind)
 {
     const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
@@ -119,41 +106,6 @@ void CShopObjSmithConfirm::Fill(const CRShopSortData* row, int32_t toolKind)
     }
     const int32_t* captions = IsSelling() ? kSellCaptions : kBuyCaptions;
     for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->SetCaptionById(captions[i]);
-}
-
-void CShopObjSmithConfirm::SetVisible(bool visible)
-{
-    CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
-}
-
-void CShopObjSmithConfirm::SetTouchEnable(bool enable)
-{
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
-}
-
-void CShopObjSmithConfirm::ShowChoice()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (!m_buttons[i]) continue;
-        m_buttons[i]->RequestShow(static_cast<int32_t>(i) == m_choice);
-        m_buttons[i]->UpdateBlink();
-    }
-}
-
-void CShopObjSmithConfirm::ShadeTo(float alpha)
-{
-    m_overlay.targetColor[3] = alpha;
-    m_overlay.running = true;
-}
-
-void CShopObjSmithConfirm::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObjSmithConfirm::Open(const CRShopSortData* row)
@@ -194,22 +146,9 @@ bool CShopObjSmithConfirm::IsLeft() { return GetAnimationRate(kLeave) > kDone; }
 
 void CShopObjSmithConfirm::ResetClips()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     m_work = Work{};
     m_opened = false;
-}
-
-void CShopObjSmithConfirm::SetChoice(int32_t choice)
-{
-    if (choice != 0 && choice != 1) return;
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-    m_choice = choice;
-    ShowChoice();
 }
 
 void CShopObjSmithConfirm::DecideByTouch()
@@ -229,114 +168,44 @@ void CShopObjSmithConfirm::Decide()
 
 void CShopObjSmithConfirm::RequestPurchase()
 {
-    ShopBuyRequest request;
-    request.entry = const_cast<CRShopSortData*>(m_row);
-    request.count = 1;
-    request.sell = IsSelling();
-    const int32_t code = RequestBuy(request);
-    int32_t step = m_work.step;
-    int32_t result = m_work.result;
-    bool closes = false;
-    bool flags[2] = {false, false};
-    int32_t index = 0;
-    GetChoiceResult(code, step, result, closes, flags, index, false);
-    if (step == m_work.step) return;
-    m_work.step = step;
-    m_work.result = result;
-    if (code == 0) {
-        m_moneyTaken = flags[0];
-        m_purchaseComplete = flags[1];
+    const shopchoice::Decision d = shopchoice::RequestOrder(*this, m_row, m_work.step, m_work.result);
+    if (!d.moved) return;
+    if (d.code == 0) {
+        m_moneyTaken = d.flags[0];
+        m_purchaseComplete = d.flags[1];
         m_closed = true;
-    } else if (closes) {
+    } else if (d.closes) {
         m_moneyTaken = true;
     }
 }
 
 void CShopObjSmithConfirm::StepChoice(float seconds)
 {
-    Work& w = m_work;
-    switch (w.step) {
-    case kStepAppear:
-        if (!IsAppeared()) return;
-        m_frames = 0;
-        w.step = kStepSettle;
-        return;
-    case kStepSettle:
-        if (m_frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        if (m_rememberedChoice != 0) {
-            m_choice = m_rememberedChoice == 1 ? 0 : 1;
-        } else {
-            m_choice = m_defaultChoiceCode == 1 ? 0 : 1;
-        }
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
-    case kStepInput: {
-        if (!IsSelectable()) return;
-        const pel::CControllerOld* pad = Pad();
-        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
-        }
-        ShowChoice();
-        if (pressed & kPadDecide) {
-            Decide();
-        } else if ((pressed & kPadCancel) && m_ownCancel) {
-            w.step = kStepCancel;
-        }
-        return;
-    }
-    case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
-        StartLeave();
-        w.step = kStepLeave;
-        return;
-    case kStepLeave:
-        if (!IsLeft()) return;
-        m_closed = true;
-        w.step = kStepDone;
-        return;
-    case kStepTalk:
-        m_talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
-    case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
-        m_closed = true;
-        m_talking = false;
-        w.step = kStepDone;
-        return;
-    }
-    default:
-        return;
-    }
+    shopchoice::Rules rules;
+    rules.defaultCode = m_defaultChoiceCode;
+    rules.remember = m_remember;
+    rules.ownCancel = m_ownCancel;
+    shopchoice::Step(*this, *this,
+                     {m_work.step, m_frames, m_work.talkStep, m_work.result, m_choice, m_rememberedChoice}, rules,
+                     seconds);
 }
+
+bool CShopObjSmithConfirm::ChoiceAppeared() { return IsAppeared(); }
+void CShopObjSmithConfirm::StartChoiceLeave() { StartLeave(); }
+bool CShopObjSmithConfirm::ChoiceLeft() { return IsLeft(); }
+void CShopObjSmithConfirm::SetChoiceTalking(bool talking) { m_talking = talking; }
+void CShopObjSmithConfirm::EndChoice() { m_closed = true; }
 
 void CShopObjSmithConfirm::Update(float seconds)
 {
     if (m_opened) StepChoice(seconds);
-    m_overlay.Step();
+    m_shade.Step();
 }
 
 void CShopObjSmithConfirm::Draw(pel::CContext& context, const pel::geom::Camera& camera)
 {
     if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawMoney(context, camera);
-    if (m_talking && m_overlay.color[3] > 0.0f) m_overlay.Draw(context, camera.m_viewProjection);
+    if (m_talking && m_shade.color[3] > 0.0f) m_shade.Draw(context, camera.m_viewProjection);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/scenes/shop/cshopobjsmithwindow03.h"
+#include "game/scenes/shop/cshopobjchoicewindow.h"
 #include "ui/scene/cruishopobj.h"
 
 class CRShopSortData;
@@ -45,7 +46,7 @@ struct SmithConfirmNodes {
 // Asks whether to order a smithy row: money before and after, the days and
 // the material; the first button buys through the scene's Buy, a refusal
 // lets the smith say the shop's line for it.
-class CShopObjSmithConfirm : public CRUIShopObj {
+class CShopObjSmithConfirm : public CShopObjChoiceWindow {
 public:
     static constexpr int kFixedTextNode = 4;
     static constexpr int kDaysNode = 7;
@@ -53,16 +54,6 @@ public:
     static constexpr int32_t kFixedText = 15000774;
     static constexpr int32_t kDaysBase = 15000775;
     static constexpr int32_t kOwnCaption = 28000001;
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
-    static constexpr int32_t kStepDone = 3000;
-
     struct Work {
         int32_t step = 0;
         int32_t result = 0;
@@ -74,8 +65,6 @@ public:
 
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;
     void Update(float seconds) override;
-    void SetVisible(bool visible) override;
-    void SetTouchEnable(bool enable) override;
 
     // The texts and icons for the row; the current tool of the kind when
     // the window shows one.
@@ -87,7 +76,6 @@ public:
     bool IsLeft();
     void ResetClips();
     bool IsBeforeDecision() const { return m_work.step < kStepCancel; }
-    void SetChoice(int32_t choice);
     // Decides the choice as the pad would, while the choice is taken.
     void DecideByTouch();
     void StepChoice(float seconds);
@@ -97,33 +85,29 @@ public:
     bool IsMoneyTaken() const { return m_moneyTaken; }
     bool IsTalking() const { return m_talking; }
     const Work& GetWork() const { return m_work; }
-    int32_t GetChoice() const { return m_choice; }
     const CRShopSortData* GetRow() const { return m_row; }
-    CShopObj_zakka_btn* GetButton(int index) const;
 
 private:
-    void ShowChoice();
     void Decide();
     void RequestPurchase();
-    void ShadeTo(float alpha);
-    void SlideGuide(float target);
-    void ShowNode(int node, bool shown);
-    bool IsSelling() const;
+    bool ChoiceAppeared() override;
+    void DecideChoice() override { Decide(); }
+    void StartChoiceLeave() override;
+    bool ChoiceLeft() override;
+    void SetChoiceTalking(bool talking) override;
+    void EndChoice() override;
 
     SmithConfirmNodes m_nodes;
     std::shared_ptr<CShopObj_item_big> m_rowPanel;
     std::shared_ptr<CShopObj_item_big> m_toolPanel;
-    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     SmithDaysQuery m_days;
     Work m_work;
     int32_t m_frames = 0;
     const CRShopSortData* m_row = nullptr;
-    int32_t m_choice = 0;
     int32_t m_defaultChoice = 0;
     int32_t m_rememberedChoice = 0;
     int32_t m_defaultChoiceCode = 1;
     int32_t m_caption = kOwnCaption;
-    CRUIColorLerp m_overlay;
     // The choice runs from Open until the clips are reset.
     bool m_opened = false;
     bool m_closed = false;

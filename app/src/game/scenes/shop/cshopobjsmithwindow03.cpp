@@ -86,22 +86,17 @@ void CShopObj_smith_window_03::Show(const CRShopSortData* row, bool descriptionF
     SetRequiredCount(row, 0, kMaterialCountNode, false);
     if (descriptionForm) return;
     m_previewIndex = smithy::PreviewIndexOfTool(smithy::RowToolId(row));
-    m_previewTask = [this] { return StepPreview(); };
-    if (m_previewTask()) m_previewTask = nullptr;
+    m_preview.Start([this] { return StepPreview(); });
 }
 
 bool CShopObj_smith_window_03::StepPreview()
 {
-    const auto* loaders = m_scene != nullptr ? static_cast<const SmithPreviewLoaders*>(m_scene->GetExtraData()) : nullptr;
-    if (loaders == nullptr || loaders->empty()) return false;
-    if (m_previewIndex < 0 || static_cast<size_t>(m_previewIndex) >= loaders->size()) return false;
-    const pel::CArcLoader* loader = (*loaders)[static_cast<size_t>(m_previewIndex)];
-    if (loader == nullptr || !loader->IsFinished()) return false;
+    if (shoppreview::PreviewAt(shoppreview::LoadersOf(m_scene), m_previewIndex) != shoppreview::Wait::Ready) return false;
     SetPicture(smithy::PreviewName(m_previewIndex));
     return true;
 }
 
 void CShopObj_smith_window_03::Update(float /*seconds*/)
 {
-    if (m_previewTask && m_previewTask()) m_previewTask = nullptr;
+    m_preview.Step();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace pel {
@@ -17,7 +18,7 @@ class CShopObj_item_big;
 
 // What the smithy's GetExtraData points at: the preview archives' loaders
 // by preview index.
-using SmithPreviewLoaders = std::vector<pel::CArcLoader*>;
+using SmithPreviewLoaders = ShopPreviewLoaders;
 // The days a row's order takes.
 using SmithDaysQuery = std::function<int32_t(const CRShopSortData*)>;
 
@@ -56,7 +57,7 @@ public:
     void Show(const CRShopSortData* row, bool descriptionForm);
 
     int32_t GetPreviewIndex() const { return m_previewIndex; }
-    bool IsPreviewPending() const { return static_cast<bool>(m_previewTask); }
+    bool IsPreviewPending() const { return m_preview.IsPending(); }
     // The texture the picture shows; empty for none.
     const std::string& GetPictureName() const { return m_pictureName; }
     CShopObj_item_big* GetItemPanel() const { return m_itemPanel.get(); }
@@ -69,7 +70,7 @@ private:
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
     SmithDaysQuery m_days;
-    std::function<bool()> m_previewTask;
+    shoppreview::PendingPreview m_preview;
     int32_t m_previewIndex = 0;
     std::string m_pictureName;
 };

@@ -6,6 +6,7 @@
 #include "game/scenes/shop/cshopobjzakkaselect.h"
 #include "game/scenes/shop/cshopwoodcutterscene.h"
 #include "game/scenes/shop/shoppanelinput.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
@@ -44,7 +45,6 @@ constexpr float kAlphabeticLineSpacing = 0.08f;
 constexpr int kAlphabeticFontGroup = 0;
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
-constexpr int32_t kSettleUpdates = 6;
 constexpr float kShiftLeft = 1.0f;
 constexpr int kShiftedNodes[] = {23, 26, 33, 36, 48, 50};
 constexpr const char* kAppear = "Appear";
@@ -132,26 +132,22 @@ void CShopObj_wood_window_01::SetItem(const CRShopSortData* row)
         SetRequiredCount(row, i, kMaterialCountNodes[i], true);
     }
     m_previewIndex = WordOf(row, kWordPreview);
-    m_pending = [this] { return ShowPreviewWhenLoaded(); };
-    if (m_pending()) m_pending = nullptr;
+    m_pending.Start([this] { return ShowPreviewWhenLoaded(); });
 }
 
 bool CShopObj_wood_window_01::ShowPreviewWhenLoaded()
 {
     // An index past the loaders has no picture to wait for.
     if (m_previewIndex < 0 || m_previewIndex >= CShopWoodCutterScene::kPreviewCount) return true;
-    const auto* loaders = m_scene != nullptr ? static_cast<const WoodPreviewLoaders*>(m_scene->GetExtraData()) : nullptr;
-    if (loaders == nullptr || loaders->empty()) return false;
-    if (static_cast<size_t>(m_previewIndex) >= loaders->size()) return true;
-    const pel::CArcLoader* loader = (*loaders)[static_cast<size_t>(m_previewIndex)];
-    if (loader == nullptr || !loader->IsFinished()) return false;
+    const shoppreview::Wait wait = shoppreview::PreviewAt(shoppreview::LoadersOf(m_scene), m_previewIndex);
+    if (wait != shoppreview::Wait::Ready) return wait == shoppreview::Wait::NoLoader;
     SetItemTexture(GetWoodCutterPreviewName(m_previewIndex), kPreviewNode);
     return true;
 }
 
 void CShopObj_wood_window_01::Update(float /*seconds*/)
 {
-    if (m_pending && m_pending()) m_pending = nullptr;
+    m_pending.Step();
 }
 
 void CShopObj_wood_window_01::UpdateModelNow() { AdvanceModel(m_model); }
@@ -218,7 +214,7 @@ void CShopObj_wood_window_02::UpdateModelNow() { AdvanceModel(m_model); }
 // --- order confirmation ----------------------------------------------------------
 
 CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWoodWindow03Desc& desc)
-    : CRUIShopObj(scene), m_remember(desc.remember), m_ownCancel(desc.ownCancel)
+    : CShopObjChoiceWindow(scene), m_remember(desc.remember), m_ownCancel(desc.ownCancel)
 {
     if (scene == nullptr) return;
     m_model = scene->LoadObjModel({kModelName}, 0, this);
@@ -277,19 +273,6 @@ CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWo
 // The panel and buttons stay in the scene's list, which may be going itself.
 CShopObj_wood_window_03::~CShopObj_wood_window_03() = default;
 
-bool CShopObj_wood_window_03::IsSelling() const { return m_scene != nullptr && m_scene->IsSpecialShop(); }
-
-CShopObj_zakka_btn* CShopObj_wood_window_03::GetButton(int index) const
-{
-    return index == 0 || index == 1 ? m_buttons[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void CShopObj_wood_window_03::ShowNode(int node, bool shown)
-{
-    if (m_model == nullptr) return;
-    if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, shown);
-}
-
 void CShopObj_wood_window_03::SetItem(const CRShopSortData* row)
 {
     const int32_t money = GetMoney();
@@ -310,56 +293,11 @@ void CShopObj_wood_window_03::SetItem(const CRShopSortData* row)
     SetItemName(row, kNameNode);
 }
 
-void CShopObj_wood_window_03::SetVisible(bool visible)
-{
-    CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
-}
-
-void CShopObj_wood_window_03::SetTouchEnable(bool enable)
-{
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
-}
-
-void CShopObj_wood_window_03::ShowChoice()
-{
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (!m_buttons[i]) continue;
-        m_buttons[i]->RequestShow(static_cast<int32_t>(i) == m_choice);
-        m_buttons[i]->UpdateBlink();
-    }
-}
-
-void CShopObj_wood_window_03::ShadeTo(float alpha)
-{
-    m_shade.targetColor[3] = alpha;
-    m_shade.running = true;
-}
-
-void CShopObj_wood_window_03::SlideGuide(float target)
-{
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
-}
-
 void CShopObj_wood_window_03::Open(const CRShopSortData* row)
 {
     SetSelectable();
     m_row = row;
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->SetClipActive(kAppear, true);
-        m_model->m_backdropTarget.a = kShadeAlpha;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
@@ -377,14 +315,6 @@ void CShopObj_wood_window_03::OnOpenDone()
     SetTouchEnable(true);
 }
 
-void CShopObj_wood_window_03::SetChoice(int32_t choice)
-{
-    if (choice != 0 && choice != 1) return;
-    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-    m_choice = choice;
-    ShowChoice();
-}
-
 void CShopObj_wood_window_03::Decide()
 {
     if (m_state == &CShopObj_wood_window_03::StepChoice && IsSelectable() && m_work.step == kStepInput) DecideRule();
@@ -393,12 +323,7 @@ void CShopObj_wood_window_03::Decide()
 void CShopObj_wood_window_03::Close()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
@@ -407,12 +332,7 @@ bool CShopObj_wood_window_03::IsCloseDone() { return GetAnimationRate(kLeave) > 
 
 void CShopObj_wood_window_03::OnCloseDone()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     m_work = Work{};
 }
 
@@ -425,102 +345,33 @@ void CShopObj_wood_window_03::DecideRule()
         m_work.step = kStepDone;
         return;
     }
-    ShopBuyRequest request;
-    request.entry = const_cast<CRShopSortData*>(m_row);
-    request.count = 1;
-    request.sell = IsSelling();
-    const int32_t code = RequestBuy(request);
-    int32_t step = m_work.step;
-    int32_t variant = m_work.talkVariant;
-    bool closes = false;
-    bool flags[2] = {false, false};
-    int32_t index = 0;
-    GetChoiceResult(code, step, variant, closes, flags, index, false);
-    if (step == m_work.step) return;
-    m_work.step = step;
-    m_work.talkVariant = variant;
-    if (code == 0) {
+    const shopchoice::Decision d = shopchoice::RequestOrder(*this, m_row, m_work.step, m_work.talkVariant);
+    if (!d.moved) return;
+    if (d.code == 0) {
         m_work.accepted = true;
         m_work.ordered = true;
         m_work.finished = true;
-    } else if (closes) {
+    } else if (d.closes) {
         m_work.accepted = true;
     }
 }
 
 void CShopObj_wood_window_03::StepChoice(float seconds)
 {
-    Work& w = m_work;
-    switch (w.step) {
-    case kStepAppear:
-        if (!IsOpenDone()) return;
-        w.frames = 0;
-        w.step = kStepSettle;
-        return;
-    case kStepSettle:
-        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        const uint32_t code = m_rememberedCode != 0 ? static_cast<uint32_t>(m_rememberedCode) : m_defaultChoiceCode;
-        m_choice = code == 1 ? 0 : 1;
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
-    case kStepInput: {
-        if (!IsSelectable()) return;
-        const pel::CControllerOld* pad = Pad();
-        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedCode = m_choice + 1;
-        }
-        ShowChoice();
-        if ((pressed & kPadDecide) != 0) {
-            Decide();
-        } else if ((pressed & kPadCancel) != 0 && m_ownCancel) {
-            w.step = kStepCancel;
-        }
-        return;
-    }
-    case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
-        Close();
-        w.step = kStepLeave;
-        return;
-    case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
-        return;
-    case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
-    case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.talkVariant, {false, true}, kLineMessage, callbacks, seconds)) {
-            return;
-        }
-        w.finished = true;
-        w.talking = false;
-        w.step = kStepDone;
-        return;
-    }
-    default:
-        return;
-    }
+    shopchoice::Rules rules;
+    rules.defaultCode = static_cast<int32_t>(m_defaultChoiceCode);
+    rules.remember = m_remember;
+    rules.ownCancel = m_ownCancel;
+    shopchoice::Step(*this, *this,
+                     {m_work.step, m_work.frames, m_work.talkStep, m_work.talkVariant, m_choice, m_rememberedCode}, rules,
+                     seconds);
 }
+
+bool CShopObj_wood_window_03::ChoiceAppeared() { return IsOpenDone(); }
+void CShopObj_wood_window_03::StartChoiceLeave() { Close(); }
+bool CShopObj_wood_window_03::ChoiceLeft() { return IsCloseDone(); }
+void CShopObj_wood_window_03::SetChoiceTalking(bool talking) { m_work.talking = talking; }
+void CShopObj_wood_window_03::EndChoice() { m_work.finished = true; }
 
 void CShopObj_wood_window_03::Update(float seconds)
 {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/shop/cshopobjchoicewindow.h"
+#include "game/scenes/shop/shoppreviewloads.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace pel {
@@ -21,7 +23,7 @@ class CShopWoodCutterScene;
 
 // What the carpenter's GetExtraData points at: the preview archives'
 // loaders by preview index.
-using WoodPreviewLoaders = std::vector<pel::CArcLoader*>;
+using WoodPreviewLoaders = ShopPreviewLoaders;
 
 // The icons of the two building materials (items 372 and 373) put on the
 // material nodes of a window before they are drawn.
@@ -57,7 +59,7 @@ public:
     void SetItem(const CRShopSortData* row);
     void UpdateModelNow();
 
-    bool HasPendingPreview() const { return static_cast<bool>(m_pending); }
+    bool HasPendingPreview() const { return m_pending.IsPending(); }
     int32_t GetPreviewIndex() const { return m_previewIndex; }
     const WoodMaterialIcons& GetMaterialIcons() const { return m_icons; }
 
@@ -66,7 +68,7 @@ private:
     bool ShowPreviewWhenLoaded();
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
-    std::function<bool()> m_pending;
+    shoppreview::PendingPreview m_pending;
     int32_t m_previewIndex = 0;
     WoodMaterialIcons m_icons;
 };
@@ -117,7 +119,7 @@ struct SWoodWindow03Desc {
 // Asks whether to place a building order: money before and after, the
 // days, the materials owned and what is left of them. Accepting buys
 // through the scene; a refusal lets the carpenter say the shop's line.
-class CShopObj_wood_window_03 : public CRUIShopObj {
+class CShopObj_wood_window_03 : public CShopObjChoiceWindow {
 public:
     static constexpr const char* kModelName = "wood_window_03.zem";
     static constexpr int kFixedTextNode = 4;
@@ -133,16 +135,6 @@ public:
     static constexpr int kFirstButtonNode = 55;
     static constexpr int32_t kOwnCaption = 28000001;
     static constexpr int32_t kCaption = 15000805;
-
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
-    static constexpr int32_t kStepDone = 3000;
 
     using StateFn = void (CShopObj_wood_window_03::*)(float seconds);
 
@@ -163,14 +155,11 @@ public:
 
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;
     void Update(float seconds) override;
-    void SetVisible(bool visible) override;
-    void SetTouchEnable(bool enable) override;
 
     void SetItem(const CRShopSortData* row);
     void Open(const CRShopSortData* row);
     bool IsOpenDone();
     void OnOpenDone();
-    void SetChoice(int32_t choice);
     void Decide();
     void Close();
     bool IsCloseDone();
@@ -185,30 +174,25 @@ public:
     void StepChoice(float seconds);
 
     const Work& GetWork() const { return m_work; }
-    int32_t GetChoice() const { return m_choice; }
     const CRShopSortData* GetRow() const { return m_row; }
-    CShopObj_zakka_btn* GetButton(int index) const;
-    const CRUIColorLerp& GetShade() const { return m_shade; }
     const WoodMaterialIcons& GetMaterialIcons() const { return m_icons; }
 
 private:
-    void ShowChoice();
     void DecideRule();
-    void ShadeTo(float alpha);
-    void SlideGuide(float target);
-    void ShowNode(int node, bool shown);
-    bool IsSelling() const;
+    bool ChoiceAppeared() override;
+    void DecideChoice() override { Decide(); }
+    void StartChoiceLeave() override;
+    bool ChoiceLeft() override;
+    void SetChoiceTalking(bool talking) override;
+    void EndChoice() override;
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
-    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     StateFn m_state = nullptr;
     Work m_work;
     const CRShopSortData* m_row = nullptr;
-    int32_t m_choice = 0;
     int32_t m_initialChoice = 0;
     uint32_t m_defaultChoiceCode = 1;
     int32_t m_rememberedCode = 0;
-    CRUIColorLerp m_shade;
     bool m_remember = false;
     bool m_ownCancel = false;
     WoodMaterialIcons m_icons;

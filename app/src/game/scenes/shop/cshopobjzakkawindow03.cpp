@@ -297,12 +297,7 @@ bool CShopObj_zakka_window_03::IsCloseDone() { return GetAnimationRate(kLeave) >
 
 void CShopObj_zakka_window_03::OnCloseDone()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     m_work = Work{};
     m_inputActive = false;
 }

@@ -40,9 +40,6 @@ using shoppanel::kPadCancel;
 using shoppanel::kPadDecide;
 constexpr uint32_t kPadTabs = 0x100 | 0x200;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
 constexpr int32_t kNameFieldTouch = 0x41FB0000;
 
 constexpr int32_t kTitleMessageBase = 30000124;
@@ -625,38 +622,23 @@ void CShopPeddlerPlazaScene::StepLeave(float seconds)
 void CShopPeddlerPlazaScene::OnTouchEvent(int event, int /*param*/)
 {
     if (m_clerk && m_clerk->IsTalking()) return;
-    // Tabs and rows only in the list: a tap behind an open panel would
-    // start a second purchase.
-    const bool inList = m_state == &CShopPeddlerPlazaScene::StepList;
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        if (!inList) return;
-        tabIndex = tabIndex == 0 ? 1 : 0;
-        PlaySe(SE_PAGE_CHANGE);
-        RefreshTab(tabIndex);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (!inList || tab == tabIndex) return;
+    ShopTouchRoute route;
+    route.inList = m_state == &CShopPeddlerPlazaScene::StepList;
+    // One pad tab, but the title bar switches between the item and the
+    // animal layouts.
+    route.tabs = 2;
+    route.showTab = [this](int32_t tab, bool) {
         tabIndex = tab;
         PlaySe(SE_PAGE_CHANGE);
         RefreshTab(tabIndex);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + kListRows) {
-        if (!inList || !goodsList) return;
-        goodsList->SetCursorSlot(event - kRowTouchBase);
-        RefreshRows(true);
-        TryBuy();
-        return;
-    }
-    // The purchase panel takes its buttons and its picker, then the
-    // confirmation panel its buttons, then the naming window its OK.
-    if (m_purchase && m_purchase->HandleTouch(event)) return;
-    if (m_confirm && m_confirm->HandleTouch(event)) return;
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
+    };
+    route.refresh = [this] { RefreshRows(true); };
+    route.decide = [this] { TryBuy(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.otherChoice = [this](int32_t) {
         if (m_naming && m_naming->IsVisibleInTree()) m_naming->Decide();
-        return;
-    }
+    };
+    if (RouteShopTouch(event, route)) return;
     if (event == kNameFieldTouch && m_naming) m_naming->SetCursor(0);
 }

@@ -20,9 +20,7 @@
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "storage/arc/carcloader.h"
-#include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
-#include "sys/releasedeferred.h"
 #include "sys/string/numbertext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
@@ -134,10 +132,7 @@ CShopSmithScene::~CShopSmithScene()
     m_upgradeConfirm.reset();
     m_proficiency.reset();
     goodsList.reset();
-    for (pel::CArcLoader* loader : m_previewLoaders) {
-        if (loader != nullptr) pel::ReleaseDeferred(loader);
-    }
-    m_previewLoaders.clear();
+    shoppreview::Release(m_previewLoaders);
     if (s_instance == this) s_instance = nullptr;
 }
 
@@ -261,12 +256,7 @@ void CShopSmithScene::OnLoaded()
 
 void CShopSmithScene::StartPreviewLoads()
 {
-    m_previewLoaders.assign(static_cast<size_t>(smithy::kPreviewCount), nullptr);
-    for (int32_t i = 0; i < smithy::kPreviewCount; ++i) {
-        const std::string& path = pel::GetResourcePath(smithy::PreviewArchive(i), false);
-        if (path.empty()) continue;
-        m_previewLoaders[static_cast<size_t>(i)] = new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
-    }
+    shoppreview::Start(m_previewLoaders, smithy::kPreviewCount, [](int32_t i) { return smithy::PreviewArchive(i); });
 }
 
 std::shared_ptr<CShopObj_zakka_menu> CShopSmithScene::BuildTopMenu()
@@ -771,10 +761,8 @@ void CShopSmithScene::StepLeave(float seconds)
     }
     if (step == 1) {
         // A preview that never got a loader counts as finished.
-        const auto finished = std::count_if(m_previewLoaders.begin(), m_previewLoaders.end(),
-                                            [](const pel::CArcLoader* l) { return l == nullptr || l->IsFinished(); });
         if (closeTalk && adv->IsOpen()) adv->Update(seconds);
-        if (finished >= smithy::kPreviewCount || m_previewLoaders.empty()) step = kStepEnd;
+        if (shoppreview::AllFinished(m_previewLoaders)) step = kStepEnd;
         return;
     }
     if (closeTalk && adv->IsOpen()) {

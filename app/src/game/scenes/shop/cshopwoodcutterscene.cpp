@@ -19,9 +19,7 @@
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/talk/cadvscene.h"
 #include "storage/arc/carcloader.h"
-#include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
-#include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
@@ -119,10 +117,7 @@ CShopWoodCutterScene::~CShopWoodCutterScene()
     if (s_instance == this) s_instance = nullptr;
     goodsList.reset();
     if (CTaskBG* background = CTaskBG::GetInstance()) background->ApplyHouseFurniture();
-    for (pel::CArcLoader* loader : m_previewLoaders) {
-        if (loader != nullptr) pel::ReleaseDeferred(loader);
-    }
-    m_previewLoaders.clear();
+    shoppreview::Release(m_previewLoaders);
     m_detail.reset();
     m_orders.reset();
     m_orderConfirm.reset();
@@ -182,15 +177,7 @@ void CShopWoodCutterScene::OnLoaded()
     for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
     m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
     AddObject(m_listFrame);
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    AddObject(m_purchase);
-    SZakkaWindow03Desc confirm;
-    confirm.entry = first;
-    confirm.messageId = kCounterPrompt;
-    m_confirm = std::make_shared<CShopObj_zakka_window_03>(this, confirm);
-    AddObject(m_confirm);
+    BuildPurchasePanels(first, kCounterPrompt);
     m_titleBar = BuildTopMenu();
     if (m_titleBar) AddObject(m_titleBar);
     SWoodWindow03Desc order;
@@ -232,12 +219,8 @@ void CShopWoodCutterScene::OnLoaded()
 
 void CShopWoodCutterScene::StartPreviewLoads()
 {
-    m_previewLoaders.assign(static_cast<size_t>(kPreviewCount), nullptr);
-    for (int32_t i = 0; i < kPreviewCount; ++i) {
-        const std::string& path = pel::GetResourcePath(kPreviewFolder + GetWoodCutterPreviewName(i) + ".lzs", false);
-        if (path.empty()) continue;
-        m_previewLoaders[static_cast<size_t>(i)] = new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
-    }
+    shoppreview::Start(m_previewLoaders, kPreviewCount,
+                       [](int32_t i) { return kPreviewFolder + GetWoodCutterPreviewName(i) + ".lzs"; });
 }
 
 std::shared_ptr<CShopObj_zakka_menu> CShopWoodCutterScene::BuildTopMenu()
@@ -730,9 +713,7 @@ void CShopWoodCutterScene::StepLeave(float seconds)
         m_step = 1;
     }
     if (m_step == 1) {
-        const bool loaded = std::all_of(m_previewLoaders.begin(), m_previewLoaders.end(),
-                                        [](const pel::CArcLoader* l) { return l == nullptr || l->IsFinished(); });
-        if (loaded) m_step = kStepEnd;
+        if (shoppreview::AllFinished(m_previewLoaders)) m_step = kStepEnd;
         if (closeTalk && adv->IsOpen()) adv->Update(seconds);
         return;
     }
@@ -748,48 +729,22 @@ void CShopWoodCutterScene::StepLeave(float seconds)
 void CShopWoodCutterScene::OnTouchEvent(int event, int /*param*/)
 {
     if ((m_firstBox && m_firstBox->IsTalking()) || (m_secondBox && m_secondBox->IsTalking())) return;
-    if (event == kTabTouchBase || event == kTabTouchBase + 1) {
-        tabIndex = tabIndex == 0 ? 1 : 0;
-        PlaySe(SE_PAGE_CHANGE);
-        SelectTab(tabIndex);
-        return;
-    }
-    if (event >= kTabTouchBase + 2 && event <= kTabTouchBase + 4) {
-        const int32_t tab = event - (kTabTouchBase + 2);
-        if (tab == tabIndex) return;
+    ShopTouchRoute route;
+    route.inList = IsInState(&CShopWoodCutterScene::StepList);
+    route.rows = CShopObj_wood_window_02::kRows;
+    route.showTab = [this](int32_t tab, bool) {
         PlaySe(SE_PAGE_CHANGE);
         SelectTab(tab);
-        return;
-    }
-    if (event >= kRowTouchBase && event < kRowTouchBase + CShopObj_wood_window_02::kRows) {
-        if (!goodsList) return;
-        goodsList->SetCursorSlot(event - kRowTouchBase);
-        TryOrder();
-        return;
-    }
-    if (event == kChoiceTouchBase || event == kChoiceTouchBase + 1) {
-        const int32_t c = event - kChoiceTouchBase;
-        if (m_purchase && m_purchase->IsVisibleInTree()) {
-            m_purchase->SetChoice(c + 1);
-            m_purchase->Decide();
-        } else if (m_confirm && m_confirm->IsVisibleInTree()) {
-            m_confirm->SetChoice(c);
-            m_confirm->Decide();
-        } else if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
-            m_orderConfirm->SetChoice(c);
+    };
+    route.refresh = [this] { RefreshRows(); };
+    route.decide = [this] { TryOrder(); };
+    route.purchase = m_purchase.get();
+    route.confirm = m_confirm.get();
+    route.otherChoice = [this](int32_t n) {
+        if (m_orderConfirm && m_orderConfirm->IsVisibleInTree()) {
+            m_orderConfirm->SetChoice(n);
             m_orderConfirm->Decide();
         }
-        return;
-    }
-    if (event >= kPickerTouchBase && event <= kPickerTouchBase + 8) {
-        if (!m_purchase || !m_purchase->IsVisibleInTree()) return;
-        const int32_t k = event - kPickerTouchBase;
-        if (k <= 2) {
-            m_purchase->SetAssignValue(k);
-        } else if (k % 2 == 1) {
-            m_purchase->IncreaseCount();
-        } else {
-            m_purchase->DecreaseCount();
-        }
-    }
+    };
+    RouteShopTouch(event, route);
 }

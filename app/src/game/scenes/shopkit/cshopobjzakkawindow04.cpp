@@ -195,12 +195,7 @@ bool CShopObj_zakka_window_04::IsCloseDone() { return GetAnimationRate(kLeave) >
 
 void CShopObj_zakka_window_04::OnCloseDone()
 {
-    if (m_model != nullptr) {
-        m_model->SetClipActive(kAppear, false);
-        m_model->SetClipActive(kLeave, false);
-        m_model->PlayClip(kAppear);
-        m_model->PlayClip(kLeave);
-    }
+    shopwindow::ResetClips(m_model);
     SetVisible(false);
     m_work = Work{};
 }

@@ -33,6 +33,16 @@ inline void PlayLeave(pel::CUIShopModel* model)
     model->m_backdropFading = 1;
 }
 
+// Both clips stopped and put back to their start, for the next opening.
+inline void ResetClips(pel::CUIShopModel* model)
+{
+    if (model == nullptr) return;
+    model->SetClipActive(kAppear, false);
+    model->SetClipActive(kLeave, false);
+    model->PlayClip(kAppear);
+    model->PlayClip(kLeave);
+}
+
 inline void SlideButtonGuide(CRUIBaseScene* scene, float target)
 {
     if (scene == nullptr) return;

@@ -1,0 +1,109 @@
+#include "game/scenes/shop/shopchoicesteps.h"
+
+#include "game/scenes/shop/shoppanelinput.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/cruishopobj.h"
+#include "ui/scene/shopbuyrequest.h"
+
+namespace shopchoice {
+namespace {
+
+constexpr int32_t kSettleUpdates = 6;
+
+} // namespace
+
+void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& rules, float seconds)
+{
+    switch (c.step) {
+    case kStepAppear:
+        if (!window.ChoiceAppeared()) return;
+        c.frames = 0;
+        c.step = kStepSettle;
+        return;
+    case kStepSettle:
+        if (c.frames++ >= kSettleUpdates) c.step = kStepDefault;
+        return;
+    case kStepDefault: {
+        const int32_t code = c.remembered != 0 ? c.remembered : rules.defaultCode;
+        c.choice = code == 1 ? 0 : 1;
+        c.step = kStepInput;
+        [[fallthrough]];
+    }
+    case kStepInput: {
+        if (!object.IsSelectable()) return;
+        const pel::CControllerOld* pad = shoppanel::Pad();
+        const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
+        if (shoppanel::FlipPressed(pad, pressed)) {
+            c.choice = c.choice == 0 ? 1 : 0;
+            object.MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            if (rules.remember) c.remembered = c.choice + 1;
+        }
+        window.ShowChoiceButtons();
+        if ((pressed & shoppanel::kPadDecide) != 0) {
+            window.DecideChoice();
+        } else if ((pressed & shoppanel::kPadCancel) != 0 && rules.ownCancel) {
+            c.step = kStepCancel;
+        }
+        return;
+    }
+    case kStepCancel:
+        object.MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        window.StartChoiceLeave();
+        c.step = kStepLeave;
+        return;
+    case kStepLeave:
+        if (!window.ChoiceLeft()) return;
+        window.EndChoice();
+        c.step = kStepDone;
+        return;
+    case kStepTalk:
+        window.SetChoiceTalking(true);
+        c.talkStep = 0;
+        c.step = kStepTalking;
+        return;
+    case kStepTalking: {
+        ClerkTalkCallbacks callbacks;
+        callbacks.onOpen = [&object, &window] {
+            window.ShadeChoice(shoppanel::kShadeAlpha);
+            shopwindow::SlideButtonGuide(object.GetScene(), shoppanel::kGuideAway);
+        };
+        callbacks.onDone = [&object, &window] {
+            window.ShadeChoice(0.0f);
+            shopwindow::SlideButtonGuide(object.GetScene(), shoppanel::kGuideBack);
+        };
+        const int shopKind = object.GetScene() != nullptr ? object.GetScene()->GetShopKind() : -1;
+        if (!object.ShowClerkMessage(shopKind, c.talkStep, c.talkLine, {false, true}, CRUIShopObj::kLineMessage,
+                                     callbacks, seconds)) {
+            return;
+        }
+        window.EndChoice();
+        window.SetChoiceTalking(false);
+        c.step = kStepDone;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+Decision RequestOrder(CRUIShopObj& object, const CRShopSortData* row, int32_t& step, int32_t& talkLine)
+{
+    ShopBuyRequest request;
+    request.entry = const_cast<CRShopSortData*>(row);
+    request.count = 1;
+    request.sell = object.GetScene() != nullptr && object.GetScene()->IsSpecialShop();
+    Decision d;
+    d.code = object.RequestBuy(request);
+    int32_t next = step;
+    int32_t line = talkLine;
+    int32_t index = 0;
+    object.GetChoiceResult(d.code, next, line, d.closes, d.flags, index, false);
+    if (next == step) return d;
+    d.moved = true;
+    step = next;
+    talkLine = line;
+    return d;
+}
+
+} // namespace shopchoice
