@@ -311,20 +311,20 @@ TEST_F(StaffrollTest, WithoutItsLayoutsTheRollKeepsItsPaceAndStillEnds)
 TEST_F(StaffrollTest, PhotosChangeAtEachSixthAndTheCaptureComesLast)
 {
     Photos();
-    // Band 45 at 0.0625 a frame, lines 5 apart, 66 of them: 6000 frames.
-    std::vector<std::u16string> lines = Plain(65);
+    // Band 45 at 0.0625 a frame, lines 5 apart, 6 of them: 1200 frames.
+    std::vector<std::u16string> lines = Plain(5);
     lines.push_back(u"<staffroll end>Thanks");
     Credits(lines);
     CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, 45.0f, 4.9f);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->GetTotalFrames(), 6000);
+    ASSERT_EQ(scene->GetTotalFrames(), 1200);
     EXPECT_EQ(scene->GetPhotoNumber(), 0);
     EXPECT_EQ(PhotoTexture(*scene), photos[0].get());
     StepUntil(CStaffrollScene::kTaskId, 2);
-    while (scene->GetFrameCounter() < 5001) Step();
+    while (scene->GetFrameCounter() < 1001) Step();
     EXPECT_EQ(scene->GetState(), 2);
-    const std::vector<std::pair<int32_t, int32_t>> changes = {{0, 0},    {1, 0},    {1001, 1}, {2001, 2},
-                                                              {3001, 3}, {4001, 4}, {5001, 5}};
+    const std::vector<std::pair<int32_t, int32_t>> changes = {{0, 0},   {1, 0},   {201, 1}, {401, 2},
+                                                              {601, 3}, {801, 4}, {1001, 5}};
     EXPECT_EQ(scene->GetPhotoChanges(), changes);
     ASSERT_TRUE(HasRenderScreenShot());
     EXPECT_EQ(PhotoTexture(*scene), GetRenderScreenShot()->GetCaptureTexture());
