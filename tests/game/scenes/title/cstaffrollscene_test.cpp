@@ -78,7 +78,8 @@ public:
 };
 
 // The band from B = (bx, 0) to C = (bx, top); the template's item 1 is
-// `lineHeight` tall, its item 3 at x = 0.25.
+// `lineHeight` tall, its item 3 at x = 0.25; `items` of its nine (plain
+// lines need only the first four).
 Layout Background(float top)
 {
     Layout l;
@@ -93,10 +94,10 @@ Layout Background(float top)
     return l;
 }
 
-Layout TextTemplate(float lineHeight)
+Layout TextTemplate(float lineHeight, int items = 9)
 {
     Layout l;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < items; ++i) {
         const int node = l.AddNode("pos_txt_DEF_" + std::to_string(i), -1, {i == 3 ? 0.25f : 0.0f, 0, 0});
         l.AddMesh(node, {0, 0, 0}, {1, i == 1 ? lineHeight : 1.0f, 0}, {{"BaseColor", {1, 1, 1}}, {"BaseAlpha", {1.0f}}});
     }
@@ -177,10 +178,10 @@ protected:
     }
 
     // Makes the scene over the layouts and lets it load.
-    CStaffrollScene* Start(int taskId, float top, float lineHeight)
+    CStaffrollScene* Start(int taskId, float top, float lineHeight, int items = 9)
     {
         AddLayout(CStaffrollScene::kBackgroundModel, Background(top));
-        AddLayout(CStaffrollScene::kTextModel, TextTemplate(lineHeight));
+        AddLayout(CStaffrollScene::kTextModel, TextTemplate(lineHeight, items));
         LoadLayouts();
         auto* scene = dynamic_cast<CStaffrollScene*>(Create(taskId));
         if (scene == nullptr) return nullptr;
@@ -273,8 +274,9 @@ TEST_F(StaffrollTest, AnEndTagOnLineTwoMakesThreeLinesOnLineOnesItem)
 TEST_F(StaffrollTest, WithoutAnEndLineTheFiveHundredthLineEndsTheRoll)
 {
     Credits(Plain(CStaffrollScene::kMaxLines + 5));
-    // Band 720 (one unit a frame), lines 0.1 apart.
-    CStaffrollScene* scene = Start(CStaffrollScene::kEndingTaskId, 720.0f, 0.0f);
+    // Band 720 (one unit a frame), lines 0.1 apart; each of the 500 line
+    // models holds only the items a plain line uses.
+    CStaffrollScene* scene = Start(CStaffrollScene::kEndingTaskId, 720.0f, 0.0f, 4);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLineCount(), CStaffrollScene::kMaxLines);
     ASSERT_NE(scene->GetLastLine(), nullptr);
