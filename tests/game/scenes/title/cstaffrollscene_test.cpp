@@ -78,7 +78,8 @@ public:
 };
 
 // The band from B = (bx, 0) to C = (bx, top); the template's item 1 is
-// `lineHeight` tall, its item 3 at x = 0.25.
+// `lineHeight` tall, its item 3 at x = 0.25; `items` of its nine (plain
+// lines need only the first four).
 Layout Background(float top)
 {
     Layout l;
@@ -93,10 +94,10 @@ Layout Background(float top)
     return l;
 }
 
-Layout TextTemplate(float lineHeight)
+Layout TextTemplate(float lineHeight, int items = 9)
 {
     Layout l;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < items; ++i) {
         const int node = l.AddNode("pos_txt_DEF_" + std::to_string(i), -1, {i == 3 ? 0.25f : 0.0f, 0, 0});
         l.AddMesh(node, {0, 0, 0}, {1, i == 1 ? lineHeight : 1.0f, 0}, {{"BaseColor", {1, 1, 1}}, {"BaseAlpha", {1.0f}}});
     }
@@ -177,10 +178,10 @@ protected:
     }
 
     // Makes the scene over the layouts and lets it load.
-    CStaffrollScene* Start(int taskId, float top, float lineHeight)
+    CStaffrollScene* Start(int taskId, float top, float lineHeight, int items = 9)
     {
         AddLayout(CStaffrollScene::kBackgroundModel, Background(top));
-        AddLayout(CStaffrollScene::kTextModel, TextTemplate(lineHeight));
+        AddLayout(CStaffrollScene::kTextModel, TextTemplate(lineHeight, items));
         LoadLayouts();
         auto* scene = dynamic_cast<CStaffrollScene*>(Create(taskId));
         if (scene == nullptr) return nullptr;
@@ -273,8 +274,9 @@ TEST_F(StaffrollTest, AnEndTagOnLineTwoMakesThreeLinesOnLineOnesItem)
 TEST_F(StaffrollTest, WithoutAnEndLineTheFiveHundredthLineEndsTheRoll)
 {
     Credits(Plain(CStaffrollScene::kMaxLines + 5));
-    // Band 720 (one unit a frame), lines 0.1 apart.
-    CStaffrollScene* scene = Start(CStaffrollScene::kEndingTaskId, 720.0f, 0.0f);
+    // Band 720 (one unit a frame), lines 0.1 apart; each of the 500 line
+    // models holds only the items a plain line uses.
+    CStaffrollScene* scene = Start(CStaffrollScene::kEndingTaskId, 720.0f, 0.0f, 4);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLineCount(), CStaffrollScene::kMaxLines);
     ASSERT_NE(scene->GetLastLine(), nullptr);
@@ -311,20 +313,20 @@ TEST_F(StaffrollTest, WithoutItsLayoutsTheRollKeepsItsPaceAndStillEnds)
 TEST_F(StaffrollTest, PhotosChangeAtEachSixthAndTheCaptureComesLast)
 {
     Photos();
-    // Band 45 at 0.0625 a frame, lines 5 apart, 66 of them: 6000 frames.
-    std::vector<std::u16string> lines = Plain(65);
+    // Band 45 at 0.0625 a frame, lines 5 apart, 6 of them: 1200 frames.
+    std::vector<std::u16string> lines = Plain(5);
     lines.push_back(u"<staffroll end>Thanks");
     Credits(lines);
     CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, 45.0f, 4.9f);
     ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->GetTotalFrames(), 6000);
+    ASSERT_EQ(scene->GetTotalFrames(), 1200);
     EXPECT_EQ(scene->GetPhotoNumber(), 0);
     EXPECT_EQ(PhotoTexture(*scene), photos[0].get());
     StepUntil(CStaffrollScene::kTaskId, 2);
-    while (scene->GetFrameCounter() < 5001) Step();
+    while (scene->GetFrameCounter() < 1001) Step();
     EXPECT_EQ(scene->GetState(), 2);
-    const std::vector<std::pair<int32_t, int32_t>> changes = {{0, 0},    {1, 0},    {1001, 1}, {2001, 2},
-                                                              {3001, 3}, {4001, 4}, {5001, 5}};
+    const std::vector<std::pair<int32_t, int32_t>> changes = {{0, 0},   {1, 0},   {201, 1}, {401, 2},
+                                                              {601, 3}, {801, 4}, {1001, 5}};
     EXPECT_EQ(scene->GetPhotoChanges(), changes);
     ASSERT_TRUE(HasRenderScreenShot());
     EXPECT_EQ(PhotoTexture(*scene), GetRenderScreenShot()->GetCaptureTexture());
