@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/scenes/notebook/cmybookscene.h"
+#include "game/scenes/notebook/mybookpagekit.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/ctouch.h"
@@ -28,12 +29,6 @@ SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText)
     label.textNodeIndex = node;
     label.messageId = message;
     return label;
-}
-
-std::vector<pel::UIClipDef> PageClips(const char* model)
-{
-    return {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},
-            {"Leave", 20.0f, 40.0f, 0, 0, model}};
 }
 
 SObjTouchDesc SelectRowDesc(int32_t event, SWindowObjLabel label)
@@ -69,7 +64,7 @@ SWindowObjDesc LetterDesc()
     labels.push_back(Label(38));
     labels.push_back(Label(41));
     SWindowObjDesc desc;
-    desc.Set(model, 0, CMyBookObj_210_Letter::kGuideType, 0.0f, PageClips(model), "", "Appear", "Leave",
+    desc.Set(model, 0, CMyBookObj_210_Letter::kGuideType, 0.0f, MyBookPage::Clips(model), "", "Appear", "Leave",
              std::move(labels), {}, {});
     return desc;
 }
@@ -80,7 +75,7 @@ SWindowObjDesc SortDesc()
     std::vector<SWindowObjChild> buttons;
     for (int i = 0; i < 4; ++i) buttons.push_back({3 + i, &CMyBookObj_220_Button::Create, i});
     SWindowObjDesc desc;
-    desc.Set(model, 0, CMyBookObj_220_LetterSort::kGuideType, 0.0f, PageClips(model), "Repeat", "", "",
+    desc.Set(model, 0, CMyBookObj_220_LetterSort::kGuideType, 0.0f, MyBookPage::Clips(model), "Repeat", "", "",
              {Label(8, 22000024)}, {}, std::move(buttons));
     return desc;
 }
@@ -91,7 +86,7 @@ SWindowObjDesc BookDesc()
     std::vector<SWindowObjLabel> labels = {Label(2), Label(36)};
     for (int i = 0; i < CMyBookObj_230_Book::kPageLines; ++i) labels.push_back(Label(6 + 3 * i));
     SWindowObjDesc desc;
-    desc.Set(model, 0, CMyBookObj_230_Book::kGuideType, 0.0f, PageClips(model), "", "Appear", "Leave",
+    desc.Set(model, 0, CMyBookObj_230_Book::kGuideType, 0.0f, MyBookPage::Clips(model), "", "Appear", "Leave",
              std::move(labels),
              {{CMyBookObj_230_Book::kLeftKey, &CMyBookObj_230_Book_Arrow::Create, 0},
               {CMyBookObj_230_Book::kRightKey, &CMyBookObj_230_Book_Arrow::Create, 1}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/scenes/notebook/mybookpagekit.h"
 #include "game/talk/cmessage.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
@@ -25,9 +26,7 @@ SWindowObjDesc RowListDesc(int32_t titleMessage, int firstBarKey, int barCount, 
     for (int i = 0; i < barCount; ++i) bars.push_back({firstBarKey + i, &CMyBookObj_ItemBar::CreateWindowObj, 0});
     SWindowObjDesc desc;
     desc.Set(model, 0, CMyBookObj_RowListPage::kGuideType, 0.0f,
-             {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},
-              {"Leave", 20.0f, 40.0f, 0, 0, model}},
-             "", "Appear", "Leave", std::move(labels), std::move(bars), {});
+MyBookPage::Clips(model), "", "Appear", "Leave", std::move(labels), std::move(bars), {});
     return desc;
 }
 
