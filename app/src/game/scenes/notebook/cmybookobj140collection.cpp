@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "game/scenes/notebook/cmybookscene.h"
+#include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
 #include "ui/gamestateview.h"
@@ -10,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kCancel = 0x400;
-constexpr int32_t kOpenQuiet = 2;
 constexpr int32_t kDescText = 22000020;
 constexpr int kDescAlign = 1;
 
@@ -229,7 +229,7 @@ void CMyBookObj_140_Collection::SetTouchEnable(bool enable)
 
 void CMyBookObj_140_Collection::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & MyBookPage::kCancel) != 0) {
         SendEvent(kCloseEvent, 0);
         return;
     }
@@ -252,7 +252,7 @@ void CMyBookObj_140_Collection::OnEvent(CUIWindowObj* sender, int32_t event, int
     } else if (event == kCloseEvent && IsActive()) {
         SetTouchEnable(false);
         CUIWindowObj* target = m_returnTarget;
-        Close([this, target] { SendEventTo(target, this, kOpenQuiet, 0, true, 0, 0); }, false);
+        Close([this, target] { SendEventTo(target, this, MyBookEvent::kOpenQuiet, 0, true, 0, 0); }, false);
     } else if (event == CMyBookObj_140_Collection_Icon::kTapEvent && IsActive()) {
         const auto at = std::find(m_cells.begin(), m_cells.end(), sender);
         const size_t k = static_cast<size_t>(at - m_cells.begin());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/scenes/notebook/cmybookscene.h"
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "game/talk/cmessage.h"
 #include "sys/input/ccontrollerold.h"
@@ -10,9 +11,6 @@
 #include "ui/scene/cruibasescene.h"
 
 namespace {
-
-constexpr uint32_t kCancel = 0x400;
-constexpr int32_t kOpenQuiet = 2;
 
 SWindowObjDesc RowListDesc(int32_t titleMessage, int firstBarKey, int barCount, std::vector<SWindowObjLabel> labels)
 {
@@ -89,7 +87,7 @@ void CMyBookObj_RowListPage::RefreshRows()
 
 void CMyBookObj_RowListPage::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & MyBookPage::kCancel) != 0) {
         SendEvent(m_closeEvent, 0);
         return;
     }
@@ -108,6 +106,6 @@ void CMyBookObj_RowListPage::OnEvent(CUIWindowObj* sender, int32_t event, int32_
         Open({}, true, false);
     } else if (event == m_closeEvent && IsActive()) {
         CUIWindowObj* target = m_returnTarget;
-        Close([this, target] { SendEventTo(target, this, kOpenQuiet, 0, true, 0, 0); }, false);
+        Close([this, target] { SendEventTo(target, this, MyBookEvent::kOpenQuiet, 0, true, 0, 0); }, false);
     }
 }
