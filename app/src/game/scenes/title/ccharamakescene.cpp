@@ -65,22 +65,13 @@ constexpr int32_t kDay = 0x41E40000;
 constexpr int32_t kButton = 0x41F50000;
 constexpr int32_t kDone = 0x41F60000;
 
-PlayerProfile* Profile()
-{
-    CPlaydata* playdata = GetPlaydata();
-    return playdata != nullptr ? &playdata->Profile() : nullptr;
-}
+using CharaMake::Profile;
+using CharaMake::StartTimer;
 
 pel::CControllerOld* Input()
 {
     pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
     return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-}
-
-void StartTimer(CRUIValueTime& timer, float frames)
-{
-    timer.value = 0.0f;
-    timer.Start(1.0f, frames);
 }
 
 // False once the timer has stopped.

@@ -30,11 +30,8 @@ constexpr uint32_t kRight = 0x20;
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 
-PlayerProfile* Profile()
-{
-    CPlaydata* playdata = GetPlaydata();
-    return playdata != nullptr ? &playdata->Profile() : nullptr;
-}
+using CharaMake::Profile;
+using CharaMake::StartTimer;
 
 void SetShade(pel::CUIShopModel* model, float alpha)
 {
@@ -87,13 +84,23 @@ void TimedFade(CCharaMakeObj& window, CRUIValueTime& timer, bool& closed)
     }
 }
 
+} // namespace
+
+namespace CharaMake {
+
+PlayerProfile* Profile()
+{
+    CPlaydata* playdata = GetPlaydata();
+    return playdata != nullptr ? &playdata->Profile() : nullptr;
+}
+
 void StartTimer(CRUIValueTime& timer, float frames)
 {
     timer.value = 0.0f;
     timer.Start(1.0f, frames);
 }
 
-} // namespace
+} // namespace CharaMake
 
 void CCharaMakeObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t parameter)
 {

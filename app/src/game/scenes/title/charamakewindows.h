@@ -24,6 +24,14 @@ class CAdvUILabel;
 class CCharaMakeScene;
 class CShopObj_zakka_btn;
 class CUITextInputObj;
+struct PlayerProfile;
+
+namespace CharaMake {
+// The profile being made; null without play data.
+PlayerProfile* Profile();
+// From 0 to 1 over `frames`.
+void StartTimer(CRUIValueTime& timer, float frames);
+} // namespace CharaMake
 
 // A touch object of the character making windows: its tap goes to the
 // scene's touch events.
