@@ -62,11 +62,7 @@ constexpr float kItemPreviewShare = 0.5f;
 // The twelfth update after a refusal line gives the panel its input back.
 constexpr int32_t kResumeAfter = 11;
 
-uint32_t Pressed()
-{
-    const pel::CControllerOld* pad = shoppanel::Pad();
-    return pad != nullptr ? pad->GetPressed() : 0;
-}
+using shoppanel::Pressed;
 
 uint32_t PriceOf(const CRShopSortData* row)
 {
