@@ -454,13 +454,7 @@ void CAnimalShopScene::TouchOn(bool on)
 
 void CAnimalShopScene::ListCursorStep()
 {
-    ListCursorOptions options;
-    options.pageKeys = true;
-    options.wrap = true;
-    options.rowKeys = true;
-    options.edgeStops = true;
-    options.wheelMoves = true;
-    options.altPageKeys = true;
+    const ListCursorOptions options = GoodsListCursor();
     UpdateListCursor(goodsList.get(), options, [this](int, int, int) { OnCursorMoved(); });
     if (!m_listFrame) return;
     for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {

@@ -311,13 +311,7 @@ void CShopGrocerBase::StepList(float /*seconds*/)
     }
     // 4.
     if (!changed) {
-        ListCursorOptions options;
-        options.pageKeys = true;
-        options.wrap = true;
-        options.rowKeys = true;
-        options.edgeStops = true;
-        options.wheelMoves = true;
-        options.altPageKeys = true;
+        const ListCursorOptions options = GoodsListCursor();
         UpdateListCursor(goodsList.get(), options, [this](int, int, int) {
             PlaySe(SE_CURSOR_MOVE);
             RefreshRows();
