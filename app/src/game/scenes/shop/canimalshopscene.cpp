@@ -11,6 +11,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjchickencallsome.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
@@ -51,17 +52,7 @@ constexpr int32_t kCowGroupStep = 5;
 constexpr int32_t kSheepGroup = 20;
 constexpr int32_t kSheepVariant1Group = 25;
 
-const pel::CControllerOld* Pad()
-{
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-}
-
-uint32_t Pressed()
-{
-    const pel::CControllerOld* pad = Pad();
-    return pad != nullptr ? pad->GetPressed() : 0;
-}
+using shoppanel::Pressed;
 
 int32_t SaleGroup(const GameStateView::ShopAnimal& a)
 {
@@ -463,13 +454,7 @@ void CAnimalShopScene::TouchOn(bool on)
 
 void CAnimalShopScene::ListCursorStep()
 {
-    ListCursorOptions options;
-    options.pageKeys = true;
-    options.wrap = true;
-    options.rowKeys = true;
-    options.edgeStops = true;
-    options.wheelMoves = true;
-    options.altPageKeys = true;
+    const ListCursorOptions options = GoodsListCursor();
     UpdateListCursor(goodsList.get(), options, [this](int, int, int) { OnCursorMoved(); });
     if (!m_listFrame) return;
     for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {

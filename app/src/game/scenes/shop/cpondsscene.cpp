@@ -18,11 +18,7 @@ namespace {
 constexpr int32_t kButtonTouchBase = 0x41F50000;
 constexpr int32_t kPickerTouchBase = 0x41FD0000;
 
-uint32_t Pressed()
-{
-    const pel::CControllerOld* pad = shoppanel::Pad();
-    return pad != nullptr ? pad->GetPressed() : 0;
-}
+using shoppanel::Pressed;
 
 } // namespace
 

@@ -552,6 +552,18 @@ void CShopBaseScene::CheckAnimalAchievements()
 
 // --- previews --------------------------------------------------------------
 
+ListCursorOptions CShopBaseScene::GoodsListCursor()
+{
+    ListCursorOptions options;
+    options.pageKeys = true;
+    options.wrap = true;
+    options.rowKeys = true;
+    options.edgeStops = true;
+    options.wheelMoves = true;
+    options.altPageKeys = true;
+    return options;
+}
+
 int32_t CShopBaseScene::GetPreviewKindOfWord(int32_t word)
 {
     if (word < 0 || word >= static_cast<int32_t>(std::size(kPreviewKinds))) return kItemPreview;

@@ -123,6 +123,8 @@ public:
     static int32_t GetPreviewKindOfWord(int32_t word);
     // The menu character an owned animal shows.
     static int32_t GetOwnedPreviewKind(const ShopOwnedAnimal& owned);
+    // How every goods list's cursor answers the keys.
+    static ListCursorOptions GoodsListCursor();
 
     CRMenuCharaList& GetMenuCharas() { return menuCharas; }
     CRMenuPetCamera& GetPetCamera() { return petCamera; }

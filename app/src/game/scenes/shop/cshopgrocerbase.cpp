@@ -13,6 +13,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
@@ -139,12 +140,7 @@ void CShopGrocerBase::QueueArchive(const char* path)
     if (auto* loader = new (std::nothrow) pel::CArcLoader(full, 0, nullptr, 0, 1)) m_loaders.push_back(loader);
 }
 
-uint32_t CShopGrocerBase::Pressed()
-{
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-    return pad != nullptr ? pad->GetPressed() : 0;
-}
+uint32_t CShopGrocerBase::Pressed() { return shoppanel::Pressed(); }
 
 void CShopGrocerBase::SetState(State state)
 {
@@ -315,13 +311,7 @@ void CShopGrocerBase::StepList(float /*seconds*/)
     }
     // 4.
     if (!changed) {
-        ListCursorOptions options;
-        options.pageKeys = true;
-        options.wrap = true;
-        options.rowKeys = true;
-        options.edgeStops = true;
-        options.wheelMoves = true;
-        options.altPageKeys = true;
+        const ListCursorOptions options = GoodsListCursor();
         UpdateListCursor(goodsList.get(), options, [this](int, int, int) {
             PlaySe(SE_CURSOR_MOVE);
             RefreshRows();

@@ -62,11 +62,7 @@ constexpr float kItemPreviewShare = 0.5f;
 // The twelfth update after a refusal line gives the panel its input back.
 constexpr int32_t kResumeAfter = 11;
 
-uint32_t Pressed()
-{
-    const pel::CControllerOld* pad = shoppanel::Pad();
-    return pad != nullptr ? pad->GetPressed() : 0;
-}
+using shoppanel::Pressed;
 
 uint32_t PriceOf(const CRShopSortData* row)
 {
@@ -445,13 +441,7 @@ void CShopPeddlerPlazaScene::StepList(float /*seconds*/)
     }
     // 3.
     if (!changed) {
-        ListCursorOptions options;
-        options.pageKeys = true;
-        options.wrap = true;
-        options.rowKeys = true;
-        options.edgeStops = true;
-        options.wheelMoves = true;
-        options.altPageKeys = true;
+        const ListCursorOptions options = GoodsListCursor();
         UpdateListCursor(goodsList.get(), options, [this](int, int, int) { OnCursorMoved(); });
     } else {
         RefreshTab(tabIndex);

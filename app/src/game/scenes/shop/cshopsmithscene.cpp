@@ -405,13 +405,7 @@ void CShopSmithScene::StepTab(int32_t tab)
 
 void CShopSmithScene::ListCursorStep()
 {
-    ListCursorOptions options;
-    options.pageKeys = true;
-    options.wrap = true;
-    options.rowKeys = true;
-    options.edgeStops = true;
-    options.wheelMoves = true;
-    options.altPageKeys = true;
+    const ListCursorOptions options = GoodsListCursor();
     UpdateListCursor(goodsList.get(), options, [this](int, int, int) {
         PlaySe(SE_CURSOR_MOVE);
         RefreshWindows();

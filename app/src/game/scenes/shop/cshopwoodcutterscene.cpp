@@ -487,13 +487,7 @@ void CShopWoodCutterScene::StepList(float /*seconds*/)
     }
     // 3.
     if (!changed) {
-        ListCursorOptions options;
-        options.pageKeys = true;
-        options.wrap = true;
-        options.rowKeys = true;
-        options.edgeStops = true;
-        options.wheelMoves = true;
-        options.altPageKeys = true;
+        const ListCursorOptions options = GoodsListCursor();
         UpdateListCursor(goodsList.get(), options, [this](int, int, int) { OnCursorMoved(); });
     }
     // 4.

@@ -25,6 +25,12 @@ inline const pel::CControllerOld* Pad()
     return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
 }
 
+inline uint32_t Pressed()
+{
+    const pel::CControllerOld* pad = Pad();
+    return pad != nullptr ? pad->GetPressed() : 0;
+}
+
 // Pressed this frame: the pad's left or right, or an arrow key.
 inline bool FlipPressed(const pel::CControllerOld* pad, uint32_t pressed)
 {
