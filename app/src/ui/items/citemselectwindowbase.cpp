@@ -24,10 +24,6 @@ pel::CControllerOld* Pad()
     return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
 }
 
-bool HoldsItem(const StockSlot& slot) { return slot.id >= 0 && slot.id < GameStateView::kNoItem && slot.count > 0; }
-
-bool HoldsTool(const StockSlot& slot) { return slot.id >= 0 && slot.id < GameStateView::kNoTool && slot.count > 0; }
-
 } // namespace
 
 CItemSelectWindowBase::CItemSelectWindowBase(uint8_t gridKind) : kind(gridKind) { Init(); }

@@ -38,6 +38,16 @@ public:
     // What dropping one slot on another does.
     enum : int32_t { kPlaceInto = 0, kMerge = 1, kExchange = 2, kRefuse = 3 };
 
+    // A slot with a real item or tool and a count in it.
+    static bool HoldsItem(const StockSlot& slot)
+    {
+        return slot.id >= 0 && slot.id < GameStateView::kNoItem && slot.count > 0;
+    }
+    static bool HoldsTool(const StockSlot& slot)
+    {
+        return slot.id >= 0 && slot.id < GameStateView::kNoTool && slot.count > 0;
+    }
+
     explicit CItemSelectWindowBase(uint8_t kind);
     // Links both grids to each other; this one starts without the focus.
     CItemSelectWindowBase(CItemSelectWindowBase* partner, uint8_t kind);

@@ -18,8 +18,6 @@ std::unique_ptr<pel::CUIModel> LoadModel(const char* name)
     return image.empty() ? nullptr : std::make_unique<pel::CUIModel>(image);
 }
 
-bool HoldsTool(const StockSlot& slot) { return slot.id >= 0 && slot.id < GameStateView::kNoTool && slot.count > 0; }
-
 } // namespace
 
 CTool_Window_01::CTool_Window_01(uint8_t gridIndex) : CItemSelectWindowBase(gridIndex)

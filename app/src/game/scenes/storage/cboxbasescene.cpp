@@ -47,7 +47,7 @@ pel::CBone* NamedNode(pel::CUIModel* model, const char* name)
     return model != nullptr ? model->FindNode(name) : nullptr;
 }
 
-bool Holds(const StockSlot& slot) { return slot.id >= 0 && slot.id < GameStateView::kNoItem && slot.count > 0; }
+bool Holds(const StockSlot& slot) { return CItemSelectWindowBase::HoldsItem(slot); }
 
 constexpr const char* kIconAnchors[CBoxTopMenu::kIcons] = {"pos_icon_01_3", "pos_icon_02_3", "pos_icon_03_3",
                                                           "pos_icon_01_2", "pos_icon_02_2"};

@@ -6,12 +6,6 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "render/model/cbone.h"
 
-namespace {
-
-bool Holds(const StockSlot& slot) { return slot.id >= 0 && slot.id < GameStateView::kNoItem && slot.count > 0; }
-
-} // namespace
-
 CItemWindow_re_window_01::CItemWindow_re_window_01(uint8_t gridIndex, int32_t acceptMode)
     : CBoxBaseWindow(gridIndex), mode(acceptMode)
 {
@@ -69,7 +63,7 @@ bool CItemWindow_re_window_01::Takes(int32_t index) const
 {
     const GameStateView* view = GetGameStateView();
     const StockSlot slot = view->GetRucksackSlot(index);
-    if (!Holds(slot)) return true;
+    if (!HoldsItem(slot)) return true;
     switch (mode) {
     case kFridge: return view->GetItemClass(slot.id) != 2;
     case kShelf: return view->GetItemClass(slot.id) == 2;
@@ -85,14 +79,14 @@ void CItemWindow_re_window_01::ApplyDimming()
     const GameStateView* view = GetGameStateView();
     for (size_t i = 0; i < cells.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        if (Holds(view->GetRucksackSlot(index)) && !Takes(index)) cells[i]->ApplyDimColor();
+        if (HoldsItem(view->GetRucksackSlot(index)) && !Takes(index)) cells[i]->ApplyDimColor();
     }
 }
 
 bool CItemWindow_re_window_01::HasItemAtCursor()
 {
     const int32_t index = moving ? heldIndex : cursorIndex;
-    if (!Holds(GetStack(index))) return moving;
+    if (!HoldsItem(GetStack(index))) return moving;
     return Takes(index);
 }
 
@@ -179,7 +173,7 @@ int32_t CItemWindow_re_window_01::PutRecord(const StockSlot& item, int32_t count
     const int32_t slot = view->FindSlotForItem(item.id, item.variant, -1, 0);
     if (slot < 0 || count <= 0) return std::max<int32_t>(count, 0);
     const StockSlot there = view->GetRucksackSlot(slot);
-    const int32_t room = std::max<int32_t>(kRucksackCap - (Holds(there) ? there.count : 0), 0);
+    const int32_t room = std::max<int32_t>(kRucksackCap - (HoldsItem(there) ? there.count : 0), 0);
     const int32_t n = std::min(count, room);
     int32_t used = -1;
     // The first slot the search names is the one the add fills first.

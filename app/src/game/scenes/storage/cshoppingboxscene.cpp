@@ -36,8 +36,6 @@ constexpr uint32_t kSeCancel = 0x4005E;
 constexpr uint32_t kSeWindowOpen = 0x40060;
 constexpr uint32_t kSeCursorMove = 0x40063;
 
-bool Holds(const StockSlot& s) { return s.id >= 0 && s.id < GameStateView::kNoItem && s.count > 0; }
-
 pel::CBone* ModelNode(pel::CUIModel* model, int index)
 {
     return model != nullptr ? model->GetNode(static_cast<size_t>(index)) : nullptr;
@@ -107,9 +105,9 @@ void CShipmentWindow::TakeCount(int32_t index, int32_t n)
 void CShipmentWindow::WriteStack(int32_t index, const StockSlot& stack)
 {
     if (index < 0 || index >= kStacks) return;
-    StockSlot s = Holds(stack) ? stack : StockSlot{};
+    StockSlot s = HoldsItem(stack) ? stack : StockSlot{};
     // Only items with qualities keep a variant.
-    if (Holds(s) && !GetGameStateView()->IsItemRated(s.id)) s.variant = -1;
+    if (HoldsItem(s) && !GetGameStateView()->IsItemRated(s.id)) s.variant = -1;
     s.count = std::min<int32_t>(s.count, kStackCap);
     list[static_cast<size_t>(index)] = s;
 }
@@ -122,7 +120,7 @@ void CShipmentWindow::ShowStack(CListDisp_pp_item& cell, int32_t index)
 
 bool CShipmentWindow::IsEmpty() const
 {
-    return std::none_of(list.begin(), list.end(), [](const StockSlot& s) { return Holds(s); });
+    return std::none_of(list.begin(), list.end(), [](const StockSlot& s) { return HoldsItem(s); });
 }
 
 const std::vector<int32_t>& CShipmentWindow::SortOrder() const
@@ -216,7 +214,7 @@ void CShipmentObj_shipment_window_01::Fill(const std::array<StockSlot, CShipment
     total = 0;
     const GameStateView* view = GetGameStateView();
     for (const StockSlot& s : stacks) {
-        if (!Holds(s)) continue;
+        if (!CItemSelectWindowBase::HoldsItem(s)) continue;
         shown.push_back(s);
         // One piece's price, cut to whole, times the count, in 64 bits.
         total += view->GetShippingValue(s.id, s.variant, 1) * s.count;

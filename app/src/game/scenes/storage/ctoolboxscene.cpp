@@ -15,7 +15,7 @@
 namespace {
 
 
-bool HoldsTool(const StockSlot& s) { return s.id >= 0 && s.id < GameStateView::kNoTool && s.count > 0; }
+bool HoldsTool(const StockSlot& s) { return CItemSelectWindowBase::HoldsTool(s); }
 
 void Play(uint32_t id) { ::PlaySe(id, 1, 0); }
 
