@@ -1920,12 +1920,6 @@ uint8_t LiveGameStateView::GetAllDishesCookedMark() const
     return data != nullptr ? data->recipes.GetCookFlag() : 0;
 }
 
-bool LiveGameStateView::AreHandsFull() const
-{
-    const FarmMainData* data = GetLiveFarmMainData();
-    return data != nullptr && !data->player.held.IsEmpty();
-}
-
 bool LiveGameStateView::RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
