@@ -825,10 +825,8 @@ public:
     virtual bool TakeDishesInHands(int32_t /*item*/, int32_t /*n*/) { return false; }
     virtual void SetAllDishesCookedMark(uint8_t /*value*/) {}
     virtual uint8_t GetAllDishesCookedMark() const { return 0; }
-    // Whether the player's hands hold something; whether a copy of the
-    // rucksack with taken[i] pieces out of slot i has room for n of the
-    // item.
-    virtual bool AreHandsFull() const { return false; }
+    // Whether a copy of the rucksack with taken[i] pieces out of slot i has
+    // room for n of the item.
     virtual bool RucksackHasRoomAfter(int32_t /*item*/, int32_t /*n*/, const std::vector<int32_t>& /*taken*/) const
     {
         return false;

@@ -1522,7 +1522,7 @@ void LiveGameStateView::ClearRucksackSelection()
 int32_t LiveGameStateView::FindSlotForItem(int32_t item, int32_t variant, int32_t excluded, uint8_t wrapped) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
-    if (data == nullptr || item < 0 || item >= kItemCount) return -1;
+    if (data == nullptr || !IsItemId(item)) return -1;
     return data->player.rucksack.FindSlotForItem(item, GradedRecord(item, variant).grade, excluded, wrapped != 0);
 }
 
@@ -1531,7 +1531,7 @@ int32_t LiveGameStateView::AddItemRecord(int32_t item, int32_t variant, int32_t 
 {
     destination = -1;
     Rucksack* rucksack = LiveRucksack();
-    if (rucksack == nullptr || item < 0 || item >= kItemCount || n <= 0) return std::max<int32_t>(n, 0);
+    if (rucksack == nullptr || !IsItemId(item) || n <= 0) return std::max<int32_t>(n, 0);
     int32_t rest = n;
     int16_t carried = -1;
     const int16_t last =
@@ -1543,7 +1543,7 @@ int32_t LiveGameStateView::AddItemRecord(int32_t item, int32_t variant, int32_t 
 int32_t LiveGameStateView::FindToolSlotForTool(int32_t tool, int32_t excluded) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
-    if (data == nullptr || tool < 0 || tool >= kToolCount) return -1;
+    if (data == nullptr || !IsToolId(tool)) return -1;
     return data->player.rucksack.FindToolSlotForTool(tool, excluded);
 }
 
@@ -1551,7 +1551,7 @@ int32_t LiveGameStateView::AddToolSlot(int32_t tool, int32_t n, int32_t excluded
 {
     destination = -1;
     Rucksack* rucksack = LiveRucksack();
-    if (rucksack == nullptr || tool < 0 || tool >= kToolCount || n <= 0) return std::max<int32_t>(n, 0);
+    if (rucksack == nullptr || !IsToolId(tool) || n <= 0) return std::max<int32_t>(n, 0);
     int16_t index = -1;
     const int32_t rest = rucksack->AddToolSlot(ToolSlot::Make(tool, 1), n, excluded, &index);
     destination = index;
@@ -1574,12 +1574,12 @@ int32_t LiveGameStateView::GetLevelledToolId(int32_t family) const
 
 int32_t LiveGameStateView::GetItemClass(int32_t item) const
 {
-    return item >= 0 && item < kItemCount ? ItemTable::GetClassById(item) : 0;
+    return IsItemId(item) ? ItemTable::GetClassById(item) : 0;
 }
 
 int32_t LiveGameStateView::GetItemPrice(int32_t item) const
 {
-    return item >= 0 && item < kItemCount ? ItemTable::GetPriceById(item) : 0;
+    return IsItemId(item) ? ItemTable::GetPriceById(item) : 0;
 }
 
 void LiveGameStateView::ClearRucksackSlotGift(int32_t index)
@@ -1593,7 +1593,7 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
 {
     destination = -1;
     ItemContainer* container = StoreOf(GetLiveFarmMainData(), store);
-    if (container == nullptr || item < 0 || item >= kItemCount || n <= 0) return std::max<int32_t>(n, 0);
+    if (container == nullptr || !IsItemId(item) || n <= 0) return std::max<int32_t>(n, 0);
     int16_t index = -1;
     const int32_t rest = container->AddItemWithGrade(item, n, GradedRecord(item, variant).grade, &index);
     destination = index;
@@ -1602,19 +1602,19 @@ int32_t LiveGameStateView::PutStoreItem(HouseStore store, int32_t item, int32_t 
 
 int32_t LiveGameStateView::GetItemFoodKind(int32_t item) const
 {
-    if (item < 0 || item >= kItemCount) return kItemClassGoods;
+    if (!IsItemId(item)) return kItemClassGoods;
     return ItemRecord::FromItemId(item).itemClass;
 }
 
 bool LiveGameStateView::IsItemSpecial(int32_t item) const
 {
-    return item >= 0 && item < kItemCount && ItemTable::GetSpecialFlag(item) != 0;
+    return IsItemId(item) && ItemTable::GetSpecialFlag(item) != 0;
 }
 
 int32_t LiveGameStateView::PutWrappedRucksackItem(int32_t item, int32_t variant)
 {
     Rucksack* rucksack = LiveRucksack();
-    if (rucksack == nullptr || item < 0 || item >= kItemCount) return -1;
+    if (rucksack == nullptr || !IsItemId(item)) return -1;
     const int16_t slot = rucksack->FindEmptySlot();
     if (slot < 0 || !rucksack->PutInEmptySlot(slot, GradedRecord(item, variant), 1)) return -1;
     rucksack->RefreshSlotFlag(slot);
@@ -1898,7 +1898,7 @@ void LiveGameStateView::ReloadScriptTable() { ScriptTable::Load(); }
 bool LiveGameStateView::TakeDishesInHands(int32_t item, int32_t n)
 {
     auto* boy = dynamic_cast<MAP::BoyObject*>(MAP::FindMapObject(0));
-    if (boy == nullptr || item < 0 || item >= kItemCount || n <= 0) return false;
+    if (boy == nullptr || !IsItemId(item) || n <= 0) return false;
     // Variant 0 only for a graded dish: an ungraded one keeps "no grade",
     // so that it joins the stack of the same dish in the rucksack.
     const ItemRecord dish = ItemRecord::FromItemId(item);
@@ -1920,16 +1920,10 @@ uint8_t LiveGameStateView::GetAllDishesCookedMark() const
     return data != nullptr ? data->recipes.GetCookFlag() : 0;
 }
 
-bool LiveGameStateView::AreHandsFull() const
-{
-    const FarmMainData* data = GetLiveFarmMainData();
-    return data != nullptr && !data->player.held.IsEmpty();
-}
-
 bool LiveGameStateView::RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
-    if (data == nullptr || item < 0 || item >= kItemCount) return false;
+    if (data == nullptr || !IsItemId(item)) return false;
     Rucksack copy = data->player.rucksack;
     for (size_t i = 0; i < taken.size(); ++i) {
         if (taken[i] > 0) copy.TakeCountFromSlot(static_cast<int32_t>(i), taken[i]);
@@ -2022,7 +2016,7 @@ void LiveGameStateView::EmptyToolBoxSlot(int32_t index)
 int32_t LiveGameStateView::FindToolBoxSlotForTool(int32_t tool) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
-    if (data == nullptr || tool < 0 || tool >= kToolCount) return -1;
+    if (data == nullptr || !IsToolId(tool)) return -1;
     return data->farm.house.GetToolBox().FindSlotForTool(tool);
 }
 
@@ -2031,7 +2025,7 @@ int32_t LiveGameStateView::PutToolBoxTool(int32_t tool, int32_t n, int32_t& dest
     destination = -1;
     FarmMainData* data = GetLiveFarmMainData();
     // The box's own put stores one piece for a count of 0.
-    if (data == nullptr || tool < 0 || tool >= kToolCount || n <= 0) return std::max(n, 0);
+    if (data == nullptr || !IsToolId(tool) || n <= 0) return std::max(n, 0);
     int16_t index = -1;
     const int32_t rest = data->farm.house.GetToolBox().AddToolSlot(ToolSlot::Make(tool, 1), n, &index);
     destination = index;

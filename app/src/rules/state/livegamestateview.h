@@ -288,7 +288,6 @@ public:
     bool TakeDishesInHands(int32_t item, int32_t n) override;
     void SetAllDishesCookedMark(uint8_t value) override;
     uint8_t GetAllDishesCookedMark() const override;
-    bool AreHandsFull() const override;
     bool RucksackHasRoomAfter(int32_t item, int32_t n, const std::vector<int32_t>& taken) const override;
     void SetStoreStack(HouseStore store, int32_t index, const StockSlot& stack) override;
     RucksackSlotCopy GetRucksackSlotCopy(int32_t index) const override;

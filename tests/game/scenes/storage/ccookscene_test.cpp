@@ -43,7 +43,12 @@ public:
         handed.push_back({item, n});
         return true;
     }
-    bool AreHandsFull() const override { return handsFull; }
+    CarriedThing GetCarriedThing() const override
+    {
+        CarriedThing carried;
+        carried.empty = !handsFull;
+        return carried;
+    }
     bool IsAchievementUnlocked(int32_t id) const override { return unlocked.count(id) != 0; }
     void UnlockAchievement(int32_t id) override
     {

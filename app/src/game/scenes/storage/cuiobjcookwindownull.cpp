@@ -283,7 +283,7 @@ bool CUIObj_cook_window_null::CanCook() const
 {
     if (!m_ingredients->AllAvailable() || !m_utensils->AllOwned()) return false;
     GameStateView* view = GetGameStateView();
-    if (m_recipe == nullptr || !view->AreHandsFull()) return true;
+    if (m_recipe == nullptr || view->GetCarriedThing().empty) return true;
     return view->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(), RucksackTakes());
 }
 
