@@ -367,6 +367,33 @@ TEST(FarmMainSave, RucksackListsFollowTheItemCount)
     }
 }
 
+TEST(FarmMainSave, ToolBoxEmptiesUnknownToolsAndCapsCounts)
+{
+    const struct {
+        std::string bytes;
+        int32_t id;
+        int count;
+    } cases[] = {
+        {Seq({0x93, 0x91, 0xcc, 200, 0xcd, 0x13, 0x88, 1}), FARMMAIN::kToolNone, 0},
+        {Seq({0x93, 0x91, 0xff, 0xcd, 0x00, 0x05, 1}), FARMMAIN::kToolNone, 0},
+        {Seq({0x93, 0x91, 102, 0xcd, 0x13, 0x88, 1}), 102, 999},
+        {Seq({0x93, 0x91, 16, 0xcd, 0x03, 0xe7, 1}), 16, 999},
+        {Seq({0x93, 0x91, 0, 5, 1}), 0, 5},
+    };
+    const std::string empty = PackToBytes(FARMMAIN::ToolSlot{});
+    for (const auto& c : cases) {
+        MsgBytes b;
+        b.Array(1).Array(1).Raw({0xdc, 0x00, FARMMAIN::ToolBox::kSlotCount});
+        b.Append(c.bytes);
+        for (int i = 1; i < FARMMAIN::ToolBox::kSlotCount; ++i) b.Append(empty);
+        FARMMAIN::ToolBox box;
+        ReadInto(b.Get(), box);
+        EXPECT_EQ(box.GetSlotAt(0).GetId(), c.id) << c.id;
+        EXPECT_EQ(box.GetSlotAt(0).GetCount(), c.count) << c.id;
+        EXPECT_EQ(box.GetSlotAt(1).GetId(), FARMMAIN::kToolNone);
+    }
+}
+
 TEST(FarmMainSave, ContainerStacksFollowTheirOffer)
 {
     const std::string stack = PackToBytes(FARMMAIN::ItemStack::Make(FARMMAIN::ItemRecord{}, 0));

@@ -129,7 +129,11 @@ CRecordWindow::CRecordWindow(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CUIWindowObj(scene, parentWindow_, WindowDesc())
 {
     // The stop button shows the stop glyph of the input device in use.
-    if (m_model != nullptr) m_model->SetNodeKeyGlyph(kGlyphItem, kStopGlyph, 1.0f, 1.2f);
+    if (m_model != nullptr) {
+        m_model->SetNodeKeyGlyph(kGlyphItem, kStopGlyph, 1.0f, 1.2f);
+        // The window is drawn half see-through over the house behind it.
+        m_model->m_modelAlpha = 0.5f;
+    }
     GameStateView* view = GetGameStateView();
     m_hasPlayer = view->HasRecordPlayer();
     if (m_hasPlayer) view->GrantObtainedRecords();

@@ -78,7 +78,16 @@ ToolBoxSave Layout<fm::ToolBox>::ToSave(const fm::ToolBox& b)
 void Layout<fm::ToolBox>::FromSave(fm::ToolBox& b, const ToolBoxSave& s)
 {
     for (int32_t i = 0; i < fm::ToolBox::kSlotCount; ++i) {
-        if (fm::ToolSlot* slot = b.MutableSlotAt(i)) *slot = s.slots[static_cast<std::size_t>(i)];
+        fm::ToolSlot* slot = b.MutableSlotAt(i);
+        if (!slot) continue;
+        *slot = s.slots[static_cast<std::size_t>(i)];
+        // A damaged save must not put an unknown tool or an overfull slot in the box.
+        if (slot->toolId < 0 || slot->toolId >= fm::kToolCount) {
+            slot->toolId = fm::kToolNone;
+            slot->count = 0;
+        } else if (slot->count > fm::ToolSlot::kLimit) {
+            slot->count = fm::ToolSlot::kLimit;
+        }
     }
 }
 
