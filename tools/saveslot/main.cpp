@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "rules/state/farmmaindata.h"
 #include "storage/save/csavemodel.h"
+#include "storage/save/rules/farmmainlayout.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ int main(int argc, char** argv)
     const std::string dir = argv[1];
     auto fresh = std::make_unique<CSaveModel>();
     auto played = std::make_unique<CSaveModel>();
-    FARMMAIN::FarmMainData& d = played->m_farmMain;
+    FARMMAIN::FarmMainData& d = played->FarmMain();
     d.money.Earn(1234);
     d.money.RollDay();
     d.player.rucksack.AddItem(5, 2, false);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "storage/save/csavemodel.h"
-#include "storage/save/farmmainlayout.h"
+#include "storage/save/rules/farmmainlayout.h"
 #include "storage/save/msgbytes.h"
 #include "storage/save/msgfields.h"
 
@@ -431,7 +431,7 @@ TEST(FarmMainSave, MailArrivalListKeepsOneEntryPerLetter)
 TEST(FarmMainSave, SlotRoundTrip)
 {
     auto model = std::make_unique<CSaveModel>();
-    FarmMainData& d = model->m_farmMain;
+    FarmMainData& d = model->FarmMain();
     d.money.Earn(1234);
     d.player.name.Set(u"Robin");
     d.player.rucksack.AddItem(5, 2, false);
@@ -455,9 +455,9 @@ TEST(FarmMainSave, SlotRoundTrip)
     auto back = std::make_unique<CSaveModel>();
     back->Unpack(first.data(), first.size());
     EXPECT_EQ(SlotBytes(*back), first);
-    const FarmMainData& b = back->m_farmMain;
+    const FarmMainData& b = back->FarmMain();
     EXPECT_EQ(b.money.balance, d.money.balance);
-    EXPECT_EQ(back->m_farmMain.player.name.Get(), u"Robin");
+    EXPECT_EQ(back->FarmMain().player.name.Get(), u"Robin");
     EXPECT_EQ(b.player.rucksack.GetItemSlot(0).itemId, 5);
     EXPECT_EQ(b.ball.x, 12);
     EXPECT_EQ(b.ball.y, -7);
@@ -479,15 +479,15 @@ TEST(FarmMainSave, SlotRoundTrip)
 TEST(FarmMainSave, FailedReadLeavesTheSlot)
 {
     auto model = std::make_unique<CSaveModel>();
-    model->m_farmMain.money.balance = 42;
+    model->FarmMain().money.balance = 42;
     std::string bytes = SlotBytes(*model);
     auto target = std::make_unique<CSaveModel>();
-    target->m_farmMain.money.balance = 7;
+    target->FarmMain().money.balance = 7;
     // A bool where the first story flag's bool was expected.
     const std::string record = ElementOf(bytes, 3);
     const std::string bad = WithElements(bytes, 8, {{3, WithElements(record, 37, {{0, Seq({0})}})}});
     EXPECT_THROW(target->Unpack(bad.data(), bad.size()), msgpack::type_error);
-    EXPECT_EQ(target->m_farmMain.money.balance, 7u);
+    EXPECT_EQ(target->FarmMain().money.balance, 7u);
     target->Unpack(bytes.data(), bytes.size());
-    EXPECT_EQ(target->m_farmMain.money.balance, 42u);
+    EXPECT_EQ(target->FarmMain().money.balance, 42u);
 }

@@ -233,7 +233,7 @@ TEST_F(PlaydataTest, BrokenSystemSaveFallsBack)
 
 TEST_F(PlaydataTest, BrokenSlotReadsAsUnused)
 {
-    pd->Slot(2)->m_farmMain.money.balance = 7;
+    pd->Slot(2)->FarmMain().money.balance = 7;
     pd->Slot(2)->m_flags.rulesMode = 3;
     ASSERT_NE(pd->PackSlot(2), nullptr);
     const std::string good = Packed(pd->PackSlot(2));
@@ -247,7 +247,7 @@ TEST_F(PlaydataTest, BrokenSlotReadsAsUnused)
     EXPECT_FALSE(IsSaveSlotUsed(s));
     EXPECT_EQ(s->m_saveCount, 0u);
     EXPECT_EQ(s->m_slot, 0u);
-    EXPECT_EQ(pel::save::PackToBytes(s->m_farmMain), pel::save::PackToBytes(FARMMAIN::FarmMainData::FromSave()));
+    EXPECT_EQ(pel::save::PackToBytes(s->FarmMain()), pel::save::PackToBytes(FARMMAIN::FarmMainData::FromSave()));
     EXPECT_EQ(s->m_flags.rulesMode, 3); // the rest keeps what it had
     EXPECT_FALSE(pd->UnpackSlot(9, good.data(), good.size()));
 }

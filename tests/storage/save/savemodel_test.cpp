@@ -138,7 +138,7 @@ TEST(SaveModel, SlotLayoutAndRoundTrip)
     EXPECT_FALSE(model.IsUsed());
     model.m_slot = 3;
     model.m_saveCount = 500;
-    model.m_farmMain.money.balance = 100;
+    model.FarmMain().money.balance = 100;
     StashedObject o;
     o.key = -5;
     o.kind = 77;
@@ -153,15 +153,15 @@ TEST(SaveModel, SlotLayoutAndRoundTrip)
     EXPECT_TRUE(model.IsUsed());
 
     const std::string bytes = PackModel(model);
-    const std::string head = MsgBytes().Array(8).Raw({3, 0xcd, 0x01, 0xf4, 0}).Append(PackToBytes(model.m_farmMain))
+    const std::string head = MsgBytes().Array(8).Raw({3, 0xcd, 0x01, 0xf4, 0}).Append(PackToBytes(model.FarmMain()))
                                  .Array(2).Array(1).Array(5).Raw({0xfb, 77, 0}).Get();
     EXPECT_EQ(bytes.substr(0, head.size()), head);
     EXPECT_EQ(PackModel(model), bytes);
 
     CSaveModel back;
     back.Unpack(bytes.data(), bytes.size());
-    EXPECT_EQ(PackToBytes(back.m_farmMain), PackToBytes(model.m_farmMain));
-    EXPECT_EQ(back.m_farmMain.money.balance, 100u);
+    EXPECT_EQ(PackToBytes(back.FarmMain()), PackToBytes(model.FarmMain()));
+    EXPECT_EQ(back.FarmMain().money.balance, 100u);
     EXPECT_EQ(back.m_stashes, model.m_stashes);
     EXPECT_EQ(back.m_flags, model.m_flags);
     EXPECT_EQ(back.m_reserved, model.m_reserved);
@@ -184,7 +184,7 @@ TEST(SaveModel, ExtraElementsAreIgnored)
 {
     CSaveModel source;
     source.m_saveCount = 2;
-    source.m_farmMain.money.balance = 100;
+    source.FarmMain().money.balance = 100;
     std::string bytes = PackModel(source);
     bytes[0] = '\x99'; // nine elements
     bytes += '\xc0';
@@ -192,7 +192,7 @@ TEST(SaveModel, ExtraElementsAreIgnored)
     CSaveModel model;
     model.Unpack(bytes.data(), bytes.size());
     EXPECT_EQ(model.m_saveCount, 2u);
-    EXPECT_EQ(model.m_farmMain.money.balance, 100u);
+    EXPECT_EQ(model.FarmMain().money.balance, 100u);
 }
 
 TEST(SaveModel, ListsTakeTheirCount)

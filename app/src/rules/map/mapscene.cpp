@@ -14,6 +14,7 @@
 #include "rules/map/boyobject.h"
 #include "rules/map/mapprops.h"
 #include "rules/map/mapscenebody.h"
+#include "rules/map/watchcalendar.h"
 #include "rules/map/objectspawner.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/generalenvironment.h"
@@ -368,7 +369,7 @@ void MapScene::Implement::ShowDateTime()
     }
     const CalendarRecord& now = data->calendar;
     const bool stopped = manager != nullptr && manager->IsClockStopped();
-    clock->SetDateTime(now, (stopped || (now.minute & 1) != 0) ? 1u : 0u);
+    SetWatchDateTime(*clock, now, (stopped || (now.minute & 1) != 0) ? 1u : 0u);
     clock->SetWeather(data->weatherToday);
 }
 

@@ -8,7 +8,6 @@
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/windowframe.h"
-#include "rules/state/calendar.h"
 
 namespace FARMMAIN::MAP {
 
@@ -109,10 +108,10 @@ public:
     // One frame: draws the clock while open. Returns the state.
     virtual int32_t Update(SpriteList& sprites, RegisterBlock* registers, cTaskList* tasks, cTaskList* vsync);
 
-    void SetDateTime(const CalendarRecord& calendar, uint32_t separator)
+    // `day` as shown, from 1.
+    void SetDateTime(int32_t season, int32_t day, int32_t weekday, int32_t hour, int32_t minute, uint32_t separator)
     {
-        m_clock->SetDateTime(calendar.season, calendar.day + 1, calendar.GetWeekday(), calendar.hour,
-                             calendar.minute, separator);
+        m_clock->SetDateTime(season, day, weekday, hour, minute, separator);
     }
     void SetSeason(int32_t season) { m_clock->SetSeason(season); }
     void SetDay(int32_t day, int32_t weekday) { m_clock->SetDay(day, weekday); }

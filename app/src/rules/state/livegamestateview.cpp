@@ -1083,7 +1083,7 @@ std::optional<GameStateView::SaveSlotTexts> LiveGameStateView::GetSaveSlotTexts(
     CPlaydata* playdata = GetPlaydata();
     const CSaveModel* model = playdata != nullptr ? playdata->Slot(slot) : nullptr;
     if (model == nullptr) return std::nullopt;
-    const FarmMainData& record = model->m_farmMain;
+    const FarmMainData& record = model->FarmMain();
     SaveSlotTexts texts;
     texts.playerName = NameOf(record.player.name);
     texts.farmName = NameOf(record.farm.farmName);

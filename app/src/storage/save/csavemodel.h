@@ -3,15 +3,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <Eigen/Core>
 
-#include "rules/state/farmmaindata.h"
 #include "storage/save/cmsgmodelbase.h"
-#include "storage/save/farmmainlayout.h"
 #include "storage/save/msgfields.h"
+
+namespace FARMMAIN {
+struct FarmMainData;
+} // namespace FARMMAIN
 
 // One object of the field object manager's stashes.
 struct StashedObject {
@@ -76,8 +79,17 @@ struct StashLists {
     bool operator==(const StashLists&) const = default;
 };
 
+// The game-state record is the rules' own type: the slot holds it through a
+// pointer, and everything that builds, copies, packs or reads a slot is
+// built above the rules (storage/save/rules/), where the record is known.
 class CSaveModel final : public pel::CMsgModelBase {
 public:
+    // A slot starts from the rules' blank record.
+    CSaveModel();
+    CSaveModel(const CSaveModel& other);
+    CSaveModel& operator=(const CSaveModel& other);
+    ~CSaveModel();
+
     const std::string& Name() const override;
     void Pack(pel::save::Packer& packer) const override;
     // Converts into a copy, so a failure leaves the model as it was.
@@ -87,18 +99,17 @@ public:
     // A slot holds a save once it has been packed for saving at a time.
     bool IsUsed() const { return m_saveCount != 0 && m_saveTime > 0; }
 
-    auto Tie()
-    {
-        return std::tie(m_slot, m_saveCount, m_third, m_farmMain, m_stashes, m_saveTime, m_flags, m_reserved);
-    }
+    FARMMAIN::FarmMainData& FarmMain() { return *m_farmMain; }
+    const FARMMAIN::FarmMainData& FarmMain() const { return *m_farmMain; }
 
     uint32_t m_slot = 0;
     uint32_t m_saveCount = 0;
     uint32_t m_third = 0;
-    // The game-state record; a slot starts from the rules' blank record.
-    FARMMAIN::FarmMainData m_farmMain = FARMMAIN::FarmMainData::FromSave();
     StashLists m_stashes;
     int64_t m_saveTime = 0;
     FlagBlock m_flags;
     std::array<uint32_t, 100> m_reserved{};
+
+private:
+    std::unique_ptr<FARMMAIN::FarmMainData> m_farmMain;
 };

@@ -421,9 +421,9 @@ TEST_F(MainGameTest, StageModelEffectsRunInTheCommonManagerWhileTheGameLives)
 TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
 {
     CSaveModel& slot = *playdata.Slot(4);
-    slot.m_farmMain.money.Earn(4321);
+    slot.FarmMain().money.Earn(4321);
     slot.m_reserved[0] = 2;
-    const uint32_t expected = FARMMAIN::FarmMainData::CopyForPlay(slot.m_farmMain).money.GetBalance();
+    const uint32_t expected = FARMMAIN::FarmMainData::CopyForPlay(slot.FarmMain()).money.GetBalance();
     Start(false, 4);
     EXPECT_NE(game->GetFarmMainData()->money.GetBalance(), expected);
     Frames(3);
@@ -436,9 +436,9 @@ TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
 TEST_F(MainGameTest, SlotWithTheDayStartFlagRunsTheEventPassOnce)
 {
     CSaveModel& slot = *playdata.Slot(4);
-    FARMMAIN::cPlayerFarm(&slot.m_farmMain).SetVar(97, 1);
-    FARMMAIN::cPlayerFarm(&slot.m_farmMain).SetVar(99, 1);
-    slot.m_farmMain.SetDayFlag();
+    FARMMAIN::cPlayerFarm(&slot.FarmMain()).SetVar(97, 1);
+    FARMMAIN::cPlayerFarm(&slot.FarmMain()).SetVar(99, 1);
+    slot.FarmMain().SetDayFlag();
     Start(false, 4);
     Frames(3);
     ASSERT_TRUE(InPhase(&P::FieldPhase));
@@ -952,8 +952,8 @@ TEST_F(MainGameTest, TheStartOfDayGivesTheStripTheRucksacksSlotsBeforeItsRefresh
 {
     CSaveModel* slot = playdata.Slot(2);
     ASSERT_NE(slot, nullptr);
-    slot->m_farmMain.player.rucksack.Enlarge();
-    ASSERT_EQ(slot->m_farmMain.player.rucksack.GetSlotCount(), 16);
+    slot->FarmMain().player.rucksack.Enlarge();
+    ASSERT_EQ(slot->FarmMain().player.rucksack.GetSlotCount(), 16);
     auto* hud = new RecordingHud();
     CMainItemBar strip;
     hud->strip = &strip;

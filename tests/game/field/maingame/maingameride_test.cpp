@@ -98,9 +98,9 @@ protected:
 TEST_F(RiddenDayTest, ADayLoadedOnHorsebackStartsOnTheHorse)
 {
     CSaveModel& slot = *playdata.Slot(4);
-    slot.m_farmMain.farm.StoreHorse(FARMMAIN::AnimalRecord::MakeHorse({2, 320.0f, 300.0f, 0}, 200, 0));
-    slot.m_farmMain.player.location = {2, 300.0f, 300.0f, 0};
-    slot.m_farmMain.player.ridingMark = 1;
+    slot.FarmMain().farm.StoreHorse(FARMMAIN::AnimalRecord::MakeHorse({2, 320.0f, 300.0f, 0}, 200, 0));
+    slot.FarmMain().player.location = {2, 300.0f, 300.0f, 0};
+    slot.FarmMain().player.ridingMark = 1;
     playdata.Profile().newGame = 0;
     playdata.Profile().currentSlot = 4;
     game = std::make_unique<CMainGameTask>();

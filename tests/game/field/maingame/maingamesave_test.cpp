@@ -157,7 +157,7 @@ public:
 std::string RecordBytes(const FARMMAIN::FarmMainData& d)
 {
     auto model = std::make_unique<CSaveModel>();
-    model->m_farmMain = d;
+    model->FarmMain() = d;
     msgpack::sbuffer buffer;
     pel::save::Packer packer(buffer);
     model->Pack(packer);
@@ -274,12 +274,12 @@ TEST_F(SaveGameTest, ASlotRoundTripsThroughItsFile)
     ASSERT_EQ(save.files.count("DPlaydata_2"), 1u);
     EXPECT_EQ(Slot(2).m_reserved[5], 99u) << "the other reserved words are left";
     const std::string saved = RecordBytes(Game());
-    EXPECT_EQ(RecordBytes(Slot(2).m_farmMain), saved);
+    EXPECT_EQ(RecordBytes(Slot(2).FarmMain()), saved);
 
-    Slot(2).m_farmMain.farm.stock = 1;
-    Slot(2).m_farmMain.money = {};
+    Slot(2).FarmMain().farm.stock = 1;
+    Slot(2).FarmMain().money = {};
     game->ProbeSaveSlots();
-    EXPECT_EQ(RecordBytes(Slot(2).m_farmMain), saved);
+    EXPECT_EQ(RecordBytes(Slot(2).FarmMain()), saved);
     EXPECT_TRUE(Slot(2).IsUsed());
 }
 
@@ -296,13 +296,13 @@ TEST_F(SaveGameTest, AMissingOrStuckSlotLeavesItEmptyAndTheOthersLoad)
     // A new start: nothing read yet.
     for (int slot = 0; slot < CPlaydata::kSlots; ++slot) {
         Slot(slot).m_saveCount = 0;
-        Slot(slot).m_farmMain.farm.stock = 0;
+        Slot(slot).FarmMain().farm.stock = 0;
     }
     game->ProbeSaveSlots();
     for (int slot = 0; slot < CPlaydata::kSlots; ++slot) {
         const bool loaded = slot == 1 || slot == 6;
         EXPECT_EQ(Slot(slot).IsUsed(), loaded) << slot;
-        EXPECT_EQ(Slot(slot).m_farmMain.farm.stock, loaded ? 77u : 0u) << slot;
+        EXPECT_EQ(Slot(slot).FarmMain().farm.stock, loaded ? 77u : 0u) << slot;
     }
     EXPECT_EQ(save.cancels, 1) << "the stuck read is given up";
 }
@@ -335,7 +335,7 @@ TEST_F(SaveGameTest, FreshFieldsOfTheRunningGameReachTheSlot)
     game->SaveToSlot(3);
     game->ProbeSaveSlots();
 
-    const FARMMAIN::FarmMainData& s = Slot(3).m_farmMain;
+    const FARMMAIN::FarmMainData& s = Slot(3).FarmMain();
     EXPECT_EQ(s.linkId, 77u);
     EXPECT_EQ(s.linkPartnerId, 5);
     EXPECT_EQ(s.linkTradeFlags, d.linkTradeFlags);
@@ -364,16 +364,16 @@ TEST_F(SaveGameTest, TheSlotKeepsNoModelOfTheShownField)
     entry.display = reinterpret_cast<CAppModel*>(uintptr_t{0x1000});
     Game().forage.areaLists[2].push_back(entry);
     game->SaveToSlot(1);
-    ASSERT_EQ(Slot(1).m_farmMain.forage.areaLists[2].size(), 1u);
-    EXPECT_EQ(Slot(1).m_farmMain.forage.areaLists[2][0].kind, 3);
-    EXPECT_EQ(Slot(1).m_farmMain.forage.areaLists[2][0].display, nullptr);
+    ASSERT_EQ(Slot(1).FarmMain().forage.areaLists[2].size(), 1u);
+    EXPECT_EQ(Slot(1).FarmMain().forage.areaLists[2][0].kind, 3);
+    EXPECT_EQ(Slot(1).FarmMain().forage.areaLists[2][0].display, nullptr);
     EXPECT_NE(Game().forage.areaLists[2][0].display, nullptr);
     Game().forage.areaLists[2].clear();
 }
 
 TEST_F(SaveGameTest, ASlotOutsideTheNineIsRefused)
 {
-    const std::string before = RecordBytes(Slot(0).m_farmMain);
+    const std::string before = RecordBytes(Slot(0).FarmMain());
     for (int slot : {9, -1}) {
         save.writeStatus = pel::kSaveStatusDone;
         save.error = 0;
@@ -384,18 +384,18 @@ TEST_F(SaveGameTest, ASlotOutsideTheNineIsRefused)
     EXPECT_TRUE(save.writes.empty());
     EXPECT_TRUE(objects.calls.empty());
     for (int slot = 0; slot < CPlaydata::kSlots; ++slot) EXPECT_EQ(Slot(slot).m_saveCount, 0u) << slot;
-    EXPECT_EQ(RecordBytes(Slot(0).m_farmMain), before);
+    EXPECT_EQ(RecordBytes(Slot(0).FarmMain()), before);
 }
 
 TEST_F(SaveGameTest, ASaveWhileAWriteIsInFlightIsRefusedAndLeavesTheSlot)
 {
     save.writeStatus = pel::kSaveStatusPending;
-    const std::string before = RecordBytes(Slot(3).m_farmMain);
+    const std::string before = RecordBytes(Slot(3).FarmMain());
     EXPECT_FALSE(game->SaveToSlot(3));
     EXPECT_TRUE(save.writes.empty());
     EXPECT_TRUE(objects.calls.empty());
     EXPECT_EQ(Slot(3).m_saveCount, 0u);
-    EXPECT_EQ(RecordBytes(Slot(3).m_farmMain), before);
+    EXPECT_EQ(RecordBytes(Slot(3).FarmMain()), before);
     // The write in flight keeps its own status.
     EXPECT_EQ(save.GetWriteStatus(), pel::kSaveStatusPending);
 

@@ -22,7 +22,7 @@
 #include "rules/state/livegame.h"
 #include "rules/state/livegamestateview.h"
 #include "storage/arc/carcmng.h"
-#include "storage/save/farmmainlayout.h"
+#include "storage/save/rules/farmmainlayout.h"
 #include "support/memoryarc.h"
 #include "ui/cuimodel.h"
 #include "ui/scene/cruibasescene.h"

@@ -113,8 +113,8 @@ protected:
         CSaveModel* model = playdata.Slot(slot);
         model->m_saveCount = 1;
         model->m_saveTime = kSaveTime;
-        model->m_farmMain.player.name.Set(u"Ann " + Digits(static_cast<uint32_t>(slot)));
-        model->m_farmMain.farm.farmName.Set(u"Hill");
+        model->FarmMain().player.name.Set(u"Ann " + Digits(static_cast<uint32_t>(slot)));
+        model->FarmMain().farm.farmName.Set(u"Hill");
     }
 
     // Opens the menu on the diary and lets the diary window take input.

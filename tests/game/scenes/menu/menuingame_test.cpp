@@ -75,7 +75,7 @@ public:
 std::string PackedRecord(const FARMMAIN::FarmMainData& record)
 {
     auto model = std::make_unique<CSaveModel>();
-    model->m_farmMain = record;
+    model->FarmMain() = record;
     msgpack::sbuffer buffer;
     pel::save::Packer packer(buffer);
     model->Pack(packer);
@@ -274,7 +274,7 @@ TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)
     const std::vector<uint8_t>& file = save.files["DPlaydata_5"];
     ASSERT_FALSE(file.empty());
     read.Unpack(reinterpret_cast<const char*>(file.data()), file.size());
-    EXPECT_EQ(PackedRecord(read.m_farmMain), PackedRecord(*game->GetFarmMainData()));
+    EXPECT_EQ(PackedRecord(read.FarmMain()), PackedRecord(*game->GetFarmMainData()));
 
     pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
     pel::CTaskMng::KillTasksById(CMainGameTask::kTaskId);

@@ -26,7 +26,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
 #include "game/scenes/shop/openshop.h"
-#include "storage/save/farmmainlayout.h"
+#include "storage/save/rules/farmmainlayout.h"
 
 namespace countershoptest {
 

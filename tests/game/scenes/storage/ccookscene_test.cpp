@@ -348,13 +348,13 @@ TEST_P(AchievementTest, TheTenthFiftiethAndLastDishUnlockAndTheMarkIsSavedWithTh
     // Variable 912, also after a save and load of the slot.
     EXPECT_EQ(FARMMAIN::cPlayerFarm(&data).GetVar(912), c.mark);
     CSaveModel& slot = *playdata->Slot(2);
-    slot.m_farmMain = data;
+    slot.FarmMain() = data;
     msgpack::sbuffer bytes;
     pel::save::Packer packer(bytes);
     slot.Pack(packer);
     auto back = std::make_unique<CSaveModel>();
     back->Unpack(bytes.data(), bytes.size());
-    EXPECT_EQ(FARMMAIN::cPlayerFarm(&back->m_farmMain).GetVar(912), c.mark);
+    EXPECT_EQ(FARMMAIN::cPlayerFarm(&back->FarmMain()).GetVar(912), c.mark);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AchievementTest,

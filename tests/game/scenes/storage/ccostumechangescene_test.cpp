@@ -149,14 +149,14 @@ TEST_F(WardrobeTest, AChangeIsWrittenAndShownOnThePlayer)
 
     // The slot keeps what was chosen.
     CSaveModel saved;
-    saved.m_farmMain = data;
+    saved.FarmMain() = data;
     msgpack::sbuffer buf;
     pel::save::Packer pk(buf);
     saved.Pack(pk);
     CSaveModel loaded;
     loaded.Unpack(buf.data(), buf.size());
-    EXPECT_EQ(loaded.m_farmMain.player.bodyVariant, 11);
-    EXPECT_EQ(loaded.m_farmMain.player.GetCostume(), 0);
+    EXPECT_EQ(loaded.FarmMain().player.bodyVariant, 11);
+    EXPECT_EQ(loaded.FarmMain().player.GetCostume(), 0);
 }
 
 TEST_F(WardrobeTest, WithoutAPlayerTheRecordChangesAndTheShownCostumeStays)

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "rules/state/day/rolloverscenario.h"
+#include "rules/state/farmmaindata.h"
 #include "storage/save/csavemodel.h"
+#include "storage/save/rules/farmmainlayout.h"
 #include "storage/savefile/cwinsave.h"
 #include "storage/savefile/savefolder.h"
 
@@ -67,7 +69,7 @@ TEST_F(RolloverSaveTest, ScenarioRecordSurvivesSlotAndFile)
     const std::string recordBytes = pel::save::PackToBytes(*record);
 
     auto model = std::make_unique<CSaveModel>();
-    model->m_farmMain = *record;
+    model->FarmMain() = *record;
     model->m_slot = 1;
     model->m_saveCount = 1;
     model->m_saveTime = 1700000000;
@@ -77,11 +79,11 @@ TEST_F(RolloverSaveTest, ScenarioRecordSurvivesSlotAndFile)
     // the same bytes again.
     auto back = std::make_unique<CSaveModel>();
     back->Unpack(first.data(), first.size());
-    EXPECT_EQ(pel::save::PackToBytes(back->m_farmMain), recordBytes);
+    EXPECT_EQ(pel::save::PackToBytes(back->FarmMain()), recordBytes);
     EXPECT_EQ(PackSlot(*back), first);
-    EXPECT_EQ(back->m_farmMain.calendar.GetYear(), record->calendar.GetYear());
-    EXPECT_EQ(back->m_farmMain.money.balance, record->money.balance);
-    EXPECT_EQ(back->m_farmMain.farm.itemLog.GetCount(0), record->farm.itemLog.GetCount(0));
+    EXPECT_EQ(back->FarmMain().calendar.GetYear(), record->calendar.GetYear());
+    EXPECT_EQ(back->FarmMain().money.balance, record->money.balance);
+    EXPECT_EQ(back->FarmMain().farm.itemLog.GetCount(0), record->farm.itemLog.GetCount(0));
 
     // The same bytes through a slot file on disk.
     pel::CWinSave save;
@@ -93,6 +95,6 @@ TEST_F(RolloverSaveTest, ScenarioRecordSurvivesSlotAndFile)
     ASSERT_TRUE(save.TakeReadData(data));
     auto loaded = std::make_unique<CSaveModel>();
     loaded->Unpack(reinterpret_cast<const char*>(data.data()), data.size());
-    EXPECT_EQ(pel::save::PackToBytes(loaded->m_farmMain), recordBytes);
+    EXPECT_EQ(pel::save::PackToBytes(loaded->FarmMain()), recordBytes);
     EXPECT_TRUE(loaded->IsUsed());
 }

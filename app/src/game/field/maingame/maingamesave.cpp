@@ -85,8 +85,8 @@ bool CMainGameTask::SaveToSlot(int32_t slot)
     if (map != nullptr) StoreDwarfLocations(*map);
 
     playdata->StoreWorkToSlot(slot);
-    model->m_farmMain.CopyPlayRecord(*m_gameState);
-    DropFieldModels(model->m_farmMain);
+    model->FarmMain().CopyPlayRecord(*m_gameState);
+    DropFieldModels(model->FarmMain());
     if (objects != nullptr) objects->CopyStashes(model->m_stashes);
     if (CFieldCamera* camera = GetFieldCamera()) model->m_reserved[0] = static_cast<uint32_t>(camera->m_cameraMode);
 

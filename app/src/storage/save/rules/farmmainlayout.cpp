@@ -1,4 +1,4 @@
-#include "storage/save/farmmainlayout.h"
+#include "storage/save/rules/farmmainlayout.h"
 
 #include <cmath>
 #include <limits>

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "rules/state/farmmaindata.h"
+#include "storage/save/csavemodel.h"
+
 // The play data's part that holds the game-state record in its slots: it
 // builds, packs and reads the slot models, so it sits above the rules.
 
@@ -55,7 +58,7 @@ bool CPlaydata::UnpackSlot(int slot, const char* data, std::size_t length)
     model->m_slot = fresh.m_slot;
     model->m_saveCount = fresh.m_saveCount;
     model->m_third = fresh.m_third;
-    model->m_farmMain = fresh.m_farmMain;
+    model->FarmMain() = fresh.FarmMain();
     model->m_saveTime = fresh.m_saveTime;
     return false;
 }

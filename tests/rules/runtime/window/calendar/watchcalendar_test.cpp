@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "rules/runtime/watchwindow.h"
-#include "rules/state/calendar.h"
+#include "rules/map/watchcalendar.h"
 
 using FARMMAIN::MAP::WatchWindow;
 
@@ -21,7 +20,7 @@ TEST(WatchWindowCalendar, DateTimeFromTheCalendar)
     calendar.minute = 37;
     for (uint32_t separator : {1u, 0u, 0x100u}) {
         WatchWindow w(1, 29, 3, CommonWindow::kPlain);
-        w.SetDateTime(calendar, separator);
+        FARMMAIN::MAP::SetWatchDateTime(w, calendar, separator);
         const WatchWindow::TileGroup& a = w.GetClock().groupA;
         const WatchWindow::TileGroup& b = w.GetClock().groupB;
         EXPECT_EQ(a.glyphs[0], 15);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules/state/farmmaindata.h"
+#include "storage/save/csavemodel.h"
 #include "storage/save/msgfields.h"
 
 namespace FARMMAIN {
@@ -651,6 +652,17 @@ struct Layout<fm::FarmMainData> {
                       Rec(d.frisbeeRanking), Rec(d.fishBook.entries), d.mine, d.toolUpgrades, Flag(d.eventLock),
                       Flag(d.doubleShipment), d.forage, Rec(Rec(d.scenery.bits)), Rec(Rec(d.collection.words)),
                       Flags<5>(d.recordUnlock.data()), Flags<21>(d.recordUnlock.data() + 5));
+    }
+};
+
+// The slot model: its header values, the record, the field objects'
+// stashes, the save time, the flag block and the reserved words.
+template <>
+struct Layout<CSaveModel> {
+    static auto Tie(CSaveModel& m)
+    {
+        return std::tie(m.m_slot, m.m_saveCount, m.m_third, m.FarmMain(), m.m_stashes, m.m_saveTime, m.m_flags,
+                        m.m_reserved);
     }
 };
 
