@@ -170,13 +170,28 @@ struct MeshWalk {
             return;
         }
         // Left subtree before right. The tree is a copy built without loops,
-        // so the walk ends.
-        std::vector<int32_t> stack;
-        stack.reserve(64);
-        stack.push_back(0);
-        while (!stack.empty()) {
-            const CTMeshNode& n = part.nodes[size_t(stack.back())];
-            stack.pop_back();
+        // so the walk ends. Characters test the ground every frame: the
+        // pending nodes stay on this frame's stack unless the tree is
+        // deeper than any sound one.
+        constexpr size_t kLocal = 64;
+        int32_t local[kLocal];
+        std::vector<int32_t> spill;
+        size_t pending = 0;
+        const auto push = [&](int32_t node) {
+            if (pending < kLocal) local[pending] = node;
+            else spill.push_back(node);
+            ++pending;
+        };
+        const auto pop = [&]() {
+            --pending;
+            if (pending < kLocal) return local[pending];
+            const int32_t node = spill.back();
+            spill.pop_back();
+            return node;
+        };
+        push(0);
+        while (pending > 0) {
+            const CTMeshNode& n = part.nodes[size_t(pop())];
             if (!enter(n)) {
                 continue;
             }
@@ -191,10 +206,10 @@ struct MeshWalk {
                 continue;
             }
             if (n.right >= 0) {
-                stack.push_back(n.right);
+                push(n.right);
             }
             if (n.left >= 0) {
-                stack.push_back(n.left);
+                push(n.left);
             }
         }
     }
