@@ -119,13 +119,17 @@ function(pel_link_playdata_types TARGET)
   endforeach()
 endfunction()
 
-# pel_add_tests(<target> LIBS <lib>... [LABELS <label>...] [SHARDS <n>]): one
+# pel_add_tests(<target> LIBS <lib>... [LABELS <label>...] [SHARDS <n>]
+#               [COST <seconds>]): one
 # GoogleTest program of every .cpp below the calling folder, registered with
 # CTest as one entry (or one per shard): a process per test case would cost
 # more to start than most cases take to run. Each run writes its results to
-# test-results/<target>[-<shard>].xml and prints only what failed.
+# test-results/<target>[-<shard>].xml and prints only what failed. COST is
+# the program's rough run time under the sanitizers: CTest starts the
+# costliest entries first, so a fresh build folder, which has no timings of
+# its own yet, does not leave one long program running alone at the end.
 function(pel_add_tests NAME)
-  cmake_parse_arguments(A "" "SHARDS" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST" "LIBS;LABELS" ${ARGN})
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
   pel_use_pch(${NAME} pel_test_pch)
@@ -168,6 +172,10 @@ function(pel_add_tests NAME)
     set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env}")
     if(A_LABELS)
       set_tests_properties(${entry} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+    if(A_COST)
+      math(EXPR cost "${A_COST} / ${A_SHARDS}")
+      set_tests_properties(${entry} PROPERTIES COST ${cost})
     endif()
   endforeach()
 endfunction()

@@ -24,7 +24,6 @@ namespace {
 
 using namespace pel::gfx;
 
-constexpr int kFramesToReachTheField = 20000;
 constexpr int kWarmUpFrames = 300;
 
 // Forwards every call but the draws and clears, which it drops.
@@ -184,11 +183,7 @@ HResult QuietFactory(DriverType type, Ref<Device>* out)
     return kOk;
 }
 
-bool InTheField()
-{
-    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
-    return game != nullptr && game->GetPhase() == &CMainGameTask::FieldPhase;
-}
+bool InTheField() { return programrun::FieldGame() != nullptr; }
 
 // Each timed iteration is one turn of the program's frame loop: from one
 // frame's first task update to the next's.
@@ -199,7 +194,12 @@ void RunFrames(benchmark::State& state, DeviceFactory factory, const char* backe
     bool wrongBackend = false;
     programrun::RunProgram("frame_bench", [&](int frame) {
         if (fieldFrames == 0) {
-            if (!InTheField()) return frame < kFramesToReachTheField;
+            if (!InTheField()) {
+                // The program starts at the title: a new game is decided
+                // through it and character making, as a player would.
+                programrun::DecideThroughTitle();
+                return frame < programrun::kFramesToReachTheField;
+            }
             const pel::CDevice* device = pel::GetDevice();
             wrongBackend = device == nullptr || device->GetGfxDevice() == nullptr ||
                            std::string(device->GetGfxDevice()->BackendName()) != backend;
@@ -249,6 +249,7 @@ int main(int argc, char** argv)
         {"BM_VulkanFrame", "BM_HeadlessFrame", "main-game frame, Vulkan 1280 x 720 offscreen against headless"},
     };
     std::map<std::string, double> micros;
+    int missing = 0;
     ::setenv("PEL_FRAME_BENCH_CHILD", "1", 1);
     for (const char* name : names) {
         const std::string command = std::string("'") + argv[0] + "' --benchmark_format=csv --benchmark_filter='^" +
@@ -268,12 +269,16 @@ int main(int argc, char** argv)
         }
         ::pclose(child);
         if (micros.count(name) != 0) std::printf("%s: %.1f us a frame\n", name, micros[name]);
-        else std::printf("%s: no figure (see the benchmark's own run)\n", name);
+        else {
+            std::printf("%s: no figure (see the benchmark's own run)\n", name);
+            ++missing;
+        }
     }
     for (const Pair& p : pairs) {
         if (micros.count(p.ours) == 0 || micros.count(p.reference) == 0 || micros[p.reference] <= 0) continue;
         std::printf("%s: %s %.1f us, %s %.1f us, ratio %.2f\n", p.label, p.ours, micros[p.ours], p.reference,
                     micros[p.reference], micros[p.ours] / micros[p.reference]);
     }
-    return 0;
+    // A run that no longer reaches its frame is a failure, not a blank line.
+    return missing == 0 ? 0 : 1;
 }
