@@ -7,6 +7,7 @@
 #include "charafakes.h"
 #include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
+#include "game/chara/cpets.h"
 #include "game/chara/cplayer.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cappmodel.h"
@@ -25,6 +26,24 @@ zw::Bytes OneMeshImage()
 {
     zw::NodeDesc root;
     root.name = "root";
+    zw::Chunk modl("MODL");
+    modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
+    for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
+    modl.Add(Material("m", "prog"));
+    modl.Add(modeltest::Mesh(0, 0));
+    return zw::Image({zw::Version(3, 1.0f), modl});
+}
+
+// A dog: one mesh on "root", with or without its "frisbee" bone.
+zw::Bytes DogImage(bool frisbeeBone)
+{
+    zw::NodeDesc root;
+    root.name = "root";
+    if (frisbeeBone) {
+        zw::NodeDesc bone;
+        bone.name = "frisbee";
+        root.children.push_back(bone);
+    }
     zw::Chunk modl("MODL");
     modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
     for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
@@ -134,6 +153,26 @@ TEST_F(CharaDraws, CharactersIndoorsAndOutAndTheCursorInItsPass)
     ASSERT_TRUE(mng->LoadCursorModels(1));
     EXPECT_EQ(Drawn(characters), 2u);
     EXPECT_EQ(Drawn(overlay), 0u);
+}
+
+TEST_F(CharaDraws, ADogWithoutItsFrisbeeBoneDrawsNoFrisbee)
+{
+    std::string name;
+    CCharaBase::GetCharaModelName(60, 0, name);
+    for (const bool bone : {true, false}) {
+        pel::tools::ArcBuilder b;
+        const zw::Bytes dogImage = DogImage(bone);
+        EXPECT_TRUE(b.AddData(name + ".zem", 0, dogImage));
+        EXPECT_TRUE(b.AddData(CPetDog::kFrisbeeFile, 0, image));
+        pel_test::MemoryArc dogs(b.Build());
+        CPetDog dog(60, 0, nullptr, 0);
+        ASSERT_NE(dog.GetFrisbeeModel(), nullptr);
+        dog.ShowFrisbee();
+        const pel::CUICamera& camera = pel::defaultUICamera;
+        const size_t drawn =
+            Drawn([&](pel::CContext& c) { dog.DrawWithLightParams(c, camera.m_viewProjection, camera.m_view); });
+        EXPECT_EQ(drawn, bone ? 2u : 1u) << "the dog, and the frisbee at its bone";
+    }
 }
 
 } // namespace

@@ -138,6 +138,7 @@ public:
     std::string GetToolModelName(int32_t tool) const override { return Column(toolModels, tool); }
     std::string GetToolTextureName(int32_t tool) const override { return Column(toolTextures, tool); }
     std::string GetItemModelName(int32_t item) const override { return Column(itemModels, item); }
+    std::string GetItemTextureName(int32_t item) const override { return Column(itemTextures, item); }
     void RefreshItemStrip() override { ++stripRefreshes; }
     bool IsEquipPanelReady() const override { return equipReady; }
     int32_t GetCursorStyle() const override { return cursorStyle; }
@@ -165,6 +166,7 @@ public:
     std::map<int32_t, std::string> toolModels;
     std::map<int32_t, std::string> toolTextures;
     std::map<int32_t, std::string> itemModels;
+    std::map<int32_t, std::string> itemTextures;
     int stripRefreshes = 0;
     bool equipReady = true;
     int32_t cursorStyle = 3;

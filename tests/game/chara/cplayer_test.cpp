@@ -105,7 +105,8 @@ protected:
         body.uniforms = {{"BaseColor", 0, 16, 0}, {"VTrans", 16, 4, 0}};
         Program(body);
         for (const char* name : {"own", "tex_ch_000_00_head_C3", "tex_ch_000_00_body_C3", "tex_ch_000_00_eye_C",
-                                 "tex_ch_000_03_head_A", "tex_ch_000_03_body_A", "tofu", "tex_hoe_3"}) {
+                                 "tex_ch_000_03_head_A", "tex_ch_000_03_body_A", "tofu", "tex_hoe_3",
+                                 "it_common_052_01"}) {
             pel::RegisterTextureName(Texture(name), name);
         }
         pel::CreateArcMng();
@@ -456,6 +457,22 @@ TEST_F(PlayerBuild, HeldItemsChooseTheirModelAndFallBack)
     EXPECT_TRUE(player->GetHeldItemModels().empty());
 }
 
+TEST_F(PlayerBuild, AHeldItemWearsItsOwnTextureOnASharedModel)
+{
+    Archive({}, {{"it_common_052_00.zem", PlTaggedModel("it_common_052_00", {}, {PlPart("mat_item")})}});
+    services.itemModels = {{23, "it_common_052_00"}, {24, "it_common_052_00"}};
+    services.itemTextures = {{23, "it_common_052_01"}, {24, "it_common_052_77"}};
+    const std::unique_ptr<CPlayer> player = Make();
+    const CPlayer::HeldItemModelEntry* e = player->ShowHeldItemModel(23, 0, false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(PlFile(*e->model), "it_common_052_00");
+    EXPECT_EQ(PlFirstTexture(e->model->m_materials[0].get()), "it_common_052_01");
+    EXPECT_EQ(e->model->m_materials[0]->m_textures[0].texture, pel::FindTexture("it_common_052_01"));
+    e = player->ShowHeldItemModel(24, 0, false);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(PlFirstTexture(e->model->m_materials[0].get()), "own") << "a texture the archives lack";
+}
+
 TEST_F(PlayerBuild, TheHandsTakeABoughtItemOrACommonModel)
 {
     Archive({}, {{"it_egg.zem", PlTaggedModel("it_egg", {})},
@@ -506,6 +523,34 @@ TEST_F(PlayerBuild, TheLiftModelHangsOnTheItemNode)
     EXPECT_EQ(player->GetLiftModel()->m_root.GetParent(), player->GetItemNode());
     EXPECT_TRUE(player->DetachLiftModel());
     EXPECT_TRUE(player->GetItemNode()->GetChildren().empty());
+}
+
+TEST_F(PlayerBuild, ANewBodyKeepsTheToolInTheHandAndTheLiftModelOnTheItemNode)
+{
+    Archive({}, {{"tool_sickle.zem", PlTaggedModel("tool_sickle", {})},
+                 {"seed_bag.zem", PlTaggedModel("seed_bag", {})},
+                 {"it_box.zem", PlTaggedModel("it_box", {})}});
+    services.toolModels = {{0, "tool_sickle"}, {52, "seed_bag"}};
+    const std::unique_ptr<CPlayer> player = Make();
+    // The sickle hangs on the right hand, the seeds on the item node.
+    for (const int32_t tool : {3, 52}) {
+        ASSERT_EQ(player->AttachToolModel(tool), tool);
+        ASSERT_TRUE(player->AttachLiftModel("it_box"));
+        // The old body is deleted at once here; its memory may hold the new one.
+        player->SetupBodyModel(player->GetModelCode(), 3);
+        CCharaBase& body = *player->GetBodyModel();
+        ASSERT_EQ(PlFile(body), "ch_000_03");
+        ASSERT_EQ(player->GetToolModels().size(), 1u) << tool;
+        const pel::geom::Transform* hand = tool == 3 ? body.FindNode("R_hand") : body.FindNode("Item");
+        EXPECT_EQ(player->GetToolModels()[0]->root->GetParent(), hand) << tool;
+        EXPECT_EQ(player->GetItemNode(), body.FindNode("Item"));
+        ASSERT_NE(player->GetLiftModel(), nullptr);
+        EXPECT_EQ(player->GetLiftModel()->m_root.GetParent(), player->GetItemNode()) << tool;
+        player->DetachToolModels();
+        EXPECT_TRUE(player->DetachLiftModel());
+        EXPECT_TRUE(body.FindNode("R_hand")->GetChildren().empty());
+        EXPECT_TRUE(player->GetItemNode()->GetChildren().empty());
+    }
 }
 
 // The frame, on a player without a model.

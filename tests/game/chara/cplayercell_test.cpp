@@ -350,6 +350,27 @@ TEST_F(HoeRoad, ThePutAwayButtonCancelsAndAMineFloorDigsOnce)
         << "no cursor";
 }
 
+TEST_F(HoeRoad, TheManagersFramesDrawTheCursorOnTheTargetCell)
+{
+    CCharaMng* mng = CCharaMng::GetInstance();
+    ASSERT_TRUE(mng->LoadCursorModels(1));
+    mng->SetCursorVisible(true);
+    services.tool = 15;
+    player->SetStateBit(CPlayer::kBitToolInUse);
+    player->ChangePlayerState(&CPlayer::HoeState);
+    Press(1u << CPlayer::kButtonTool, 0);
+    for (int i = 0; i < 3; ++i) {
+        mng->PreUpdate();
+        mng->Update(1.0f / 60.0f);
+    }
+    const CellOffset cell = player->GetTargetCell();
+    const Eigen::Vector3f corner(10.0f * float(cell.x) - 145.0f - 5.0f, 0.2f, 10.0f * float(cell.y) - 105.0f - 5.0f);
+    const Eigen::Matrix4f& drawn = mng->GetCursorCorner(0)->model->m_root.m_world;
+    const Eigen::Vector3f at = drawn.col(3).head<3>();
+    EXPECT_LT((at - corner).norm(), 1e-4f) << drawn;
+    EXPECT_NEAR(drawn.col(0).head<3>().norm(), 0.1f, 1e-6f) << "the corner's scale";
+}
+
 TEST_F(HoeRoad, TheOnceOnlyFindLiftsTheItemAndGrowsTheStamina)
 {
     services.tillResult = 4;

@@ -773,9 +773,31 @@ TEST_F(TimedMove, EachEventSwingPlaysItsMotionSoundsAndEffectsAndHandsBack)
     }
 }
 
+TEST_F(TimedMove, EventSwingsMoveThePlayerEveryFrame)
+{
+    const CPlayer::StateFunction actions[] = {&CPlayer::EventHammerAction, &CPlayer::EventSickleAction,
+                                              &CPlayer::EventHoeAction, &CPlayer::EventAxeAction,
+                                              &CPlayer::EventWateringAction};
+    Motions({});
+    // Outside the main game the push test leaves the velocity as it is.
+    services.mainGame = false;
+    for (const CPlayer::StateFunction action : actions) {
+        player->SetPosition({1.0f, 0.0f, 2.0f, 1.0f});
+        player->RequestAction(action);
+        player->Velocity() = Eigen::Vector3f(0.25f, 0.0f, -0.5f);
+        for (int i = 0; i < 3; ++i) EventStep();
+        EXPECT_FLOAT_EQ(player->GetPosition().x, 1.75f);
+        EXPECT_FLOAT_EQ(player->GetPosition().z, 0.5f);
+        player->Velocity().setZero();
+        for (int i = 0; i < 60 && player->GetEventAction() == action; ++i) EventStep();
+        EXPECT_EQ(player->GetEventAction(), &CPlayer::EventMoveAction);
+    }
+}
+
 TEST_F(TimedMove, TheCanEffectFollowsTheShowerPoint)
 {
     Motions({{86, 40}});
+    player->SetYaw(30.0f / 57.29578f);
     player->RequestAction(&CPlayer::EventWateringAction);
     for (int i = 0; i < 11; ++i) EventStep();
     ASSERT_EQ(EffectNames(), std::vector<std::string>{"cha_010_watering"});
@@ -784,6 +806,8 @@ TEST_F(TimedMove, TheCanEffectFollowsTheShowerPoint)
     shower->m_world.block<3, 1>(0, 3) = Eigen::Vector3f(7.0f, 8.0f, 9.0f);
     EventStep();
     EXPECT_EQ(effects.GetLiveEffects()[0]->basePosition, Eigen::Vector3f(7.0f, 8.0f, 9.0f));
+    EXPECT_LT((effects.GetLiveEffects()[0]->rotation - Eigen::Vector3f(0.0f, 30.0f, 0.0f)).norm(), 1e-3f)
+        << "turned the player's way: " << effects.GetLiveEffects()[0]->rotation.transpose();
     EXPECT_GT(services.guideClears, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/chara/ccommander.h"
 #include "toolroad.h"
 
 namespace {
@@ -272,30 +273,44 @@ TEST_F(ToolRoad, TheRumbleComesOnlyAboveLevelZero)
 
 TEST_F(ToolRoad, TheSwingTrailsStartAheadOfTheHandAndBesideTheSickle)
 {
-    // Without the body's bones the player's position stands in for them.
+    // Without the body's bones the player's position stands in for them;
+    // the trails are turned the player's way, the sickle's also a half
+    // turn about z.
     const struct {
         CPlayer::StateFunction state;
         int32_t tool;
         const char* effect;
-        Eigen::Vector3f at;
+        float reach;
+        float y;
+        float roll;
     } rows[] = {
-        {&CPlayer::HoeState, 8, "cha_017_longiswing", {5.0f, -5.0f, 12.0f}},
-        {&CPlayer::AxeState, 16, "cha_017_longiswing", {5.0f, -5.0f, 9.0f}},
-        {&CPlayer::HammerState, 24, "cha_017_longiswing", {5.0f, -5.0f, 9.0f}},
-        {&CPlayer::SickleState, 0, "cha_016_sideswing", {5.0f, 4.5f, 8.0f}},
+        {&CPlayer::HoeState, 8, "cha_017_longiswing", 7.0f, -5.0f, 0.0f},
+        {&CPlayer::AxeState, 16, "cha_017_longiswing", 4.0f, -5.0f, 0.0f},
+        {&CPlayer::HammerState, 24, "cha_017_longiswing", 4.0f, -5.0f, 0.0f},
+        {&CPlayer::SickleState, 0, "cha_016_sideswing", 3.0f, 4.5f, 180.0f},
     };
-    for (const auto& r : rows) {
-        Reset();
-        services.tool = r.tool;
-        const size_t before = effects.GetLiveEffects().size();
-        RunTracked(r.state, 1);
-        const auto& live = effects.GetLiveEffects();
-        const auto it = std::find_if(live.begin() + std::ptrdiff_t(before), live.end(), [&](const auto& e) {
-            return e->GetResource() != nullptr && e->GetResource()->GetName() == r.effect;
-        });
-        ASSERT_NE(it, live.end()) << r.tool;
-        EXPECT_TRUE((*it)->basePosition.isApprox(r.at, 1e-4f)) << r.tool << ": " << (*it)->basePosition.transpose();
-        EXPECT_EQ(Count(NewEffects(), r.effect), 1u) << r.tool;
+    for (const float degrees : {0.0f, 90.0f}) {
+        const float yaw = degrees / 57.29578f;
+        for (const auto& r : rows) {
+            Reset();
+            player->SetPosition({5.0f, 0.0f, 5.0f, 1.0f});
+            player->SetYaw(yaw);
+            if (CCommander* commander = player->GetCommander()) commander->referenceYaw = yaw;
+            services.tool = r.tool;
+            const size_t before = effects.GetLiveEffects().size();
+            RunTracked(r.state, 1);
+            const auto& live = effects.GetLiveEffects();
+            const auto it = std::find_if(live.begin() + std::ptrdiff_t(before), live.end(), [&](const auto& e) {
+                return e->GetResource() != nullptr && e->GetResource()->GetName() == r.effect;
+            });
+            ASSERT_NE(it, live.end()) << r.tool;
+            const Eigen::Vector3f at(5.0f + r.reach * std::sin(yaw), r.y, 5.0f + r.reach * std::cos(yaw));
+            EXPECT_TRUE((*it)->basePosition.isApprox(at, 1e-4f))
+                << r.tool << " " << degrees << ": " << (*it)->basePosition.transpose();
+            EXPECT_LT(((*it)->rotation - Eigen::Vector3f(0.0f, degrees, r.roll)).norm(), 1e-3f)
+                << r.tool << " " << degrees << ": " << (*it)->rotation.transpose();
+            EXPECT_EQ(Count(NewEffects(), r.effect), 1u) << r.tool;
+        }
     }
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +13,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
+#include "sys/releasedeferred.h"
 #include "sys/string/messagetext.h"
 #include "ui/cuishopmodel.h"
 #include "scenefixture.h"
@@ -422,6 +428,125 @@ TEST_F(BtnGuideTest, WithoutItsLayoutTheGuideKeepsOnlyItsStackAndSlide)
             EXPECT_EQ(g.GetIcon(0)->m_label, nullptr);
         }
     }
+}
+
+// A guide that says when it goes.
+class WatchedGuide : public CBtnGuide {
+public:
+    using CBtnGuide::CBtnGuide;
+    ~WatchedGuide() override { Alive() = false; }
+    static bool& Alive()
+    {
+        static bool alive = false;
+        return alive;
+    }
+};
+
+class WatchedGuideScene : public CRUIBaseScene {
+public:
+    WatchedGuideScene() : CRUIBaseScene(Options{1, 0}) {}
+    void OnLoaded() override
+    {
+        CRUIBaseScene::OnLoaded();
+        SetButtonGuide(std::make_unique<WatchedGuide>(this));
+        WatchedGuide::Alive() = true;
+    }
+};
+
+// A release thread that deletes what it is handed as soon as it can; each
+// hand-over notes whether the guide was still alive.
+class ReleaseThread {
+public:
+    ReleaseThread()
+    {
+        Instance() = this;
+        pel::SetDeferredReleaser(&Hand);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ReleaseThread()
+    {
+        pel::SetDeferredReleaser(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+        Instance() = nullptr;
+    }
+    std::vector<bool> guideAlive;
+
+private:
+    struct Queued {
+        void* object;
+        void (*destroy)(void*);
+    };
+    static ReleaseThread*& Instance()
+    {
+        static ReleaseThread* instance = nullptr;
+        return instance;
+    }
+    static void Hand(const void*, void* object, void (*destroy)(void*))
+    {
+        ReleaseThread& self = *Instance();
+        self.guideAlive.push_back(WatchedGuide::Alive());
+        {
+            std::lock_guard<std::mutex> lock(self.m_mutex);
+            self.m_queue.push_back({object, destroy});
+        }
+        self.m_wake.notify_one();
+    }
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            while (!m_queue.empty()) {
+                const Queued q = m_queue.front();
+                m_queue.pop_front();
+                lock.unlock();
+                q.destroy(q.object);
+                lock.lock();
+            }
+            if (m_stop) return;
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Queued> m_queue;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+TEST_F(BtnGuideTest, ClosingASceneRemovesItsGuideBeforeAnyModelIsHandedOver)
+{
+    AddLayouts();
+    {
+        ReleaseThread releaser;
+        {
+            WatchedGuideScene s;
+            s.Update(0.0f);
+            ASSERT_NE(dynamic_cast<WatchedGuide*>(s.GetButtonGuide()), nullptr);
+            ASSERT_TRUE(WatchedGuide::Alive());
+        }
+        EXPECT_GE(releaser.guideAlive.size(), 7u) << "the bar and six icons";
+        EXPECT_EQ(std::count(releaser.guideAlive.begin(), releaser.guideAlive.end(), true), 0);
+    }
+    WatchedGuide::Alive() = false;
+}
+
+TEST_F(BtnGuideTest, AGoneGuideLeavesNoNodeOfItsOwnInTheModels)
+{
+    AddLayouts();
+    CBtnGuide& g = MakeGuide();
+    pel::CBone* bar = g.GetModel()->GetNode(0);
+    const size_t barChildren = bar->GetChildren().size();
+    std::vector<pel::CBone*> iconRoots;
+    for (int k = 1; k < CBtnGuide::kIconCount; ++k) iconRoots.push_back(g.GetIcon(k)->GetModel()->GetNode(0));
+    ASSERT_EQ(barChildren, 2u + 5u) << "the frame, slot 0 and the five own slots";
+    guide.reset();
+    EXPECT_EQ(bar->GetChildren().size(), 2u);
+    for (const pel::CBone* root : iconRoots) EXPECT_EQ(root->GetParent(), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "game/chara/ccharamng.h"
+#include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
@@ -37,10 +38,12 @@ Eigen::Vector4f Then(const Eigen::Vector4f& q1, const Eigen::Vector4f& q2)
     return Eigen::Vector4f(v.x(), v.y(), v.z(), q2.w() * q1.w() - v2.dot(v1));
 }
 
+// The draw reads the world matrices, so they follow at once.
 void Place(CAppModel& model, const Eigen::Vector3f& at, float scale)
 {
     model.m_root.m_translation = at;
     model.m_root.m_scale = Eigen::Vector3f::Constant(scale);
+    model.UpdateTransforms(pel::currentUICamera, true);
 }
 
 // The world point a farm cell stands for.

@@ -69,7 +69,7 @@ const char* CCharaBase::FootstepEffectName(uint32_t sound)
 }
 
 pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vector3f& position,
-                                             const Eigen::Vector3f& /*rotation*/, const Eigen::Vector4f& colour,
+                                             const Eigen::Vector3f& rotation, const Eigen::Vector4f& colour,
                                              float scale)
 {
     const CharaServices& services = *GetCharaServices();
@@ -80,8 +80,8 @@ pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vect
     effect->basePosition.x() = position.x();
     effect->basePosition.y() = position.y();
     effect->basePosition.z() = position.z();
-    // The instance has one size and no turn of its own.
     effect->worldScale *= scale;
+    effect->rotation += rotation * 57.29578f;
     const Eigen::Vector4f tint = TintedMap(services.GetRuleMapId()) ? colour : Eigen::Vector4f::Ones();
     effect->colour = {tint.x(), tint.y(), tint.z(), tint.w()};
     StartEffect(mng, effect);

@@ -59,6 +59,8 @@ void CCharaBase::SnapToGround(bool force)
         m_groundPoint.y() = contact.point.y();
         const Eigen::Vector3f normal(contact.normal.x(), contact.normal.y(), contact.normal.z());
         const int32_t attribute = AttributeOf(contact);
+        // The collider's hit record carries no flag that could mark a
+        // contact to be left out of the normal blend, so none is asked.
         if (normal.y() > 0.5f && attribute <= int32_t(masks.accepted)) {
             m_groundNormal += kNormalBlend * (normal - m_groundNormal);
         }

@@ -110,23 +110,22 @@ CPetDog::CPetDog(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t
 
 CPetDog::~CPetDog() { delete m_frisbeeModel; }
 
-void CPetDog::PlaceFrisbee()
+// Without its bone the frisbee has no place: it is not drawn at all.
+bool CPetDog::PlaceFrisbee()
 {
-    if (m_frisbeeModel == nullptr) return;
-    if (m_frisbeeNode != nullptr) {
-        m_frisbeeModel->m_root.m_translation = WorldOf(*m_frisbeeNode);
-        m_frisbeeModel->m_root.m_rotation = m_frisbeeNode->m_rotation;
-    }
+    if (m_frisbeeModel == nullptr || m_frisbeeNode == nullptr) return false;
+    m_frisbeeModel->m_root.m_translation = WorldOf(*m_frisbeeNode);
+    m_frisbeeModel->m_root.m_rotation = m_frisbeeNode->m_rotation;
     m_frisbeeModel->UpdateTransformsFromParent(true);
     m_frisbeeModel->UpdateSkinMatrices();
+    return true;
 }
 
 void CPetDog::DrawShadowCaster(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                                const Eigen::Matrix4f& view, bool drawAll)
 {
     CNpcBase::DrawShadowCaster(context, viewProjection, view, drawAll);
-    if (m_frisbeeModel == nullptr) return;
-    PlaceFrisbee();
+    if (!PlaceFrisbee()) return;
     m_frisbeeModel->DrawShadowCaster(context, viewProjection, view, drawAll);
 }
 
@@ -134,8 +133,7 @@ void CPetDog::DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f&
                                   const Eigen::Matrix4f& view)
 {
     CNpcBase::DrawWithLightParams(context, viewProjection, view);
-    if (m_frisbeeModel == nullptr) return;
-    PlaceFrisbee();
+    if (!PlaceFrisbee()) return;
     m_frisbeeModel->DrawWithMatrices(context, viewProjection, view);
 }
 

@@ -136,8 +136,8 @@ private:
     JumpWork& Jump();
     void Enter(int32_t motion, StateFn state);
     void TakeTarget();
-    // At the bone, then drawn.
-    void PlaceFrisbee();
+    // At the bone, to be drawn; false without the model or its bone.
+    bool PlaceFrisbee();
 
     CAppModel* m_frisbeeModel = nullptr;
     pel::CBone* m_frisbeeNode = nullptr;

@@ -394,6 +394,7 @@ void CPlayer::Update(float dt)
     }
     // 5.
     UpdateFishingLine(dt);
+    if (CCharaMng* mng = CCharaMng::GetInstance()) mng->UpdateToolCursor();
 }
 
 void CPlayer::UpdateKeepOrientation(float dt)

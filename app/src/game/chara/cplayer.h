@@ -688,6 +688,10 @@ protected:
     void InitFields();
     // Bone links and the "Item" node from the body.
     void LinkBodyBones();
+    // Tools, held items and the lift model off the body's bones, and back
+    // on those of a new body.
+    void UnhookFromBody();
+    void RehangOnBody();
     // The player's motion, speed and frame onto the body.
     void MirrorMotionToBody();
     // Where a tool's root hangs.

@@ -10,6 +10,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cliftmodel.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/itemmodel.h"
 #include "game/chara/motionlist.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
@@ -104,8 +105,10 @@ int32_t EffectiveVariant(int32_t variant) { return CCharaBase::IsAnyCastVariantS
 void CPlayer::SetupBodyModel(int32_t code, int32_t variant)
 {
     m_ready = 0;
-    // 1.
+    // 1. What hangs on the old body's bones comes off first: the release
+    // thread may delete the body at once.
     UnregisterColorTargets(false);
+    UnhookFromBody();
     pel::ReleaseDeferred(m_bodyModel.release());
     // 2.
     CharaSpawn spawn;
@@ -115,6 +118,7 @@ void CPlayer::SetupBodyModel(int32_t code, int32_t variant)
     m_modelCode = m_bodyModel->GetModelCode();
     // 3.
     LinkBodyBones();
+    RehangOnBody();
     // 4.
     LoadMotionList(*m_bodyModel, kMotionNames, "CPlayer body");
     CharaServices* services = GetCharaServices();
@@ -131,6 +135,30 @@ void CPlayer::SetupBodyModel(int32_t code, int32_t variant)
     MirrorMotionToBody();
     m_bodyModel->UpdateMotion(0.0f);
     m_ready = 1;
+}
+
+void CPlayer::UnhookFromBody()
+{
+    const auto unhook = [](pel::geom::Transform* root) {
+        if (pel::geom::Transform* parent = root->GetParent()) pel::geom::RemoveChildNode(parent, root);
+    };
+    Lock hold(m_attachLock);
+    for (const std::unique_ptr<ToolModelEntry>& e : m_toolModels) unhook(e->root);
+    for (const std::unique_ptr<HeldItemModelEntry>& e : m_heldItemModels) unhook(&e->model->m_root);
+    if (m_liftModel) unhook(&m_liftModel->m_root);
+}
+
+void CPlayer::RehangOnBody()
+{
+    Lock hold(m_attachLock);
+    if (pel::geom::Transform* parent = ToolParentNode()) {
+        for (const std::unique_ptr<ToolModelEntry>& e : m_toolModels) pel::geom::AddChildNode(parent, e->root);
+    }
+    if (m_itemNode == nullptr) return;
+    for (const std::unique_ptr<HeldItemModelEntry>& e : m_heldItemModels) {
+        if (e->followsItemNode == 0) pel::geom::AddChildNode(m_itemNode, &e->model->m_root);
+    }
+    if (m_liftModel) pel::geom::AddChildNode(m_itemNode, &m_liftModel->m_root);
 }
 
 void CPlayer::LinkBodyBones()
@@ -350,6 +378,7 @@ CPlayer::HeldItemModelEntry* CPlayer::ShowHeldItemModel(int32_t itemId, uint8_t 
     entry->model = std::make_unique<CLiftModel>(image, true);
     CLiftModel& model = *entry->model;
     // 5.
+    LoadItemModel(model, shown);
     if (!model.m_animations.empty()) model.PlayMotion(0, 0.1f);
     model.m_root.m_scale = Eigen::Vector3f::Ones();
     model.cullEnabled = false;

@@ -1,5 +1,6 @@
 // The tool swings and the sounding motion an event asks of the player.
-// They only show: none of them works the field.
+// They only show: none of them works the field. Each still moves the
+// player by its velocity, as every event action does.
 
 #include <cmath>
 #include <numbers>
@@ -92,6 +93,7 @@ void CPlayer::EventHammerAction()
         if (!IsMotionPlaying(kHammerMotion)) EndEventSwing(true);
         break;
     }
+    MoveAndCollide();
 }
 
 void CPlayer::EventSickleAction()
@@ -103,6 +105,7 @@ void CPlayer::EventSickleAction()
         StartEventSwing(kSickleTool, kSickleMotion, 1.0f);
         PlaySe(kSickleSound, 1, 0);
         m_eventCounter = 1;
+        MoveAndCollide();
         return;
     }
     const float frame = GetMotionFrameOf(kSickleMotion);
@@ -121,6 +124,7 @@ void CPlayer::EventSickleAction()
     } else if (ended) {
         EndEventSwing(false);
     }
+    MoveAndCollide();
 }
 
 void CPlayer::EventHoeAction()
@@ -138,6 +142,7 @@ void CPlayer::EventHoeAction()
         if (!IsMotionPlaying(kHoeMotion)) EndEventSwing(false);
         break;
     }
+    MoveAndCollide();
 }
 
 void CPlayer::EventAxeAction()
@@ -171,6 +176,7 @@ void CPlayer::EventAxeAction()
         if (ended) EndEventSwing(false);
         break;
     }
+    MoveAndCollide();
 }
 
 void CPlayer::EventWateringAction()
@@ -181,6 +187,7 @@ void CPlayer::EventWateringAction()
         StartEventSwing(kCanTool, kWateringMotion, 2.0f);
         PlaySe(kWateringSound, 1, 0);
         m_eventCounter = 1;
+        MoveAndCollide();
         return;
     }
     const bool ended = !IsMotionPlaying(kWateringMotion);
@@ -200,6 +207,7 @@ void CPlayer::EventWateringAction()
         }
     }
     if (m_eventCounter >= 2 && ended) EndEventSwing(false);
+    MoveAndCollide();
 }
 
 void CPlayer::EventMotionSoundAction()

@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <numbers>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include <Eigen/Core>
 
 #include "game/chara/charaservices.h"
 #include "game/chara/chit.h"
+#include "game/chara/itemmodel.h"
 #include "game/field/cobjabsorbableitem.h"
 #include "game/field/cobjball.h"
 #include "game/field/cobjtree.h"
@@ -276,38 +275,6 @@ ModelRow FestivalRow(int kind)
     case 44: return {"it_common_052_00", one};
     default: return {kFallbackModel, one};
     }
-}
-
-// Material texture names are views: the names they show are kept here for
-// the program's life.
-std::string_view KeepTextureName(const std::string& name)
-{
-    static std::mutex mutex;
-    static std::unordered_set<std::string> names;
-    std::lock_guard<std::mutex> lock(mutex);
-    return *names.insert(name).first;
-}
-
-void SetFirstTexture(pel::CModel& model, size_t material, pel::CTexture* texture, std::string_view name)
-{
-    if (material >= model.m_materials.size() || model.m_materials[material] == nullptr) return;
-    std::vector<pel::MaterialSampler>& samplers = model.m_materials[material]->m_textures;
-    if (samplers.empty()) return;
-    samplers[0].texture = texture;
-    samplers[0].textureName = name;
-}
-
-// The item's texture on the first material, and on the second for the
-// items 76-83; a texture the archives lack leaves the model's own.
-void LoadItemModel(CAppModel& model, int item)
-{
-    const std::string name = GetCharaServices()->GetItemTextureName(item);
-    if (name.empty()) return;
-    pel::CTexture* texture = pel::FindTexture(name);
-    if (texture == nullptr || texture == pel::GetTextureFallback()) return;
-    const std::string_view kept = KeepTextureName(name);
-    SetFirstTexture(model, 0, texture, kept);
-    if (item >= 76 && item <= 83) SetFirstTexture(model, 1, texture, kept);
 }
 
 // The model image of an item, or of the fallback (`fallback` set) when the

@@ -314,6 +314,16 @@ void FarmMainMapManager_Implement::StopEventMoves()
 
 void FarmMainMapManager_Implement::ShowMessage(const ScriptQueueEntry& script, int32_t queue)
 {
+    // A trip runs its own scripts: none of the manager's cut in.
+    const CPlayer* player = GetActivePlayer();
+    if (player != nullptr && player->IsTravelActionRunning()) {
+        return;
+    }
+    QueueEventScript(script, queue);
+}
+
+void FarmMainMapManager_Implement::QueueEventScript(const ScriptQueueEntry& script, int32_t queue)
+{
     if (queue < 0 || queue >= FarmMain::kScriptQueueCount || m_scene == nullptr) {
         return;
     }

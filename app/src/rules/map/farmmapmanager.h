@@ -166,8 +166,10 @@ public:
     int32_t FindObjectAt(const MapPosition& at, const MapRect& rect) override;
     void ClearStormDamage() override;
     void RequestBallRemoval(int32_t) override { m_ballRemoval = true; }
-    // Queues 0..2; others do nothing.
+    // The manager's own scripts, none while the player travels.
     void ShowMessage(const ScriptQueueEntry& script, int32_t queue) override;
+    // Queues 0..2; others do nothing.
+    void QueueEventScript(const ScriptQueueEntry& script, int32_t queue);
     int32_t* GetWeatherToday() override;
     int32_t* GetWeatherTodayAgain() override { return GetWeatherToday(); }
     int32_t GetAreaSong() override;

@@ -112,7 +112,7 @@ bool LiveCharaServices::FindTalkObject(int32_t index, TalkObject& out) const
 
 void LiveCharaServices::QueueEventScript(int32_t script, int32_t param, int32_t queue)
 {
-    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->ShowMessage({script, param}, queue);
+    if (FarmMainMapManager_Implement* manager = RunningFarmManager()) manager->QueueEventScript({script, param}, queue);
 }
 
 bool LiveCharaServices::GetChildRecord(uint32_t& ageDays, int32_t& kind) const
@@ -569,7 +569,9 @@ bool LiveCharaServices::GetPushBox(int32_t index, PushBox& out) const
     const MapObject* object = manager->GetObject(index);
     if (object == nullptr) return false;
     out.onPlayerMap = object->GetMapId() == manager->GetMapId();
-    out.excluded = false;
+    // A villager running late walks through the player.
+    const auto* human = dynamic_cast<const HumanBaseObject*>(object);
+    out.excluded = human != nullptr && human->IsLate();
     const MapRect block = object->GetRectMedium();
     const MapRect inner = object->GetRectSmall();
     out.left = block.left;

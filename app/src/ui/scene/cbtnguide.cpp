@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/talk/cadvuilabel.h"
 #include "geom/mathkit.h"
@@ -172,9 +173,19 @@ CBtnGuide::CBtnGuide(CRUIBaseScene* scene) : CRUIBaseObj(scene)
     }
 }
 
-// The icons' layouts hang under the slots; the slots go first, leaving
-// the layouts' roots without a parent.
-CBtnGuide::~CBtnGuide() = default;
+CBtnGuide::~CBtnGuide()
+{
+    // The own slots hang under the bar, the icons' roots under the slots:
+    // unhook both before anything goes, whatever the member order.
+    for (size_t k = 0; k < m_ownSlots.size(); ++k) {
+        pel::CBone* slot = m_ownSlots[k].get();
+        if (slot == nullptr) continue;
+        const std::vector<pel::geom::Transform*> children = slot->GetChildren();
+        for (pel::geom::Transform* child : children) pel::geom::RemoveChildNode(slot, child);
+        if (pel::geom::Transform* parent = slot->GetParent()) pel::geom::RemoveChildNode(parent, slot);
+        m_slots[k] = nullptr;
+    }
+}
 
 CBtnGuideIcon* CBtnGuide::GetIcon(int icon) const
 {

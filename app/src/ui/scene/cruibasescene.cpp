@@ -138,6 +138,9 @@ CRUIBaseScene::~CRUIBaseScene()
         if (c != nullptr && c->IsBasicControl()) delete c;
     }
 
+    // The guide's own nodes hang in the scene's models: it goes before they
+    // are handed to the release thread, which may delete them at once.
+    m_buttonGuide.reset();
     m_ownedObjects.clear();
     DeleteDeadControls();
     ReleaseModels();

@@ -316,6 +316,25 @@ TEST_F(MainGameTest, DestructionLeavesNoMainGameBehind)
     ShowMapObjectBalloon(0, 1, 0);
 }
 
+TEST_F(MainGameTest, ACursorOptionChangeReloadsTheCursorModelsAtOnce)
+{
+    Start(false);
+    CCharaMng* mng = CCharaMng::GetInstance();
+    ASSERT_NE(mng, nullptr);
+    const struct {
+        int option;
+        bool enabled;
+        size_t models;
+    } rows[] = {{2, true, 8u}, {1, true, 4u + 84u + 4u}, {0, false, 0u}};
+    for (const auto& r : rows) {
+        playdata.Options().SetCharaOption(r.option);
+        EXPECT_EQ(mng->IsCursorEnabled(), r.enabled) << r.option;
+        EXPECT_EQ(mng->GetCursorModels().size(), r.models) << r.option;
+    }
+    game.reset();
+    EXPECT_EQ(pel::GetPlaydataLinks().loadCursorModels, nullptr);
+}
+
 TEST_F(MainGameTest, SetupPreparesCamerasEffectsAndResidentScenes)
 {
     Start(true);

@@ -118,6 +118,29 @@ TEST_F(ClockTest, MorningWithoutAChangeFadesAndQueuesTheMessage)
     EXPECT_EQ(data.player.GetFatiguePercent(), 10);
 }
 
+TEST_F(ClockTest, DuringATripTheManagerQueuesNoScriptOfItsOwn)
+{
+    charatest::MakePlayersAs<FakePlayer>(CCharaMng::GetInstance());
+    SetTime(5, 59);
+    Build();
+    player = charatest::ActivePlayerAs<FakePlayer>();
+    ASSERT_NE(player, nullptr);
+    player->RequestAction(&CPlayer::ArriveAction);
+    ASSERT_TRUE(player->IsTravelActionRunning());
+    Frames(25);
+    ASSERT_EQ(data.calendar.hour, 6);
+    EXPECT_TRUE(main.GetScriptQueue(2).empty()) << "no morning message";
+    manager->ShowMessage({1447, 0}, 2);
+    EXPECT_TRUE(main.GetScriptQueue(2).empty());
+    // The player's own requests still go.
+    manager->QueueEventScript({1457, 0}, 0);
+    EXPECT_EQ(main.GetScriptQueue(0), (std::vector<FARMMAIN::ScriptQueueEntry>{{1457, 0}}));
+    player->RequestAction(&CPlayer::EventMoveAction);
+    ASSERT_FALSE(player->IsTravelActionRunning());
+    manager->ShowMessage({1447, 0}, 2);
+    EXPECT_EQ(main.GetScriptQueue(2), (std::vector<FARMMAIN::ScriptQueueEntry>{{1447, 0}}));
+}
+
 TEST_F(ClockTest, AreaMusicHandsTheSongIdItself)
 {
     data.weatherToday = FARMMAIN::kWeatherSunny;

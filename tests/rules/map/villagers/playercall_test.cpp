@@ -127,6 +127,24 @@ TEST_F(PlayerCall, TheCallReachesTheDogBelowTheCapacityTheHorseAndTheVillagerInR
     for (int index : {1, 2, 53, 54, 58}) manager.Put(index, nullptr);
 }
 
+TEST_F(PlayerCall, AVillagerRunningLateIsLeftOutOfThePlayersBlockingTest)
+{
+    Record(1).scheduleVariant = 1;
+    TestVillager villager(&manager, &Record(1), data.get(), &kCallPlan);
+    villager.ChooseSchedule(3);
+    villager.SetPosition(12, 100, 60);
+    manager.Put(1, &villager);
+    for (const bool late : {false, true, false}) {
+        villager.SetSubclassWord(late ? 0x0100 : 0);
+        ASSERT_EQ(villager.IsLate(), late);
+        CharaServices::PushBox box;
+        ASSERT_TRUE(live.GetPushBox(1, box));
+        EXPECT_TRUE(box.onPlayerMap);
+        EXPECT_EQ(box.excluded, late);
+    }
+    manager.Put(1, nullptr);
+}
+
 TEST_F(PlayerCall, TheDogAndTheHorseOnAnotherMapStayWhereTheyAre)
 {
     AnimalRecord dogRecord = animalstest::Dog(11, 100.0f, 50.0f, 200, 53);

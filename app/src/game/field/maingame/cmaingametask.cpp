@@ -95,6 +95,17 @@ void LinkMoney(bool on)
     };
 }
 
+// A changed cursor option shows at once, not at the next map.
+void LinkCursorModels(bool on)
+{
+    pel::PlaydataLinks& links = pel::GetPlaydataLinks();
+    links.loadCursorModels = nullptr;
+    if (!on) return;
+    links.loadCursorModels = [](int variant) {
+        if (CCharaMng* mng = CCharaMng::GetInstance()) mng->LoadCursorModels(variant);
+    };
+}
+
 // The UI scenes' way to the open-scene list and the HUD's money.
 void LinkUiScenes(bool on)
 {
@@ -319,6 +330,7 @@ void CMainGameTask::Setup()
         m_fieldCamera.m_lightDirection = light.normalized();
     }
     LinkMoney(true);
+    LinkCursorModels(true);
     LinkUiScenes(true);
     SetMapObjectHooks(&ForwardAnimation, &ForwardBalloon);
     pel::SetFreeFieldControlQuery(&IsFreeFieldControl);
@@ -398,6 +410,7 @@ CMainGameTask::~CMainGameTask()
     SetMapObjectHooks(nullptr, nullptr);
     pel::SetFreeFieldControlQuery(nullptr);
     LinkMoney(false);
+    LinkCursorModels(false);
     LinkUiScenes(false);
     LinkAreaMusic(false);
     FARMMAIN::UnregisterLiveGame(this);
