@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
@@ -310,6 +314,72 @@ TEST_F(EffectScheduleTest, CurveOperatorAttributeAndRandomNodes)
     EXPECT_EQ(child.EvaluateNode(9), 1.0f);
     EXPECT_TRUE(std::isfinite(e->EvaluateNode(10)));
     EXPECT_EQ(e->EvaluateNode(99), e->EvaluateNode(11)); // no such id: the last node
+}
+
+TEST_F(EffectScheduleTest, ANodeMetAgainInsideItsOwnEvaluationReadsZero)
+{
+    // 10 = 1 + 11 = 1 + (1 + 10), where the inner 10 reads 0.
+    auto e = Make({}, {Curve(10, 1.0f, {From(100, 11)}), Curve(11, 1.0f, {From(100, 10)}),
+                       Curve(12, 1.0f, {From(100, 99)})});
+    e->Advance(0.0f);
+    EXPECT_FLOAT_EQ(e->EvaluateNode(10), 2.0f);
+    EXPECT_FLOAT_EQ(e->EvaluateNode(11), 2.0f);
+    EXPECT_FLOAT_EQ(e->EvaluateNode(12), 1.0f); // a missing id names the last node: itself
+}
+
+TEST_F(EffectScheduleTest, EachTopLevelEvaluationVisitsABoundedNumberOfNodes)
+{
+    // Each rung doubles the one below through its scale and offset, so
+    // rung 1 of n rungs is worth 2^(n-1) leaves, one visit each.
+    const auto ladder = [&](uint32_t rungs) {
+        std::vector<Node> nodes;
+        for (uint32_t id = 1; id < rungs; ++id) nodes.push_back(Curve(id, 1.0f, {From(99, id + 1), From(100, id + 1)}));
+        nodes.push_back(Curve(rungs, 1.0f, {}));
+        auto e = Make({}, nodes);
+        e->Advance(0.0f);
+        return e;
+    };
+    auto small = ladder(6);
+    EXPECT_FLOAT_EQ(small->EvaluateNode(1), 32.0f);
+    auto tall = ladder(24);
+    const float bounded = tall->EvaluateNode(1);
+    EXPECT_GT(bounded, 0.0f);
+    EXPECT_LT(bounded, 1024.0f);
+    EXPECT_EQ(tall->EvaluateNode(1), bounded); // every top-level evaluation has the same budget
+}
+
+// The seeds of the effect file fuzz target whose graphs fan out: one curve
+// naming a missing id for its scale and offset, and a ladder of 20.
+TEST_F(EffectScheduleTest, FanningOutEffectFilesAdvanceInWellUnderAMillisecond)
+{
+    for (const char* name : {"effect-fanout-missing.peb", "effect-fanout-ladder20.peb"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(PEL_TEST_SOURCE_DIR) + "/fuzz/effect/corpus/effectfile_fuzz/" + name,
+                         std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(bytes.empty());
+        CEffectMng file(bytes);
+        file.m_camera = &camera;
+        ASSERT_FALSE(file.GetEffects().empty());
+        pel::CTPeater* e = CreateEffect(&file, file.GetEffects()[0].get());
+        e->SetLife(-1); // lives on, so that every update advances it
+        // The fastest step must be well under a millisecond; the sum has
+        // room for the machine's hiccups, not for exponential work.
+        double fastest = 1e9;
+        double total = 0.0;
+        const auto timed = [&](auto&& step) {
+            const auto from = std::chrono::steady_clock::now();
+            step();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+            fastest = std::min(fastest, ms);
+            total += ms;
+        };
+        timed([&] { StartEffect(&file, e); });
+        for (float frames : {1.0f, 2.0f, 4.0f}) timed([&] { UpdateEffects(frames); });
+        EXPECT_FALSE(file.GetLiveEffects().empty());
+        EXPECT_LT(fastest, 1.0);
+        EXPECT_LT(total, 40.0);
+    }
 }
 
 TEST_F(EffectScheduleTest, BindingsSetSourcesEveryAdvanceAndConstantsAtTheStart)

@@ -1,6 +1,7 @@
-// pel-peb <out.peb> [small]: writes a sample effect file (two textures, two
-// model names, an effect with every node kind, a schedule, a curve, a
-// primitive and a belt); "small" writes one named effect alone.
+// pel-peb <out.peb> [small|drawn]: writes a sample effect file (two
+// textures, two model names, an effect with every node kind, a schedule, a
+// curve, a primitive and a belt); "small" writes one named effect alone,
+// "drawn" a sprite and a belt that live and draw for a few frames.
 #include <cstdio>
 #include <cstring>
 
@@ -62,15 +63,36 @@ Bytes Small()
     return File({EffectChunk(fx)});
 }
 
+// Bindings of constants: life 30 frames (78), drawable kind (35), texture
+// 0 (36).
+Bytes Drawn()
+{
+    Effect sprite;
+    sprite.name = "fx_sprite";
+    sprite.nodes = {MakeNode(1, 2, 0, {{0, 78, 0, 30.0f}, {0, 35, 0, 0.0f}, {0, 36, 0, 0.0f}})};
+    Effect belt;
+    belt.name = "fx_belt";
+    belt.nodes = {MakeNode(1, 2, 0, {{0, 78, 0, 30.0f}, {0, 35, 0, 10.0f}, {0, 36, 0, 1.0f}})};
+    Belt points;
+    points.mode = 0;
+    points.points = 8;
+    points.spacing = 1.0f;
+    points.width = 2.0f;
+    belt.geometry = {BeltChunk(points)};
+    return File({Texture("fx_tex_0", 0, true, true), Texture("fx_tex_1", 1, false, true), EffectChunk(sprite),
+                 EffectChunk(belt)});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: pel-peb <out.peb> [small]\n");
+        std::fprintf(stderr, "usage: pel-peb <out.peb> [small|drawn]\n");
         return 2;
     }
-    const Bytes image = argc > 2 && std::strcmp(argv[2], "small") == 0 ? Small() : Sample();
+    const char* kind = argc > 2 ? argv[2] : "";
+    const Bytes image = std::strcmp(kind, "small") == 0 ? Small() : std::strcmp(kind, "drawn") == 0 ? Drawn() : Sample();
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
         std::fprintf(stderr, "pel-peb: cannot write %s\n", argv[1]);

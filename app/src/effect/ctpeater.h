@@ -231,7 +231,10 @@ private:
     void KillChain();
 
     int32_t m_advanceDepth = 0; // of the advance running the schedule
+    static constexpr int32_t kMaxEvaluationDepth = 32;
     int32_t m_evalDepth = 0;    // node evaluations nested now
+    int32_t m_evalBudget = 0;   // nodes the running top-level evaluation may still visit
+    std::array<const CEffectNode*, kMaxEvaluationDepth> m_evalStack{}; // the nodes being evaluated, outermost first
     // Constant parameters act once: a started instance's first frame also
     // begins at time 0, and an add or multiply would act twice.
     bool m_constantsApplied = false;

@@ -14,8 +14,11 @@ namespace pel {
 
 namespace {
 
-// Node graphs are content and may form cycles: deeper sources read 0.
-constexpr int32_t kMaxEvaluationDepth = 32;
+// Node graphs are content: a node met again inside its own evaluation
+// reads 0, and so do sources deeper than the bound. Without a cycle a
+// graph whose nodes name the same source twice still doubles the work at
+// each level, so each top-level evaluation also has a budget of nodes.
+constexpr int32_t kEvaluationBudget = 1024;
 
 float Uniform()
 {
@@ -39,7 +42,8 @@ float CTPeater::InputValue(const CEffectParameter& p)
 float CTPeater::EvaluateNode(uint32_t sourceId)
 {
     if (resource == nullptr || resource->GetNodes().empty()) return 0.0f;
-    if (m_evalDepth >= kMaxEvaluationDepth) return 0.0f;
+    if (m_evalDepth == 0) m_evalBudget = kEvaluationBudget;
+    if (m_evalDepth >= kMaxEvaluationDepth || m_evalBudget <= 0) return 0.0f;
     const auto& nodes = resource->GetNodes();
     const CEffectNode* node = &nodes.back();
     for (const CEffectNode& n : nodes) {
@@ -48,6 +52,10 @@ float CTPeater::EvaluateNode(uint32_t sourceId)
             break;
         }
     }
+    const auto open = m_evalStack.begin() + m_evalDepth;
+    if (std::find(m_evalStack.begin(), open, node) != open) return 0.0f;
+    --m_evalBudget;
+    m_evalStack[static_cast<std::size_t>(m_evalDepth)] = node;
     ++m_evalDepth;
     float value = 0.0f;
     switch (node->GetType()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -613,6 +614,29 @@ TEST_F(AdvNodeTest, TheClipIsTheRectangleScaledByTheBackBufferAboutTheCentre)
     // x: (150 - 300) x 2 x 2/3 = -200 .. (150 + 300) x 4/3 = 600.
     ExpectScissor(scissors[0], 640 - 200, 360 - 120, 640 + 600, 360 + 40);
     pel::geom::RemoveChildNode(&parent, &node);
+}
+
+TEST_F(AdvNodeTest, AClipPastTheTargetIsCutToItAndANaNClipClipsNothing)
+{
+    CAdvFontNode node;
+    node.CreateFont(FontParam{data.data(), 16, atlas.get(), 0, 0, data.size()});
+    node.GetFont()->AddTextWide(0, 0, u"A", Color4f{});
+    node.m_clipEnabled = 1;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float x, y, w, h;
+        int left, top, right, bottom;
+    };
+    for (const Row& row : {Row{0, 0, 1e30f, 1e30f, 640, 0, 1280, 360}, Row{-inf, -1e12f, inf, 3e12f, 0, 0, 1280, 720},
+                           Row{nan, 0, 10, 10, 0, 0, 1280, 720}, Row{0, 0, 10, nan, 0, 0, 1280, 720}}) {
+        SCOPED_TRACE(row.x);
+        node.SetClipRect(row.x, row.y, row.w, row.h);
+        node.Draw(*ctx, Eigen::Matrix4f::Identity());
+        const auto scissors = DrawScissors();
+        ASSERT_EQ(scissors.size(), 1u);
+        ExpectScissor(scissors[0], row.left, row.top, row.right, row.bottom);
+    }
 }
 
 TEST_F(AdvNodeTest, WithoutTheClipFlagTheScissorIsLeftAlone)

@@ -167,6 +167,25 @@ TEST_F(ChoiceWindowTest, TwoOptionsTakeTheMiddleEvenSlotsAndDownAnswersTwo)
     EXPECT_EQ(Sounds(CSelectWindow::SE_CURSOR_MOVE), 1);
 }
 
+TEST_F(ChoiceWindowTest, EachQuestionLaysOutWithItsOwnColoursOnly)
+{
+    store->texts[20] = u"Go <CC2c7acaFarm>";
+    window->ShowOptions({20, 11, 12, kNo, kNo, kNo});
+    const auto lists = [&](bool odd, int slot) { return window->GetButton(odd, slot)->label->GetFont()->m_colourRunLists; };
+    ASSERT_EQ(lists(true, 1).size(), 1u);
+    EXPECT_EQ(lists(true, 1)[0].size(), 1u);
+    for (int question = 0; question < 2; ++question) {
+        window->ShowOptions({10, 11, kNo, kNo, kNo, kNo});
+        window->ShowOptions({10, 11, 12, kNo, kNo, kNo});
+        EXPECT_EQ(window->GetButton(true, 1)->label->m_text, u"AnswerA");
+        ASSERT_EQ(lists(true, 1).size(), 1u);
+        EXPECT_TRUE(lists(true, 1)[0].empty());
+    }
+    // An emptied button keeps no list either.
+    window->ShowOptions({10, 11, kNo, kNo, kNo, kNo});
+    EXPECT_TRUE(lists(true, 1).empty());
+}
+
 TEST_F(ChoiceWindowTest, TheCursorWrapsAtBothEndsOnEitherPairOfBits)
 {
     struct Case {

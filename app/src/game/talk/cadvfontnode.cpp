@@ -1,6 +1,7 @@
 #include "game/talk/cadvfontnode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "render/camera/cuicamera.h"
@@ -63,9 +64,16 @@ void CAdvFontNode::ApplyScissor(pel::CContext& context)
     const float x0 = cx + a.x() * scale, x1 = cx + b.x() * scale;
     // Pixel rows run downwards.
     const float y0 = cy - a.y() * scale, y1 = cy - b.y() * scale;
-    const float left = std::min(x0, x1), top = std::min(y0, y1);
+    // A layout is content: a rectangle without extent clips nothing, and
+    // one past the target is cut to it before it becomes whole pixels.
+    if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) {
+        pel::ApplyFullScissor(context);
+        return;
+    }
+    const float width = static_cast<float>(device->m_width), height = static_cast<float>(device->m_height);
+    const float left = std::clamp(std::min(x0, x1), 0.0f, width), right = std::clamp(std::max(x0, x1), 0.0f, width);
+    const float top = std::clamp(std::min(y0, y1), 0.0f, height), bottom = std::clamp(std::max(y0, y1), 0.0f, height);
     const int32_t rect[1][4] = {{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                 static_cast<int32_t>(std::max(x0, x1) - left),
-                                 static_cast<int32_t>(std::max(y0, y1) - top)}};
+                                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)}};
     context.SetScissorRects(1, rect);
 }

@@ -129,6 +129,7 @@ void CSelectWindow::SetButtonSelected(ChoiceButton* button, bool selected)
 void CSelectWindow::EmptyButton(ChoiceButton& button)
 {
     if (button.label) {
+        button.label->ClearMarkupRuns();
         button.label->SetTextW(u"");
         button.label->SetVisible(false);
     }
@@ -179,6 +180,7 @@ void CSelectWindow::Fill(int count, const std::array<std::u16string, kMaxOptions
         if (button == nullptr) continue;
         if (button->label) {
             std::u16string text = texts[size_t(j)];
+            button->label->ClearMarkupRuns();
             button->label->ApplyMarkup(text, nullptr);
             button->label->SetTextW(text);
             button->label->SetVisible(true);
