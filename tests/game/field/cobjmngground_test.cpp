@@ -223,11 +223,10 @@ TEST_F(GroundTest, FindSortsTheOffsetsAndTakeVisitsThemInThatOrder)
 
 // --- Stash ---------------------------------------------------------------------
 
-TEST_F(GroundTest, LeavingAMapStashesSettledAndGroundItemsAndLosesThoseInFlight)
+TEST_F(GroundTest, LeavingAMapStashesSettledAndGroundItems)
 {
     CObjAbsorbableItem* kept = Settled(kPopped, {1.0f, 2.0f, 3.0f});
     kept->m_root.m_rotation = Eigen::Vector4f(0.0f, 0.6f, 0.0f, 0.8f);
-    objects->SpawnPopItem(kPopped, 1, {4.0f, 0.0f, 4.0f}, false);
     CAppModel* rock = Put(kRock, 3, 4);
     rock->m_root.m_rotation = Eigen::Vector4f(0.0f, 0.0f, 0.6f, 0.8f);
 
@@ -239,7 +238,7 @@ TEST_F(GroundTest, LeavingAMapStashesSettledAndGroundItemsAndLosesThoseInFlight)
     EXPECT_TRUE(objects->GetObjectSets().groundItems.empty()) << "no ground item stays behind";
 
     const StashLists& stash = objects->GetStashes();
-    ASSERT_EQ(stash.objects.size(), 1u) << "the one in flight is lost";
+    ASSERT_EQ(stash.objects.size(), 1u);
     EXPECT_EQ(stash.objects[0], (StashedObject{kStage, kPopped, 3, {1.0f, 2.0f, 3.0f}, {0.0f, 0.6f, 0.0f, 0.8f}}));
     ASSERT_EQ(stash.dropped.size(), 1u);
     EXPECT_EQ(stash.dropped[0], (StashedObject{kStage, kRock, 0, {3.0f, 4.0f, 0.0f}, {0.8f, 0.0f, 0.0f, 0.6f}}));
@@ -264,6 +263,60 @@ TEST_F(GroundTest, LeavingAMapStashesSettledAndGroundItemsAndLosesThoseInFlight)
     EXPECT_EQ(GroundCells(), (std::vector<std::pair<int, int>>{{3, 4}}));
     EXPECT_EQ(objects->GetObjectSets().groundItems.begin()->second->m_root.m_rotation,
               Eigen::Vector4f(0.0f, 0.0f, 0.6f, 0.8f));
+}
+
+TEST_F(GroundTest, AnItemInFlightIsStashedWhereItWouldRestAndACollectedOneIsNot)
+{
+    objects->SpawnPopItem(kPopped, 1, {4.0f, 0.5f, 4.0f}, false);
+    auto* popped = dynamic_cast<CObjAbsorbableItem*>(objects->GetObjectSets().absorbableItems.back());
+    ASSERT_NE(popped, nullptr);
+    // Up in the air, as a frozen world keeps it.
+    popped->m_root.m_translation = Eigen::Vector3f(4.25f, 3.0f, 3.75f);
+    ASSERT_FALSE(popped->IsSettled());
+    Settled(kStone, {7.0f, 0.0f, 7.0f})->pendingRemoval = true;
+
+    objects->StashObjects(kStage);
+    objects->ReleaseListModels();
+    const StashLists& stash = objects->GetStashes();
+    ASSERT_EQ(stash.objects.size(), 1u) << "the collected one is in the rucksack already";
+    EXPECT_EQ(stash.objects[0].kind, uint32_t(kPopped));
+    EXPECT_EQ(stash.objects[0].value, 1);
+    EXPECT_EQ(stash.objects[0].position, Eigen::Vector3f(4.25f, 0.5f, 3.75f)) << "at its place, on the launch height";
+
+    objects->RestoreObjects(kStage);
+    ASSERT_EQ(objects->GetObjectSets().absorbableItems.size(), 1u);
+    auto* back = dynamic_cast<CObjAbsorbableItem*>(objects->GetObjectSets().absorbableItems[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsSettled());
+    EXPECT_EQ(back->m_root.m_translation, Eigen::Vector3f(4.25f, 0.5f, 3.75f));
+}
+
+TEST_F(GroundTest, ASaveReadsTheShownMapsItemsIntoTheSlotAndLeavesTheField)
+{
+    StashLists other;
+    other.dropped = {{30, kStone, 0, {2.0f, 3.0f, 0.0f}, {1, 0, 0, 0}}};
+    objects->ReplaceStashes(other);
+    CObjAbsorbableItem* kept = Settled(kPopped, {1.0f, 2.0f, 3.0f});
+    objects->SpawnPopItem(kPopped, 2, {4.0f, 0.5f, 4.0f}, false);
+    CAppModel* popped = objects->GetObjectSets().absorbableItems.back();
+    popped->m_root.m_translation = Eigen::Vector3f(5.0f, 4.0f, 6.0f);
+    Settled(kStone, {7.0f, 0.0f, 7.0f})->pendingRemoval = true;
+    CAppModel* rock = Put(kRock, 3, 4);
+
+    StashLists slot;
+    objects->CopyStashesWithShownMap(kStage, slot);
+    EXPECT_EQ(objects->GetStashes(), other) << "the stashes stay";
+    EXPECT_EQ(objects->GetObjectSets().absorbableItems,
+              (std::vector<CAppModel*>{kept, popped, objects->GetObjectSets().absorbableItems[2]}));
+    EXPECT_EQ(objects->GetObjectSets().groundItems.at(3 + 10000 * 4), rock);
+    ASSERT_EQ(slot.objects.size(), 2u);
+    EXPECT_EQ(slot.objects[0].position, Eigen::Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(slot.objects[1].position, Eigen::Vector3f(5.0f, 0.5f, 6.0f));
+    EXPECT_EQ(slot.objects[1].key, kStage);
+    ASSERT_EQ(slot.dropped.size(), 2u);
+    EXPECT_EQ(slot.dropped[0], other.dropped[0]);
+    EXPECT_EQ(slot.dropped[1].kind, uint32_t(kRock));
+    EXPECT_EQ(slot.dropped[1].position, Eigen::Vector3f(3.0f, 4.0f, 0.0f));
 }
 
 TEST_F(GroundTest, ASaveKeepsTheTreesAndTheShownMapsItems)

@@ -27,13 +27,29 @@ TEST(SaveSlotSeam, WithoutAMainGameOnlyTheProfileChanges)
     CPlaydata playdata;
     CTaskMainGame::SetInstance(nullptr);
     playdata.Profile().newGame = 1;
-    SaveGameToSlot(4);
-    EXPECT_EQ(playdata.Profile().currentSlot, 4);
+    EXPECT_FALSE(SaveGameToSlot(4)) << "nothing saved";
+    EXPECT_EQ(playdata.Profile().currentSlot, 0) << "a slot not written does not become the current one";
     EXPECT_EQ(playdata.Profile().newGame, 1);
     SelectSaveSlot(6);
     EXPECT_EQ(playdata.Profile().currentSlot, 6);
     EXPECT_EQ(playdata.Profile().newGame, 0);
     ResetMainGameState();
+}
+
+class RefusingGame : public CTaskMainGame {
+public:
+    bool SaveToSlot(int32_t) override { return false; }
+};
+
+TEST(SaveSlotSeam, ARefusedSaveIsAnsweredAndLeavesTheCurrentSlot)
+{
+    CPlaydata playdata;
+    RefusingGame game;
+    CTaskMainGame::SetInstance(&game);
+    playdata.Profile().currentSlot = 2;
+    EXPECT_FALSE(SaveGameToSlot(6));
+    EXPECT_EQ(playdata.Profile().currentSlot, 2);
+    CTaskMainGame::SetInstance(nullptr);
 }
 
 TEST(SaveSlotSeam, TheMainGameSavesSelectsAndRestarts)

@@ -394,6 +394,35 @@ TEST(FarmMainSave, ToolBoxEmptiesUnknownToolsAndCapsCounts)
     }
 }
 
+TEST(FarmMainSave, RucksackEmptiesUnknownToolsAndCapsCountsAsTheToolBox)
+{
+    const struct {
+        std::string bytes;
+        int32_t id;
+        int count;
+    } cases[] = {
+        {Seq({0x93, 0x91, 0xcc, 200, 0xcd, 0x13, 0x88, 1}), FARMMAIN::kToolNone, 0},
+        {Seq({0x93, 0x91, 0xff, 0xcd, 0x00, 0x05, 1}), FARMMAIN::kToolNone, 0},
+        {Seq({0x93, 0x91, 102, 0xcd, 0x13, 0x88, 1}), 102, 999},
+        {Seq({0x93, 0x91, 0, 5, 1}), 0, 5},
+    };
+    const std::string item = PackToBytes(FARMMAIN::RucksackSlot{});
+    const std::string empty = PackToBytes(FARMMAIN::ToolSlot{});
+    for (const auto& c : cases) {
+        MsgBytes b;
+        b.Array(4).Array(2).Raw({8}).Array(8);
+        for (int i = 0; i < 8; ++i) b.Append(item);
+        b.Array(2).Raw({4}).Array(4).Append(c.bytes);
+        for (int i = 1; i < 4; ++i) b.Append(empty);
+        b.Raw({0xff, 0});
+        FARMMAIN::Rucksack r;
+        ReadInto(b.Get(), r);
+        EXPECT_EQ(r.GetToolSlot(0).GetId(), c.id) << c.id;
+        EXPECT_EQ(r.GetToolSlot(0).GetCount(), c.count) << c.id;
+        EXPECT_EQ(r.GetToolSlot(0).toolId, c.id) << "the id itself, not only as read through the count";
+    }
+}
+
 TEST(FarmMainSave, ContainerStacksFollowTheirOffer)
 {
     const std::string stack = PackToBytes(FARMMAIN::ItemStack::Make(FARMMAIN::ItemRecord{}, 0));

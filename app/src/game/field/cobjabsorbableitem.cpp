@@ -78,6 +78,7 @@ void CObjAbsorbableItem::MakeBox(float scale)
 void CObjAbsorbableItem::StartPhysics(bool settled)
 {
     if (m_box == nullptr) MakeBox(ModelScale() * m_root.m_scale.x());
+    m_restPoint = m_root.m_translation;
     if (settled) {
         m_box->SetProbe(&CObjAbsorbableItem::IdleProbe);
         m_box->SetContactCount(kSettledContacts);
@@ -90,6 +91,13 @@ void CObjAbsorbableItem::StartPhysics(bool settled)
 
 bool CObjAbsorbableItem::IsSettled() const { return m_box != nullptr && m_box->GetContactCount() > 9; }
 
+Eigen::Vector3f CObjAbsorbableItem::RestingPosition() const
+{
+    if (m_state == kFlying) return m_restPoint;
+    if (IsSettled()) return m_root.m_translation;
+    return {m_root.m_translation.x(), m_restPoint.y(), m_root.m_translation.z()};
+}
+
 bool CObjAbsorbableItem::CanCollect() const
 {
     if (m_itemId == kMoneyItem) return true;
@@ -101,6 +109,7 @@ bool CObjAbsorbableItem::BeginFlight()
     if (m_box == nullptr || !CanCollect()) return false;
     m_state = kFlying;
     m_flightStart = Xyz(m_box->GetCentre());
+    m_restPoint = m_root.m_translation;
     return true;
 }
 
@@ -144,6 +153,7 @@ bool CObjAbsorbableItem::StepFlight()
 void CObjAbsorbableItem::DropAgain(CSpringBox::Probe fallProbe)
 {
     m_state = kPhysics;
+    m_restPoint = m_root.m_translation;
     // The box starts where the flight left the item.
     UpdateTransformsFromParent(true);
     if (m_box == nullptr) {
@@ -193,6 +203,7 @@ bool CObjAbsorbableItem::IdleProbe(CSpringBox* box, uint8_t /*mode*/)
         (PositionOf(*player) - centre).norm() <= item->m_collectRadius + box->GetRadius() && item->CanCollect()) {
         item->m_state = kFlying;
         item->m_flightStart = centre;
+        item->m_restPoint = item->m_root.m_translation;
         box->SetProbe(nullptr);
     }
     return true;
@@ -237,6 +248,7 @@ void CObjDropEgg::StartPhysics(bool settled)
         MakeBox(ModelScale() * m_root.m_scale.x());
         m_dropPoint = m_box->GetCentre();
     }
+    m_restPoint = m_root.m_translation;
     if (settled) {
         m_box->SetProbe(&CObjDropEgg::IdleProbe);
         m_box->SetContactCount(kSettledContacts);

@@ -43,6 +43,10 @@ public:
     // item rests and only waits for the player; otherwise it falls.
     virtual void StartPhysics(bool settled);
     virtual bool IsSettled() const;
+    // Where the item lies, or would lie, for a stash: a settled item where
+    // it is; one still falling at its current x and z on the height it was
+    // launched from; one flying to the player where it lay.
+    Eigen::Vector3f RestingPosition() const;
 
     // The money item always; any other while the rucksack has a slot for it.
     bool CanCollect() const;
@@ -79,6 +83,8 @@ protected:
     std::unique_ptr<CSpringBox> m_box;
     int32_t m_state = kResting;
     Eigen::Vector3f m_flightStart = Eigen::Vector3f::Zero();
+    // The model's place when its physics last started or its flight began.
+    Eigen::Vector3f m_restPoint = Eigen::Vector3f::Zero();
     float m_collectRadius = kCollectRadius;
     float m_t = 0.0f;
     int32_t m_itemId = 0;

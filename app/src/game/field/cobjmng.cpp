@@ -1631,24 +1631,26 @@ void CObjMng::ReleaseGroundItems()
 
 // --- Stash -----------------------------------------------------------------
 
-void CObjMng::StashObjects(int mapId)
+void CObjMng::AppendObjectRecords(int mapId, std::vector<StashedObject>& out) const
 {
     for (CAppModel* m : m_sets.absorbableItems) {
         auto* item = dynamic_cast<CObjAbsorbableItem*>(m);
-        if (item == nullptr || !item->IsSettled()) continue;
+        // A collected item is already in the rucksack.
+        if (item == nullptr || item->pendingRemoval) continue;
         StashedObject record;
         record.key = mapId;
         record.kind = uint32_t(item->GetItemId());
         record.value = item->GetVariant();
-        record.position = item->m_root.m_translation;
+        record.position = item->RestingPosition();
         record.orientation = item->m_root.m_rotation;
-        m_stash->objects.push_back(record);
+        out.push_back(record);
     }
 }
 
-void CObjMng::StashDropItems(int mapId)
+void CObjMng::AppendDropRecords(int mapId, std::vector<StashedObject>& out) const
 {
     for (const auto& [key, model] : m_sets.groundItems) {
+        if (model == nullptr || model->pendingRemoval) continue;
         StashedObject record;
         record.key = mapId;
         record.kind = uint32_t(model->objectKey);
@@ -1656,8 +1658,19 @@ void CObjMng::StashDropItems(int mapId)
         record.position = Eigen::Vector3f(float(key % kKeyRow), float(key / kKeyRow), 0.0f);
         const Eigen::Vector4f& q = model->m_root.m_rotation;
         record.orientation = Eigen::Vector4f(q.w(), q.x(), q.y(), q.z());
-        m_stash->dropped.push_back(record);
+        out.push_back(record);
     }
+}
+
+void CObjMng::StashObjects(int mapId) { AppendObjectRecords(mapId, m_stash->objects); }
+
+void CObjMng::StashDropItems(int mapId) { AppendDropRecords(mapId, m_stash->dropped); }
+
+void CObjMng::CopyStashesWithShownMap(int mapId, StashLists& out) const
+{
+    CopyStashes(out);
+    AppendObjectRecords(mapId, out.objects);
+    AppendDropRecords(mapId, out.dropped);
 }
 
 namespace {

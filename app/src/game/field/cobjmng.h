@@ -25,6 +25,7 @@ class CObjAbsorbableItem;
 class CObjItemThrow;
 class CObjTree;
 struct StashLists;
+struct StashedObject;
 struct WorldPos;
 namespace pel {
 class CContext;
@@ -243,11 +244,16 @@ public:
     virtual CObjMole* GetMole(int slot);
     virtual void ReleaseMoles();
 
-    // Map changes and saves: the settled absorbable items and the ground
-    // items of a map kept under its id, and made again on its next load.
-    // Items in flight are not kept.
+    // Map changes: the absorbable items and the ground items of a map kept
+    // under its id, and made again on its next load. An item still in
+    // flight is kept where it would rest (CObjAbsorbableItem::
+    // RestingPosition); one already collected is not.
     virtual void StashObjects(int mapId);
     virtual void StashDropItems(int mapId);
+    // Saves: both stashes as CopyStashes gives them, with the shown map's
+    // items added as the two calls above would stash them under `mapId`;
+    // the lists and the stashes stay as they are.
+    virtual void CopyStashesWithShownMap(int mapId, StashLists& out) const;
     // Records from saves: one of an item outside the table or with a
     // position not finite is dropped. A ground item whose cell became
     // blocked is lost.
@@ -355,6 +361,8 @@ private:
     void DrawSingleShadow(pel::CContext& context, CAppModel* model);
     bool PropShownNow(const CAppModel& prop) const;
     void ReleaseSets();
+    void AppendObjectRecords(int mapId, std::vector<StashedObject>& out) const;
+    void AppendDropRecords(int mapId, std::vector<StashedObject>& out) const;
     // The thrown item the seam's object names, when the manager holds it.
     CObjItemThrow* FindThrownItem(CObj* thrown) const;
     // The festival prop and thrown-item halves of ReleasePotModels.

@@ -31,11 +31,14 @@ bool CTaskMainGame::RunAfterAreaChange()
     return true;
 }
 
-void SaveGameToSlot(int slot)
+bool CTaskMainGame::SaveToSlotAsCurrent(int32_t slot)
 {
-    if (g_mainGame != nullptr) g_mainGame->SaveToSlot(slot);
+    if (!SaveToSlot(slot)) return false;
     if (CPlaydata* playdata = GetPlaydata()) playdata->Profile().currentSlot = slot;
+    return true;
 }
+
+bool SaveGameToSlot(int slot) { return g_mainGame != nullptr && g_mainGame->SaveToSlotAsCurrent(slot); }
 
 void SelectSaveSlot(int slot)
 {

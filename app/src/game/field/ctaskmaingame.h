@@ -126,6 +126,9 @@ public:
     // request was refused: the save object's status may still belong to
     // an earlier write.
     virtual bool SaveToSlot(int32_t /*slot*/) { return false; }
+    // The same; the slot becomes the play data's current one once its file
+    // has been written (here: once the request was taken).
+    virtual bool SaveToSlotAsCurrent(int32_t slot);
     // The save slot the start-of-day phase loads.
     virtual void SetLoadSlot(int /*slot*/) {}
     // Starts loading the load slot again from the first step.
@@ -165,11 +168,13 @@ private:
 
 // The diary's and the start screen's requests to the running game; each
 // also works without one. Saving copies the running game into play-data
-// slot `slot` and asks for its file; selecting makes the slot the one the
-// next start of day loads and clears the play data's new-game mark; either
-// way the slot becomes the play data's current one. Resetting sends the
-// task back to its start-of-day phase, which loads the current slot.
-void SaveGameToSlot(int slot);
+// slot `slot` and asks for its file, and answers false when the save was
+// refused (no running game, another write in flight, nothing packed); the
+// slot becomes the play data's current one once its file is written.
+// Selecting makes the slot the one the next start of day loads, the
+// current one, and clears the play data's new-game mark. Resetting sends
+// the task back to its start-of-day phase, which loads the current slot.
+bool SaveGameToSlot(int slot);
 void SelectSaveSlot(int slot);
 void ResetMainGameState();
 

@@ -548,19 +548,22 @@ bool BoyObjectImplement::TakeIntoHands(const RucksackSlot& slot, bool refresh, b
     if (!held.IsEmpty()) {
         return false;
     }
+    const HeldObject before = held;
+    held.AssignFrom(slot);
+    if (CPlayer* twin = GetActivePlayer()) {
+        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
+        // The twin puts the stack through the rucksack; one it refuses is
+        // not in the hands either, so the caller keeps it.
+        const bool taken = store ? twin->TakeStackInHands(stack) : twin->PickUpStack(stack);
+        if (!taken) {
+            held = before;
+            return false;
+        }
+    }
     ItemLog& log = m_data->farm.itemLog;
     if ((slot.kind == 0 || slot.kind == 1) && slot.HoldsItem() && ItemTable::GetPriceById(slot.itemId) > 0 &&
         !log.IsRecorded(slot.itemId)) {
         log.MarkRecorded(slot.itemId);
-    }
-    held.AssignFrom(slot);
-    if (CPlayer* twin = GetActivePlayer()) {
-        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
-        if (store) {
-            twin->TakeStackInHands(stack);
-        } else {
-            twin->PickUpStack(stack);
-        }
     }
     if (refresh) {
         held.RefreshFlag();

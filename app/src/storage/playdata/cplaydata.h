@@ -60,6 +60,10 @@ public:
     bool UnpackSystem(const char* data, std::size_t length) override;
     const pel::PackResult* PackSlot(int slot) override;
     bool UnpackSlot(int slot, const char* data, std::size_t length) override;
+    // Packs `model` as slot `slot` would be packed (its number, count and
+    // time stamped), leaving the slot itself alone: a save in progress
+    // packs a copy. Null outside 0..8 or on a failure.
+    const pel::PackResult* PackSlotModel(int slot, CSaveModel& model);
 
     void StoreWorkToSlot(int slot);
     void LoadSlotToWork(int slot);

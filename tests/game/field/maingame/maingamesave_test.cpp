@@ -108,6 +108,12 @@ public:
     {
         Move(calls, "restore drops", stashedDropped[mapId], dropped);
     }
+    void CopyStashesWithShownMap(int mapId, StashLists& out) const override
+    {
+        CopyStashes(out);
+        for (uint32_t kind : placed) out.objects.push_back({mapId, kind});
+        for (uint32_t kind : dropped) out.dropped.push_back({mapId, kind});
+    }
     void ReleaseListModels() override { calls.push_back("release lists"); }
     void ReleaseGroundItems() override { calls.push_back("release ground"); }
     void CopyStashes(StashLists& out) const override
@@ -234,9 +240,7 @@ TEST_F(SaveGameTest, TheFieldKeepsItsObjectsAndTheSlotTheirStash)
 {
     const int32_t map = game->GetMapScene()->GetCurrentMapId();
     game->SaveToSlot(2);
-    const std::vector<std::string> order = {"stash objects", "stash drops",     "release lists",
-                                            "release ground", "restore objects", "restore drops"};
-    EXPECT_EQ(objects.calls, order);
+    EXPECT_TRUE(objects.calls.empty()) << "a save only reads the field";
     EXPECT_EQ(objects.placed, (std::vector<uint32_t>{11, 12}));
     EXPECT_EQ(objects.dropped, (std::vector<uint32_t>{21}));
     ASSERT_EQ(Slot(2).m_stashes.objects.size(), 2u);

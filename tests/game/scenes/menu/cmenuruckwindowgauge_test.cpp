@@ -64,4 +64,17 @@ TEST_F(RuckGaugeTest, AGaugeWithoutItsLayoutDoesNotHoldThePageForever)
     EXPECT_TRUE(page->CanLeave() || page->cooldown > 0);
 }
 
+TEST_F(RuckGaugeTest, WithoutAGaugeToAnimateTheChangeThePlayerGetsTheStaminaAtOnce)
+{
+    for (const bool hasGauge : {true, false}) {
+        data.player.stamina = 50;
+        data.player.fatigue = 0;
+        hud->gauge = hasGauge ? real.get() : nullptr;
+        ASSERT_FALSE(real->IsBuilt());
+        EXPECT_LE(EatOne(), 3) << hasGauge;
+        EXPECT_EQ(data.player.stamina, 70) << hasGauge;
+        EXPECT_EQ(Slot(0).count, 2) << hasGauge;
+    }
+}
+
 } // namespace menupages

@@ -606,5 +606,90 @@ TEST_F(KitchenInGameTest, TheCommandOpensTheKitchenAndThreeDishesJoinTheFiveInTh
     EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
 }
 
+TEST_F(KitchenTest, BehindTheConfirmationTheCountStaysAndOneItemMakesOneDish)
+{
+    Recipes(2);
+    ToRucksack(kItemX, 3);
+    CCookScene& s = Open();
+    PastTheLock();
+    Press(kPadDecide);
+    ASSERT_TRUE(Opening(s));
+    Frames(11);
+    Press(kPadDecide); // one dish
+    CUIObj_cook_window_null& window = *s.GetRecipeWindow();
+    for (int i = 0; i < 600 && window.GetWork().step != CUIObj_cook_window_null::kStepPanel; ++i) Frame();
+    ASSERT_EQ(window.GetWork().step, CUIObj_cook_window_null::kStepPanel);
+    ASSERT_EQ(window.GetGatheredCount(), 1);
+    // The picker's arrows as the scene relays them, and straight to the window.
+    for (int n = 0; n < 2; ++n) {
+        s.OnTouchEvent(CCookScene::kPickerEvent + 3, 0);
+        window.IncreaseCount();
+        Frame();
+    }
+    EXPECT_EQ(window.GetCountWindow()->GetCount(), 1) << "the arrows are inert behind the panel";
+    EXPECT_EQ(window.GetGatheredCount(), 1);
+    for (int i = 0; i < 600 && window.GetPanel()->GetWork().step != CShopObj_zakka_window_02::kStepChoice; ++i) {
+        Frame();
+    }
+    Press(kPadDecide); // yes
+    for (int i = 0; i < 600 && kitchen.handed.empty(); ++i) Frame();
+    ASSERT_EQ(kitchen.handed.size(), 1u);
+    EXPECT_EQ(kitchen.handed[0], (std::pair<int32_t, int32_t>{200, 1}));
+    EXPECT_EQ(data.player.rucksack.CountItem(kItemX), 2);
+}
+
+TEST_F(KitchenTest, ArrowsWhileChoosingTheCountGatherTheRowsForTheNewCount)
+{
+    Recipes(2);
+    ToRucksack(kItemX, 3);
+    CCookScene& s = Open();
+    PastTheLock();
+    Press(kPadDecide);
+    Frames(3);
+    s.OnTouchEvent(CCookScene::kPickerEvent + 3, 0);
+    EXPECT_EQ(s.GetRecipeWindow()->GetCountWindow()->GetCount(), 2);
+    EXPECT_EQ(s.GetRecipeWindow()->GetGatheredCount(), 2) << "at once, not at the next frame";
+}
+
+TEST_F(FullRucksackTest, EmptyHandsAndARucksackFullOfOtherItemsRefuseAtDecideAndTakeNothing)
+{
+    Recipes(2);
+    FillRucksack(false);
+    ToFridge(kItemX, 3);
+    kitchen.handsFull = false;
+    CCookScene& s = Open();
+    DecideThree(s);
+    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_TRUE(s.GetRecipeWindow()->IsChoosingCount());
+    Frames(20);
+    EXPECT_EQ(data.farm.house.refrigerator.CountItem(kItemX), 3);
+    EXPECT_TRUE(kitchen.handed.empty());
+    EXPECT_FALSE(playdata->TestFlag(6, 0));
+}
+
+TEST_F(KitchenInGameTest, HandsThatCannotTakeTheDishesLeaveTheRecordEmptyAndAnswerFalse)
+{
+    new CMainScene();
+    playdata->Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    if (!arc) LoadLayouts();
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    FARMMAIN::FarmMainData* live = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(live, nullptr);
+    FARMMAIN::Rucksack& rucksack = live->player.rucksack;
+    rucksack = FARMMAIN::Rucksack{};
+    for (int32_t i = 0; i < rucksack.GetSlotCount(); ++i) {
+        rucksack.AddItemRecord(FARMMAIN::ItemRecord::FromItemId(100 + i), 9, false);
+    }
+    ASSERT_EQ(rucksack.CountEmptySlots(), 0);
+    ASSERT_TRUE(live->player.held.IsEmpty());
+    ASSERT_NE(GetActivePlayer(), nullptr);
+
+    EXPECT_FALSE(GetGameStateView()->TakeDishesInHands(kDish, 3)) << "the kitchen falls back to the rucksack";
+    EXPECT_TRUE(live->player.held.IsEmpty()) << "the hands are not blocked";
+    EXPECT_EQ(rucksack.CountItem(kDish), 0);
+    EXPECT_FALSE(GetActivePlayer()->TestStateBit(CPlayer::kBitCarrying));
+}
+
 } // namespace
 } // namespace storagetest

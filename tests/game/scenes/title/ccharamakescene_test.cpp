@@ -406,11 +406,13 @@ TEST_F(CharaMakeTest, TenTypedCharactersKeepEightAndTheRowCursorStaysDuringAnEnt
     ASSERT_TRUE(Until(&Scene::SelectStep));
     ToProfile();
     EXPECT_EQ(Profile().playerName.Get(), u"");
-    ASSERT_TRUE(UntilTrue([] { return Scene::IsEntryInProgress(); }));
+    ASSERT_TRUE(UntilTrue([] { return pel::CTextInput::GetInstance() != nullptr; }));
+    pel::CTextInput::OnImeMessage(pel::CTextInput::kStartComposition, nullptr);
+    ASSERT_TRUE(Scene::IsEntryInProgress());
     EXPECT_TRUE(Pad().m_hookDisabled);
     Push(kDown);
     Push(kDown);
-    EXPECT_EQ(scene->GetRow(), 0) << "the entry holds the row cursor";
+    EXPECT_EQ(scene->GetRow(), 0) << "a composition holds the row cursor";
     pel::CTextInput::OnImeMessage(pel::CTextInput::kChar, "ABCDEFGHIJ");
     Step();
     EXPECT_EQ(Profile().playerName.Get(), u"ABCDEFGH");
@@ -418,6 +420,52 @@ TEST_F(CharaMakeTest, TenTypedCharactersKeepEightAndTheRowCursorStaysDuringAnEnt
     // Cancel on the page leaves the text-entry flag off.
     Push(kCancel);
     EXPECT_FALSE(Pad().m_hookDisabled);
+}
+
+TEST_F(CharaMakeTest, AnOpenNameEntryWithoutACompositionLetsThePadLeaveTheNameRow)
+{
+    Build();
+    ASSERT_TRUE(Until(&Scene::SelectStep));
+    ToProfile();
+    ASSERT_TRUE(UntilTrue([] { return pel::CTextInput::GetInstance() != nullptr; })) << "the name row opens its entry";
+    EXPECT_FALSE(Scene::IsEntryInProgress());
+    ASSERT_EQ(scene->GetRow(), 0);
+    Push(kDown);
+    EXPECT_EQ(scene->GetRow(), 1) << "the pad alone moves on";
+}
+
+TEST_F(CharaMakeTest, WithoutTheRulesLayoutTheDecideOnACardDoesNotAnswerTheRules)
+{
+    // Every layout but the rules window's.
+    const std::pair<const char*, int> layouts[] = {
+        {"cm_bg.zem", 2},          {"cm_chara_null.zem", 20}, {"cm_select.zem", 3},    {"cm_male_01.zem", 3},
+        {"cm_male_02.zem", 3},     {"cm_female_01.zem", 3},   {"cm_female_02.zem", 3}, {"cm_flesh_select.zem", 24},
+        {"cm_window_01.zem", 9},   {"cm_subtitle.zem", 16},   {"cm_title.zem", 2},     {"cm_profile_null.zem", 7},
+        {"cm_info.zem", 15},       {"cm_btn.zem", 9},         {"cm_window_02.zem", 45}, {"cm_season.zem", 13},
+        {"cm_birthday.zem", 9},    {"zakka_window_04.zem", 6}, {"zakka_btn.zem", 9},
+    };
+    for (const auto& [name, count] : layouts) AddLayout(name, NodesLayout(count));
+    LoadLayouts();
+    pel::RegisterSceneTask(Scene::kTaskId, &Scene::Construct);
+    scene = dynamic_cast<Scene*>(Create(Scene::kTaskId, 0, 1002));
+    ASSERT_NE(scene, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pel::CArcMng::GetInstance()->IsAllLoaded() && std::chrono::steady_clock::now() < end) {
+        pel::CArcMng::GetInstance()->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    pel::CArcMng::GetInstance()->Update();
+    Step();
+    ASSERT_TRUE(scene->IsLoaded());
+    ASSERT_EQ(Rules().GetModel(), nullptr);
+    ASSERT_TRUE(Until(&Scene::SelectStep));
+    ToProfile();
+    EXPECT_EQ(Rules().GetStep(), 0) << "the hidden window waits for its opening";
+    EXPECT_FALSE(Rules().IsDecided()) << "the decide on the card was no answer";
+    EXPECT_FALSE(ProfilePage().GetRow(2)->IsValueShown());
+    PickRules(1);
+    EXPECT_EQ(Profile().making.rulesMode, 0) << "the question is asked once it opens";
+    EXPECT_TRUE(ProfilePage().GetRow(2)->IsValueShown());
 }
 
 TEST_F(CharaMakeTest, TheRulesWindowOpensOnTheSecondAnswerThenTheLastAndCancelWritesNothing)

@@ -393,6 +393,8 @@ void CMainGameTask::Setup()
 
 CMainGameTask::~CMainGameTask()
 {
+    // A write already done still reaches its slot.
+    SettlePendingSave();
     if (CRenderManager* render = CRenderManager::GetInstance()) {
         for (uint32_t key : kRenderKeys) render->RemoveRenderFunc(key);
     }
@@ -443,6 +445,7 @@ void CMainGameTask::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &CMain
 
 void CMainGameTask::Update(float dt)
 {
+    SettlePendingSave();
     if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Update(dt);
     if (m_phase != nullptr) (this->*m_phase)(dt);
 }

@@ -104,6 +104,11 @@ public:
     // Saving and the slot files (maingamesave.cpp); the start-of-day pass
     // over the event variables (daystartflags.cpp).
     bool SaveToSlot(int32_t slot) override;
+    bool SaveToSlotAsCurrent(int32_t slot) override;
+    // Puts a save whose write has ended into its slot (done), or drops it
+    // (failed); nothing while the write runs. Run every frame.
+    void SettlePendingSave();
+    bool HasPendingSave() const { return m_pendingSave != nullptr; }
     void ProbeSaveSlots();
     void ApplyDayStartFlags();
 
@@ -282,6 +287,15 @@ private:
     // menu phases.
     void SceneWaitAndFadeBack(float speed);
     void PlayMusic(int32_t id);
+    bool Save(int32_t slot, bool makeCurrent);
+
+    // A save whose file is being written: the slot takes it once the
+    // write is done, so a failed write leaves the slot as it was.
+    struct PendingSave;
+    struct PendingSaveDelete {
+        void operator()(PendingSave* save) const;
+    };
+    std::unique_ptr<PendingSave, PendingSaveDelete> m_pendingSave;
 
     // The shadow map this game made because none was there (the app
     // system makes the running game's); first, so it goes last.

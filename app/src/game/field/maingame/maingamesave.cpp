@@ -1,10 +1,10 @@
 #include "game/field/maingame/cmaingametask.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/field/cobjmng.h"
-#include "game/field/ctaskbg.h"
 #include "game/scenes/hud/cautosavingscene.h"
 #include "render/camera/field/cfieldcamera.h"
 #include "rules/map/dwarfobject.h"
@@ -53,7 +53,36 @@ void DropFieldModels(FARMMAIN::FarmMainData& slot)
 
 } // namespace
 
-bool CMainGameTask::SaveToSlot(int32_t slot)
+struct CMainGameTask::PendingSave {
+    int32_t slot = 0;
+    bool makeCurrent = false;
+    CSaveModel model;
+};
+
+void CMainGameTask::PendingSaveDelete::operator()(PendingSave* save) const { delete save; }
+
+bool CMainGameTask::SaveToSlot(int32_t slot) { return Save(slot, false); }
+
+bool CMainGameTask::SaveToSlotAsCurrent(int32_t slot) { return Save(slot, true); }
+
+void CMainGameTask::SettlePendingSave()
+{
+    if (m_pendingSave == nullptr) return;
+    pel::CWinSave* save = pel::GetWinSave();
+    const int status = save != nullptr ? save->GetWriteStatus() : pel::kSaveStatusDone;
+    if (pel::IsSaveBusy(status)) return;
+    const std::unique_ptr<PendingSave, PendingSaveDelete> pending = std::move(m_pendingSave);
+    CPlaydata* playdata = GetPlaydata();
+    CSaveModel* model = playdata != nullptr ? playdata->Slot(pending->slot) : nullptr;
+    if ((status & 0xFFFF) != pel::kSaveStatusDone || model == nullptr) {
+        pel::log::Line(kLogTag, "slot %d was not written; it keeps what it held", static_cast<int>(pending->slot));
+        return;
+    }
+    *model = std::move(pending->model);
+    if (pending->makeCurrent) playdata->Profile().currentSlot = pending->slot;
+}
+
+bool CMainGameTask::Save(int32_t slot, bool makeCurrent)
 {
     pel::CWinSave* save = pel::GetWinSave();
     if (slot < 0 || slot >= pel::kSaveSlotCount) {
@@ -68,42 +97,41 @@ bool CMainGameTask::SaveToSlot(int32_t slot)
         ReportNothingSaved(save);
         return false;
     }
+    // An ended write is settled first: its status is what this one would
+    // be polled by.
+    SettlePendingSave();
     // The status the caller polls belongs to the write in flight, so this
     // request is refused before it changes any slot.
-    if (save != nullptr && pel::IsSaveBusy(save->GetWriteStatus())) {
+    if (m_pendingSave != nullptr || (save != nullptr && pel::IsSaveBusy(save->GetWriteStatus()))) {
         pel::log::Line(kLogTag, "save to slot %d refused: another write is in flight", static_cast<int>(slot));
         return false;
     }
 
     FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene ? m_fieldScene->GetMapManager() : nullptr;
-    CObjMng* objects = CObjMng::GetInstance();
+    const CObjMng* objects = CObjMng::GetInstance();
     const int32_t mapId = map != nullptr ? map->GetMapId() : 0;
-    if (map != nullptr && objects != nullptr) {
-        objects->StashObjects(mapId);
-        objects->StashDropItems(mapId);
-    }
     if (map != nullptr) StoreDwarfLocations(*map);
 
-    playdata->StoreWorkToSlot(slot);
-    model->FarmMain().CopyPlayRecord(*m_gameState);
-    DropFieldModels(model->FarmMain());
-    if (objects != nullptr) objects->CopyStashes(model->m_stashes);
-    if (CFieldCamera* camera = GetFieldCamera()) model->m_reserved[0] = static_cast<uint32_t>(camera->m_cameraMode);
-
-    if (map != nullptr && objects != nullptr) {
-        const FARMMAIN::MAP::CollisionMapView view = map->GetMapData(mapId);
-        objects->ReleaseListModels();
-        objects->ReleaseGroundItems();
-        objects->RestoreObjects(mapId);
-        CTaskBG* background = CTaskBG::GetInstance();
-        objects->RestoreDropItems(mapId, view, background != nullptr ? background->GetBgModel() : nullptr);
+    // The save is built beside the slot, which takes it only once its file
+    // is written; the field is only read.
+    std::unique_ptr<PendingSave, PendingSaveDelete> pending(new PendingSave());
+    pending->slot = slot;
+    pending->makeCurrent = makeCurrent;
+    CSaveModel& copy = pending->model;
+    copy = *model;
+    copy.m_flags = playdata->Work();
+    copy.FarmMain().CopyPlayRecord(*m_gameState);
+    DropFieldModels(copy.FarmMain());
+    if (objects != nullptr) {
+        if (map != nullptr) {
+            objects->CopyStashesWithShownMap(mapId, copy.m_stashes);
+        } else {
+            objects->CopyStashes(copy.m_stashes);
+        }
     }
+    if (CFieldCamera* camera = GetFieldCamera()) copy.m_reserved[0] = static_cast<uint32_t>(camera->m_cameraMode);
 
-    // Packing counts the save and stamps its time; a write not taken
-    // gives both back.
-    const uint32_t count = model->m_saveCount;
-    const int64_t time = model->m_saveTime;
-    const pel::PackResult* packed = playdata->PackSlot(slot);
+    const pel::PackResult* packed = playdata->PackSlotModel(slot, copy);
     bool taken = true;
     if (packed == nullptr || packed->data == nullptr || packed->length == 0) {
         pel::log::Line(kLogTag, "slot %d could not be packed", static_cast<int>(slot));
@@ -115,12 +143,12 @@ bool CMainGameTask::SaveToSlot(int32_t slot)
         taken = false;
     }
     if (!taken) {
-        model->m_saveCount = count;
-        model->m_saveTime = time;
         ReportNothingSaved(save);
         return false;
     }
 
+    m_pendingSave = std::move(pending);
+    SettlePendingSave();
     if (slot == kAutoSaveSlot) {
         if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Show();
     }

@@ -281,9 +281,10 @@ void CDiaryObj_diary_save_select::Accept()
 {
     SelectListIndex(0);
     const bool save = m_save;
+    bool refused = false;
     if (m_entry) {
         if (save) {
-            SaveGameToSlot(m_entry->slot);
+            refused = !SaveGameToSlot(m_entry->slot);
         } else {
             SelectSaveSlot(m_entry->slot);
         }
@@ -296,7 +297,7 @@ void CDiaryObj_diary_save_select::Accept()
     SetItemsActive(false);
     SetState({});
     SetDisabled(true);
-    SendEvent(save ? DiaryEvent::kShowSaving : DiaryEvent::kShowLoading, 0);
+    SendEvent(save ? DiaryEvent::kShowSaving : DiaryEvent::kShowLoading, refused ? DiaryEvent::kSaveFailed : 0);
 }
 
 void CDiaryObj_diary_save_select::Decline()
@@ -327,12 +328,13 @@ void CDiaryObj_diary_save_load::SetMode(bool save)
     SetLabelTextById(0, save ? kSavingText : kLoadingText);
 }
 
-void CDiaryObj_diary_save_load::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*parameter*/)
+void CDiaryObj_diary_save_load::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t parameter)
 {
     switch (event) {
     case DiaryEvent::kShowSaving:
     case DiaryEvent::kShowLoading:
         SetMode(event == DiaryEvent::kShowSaving);
+        m_refused = event == DiaryEvent::kShowSaving && parameter == DiaryEvent::kSaveFailed;
         Open({}, false, false);
         break;
     case DiaryEvent::kCloseProgress: Close({}, false); break;
@@ -345,10 +347,12 @@ void CDiaryObj_diary_save_load::UpdateOpened(float seconds)
     SetElapsed(GetElapsed() + seconds);
     if (GetElapsed() <= kMinimumSeconds) return;
     pel::CWinSave* save = pel::GetWinSave();
-    const int status = save == nullptr ? pel::kSaveStatusNone : m_save ? save->GetWriteStatus() : save->GetReadStatus();
+    const int status = save == nullptr || m_refused ? pel::kSaveStatusNone
+                       : m_save                     ? save->GetWriteStatus()
+                                                    : save->GetReadStatus();
     if (pel::IsSaveBusy(status)) return;
     const bool saving = m_save;
-    const bool failed = saving && (status & 0xFFFF) == pel::kSaveStatusFailed;
+    const bool failed = saving && (m_refused || (status & 0xFFFF) == pel::kSaveStatusFailed);
     SendEventTo(this, this, DiaryEvent::kCloseProgress, 0, true, 0, 0);
     SendEvent(saving ? DiaryEvent::kShowSaved : DiaryEvent::kShowLoaded, failed ? DiaryEvent::kSaveFailed : 0);
 }

@@ -91,6 +91,8 @@ public:
 
 private:
     bool m_save = true;
+    // The save was refused: the status polled belongs to another write.
+    bool m_refused = false;
 };
 
 // "Saved", "loaded" or the failed save's text for 0.5 s; after a load it

@@ -99,6 +99,13 @@ void CMenuRuckWindow::StepGauge(float seconds)
     if (CMainHeroGauge* gauge = HeroGauge()) gauge->Step(seconds);
 }
 
+bool CMenuRuckWindow::GiveEatenAtOnce(int32_t stamina, int32_t fatigue)
+{
+    if (CPlayer* player = GetActivePlayer()) return player->SpendStamina(stamina, fatigue);
+    if (GameStateView* view = GetGameStateView()) view->AddPlayerStamina(stamina);
+    return false;
+}
+
 void CMenuRuckWindow::Enter(StateFunc next)
 {
     state = next;
@@ -381,6 +388,8 @@ void CMenuRuckWindow::StateEatAnimation(float seconds)
     const bool animated = gauge != nullptr && gauge->IsBuilt();
     if (step == 1) {
         if (animated && gauge->HasStepFunction()) return;
+        // No gauge hands the change over: the player takes it now.
+        if (!animated) eatenCondition = GiveEatenAtOnce(eatPicker->staminaTotal, eatPicker->fatigueTotal);
         TakeAtCursor(eatPicker->count);
         Guide(kGuideSelect);
         eatPicker->SetActive(false);
@@ -392,7 +401,7 @@ void CMenuRuckWindow::StateEatAnimation(float seconds)
     Enter(&CMenuRuckWindow::StateSelect);
     step = 0;
     RefreshItemDetail();
-    if (!animated || !gauge->GetCondition()) return;
+    if (!(animated ? gauge->GetCondition() : eatenCondition)) return;
     if (hadHeldSlot && GetGameStateView()->GetRucksackSelectedIndex() == -1) {
         if (CPlayer* player = GetActivePlayer()) player->RequestStowHeldItem();
     }

@@ -92,4 +92,8 @@ protected:
     void TakeAtCursor(int32_t n);
     static CMainHeroGauge* HeroGauge();
     static void StepGauge(float seconds);
+    // What the gauge would hand the player, given at once; true when the
+    // player's condition changed.
+    static bool GiveEatenAtOnce(int32_t stamina, int32_t fatigue);
+    bool eatenCondition = false;
 };

@@ -358,8 +358,8 @@ void CDiaryObj_diary_window_save::Choose()
     if (m_save && !entry->used) {
         const int slot = entry->slot;
         Close({}, false);
-        SaveGameToSlot(slot);
-        SendEvent(DiaryEvent::kShowSaving, 0);
+        const bool taken = SaveGameToSlot(slot);
+        SendEvent(DiaryEvent::kShowSaving, taken ? 0 : DiaryEvent::kSaveFailed);
         PlaySeDecide();
         return;
     }

@@ -26,6 +26,7 @@ inline constexpr int32_t kAskLoad = 0x40000006;
 inline constexpr int32_t kCloseQuestion = 0x40000007;
 inline constexpr int32_t kYes = 0x40000008;
 inline constexpr int32_t kNo = 0x40000009;
+// Parameter: kSaveFailed when the save was refused.
 inline constexpr int32_t kShowSaving = 0x4000000A;
 inline constexpr int32_t kShowLoading = 0x4000000B;
 inline constexpr int32_t kCloseProgress = 0x4000000C;

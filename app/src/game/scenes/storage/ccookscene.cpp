@@ -349,7 +349,7 @@ void CCookScene::OnTouchEvent(int event, int /*param*/)
             m_grid->NextPage();
         }
         m_grid->RefreshCells();
-    } else if (event >= kPickerEvent && event <= kPickerEvent + 8 && windowShown) {
+    } else if (event >= kPickerEvent && event <= kPickerEvent + 8 && windowShown && window->IsChoosingCount()) {
         const int32_t n = event - kPickerEvent;
         if (n <= 2) {
             window->SelectCountDigit(n);
@@ -513,7 +513,7 @@ void CCookScene::StepCook(float /*seconds*/)
         m_backdrop.targetColor[3] = 1.0f;
         m_backdrop.running = true;
         std::copy(std::begin(m_backdrop.targetColor), std::end(m_backdrop.targetColor), std::begin(m_backdrop.color));
-        HandOverDishes(recipe, m_recipeWindow->GetCountWindow()->GetCount());
+        HandOverDishes(recipe, m_recipeWindow->GetGatheredCount());
         m_title->SetVisible(false);
         if (CPlaydata* playdata = GetPlaydata()) playdata->SetFlag(kCookedFlags, recipe.Word(CookParamRow::kId), true);
         CountCookedDishes();

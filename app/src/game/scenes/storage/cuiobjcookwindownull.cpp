@@ -277,14 +277,14 @@ std::vector<int32_t> CUIObj_cook_window_null::RucksackTakes() const
     return taken;
 }
 
-// With full hands the dishes go into the rucksack, and what does not fit
-// would be lost: refused instead.
+// The dishes go into the rucksack whether the hands then hold them or
+// not, and what does not fit would be lost: refused instead.
 bool CUIObj_cook_window_null::CanCook() const
 {
     if (!m_ingredients->AllAvailable() || !m_utensils->AllOwned()) return false;
-    GameStateView* view = GetGameStateView();
-    if (m_recipe == nullptr || view->GetCarriedThing().empty) return true;
-    return view->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(), RucksackTakes());
+    if (m_recipe == nullptr) return true;
+    return GetGameStateView()->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(),
+                                                    RucksackTakes());
 }
 
 void CUIObj_cook_window_null::ToggleOrder()
@@ -296,8 +296,19 @@ void CUIObj_cook_window_null::ToggleOrder()
 void CUIObj_cook_window_null::SetConfirmChoice(int32_t choice) { m_panel->SetChoice(choice); }
 void CUIObj_cook_window_null::DecideConfirm() { m_panel->Decide(); }
 void CUIObj_cook_window_null::SelectCountDigit(int32_t column) { m_count->SelectDigit(column); }
-void CUIObj_cook_window_null::IncreaseCount() { m_count->IncreaseCount(); }
-void CUIObj_cook_window_null::DecreaseCount() { m_count->DecreaseCount(); }
+void CUIObj_cook_window_null::IncreaseCount()
+{
+    if (!IsChoosingCount() || m_count->IsDecided()) return;
+    m_count->IncreaseCount();
+    Refresh();
+}
+
+void CUIObj_cook_window_null::DecreaseCount()
+{
+    if (!IsChoosingCount() || m_count->IsDecided()) return;
+    m_count->DecreaseCount();
+    Refresh();
+}
 
 void CUIObj_cook_window_null::AddBinding()
 {
@@ -343,6 +354,7 @@ void CUIObj_cook_window_null::StepConfirm(float /*seconds*/)
         if (!IsVisibleInTree()) return;
         AddBinding();
         m_ingredients->SetTouchEnable(true);
+        m_count->SetTouchEnable(true);
         w.step = kStepChoose;
         return;
     case kStepChoose: {
@@ -355,7 +367,9 @@ void CUIObj_cook_window_null::StepConfirm(float /*seconds*/)
         if (!m_count->IsDecided()) return;
         m_panel->SetVisible(true);
         m_panel->Open(nullptr);
+        // The rows behind the question are gathered for this count.
         m_ingredients->SetTouchEnable(false);
+        m_count->SetTouchEnable(false);
         RemoveBinding();
         w.step = kStepPanelOpen;
         return;

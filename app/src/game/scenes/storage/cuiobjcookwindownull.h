@@ -110,6 +110,7 @@ public:
     void ToggleOrder();
     void SetConfirmChoice(int32_t choice);
     void DecideConfirm();
+    // The count changes only while it is chosen; the rows follow it.
     void SelectCountDigit(int32_t column);
     void IncreaseCount();
     void DecreaseCount();
@@ -122,6 +123,8 @@ public:
     const Work& GetWork() const { return m_work; }
     const CookParamRow* GetRecipe() const { return m_recipe; }
     const SCookRowInfo& GetRowInfo() const { return m_info; }
+    // The number of dishes the ingredient rows were gathered for.
+    int32_t GetGatheredCount() const { return m_info.count; }
     pel::CUICamera& GetCamera() { return m_camera; }
     CUIObj_cook_window_01* GetIngredients() const { return m_ingredients.get(); }
     CUIObj_cook_window_02* GetUtensils() const { return m_utensils.get(); }

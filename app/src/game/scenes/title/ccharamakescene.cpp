@@ -164,8 +164,9 @@ uint32_t CCharaMakeScene::Pressed()
 
 bool CCharaMakeScene::IsEntryInProgress()
 {
-    const pel::CTextInput* entry = pel::CTextInput::GetInstance();
-    return entry != nullptr && entry->GetEntryState() == 1;
+    // The name row keeps its entry open; only a composition holds the rows.
+    pel::CTextInput* entry = pel::CTextInput::GetInstance();
+    return entry != nullptr && entry->IsComposing();
 }
 
 void CCharaMakeScene::SetTextEntryFlag(bool on)

@@ -113,7 +113,8 @@ public:
 
     // The input state's pad buttons pressed this frame.
     static uint32_t Pressed();
-    // The name field's entry is open on the text input service.
+    // A text is being composed on the text input service (the name row
+    // keeps its entry open without one).
     static bool IsEntryInProgress();
     static void SetTextEntryFlag(bool on);
 

@@ -832,6 +832,7 @@ void CUIObj_cm_base_black::Open()
     SetShade(m_model, kShade);
     SetVisible(true);
     ClearWork();
+    m_shown = true;
     m_closed = false;
     m_decided = false;
     m_result = 0;
@@ -845,6 +846,7 @@ bool CUIObj_cm_base_black::IsCloseDone() { return !m_timer.running; }
 void CUIObj_cm_base_black::OnCloseDone()
 {
     SetVisible(false);
+    m_shown = false;
     ClearWork();
 }
 
@@ -871,7 +873,8 @@ void CUIObj_cm_base_black::Step()
     Fade();
     switch (GetStep()) {
     case 0:
-        if (IsVisibleInTree()) SetStep(1);
+        // A window without its layout counts as shown in its tree.
+        if (m_shown && IsVisibleInTree()) SetStep(1);
         break;
     case 1: {
         if (!IsSelectable()) break;

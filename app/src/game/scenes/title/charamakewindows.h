@@ -327,6 +327,8 @@ private:
     std::function<void()> m_callback;
     std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     CRUIValueTime m_timer;
+    // From Open to the end of the close.
+    bool m_shown = false;
 };
 
 // One season of the birthday window.

@@ -26,6 +26,22 @@ void Layout<fm::WideName>::AfterRead(fm::WideName& n)
     n.Get();
 }
 
+namespace {
+
+// A damaged save must not put an unknown tool or an overfull slot in the
+// rucksack or the box: an unknown tool reads as an empty slot.
+void CheckToolSlot(fm::ToolSlot& slot)
+{
+    if (slot.toolId < 0 || slot.toolId >= fm::kToolCount) {
+        slot.toolId = fm::kToolNone;
+        slot.count = 0;
+    } else if (slot.count > fm::ToolSlot::kLimit) {
+        slot.count = fm::ToolSlot::kLimit;
+    }
+}
+
+} // namespace
+
 RucksackSave Layout<fm::Rucksack>::ToSave(const fm::Rucksack& r)
 {
     auto& m = const_cast<fm::Rucksack&>(r);
@@ -46,6 +62,7 @@ void Layout<fm::Rucksack>::FromSave(fm::Rucksack& r, const RucksackSave& s)
     std::vector<fm::ToolSlot> tools = s.tools;
     FitList(items, static_cast<std::size_t>(8 * (level + 1)), "rucksack item slots");
     FitList(tools, static_cast<std::size_t>(4 * (level + 1)), "rucksack tool slots");
+    for (fm::ToolSlot& slot : tools) CheckToolSlot(slot);
     fm::SaveAccess::Items(r) = std::move(items);
     fm::SaveAccess::Tools(r) = std::move(tools);
     fm::SaveAccess::Selected(r) = s.selected;
@@ -81,13 +98,7 @@ void Layout<fm::ToolBox>::FromSave(fm::ToolBox& b, const ToolBoxSave& s)
         fm::ToolSlot* slot = b.MutableSlotAt(i);
         if (!slot) continue;
         *slot = s.slots[static_cast<std::size_t>(i)];
-        // A damaged save must not put an unknown tool or an overfull slot in the box.
-        if (slot->toolId < 0 || slot->toolId >= fm::kToolCount) {
-            slot->toolId = fm::kToolNone;
-            slot->count = 0;
-        } else if (slot->count > fm::ToolSlot::kLimit) {
-            slot->count = fm::ToolSlot::kLimit;
-        }
+        CheckToolSlot(*slot);
     }
 }
 

@@ -36,10 +36,16 @@ const pel::PackResult* CPlaydata::PackSlot(int slot)
 {
     CSaveModel* model = Slot(slot);
     if (!model) return nullptr;
-    model->m_slot = static_cast<uint32_t>(slot);
-    ++model->m_saveCount;
-    model->m_saveTime = static_cast<int64_t>(std::time(nullptr));
-    return PackModel(*model);
+    return PackSlotModel(slot, *model);
+}
+
+const pel::PackResult* CPlaydata::PackSlotModel(int slot, CSaveModel& model)
+{
+    if (Slot(slot) == nullptr) return nullptr;
+    model.m_slot = static_cast<uint32_t>(slot);
+    ++model.m_saveCount;
+    model.m_saveTime = static_cast<int64_t>(std::time(nullptr));
+    return PackModel(model);
 }
 
 bool CPlaydata::UnpackSlot(int slot, const char* data, std::size_t length)
