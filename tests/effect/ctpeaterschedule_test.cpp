@@ -350,6 +350,21 @@ TEST_F(EffectScheduleTest, EachTopLevelEvaluationVisitsABoundedNumberOfNodes)
 
 // The seeds of the effect file fuzz target whose graphs fan out: one curve
 // naming a missing id for its scale and offset, and a ladder of 20.
+// Unbounded work took minutes a step; a bounded step takes well under a
+// millisecond, several times that under the sanitizers, which a loaded
+// machine must not turn into a failure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFastestStepMs = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kFastestStepMs = 10.0;
+#else
+constexpr double kFastestStepMs = 1.0;
+#endif
+#else
+constexpr double kFastestStepMs = 1.0;
+#endif
+
 TEST_F(EffectScheduleTest, FanningOutEffectFilesAdvanceInWellUnderAMillisecond)
 {
     for (const char* name : {"effect-fanout-missing.peb", "effect-fanout-ladder20.peb"}) {
@@ -377,8 +392,8 @@ TEST_F(EffectScheduleTest, FanningOutEffectFilesAdvanceInWellUnderAMillisecond)
         timed([&] { StartEffect(&file, e); });
         for (float frames : {1.0f, 2.0f, 4.0f}) timed([&] { UpdateEffects(frames); });
         EXPECT_FALSE(file.GetLiveEffects().empty());
-        EXPECT_LT(fastest, 1.0);
-        EXPECT_LT(total, 40.0);
+        EXPECT_LT(fastest, kFastestStepMs);
+        EXPECT_LT(total, 40.0 * kFastestStepMs);
     }
 }
 
