@@ -446,8 +446,9 @@ public:
     // `installed`. False for every other type.
     virtual bool IsGoodsVariantTaken(int32_t /*type*/, bool /*installed*/) const { return false; }
     // How a facility purchase of the type goes: nothing, a change of the
-    // record, refused for want of room (every animal slot taken), the
-    // shop's work order, or items or a tool (word 18) handed over.
+    // record, refused for want of room (every animal slot taken, or a
+    // house that would not take it), the shop's work order, or items or a
+    // tool (word 18) handed over.
     enum class GoodsPurchase : int32_t { Nothing, Record, NoRoom, Order, Items, Tools };
     virtual GoodsPurchase GetGoodsPurchase(int32_t /*type*/) const { return GoodsPurchase::Nothing; }
     // The record's part of a facility purchase (for items, what is set
