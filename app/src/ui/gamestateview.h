@@ -174,6 +174,8 @@ public:
     // The smithy's pending order, the pending level of the skill of a
     // tool's family (tools 0 to 47), the carpenter's building order.
     virtual void PlaceSmithOrder(int32_t /*code*/, int32_t /*value*/) {}
+    // The smith's job id, placed or waiting to be collected; 0 for none.
+    virtual int32_t GetSmithOrderId() const { return 0; }
     virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
     virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
     // While the carpenter's building order has days left.

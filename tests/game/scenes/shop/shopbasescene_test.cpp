@@ -427,6 +427,8 @@ TEST_F(ShopBaseTest, AWorkOrderStartsAndCountsAndAnOrderOfNothingIsRefused)
     EXPECT_EQ(data.villagers.GetStatF(), 1u);
     EXPECT_EQ(Money(), 9500u);
     data.villagers.statF = 55;
+    // The first job collected: the smith takes the next.
+    data.villagers.GetSmithOrder().order = 0;
     EXPECT_EQ(Buy(entry, 1), kBuyDone);
     EXPECT_EQ(data.villagers.GetStatF(), 55u);
 }

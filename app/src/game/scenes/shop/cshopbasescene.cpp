@@ -398,8 +398,9 @@ int CShopBaseScene::BuyCoopFeed(const ShopBuyRequest& request) { return BuyIntoF
 int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
 {
     const ShopParamRow* row = request.entry->GetRow();
-    // An order with nothing to order (no tool of the family) is refused
-    // before the price is taken.
+    // An order the smith has no room for, or one with nothing to order (no
+    // tool of the family), is refused before the price is taken.
+    if (IsSmithJobHeld(row)) return kBuyNoRoom;
     if (!CanStartWorkOrder(row)) return kBuyNotPayable;
     if (!request.checkOnly) {
         StartWorkOrder(row);
