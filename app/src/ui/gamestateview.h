@@ -174,6 +174,8 @@ public:
     // The smithy's pending order, the pending level of the skill of a
     // tool's family (tools 0 to 47), the carpenter's building order.
     virtual void PlaceSmithOrder(int32_t /*code*/, int32_t /*value*/) {}
+    // The smith's job id, placed or waiting to be collected; 0 for none.
+    virtual int32_t GetSmithOrderId() const { return 0; }
     virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
     virtual void OrderBuilding(int32_t /*code*/, int32_t /*days*/) {}
     // While the carpenter's building order has days left.
@@ -446,8 +448,9 @@ public:
     // `installed`. False for every other type.
     virtual bool IsGoodsVariantTaken(int32_t /*type*/, bool /*installed*/) const { return false; }
     // How a facility purchase of the type goes: nothing, a change of the
-    // record, refused for want of room (every animal slot taken), the
-    // shop's work order, or items or a tool (word 18) handed over.
+    // record, refused for want of room (every animal slot taken, or a
+    // house that would not take it), the shop's work order, or items or a
+    // tool (word 18) handed over.
     enum class GoodsPurchase : int32_t { Nothing, Record, NoRoom, Order, Items, Tools };
     virtual GoodsPurchase GetGoodsPurchase(int32_t /*type*/) const { return GoodsPurchase::Nothing; }
     // The record's part of a facility purchase (for items, what is set

@@ -428,6 +428,7 @@ bool StartWorkOrder(const ShopParamRow* entry)
     GameStateView& view = View();
     switch (order.kind) {
     case WorkOrder::kSmith:
+        if (view.GetSmithOrderId() != 0) return false;
         view.PlaceSmithOrder(order.code, order.value);
         if (order.tool != kNoTool) view.SetToolSkillPendingLevel(order.tool, order.pendingLevel);
         return true;
@@ -437,3 +438,8 @@ bool StartWorkOrder(const ShopParamRow* entry)
 }
 
 bool CanStartWorkOrder(const ShopParamRow* entry) { return PlanWorkOrder(entry).kind != WorkOrder::kNothing; }
+
+bool IsSmithJobHeld(const ShopParamRow* entry)
+{
+    return PlanWorkOrder(entry).kind == WorkOrder::kSmith && View().GetSmithOrderId() != 0;
+}

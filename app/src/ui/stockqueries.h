@@ -90,3 +90,7 @@ int32_t GetUpgradeSteps(int32_t tool, int32_t material);
 // was recorded. The check form answers the same and changes nothing.
 bool StartWorkOrder(const ShopParamRow* entry);
 bool CanStartWorkOrder(const ShopParamRow* entry);
+// The entry orders a smith job while the smith still holds one, placed or
+// waiting to be collected: a second order would replace it, and the tool
+// the first took would be lost.
+bool IsSmithJobHeld(const ShopParamRow* entry);

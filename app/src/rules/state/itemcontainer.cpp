@@ -119,6 +119,10 @@ int16_t ItemContainer::FindSlotForItem(int32_t id, uint8_t grade) const
 
 int64_t ItemContainer::CountFreeSpace(int32_t id) const
 {
+    // An item the store refuses finds no room, however empty it stands.
+    if (!Accepts(id)) {
+        return 0;
+    }
     int64_t room = 0;
     for (const ItemStack& s : m_stacks) {
         if (s.IsEmpty()) {

@@ -31,7 +31,8 @@ public:
     int16_t FindFirstEmpty() const;
     int16_t FindLastEmpty() const;
     int16_t FindSlotForItem(int32_t id, uint8_t grade) const;
-    // Room for the item, counting each stack up to its real limit.
+    // Room for the item, counting each stack up to its real limit; none
+    // for an item of another class than the store takes.
     int64_t CountFreeSpace(int32_t id) const;
     bool HasRoomFor(int32_t id, int32_t n) const;
     // Both return the count that was not stored.

@@ -264,6 +264,12 @@ void LiveGameStateView::PlaceSmithOrder(int32_t code, int32_t value)
     if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.GetSmithOrder().Place(code, value);
 }
 
+int32_t LiveGameStateView::GetSmithOrderId() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->villagers.GetSmithOrder().Get() : 0;
+}
+
 void LiveGameStateView::SetToolSkillPendingLevel(int32_t tool, int32_t level)
 {
     FarmMainData* data = GetLiveFarmMainData();

@@ -58,6 +58,7 @@ public:
     int32_t GetHouseLevel() const override;
 
     void PlaceSmithOrder(int32_t code, int32_t value) override;
+    int32_t GetSmithOrderId() const override;
     void SetToolSkillPendingLevel(int32_t tool, int32_t level) override;
     void OrderBuilding(int32_t code, int32_t days) override;
     bool IsBuildingOrderRunning() const override;

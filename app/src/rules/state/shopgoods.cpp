@@ -132,6 +132,30 @@ bool IsOrderType(int32_t type)
            (type >= 96 && type <= 99);
 }
 
+// Whether the house takes what a record purchase of the type gives: the
+// utensils need the kitchen, some flags and the kitchen a house level, and
+// a store grows only while it can. A purchase the house would ignore is
+// refused before it is paid.
+bool HouseTakes(const HouseState& house, int32_t type)
+{
+    if (type >= kFirstUtensilType && type <= kLastUtensilType) return house.HasKitchen();
+    switch (type) {
+    case 44:
+    case 45:
+    case 46: return house.GetRefrigeratorLevel() < HouseState::kMaxStoreLevel;
+    case 47:
+    case 48:
+    case 59: {
+        const int32_t shelf = house.GetShelfLevel();
+        return shelf < HouseState::kMaxStoreLevel && (house.GetLevel() > 0 || shelf < 2);
+    }
+    case 49:
+    case 60: return house.GetLevel() >= 1;
+    case 50: return house.GetLevel() == HouseState::kMaxLevel;
+    default: return true;
+    }
+}
+
 bool IsRecordType(int32_t type)
 {
     return (type >= 1 && type <= 11) || (type >= 42 && type <= 50) || (type >= 57 && type <= 60) ||
@@ -177,7 +201,7 @@ bool IsGoodsVariantTaken(const FarmMainData& data, int32_t type, bool installed)
 Purchase GetGoodsPurchase(const FarmMainData& data, int32_t type)
 {
     if (type >= 29 && type <= 31) return FindFreeAnimalSlot(data.farm) < 0 ? Purchase::NoRoom : Purchase::Record;
-    if (IsRecordType(type)) return Purchase::Record;
+    if (IsRecordType(type)) return HouseTakes(data.farm.house, type) ? Purchase::Record : Purchase::NoRoom;
     if (IsOrderType(type)) return Purchase::Order;
     switch (type) {
     case 61:

@@ -22,7 +22,8 @@ struct ShopBuyRequest {
     int32_t handlerOverride = 0;
     // The barn or coop slot of an animal being sold; -1 none.
     int32_t animalSlot = -1;
-    // Output of the refrigerator handler: units that found a place. The
-    // request is handed on as const, as the windows pass it.
-    mutable int32_t storedCount = 0;
+    // Output of the item and tool handlers: the units they placed, 0 when
+    // they refused; -1 until a handler writes it. The request is handed on
+    // as const, as the windows pass it.
+    mutable int32_t storedCount = -1;
 };

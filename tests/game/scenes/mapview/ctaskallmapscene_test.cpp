@@ -1190,5 +1190,35 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     EXPECT_FALSE(game->IsMapSetByView());
 }
 
+TEST_F(TravelTest, TheTripFreesThePlayerAgainOnEitherEnding)
+{
+    struct Case {
+        const char* name;
+        int32_t place;
+        int32_t condition;
+        int32_t underWay;
+    };
+    const Case cases[] = {
+        {"to the farm, which changes no area", 27, 0, CTaskAllMapScene::kTravelFading},
+        {"a collapse", 5, CPlayer::kConditionLast, CTaskAllMapScene::kTravelCollapsing},
+    };
+    hook.answer = CTaskAllMapScene::kAnswerTravel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        travelGame.Forget();
+        for (int id : mapscenetest::kFieldTasks) pel::CTaskMng::KillTasksById(id);
+        Step();
+        Body::condition = c.condition;
+        Ask(c.place, false);
+        Choose(kYes);
+        RunTo(c.underWay);
+        ASSERT_EQ(Map()->GetTravelStep(), c.underWay);
+        EXPECT_TRUE(player->IsBusy()) << "under way";
+        RunOut();
+        ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+        EXPECT_FALSE(player->IsBusy());
+    }
+}
+
 } // namespace
 } // namespace allmaptest

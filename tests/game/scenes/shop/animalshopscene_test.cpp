@@ -397,5 +397,30 @@ TEST_F(AnimalShopSceneTest, OpenShopOpensTheRanchOnTheTabAsked)
     EXPECT_EQ(shop->GetTab(), 1) << "the ranch already runs";
 }
 
+TEST_F(AnimalShopSceneTest, ASaleOnTheSecondTabPaysForItsOwnAnimal)
+{
+    // The hens' sale rows stand on tab 0 and the rabbits' on tab 1, which
+    // the selling list shows: the hen lists first among the goods, but
+    // only the rabbit is on sale.
+    pel::menuw::Table t;
+    for (int i = 0; i < 15; ++i) {
+        const Words w{{3, 14}, {4, i < 10 ? 0 : 1}, {6, kSalePriceBase + i}, {15, 0}};
+        t.rows.push_back(pel::menuw::ShopRow("row", pel::menuw::Words(32, w)));
+    }
+    menu->ReadShopParam(pel::menuw::Build(t));
+    PutHen(0, 0, 0, u"hen");
+    PutRabbit(1, 0);
+    objects.objects = {60, 61};
+    Open(14);
+    ASSERT_EQ(shop->GetGoods().size(), 2u);
+    ASSERT_EQ(shop->GetSort()->GetValidCount(), 1);
+    EXPECT_EQ(RowName(0), u"rabbit");
+    ASSERT_TRUE(Sell());
+    EXPECT_EQ(Coop(1).present, 0) << "the rabbit is sold";
+    EXPECT_EQ(Coop(0).present, 1) << "the hen stays";
+    EXPECT_EQ(objects.deleted, (std::vector<int32_t>{61}));
+    EXPECT_EQ(Money(), kStartMoney + kSalePriceBase + 10);
+}
+
 } // namespace
 } // namespace animalshoptest

@@ -198,11 +198,6 @@ TEST_F(BuyFacilityTest, RecordGoodsChangeTheRecordAndMarkTheirVariables)
              EXPECT_TRUE(d.farm.house.HasKitchen());
              EXPECT_EQ(Var(276), 2);
          }},
-        {"no kitchen at house level 0", 60, none,
-         [this](const FarmMainData& d) {
-             EXPECT_FALSE(d.farm.house.HasKitchen());
-             EXPECT_EQ(Var(276), 2);
-         }},
         {"shelf level 1 (type 59)", 59, none,
          [](const FarmMainData& d) { EXPECT_EQ(d.farm.house.GetShelfLevel(), 1); }},
         {"record shelf", 58, none, [](const FarmMainData& d) { EXPECT_NE(d.farm.house.GetRecordShelf(), nullptr); }},
@@ -385,6 +380,58 @@ TEST_F(BuyFacilityTest, TheListSinksUnavailableRowsButNotInstalledVariants)
     EXPECT_TRUE(s.GetGoods()[0].IsSoldOut());
     EXPECT_FALSE(s.GetGoods()[1].IsSoldOut());
     EXPECT_TRUE(s.GetGoods()[2].IsSoldOut());
+}
+
+TEST_F(BuyFacilityTest, AFacilityTheHouseWouldNotTakeIsRefusedUnpaidAndSetsNothing)
+{
+    struct Case {
+        std::string what;
+        int32_t type;
+        std::function<void(FarmMainData&)> before;
+        // The variable a purchase marks; 0 for none.
+        uint32_t variable;
+    };
+    const auto level = [](uint8_t houseLevel) {
+        return [houseLevel](FarmMainData& d) { d.farm.house.level = houseLevel; };
+    };
+    std::vector<Case> cases = {
+        {"the flag of variable 28 below house level 1", 49, level(0), 277},
+        {"the flag of variable 29 off house level 2", 50, level(1), 278},
+        {"the kitchen below house level 1", 60, level(0), 276},
+        {"a fourth refrigerator level", 46,
+         [](FarmMainData& d) {
+             for (int i = 0; i < 3; ++i) d.farm.house.RaiseRefrigeratorLevel();
+         },
+         0},
+        {"a third shelf level at house level 0", 48,
+         [](FarmMainData& d) {
+             for (int i = 0; i < 2; ++i) d.farm.house.RaiseShelfLevel();
+         },
+         0},
+    };
+    // A house of level 1 without its kitchen.
+    for (int32_t type = 4; type <= 11; ++type) {
+        cases.push_back({"utensil " + std::to_string(type - 4) + " without a kitchen", type, level(1),
+                         static_cast<uint32_t>(type) + 275});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data = FarmMainData{};
+        data.money.balance = 100000;
+        c.before(data);
+        const FARMMAIN::HouseState house = data.farm.house;
+        EXPECT_EQ(Buy(OpenOne(0, c.type), true), kBuyNoRoom);
+        EXPECT_EQ(Buy(OpenOne(0, c.type)), kBuyNoRoom);
+        EXPECT_EQ(Money(), 100000u);
+        if (c.variable != 0) {
+            EXPECT_EQ(Var(c.variable), 0);
+        }
+        EXPECT_EQ(data.farm.house.flags, house.flags);
+        EXPECT_EQ(data.farm.house.utensils, house.utensils);
+        EXPECT_EQ(data.farm.house.kitchen, house.kitchen);
+        EXPECT_EQ(data.farm.house.GetRefrigeratorLevel(), house.GetRefrigeratorLevel());
+        EXPECT_EQ(data.farm.house.GetShelfLevel(), house.GetShelfLevel());
+    }
 }
 
 } // namespace

@@ -307,16 +307,6 @@ TEST_F(MealTest, TheGoodsTypeChoosesTheTallyTheLiftAndTheEatFlag)
     }
 }
 
-TEST_F(MealTest, WithoutAnActivePlayerTheMealEndsTheShop)
-{
-    AddRows({DishRow(7, kDish, 1)});
-    ASSERT_TRUE(Eat(7));
-    EXPECT_TRUE(eatStarted);
-    EXPECT_EQ(services.staminaSteps, 0);
-    EXPECT_TRUE(services.vars.empty());
-    EXPECT_EQ(Money(), 900u);
-}
-
 // The other counters.
 
 TEST_F(CounterFlowTest, TheMerchantListsTheRowsOfItsKindUnderItsTitle)

@@ -255,5 +255,23 @@ TEST_F(PondTest, CancelClosesTheTakePanelAtTheCountAndAtTheChoice)
     EXPECT_TRUE(Until([this] { return !Alive(CPondsScene::kTaskId); }));
 }
 
+TEST_F(PondTest, EveryItemHandlerTellsTheFishItGaveAndTheStockFallsByThem)
+{
+    // Rucksack first: with room there every handler gives all three.
+    for (const int32_t handler : {1, 3, 4, 6}) {
+        SCOPED_TRACE(handler);
+        FishRows({189, 190, 191}, handler);
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        view.SetScriptVar(kFishStock, 10);
+        OpenPond();
+        ASSERT_TRUE(Take(3));
+        EXPECT_TRUE(Until([this] { return InSelect(); }));
+        EXPECT_EQ(data.player.rucksack.CountItem(kFish), 3);
+        EXPECT_EQ(Stock(), 7);
+        pel::CTaskMng::KillTask(pond);
+        pel::CTaskMng::Sweep();
+    }
+}
+
 } // namespace
 } // namespace countershoptest

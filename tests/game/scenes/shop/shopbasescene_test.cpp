@@ -427,6 +427,8 @@ TEST_F(ShopBaseTest, AWorkOrderStartsAndCountsAndAnOrderOfNothingIsRefused)
     EXPECT_EQ(data.villagers.GetStatF(), 1u);
     EXPECT_EQ(Money(), 9500u);
     data.villagers.statF = 55;
+    // The first job collected: the smith takes the next.
+    data.villagers.GetSmithOrder().order = 0;
     EXPECT_EQ(Buy(entry, 1), kBuyDone);
     EXPECT_EQ(data.villagers.GetStatF(), 55u);
 }
@@ -954,6 +956,60 @@ TEST_F(ShopBaseTest, TheBuildingOrderRunsWhileItHasDaysLeft)
     EXPECT_TRUE(view.IsBuildingOrderRunning());
     data.villagers.GetBuildingJob().daysLeft = 0;
     EXPECT_FALSE(view.IsBuildingOrderRunning()) << "done, not running";
+}
+
+TEST_F(ShopBaseTest, EveryItemAndToolHandlerWritesTheCountItPlaced)
+{
+    // Two pieces fit into the rucksack, the rest into the handler's place;
+    // then that place is taken away or filled.
+    data.farm.house.shelfLevel = 1;
+    data.farm.house.shelf.Resize(1);
+    Table({Goods(1, kFood, 1, {{3, 0}, {19, 1}, {15, 0}}), Goods(2, kHoe, 1, {{3, 0}, {19, 2}, {15, 1}}),
+           Goods(1, kSundry, 1, {{3, 0}, {19, 3}, {15, 2}}), Goods(1, kFood, 1, {{3, 0}, {19, 4}, {15, 3}}),
+           Goods(1, kFood, 1, {{3, 0}, {19, 6}, {15, 4}}), {{3, 0}, {6, 1}, {15, 5}, {19, 5}}});
+    TestShop& s = Open(0);
+    ASSERT_EQ(s.GetGoods().size(), 6u);
+    struct Case {
+        int index;
+        int32_t item;
+        int accepted;
+        int refused;
+        void (*takeRoom)(FarmMainData&);
+    };
+    const Case cases[] = {
+        {0, kFood, kBuyRestInRefrigerator, kBuyNoRoom, [](FarmMainData& d) { d.farm.house.refrigeratorLevel = 0; }},
+        {1, kHoe, kBuyDone, kBuyToolBoxFull,
+         [](FarmMainData& d) {
+             for (int i = 0; i < d.player.rucksack.GetToolSlotCount(); ++i) d.player.rucksack.AddTool(16 + i * 8, 1);
+             for (int i = 0; i < FARMMAIN::ToolBox::kSlotCount; ++i) {
+                 *d.farm.house.toolBox.MutableSlotAt(i) = FARMMAIN::ToolSlot::Make(0, 1);
+             }
+         }},
+        {2, kSundry, kBuyRestOnShelf, kBuyShelfFull, [](FarmMainData& d) { d.farm.house.shelfLevel = 0; }},
+        {3, kFood, kBuyRestInFeedStock, kBuyFeedStockFull, [](FarmMainData& d) { d.farm.barn.fodderStock = 999; }},
+        {4, kFood, kBuyRestInFeedStock, kBuyFeedStockFull, [](FarmMainData& d) { d.farm.coop.feedStock = 999; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        data.farm.house.refrigeratorLevel = 1;
+        data.farm.house.shelfLevel = 1;
+        data.farm.barn.fodderStock = 0;
+        data.farm.coop.feedStock = 0;
+        data.farm.house.toolBox = FARMMAIN::ToolBox{};
+        RucksackRoom(c.item, 2);
+        EXPECT_EQ(Buy(*s.GetItem(c.index), 5), c.accepted);
+        EXPECT_EQ(lastStored, 5);
+        EXPECT_EQ(Buy(*s.GetItem(c.index), 5, true), c.accepted);
+        EXPECT_EQ(lastStored, 0) << "only checked";
+        RucksackRoom(c.item, 0);
+        c.takeRoom(data);
+        EXPECT_EQ(Buy(*s.GetItem(c.index), 5), c.refused);
+        EXPECT_EQ(lastStored, 0);
+    }
+    // A service places nothing and writes nothing.
+    EXPECT_EQ(Buy(*s.GetItem(5), 1), kBuyDone);
+    EXPECT_EQ(lastStored, -1);
+    EXPECT_EQ(ShopBuyRequest{}.storedCount, -1);
 }
 
 } // namespace

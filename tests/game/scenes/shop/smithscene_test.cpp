@@ -378,5 +378,42 @@ TEST_F(SmithSceneTest, ADirectTabPickBringsThePickedTabsCursorBack)
     EXPECT_EQ(shop->GetCursor().first, 1);
 }
 
+TEST_F(SmithSceneTest, WhileTheSmithHoldsAJobASecondOrderIsRefusedAndTheFirstKept)
+{
+    // The first job, the sickle's first upgrade, took its sickle; a hoe and
+    // the material for its own upgrade are at hand, and ore for an order.
+    ReadyHoeUpgrade();
+    Carry(data, 292, 2);
+    data.villagers.GetSmithOrder().Place(1, 1);
+    const auto expectFirstKept = [this] {
+        EXPECT_EQ(data.villagers.GetSmithOrder().order, 1);
+        EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 1);
+        EXPECT_EQ(data.player.rucksack.CountTool(kHoe), 1);
+        EXPECT_EQ(data.player.GetToolSkill(0).pendingLevel, 0);
+        EXPECT_EQ(CountCarried(287), 1);
+        EXPECT_EQ(CountCarried(292), 2);
+        EXPECT_EQ(Money(), kStartMoney);
+    };
+    // The upgrade: the smith says his line for no room and the list comes back.
+    OpenUpgrades();
+    ASSERT_TRUE(OpenConfirm(shop->GetUpgradeConfirm()));
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([this] { return InList(); }));
+    EXPECT_TRUE(Contains(Talk().messages, 15000591 + kBuyNoRoom - 1));
+    EXPECT_FALSE(shop->GetUpgradeConfirm()->IsPurchaseComplete());
+    expectFirstKept();
+    pel::CTaskMng::KillTask(shop);
+    pel::CTaskMng::Sweep();
+
+    // A special order of ore is refused the same way.
+    Talk().messages.clear();
+    Open(2);
+    ASSERT_TRUE(OpenConfirm(shop->GetOrderConfirm()));
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([this] { return InList(); }));
+    EXPECT_TRUE(Contains(Talk().messages, 15000591 + kBuyNoRoom - 1));
+    expectFirstKept();
+}
+
 } // namespace
 } // namespace smithytest

@@ -261,5 +261,25 @@ TEST_F(ShippingInGameTest, ProduceShippedInARunningGameIsPaidAtTheDaysEnd)
     EXPECT_EQ(live->money.GetBalance(), before + value);
 }
 
+TEST_F(ShippingTest, AKilledSceneGivesTheListedGoodsBackToTheRucksack)
+{
+    Put(0, kFood, 4);
+    Put(1, kFood2, 2);
+    const std::vector<GameStateView::RucksackSlotCopy> before = Copies();
+    Ship();
+    Move(0);
+    Move(1);
+    ASSERT_EQ(Slot(0).count, 0);
+    ASSERT_EQ(S().List()->list[1].count, 2);
+    // Ended by another task, not through its own leave.
+    pel::CTaskMng::KillTask(box);
+    pel::CTaskMng::Sweep();
+    box = nullptr;
+    EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));
+    EXPECT_EQ(Copies(), before);
+    EXPECT_EQ(data.farm.itemLog.dayTotal, 0u);
+    EXPECT_EQ(data.farm.itemLog.entries[kFood].shipped, 0u);
+}
+
 } // namespace
 } // namespace boxtest

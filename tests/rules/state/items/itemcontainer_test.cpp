@@ -186,3 +186,25 @@ TEST_F(ContainerTest, BasketKeepsEntriesAndPlace)
     basket.Clear();
     EXPECT_EQ(basket.GetCount(), 0);
 }
+
+TEST_F(ContainerTest, AStoreHasNoRoomForAnItemItRefuses)
+{
+    struct Case {
+        ItemContainer::Kind kind;
+        int32_t id;
+        int64_t room;
+    };
+    const Case cases[] = {
+        {ItemContainer::Kind::Refrigerator, 23, 72 * 999},
+        {ItemContainer::Kind::Refrigerator, 300, 0},
+        {ItemContainer::Kind::Shelf, 300, 72 * 999},
+        {ItemContainer::Kind::Shelf, 23, 0},
+        {ItemContainer::Kind::Shelf, kItemNone, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ItemContainer store(c.kind, 1);
+        EXPECT_EQ(store.CountFreeSpace(c.id), c.room);
+        EXPECT_EQ(store.HasRoomFor(c.id, 1), c.room > 0);
+    }
+}

@@ -648,6 +648,7 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
         break;
     case kTravelEnd:
         EndWithTheField();
+        EndTrip();
         pel::CTaskMng::KillTask(this);
         pel::CTaskMng::KillTasksById(kMenuTask);
         break;
@@ -674,12 +675,20 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
         break;
     case kTravelCollapsed:
         EndWithTheField();
+        EndTrip();
         if (CPlayer* player = GetActivePlayer()) player->StartArrival();
         pel::CTaskMng::KillTask(this);
         pel::CTaskMng::KillTasksById(kMenuTask);
         break;
     default: break;
     }
+}
+
+void CTaskAllMapScene::EndTrip()
+{
+    // A trip within the map changes no area, and nothing else would free
+    // the player.
+    if (CPlayer* player = GetActivePlayer()) player->SetBusy(false);
 }
 
 void CTaskAllMapScene::Arrive(CTaskMainGame& game, pel::CTaskFade* fade)

@@ -151,6 +151,8 @@ private:
     // The fade off top, the field tasks going again, the fade's start
     // colour cleared.
     void EndWithTheField();
+    // The player the trip marked busy is free again, on either ending.
+    void EndTrip();
     void Arrive(CTaskMainGame& game, pel::CTaskFade* fade);
     void BuildEffects();
     void DrawMapLayer(pel::CContext& context, const pel::geom::Camera& camera);

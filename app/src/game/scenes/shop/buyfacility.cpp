@@ -17,6 +17,7 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
     const Purchase purchase = view.GetGoodsPurchase(type);
     // Refused before the price is taken: the purchase would change nothing.
     if (purchase == Purchase::NoRoom) return kBuyNoRoom;
+    if (purchase == Purchase::Order && IsSmithJobHeld(row)) return kBuyNoRoom;
     if (purchase == Purchase::Order && !CanStartWorkOrder(row)) return kBuyNotPayable;
     if (request.checkOnly) return kBuyDone;
 

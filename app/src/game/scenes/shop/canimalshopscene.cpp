@@ -341,9 +341,9 @@ CRShopSortData* CAnimalShopScene::CursorRow()
 const SAnimalSaleEntry* CAnimalShopScene::CursorSaleEntry()
 {
     if (!goodsList) return nullptr;
-    const auto [slot, firstRow] = goodsList->GetCursor();
-    const int index = slot + firstRow;
-    if (slot < 0 || index >= static_cast<int>(m_saleEntries.size())) return nullptr;
+    // Entry k belongs to goods row k; the list shows the rows of its tab only.
+    const int index = FindListItemIndex(goodsList->GetCursor().first);
+    if (index < 0 || index >= static_cast<int>(m_saleEntries.size())) return nullptr;
     return &m_saleEntries[static_cast<size_t>(index)];
 }
 
@@ -379,7 +379,7 @@ void CAnimalShopScene::RefreshWindows()
 {
     if (!goodsList) return;
     // 1.
-    const auto [c, f] = goodsList->GetCursor();
+    const int c = goodsList->GetCursor().first;
     CRShopSortData* row = GetListItem(c);
     const bool selling = IsSpecialShop();
     // 2.
@@ -387,8 +387,10 @@ void CAnimalShopScene::RefreshWindows()
         for (int slot = 0; slot < CShopObj_zakka_window_01::kRows; ++slot) {
             CShopObj_zakka_select* object = m_listFrame->GetRow(slot);
             if (object == nullptr) continue;
-            const size_t index = static_cast<size_t>(slot + f);
-            const std::u16string* name = selling && index < m_saleEntries.size() ? &m_saleEntries[index].name : nullptr;
+            const int index = FindListItemIndex(slot);
+            const std::u16string* name = selling && index >= 0 && index < static_cast<int>(m_saleEntries.size())
+                                             ? &m_saleEntries[static_cast<size_t>(index)].name
+                                             : nullptr;
             object->SelectItem(GetListItem(slot), c, name);
             object->SetCurrentItemId(row);
         }

@@ -327,6 +327,7 @@ int32_t CShopBaseScene::StoreTool(int32_t tool, int32_t count)
 
 int CShopBaseScene::BuyTool(const ShopBuyRequest& request)
 {
+    request.storedCount = 0;
     const int32_t tool = GoodsId(request);
     const int32_t units = Units(request);
     const int result = CheckTool(tool, units);
@@ -334,6 +335,7 @@ int CShopBaseScene::BuyTool(const ShopBuyRequest& request)
         return result;
     }
     const int32_t placed = StoreTool(tool, units);
+    request.storedCount = placed;
     const bool seedBag = tool >= kFirstSeedBag && tool <= kLastSeedBag;
     if (shopKind == kCountedShop && !seedBag && placed > 0) View().AddPurchaseCount(static_cast<uint32_t>(placed));
     return result;
@@ -357,18 +359,20 @@ int32_t CShopBaseScene::StoreItemIntoShelf(int32_t item, int32_t count)
 
 int CShopBaseScene::BuyIntoShelf(const ShopBuyRequest& request)
 {
+    request.storedCount = 0;
     const int32_t item = GoodsId(request);
     const int32_t units = Units(request);
     const int result = CheckItemIntoShelf(item, units);
     if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
         return result;
     }
-    StoreItemIntoShelf(item, units);
+    request.storedCount = StoreItemIntoShelf(item, units);
     return result;
 }
 
 int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house)
 {
+    request.storedCount = 0;
     GameStateView& view = View();
     const int32_t item = GoodsId(request);
     const int32_t units = Units(request);
@@ -381,7 +385,9 @@ int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house
         return result;
     }
     const int32_t left = view.AddRucksackItem(item, units);
+    // The stock's room was tested: the rest all goes in.
     if (left > 0) view.AddFeedStock(house, static_cast<uint32_t>(left));
+    request.storedCount = units;
     return result;
 }
 
@@ -392,8 +398,9 @@ int CShopBaseScene::BuyCoopFeed(const ShopBuyRequest& request) { return BuyIntoF
 int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
 {
     const ShopParamRow* row = request.entry->GetRow();
-    // An order with nothing to order (no tool of the family) is refused
-    // before the price is taken.
+    // An order the smith has no room for, or one with nothing to order (no
+    // tool of the family), is refused before the price is taken.
+    if (IsSmithJobHeld(row)) return kBuyNoRoom;
     if (!CanStartWorkOrder(row)) return kBuyNotPayable;
     if (!request.checkOnly) {
         StartWorkOrder(row);

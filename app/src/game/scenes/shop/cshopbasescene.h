@@ -198,6 +198,9 @@ protected:
     // scaled by its preview transform times `size`.
     void DrawMenuCharaAtNode(CRMenuChara& model, const pel::CBone& node, float turn, float size);
 
+    // The goods index at a list position; -1 when there is none.
+    int FindListItemIndex(int position) const;
+
     // The handlers by index.
     int BuyNothing(const ShopBuyRequest& request);
     int BuyIntoRefrigerator(const ShopBuyRequest& request);
@@ -237,8 +240,6 @@ private:
     // left: their sales pay only for an animal that left.
     bool animalSale = false;
     bool animalSold = false;
-    // The goods index at a list position; -1 when there is none.
-    int FindListItemIndex(int position) const;
 };
 
 // The shops' unlock condition of a shop row (word 23). Nothing lists

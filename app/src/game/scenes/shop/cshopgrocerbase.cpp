@@ -341,6 +341,16 @@ void CShopGrocerBase::StepCount(float /*seconds*/)
     }
 }
 
+int CShopGrocerBase::Buy(const ShopBuyRequest& request)
+{
+    const ShopParamRow* row = request.entry != nullptr ? request.entry->GetRow() : nullptr;
+    if (row != nullptr && GetPurchaseHandler(*row, request.handlerOverride) == kFoodHandler &&
+        GetActivePlayer() == nullptr) {
+        return kBuyNotPayable;
+    }
+    return CShopBaseScene::Buy(request);
+}
+
 void CShopGrocerBase::HandOverDish(const ShopParamRow& row)
 {
     CPlayer* player = GetActivePlayer();

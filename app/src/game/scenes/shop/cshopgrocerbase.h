@@ -74,6 +74,9 @@ public:
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     void OnTouchEvent(int event, int param) override;
+    // A dish is handed to the active player: without one, food is refused
+    // before it is paid.
+    int Buy(const ShopBuyRequest& request) override;
     virtual std::shared_ptr<CShopObj_zakka_menu> BuildTopMenu();
     virtual void SelectTab(int32_t tab);
     virtual void RefreshTab(int32_t tab);

@@ -384,7 +384,19 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
     PlaySe262199();
 }
 
-CShoppingBoxScene::~CShoppingBoxScene() = default;
+// The list lives only in this scene: a task killed before Leave settled
+// it would lose the goods.
+CShoppingBoxScene::~CShoppingBoxScene()
+{
+    if (!m_settled) RestoreSnapshot();
+}
+
+void CShoppingBoxScene::RestoreSnapshot()
+{
+    GameStateView* view = GetGameStateView();
+    if (view == nullptr) return;
+    for (int32_t i = 0; i < CShipmentWindow::kStacks; ++i) view->SetRucksackSlotCopy(i, snapshot[static_cast<size_t>(i)]);
+}
 
 void CShoppingBoxScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
 {
@@ -430,6 +442,7 @@ void CShoppingBoxScene::Leave()
     switch (work.step) {
     case 0:
         if (List()->IsEmpty()) {
+            m_settled = true;
             work.step = 100;
             return;
         }
@@ -444,10 +457,9 @@ void CShoppingBoxScene::Leave()
         if (confirm->yes) {
             view->RecordShipmentList(List()->list.data(), CShipmentWindow::kStacks);
         } else {
-            for (int32_t i = 0; i < CShipmentWindow::kStacks; ++i) {
-                view->SetRucksackSlotCopy(i, snapshot[static_cast<size_t>(i)]);
-            }
+            RestoreSnapshot();
         }
+        m_settled = true;
         work.step = 100;
         return;
     case 100:

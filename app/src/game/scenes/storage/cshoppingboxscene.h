@@ -112,7 +112,7 @@ private:
 };
 
 // Goods moved from the rucksack into the shipment list, shipped on yes,
-// handed back as they lay on no.
+// handed back as they lay on no, or when the scene ends any other way.
 class CShoppingBoxScene : public CBoxBaseScene {
 public:
     static constexpr int kTaskId = 1005;
@@ -137,5 +137,10 @@ public:
     std::unique_ptr<CShipmentObj_shipment_window_01> confirm;
 
 private:
+    // Puts the rucksack back as it lay at the opening.
+    void RestoreSnapshot();
+
     float m_seconds = 0.0f;
+    // Leave has shipped the list or handed it back.
+    bool m_settled = false;
 };
