@@ -375,7 +375,12 @@ TEST_F(StockQueryTest, SmithyOrdersByMaterialAndToolFamily)
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 37);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 3);
 
+    // While the smith holds a job a second order is refused and the first
+    // one kept; once it is collected the next one is taken.
     const ShopParamRow other = StockSmithEntry(7, 98);
+    EXPECT_FALSE(StartWorkOrder(&other));
+    EXPECT_EQ(data.villagers.GetSmithOrder().order, 37);
+    data.villagers.GetSmithOrder().Place(0, 0);
     EXPECT_TRUE(StartWorkOrder(&other));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 31);
     for (const ShopParamRow& nothing : {StockSmithEntry(8, 18), StockSmithEntry(7, 95), StockSmithEntry(2, 14)}) {
@@ -410,6 +415,7 @@ TEST_F(StockQueryTest, SmithyOrdersByMaterialAndToolFamily)
     EXPECT_EQ(data.player.GetToolSkill(FARMMAIN::kFamilySickle).pendingLevel, 0);
 
     // A sickle's upgrade sets the sickle's skill.
+    data.villagers.GetSmithOrder().Place(0, 0);
     data.player.rucksack.AddTool(2, 1);
     const ShopParamRow sickle = StockSmithEntry(5, 0, 1);
     EXPECT_TRUE(StartWorkOrder(&sickle));

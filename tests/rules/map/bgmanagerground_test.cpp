@@ -124,8 +124,12 @@ TEST_F(BgGroundTest, LeavingTheFarmKeepsItsSettledAndGroundItemsUntilItsReturn)
     EXPECT_TRUE(objects->HasStashedDrop(kRock));
 
     bg.LoadMap({kFarm, 0.0f, 0.0f}, 0, 0, false);
-    ASSERT_EQ(Sets().absorbableItems.size(), 1u) << "the one in flight is lost";
-    EXPECT_EQ(dynamic_cast<CObjAbsorbableItem*>(Sets().absorbableItems[0])->GetItemId(), kPopped);
+    // The one in flight was stashed where it would rest and comes back too.
+    ASSERT_EQ(Sets().absorbableItems.size(), 2u);
+    std::vector<int32_t> ids;
+    for (const auto* item : Sets().absorbableItems) ids.push_back(dynamic_cast<const CObjAbsorbableItem*>(item)->GetItemId());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{kPopped, kPopped + 1}));
     ASSERT_EQ(Sets().groundItems.size(), 1u);
     EXPECT_EQ(Sets().groundItems.begin()->first, 3 + 10000 * 4);
     EXPECT_FALSE(objects->HasStashedDrop(kRock));

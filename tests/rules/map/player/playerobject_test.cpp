@@ -347,11 +347,19 @@ TEST(PlayerObject, TheRaisesEatOnTheSpotAndThePutDownEntersItsState)
         EXPECT_EQ(std::count(sound.played.begin(), sound.played.end(), 0x40000u), 2);
     }
 
-    charatest::ActivePlayer<CPlayer> twin;
-    PlayerField f;
-    f.boy->PickUpSlot(RucksackSlot::FromItemRecord(ItemRecord::FromItemId(8), FARMMAIN::kGradeNone, 1), false);
-    f.boy->PutDownHeld();
-    EXPECT_EQ(twin->GetStateFunction(), &CPlayer::PutDownState);
+    // The twin takes the stack only when the rucksack does.
+    struct RoomyRucksack : CharaServices {
+        int32_t AddStackToRucksack(const ItemStack& /*stack*/) override { return 0; }
+    } services;
+    SetCharaServices(&services);
+    {
+        charatest::ActivePlayer<CPlayer> twin;
+        PlayerField f;
+        f.boy->PickUpSlot(RucksackSlot::FromItemRecord(ItemRecord::FromItemId(8), FARMMAIN::kGradeNone, 1), false);
+        f.boy->PutDownHeld();
+        EXPECT_EQ(twin->GetStateFunction(), &CPlayer::PutDownState);
+    }
+    SetCharaServices(nullptr);
 }
 
 TEST(PlayerObject, TheDisplayBindsTheRegisteredPlayer)
