@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t kButtonTouchBase = 0x41F50000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 
 using shoppanel::Pressed;
 

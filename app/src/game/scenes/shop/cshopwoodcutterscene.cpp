@@ -37,10 +37,6 @@ constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadPrevTab = 0x100;
 constexpr uint32_t kPadNextTab = 0x200;
 
-constexpr int32_t kTabTouchBase = 0x41F20000;
-constexpr int32_t kRowTouchBase = 0x41F30000;
-constexpr int32_t kChoiceTouchBase = 0x41F50000;
-constexpr int32_t kPickerTouchBase = 0x41FD0000;
 
 constexpr int32_t kTabCounter = 0;
 constexpr int32_t kTabOrders = 1;
