@@ -272,6 +272,25 @@ TEST(MathKitMatrix, ScaleTranslate)
     }
 }
 
+TEST(MathKitMatrix, HalfTurnAboutYKeepsTheFloatSineOfPi)
+{
+    volatile float pi = 3.14159265358979f;
+    const float c = std::cos(float(pi));
+    const float s = std::sin(float(pi));
+    EXPECT_EQ(c, -1.0f);
+    EXPECT_NE(s, 0.0f);
+    EXPECT_NEAR(s, -8.74e-8f, 1e-10f);
+    const float expected[12] = {c, 0, -s, 0, 1, 0, s, 0, c, 0, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(kHalfTurnAboutY[i], expected[i]) << i;
+    }
+    // Column by column: x goes to -x, z to -z, y stays.
+    const Eigen::Map<const Eigen::Matrix3f> r(kHalfTurnAboutY);
+    EXPECT_TRUE((r * Vector3f(0, 0, 1)).isApprox(Vector3f(0, 0, -1)));
+    EXPECT_EQ(r * Vector3f(0, 1, 0), Vector3f(0, 1, 0));
+    EXPECT_NEAR((r * r.transpose() - Eigen::Matrix3f::Identity()).norm(), 0.0f, 1e-6f);
+}
+
 TEST(MathKitColour, HsvCases)
 {
     struct Row {

@@ -24,6 +24,12 @@ Eigen::Matrix4f& MakeLookAtMatrix(Eigen::Matrix4f& out, const Eigen::Vector3f& e
 Eigen::Matrix4f& MakeScaleTranslateMatrix(const Eigen::Vector3f& translation, Eigen::Matrix4f& out,
                                           const Eigen::Vector3f& scale);
 
+// The rotation by pi about Y, 3 x 3 column by column, then three zeros. Its
+// c and s are cos and sin of the float pi, so s is about -8.74e-8, not 0.
+inline constexpr float kHalfTurnAboutY[12] = {
+    -1.0f, 0.0f, 0x1.777a5cp-24f, 0.0f, 1.0f, 0.0f, -0x1.777a5cp-24f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f,
+};
+
 // Hue in turns (1.0 = full circle) or in degrees.
 Eigen::Vector4f& HsvToRgb(Eigen::Vector4f& out, float hue, float saturation, float value, float alpha);
 Eigen::Vector4f& HsvDegreesToRgb(Eigen::Vector4f& out, float hue, float saturation, float value,

@@ -379,6 +379,43 @@ TEST_F(Television, AProgrammeCyclesEveryThirtyFirstFrameAndHidingRestoresTheScre
     EXPECT_EQ(cottage.tvPicture, -1);
 }
 
+// The built programme table, no fixture: the screen's texture names the key.
+TEST(TelevisionProgrammes, OneKeyStaysAndTenKeysStartAgain)
+{
+    std::vector<std::unique_ptr<pel::CTexture>> textures;
+    for (const char* key : {"COLORBAR1_1", "FISHING_HOUR1_1", "FISHING_HOUR3_2", "FISHING_HOUR2_3",
+                                   "FISHING_HOUR2_4", "FISHING_HOUR3_5", "FISHING_HOUR3_6"}) {
+        textures.push_back(std::make_unique<pel::CTexture>());
+        pel::RegisterTextureName(textures.back().get(), key);
+    }
+    const zwl::Bytes image = ScreenModelImage();
+    CTownCottageModel cottage(image, false);
+    cottage.UpdateByGameState();
+    ASSERT_NE(cottage.tvScreen, nullptr);
+    cottage.tvScreen->m_textures.push_back(pel::MaterialSampler{});
+    const auto shown = [&] {
+        const pel::CTexture* t = cottage.tvScreen->m_textures[0].texture;
+        return t != nullptr ? t->m_name : std::string("<none>");
+    };
+
+    cottage.ShowTvProgramme(1);
+    for (int frame = 0; frame <= 31 * 3; ++frame) {
+        EXPECT_EQ(shown(), "COLORBAR1_1") << frame;
+        cottage.UpdateMain();
+    }
+
+    cottage.ShowTvProgramme(5);
+    std::vector<std::string> seen = {shown()};
+    for (int frame = 1; frame <= 31 * 10; ++frame) {
+        cottage.UpdateMain();
+        if (frame % 31 == 0) seen.push_back(shown());
+    }
+    const std::span<const std::string> row = TvProgrammeClipTable::GetPictures(5);
+    std::vector<std::string> expected(row.begin(), row.end());
+    expected.push_back("FISHING_HOUR1_1");
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Television, ProgrammesOutsideTheTableOrWithoutPicturesChangeNothing)
 {
     CTownCottageModel cottage(image, false);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
 #include "render/device/ccontext.h"
+#include "render/post/colorfiltertable.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postfixture.h"
 
@@ -62,6 +64,60 @@ TEST(PassFilter, ConstructionValuesGiveTheComputedRows)
         filter.SetFilter(r.type);
         for (int i = 0; i < 16; ++i) {
             EXPECT_NEAR(filter.GetMatrix()[i], r.matrix[i], 1e-6f) << r.type << " " << i;
+        }
+    }
+}
+
+std::array<float, 3> Filtered(const CColorFilterRender& filter, float r, float g, float b)
+{
+    const float* m = filter.GetMatrix();
+    std::array<float, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        out[size_t(c)] = r * m[c] + g * m[4 + c] + b * m[8 + c] + m[12 + c];
+    }
+    return out;
+}
+
+TEST(PassFilter, TableTypesGiveTheirColours)
+{
+    struct Case {
+        int32_t type;
+        std::array<float, 3> in;
+        std::array<float, 3> out;
+        float tolerance;
+    };
+    const float half = 128.0f / 255.0f;
+    const Case cases[] = {
+        {0, {0.25f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.75f}, 0.0f},
+        {1, {1, 0, 0}, {0.213f, 0.213f, 0.213f}, 0.0f},
+        {1, {1, 1, 1}, {1, 1, 1}, 2e-7f},
+        {2, {1, 1, 1}, {1.351f, 1.203f, 0.937f}, 2e-7f},
+        // Weighted sum exactly 128/255: the cut lands on black.
+        {13, {half, half, half}, {0, 0, 0}, 2e-5f},
+    };
+    CColorFilterRender filter(0);
+    filter.SetFilter(5);
+    for (const Case& c : cases) {
+        filter.SetFilter(c.type);
+        EXPECT_EQ(filter.m_filterType, c.type);
+        const std::array<float, 3> out = Filtered(filter, c.in[0], c.in[1], c.in[2]);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(out[i], c.out[i], c.tolerance) << c.type << " " << i;
+        }
+    }
+    filter.SetFilter(0);
+    EXPECT_EQ(filter.GetMatrix()[15], 1.0f);
+    filter.SetFilter(1);
+    EXPECT_EQ(filter.GetMatrix()[15], 0.0f);
+    // Offsets are x/255 divided in single precision, bit for bit.
+    filter.SetFilter(5);
+    EXPECT_EQ(filter.GetMatrix()[12], 47.432f / 255.0f);
+    EXPECT_EQ(filter.GetMatrix()[13], -36.968f / 255.0f);
+    EXPECT_EQ(filter.GetMatrix()[14], -7.562f / 255.0f);
+    EXPECT_EQ(filter.GetMatrix()[9], 0.151f);
+    for (int type = 1; type < CColorFilterRender::kFilterCount; ++type) {
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(ColorFilterMatrixTable[type][row * 4 + 3], 0.0f) << type << " " << row;
         }
     }
 }

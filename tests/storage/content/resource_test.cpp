@@ -155,6 +155,25 @@ TEST_F(DiscImageTest, OverlongItemPathsAreRefusedNotCut)
     EXPECT_FALSE(pel::ResourceFileExists("DISC::" + longName + "y", true));
 }
 
+// Taken while the program starts, before any test opens an image.
+const bool g_discOpenAtStart = pel::IsDiscImageOpen();
+
+TEST_F(ContentTest, UntilAnImageIsOpenedLookupsUseTheLooseFiles)
+{
+    EXPECT_FALSE(g_discOpenAtStart);
+    pel::CloseDiscImage();
+    ASSERT_EQ(pel::GetDiscSlot().handle, nullptr);
+    WriteText(m_loose / "common" / "first.txt", "loose");
+    const std::string path = pel::GetResourcePath("common/first.txt", false);
+    EXPECT_EQ(path, m_loose.string() + "/common/first.txt");
+    EXPECT_EQ(ReadText(path), "loose");
+    uint32_t size = 0;
+    uint8_t* byName = pel::ReadResourceFile("common/first.txt", &size, false);
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(byName), size), "loose");
+    pel::FreeResourceBuffer(byName);
+}
+
 TEST_F(ContentTest, PathsAreBuiltFromTheOpenStore)
 {
     const std::string root = m_loose.string() + "/";

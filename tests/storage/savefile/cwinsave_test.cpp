@@ -21,6 +21,7 @@
 #include "storage/savefile/cwinsave.h"
 #include "storage/savefile/saveblob.h"
 #include "storage/savefile/savefolder.h"
+#include "sys/steam/steamservices.h"
 
 namespace {
 
@@ -619,15 +620,18 @@ private:
 TEST(SaveFolder, BuiltFromTheDataFolderProductAndUser)
 {
     pel::SetSaveFolderOverride("");
+    // The platform start-up never ran here: the application name is the
+    // one the program starts with.
+    ASSERT_EQ(pel::GetSteamProductName(), "AppName");
     struct Case {
         const char* xdg;
         const char* home;
         const char* folder;
     };
     const Case cases[] = {
-        {"/data/x", "/home/u", "/data/x/KVELDAR/0000000000000000/"},
-        {"relative", "/home/u", "/home/u/.local/share/KVELDAR/0000000000000000/"},
-        {nullptr, "/home/u", "/home/u/.local/share/KVELDAR/0000000000000000/"},
+        {"/data/x", "/home/u", "/data/x/AppName/0000000000000000/"},
+        {"relative", "/home/u", "/home/u/.local/share/AppName/0000000000000000/"},
+        {nullptr, "/home/u", "/home/u/.local/share/AppName/0000000000000000/"},
         {nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {

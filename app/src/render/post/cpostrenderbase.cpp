@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "render/device/ccontext.h"
 #include "render/device/cdevice.h"
 #include "render/draw2d/spriterenderer.h"
+#include "render/post/colorfiltertable.h"
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 
@@ -22,14 +24,17 @@ namespace pel {
 namespace {
 
 using Matrix = std::array<float, 16>;
-constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+static_assert(std::size(ColorFilterMatrixTable) == CColorFilterRender::kFilterCount);
 
 std::array<Matrix, CColorFilterRender::kFilterCount>& FilterTable()
 {
     static std::array<Matrix, CColorFilterRender::kFilterCount> table = [] {
         std::array<Matrix, CColorFilterRender::kFilterCount> t;
-        t.fill(kIdentity);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            std::copy(std::begin(ColorFilterMatrixTable[i]), std::end(ColorFilterMatrixTable[i]), t[i].begin());
+        }
         return t;
     }();
     return table;

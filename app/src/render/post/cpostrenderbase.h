@@ -300,8 +300,8 @@ public:
     // change nothing.
     void SetFilter(int32_t type);
     const float* GetMatrix() const { return m_matrix; }
-    // Entry `type` (0..13) of the filter table; entry 0 stays the identity.
-    // Until the static tables fill them every entry is the identity.
+    // Overwrites entry `type` (1..13) of the filter table (tests); entry 0
+    // stays the identity. The table starts as ColorFilterMatrixTable.
     static void SetFilterTableEntry(int32_t type, const float (&matrix)[16]);
 
     // The filter of `source` into the output target.

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sys/app/appstrings.h"
 #include "sys/config/durablefile.h"
 #include "sys/steam/steamservices.h"
 #include "sys/base/log.h"
@@ -60,7 +59,7 @@ std::string GetSaveFolder()
     }
     char id[17];
     std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(GetSteamUserId()));
-    std::string folder = base + "/" + kAppShortProductName + "/" + id + "/";
+    std::string folder = base + "/" + GetSteamProductName() + "/" + id + "/";
     if (folder.size() > kMaxFolderPath) {
         static std::once_flag reported;
         std::call_once(reported, [&] {

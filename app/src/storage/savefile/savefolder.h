@@ -9,8 +9,8 @@
 namespace pel {
 
 // The save folder, ending in '/': the XDG data folder ($XDG_DATA_HOME, else
-// ~/.local/share), the short product name and the user id in 16 upper-case
-// hex digits. Empty when no data folder can be found or the path would be
+// ~/.local/share), the application name (GetSteamProductName: "AppName"
+// until the platform start-up) and the user id in 16 upper-case hex digits. Empty when no data folder can be found or the path would be
 // longer than 259 characters. An override set with
 // SetSaveFolderOverride is used as it is instead.
 std::string GetSaveFolder();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "render/post/colorfiltertable.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/texture/ctexture.h"
 #include "rules/script/pres/presfixture.h"
@@ -76,8 +77,7 @@ TEST(PresColourFilter, ComputedAndTableFilters)
     filter.SetFilter(0);
     EXPECT_FLOAT_EQ(filter.GetMatrix()[4], 0.0f);
     EXPECT_FLOAT_EQ(filter.GetMatrix()[5], 1.0f);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    pel::CColorFilterRender::SetFilterTableEntry(1, identity);
+    pel::CColorFilterRender::SetFilterTableEntry(1, pel::ColorFilterMatrixTable[1]);
 }
 
 } // namespace
