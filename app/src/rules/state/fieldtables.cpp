@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "data/graphicsplaceholderblock.h"
 #include "rules/state/calendar.h"
 #include "rules/state/fieldtile.h"
 #include "rules/state/noneids.h"
@@ -138,8 +139,20 @@ constexpr ObjectTable BuildObjects()
     return t;
 }
 
-constexpr ObjectTable kObjects = BuildObjects();
-constexpr FieldObjectRow kNothing{kItemNone, {kNo, kNo, kNo, kNo, kNo}, {}, 0};
+// The large stump's kinds and the spare one after them show no graphics.
+const ObjectTable& Objects()
+{
+    static const ObjectTable table = [] {
+        ObjectTable t = BuildObjects();
+        for (uint32_t k = 0; k < kKindLargeStump; ++k) {
+            t[k].graphics = GraphicsPlaceholder();
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr FieldObjectRow kNothing{kItemNone, {kNo, kNo, kNo, kNo, kNo}, {}, 0, nullptr};
 
 constexpr std::array<std::array<uint8_t, kGradeCount>, kMaxHouseUpgrade + 1> kGradeChances{{
     {90, 10, 0, 0, 0},
@@ -164,7 +177,7 @@ constexpr std::array<std::array<uint8_t, 8>, 10> kSpawnChances{{
 
 } // namespace
 
-const FieldObjectRow& FieldObjectTable::Row(uint32_t kind) { return kind < kFieldKindCount ? kObjects[kind] : kNothing; }
+const FieldObjectRow& FieldObjectTable::Row(uint32_t kind) { return kind < kFieldKindCount ? Objects()[kind] : kNothing; }
 
 bool FieldObjectTable::YieldsFrom(uint32_t kind, int32_t tileType)
 {

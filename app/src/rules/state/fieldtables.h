@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+struct GraphicsPlaceholderBlock;
+
 namespace FARMMAIN {
 
 constexpr uint32_t kFieldKindCount = 51;
@@ -31,13 +33,15 @@ enum FieldKind : uint32_t {
 };
 
 // One constant row per kind: the harvest item (421 none), the tile
-// display's picture for stages 2..6 (255 none), the kind bytes b0..b3 and
-// the count. Of the kind bytes only b3 has a reader.
+// display's picture for stages 2..6 (255 none), the kind bytes b0..b3, the
+// count and the handheld graphics reference. Of the kind bytes only b3 has
+// a reader; the graphics have none.
 struct FieldObjectRow {
     int32_t itemId;
     std::array<uint8_t, 5> display;
     std::array<uint8_t, 4> kindBytes;
     uint8_t count;
+    const GraphicsPlaceholderBlock* graphics = nullptr;
 };
 
 class FieldObjectTable {

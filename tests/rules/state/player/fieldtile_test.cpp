@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
+#include "data/graphicsplaceholderblock.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/calendar.h"
 #include "rules/state/fieldtables.h"
@@ -91,6 +94,17 @@ TEST(FieldTables, KindBytesAndWhereAKindYields)
     }
     for (uint32_t kind = 24; kind <= 29; ++kind) {
         EXPECT_EQ(FieldObjectTable::Row(kind).kindBytes[3], 0xFF) << kind;
+    }
+}
+
+TEST(FieldTables, GraphicsOfTheKindsWithAPicture)
+{
+    for (uint32_t kind = 0; kind <= 51; ++kind) {
+        const GraphicsPlaceholderBlock* block = FieldObjectTable::Row(kind).graphics;
+        EXPECT_EQ(block != nullptr, kind < 46) << kind;
+        if (block != nullptr) {
+            EXPECT_EQ(std::count(std::begin(block->bytes), std::end(block->bytes), 0), 128) << kind;
+        }
     }
 }
 
