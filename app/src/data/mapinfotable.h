@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <span>
 
+#include "data/graphicsplaceholderblock.h"
+
 // One map information row (72 bytes) as the map manager reads it: the
 // graphics references, the cell-kind table (6-byte cells), the per-cell
 // kind bytes, the size in 8-pixel cells and the timeless flag. The count
 // of cell kinds sits in the row's padding; a kind byte at or past it reads
 // as a solid cell.
 struct MapInfoRow {
-    std::array<const void*, 6> graphics{};
+    std::array<const GraphicsPlaceholderBlock*, 6> graphics{};
     const uint8_t* cellTable = nullptr;
     const uint8_t* indexGrid = nullptr;
     uint16_t width = 0;
@@ -31,4 +33,8 @@ public:
     // Rows by map id from 0; the storage stays the caller's. Rows past 573
     // are never read.
     static void Use(std::span<const MapInfoRow> rows);
+    // Sets the graphics references of the row of `mapId`, the rest of the
+    // row as it is: all six for maps 0..61, the first five for 62..98, none
+    // for any other id. Every builder of rows applies it.
+    static void FillGraphics(MapInfoRow& row, int32_t mapId);
 };

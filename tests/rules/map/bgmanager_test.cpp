@@ -104,6 +104,7 @@ struct BgFixture {
             r.height = 40;
         }
         rows[5] = {};
+        for (std::size_t id = 0; id < rows.size(); ++id) MapInfoTable::FillGraphics(rows[id], static_cast<int32_t>(id));
         rows[5].width = 4;
         rows[5].height = 2;
         rows[5].cellTable = stageKinds.data();

@@ -210,7 +210,7 @@ TEST(CalendarEvents, DaysAtTheStartAndEndOfEachSeason)
         int32_t first, second;
     };
     const Case cases[] = {
-        {kSpring, 0, 35000038, 35000011}, {kSpring, 16, -1, -1},          {kSpring, 21, 35000041, 35000014},
+        {kSpring, 0, 35000038, 35000011}, {kSpring, 1, -1, -1},           {kSpring, 16, -1, -1},          {kSpring, 21, 35000041, 35000014},
         {kSpring, 29, -1, -1},            {kSummer, 0, 35000042, 35000015}, {kSummer, 29, -1, -1},
         {kAutumn, 0, -1, -1},             {kAutumn, 2, 35000046, 35000019}, {kAutumn, 29, 35000051, 35000024},
         {kWinter, 0, -1, -1},             {kWinter, 13, 35000052, 35000025}, {kWinter, 29, 35000054, 35000027},

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+struct GraphicsPlaceholderBlock;
+
 namespace FARMMAIN {
 struct FarmMainData;
 }
@@ -47,13 +49,15 @@ struct CollisionMapView {
 CollisionMapView GetStageCollisionView(int32_t stageId);
 
 // A block of cells written over a grid: its own cell kinds and
-// width x height kind bytes, row by row.
+// width x height kind bytes, row by row, and up to three handheld graphics
+// references that content gives with the block.
 struct CellBlock {
     uint8_t width = 0;
     uint8_t height = 0;
     const uint8_t* kindTable = nullptr;
     uint16_t kindCount = 0;
     const uint8_t* kinds = nullptr;
+    std::array<const GraphicsPlaceholderBlock*, 3> graphics{};
 
     bool HasData() const { return kindTable != nullptr && kinds != nullptr; }
 };

@@ -925,6 +925,9 @@ bool LiveCharaServices::GetPickUpTile(int32_t mapId, float x, float z, PickTile&
     if (!hit.found || hit.tile == nullptr) return false;
     out.type = hit.tile->stage;
     out.object = static_cast<int32_t>(hit.tile->kind);
+    out.item = kItemNone;
+    out.variant = 255;
+    if (!FieldObjectTable::YieldsFrom(hit.tile->kind, hit.tile->stage)) return true;
     // What a harvest would give, read off a copy: the tile stays as it is.
     FieldTile copy = *hit.tile;
     const RucksackSlot slot = copy.Harvest();

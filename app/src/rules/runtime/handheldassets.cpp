@@ -1,8 +1,10 @@
 #include "rules/runtime/handheldassets.h"
 
+#include "data/graphicsplaceholderblock.h"
+
 namespace {
 
-const uint8_t kZeroBlock[kHandheldAssetBlockSize] = {};
+static_assert(kHandheldAssetBlockSize == GraphicsPlaceholderBlock::kSize);
 const uint8_t kWideFiller[4] = {0x00, 0x30, 0x00, 0x00}; // U+3000, little-endian
 
 } // namespace
@@ -15,7 +17,7 @@ HandheldAssetBlock GetHandheldAsset(uint32_t entry)
     if (entry == kAssetWideFiller) {
         return {kWideFiller, sizeof(kWideFiller)};
     }
-    return {kZeroBlock, kHandheldAssetBlockSize};
+    return {GraphicsPlaceholder()->bytes, kHandheldAssetBlockSize};
 }
 
 const uint8_t* HandheldAssetBytes(const HandheldAssetBlock& block, uint32_t offset, uint32_t bytes)

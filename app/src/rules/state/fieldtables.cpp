@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "data/graphicsplaceholderblock.h"
 #include "rules/state/calendar.h"
+#include "rules/state/fieldtile.h"
 #include "rules/state/noneids.h"
 
 namespace FARMMAIN {
@@ -86,6 +88,34 @@ constexpr int32_t HarvestItemOf(uint32_t kind)
     }
 }
 
+struct KindBytes {
+    uint32_t first;
+    uint32_t last;
+    std::array<uint8_t, 4> bytes;
+    uint8_t count;
+};
+
+// clang-format off
+constexpr KindBytes kKindBytes[] = {
+    {0, 1,   {0x00, 0xFF, 0xFF, 0x01}, 2},
+    {2, 4,   {0x00, 0x01, 0xFF, 0x02}, 3},
+    {5, 6,   {0x00, 0x01, 0x02, 0x03}, 4},
+    {7, 7,   {0x00, 0xFF, 0xFF, 0x01}, 2},
+    {8, 8,   {0x00, 0x01, 0xFF, 0x02}, 3},
+    {9, 9,   {0x00, 0x01, 0x02, 0x03}, 4},
+    {10, 10, {0x00, 0x01, 0xFF, 0x02}, 255},
+    {11, 13, {0x00, 0xFF, 0xFF, 0x01}, 255},
+    {14, 14, {0x00, 0x01, 0x02, 0x03}, 255},
+    {15, 16, {0x00, 0x01, 0x02, 0x03}, 4},
+    {17, 18, {0x00, 0x01, 0xFF, 0x02}, 3},
+    {19, 20, {0x00, 0x01, 0x02, 0x03}, 255},
+    {21, 22, {0x00, 0x01, 0x02, 0x03}, 4},
+    {23, 23, {0xFF, 0xFF, 0xFF, 0xFF}, 255},
+    {24, 45, {0x00, 0xFF, 0xFF, 0xFF}, 255},
+    {46, 50, {0x00, 0x00, 0x00, 0x00}, 0},
+};
+// clang-format on
+
 // Crop pictures are numbered by kind and stage; the other kinds have none.
 constexpr ObjectTable BuildObjects()
 {
@@ -96,15 +126,33 @@ constexpr ObjectTable BuildObjects()
             t[k].display[s] = k < kCropKindCount ? static_cast<uint8_t>(k * 5 + s) : kNo;
         }
     }
-    // The large stump's row holds nothing at all.
+    for (const KindBytes& b : kKindBytes) {
+        for (uint32_t k = b.first; k <= b.last; ++k) {
+            t[k].kindBytes = b.bytes;
+            t[k].count = b.count;
+        }
+    }
+    // The large stump's rows hold nothing at all.
     for (uint32_t k = kKindLargeStump; k < kFieldKindCount; ++k) {
         t[k].itemId = 0;
     }
     return t;
 }
 
-constexpr ObjectTable kObjects = BuildObjects();
-constexpr FieldObjectRow kNothing{kItemNone, {kNo, kNo, kNo, kNo, kNo}};
+// The large stump's kinds and the spare one after them show no graphics.
+const ObjectTable& Objects()
+{
+    static const ObjectTable table = [] {
+        ObjectTable t = BuildObjects();
+        for (uint32_t k = 0; k < kKindLargeStump; ++k) {
+            t[k].graphics = GraphicsPlaceholder();
+        }
+        return t;
+    }();
+    return table;
+}
+
+constexpr FieldObjectRow kNothing{kItemNone, {kNo, kNo, kNo, kNo, kNo}, {}, 0, nullptr};
 
 constexpr std::array<std::array<uint8_t, kGradeCount>, kMaxHouseUpgrade + 1> kGradeChances{{
     {90, 10, 0, 0, 0},
@@ -129,7 +177,12 @@ constexpr std::array<std::array<uint8_t, 8>, 10> kSpawnChances{{
 
 } // namespace
 
-const FieldObjectRow& FieldObjectTable::Row(uint32_t kind) { return kind < kFieldKindCount ? kObjects[kind] : kNothing; }
+const FieldObjectRow& FieldObjectTable::Row(uint32_t kind) { return kind < kFieldKindCount ? Objects()[kind] : kNothing; }
+
+bool FieldObjectTable::YieldsFrom(uint32_t kind, int32_t tileType)
+{
+    return Row(kind).kindBytes[3] != kYieldsOnlyRipeOrObject || tileType == kStageRipe || tileType == kStageObject;
+}
 
 bool FieldObjectTable::IsCrop(uint32_t kind) { return Row(kind).display[3] != kNo; }
 

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 
+struct GraphicsPlaceholderBlock;
+
 namespace FARMMAIN {
 
-constexpr uint32_t kFieldKindCount = 50;
+constexpr uint32_t kFieldKindCount = 51;
 constexpr uint32_t kCropKindCount = 23;
 // Day counts 0..20 of the growth rows.
 constexpr int32_t kGrowthColumns = 21;
@@ -30,17 +32,28 @@ enum FieldKind : uint32_t {
     kKindLargeStump = 46,
 };
 
-// One constant row per kind: the harvest item (421 none) and the tile
-// display's picture for stages 2..6 (255 none).
+// One constant row per kind: the harvest item (421 none), the tile
+// display's picture for stages 2..6 (255 none), the kind bytes b0..b3, the
+// count and the handheld graphics reference. Of the kind bytes only b3 has
+// a reader; the graphics have none.
 struct FieldObjectRow {
     int32_t itemId;
     std::array<uint8_t, 5> display;
+    std::array<uint8_t, 4> kindBytes;
+    uint8_t count;
+    const GraphicsPlaceholderBlock* graphics = nullptr;
 };
 
 class FieldObjectTable {
 public:
-    // A kind above 49 (from a save) reads as a row of nothing.
+    // A b3 of this marks a kind that yields only from ripe or object tiles.
+    static constexpr uint8_t kYieldsOnlyRipeOrObject = 0xFF;
+
+    // A kind above 50 (from a save) reads as a row of nothing.
     static const FieldObjectRow& Row(uint32_t kind);
+    // Whether a kind may yield its item from a tile of `tileType` (its
+    // stage): a b3 of 0xFF allows only the types 5 and 8.
+    static bool YieldsFrom(uint32_t kind, int32_t tileType);
     // Crops are the kinds with a ripe picture.
     static bool IsCrop(uint32_t kind);
     // The picture of stage 2..6; none for other stages.

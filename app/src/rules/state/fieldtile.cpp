@@ -257,9 +257,9 @@ RucksackSlot FieldTile::Harvest()
             dayCount = 0;
         }
     } else if (stage == kStageObject) {
-        // A large stump's row names no item: nothing comes off it and it
-        // stays whole.
-        if (InRange(kind, kKindLargeStump, 49)) {
+        // A large stump's rows (and the spare row after them) name no item:
+        // nothing comes off and the tile stays whole.
+        if (InRange(kind, kKindLargeStump, kFieldKindCount - 1)) {
             return none;
         }
         if (FieldObjectTable::Row(kind).itemId != kItemNone) {

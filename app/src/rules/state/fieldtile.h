@@ -23,7 +23,7 @@ enum TileStage : int32_t {
 };
 
 // One cell of the 43 x 25 farm field. Tiles come from saves: a kind above
-// 49, or a crop day count past its growth row, is no table index; such a
+// 50, or a crop day count past its growth row, is no table index; such a
 // tile does not grow and its lookups read as nothing.
 struct FieldTile {
     uint32_t soil = kSoilUntilled;

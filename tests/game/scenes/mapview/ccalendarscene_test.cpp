@@ -155,15 +155,21 @@ TEST_F(CalendarTest, ADaysIconsAndLinesComeFromThePartnerTheEventAndTheBirthdays
 
 TEST_F(CalendarTest, VillagersWithoutTheirFlagHaveNoBirthday)
 {
-    const FARMMAIN::SeasonDay born = data.villagers.GetBirthday(1, data.player.GetBirthday());
-    ASSERT_EQ(data.villagers.GetBirthday(3, data.player.GetBirthday()).day, born.day);
-    data.villagers.GetVillager(1)->met = 1;
-    data.villagers.GetVillager(3)->met = 1;
-    data.villagers.GetVillager(4)->met = 0;
+    // Villagers 31 and 32 share a birthday.
+    const FARMMAIN::SeasonDay born = data.villagers.GetBirthday(31, data.player.GetBirthday());
+    ASSERT_EQ(data.villagers.GetBirthday(32, data.player.GetBirthday()).season, born.season);
+    ASSERT_EQ(data.villagers.GetBirthday(32, data.player.GetBirthday()).day, born.day);
+    data.villagers.GetVillager(31)->met = 1;
+    data.villagers.GetVillager(32)->met = 0;
     data.calendar = {1, 0, born.season, 0, 12, 0};
     Open();
-    const int cell = CellOf(0, born.day + 1);
-    EXPECT_EQ(Day(0, cell).birthdayIds, (std::vector<int32_t>{1, 3}));
+    int cell = CellOf(0, born.day + 1);
+    EXPECT_EQ(Day(0, cell).birthdayIds, (std::vector<int32_t>{31}));
+    Close();
+    data.villagers.GetVillager(32)->met = 1;
+    Open();
+    cell = CellOf(0, born.day + 1);
+    EXPECT_EQ(Day(0, cell).birthdayIds, (std::vector<int32_t>{31, 32}));
     EXPECT_EQ(Day(0, cell).iconKinds, (std::vector<int32_t>{0}));
 }
 

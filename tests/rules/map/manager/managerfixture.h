@@ -87,7 +87,11 @@ public:
 // and the map information rows, every map timeless or not by its row.
 class ManagerTest : public ::testing::Test {
 protected:
-    ManagerTest() : rows(MapInfoTable::kMapIdCount) { MapInfoTable::Use(rows); }
+    ManagerTest() : rows(MapInfoTable::kMapIdCount)
+    {
+        for (std::size_t id = 0; id < rows.size(); ++id) MapInfoTable::FillGraphics(rows[id], static_cast<int32_t>(id));
+        MapInfoTable::Use(rows);
+    }
     ~ManagerTest() override
     {
         manager.reset();

@@ -78,13 +78,38 @@ TEST(TownCommandTest, QueriesAndActions)
         {"343 without a child", "call 343\nend", {0}},
         {"345 follows 344 before a child", "push 0\ncall 344\ncall 345\npush 7\ncall 344\ncall 345\nend", {0, 1}},
         {"346 without a field scene does nothing", "call 346\ncall 343\nend", {0}},
-        {"364 and 365 find no rows yet", "push 35\npush 12\ncall 364\npush 1\npush 12\ncall 365\nend", {6, 6}},
-        {"364 with the child's codes", "push 45\npush 0\ncall 364\npush 36\npush 0\ncall 364\nend", {6, 6}},
+        {"364 and 365 for a grade the table leaves open", "push 35\npush 12\ncall 364\npush 1\npush 12\ncall 365\nend", {6, 6}},
+        {"364 and 365 by key and flag", "push 1\npush 0\ncall 364\npush 1\npush 262\ncall 365\npush 0\npush 262\ncall 365\nend", {3, 2, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FarmGame game;
         EXPECT_EQ(RunScript(game, c.source), c.stack);
+    }
+}
+
+TEST(TownCommandTest, ReactionOfTheChildsCodesFollowsItsForm)
+{
+    const std::string source = "push 45\npush 262\ncall 364\npush 36\npush 262\ncall 364\n"
+                               "push 35\npush 262\ncall 364\nend";
+    {
+        SCOPED_TRACE("no child");
+        FarmGame game;
+        EXPECT_EQ(RunScript(game, source), (std::vector<int32_t>{5, 5, 5}));
+    }
+    {
+        SCOPED_TRACE("variant 0");
+        FarmGame game;
+        game.Data().villagers.CreateChild({0, 0});
+        EXPECT_EQ(RunScript(game, source), (std::vector<int32_t>{5, 5, 5}));
+    }
+    {
+        SCOPED_TRACE("variant 1");
+        FarmGame game;
+        game.Data().villagers.CreateChild({0, 0});
+        game.Data().villagers.GetChildRecord()->SetVariant();
+        ASSERT_EQ(game.Player().GetVar(55), 1);
+        EXPECT_EQ(RunScript(game, source), (std::vector<int32_t>{2, 2, 2}));
     }
 }
 

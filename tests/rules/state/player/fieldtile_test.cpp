@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <vector>
 
+#include "data/graphicsplaceholderblock.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/calendar.h"
 #include "rules/state/fieldtables.h"
@@ -60,10 +64,47 @@ TEST(FieldTables, HarvestItems)
     };
     const Case cases[] = {{0, 0},     {14, 14},   {15, 21},   {16, 22},   {17, 256},  {22, 261},
                           {23, 421},  {24, 317},  {25, 318},  {26, 319},  {27, 372},  {28, 421},
-                          {29, 374},  {30, 421},  {45, 421},  {46, 0},    {49, 0},    {50, 421},
+                          {29, 374},  {30, 421},  {45, 421},  {46, 0},    {49, 0},    {50, 0},    {51, 421},
                           {0xFFFFFFFFu, 421}};
     for (const Case& c : cases) {
         EXPECT_EQ(FieldObject::GetItemId(c.kind), c.item) << c.kind;
+    }
+}
+
+TEST(FieldTables, KindBytesAndWhereAKindYields)
+{
+    struct Case {
+        uint32_t kind;
+        std::array<uint8_t, 4> bytes;
+        uint8_t count;
+    };
+    const Case cases[] = {
+        {0, {0x00, 0xFF, 0xFF, 0x01}, 2},   {4, {0x00, 0x01, 0xFF, 0x02}, 3},   {9, {0x00, 0x01, 0x02, 0x03}, 4},
+        {10, {0x00, 0x01, 0xFF, 0x02}, 255}, {13, {0x00, 0xFF, 0xFF, 0x01}, 255}, {16, {0x00, 0x01, 0x02, 0x03}, 4},
+        {18, {0x00, 0x01, 0xFF, 0x02}, 3},  {20, {0x00, 0x01, 0x02, 0x03}, 255}, {23, {0xFF, 0xFF, 0xFF, 0xFF}, 255},
+        {24, {0x00, 0xFF, 0xFF, 0xFF}, 255}, {45, {0x00, 0xFF, 0xFF, 0xFF}, 255}, {50, {0x00, 0x00, 0x00, 0x00}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FieldObjectTable::Row(c.kind).kindBytes, c.bytes) << c.kind;
+        EXPECT_EQ(FieldObjectTable::Row(c.kind).count, c.count) << c.kind;
+    }
+    for (int32_t type = 0; type <= 9; ++type) {
+        EXPECT_EQ(FieldObjectTable::YieldsFrom(kKindWeed, type), type == 5 || type == 8) << type;
+        EXPECT_TRUE(FieldObjectTable::YieldsFrom(0, type)) << type;
+    }
+    for (uint32_t kind = 24; kind <= 29; ++kind) {
+        EXPECT_EQ(FieldObjectTable::Row(kind).kindBytes[3], 0xFF) << kind;
+    }
+}
+
+TEST(FieldTables, GraphicsOfTheKindsWithAPicture)
+{
+    for (uint32_t kind = 0; kind <= 51; ++kind) {
+        const GraphicsPlaceholderBlock* block = FieldObjectTable::Row(kind).graphics;
+        EXPECT_EQ(block != nullptr, kind < 46) << kind;
+        if (block != nullptr) {
+            EXPECT_EQ(std::count(std::begin(block->bytes), std::end(block->bytes), 0), 128) << kind;
+        }
     }
 }
 
@@ -294,8 +335,9 @@ TEST(FieldTileTest, HarvestObjects)
     EXPECT_FALSE(stump.Harvest().HoldsItem());
     EXPECT_EQ(stump.stage, kStageObject);
 
-    // The large stump's row names item 0: nothing comes off and it stays.
-    for (uint32_t kind = 46; kind <= 49; ++kind) {
+    // The large stump's rows name item 0: nothing comes off and it stays;
+    // so does the spare kind 50, which only a save can hold.
+    for (uint32_t kind = 46; kind <= 50; ++kind) {
         FieldTile large = FieldTile::Make(kSoilUntilled, kind, kStageObject);
         EXPECT_FALSE(large.Harvest().HoldsItem()) << kind;
         EXPECT_EQ(large.stage, kStageObject);
@@ -482,7 +524,7 @@ TEST(FieldTileTest, SeasonChanges)
 
 TEST(FieldTileTest, SavedTilesOutsideTheTables)
 {
-    // A kind above 49 neither grows nor reads from any table.
+    // A kind above 50 neither grows nor reads from any table.
     FieldTile odd = FieldTile::Make(kSoilWatered, 77, 2);
     odd.DailyUpdate(kWeatherSunny, kSpring, 0);
     EXPECT_EQ(odd.stage, 2);

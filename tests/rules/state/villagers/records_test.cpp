@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -171,11 +173,43 @@ TEST_F(VillagerRecords, BirthdaysWrapUnsignedAndDodgeThePlayers)
     EXPECT_EQ(t.GetBirthday(2, {0, 0}).day, 26);
     EXPECT_EQ(t.GetBirthday(21, {0, 15}).day, 19);
     EXPECT_EQ(t.GetBirthday(46, {0, 14}).day, 14); // not a candidate: no second birthday
-    EXPECT_EQ(t.GetBirthday(1, {0, 0}).day, 15);   // a row day of 0 wraps to 15
+    EXPECT_EQ(t.GetBirthday(0, {0, 0}).day, 15);   // a row day of 0 wraps to 15
+    EXPECT_EQ(t.GetBirthday(40, {0, 0}).day, 15);
     EXPECT_EQ(t.GetBirthday(53, {}).day, 15);
     EXPECT_EQ(t.GetBirthday(-1, {}).day, 15);
     t.CreateChild({3, 4});
     EXPECT_EQ(t.GetBirthday(36, {}).season, 3);
+}
+
+TEST_F(VillagerRecords, ProfileRows)
+{
+    SetMessageTextSource(FakeText, nullptr);
+    VillagerTable t;
+    EXPECT_EQ(t.GetBirthday(21, {1, 1}).season, 0);
+    EXPECT_EQ(t.GetBirthday(21, {1, 1}).day, 15);
+    EXPECT_EQ(t.GetBirthday(21, {0, 15}).season, 0);
+    EXPECT_EQ(t.GetBirthday(21, {0, 15}).day, 19);
+    const int32_t alternates[] = {2, 3, 7, 12, 19, 20, 21, 23, 25, 26, 29, 30, 31, 32, 37, 38};
+    for (int32_t id = 0; id <= kVillagerIdMax; ++id) {
+        const VillagerRow* row = GetVillagerRow(id);
+        ASSERT_NE(row, nullptr) << id;
+        const bool alternate = std::find(std::begin(alternates), std::end(alternates), id) != std::end(alternates);
+        EXPECT_EQ(row->secondDay != 0, alternate) << id;
+        EXPECT_EQ(IsCandidateId(id), alternate) << id;
+        if (id >= 39 && id <= 45) {
+            EXPECT_EQ(row->nameId, 0u) << id;
+            EXPECT_EQ(t.GetName(id), u"T0") << id;
+            EXPECT_EQ(t.GetProfileValue(id), 0) << id;
+        }
+        if (id >= kFirstDwarfId) {
+            EXPECT_EQ(t.GetProfileValue(id), 2) << id;
+        }
+    }
+    EXPECT_EQ(t.GetProfileTextId(16), 24000051u);
+    EXPECT_EQ(t.GetProfileTextId(21), 24000050u);
+    EXPECT_EQ(t.GetProfileTextId(38), 24000063u);
+    EXPECT_EQ(t.GetProfileValue(32), 1);
+    SetMessageTextSource(nullptr, nullptr);
 }
 
 TEST_F(VillagerRecords, DwarfsWorkStepAndCountDown)

@@ -1,0 +1,14 @@
+#include "data/graphicsplaceholderblock.h"
+
+namespace {
+
+// Const and zero-initialised: a stray write faults instead of showing up as
+// graphics data.
+const GraphicsPlaceholderBlock kBlock = {};
+
+} // namespace
+
+const GraphicsPlaceholderBlock* GraphicsPlaceholder()
+{
+    return &kBlock;
+}
