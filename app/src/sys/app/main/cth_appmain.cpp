@@ -542,7 +542,6 @@ void ShutDown()
     DestroyArcMng();
     CCrossSound::Shutdown();
     CloseDiscImage();
-    pel::log::EndMissingRun();
     Step("archives, sound and disc closed");
     // 10. The capture's copy pass and target go before the pool and device.
     DestroyRenderScreenShot();
@@ -623,6 +622,7 @@ void GameThreadMain(int, void*)
     } catch (...) {
         pel::log::Line("game thread", "exception during shutdown; the rest is skipped");
     }
+    pel::log::EndMissingRun();
     // 11. The window thread destroys the window, which ends its loop.
     if (app.IsWindowAlive() && app.GetWindowSystem()) {
         app.GetWindowSystem()->PostMessage(CApplication::kMsgDestroyWindow, 0, 0);
