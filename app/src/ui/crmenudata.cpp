@@ -84,7 +84,8 @@ Bytes FindImage(std::string_view fileName)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     Bytes image = arcs != nullptr ? arcs->FindEntry(fileName) : Bytes();
     if (image.data() == nullptr) {
-        pel::log::Line(kLogTag, "%.*s is missing: the table is empty", int(fileName.size()), fileName.data());
+        pel::log::MissingLine(fileName, kLogTag, "%.*s is missing: the table is empty", int(fileName.size()),
+                              fileName.data());
     }
     return image;
 }

@@ -60,6 +60,39 @@ TEST_F(LogTest, OnceWritesAKeyUntilItIsReset)
     EXPECT_FALSE(once.First(2));
 }
 
+TEST_F(LogTest, InARunAMissingNameIsSaidOnceAndTheRepeatsAreCountedAtItsEnd)
+{
+    // Outside a run every line is written.
+    for (int i = 0; i < 2; ++i) pel::log::MissingLine("a.zem", "t", "no %s", "a.zem");
+    EXPECT_EQ(Captured().size(), 2u);
+    pel::log::EndMissingRun();
+    EXPECT_EQ(Captured().size(), 2u);
+
+    Captured().clear();
+    pel::log::BeginMissingRun();
+    pel::log::MissingLine("dir/A.zem", "t", "no %s", "first");
+    pel::log::MissingLine("DIR\\a.ZEM", "u", "no %s", "second"); // the same file in another spelling
+    pel::log::MissingLine("b.zem", "t", "no %s", "b");
+    for (int i = 0; i < 3; ++i) pel::log::MissingLine("b.zem", "t", "no %s", "b");
+    ASSERT_EQ(Captured().size(), 2u);
+    EXPECT_EQ(Captured()[0], (std::pair<std::string, std::string>("t", "no first")));
+    EXPECT_EQ(Captured()[1], (std::pair<std::string, std::string>("t", "no b")));
+    pel::log::EndMissingRun();
+    ASSERT_EQ(Captured().size(), 3u);
+    EXPECT_EQ(Captured()[2], (std::pair<std::string, std::string>(
+                                 "missing content", "4 further uses of the 2 missing names above were not logged")));
+
+    // A new run starts with nothing said; one without a missing name ends
+    // without a line.
+    Captured().clear();
+    pel::log::BeginMissingRun();
+    pel::log::MissingLine("b.zem", "t", "no %s", "b");
+    EXPECT_EQ(Captured().size(), 1u);
+    pel::log::BeginMissingRun();
+    pel::log::EndMissingRun();
+    EXPECT_EQ(Captured().size(), 1u);
+}
+
 TEST(LogStderr, WithoutAHookLinesGoToStandardErrorAsTheyStand)
 {
     const pel::log::Capture previous = pel::log::SetCapture(nullptr);

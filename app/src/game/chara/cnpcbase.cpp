@@ -71,7 +71,7 @@ CAppModel* LoadProp(const std::string& item)
     pel::CArcMng* archives = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = archives != nullptr ? archives->FindEntry(item) : std::span<const uint8_t>();
     if (image.empty()) {
-        pel::log::Line(kLog, "CNpcBase: no model item %s", item.c_str());
+        pel::log::MissingLine(item, kLog, "CNpcBase: no model item %s", item.c_str());
         return nullptr;
     }
     return new CAppModel(image, true);
@@ -81,7 +81,7 @@ CAppModel* LoadItemProp(int32_t item)
 {
     const std::string name = GetCharaServices()->GetItemModelName(item);
     if (name.empty()) {
-        pel::log::Line(kLog, "CNpcBase: item %d has no model", item);
+        pel::log::MissingLine("CNpcBase item " + std::to_string(item), kLog, "CNpcBase: item %d has no model", item);
         return nullptr;
     }
     return LoadProp(name + ".zem");

@@ -30,7 +30,7 @@ CNpcDwarf::CNpcDwarf(int32_t code, int32_t variant, const CharaSpawn* spawn, int
     const std::span<const uint8_t> image =
         archives != nullptr ? archives->FindEntry(kItemFile) : std::span<const uint8_t>();
     if (image.empty()) {
-        pel::log::Line("chara", "CNpcDwarf: no model item %s", kItemFile);
+        pel::log::MissingLine(kItemFile, "chara", "CNpcDwarf: no model item %s", kItemFile);
     } else {
         m_itemModel = new CAppModel(image, true);
         m_itemModel->m_root.m_scale = Eigen::Vector3f::Ones();

@@ -15,7 +15,7 @@ CNpcVelkimo::CNpcVelkimo(int32_t code, int32_t variant, const CharaSpawn* spawn,
     const std::span<const uint8_t> image =
         archives != nullptr ? archives->FindEntry(kLayerFile) : std::span<const uint8_t>();
     if (image.empty()) {
-        pel::log::Line("chara", "CNpcVelkimo: no motion item %s", kLayerFile);
+        pel::log::MissingLine(kLayerFile, "chara", "CNpcVelkimo: no motion item %s", kLayerFile);
         return;
     }
     const int32_t first = static_cast<int32_t>(m_animations.size());

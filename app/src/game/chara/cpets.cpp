@@ -43,7 +43,7 @@ CAppModel* LoadFrisbee()
     const std::span<const uint8_t> image =
         archives != nullptr ? archives->FindEntry(CPetDog::kFrisbeeFile) : std::span<const uint8_t>();
     if (image.empty()) {
-        pel::log::Line("chara", "CPetDog: no model item %s", CPetDog::kFrisbeeFile);
+        pel::log::MissingLine(CPetDog::kFrisbeeFile, "chara", "CPetDog: no model item %s", CPetDog::kFrisbeeFile);
         return nullptr;
     }
     auto* model = new CAppModel(image, true);

@@ -288,7 +288,7 @@ int32_t CPlayer::AttachToolModel(int32_t toolId)
     const std::string file = services->GetToolModelName(family) + ".zem";
     const std::span<const uint8_t> image = FindItem(file);
     if (image.empty()) {
-        pel::log::Line(kLog, "CPlayer: no model item %s for tool %d", file.c_str(), toolId);
+        pel::log::MissingLine(file, kLog, "CPlayer: no model item %s for tool %d", file.c_str(), toolId);
         return toolId;
     }
     auto entry = std::make_unique<ToolModelEntry>();
@@ -368,7 +368,8 @@ CPlayer::HeldItemModelEntry* CPlayer::ShowHeldItemModel(int32_t itemId, uint8_t 
     std::span<const uint8_t> image = FindItem(name + ".zem");
     if (image.empty()) image = FindItem("it_common_003_00.zem");
     if (image.empty()) {
-        pel::log::Line(kLog, "CPlayer: no model item %s.zem for item %d, nor the common one", name.c_str(), shown);
+        pel::log::MissingLine(name + ".zem", kLog, "CPlayer: no model item %s.zem for item %d, nor the common one",
+                              name.c_str(), shown);
         return nullptr;
     }
     auto entry = std::make_unique<HeldItemModelEntry>();
@@ -407,7 +408,7 @@ bool CPlayer::SetHeldItemModel(int32_t item)
     std::span<const uint8_t> image = FindItem(file);
     if (image.empty()) image = FindItem("it_common_001_00.zem");
     if (image.empty()) {
-        pel::log::Line(kLog, "CPlayer: no model item %s, nor the common one", file);
+        pel::log::MissingLine(file, kLog, "CPlayer: no model item %s, nor the common one", file);
         return false;
     }
     auto entry = std::make_unique<HeldItemModelEntry>();

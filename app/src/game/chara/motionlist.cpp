@@ -27,8 +27,12 @@ bool LoadMotionSlot(pel::CModel& model, std::string_view name, const char* owner
         model.m_animations.resize(slot + 1);
         return true;
     }
-    pel::log::Line(kLog, "%s: motion item %s %s; slot %zu left empty", owner != nullptr ? owner : "motions",
-                   item.c_str(), image.empty() ? "missing" : "holds no motion", slot);
+    const char* who = owner != nullptr ? owner : "motions";
+    if (image.empty()) {
+        pel::log::MissingLine(item, kLog, "%s: motion item %s missing; slot %zu left empty", who, item.c_str(), slot);
+    } else {
+        pel::log::Line(kLog, "%s: motion item %s holds no motion; slot %zu left empty", who, item.c_str(), slot);
+    }
     model.m_animations.push_back(std::make_unique<pel::CAnimation>());
     return false;
 }

@@ -19,7 +19,8 @@ Model* BuildSkyModel(const char* file, Args... args)
     const std::span<const uint8_t> image =
         file != nullptr && arcs != nullptr ? arcs->FindEntry(file) : std::span<const uint8_t>{};
     if (image.empty()) {
-        pel::log::Line("field background", "sky model \"%s\" is missing", file != nullptr ? file : "");
+        pel::log::MissingLine(file != nullptr ? file : "", "field background", "sky model \"%s\" is missing",
+                              file != nullptr ? file : "");
         return nullptr;
     }
     auto* model = new Model(image, args...);

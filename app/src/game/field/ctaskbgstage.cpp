@@ -313,7 +313,8 @@ bool CTaskBG::LoadScene()
     BuildStageModels(stage);
     if (m_mainModel == nullptr) {
         ReleaseStage();
-        pel::log::Line(kLog, "stage %d: a model of \"%s\" is missing; nothing is shown", stage, m_sceneName.c_str());
+        pel::log::MissingLine(m_sceneName, kLog, "stage %d: a model of \"%s\" is missing; nothing is shown", stage,
+                              m_sceneName.c_str());
         return false;
     }
     if (const ChairStage* chairs = ChairsOf(stage)) {
@@ -361,7 +362,7 @@ void CTaskBG::BuildStageModels(int32_t stage)
         CBgModel* m = BuildModel(file, false, stage, part);
         if (m == nullptr) {
             complete = false;
-            pel::log::Line(kLog, "stage %d: light model \"%s\" is missing", stage, file);
+            pel::log::MissingLine(file, kLog, "stage %d: light model \"%s\" is missing", stage, file);
         } else if (lights.update) {
             UpdateStageModel(*m);
         }

@@ -23,7 +23,7 @@ void ScriptTable::Load(const uint8_t* bytes, std::size_t size)
     std::vector<Script::ScriptImage>& table = Table();
     table.clear();
     if (bytes == nullptr) {
-        pel::log::Line("ScriptTable", "%s not found; no event scripts", kFileName);
+        pel::log::MissingLine(kFileName, "ScriptTable", "%s not found; no event scripts", kFileName);
         return;
     }
     pel::ByteReader reader(bytes, size);

@@ -125,7 +125,11 @@ const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name)
 
 void LogArcProblem(const std::string& path, const char* what)
 {
-    pel::log::Line(nullptr, "archive %s: %s", path.c_str(), what);
+    if (std::strcmp(what, kArcCannotBeRead) == 0) {
+        pel::log::MissingLine(path, nullptr, "archive %s: %s", path.c_str(), what);
+    } else {
+        pel::log::Line(nullptr, "archive %s: %s", path.c_str(), what);
+    }
 }
 
 } // namespace pel

@@ -45,7 +45,9 @@ int CountArcObjects(const uint8_t* table);
 const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name);
 ArcEntryView EntryAt(const uint8_t* entry);
 
-// One line on stderr about an archive that could not be used.
+// One line on stderr about an archive that could not be used; an archive
+// that is not there (kArcCannotBeRead) is said once a run.
+inline constexpr const char* kArcCannotBeRead = "cannot be read";
 void LogArcProblem(const std::string& path, const char* what);
 
 } // namespace pel

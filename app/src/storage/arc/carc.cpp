@@ -24,7 +24,7 @@ CArc::CArc(const std::string& path)
     std::size_t blockSize = 0;
     const char* problem = nullptr;
     if (bytes == nullptr) {
-        problem = "cannot be read";
+        problem = kArcCannotBeRead;
     } else if (path.find(".lzs") != std::string::npos) {
         const uint32_t raw = GetLzsRawSize(bytes, size);
         block = AllocResourceBuffer(raw);

@@ -51,7 +51,7 @@ void CArcLoader::Load()
     const char* problem = nullptr;
     uint8_t* block = nullptr;
     if (bytes == nullptr) {
-        problem = "cannot be read";
+        problem = kArcCannotBeRead;
     } else if (raw == 0) {
         problem = "bad compressed block";
     } else if (m_dest != nullptr) {

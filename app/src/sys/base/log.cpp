@@ -3,12 +3,36 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 namespace pel::log {
 
 namespace {
 std::atomic<Capture> g_capture{nullptr};
+
+struct MissingRun {
+    std::mutex mutex;
+    bool open = false;
+    std::unordered_set<std::string> said;
+    uint64_t dropped = 0;
+};
+
+MissingRun& Missing()
+{
+    static MissingRun run;
+    return run;
 }
+
+std::string MissingKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key) {
+        if (c == '\\') c = '/';
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+} // namespace
 
 Capture SetCapture(Capture capture) { return g_capture.exchange(capture); }
 
@@ -77,6 +101,51 @@ void OnceLine(Once& once, uint64_t key, const char* tag, const char* format, ...
     va_start(args, format);
     LineV(tag, format, args);
     va_end(args);
+}
+
+void BeginMissingRun()
+{
+    MissingRun& run = Missing();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    run.open = true;
+    run.said.clear();
+    run.dropped = 0;
+}
+
+void MissingLine(std::string_view name, const char* tag, const char* format, ...)
+{
+    {
+        MissingRun& run = Missing();
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (run.open && !run.said.insert(MissingKey(name)).second) {
+            ++run.dropped;
+            return;
+        }
+    }
+    va_list args;
+    va_start(args, format);
+    LineV(tag, format, args);
+    va_end(args);
+}
+
+void EndMissingRun()
+{
+    MissingRun& run = Missing();
+    size_t said = 0;
+    uint64_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (!run.open) return;
+        said = run.said.size();
+        dropped = run.dropped;
+        run.open = false;
+        run.said.clear();
+        run.dropped = 0;
+    }
+    if (said != 0) {
+        Line("missing content", "%llu further uses of the %zu missing names above were not logged",
+             static_cast<unsigned long long>(dropped), said);
+    }
 }
 
 } // namespace pel::log

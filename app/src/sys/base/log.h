@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 namespace pel::log {
@@ -34,6 +35,17 @@ private:
 
 void OnceLine(Once& once, uint64_t key, const char* tag, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+// Content that is not there, said once a run of the program: between
+// BeginMissingRun and EndMissingRun the first line about a name (a file,
+// or what could not be made without one) is written and later ones are
+// only counted; EndMissingRun writes how many were dropped in one line.
+// Names compare without letter case and with a backslash as a slash.
+// Outside a run every line is written.
+void BeginMissingRun();
+void MissingLine(std::string_view name, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void EndMissingRun();
 
 // Tests read log lines here instead of standard error. tag is never null
 // ("" for an untagged line). Returns the previous hook; nullptr restores

@@ -258,7 +258,8 @@ void CRUIBaseObj::UpdateShown()
 pel::CUIControl* CRUIBaseObj::GetControl(const pel::geom::Transform* node) const
 {
     if (node == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::GetControl nullptr");
+        // A node its layout lacks, or a layout that is missing.
+        pel::log::MissingLine("CRUIBaseObj::GetControl", nullptr, "CRUIBaseObj::GetControl nullptr");
         return nullptr;
     }
     return m_scene != nullptr ? m_scene->GetUIManager().FindControl(node) : nullptr;
@@ -275,7 +276,12 @@ CAdvUILabel* CRUIBaseObj::CreateLabel(const SLabelDesc& desc, std::function<bool
     const int32_t i = desc.textNodeIndex;
     const int32_t s = desc.nodeStep;
     pel::CBone* textNode = desc.textNode != nullptr ? desc.textNode : NodeAt(model, i);
-    if (m_scene == nullptr || model == nullptr || textNode == nullptr) {
+    if (model == nullptr) {
+        // Its layout file is missing, which was said when it was loaded.
+        pel::log::MissingLine("CRUIBaseObj::CreateLabel", nullptr, "CRUIBaseObj::CreateLabel nullptr");
+        return nullptr;
+    }
+    if (m_scene == nullptr || textNode == nullptr) {
         pel::log::Line(nullptr, "CRUIBaseObj::CreateLabel nullptr");
         return nullptr;
     }
@@ -624,7 +630,7 @@ void CRUIBaseObj::FadeNodes(float frames, float& t, int32_t& step, const int32_t
 pel::UIClipState* CRUIBaseObj::SetAnimation(std::string_view clip, bool running)
 {
     if (m_model == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
         return nullptr;
     }
     return m_model->SetClipActive(clip, running);
@@ -633,7 +639,7 @@ pel::UIClipState* CRUIBaseObj::SetAnimation(std::string_view clip, bool running)
 void CRUIBaseObj::SetAnimationReverse(std::string_view clip, bool reverse)
 {
     if (m_model == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
         return;
     }
     m_model->SetClipReverse(clip, reverse);
@@ -642,7 +648,7 @@ void CRUIBaseObj::SetAnimationReverse(std::string_view clip, bool reverse)
 float CRUIBaseObj::GetAnimationRate(std::string_view clip)
 {
     if (m_model == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
         return 1.0f;
     }
     return m_model->GetClipProgress(clip);
@@ -651,7 +657,7 @@ float CRUIBaseObj::GetAnimationRate(std::string_view clip)
 pel::UIClipState* CRUIBaseObj::FindAnimation(std::string_view clip)
 {
     if (m_model == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
         return nullptr;
     }
     return m_model->FindClip(clip);

@@ -290,8 +290,8 @@ pel::CUIShopModel* CRUIBaseScene::LoadModel(std::string_view name, int priority)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
     if (image.empty()) {
-        pel::log::Line("CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\"", static_cast<int>(name.size()),
-                       name.data());
+        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\"",
+                              static_cast<int>(name.size()), name.data());
         return nullptr;
     }
     auto* model = new pel::CUIShopModel(image);

@@ -60,7 +60,9 @@ std::unique_ptr<Model> LoadModel(const std::string& name, bool registerColor, bo
 {
     const std::span<const uint8_t> image = FindImage(name);
     if (image.empty()) {
-        if (logMissing) pel::log::Line("map view", "model \"%s\" is not in the archives; not drawn", name.c_str());
+        if (logMissing) {
+            pel::log::MissingLine(name, "map view", "model \"%s\" is not in the archives; not drawn", name.c_str());
+        }
         return nullptr;
     }
     return std::make_unique<Model>(image, registerColor);

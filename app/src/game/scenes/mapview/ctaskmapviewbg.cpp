@@ -145,7 +145,8 @@ void CTaskMapViewBG::LoadModels()
 
     const std::span<const uint8_t> farmImage = FindFile(m_areaName + ".zem");
     if (farmImage.empty()) {
-        pel::log::Line(kLog, "farm model \"%s.zem\" is not in the archives; not shown", m_areaName.c_str());
+        pel::log::MissingLine(m_areaName + ".zem", kLog, "farm model \"%s.zem\" is not in the archives; not shown",
+                              m_areaName.c_str());
         return;
     }
     m_farm = new CFarmModel(farmImage, true);
@@ -159,7 +160,7 @@ void CTaskMapViewBG::LoadModels()
         m_light = new CFarmModel_L(image, false);
         ApplyFarmStateToBgModel(*m_light);
     } else {
-        pel::log::Line(kLog, "light model \"%s\" is not in the archives; not shown", kLightFile);
+        pel::log::MissingLine(kLightFile, kLog, "light model \"%s\" is not in the archives; not shown", kLightFile);
     }
     if (const std::span<const uint8_t> image = FindFile("shadow_" + m_areaName + ".zem"); !image.empty()) {
         m_shadow = std::make_unique<CFarmModel_S>(image, false);

@@ -433,7 +433,7 @@ void CFarmObj_ranch_window_01::NoteMissingTexture(const std::string& name) { m_m
 void CFarmObj_ranch_window_01::ReportMissingTextures()
 {
     for (const std::string& name : m_missing) {
-        pel::log::Line("CFarmObj_ranch_window_01", "no texture \"%s\"", name.c_str());
+        pel::log::MissingLine(name, "CFarmObj_ranch_window_01", "no texture \"%s\"", name.c_str());
     }
     m_missing.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,6 +59,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/resource/discpassword.h"
+#include "storage/resource/loosefile.h"
 #include "storage/resource/resbuffer.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/savefile/csystemsave.h"
@@ -176,9 +178,33 @@ SoundBackend MakeSoundBackend()
     return backend;
 }
 
+// Without a disc image and without the loose-file folder nothing can be
+// shown: one line says so and names the places looked in, resolved from
+// the working folder.
+void LogContentPlaces()
+{
+    if (IsDiscImageOpen()) return;
+    const ResourceRoots& roots = GetResourceRoots();
+    if (!FindLoosePath(roots.looseRoot).empty()) {
+        pel::log::Line("start-up", "no disc image; content is read from loose files");
+        return;
+    }
+    const auto place = [](const std::string& path) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(NormaliseSeparators(path), ec);
+        return (ec ? std::filesystem::path(path) : full.lexically_normal()).string();
+    };
+    pel::log::Line("start-up",
+                   "no disc image and no loose-file folder: no content found at \"%s\", \"%s\" or \"%s\"; "
+                   "the README's \"Where things live\" says where content goes",
+                   place(roots.discImagePath).c_str(), place(roots.developmentImagePath).c_str(),
+                   place(roots.looseRoot).c_str());
+}
+
 void StartUp()
 {
     CApplication& app = GetAppWindow();
+    pel::log::BeginMissingRun();
 
     // 1. COM is not needed here.
     // 2. Resource roots and the disc prefix.
@@ -187,9 +213,7 @@ void StartUp()
     // 3. The disc image with the first password of the table.
     SetDiscPasswordIndex(0);
     OpenDiscImage();
-    if (!IsDiscImageOpen()) {
-        pel::log::Line("start-up", "no disc image; content is read from loose files");
-    }
+    LogContentPlaces();
     Step("disc image");
     // 4.
     CreateSingleton<CArcMng>();
@@ -598,6 +622,7 @@ void GameThreadMain(int, void*)
     } catch (...) {
         pel::log::Line("game thread", "exception during shutdown; the rest is skipped");
     }
+    pel::log::EndMissingRun();
     // 11. The window thread destroys the window, which ends its loop.
     if (app.IsWindowAlive() && app.GetWindowSystem()) {
         app.GetWindowSystem()->PostMessage(CApplication::kMsgDestroyWindow, 0, 0);
