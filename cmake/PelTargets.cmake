@@ -67,8 +67,8 @@ endfunction()
 set(PEL_AREA_ORDER
   pel_base pel_geom pel_platform pel_sys pel_resource pel_render pel_effect pel_geommeshes pel_geomdynamics
   pel_storage
-  data_tables ui game_talk ui_scene game_chara game_hud ui_items game_shopkit game_minigame
-  game_field game_menu game_shop game_storage game_title game_notebook
+  data_tables ui game_talk ui_scene game_chara game_hud ui_items game_shopkit
+  game_field game_menu game_shop game_storage game_title game_notebook game_minigame
   pel_appsystem render_fieldcamera game_mapview rules_runtime rules_scriptvars rules pel_saverules game_maingame pel_appmain)
 
 # Fails the configuration when area NAME links an area that is not below it.

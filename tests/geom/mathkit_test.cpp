@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include <Eigen/LU>
 
@@ -412,6 +414,60 @@ TEST(MathKitTrig, ScalarSinCosCases)
     float s, c;
     EXPECT_EQ(ScalarSinCos(s, c, 1e30f), INT_MAX);
     EXPECT_EQ(ScalarSinCos(s, c, std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+// The reduction and the two polynomials step by step in 32-bit floats,
+// the turn count an int.
+void ReferenceSinCos(float x, float& sine, float& cosine)
+{
+    const float q0 = x * 0.15915494f;
+    const int q = x >= 0.0f ? static_cast<int>(q0 + 0.5f) : static_cast<int>(q0 - 0.5f);
+    float y = x - static_cast<float>(q) * 6.2831855f;
+    float s = 1.0f;
+    if (y > 1.5707964f) {
+        y = 3.1415927f - y;
+        s = -1.0f;
+    } else if (y < -1.5707964f) {
+        y = -3.1415927f - y;
+        s = -1.0f;
+    }
+    const float y2 = y * y;
+    float t = 2.7525562e-06f - y2 * 2.3889859e-08f;
+    t = t * y2 - 0.00019840874f;
+    t = t * y2 + 0.008333331f;
+    t = t * y2 - 0.16666667f;
+    t = t * y2 + 1.0f;
+    sine = t * y;
+    t = 2.4760495e-05f - y2 * 2.6051615e-07f;
+    t = t * y2 - 0.0013888378f;
+    t = t * y2 + 0.041666638f;
+    t = t * y2 - 0.5f;
+    t = t * y2 + 1.0f;
+    cosine = t * s;
+}
+
+TEST(MathKitTrig, ScalarSinCosIsTheStepsBitForBit)
+{
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> wide(-1000.0f, 1000.0f);
+    std::vector<float> angles;
+    for (float a = -50.0f; a <= 50.0f; a += 0.0137f) angles.push_back(a);
+    for (int i = 0; i < 4000; ++i) angles.push_back(wide(rng));
+    for (float a : {0.0f, -0.0f, 1.5707964f, -1.5707964f, 3.1415927f, -3.1415927f, 2.3561945f, -7.0f}) {
+        angles.push_back(a);
+    }
+    for (float a : angles) {
+        float s, c, rs, rc;
+        ScalarSinCos(s, c, a);
+        ReferenceSinCos(a, rs, rc);
+        ASSERT_EQ(bits(s), bits(rs)) << a;
+        ASSERT_EQ(bits(c), bits(rc)) << a;
+    }
 }
 
 TEST(MathKitVector, SlerpIsLinearUnlessNearlyPerpendicular)

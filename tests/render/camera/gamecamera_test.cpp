@@ -473,6 +473,24 @@ TEST(AppCameraShadow, LightProjectionAndTopView)
     EXPECT_NEAR(c.y() / c.w(), 0.5f, 1e-5f);
 }
 
+TEST(ActiveUICamera, OnlyAGameCameraThatIsCurrent)
+{
+    pel::CUICamera* const before = pel::currentUICamera;
+    pel::CUICamera plain;
+    CAppCamera app;
+    CFieldCamera field;
+    struct Row {
+        pel::CUICamera* current;
+        CAppCamera* active;
+    } rows[] = {{nullptr, nullptr}, {&pel::defaultUICamera, nullptr}, {&plain, nullptr}, {&app, &app},
+                {&field, &field}};
+    for (const Row& r : rows) {
+        pel::currentUICamera = r.current;
+        EXPECT_EQ(GetActiveUICamera(), r.active);
+    }
+    pel::currentUICamera = before;
+}
+
 TEST(AppCameraFrustum, SideplaneMarginAndUnbuiltRecords)
 {
     CAppCamera cam;

@@ -265,9 +265,8 @@ void CCharaMng::DrawCharacters(pel::CContext& context)
 
 void CCharaMng::DrawShadowMap(pel::CContext& context)
 {
-    const pel::CUICamera* camera = pel::currentUICamera;
-    if (camera == nullptr || !camera->IsAppCamera()) return;
-    const auto* app = static_cast<const CAppCamera*>(camera);
+    const CAppCamera* app = GetActiveUICamera();
+    if (app == nullptr) return;
     for (size_t i = 0; i < m_charas.size(); ++i) {
         m_charas[i]->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, false);
     }

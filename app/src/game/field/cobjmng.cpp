@@ -148,12 +148,6 @@ const CAppCamera* FieldCamera()
     return game != nullptr ? game->GetFieldView() : nullptr;
 }
 
-const CAppCamera* UsableCamera()
-{
-    const pel::CUICamera* c = pel::currentUICamera;
-    return c != nullptr && c->IsAppCamera() ? static_cast<const CAppCamera*>(c) : nullptr;
-}
-
 // The map objects whose steps sway the grass: the player, the townspeople
 // and animals that walk the farm, the ball.
 bool SwaysGrass(int id) { return id == 0 || (id >= 46 && id <= 58) || (id >= 68 && id <= 83) || id == 89; }
@@ -926,7 +920,7 @@ void CObjMng::DrawSingle(pel::CContext& context, CAppModel* model)
 
 void CObjMng::DrawSingleShadow(pel::CContext& context, CAppModel* model)
 {
-    const CAppCamera* camera = UsableCamera();
+    const CAppCamera* camera = GetActiveUICamera();
     if (model == nullptr || camera == nullptr) return;
     model->DrawShadowCaster(context, camera->m_lightViewProjection, camera->m_lightView, false);
 }
@@ -1009,7 +1003,7 @@ void CObjMng::DrawSecondPass(pel::CContext& context)
 void CObjMng::DrawShadow(pel::CContext& context)
 {
     // Without a camera that carries the light there is no shadow view.
-    if (UsableCamera() == nullptr) return;
+    if (GetActiveUICamera() == nullptr) return;
     if (m_groups.test(kGroupProps)) {
         for (CAppModel* m : m_sets.festivalProps) {
             if (m != nullptr && PropShownNow(*m)) DrawSingleShadow(context, m);

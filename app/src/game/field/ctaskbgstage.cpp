@@ -542,9 +542,8 @@ void CTaskBG::DrawStage(pel::CContext& context)
 
 void CTaskBG::DrawStageShadow(pel::CContext& context)
 {
-    const pel::CUICamera* camera = pel::currentUICamera;
-    if (camera == nullptr || !camera->IsAppCamera()) return;
-    const auto* app = static_cast<const CAppCamera*>(camera);
+    const CAppCamera* app = GetActiveUICamera();
+    if (app == nullptr) return;
     for (CBgModel* m : m_models) m->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, false);
 }
 

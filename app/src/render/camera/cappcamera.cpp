@@ -13,6 +13,12 @@ constexpr float kPi = 3.1415927f;
 
 } // namespace
 
+CAppCamera* GetActiveUICamera()
+{
+    pel::CUICamera* camera = pel::currentUICamera;
+    return camera != nullptr && camera->IsAppCamera() ? static_cast<CAppCamera*>(camera) : nullptr;
+}
+
 void FrustumPlanes::Build(const Eigen::Matrix4f& m)
 {
     const Eigen::Vector4f r0 = m.row(0).transpose(), r1 = m.row(1).transpose();

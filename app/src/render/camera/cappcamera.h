@@ -63,3 +63,8 @@ public:
     FrustumPlanes m_viewFrustum;
     FrustumPlanes m_shadowFrustum;
 };
+
+// The current UI camera when it is a game camera (a `CAppCamera` or one
+// derived from it), else null: the default and the plain UI cameras
+// place no shadow light and no frustum.
+CAppCamera* GetActiveUICamera();

@@ -44,16 +44,10 @@ struct FiveEntries {
 };
 static_assert(sizeof(FiveEntries) == 320);
 
-const CAppCamera* CurrentAppCamera()
-{
-    const pel::CUICamera* c = pel::currentUICamera;
-    return c && c->IsAppCamera() ? static_cast<const CAppCamera*>(c) : nullptr;
-}
-
 // Entries 4-6 of the extended block; identity without an application camera.
 void FillShadowEntries(CAppModel::ExtendedUniforms& block)
 {
-    const CAppCamera* camera = CurrentAppCamera();
+    const CAppCamera* camera = GetActiveUICamera();
     Store(block.shadowTexture, camera ? camera->m_shadowTexture : Matrix::Identity());
     Store(block.topView, camera ? camera->m_topView : Matrix::Identity());
     const CShadowMap* map = CShadowMap::GetInstance();
@@ -221,7 +215,7 @@ bool CAppModel::IsOutsideView()
     if (outsideViewValid) return outsideView;
     bool mainGame = false;
     const CAppCamera* camera = FieldCamera(mainGame);
-    if (!mainGame) camera = CurrentAppCamera();
+    if (!mainGame) camera = GetActiveUICamera();
     if (camera && cullEnabled) {
         const float radius = (m_bounds.max.x() - m_bounds.min.x()) * 1.3f * ModelScale();
         const Eigen::Vector3f& c = m_root.m_translation;
@@ -323,7 +317,7 @@ void CAppModel::DrawShadowCaster(pel::CContext& context, const Matrix& viewProje
     if (IsOutsideView()) return;
     const CShadowMap* map = CShadowMap::GetInstance();
     if (!map) return;
-    const CAppCamera* camera = CurrentAppCamera();
+    const CAppCamera* camera = GetActiveUICamera();
     for (size_t i = 0; i < m_meshes.size(); ++i) {
         const pel::CMeshDraw& m = *m_meshes[i];
         if (!drawAll && !shadowCastMask.Test(i)) continue;
@@ -434,7 +428,7 @@ namespace {
 // without one nothing is culled.
 bool BatchInView(const CAppModel& model)
 {
-    const CAppCamera* camera = CurrentAppCamera();
+    const CAppCamera* camera = GetActiveUICamera();
     if (!camera) return true;
     const Eigen::Vector3f& c = model.m_root.m_translation;
     return camera->IsInFrustum({c.x(), c.y(), c.z(), model.m_bounds.max.x()});
@@ -443,7 +437,7 @@ bool BatchInView(const CAppModel& model)
 void DrawBatchWith(pel::CContext& context, pel::CShader* shader, const std::vector<CAppModel*>& models,
                    const Matrix& viewProjection)
 {
-    const CAppCamera* camera = CurrentAppCamera();
+    const CAppCamera* camera = GetActiveUICamera();
     for (CAppModel* model : models) {
         if (!model || !BatchInView(*model)) continue;
         for (const std::unique_ptr<pel::CMeshDraw>& m : model->m_meshes) {

@@ -5,7 +5,7 @@
 
 #include "game/field/fieldmap.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
-#include "game/scenes/minigame/minigamedraws.h"
+#include "rules/state/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/title/nameinput.h"

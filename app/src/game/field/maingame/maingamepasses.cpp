@@ -206,9 +206,8 @@ void CMainGameTask::DrawMinigameShadowPass(pel::CContext& context) { pel::BeginS
 
 void CMainGameTask::DrawGroundPlaneShadow(pel::CContext& context)
 {
-    const pel::CUICamera* camera = pel::currentUICamera;
-    if (m_groundPlane == nullptr || camera == nullptr || !camera->IsAppCamera()) return;
-    const auto* app = static_cast<const CAppCamera*>(camera);
+    const CAppCamera* app = GetActiveUICamera();
+    if (m_groundPlane == nullptr || app == nullptr) return;
     m_groundPlane->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, true);
 }
 

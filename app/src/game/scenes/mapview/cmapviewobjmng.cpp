@@ -321,9 +321,8 @@ void CMapViewObjMng::Draw(pel::CContext& context)
 
 void CMapViewObjMng::DrawShadow(pel::CContext& context)
 {
-    const pel::CUICamera* ui = pel::currentUICamera;
-    if (ui == nullptr || !ui->IsAppCamera()) return;
-    const auto* camera = static_cast<const CAppCamera*>(ui);
+    const CAppCamera* camera = GetActiveUICamera();
+    if (camera == nullptr) return;
     for (std::vector<CAppModel*>* list : {&m_animatedProps, &m_props}) {
         for (CAppModel* model : *list) {
             model->DrawShadowCaster(context, camera->m_lightViewProjection, camera->m_lightView, false);

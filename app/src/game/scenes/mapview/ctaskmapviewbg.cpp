@@ -255,9 +255,8 @@ void CTaskMapViewBG::DrawModels(pel::CContext& context)
 
 void CTaskMapViewBG::DrawShadow(pel::CContext& context)
 {
-    const pel::CUICamera* camera = pel::currentUICamera;
-    if (camera == nullptr || !camera->IsAppCamera()) return;
-    const auto* app = static_cast<const CAppCamera*>(camera);
+    const CAppCamera* app = GetActiveUICamera();
+    if (app == nullptr) return;
     for (CBgModel* model : m_models) {
         model->DrawShadowCaster(context, app->m_lightViewProjection, app->m_lightView, false);
     }

@@ -7,6 +7,7 @@
 
 #include "geom/mathkit.h"
 #include "render/camera/camera.h"
+#include "render/camera/cappcamera.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
@@ -99,9 +100,7 @@ CViewIconModel::CViewIconModel(pel::zem::Bytes image, bool registerColor) : CApp
 void CViewIconModel::DrawInstanced(pel::CContext& context, const pel::geom::Camera& camera,
                                    pel::CBuffer* instanceBuffer, uint32_t instanceCount)
 {
-    const pel::CUICamera* current = pel::currentUICamera;
-    const CAppCamera* light =
-        current != nullptr && current->IsAppCamera() ? static_cast<const CAppCamera*>(current) : nullptr;
+    const CAppCamera* light = GetActiveUICamera();
     const CShadowMap* map = CShadowMap::GetInstance();
     for (const std::unique_ptr<pel::CMeshDraw>& mesh : m_meshes) {
         if (!mesh->m_material || !mesh->m_node || !pel::IsNodeVisible(mesh->m_node, true)) continue;

@@ -20,6 +20,7 @@
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/menu/cmenuscene.h"
 #include "game/scenes/notebook/cmybookscene.h"
+#include "game/minigame/minigamescenes.h"
 #include "game/scenes/mapview/applyfarmstate.h"
 #include "game/scenes/mapview/ccalendarscene.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
@@ -230,6 +231,7 @@ void StartUp()
     // The field menu.
     CMenuSceneTask::RegisterSceneTask();
     RegisterNotebookScenes();
+    RegisterMinigameScenes();
     CAppearHpIcon::RegisterSceneTask();
     CIncomeScene::RegisterSceneTask();
     CUIPointingScene::RegisterSceneTask();

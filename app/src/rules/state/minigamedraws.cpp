@@ -1,4 +1,4 @@
-#include "game/scenes/minigame/minigamedraws.h"
+#include "rules/state/minigamedraws.h"
 
 namespace {
 CMinigameDraws* g_draws = nullptr;

@@ -6,10 +6,10 @@ namespace FARMMAIN {
 struct FarmMainData;
 }
 
-// The draws the minigames make into the game-state record before a race
+// The draws the rule layer makes into the game-state record before a race
 // or a frisbee contest, reached through one global pointer that is null
-// until the minigames are built, so nothing is drawn. Tests register a
-// fake derived from it.
+// until the horse race and frisbee records are built, so nothing is
+// drawn. Tests register a fake derived from it.
 class CMinigameDraws {
 public:
     virtual ~CMinigameDraws() = default;

@@ -1,0 +1,6 @@
+#include "game/minigame/minigamescenes.h"
+
+void RegisterMinigameScenes()
+{
+    // Each game adds its task ids here.
+}
