@@ -962,9 +962,10 @@ TEST_F(TravelTest, AnswerThreeSpendsStaminaSettlesThePlayerAndFadesToWhiteBefore
     EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{200, 168}}));
     EXPECT_FALSE(travelGame.IsMapSetByView());
     EXPECT_TRUE(travelGame.HasAfterAreaChange());
-    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
-    EXPECT_EQ(fade->GetFrames(), 20);
-    EXPECT_TRUE(fade->GetReverseToClear());
+    // White until the area has loaded: the player's arrival fades it back.
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+    EXPECT_TRUE(fade->IsDone());
+    EXPECT_NE(player->GetEventAction(), &CPlayer::ArriveAction);
     EXPECT_FALSE(fade->IsOnTop());
     EXPECT_EQ(fade->GetFromColour().r + fade->GetFromColour().g + fade->GetFromColour().b, 0.0f);
     EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), 0u) << "the field runs again";
@@ -1004,20 +1005,28 @@ TEST_F(TravelTest, TheDestinationDecidesBetweenTheAreaChangeAndTheCurrentMapWith
         ExpectPose(moves.front().at, c.map, c.x, c.y, c.yaw);
         EXPECT_EQ(moves.front().script, c.script);
         EXPECT_TRUE(travelGame.HasAfterAreaChange());
+        // The town map leaves the screen white; the arrival fades it back.
+        EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+        EXPECT_EQ(fade->GetFrames(), whiteFrames);
         if (c.script != 0) {
-            // The script fades in: the screen stays white.
-            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
-            EXPECT_EQ(fade->GetFrames(), whiteFrames);
+            // The map is current at once, and the arrival under way.
+            EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
             EXPECT_TRUE(travelGame.positions.empty());
             EXPECT_TRUE(travelGame.IsMapSetByView());
         } else {
-            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+            // It waits for the area change.
+            EXPECT_NE(player->GetEventAction(), &CPlayer::ArriveAction);
             EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{c.x, c.y}}));
         }
+        player->RequestAction(&CPlayer::EventMoveAction);
+        player->Resume();
     }
 }
 
-TEST_F(TravelTest, TheCallLeftInTheMainGameWakesTheCharactersOnceTheFadeInHasEnded)
+// The call the town map leaves in the main game, run as the area change
+// runs it: the player's arrival starts once the area has loaded and fades the
+// screen back, once; the characters sleep until it has handed the player back.
+TEST_F(TravelTest, TheCallLeftInTheMainGameStartsTheArrivalAndWakesTheCharactersWhenItEnds)
 {
     hook.answer = CTaskAllMapScene::kAnswerTravel;
     Ask(5, false);
@@ -1025,18 +1034,36 @@ TEST_F(TravelTest, TheCallLeftInTheMainGameWakesTheCharactersOnceTheFadeInHasEnd
     RunOut();
     ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
     ASSERT_TRUE(travelGame.HasAfterAreaChange());
-    // The area change has paused the characters.
+    // The area change has loaded the area and paused the characters.
     player->Pause();
-    ASSERT_FALSE(fade->IsDone());
-    for (int i = 0; i < 40 && !fade->IsDone(); ++i) {
-        EXPECT_FALSE(travelGame.RunAfterAreaChange());
-        EXPECT_TRUE(player->IsPaused());
-        Step();
-    }
     ASSERT_TRUE(fade->IsDone());
-    EXPECT_TRUE(travelGame.RunAfterAreaChange());
+    EXPECT_FALSE(travelGame.RunAfterAreaChange());
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
+    int fadeIns = 0;
+    int32_t lastType = fade->GetType();
+    float lastLevel = fade->GetFadeLevel();
+    bool ran = false;
+    for (int i = 0; i < 120 && !ran; ++i) {
+        Step();
+        CCharaMng::GetInstance()->PreUpdate();
+        if (fade->GetType() != lastType || fade->GetFadeLevel() > lastLevel) ++fadeIns;
+        lastType = fade->GetType();
+        lastLevel = fade->GetFadeLevel();
+        const bool wasPaused = player->IsPaused();
+        ran = travelGame.RunAfterAreaChange();
+        if (ran) {
+            EXPECT_FALSE(wasPaused) << "not before the arrival has handed the player back";
+        } else {
+            EXPECT_TRUE(player->IsPaused() || !fade->IsDone()) << i;
+        }
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(fadeIns, 1);
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+    EXPECT_EQ(fade->GetFadeLevel(), 0.0f);
     EXPECT_FALSE(player->IsPaused());
     EXPECT_FALSE(travelGame.HasAfterAreaChange());
+    EXPECT_EQ(services.queued, (std::vector<charatest::FakeCharaServices::Queued>{{1012, 0, 0}}));
 }
 
 TEST_F(TravelTest, ACollapseFadesToBlackAndStartsTheArrivalWithoutTheTravelFlag)
@@ -1167,11 +1194,13 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     EXPECT_EQ(game->GetMapPositionX(), 200.0f);
     EXPECT_EQ(game->GetMapPositionY(), 168.0f);
 
-    // The characters sleep under the fade back.
-    Step();
+    // The characters sleep under the fade back, which the player's arrival
+    // starts once the area has loaded.
     CPlayer* player = GetActivePlayer();
     ASSERT_NE(player, nullptr);
+    for (int i = 0; i < 10 && fade->IsDone(); ++i) Step();
     ASSERT_FALSE(fade->IsDone());
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
     while (!fade->IsDone()) {
         EXPECT_TRUE(player->IsPaused());
         EXPECT_EQ(game->GetPhase(), &CMainGameTask::AreaChangePhase);
