@@ -25,6 +25,7 @@
 #include "render/manager/crendermanager.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/scene/capptask.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
 #include "game/scenes/shopkit/cruishopadv.h"
@@ -37,6 +38,7 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "rules/script/commandtable.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
 #include "sys/base/log.h"
@@ -1217,6 +1219,126 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     EXPECT_NEAR(player->GetPosition().x, at.x, 1e-3f);
     EXPECT_NEAR(player->GetPosition().z, at.z, 1e-3f);
     EXPECT_FALSE(game->IsMapSetByView());
+}
+
+// The whole trip in the running main game behind the live services: the
+// travel item's action asks (script 1457 answers through the message task),
+// fades to white and opens the town map; the map's own question and script
+// 1458 send the player to place 5; the area changes, and the arrival fades the
+// screen back once, puts the tool away and runs script 1012.
+TEST_F(TravelInGameTest, TheTravelItemTakesThePlayerThroughTheTownMapToItsArrival)
+{
+    constexpr int kMessageTask = pel::CAppTask::kResidentTaskId;
+    // The live services and the message task, gone with the test however it ends.
+    struct Live : FARMMAIN::MAP::LiveCharaServices {
+        Live()
+        {
+            SetCharaServices(this);
+            pel::RegisterSceneTask(kMessageTask, [] { return static_cast<pel::CTask*>(new pel::CAppTask); });
+        }
+        ~Live() override
+        {
+            pel::CTaskMng::KillTasksById(kMessageTask);
+            pel::CTaskMng::Sweep();
+            pel::UnregisterSceneTask(kMessageTask);
+            SetCharaServices(nullptr);
+        }
+    } live;
+    new CMainScene();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    ASSERT_NE(pel::CTaskMng::CreateTask(kMessageTask, 0), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    FARMMAIN::FarmMainData* record = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(record, nullptr);
+    record->calendar.hour = 9;
+    FARMMAIN::Rucksack& rucksack = record->player.rucksack;
+    ASSERT_EQ(rucksack.AddTool(CTaskAllMapScene::kTravelTool, 1), 0);
+    for (int32_t i = 0; i < rucksack.GetToolSlotCount(); ++i) {
+        rucksack.SetToolMark(i, rucksack.GetToolSlot(i).GetId() == CTaskAllMapScene::kTravelTool ? 0 : 1);
+    }
+    record->player.equipMark = 0;
+    ASSERT_EQ(live.GetEquippedToolId(), CTaskAllMapScene::kTravelTool);
+    {
+        std::vector<std::vector<uint8_t>> images(CTaskAllMapScene::kTravelScriptId + 1, escript::AssembleImage("end"));
+        images[1012] = escript::AssembleImage("push 10001\npush 99\ncall 409\nend");
+        images[1457] = escript::AssembleImage("push 10001\npush 3\ncall 409\nend");
+        images[1458] = escript::AssembleImage("push 2600\npush 3\ncall 409\nend");
+        const std::vector<uint8_t> file = escript::BuildDataFile(images);
+        ScriptTable::Load(file.data(), file.size());
+    }
+    CPlayer* player = GetActivePlayer();
+    ASSERT_NE(player, nullptr);
+    Steps(2);
+    const uint16_t stamina = record->player.GetStamina();
+
+    // The tool button in free play.
+    Step({1u << CPlayer::kButtonTool, {}, std::nullopt});
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::TravelItemAction);
+    for (int i = 0; i < 120 && !Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+    ASSERT_TRUE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_EQ(pel::CTaskMng::FindTask(CTaskAllMapScene::kTaskId)->GetParam(), 1);
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+    PumpArchives();
+    for (int i = 0; i < 60 && (Map() == nullptr || !Map()->IsIdle()); ++i) Step();
+    ASSERT_NE(Map(), nullptr);
+    ASSERT_TRUE(Map()->IsIdle());
+    ASSERT_TRUE(Map()->CanTravel());
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    Step({kDecide, {}, std::nullopt});
+    for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
+    Map()->OnTouchEvent(kYes, 1);
+    for (int i = 0; i < 200 && Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_TRUE(IsTravelFlagSet());
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite) << "white until the area has changed";
+
+    // From the white screen to free play at the destination: the screen
+    // clears once and never goes back.
+    int reverses = 0;
+    int rises = 0;
+    int32_t type = fade->GetType();
+    float level = fade->GetFadeLevel();
+    const auto underWay = [&] {
+        const CPlayer* now = GetActivePlayer();
+        return game->GetPhase() != &CMainGameTask::FieldPhase || now == nullptr || now->IsPaused();
+    };
+    for (int i = 0; i < 200 && underWay(); ++i) {
+        Step();
+        if (fade->GetType() != type && fade->GetType() == pel::CTaskFade::kReverse) ++reverses;
+        if (fade->GetFadeLevel() > level) ++rises;
+        type = fade->GetType();
+        level = fade->GetFadeLevel();
+    }
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    EXPECT_EQ(reverses, 1);
+    EXPECT_EQ(rises, 0);
+    EXPECT_TRUE(fade->IsDone());
+    EXPECT_EQ(fade->GetFadeLevel(), 0.0f);
+    // The area's load gave the player a new body.
+    player = GetActivePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsPaused());
+    EXPECT_FALSE(player->IsBusy());
+    EXPECT_EQ(GetMapGroup(game->GetCurrentStage()), GetMapGroup(4));
+    const WorldPos at = MapToWorldPos(4, 200, 168);
+    EXPECT_NEAR(player->GetPosition().x, at.x, 1e-3f);
+    EXPECT_NEAR(player->GetPosition().z, at.z, 1e-3f);
+    // The arrival ran to its end: the tool away, its script run.
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
+    EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
+    EXPECT_EQ(FARMMAIN::GetScriptVar(17), 282);
+    for (int i = 0; i < 10 && pel::CTaskMng::FindTask(kMessageTask)->GetValue(3) != 99; ++i) Step();
+    EXPECT_EQ(pel::CTaskMng::FindTask(kMessageTask)->GetValue(3), 99) << "script 1012 ran";
+    // Two stamina, spent once.
+    EXPECT_EQ(record->player.GetStamina(), stamina - 2);
+    Steps(5);
+    EXPECT_EQ(record->player.GetStamina(), stamina - 2);
 }
 
 TEST_F(TravelTest, TheTripFreesThePlayerAgainOnEitherEnding)
