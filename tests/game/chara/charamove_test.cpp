@@ -49,6 +49,7 @@ TEST(CharaTargets, YawTargetsReleaseAndStop)
 
 } // namespace
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,8 +155,12 @@ TEST_F(CharaGround, ThePlayerStopsAtTheWallWithItsBits)
         EXPECT_FALSE(player.TestStateBit(20));
         EXPECT_NEAR(player.GetPosition().x, 5.99f, 1e-4f);
         EXPECT_NEAR(player.GetPosition().z, 0.0f, 1e-5f);
-        // The move left after the push-out is the slide: nothing requested.
-        EXPECT_TRUE(player.TestStateBit(32) && player.TestStateBit(33) && player.TestStateBit(34));
+        // The first frame still got 0.99 of the way; pressed against the
+        // wall afterwards it gets nowhere of what it asks.
+        const bool achieved = frame == 0;
+        EXPECT_EQ(player.TestStateBit(32), achieved) << frame;
+        EXPECT_EQ(player.TestStateBit(33), achieved) << frame;
+        EXPECT_EQ(player.TestStateBit(34), achieved) << frame;
     }
     // Free: everything achieved.
     Player(player, -20.0f, 0.0f, 0.0f);
@@ -170,6 +175,48 @@ TEST_F(CharaGround, ThePlayerStopsAtTheWallWithItsBits)
     chara.Velocity() = Eigen::Vector3f(10.0f, 0.0f, 0.0f);
     chara.ExecState();
     EXPECT_EQ(chara.GetPosition().x, 15.0f);
+}
+
+// Walking into the wall at x 10 at an angle: the push-out keeps the player
+// off the wall and carries the along-wall part of the step, and what stays of
+// the move is a hundredth of that part, which lands on top (twice: once in the
+// push-out, once as the move). The share of the asked step it got sets the
+// achieved bits.
+TEST_F(CharaGround, AlongAWallThePlayerSlidesAndTheBitsTellTheShareItGot)
+{
+    Floor(0.0f);
+    WallAtX(10.0f);
+    struct Row {
+        float along; // share of the step along the wall
+        bool b32, b33, b34;
+    };
+    const float speed = 0.8f;
+    for (const Row& r : {Row{0.0f, false, false, false}, Row{0.4f, false, false, true},
+                         Row{0.7071f, false, true, true}, Row{0.95f, true, true, true}}) {
+        CPlayer player;
+        const float wallX = 5.99f; // off the wall by the radius of 4 and 0.01
+        Player(player, wallX, 0.0f, 0.0f);
+        const float alongStep = speed * r.along;
+        const float intoStep = speed * std::sqrt(1.0f - r.along * r.along);
+        for (int frame = 0; frame < 3; ++frame) {
+            const float z = player.GetPosition().z;
+            player.Velocity() = Eigen::Vector3f(intoStep, 0.0f, alongStep);
+            player.MoveAndCollide();
+            EXPECT_TRUE(player.TestStateBit(21)) << r.along;
+            EXPECT_FALSE(player.TestStateBit(19)) << r.along;
+            EXPECT_NEAR(player.GetPosition().x, wallX, 1e-4f) << r.along;
+            EXPECT_EQ(player.GetPosition().y, 0.0f) << r.along;
+            EXPECT_NEAR(player.GetPosition().z - z, alongStep + 2.0f * alongStep / 100.0f, 1e-4f) << r.along;
+            EXPECT_EQ(player.TestStateBit(32), r.b32) << r.along;
+            EXPECT_EQ(player.TestStateBit(33), r.b33) << r.along;
+            EXPECT_EQ(player.TestStateBit(34), r.b34) << r.along;
+        }
+    }
+    // Asked for nothing, it got all of it.
+    CPlayer still;
+    Player(still, 0.0f, 0.0f, 0.0f);
+    still.MoveAndCollide();
+    EXPECT_TRUE(still.TestStateBit(32) && still.TestStateBit(33) && still.TestStateBit(34));
 }
 
 TEST_F(CharaGround, BlockedAfterTwoPushOutsThePlayerIsBackWhereItStarted)

@@ -127,6 +127,10 @@ void CCharaBase::SweepPlayerSphere(Eigen::Vector3f& move)
         const pel::CTHitResult& contact = body.GetHitResult();
         const Eigen::Vector3f c(contact.point.x(), contact.point.y(), contact.point.z());
         const Eigen::Vector3f n(contact.normal.x(), contact.normal.y(), contact.normal.z());
+        // The contact is the wall point nearest the moved sphere, so pushing
+        // out from it keeps the along-wall part of the move: the character
+        // slides at its along-wall speed. What stays in the move is a
+        // hundredth of that part, a nudge along the wall.
         const float slide = (n.y() * move.y() + n.x() * move.z() - n.z() * move.x()) * 0.01f;
         move = Eigen::Vector3f(-n.z() * slide, 0.0f, n.x() * slide);
         const Eigen::Vector3f out = c + n * (radius + 0.01f);
@@ -281,6 +285,10 @@ void CCharaBase::MoveAndCollide()
     // 4, 5.
     Eigen::Vector3f move = m_velocity + m_push;
     m_push.setZero();
+    // The achieved share is measured against this: after a wall's push-out
+    // the move holds only the small slide nudge, and a player pressed
+    // against a wall would otherwise read as having got everywhere it asked.
+    const float requested = move.x() * move.x() + move.z() * move.z();
     const bool airborne = TestStateBit(kBitAirborne);
     if (!airborne && m_velocity.y() < 0.0f) m_velocity.y() = 0.0f;
     // 6, 7.
@@ -307,7 +315,7 @@ void CCharaBase::MoveAndCollide()
     m_position.y += move.y();
     m_position.z += move.z();
     // 13, 14.
-    MarkAchievedMove(move.x() * move.x() + move.z() * move.z(), true);
+    MarkAchievedMove(requested, true);
 }
 
 void CCharaBase::MarkAchievedMove(float requested, bool stillValue)

@@ -287,6 +287,11 @@ TEST_F(FieldPhaseTest, SetCurrentMapQueuesTheArrivalScript)
     EXPECT_EQ(pel::ScriptGlobalVars[2], 20);
     EXPECT_EQ(Queue0().back(), (FARMMAIN::ScriptQueueEntry{600, 0}));
     EXPECT_FALSE(game->CanOpenMenu());
+    // A trip's arrival script gets through while the player travels.
+    player->RequestAction(&CPlayer::ArriveAction);
+    ASSERT_TRUE(player->IsTravelActionRunning());
+    game->SetCurrentMap(2, nullptr, 716);
+    EXPECT_EQ(Queue0().back(), (FARMMAIN::ScriptQueueEntry{716, 0}));
 }
 
 TEST_F(FieldPhaseTest, ArrivalFacingFromTheStoredYaw)

@@ -25,6 +25,7 @@
 #include "render/manager/crendermanager.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "storage/scene/capptask.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "game/scenes/mapview/cmapobjmapallmap.h"
 #include "game/scenes/shopkit/cruishopadv.h"
@@ -37,6 +38,7 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "rules/script/commandtable.h"
+#include "rules/map/livecharaservices.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
 #include "sys/base/log.h"
@@ -962,9 +964,10 @@ TEST_F(TravelTest, AnswerThreeSpendsStaminaSettlesThePlayerAndFadesToWhiteBefore
     EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{200, 168}}));
     EXPECT_FALSE(travelGame.IsMapSetByView());
     EXPECT_TRUE(travelGame.HasAfterAreaChange());
-    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
-    EXPECT_EQ(fade->GetFrames(), 20);
-    EXPECT_TRUE(fade->GetReverseToClear());
+    // White until the area has loaded: the player's arrival fades it back.
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+    EXPECT_TRUE(fade->IsDone());
+    EXPECT_NE(player->GetEventAction(), &CPlayer::ArriveAction);
     EXPECT_FALSE(fade->IsOnTop());
     EXPECT_EQ(fade->GetFromColour().r + fade->GetFromColour().g + fade->GetFromColour().b, 0.0f);
     EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), 0u) << "the field runs again";
@@ -1004,20 +1007,28 @@ TEST_F(TravelTest, TheDestinationDecidesBetweenTheAreaChangeAndTheCurrentMapWith
         ExpectPose(moves.front().at, c.map, c.x, c.y, c.yaw);
         EXPECT_EQ(moves.front().script, c.script);
         EXPECT_TRUE(travelGame.HasAfterAreaChange());
+        // The town map leaves the screen white; the arrival fades it back.
+        EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+        EXPECT_EQ(fade->GetFrames(), whiteFrames);
         if (c.script != 0) {
-            // The script fades in: the screen stays white.
-            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
-            EXPECT_EQ(fade->GetFrames(), whiteFrames);
+            // The map is current at once, and the arrival under way.
+            EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
             EXPECT_TRUE(travelGame.positions.empty());
             EXPECT_TRUE(travelGame.IsMapSetByView());
         } else {
-            EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+            // It waits for the area change.
+            EXPECT_NE(player->GetEventAction(), &CPlayer::ArriveAction);
             EXPECT_EQ(travelGame.positions, (std::vector<std::pair<int32_t, int32_t>>{{c.x, c.y}}));
         }
+        player->RequestAction(&CPlayer::EventMoveAction);
+        player->Resume();
     }
 }
 
-TEST_F(TravelTest, TheCallLeftInTheMainGameWakesTheCharactersOnceTheFadeInHasEnded)
+// The call the town map leaves in the main game, run as the area change
+// runs it: the player's arrival starts once the area has loaded and fades the
+// screen back, once; the characters sleep until it has handed the player back.
+TEST_F(TravelTest, TheCallLeftInTheMainGameStartsTheArrivalAndWakesTheCharactersWhenItEnds)
 {
     hook.answer = CTaskAllMapScene::kAnswerTravel;
     Ask(5, false);
@@ -1025,18 +1036,36 @@ TEST_F(TravelTest, TheCallLeftInTheMainGameWakesTheCharactersOnceTheFadeInHasEnd
     RunOut();
     ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
     ASSERT_TRUE(travelGame.HasAfterAreaChange());
-    // The area change has paused the characters.
+    // The area change has loaded the area and paused the characters.
     player->Pause();
-    ASSERT_FALSE(fade->IsDone());
-    for (int i = 0; i < 40 && !fade->IsDone(); ++i) {
-        EXPECT_FALSE(travelGame.RunAfterAreaChange());
-        EXPECT_TRUE(player->IsPaused());
-        Step();
-    }
     ASSERT_TRUE(fade->IsDone());
-    EXPECT_TRUE(travelGame.RunAfterAreaChange());
+    EXPECT_FALSE(travelGame.RunAfterAreaChange());
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
+    int fadeIns = 0;
+    int32_t lastType = fade->GetType();
+    float lastLevel = fade->GetFadeLevel();
+    bool ran = false;
+    for (int i = 0; i < 120 && !ran; ++i) {
+        Step();
+        CCharaMng::GetInstance()->PreUpdate();
+        if (fade->GetType() != lastType || fade->GetFadeLevel() > lastLevel) ++fadeIns;
+        lastType = fade->GetType();
+        lastLevel = fade->GetFadeLevel();
+        const bool wasPaused = player->IsPaused();
+        ran = travelGame.RunAfterAreaChange();
+        if (ran) {
+            EXPECT_FALSE(wasPaused) << "not before the arrival has handed the player back";
+        } else {
+            EXPECT_TRUE(player->IsPaused() || !fade->IsDone()) << i;
+        }
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(fadeIns, 1);
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kReverse);
+    EXPECT_EQ(fade->GetFadeLevel(), 0.0f);
     EXPECT_FALSE(player->IsPaused());
     EXPECT_FALSE(travelGame.HasAfterAreaChange());
+    EXPECT_EQ(services.queued, (std::vector<charatest::FakeCharaServices::Queued>{{1012, 0, 0}}));
 }
 
 TEST_F(TravelTest, ACollapseFadesToBlackAndStartsTheArrivalWithoutTheTravelFlag)
@@ -1167,11 +1196,13 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     EXPECT_EQ(game->GetMapPositionX(), 200.0f);
     EXPECT_EQ(game->GetMapPositionY(), 168.0f);
 
-    // The characters sleep under the fade back.
-    Step();
+    // The characters sleep under the fade back, which the player's arrival
+    // starts once the area has loaded.
     CPlayer* player = GetActivePlayer();
     ASSERT_NE(player, nullptr);
+    for (int i = 0; i < 10 && fade->IsDone(); ++i) Step();
     ASSERT_FALSE(fade->IsDone());
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
     while (!fade->IsDone()) {
         EXPECT_TRUE(player->IsPaused());
         EXPECT_EQ(game->GetPhase(), &CMainGameTask::AreaChangePhase);
@@ -1188,6 +1219,126 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     EXPECT_NEAR(player->GetPosition().x, at.x, 1e-3f);
     EXPECT_NEAR(player->GetPosition().z, at.z, 1e-3f);
     EXPECT_FALSE(game->IsMapSetByView());
+}
+
+// The whole trip in the running main game behind the live services: the
+// travel item's action asks (script 1457 answers through the message task),
+// fades to white and opens the town map; the map's own question and script
+// 1458 send the player to place 5; the area changes, and the arrival fades the
+// screen back once, puts the tool away and runs script 1012.
+TEST_F(TravelInGameTest, TheTravelItemTakesThePlayerThroughTheTownMapToItsArrival)
+{
+    constexpr int kMessageTask = pel::CAppTask::kResidentTaskId;
+    // The live services and the message task, gone with the test however it ends.
+    struct Live : FARMMAIN::MAP::LiveCharaServices {
+        Live()
+        {
+            SetCharaServices(this);
+            pel::RegisterSceneTask(kMessageTask, [] { return static_cast<pel::CTask*>(new pel::CAppTask); });
+        }
+        ~Live() override
+        {
+            pel::CTaskMng::KillTasksById(kMessageTask);
+            pel::CTaskMng::Sweep();
+            pel::UnregisterSceneTask(kMessageTask);
+            SetCharaServices(nullptr);
+        }
+    } live;
+    new CMainScene();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    ASSERT_NE(pel::CTaskMng::CreateTask(kMessageTask, 0), nullptr);
+    auto* game = dynamic_cast<CMainGameTask*>(CTaskMainGame::GetInstance());
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    FARMMAIN::FarmMainData* record = FARMMAIN::GetLiveFarmMainData();
+    ASSERT_NE(record, nullptr);
+    record->calendar.hour = 9;
+    FARMMAIN::Rucksack& rucksack = record->player.rucksack;
+    ASSERT_EQ(rucksack.AddTool(CTaskAllMapScene::kTravelTool, 1), 0);
+    for (int32_t i = 0; i < rucksack.GetToolSlotCount(); ++i) {
+        rucksack.SetToolMark(i, rucksack.GetToolSlot(i).GetId() == CTaskAllMapScene::kTravelTool ? 0 : 1);
+    }
+    record->player.equipMark = 0;
+    ASSERT_EQ(live.GetEquippedToolId(), CTaskAllMapScene::kTravelTool);
+    {
+        std::vector<std::vector<uint8_t>> images(CTaskAllMapScene::kTravelScriptId + 1, escript::AssembleImage("end"));
+        images[1012] = escript::AssembleImage("push 10001\npush 99\ncall 409\nend");
+        images[1457] = escript::AssembleImage("push 10001\npush 3\ncall 409\nend");
+        images[1458] = escript::AssembleImage("push 2600\npush 3\ncall 409\nend");
+        const std::vector<uint8_t> file = escript::BuildDataFile(images);
+        ScriptTable::Load(file.data(), file.size());
+    }
+    CPlayer* player = GetActivePlayer();
+    ASSERT_NE(player, nullptr);
+    Steps(2);
+    const uint16_t stamina = record->player.GetStamina();
+
+    // The tool button in free play.
+    Step({1u << CPlayer::kButtonTool, {}, std::nullopt});
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::TravelItemAction);
+    for (int i = 0; i < 120 && !Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+    ASSERT_TRUE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_EQ(pel::CTaskMng::FindTask(CTaskAllMapScene::kTaskId)->GetParam(), 1);
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
+    PumpArchives();
+    for (int i = 0; i < 60 && (Map() == nullptr || !Map()->IsIdle()); ++i) Step();
+    ASSERT_NE(Map(), nullptr);
+    ASSERT_TRUE(Map()->IsIdle());
+    ASSERT_TRUE(Map()->CanTravel());
+    Map()->OnTouchEvent(kMapEvent + 5, 0);
+    Step({kDecide, {}, std::nullopt});
+    for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
+    ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
+    Map()->OnTouchEvent(kYes, 1);
+    for (int i = 0; i < 200 && Alive(CTaskAllMapScene::kTaskId); ++i) Step();
+    ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
+    EXPECT_TRUE(IsTravelFlagSet());
+    EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite) << "white until the area has changed";
+
+    // From the white screen to free play at the destination: the screen
+    // clears once and never goes back.
+    int reverses = 0;
+    int rises = 0;
+    int32_t type = fade->GetType();
+    float level = fade->GetFadeLevel();
+    const auto underWay = [&] {
+        const CPlayer* now = GetActivePlayer();
+        return game->GetPhase() != &CMainGameTask::FieldPhase || now == nullptr || now->IsPaused();
+    };
+    for (int i = 0; i < 200 && underWay(); ++i) {
+        Step();
+        if (fade->GetType() != type && fade->GetType() == pel::CTaskFade::kReverse) ++reverses;
+        if (fade->GetFadeLevel() > level) ++rises;
+        type = fade->GetType();
+        level = fade->GetFadeLevel();
+    }
+    EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    EXPECT_EQ(reverses, 1);
+    EXPECT_EQ(rises, 0);
+    EXPECT_TRUE(fade->IsDone());
+    EXPECT_EQ(fade->GetFadeLevel(), 0.0f);
+    // The area's load gave the player a new body.
+    player = GetActivePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->IsPaused());
+    EXPECT_FALSE(player->IsBusy());
+    EXPECT_EQ(GetMapGroup(game->GetCurrentStage()), GetMapGroup(4));
+    const WorldPos at = MapToWorldPos(4, 200, 168);
+    EXPECT_NEAR(player->GetPosition().x, at.x, 1e-3f);
+    EXPECT_NEAR(player->GetPosition().z, at.z, 1e-3f);
+    // The arrival ran to its end: the tool away, its script run.
+    EXPECT_EQ(player->GetEventAction(), &CPlayer::ArriveAction);
+    EXPECT_EQ(player->GetActiveToolId(), CPlayer::kNoTool);
+    EXPECT_FALSE(player->TestStateBit(CPlayer::kBitToolInUse));
+    EXPECT_EQ(FARMMAIN::GetScriptVar(17), 282);
+    for (int i = 0; i < 10 && pel::CTaskMng::FindTask(kMessageTask)->GetValue(3) != 99; ++i) Step();
+    EXPECT_EQ(pel::CTaskMng::FindTask(kMessageTask)->GetValue(3), 99) << "script 1012 ran";
+    // Two stamina, spent once.
+    EXPECT_EQ(record->player.GetStamina(), stamina - 2);
+    Steps(5);
+    EXPECT_EQ(record->player.GetStamina(), stamina - 2);
 }
 
 TEST_F(TravelTest, TheTripFreesThePlayerAgainOnEitherEnding)

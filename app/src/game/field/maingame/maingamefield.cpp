@@ -318,8 +318,10 @@ void CMainGameTask::SetCurrentMap(int32_t stage, const scenedata::Pose* arrival,
     m_stage = stage;
     m_arrivalEvent = 1;
     if (m_fieldScene != nullptr) {
+        // The trip's own arrival script: the gate on the manager's scripts
+        // during a trip must not drop it.
         if (FARMMAIN::MAP::FarmMainMapManager_Implement* map = m_fieldScene->GetMapManager()) {
-            map->ShowMessage(FARMMAIN::ScriptQueueEntry{scriptId, 0}, 0);
+            map->QueueEventScript(FARMMAIN::ScriptQueueEntry{scriptId, 0}, 0);
         }
     }
     pel::ScriptGlobalVars[2] = stage;

@@ -643,7 +643,7 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
         if (fade == nullptr || fade->IsDone()) SetTravelStep(kTravelArrive);
         break;
     case kTravelArrive:
-        if (game != nullptr) Arrive(*game, fade);
+        if (game != nullptr) Arrive(*game);
         SetTravelStep(kTravelEnd);
         break;
     case kTravelEnd:
@@ -691,30 +691,54 @@ void CTaskAllMapScene::EndTrip()
     if (CPlayer* player = GetActivePlayer()) player->SetBusy(false);
 }
 
-void CTaskAllMapScene::Arrive(CTaskMainGame& game, pel::CTaskFade* fade)
+namespace {
+
+// What the main game runs once the area has changed: the player's arrival
+// (unless it is already under way) fades the screen back, the only fade
+// back of the trip (a second reverse would turn the screen white again),
+// and the characters wake once it has handed the player back.
+CTaskMainGame::AfterAreaChange WakeAfterTheArrival(bool startArrival)
+{
+    return [started = !startArrival]() mutable {
+        CPlayer* player = GetActivePlayer();
+        pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
+        if (!started) {
+            started = true;
+            if (player != nullptr) {
+                player->StartArrival();
+            } else if (fade != nullptr) {
+                SetMapFadeDirection(*fade, false);
+                fade->StartFade(pel::CTaskFade::kReverseAny, CTaskAllMapScene::kTravelFadeFrames,
+                                pel::CTaskFade::kCodeAll, pel::CTaskFade::kCodeAll, 0);
+            }
+        }
+        if (fade != nullptr && !fade->IsDone()) return false;
+        if (player != nullptr && player->IsPaused() && player->GetEventAction() == &CPlayer::ArriveAction) {
+            return false;
+        }
+        if (CCharaMng* charas = CCharaMng::GetInstance()) charas->ResumeAll();
+        return true;
+    };
+}
+
+} // namespace
+
+void CTaskAllMapScene::Arrive(CTaskMainGame& game)
 {
     const TownMapDestination to = DestinationOf(m_chosen);
     const WorldPos at = MapToWorldPos(to.map, to.x, to.y);
     const scenedata::Pose pose{at.x, at.y, at.z, YawOfFacing(to.facing)};
-    // The characters wake once the fade back has ended.
-    game.SetAfterAreaChange([] {
-        const pel::CTaskFade* now = pel::CTaskFade::GetInstance();
-        if (now != nullptr && !now->IsDone()) return false;
-        if (CCharaMng* charas = CCharaMng::GetInstance()) charas->ResumeAll();
-        return true;
-    });
     if (const int32_t script = ArrivalScriptOf(to.map); script != 0) {
+        // The map is current at once.
+        game.SetAfterAreaChange(WakeAfterTheArrival(false));
         game.SetCurrentMap(to.map, &pose, script);
+        if (CPlayer* player = GetActivePlayer()) player->StartArrival();
         return;
     }
+    game.SetAfterAreaChange(WakeAfterTheArrival(true));
     game.RequestAreaChange(to.map, &pose, false, true);
     game.SetMapPosition(to.x, to.y);
     game.SetMapSetByView(false);
-    if (fade != nullptr) {
-        SetMapFadeDirection(*fade, false);
-        fade->StartFade(pel::CTaskFade::kReverseAny, kTravelFadeFrames, pel::CTaskFade::kCodeAll,
-                        pel::CTaskFade::kCodeAll, 0);
-    }
 }
 
 int32_t CTaskAllMapScene::ArrivalScriptOf(int32_t map)

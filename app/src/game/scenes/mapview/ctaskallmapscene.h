@@ -153,7 +153,7 @@ private:
     void EndWithTheField();
     // The player the trip marked busy is free again, on either ending.
     void EndTrip();
-    void Arrive(CTaskMainGame& game, pel::CTaskFade* fade);
+    void Arrive(CTaskMainGame& game);
     void BuildEffects();
     void DrawMapLayer(pel::CContext& context, const pel::geom::Camera& camera);
 
