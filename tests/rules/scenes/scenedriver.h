@@ -56,7 +56,8 @@ struct SceneRun {
 //
 // The key source and the sound hook are set while the driver lives (so a
 // scene's constructor is seen too), the V-blank hook only during Run; all
-// are removed however the run or the test ends.
+// are removed however the run or the test ends. The budget's stop unwinds
+// the scene, so a driven scene owns its parts by RAII.
 class SceneDriver {
 public:
     static constexpr int kDefaultBudget = 3600;

@@ -7,7 +7,8 @@
 
 // The handheld sound driver's entry points. All music and sound effects are
 // played by the 3-D layer, so these accept their arguments and do nothing:
-// no call fails, nothing plays, and every query says nothing is playing.
+// no call fails, nothing plays, and every query says nothing is playing. A
+// test may watch the song and effect requests through the hook below.
 
 struct SoundPlayer;
 // Always null here; every entry point accepts a null handle.
