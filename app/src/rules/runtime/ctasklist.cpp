@@ -122,4 +122,14 @@ void cTaskList::Swap(cTaskList* other)
     other->AppendChain(mine);
 }
 
-void WaitVBlank() { HandheldWaitInterrupt(1, 1); }
+void WaitVBlank()
+{
+    HandheldWaitInterrupt(1, 1);
+    if (!HasHandheldVBlankHook()) {
+        return;
+    }
+    if (HandheldInterruptHandler vblank = HandheldGetInterruptHandler(0)) {
+        vblank();
+    }
+    CallHandheldVBlankHook();
+}

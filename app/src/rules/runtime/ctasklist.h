@@ -227,5 +227,9 @@ public:
     ~InterruptTaskList() override = default;
 };
 
-// Waits for the next emulated V-blank, which returns at once.
+// Waits for the next emulated V-blank, which returns at once. While a
+// V-blank hook is set (tests), the wait raises the V-blank: entry 0 of the
+// interrupt table runs the newest V-blank task's interrupt list (the sound
+// driver's hook, the lists handed over, its main step), then the hook is
+// called.
 void WaitVBlank();

@@ -43,6 +43,9 @@ void* g_keyUser = nullptr;
 
 HandheldInterruptHandler g_interruptTable[kHandheldInterruptCount] = {};
 
+HandheldVBlankHook g_vblankHook = nullptr;
+void* g_vblankUser = nullptr;
+
 void PrintService(const char* name) { DebugPrintf(">HandheldSystem : %s()\n", name); }
 
 } // namespace
@@ -169,6 +172,21 @@ uint16_t HandheldDisableInterrupts(uint16_t /*mask*/) { return 0; }
 void HandheldRestoreInterrupts(uint16_t /*state*/) {}
 
 void HandheldWaitInterrupt(int /*flag*/, uint16_t /*mask*/) {}
+
+void SetHandheldVBlankHook(HandheldVBlankHook hook, void* user)
+{
+    g_vblankHook = hook;
+    g_vblankUser = user;
+}
+
+bool HasHandheldVBlankHook() { return g_vblankHook != nullptr; }
+
+void CallHandheldVBlankHook()
+{
+    if (g_vblankHook != nullptr) {
+        g_vblankHook(g_vblankUser);
+    }
+}
 
 void DebugPrintf(const char* format, ...)
 {

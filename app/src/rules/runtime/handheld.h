@@ -108,6 +108,16 @@ void HandheldRestoreInterrupts(uint16_t state);
 // Returns at once: the emulated V-blank is never raised.
 void HandheldWaitInterrupt(int flag, uint16_t mask);
 
+// Called at every wait for the V-blank. None is set in the program, so the
+// rule layer's task lists never run there; a test sets one to drive a
+// scene frame by frame, and while it is set each wait raises the emulated
+// V-blank first (see WaitVBlank).
+using HandheldVBlankHook = void (*)(void* user);
+void SetHandheldVBlankHook(HandheldVBlankHook hook, void* user);
+bool HasHandheldVBlankHook();
+// Calls the hook when one is set; it may throw.
+void CallHandheldVBlankHook();
+
 // Disables interrupts for a scope and restores them on leaving, when the
 // saved state says there is something to restore.
 class HandheldInterruptGuard {

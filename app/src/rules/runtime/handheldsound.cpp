@@ -1,5 +1,25 @@
 #include "rules/runtime/handheldsound.h"
 
+namespace {
+
+HandheldSoundHook g_soundHook = nullptr;
+void* g_soundUser = nullptr;
+
+void Request(HandheldSoundRequest::Kind kind, SoundPlayerHandle player, int id)
+{
+    if (g_soundHook != nullptr) {
+        g_soundHook(g_soundUser, HandheldSoundRequest{kind, player, id});
+    }
+}
+
+} // namespace
+
+void SetHandheldSoundHook(HandheldSoundHook hook, void* user)
+{
+    g_soundHook = hook;
+    g_soundUser = user;
+}
+
 void SoundInit() {}
 
 void SoundGetPlayer(SoundPlayerHandle* out, int /*index*/)
@@ -9,9 +29,12 @@ void SoundGetPlayer(SoundPlayerHandle* out, int /*index*/)
     }
 }
 
-void SoundStartSong(SoundPlayerHandle /*player*/, int /*song*/) {}
-void SoundStartSongMode1(SoundPlayerHandle /*player*/, int /*song*/) {}
-void SoundStartSongMode2(SoundPlayerHandle /*player*/, int /*song*/) {}
+SoundPlayerHandle SoundGetPlayerForSong(int /*song*/) { return nullptr; }
+
+void SoundStartSong(SoundPlayerHandle player, int song) { Request(HandheldSoundRequest::kSong, player, song); }
+void SoundStartSongMode1(SoundPlayerHandle player, int song) { Request(HandheldSoundRequest::kSongMode1, player, song); }
+void SoundStartSongMode2(SoundPlayerHandle player, int song) { Request(HandheldSoundRequest::kSongMode2, player, song); }
+void SoundEffectNumber(int number) { Request(HandheldSoundRequest::kEffectNumber, nullptr, number); }
 void SoundPostStart(SoundPlayerHandle /*player*/) {}
 void SoundStopSong(SoundPlayerHandle /*player*/) {}
 void SoundFadeOut(SoundPlayerHandle /*player*/, uint16_t /*speed*/) {}

@@ -7,7 +7,8 @@
 
 // The handheld sound driver's entry points. All music and sound effects are
 // played by the 3-D layer, so these accept their arguments and do nothing:
-// no call fails, nothing plays, and every query says nothing is playing.
+// no call fails, nothing plays, and every query says nothing is playing. A
+// test may watch the song and effect requests through the hook below.
 
 struct SoundPlayer;
 // Always null here; every entry point accepts a null handle.
@@ -25,11 +26,31 @@ struct SoundSongParams {
 
 constexpr uint16_t kSoundAllTracks = 0xFFFF;
 
+// A sound request as the hook below sees it.
+struct HandheldSoundRequest {
+    enum Kind : int {
+        kSong = 0,
+        kSongMode1,
+        kSongMode2,
+        kEffectNumber,
+    };
+    Kind kind = kSong;
+    SoundPlayerHandle player = nullptr; // none for kEffectNumber
+    int id = 0;
+};
+// Told of every song and effect request; none is set in the program, so the
+// requests stay empty there. Tests set one to see what a scene asks for.
+using HandheldSoundHook = void (*)(void* user, const HandheldSoundRequest& request);
+void SetHandheldSoundHook(HandheldSoundHook hook, void* user);
+
 void SoundInit();
 void SoundGetPlayer(SoundPlayerHandle* out, int index);
+// Always null.
+SoundPlayerHandle SoundGetPlayerForSong(int song);
 void SoundStartSong(SoundPlayerHandle player, int song);
 void SoundStartSongMode1(SoundPlayerHandle player, int song);
 void SoundStartSongMode2(SoundPlayerHandle player, int song);
+void SoundEffectNumber(int number);
 void SoundPostStart(SoundPlayerHandle player);
 void SoundStopSong(SoundPlayerHandle player);
 void SoundFadeOut(SoundPlayerHandle player, uint16_t speed);

@@ -25,3 +25,11 @@ NameBuffer900& AppendToNameBuffer900(NameBuffer900& buffer, std::u16string_view 
     buffer.SyncWide();
     return buffer;
 }
+
+std::u16string NameBuffer16::GetText()
+{
+    for (std::size_t i = 0; i < kMaxLength; ++i) {
+        text[i] = static_cast<char16_t>(wide[i]);
+    }
+    return Get();
+}

@@ -22,6 +22,7 @@ FarmMain::FarmMain(std::u16string_view farmName, std::u16string_view playerName,
                    std::u16string_view dogName)
     : FarmMain(std::make_unique<FarmMainData>(FarmMainData::NewGame(farmName, playerName, birthday, dogName)))
 {
+    m_newGame = true;
 }
 
 FarmMain::~FarmMain()

@@ -61,7 +61,7 @@ public:
     static constexpr int kFieldObjectCount = 6;
 
     // Takes over the record; a null one is replaced by a fresh record, so
-    // the player always has one.
+    // the player always has one. Not a new game.
     explicit FarmMain(std::unique_ptr<FarmMainData> data);
     // A new game from the entry texts; the dog's name is not kept.
     FarmMain(std::u16string_view farmName, std::u16string_view playerName, SeasonDay birthday,
@@ -75,6 +75,8 @@ public:
     std::unique_ptr<SceneGenerator> Run() override { return nullptr; }
 
     FarmMainData* GetFarmMainData() const { return m_data.get(); }
+    // Built from the entry texts rather than a stored record.
+    bool IsNewGame() const { return m_newGame; }
     cPlayerFarm& GetPlayer() { return m_player; }
 
     // Appends to queue 0, 1 or 2; other queue numbers are ignored.
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<FarmMainData> m_data;
     // Built after the record it is given, destroyed before it.
     cPlayerFarm m_player;
+    bool m_newGame = false;
     std::array<std::vector<ScriptQueueEntry>, kScriptQueueCount> m_queues;
     int32_t m_notedItem = kItemNone;
     RememberedMap m_remembered;

@@ -169,7 +169,13 @@ inline bool IsUpgradable(int32_t id)
 {
     return id == 5 || id == 13 || id == 21 || id == 29 || id == 37 || id == 45;
 }
+// The tool's text in the handheld's own form; none ships, so always null.
+inline const char* GetHandheldText(int32_t /*id*/) { return nullptr; }
 } // namespace ToolId
+
+// The handheld's tool-icon lookup (animation of a levelled tool id in the
+// tool icon file); the icon file is empty, so it answers 0.
+inline int32_t HandheldFalse3(int32_t /*levelledToolId*/) { return 0; }
 
 // A tool slot of the tool box or the rucksack; mark 0 is the equipped tool.
 struct ToolSlot {

@@ -452,6 +452,23 @@ TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
     EXPECT_EQ(pel::ScriptGlobalVars[2], game->GetCurrentStage());
 }
 
+// Every game is entered as a new one from the profile; the start of a
+// continued game's day then plays the slot's record.
+TEST_F(MainGameTest, AContinuedGameIsEnteredAsNewThenPlaysItsSlot)
+{
+    playdata.Profile().playerName.Set(u"Ada");
+    playdata.Slot(4)->FarmMain().player.name.Set(u"Bea");
+    Start(false, 4);
+    ASSERT_NE(FARMMAIN::FarmMain::GetInstance(), nullptr);
+    EXPECT_TRUE(FARMMAIN::FarmMain::GetInstance()->IsNewGame());
+    EXPECT_EQ(FARMMAIN::FarmMain::GetInstance()->GetFarmMainData(), game->GetFarmMainData());
+    EXPECT_EQ(game->GetFarmMainData()->player.GetName(), u"Ada");
+    Frames(3);
+    ASSERT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_FALSE(FARMMAIN::FarmMain::GetInstance()->IsNewGame());
+    EXPECT_EQ(game->GetFarmMainData()->player.GetName(), u"Bea");
+}
+
 TEST_F(MainGameTest, SlotWithTheDayStartFlagRunsTheEventPassOnce)
 {
     CSaveModel& slot = *playdata.Slot(4);

@@ -102,6 +102,15 @@ TEST_F(ItemTableTest, ToolSlotRules)
     EXPECT_FALSE(ToolId::IsStackable(81));
 }
 
+// No handheld tool text or icon ships.
+TEST_F(ItemTableTest, HandheldToolTextAndIconAnswerNone)
+{
+    for (int32_t tool : {0, 5, 91, kToolNone}) {
+        EXPECT_EQ(ToolId::GetHandheldText(tool), nullptr) << tool;
+        EXPECT_EQ(HandheldFalse3(tool), 0) << tool;
+    }
+}
+
 TEST_F(ItemTableTest, MakerProducts)
 {
     struct Case {

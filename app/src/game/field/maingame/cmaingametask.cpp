@@ -235,10 +235,15 @@ CMainGameTask::CMainGameTask()
     // A new game's choice reaches the rules only here.
     if (CPlaydata* playdata = GetPlaydata()) FARMMAIN::SetRulesModeOption(playdata->Work().rulesMode);
 
-    std::unique_ptr<FARMMAIN::FarmMainGenerator> entry = FARMMAIN::EntryProcess();
-    std::unique_ptr<Scene> main = entry->Generate();
-    m_farmMain.reset(static_cast<FARMMAIN::FarmMain*>(main.release()));
-    m_gameState = m_farmMain->GetFarmMainData();
+    // Every game starts as a new one; a continued game's start of day
+    // puts its slot's record in place.
+    {
+        FARMMAIN::EntryProcess entry;
+        std::unique_ptr<SceneGenerator> generator = entry.Run();
+        std::unique_ptr<Scene> main = generator->Generate();
+        m_farmMain.reset(static_cast<FARMMAIN::FarmMain*>(main.release()));
+    }
+    m_gameState = FARMMAIN::FarmMain::GetInstance()->GetFarmMainData();
     // The game starts on the day after the stored one; the record's day
     // change expects the clock to have moved already.
     m_gameState->calendar.NextDay();
