@@ -127,6 +127,24 @@ void CUIShopModel::UpdateAnim(float seconds)
     for (size_t i = 0; i < 4; ++i) *colour[i] += (target[i] - *colour[i]) * kFadeStep;
 }
 
+void CUIShopModel::SetColourTarget(const UIColor& target, bool ease)
+{
+    m_backdropTarget = target;
+    if (ease) {
+        m_backdropFading = 1;
+        return;
+    }
+    m_backdropColour = target;
+    m_backdropFading = 0;
+}
+
+void CUIShopModel::SetColourTargetAlpha(float alpha, bool ease)
+{
+    UIColor target = m_backdropTarget;
+    target.a = alpha;
+    SetColourTarget(target, ease);
+}
+
 bool CUIShopModel::IsInPass(bool secondPass) const
 {
     const bool second = m_forceSecondPass || m_disabled || (m_secondPassQuery && m_secondPassQuery());
@@ -252,12 +270,18 @@ void CUIShopModel::Draw(CContext& context, const geom::Camera& camera)
     DrawBackdrop(context);
 
     const float factor = m_modelAlpha * (m_alphaQuery ? m_alphaQuery() : 1.0f);
-    std::vector<float> saved(m_materialParams.size());
+    const bool dimmed = IsDrawnDimmed();
+    const float dim[4] = {m_dimColour.r, m_dimColour.g, m_dimColour.b, m_dimColour.a};
+    constexpr int kTinted[4] = {kBaseR, kBaseG, kBaseB, kBaseAlpha};
+    std::vector<std::array<float, 4>> saved(m_materialParams.size());
     for (size_t i = 0; i < m_materialParams.size(); ++i) {
-        if (float* a = m_materialParams[i][kBaseAlpha]) {
-            saved[i] = *a;
-            *a *= factor;
+        for (size_t c = 0; c < 4; ++c) {
+            float* value = m_materialParams[i][kTinted[c]];
+            if (value == nullptr) continue;
+            saved[i][c] = *value;
+            if (dimmed) *value *= dim[c];
         }
+        if (float* a = m_materialParams[i][kBaseAlpha]) *a *= factor;
     }
 
     ClearShaderFlags();
@@ -289,8 +313,15 @@ void CUIShopModel::Draw(CContext& context, const geom::Camera& camera)
     if (m_scrollBar) m_scrollBar->DrawBar(context, camera);
 
     for (size_t i = 0; i < m_materialParams.size(); ++i) {
-        if (float* a = m_materialParams[i][kBaseAlpha]) *a = saved[i];
+        for (size_t c = 0; c < 4; ++c) {
+            if (float* value = m_materialParams[i][kTinted[c]]) *value = saved[i][c];
+        }
     }
+}
+
+bool CUIShopModel::IsDrawnDimmed() const
+{
+    return m_dimmed != 0 || m_disabled != 0 || (m_disabledQuery && m_disabledQuery());
 }
 
 void CUIShopModel::DrawOverlay(CContext& context, const geom::Camera& camera)

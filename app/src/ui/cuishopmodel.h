@@ -53,6 +53,11 @@ public:
     virtual void DrawOverlay(CContext& context, const geom::Camera& camera);
 
     void UpdateAnim(float seconds);
+    // The colour the backdrop moves to: with the ease a fifth of the way
+    // left at each UpdateAnim, snapping once every channel is within 0.01;
+    // without it at once. The alpha form keeps the target's colour.
+    void SetColourTarget(const UIColor& target, bool ease);
+    void SetColourTargetAlpha(float alpha, bool ease);
     bool IsInPass(bool secondPass) const;
     void AttachLabel(CMeshDraw* mesh, CUILabel* label, bool drawMeshToo);
     void AttachScrollBar(CUIScrollBar* bar);
@@ -79,6 +84,11 @@ public:
     std::function<bool()> m_drawFilter;
     std::function<float()> m_alphaQuery;
     std::function<bool()> m_secondPassQuery;
+    // A disabled model, one whose query answers true or one marked dimmed
+    // draws its base colours times the dim colour.
+    std::function<bool()> m_disabledQuery;
+    uint8_t m_dimmed = 0;
+    UIColor m_dimColour{192.0f / 255.0f, 192.0f / 255.0f, 192.0f / 255.0f, 1.0f};
     std::map<const CMaterial*, UIColor> m_textAreaColours;
     std::map<const CMeshDraw*, geom::Aabb> m_meshBoxes;
     float m_modelAlpha = 1.0f;
@@ -92,6 +102,7 @@ private:
     void AddRepGroup(CBone* baseNode, std::initializer_list<CBone*> meshNodes);
     void DrawMesh(CMeshDraw& mesh, CContext& context, const geom::Camera& camera);
     void DrawBackdrop(CContext& context);
+    bool IsDrawnDimmed() const;
     // Runs the update with the version record's root scale.
     template <class Update>
     void WithRootScale(Update update);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <Eigen/Core>
+
 #include "game/talk/advmenumodel.h"
 #include "game/talk/advportrait.h"
 #include "game/talk/cadvscene.h"
@@ -443,6 +445,45 @@ TEST_F(AdvSceneTest, ReadingsFadeInWhileTheirBaseIsTyped)
     Frame();
     EXPECT_EQ(Shown(), 1);
     EXPECT_EQ(scene->GetRubyIndex(), 0);
+}
+
+TEST_F(AdvSceneTest, WithFuriganaOffTheReadingsAreNotDrawnAndTheBaseKeepsItsPlace)
+{
+    store->SetLanguageIndex(0);
+    SystemOption options;
+    struct Look {
+        std::u16string text;
+        std::vector<Eigen::Vector2f> corners; // the first vertex of each quad
+        size_t groups = 0;
+    };
+    const auto show = [&](int rubi) {
+        Make();
+        options.SetRubi(rubi);
+        StartMessage(u"A[B[xy]]C", 256.0f);
+        Look out;
+        out.text = Message().m_text;
+        for (int g = 0; g < Font().FilledStates(); ++g) {
+            const pel::GlyphVertex& v = Font().Vertices()[Font().States()[g].firstVertex];
+            out.corners.emplace_back(v.x, v.y);
+        }
+        out.groups = Font().m_rubyList < Font().m_rubyLists.size() ? Font().m_rubyLists[Font().m_rubyList].size() : 0;
+        return out;
+    };
+    const Look on = show(0);
+    EXPECT_EQ(on.text, u"ABxyC");
+    ASSERT_EQ(on.corners.size(), 5u) << "base and readings";
+    EXPECT_EQ(on.groups, 1u);
+    EXPECT_LT(on.corners[2].y(), on.corners[1].y()) << "the reading sits above its base";
+
+    const Look off = show(1);
+    EXPECT_FALSE(scene->IsRubyShown());
+    EXPECT_EQ(off.text, u"ABC");
+    ASSERT_EQ(off.corners.size(), 3u) << "no reading glyph";
+    EXPECT_EQ(off.groups, 0u);
+    for (size_t i : {size_t(0), size_t(1)}) EXPECT_TRUE(off.corners[i].isApprox(on.corners[i])) << i;
+    EXPECT_TRUE(off.corners[2].isApprox(on.corners[4])) << "the base after the group in its place";
+    for (int n = 0; n < 4; ++n) Frame();
+    EXPECT_EQ(Shown(), 3) << "typed as plain text";
 }
 
 TEST_F(AdvSceneTest, ControlTagsBecomeMarks)

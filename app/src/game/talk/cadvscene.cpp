@@ -280,6 +280,7 @@ void CAdvScene::SetupMessageLabel()
     label->SetClipEnabled(true);
     label->SetRuby(true);
     label->m_markupEnabled = true;
+    label->m_rubyReadings = m_rubyShown != 0;
     if (const pel::CBone* node = layout != nullptr ? layout->FindNode(kMessageNode) : nullptr) {
         m_restPosition = node->m_translation;
         const float vertical = PlayLanguage() == kLanguageKorean ? 1.1f : 1.0f;
@@ -691,6 +692,7 @@ void CAdvScene::ShowItem(int32_t item) { m_menu->ShowItem(item); }
 void CAdvScene::SetRubyShown(int option)
 {
     m_rubyShown = option == 0 && PlayLanguage() == kLanguageJapanese ? 1 : 0;
+    if (CAdvUILabel* label = m_labels[kMessage].get()) label->m_rubyReadings = m_rubyShown != 0;
 }
 
 void CAdvScene::SetExpressionNodesEnabled(int option) { m_expressionsEnabled = option == 0 ? 1 : 0; }

@@ -529,12 +529,13 @@ void CAdvUILabel::SetRubyText(std::u16string& text, std::vector<MarkupRange>& ra
 {
     std::vector<RubyGroup> groups;
     if (m_markupEnabled && IsRubyLanguage()) {
-        int converted = 0;
+        // Characters taken out by the groups converted so far.
+        int removed = 0;
         std::size_t next = 0;
         // Ranges are moved to the text as it is now once reached.
         auto shift = [&](MarkupRange& r) {
-            r.first -= kRubyMarkup * converted;
-            r.last -= kRubyMarkup * converted;
+            r.first -= removed;
+            r.last -= removed;
         };
         std::size_t i = 0;
         bool nextShifted = false;
@@ -568,13 +569,18 @@ void CAdvUILabel::SetRubyText(std::u16string& text, std::vector<MarkupRange>& ra
                 continue;
             }
             const std::u16string base = text.substr(i + 1, second - i - 1);
-            const std::u16string reading = text.substr(second + 1, close - second - 1);
+            std::u16string reading = text.substr(second + 1, close - second - 1);
+            int cut = kRubyMarkup;
+            if (!m_rubyReadings) {
+                cut += int(reading.size());
+                reading.clear();
+            }
             text.replace(i, close + 2 - i, base + reading);
-            ++converted;
+            removed += cut;
             // A range reached already was shifted before this group.
             if (next < ranges.size() && nextShifted && ranges[next].first > int(i)) {
-                ranges[next].first -= kRubyMarkup;
-                ranges[next].last -= kRubyMarkup;
+                ranges[next].first -= cut;
+                ranges[next].last -= cut;
             }
             const std::size_t readingStart = i + base.size();
             if (!reading.empty()) {

@@ -71,6 +71,8 @@ public:
     void ApplyMarkup(std::u16string& text, std::vector<MarkupRange>* ranges);
     // Turns ruby groups into base + reading and hands the ruby list to the
     // font (an empty one outside Japanese or with the markup switch off).
+    // With the readings off each group leaves only its base and the list
+    // is empty.
     void SetRubyText(std::u16string& text, std::vector<MarkupRange>& ranges);
 
     // The font node's world matrix moved right by the measured width.
@@ -113,6 +115,8 @@ public:
     float m_sizeRatio = 1.0f;
     // Set by users that feed message texts with markup.
     bool m_markupEnabled = false;
+    // Whether ruby groups keep their readings (the furigana option).
+    bool m_rubyReadings = true;
     bool m_ownsFontNode = false;
     int m_fontKind = 0;
     // min x, min y, max x, max y.

@@ -376,6 +376,14 @@ void CRUIBaseObj::SetOutlineColor(CAdvUILabel* label, const pel::UIColor& colour
     }
 }
 
+void CRUIBaseObj::SetEdgeColor(CAdvUILabel* label, const pel::Color4f& colour)
+{
+    const CAdvBitmapFont* font = label != nullptr ? label->GetFont() : nullptr;
+    if (font == nullptr) return;
+    const OutlineLayer& edge = font->m_outlines[1];
+    label->SetOutline(1, colour, edge.radius, edge.angleStep, edge.enabled);
+}
+
 pel::CUILabel* CRUIBaseObj::LabelAt(const pel::geom::Transform* node) const
 {
     return dynamic_cast<pel::CUILabel*>(GetControl(node));

@@ -168,6 +168,9 @@ public:
     pel::Color4f GetLabelModelColor(size_t index) const;
     // With its outline passes on: outline layer 1 in the colour.
     static void SetOutlineColor(CAdvUILabel* label, const pel::UIColor& colour);
+    // The colour of the label's outer edge ring, its width and switch kept;
+    // it shows while the label's edges are on.
+    static void SetEdgeColor(CAdvUILabel* label, const pel::Color4f& colour);
     // A new list scroll bar on the model's node in place of the old one,
     // drawn by the model and shown, faded and moved to the overlay pass
     // with the object; null without a model or a scene.

@@ -323,6 +323,9 @@ pel::CUIShopModel* CRUIBaseScene::LoadObjModel(const WindowModelDesc& desc, int 
         model->m_drawFilter = [object] { return object->IsVisibleInTree(); };
         model->m_alphaQuery = [object] { return object->GetAlphaInTree(); };
         model->m_secondPassQuery = [object] { return object->IsDisabledInTree(); };
+        model->m_disabledQuery = [object] { return object->IsDisabledInTree(); };
+        const Eigen::Vector4f dim = object->GetDisabledColor();
+        model->m_dimColour = {dim.x(), dim.y(), dim.z(), dim.w()};
     }
     return model;
 }

@@ -691,6 +691,11 @@ void CUIWindowObj::SetNodeAlpha(int node, float alpha)
     if (m_model != nullptr) m_model->SetNodeAlpha(node, alpha);
 }
 
+void CUIWindowObj::SetModelDisabled(bool disabled)
+{
+    if (m_model != nullptr) m_model->m_dimmed = disabled ? 1 : 0;
+}
+
 void CUIWindowObj::MoveNodeUnder(int node, int newParent)
 {
     if (m_model == nullptr || node < 0 || newParent < 0 || node == newParent) return;

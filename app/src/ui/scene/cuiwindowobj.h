@@ -165,6 +165,9 @@ public:
     void SetItemColorAlpha(int node, const pel::UIColor& colour);
     void SetNodeAlpha(int node, float alpha);
     void MoveNodeUnder(int node, int newParent);
+    // The model's own disabled look: drawn dimmed, not inherited by the
+    // children, input untouched.
+    void SetModelDisabled(bool disabled);
 
     void DestroyTree();
     static void DestroyNow(std::shared_ptr<CUIWindowObj>& window);

@@ -72,9 +72,16 @@ public:
     void DrawLight(pel::CContext&) override { g_drawn.push_back("light"); }
 };
 
+// The camera current while the HUD drew.
+const pel::CUICamera* g_hudCamera = nullptr;
+
 class DrawnHud : public CMainScene {
 public:
-    void DrawParts(pel::CContext&, const pel::geom::Camera&) override { g_drawn.push_back("hud"); }
+    void DrawParts(pel::CContext&, const pel::geom::Camera&) override
+    {
+        g_drawn.push_back("hud");
+        g_hudCamera = pel::currentUICamera;
+    }
     void SetMoneyValue(int32_t amount) override { money = amount; }
     int32_t money = -1;
 };
@@ -313,6 +320,18 @@ TEST_F(RenderPassTest, TheOverlayPassDrawsTheRealHud)
     hud->Show();
     DrawAll();
     EXPECT_TRUE(hud->IsShownLastFrame());
+}
+
+TEST_F(RenderPassTest, TheOverlayPassDrawsTheHudWithTheUiCameraAndPutsTheCurrentOneBack)
+{
+    pel::CUICamera field;
+    pel::CUICamera* const previous = pel::currentUICamera;
+    pel::currentUICamera = &field;
+    g_hudCamera = nullptr;
+    game->DrawOverlayPass(*ctx);
+    EXPECT_EQ(g_hudCamera, game->GetUICamera());
+    EXPECT_EQ(pel::currentUICamera, &field);
+    pel::currentUICamera = previous;
 }
 
 TEST_F(RenderPassTest, SpendingShowsTheMoneyLeftOnTheHud)

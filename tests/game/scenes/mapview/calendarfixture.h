@@ -43,14 +43,15 @@ constexpr uint32_t kDecide = 0x800;
 
 // `count` flat nodes, each with a quad that has an alpha and a texture;
 // the label nodes are text nodes. Clips run on one 80-frame animation.
-inline pel::uilayout::Layout FlatLayout(int count, const std::vector<int>& textNodes)
+inline pel::uilayout::Layout FlatLayout(int count, const std::vector<int>& textNodes, bool coloured = false)
 {
     pel::uilayout::Layout l;
     for (int i = 0; i < count; ++i) {
         const bool text = std::find(textNodes.begin(), textNodes.end(), i) != textNodes.end();
         const int node = l.AddNode(text ? "pos_txt_DEF_" + std::to_string(i) : "n" + std::to_string(i));
-        l.AddMesh(node, {0, 0, 0}, {1, 1, 0}, {{"BaseAlpha", {1.0f}}, {"UTrans", {0.0f}}, {"VTrans", {0.0f}}},
-                  "calendar_blank");
+        std::vector<pel::uilayout::Parameter> params = {{"BaseAlpha", {1.0f}}, {"UTrans", {0.0f}}, {"VTrans", {0.0f}}};
+        if (coloured) params.push_back({"BaseColor", {1.0f, 1.0f, 1.0f}});
+        l.AddMesh(node, {0, 0, 0}, {1, 1, 0}, params, "calendar_blank");
     }
     l.AddAnimation("calendar", 0, 80, 0);
     return l;
@@ -132,7 +133,7 @@ protected:
         ASSERT_TRUE(store->IsReady());
 
         pel::tools::ArcBuilder b;
-        ASSERT_TRUE(b.AddData(CCalendar_000_TopMenu::kModelName, 0, FlatLayout(17, {5, 8}).Build()));
+        ASSERT_TRUE(b.AddData(CCalendar_000_TopMenu::kModelName, 0, FlatLayout(17, {5, 8}, true).Build()));
         ASSERT_TRUE(b.AddData(CCalendar_100_Main::kModelName, 0,
                               FlatLayout(83, {3, 6, 9, 12, 15, 18, 21, 75, 78, 81}).Build()));
         ASSERT_TRUE(b.AddData(CCalendar_100_Item::kModelName, 0, FlatLayout(14, {9}).Build()));

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "calendarfixture.h"
+#include "render/model/cmeshdraw.h"
+#include "ui/cuishopmodel.h"
 
 namespace calendartest {
 namespace {
@@ -112,6 +114,30 @@ TEST_F(CalendarDescTest, ADayWithoutLinesShowsThePlaceholderOnce)
     EXPECT_EQ(Label(Desc(), 2), u"-");
     for (size_t label = 3; label <= 5; ++label) EXPECT_EQ(Label(Desc(), label), u"") << label;
     EXPECT_EQ(Label(Desc(), 1), u"Birthdays");
+}
+
+TEST_F(CalendarDescTest, TheTopBarDrawsDimmedWhileTheDescriptionIsUp)
+{
+    OpenToday();
+    ASSERT_TRUE(Top()->IsModelDisabled());
+    EXPECT_FALSE(Top()->IsDisabledInTree()) << "still enabled, only refusing cancel";
+    pel::CUIShopModel* model = Top()->GetModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_FALSE(model->m_meshes.empty());
+    float* red = model->m_materialParams.at(0)[pel::CUIShopModel::kBaseR];
+    ASSERT_NE(red, nullptr);
+    float seen = -1.0f;
+    model->m_meshes.front()->m_preDrawHook = [&] { seen = *red; };
+    DrawFrame();
+    EXPECT_FLOAT_EQ(seen, 192.0f / 255.0f);
+    EXPECT_FLOAT_EQ(*red, 1.0f) << "its own colour back after the draw";
+    Press(kCancel);
+    Frames(30);
+    ASSERT_FALSE(Top()->IsModelDisabled());
+    seen = -1.0f;
+    DrawFrame();
+    EXPECT_FLOAT_EQ(seen, 1.0f);
+    model->m_meshes.front()->m_preDrawHook = nullptr;
 }
 
 TEST_F(CalendarDescTest, CancelClosesTheDescriptionThenTheCalendar)

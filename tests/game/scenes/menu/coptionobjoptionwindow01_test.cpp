@@ -572,7 +572,13 @@ TEST_F(SettingsListTest, TheLoadingWindowStaysAtLeastOneAndAHalfSecondsAndUntilT
         Send(Loading::kEventOpen);
         EXPECT_EQ(texts.reloads, (std::vector<int>{-1}));
         EXPECT_EQ(GuideTop(), Loading::kGuideType);
+        ASSERT_NE(loading->GetModel(), nullptr);
+        EXPECT_FLOAT_EQ(loading->GetModel()->m_backdropTarget.a, 0.5f) << "the screen behind dims";
+        if (readyAtOnce) {
+            EXPECT_LT(loading->GetModel()->m_backdropColour.a, 0.5f) << "eased, not at once";
+        }
         Frames(89);
+        EXPECT_FLOAT_EQ(loading->GetModel()->m_backdropColour.a, 0.5f);
         EXPECT_TRUE(loading->HasState()) << readyAtOnce;
         Frames(3);
         if (!readyAtOnce) {

@@ -110,6 +110,17 @@ TEST_F(SortBaseTest, AnEmptyCursorSlotRefusesTheMoveOfItems)
     EXPECT_EQ(Sounds(), SeList{kWarning});
 }
 
+TEST_F(SortBaseTest, TheToolListLabelTakesSizeFiftyAndItsColourAsEdge)
+{
+    CTool_Window_01 tools(0);
+    ASSERT_NE(tools.listLabel, nullptr);
+    const CAdvBitmapFont* font = tools.listLabel->GetFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Capacity(), 50);
+    EXPECT_FLOAT_EQ(font->m_outlines[1].corners[0].r, 109.0f / 255.0f);
+    EXPECT_FLOAT_EQ(font->m_outlines[1].corners[0].b, tools.listLabel->m_colour[2]);
+}
+
 TEST_F(SortBaseTest, ToolModeSwapsTheToolSlots)
 {
     CTool_Window_01 tools(0);

@@ -161,7 +161,9 @@ TEST_F(RecordSceneTest, RecordFifteenPlaysItsOwnMusicWithTheHouseAnimations)
     ASSERT_EQ(window->GetModel()->m_keyGlyphs.size(), 1u);
     EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].node, 10);
     EXPECT_EQ(window->GetModel()->m_keyGlyphs[0].button, 2);
-    EXPECT_FLOAT_EQ(window->GetModel()->m_modelAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(window->GetModel()->m_modelAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(window->GetModel()->m_backdropTarget.a, 0.5f) << "the house behind dims to half";
+    EXPECT_FLOAT_EQ(window->GetModel()->m_backdropColour.a, 0.5f) << "reached over the frames the scene ran";
     CursorTo(15);
     Press(kDecide);
     EXPECT_EQ(game.music, (std::vector<int32_t>{40}));

@@ -192,9 +192,11 @@ protected:
         AddLayout(CBoxBaseScene::kPositionLayout2, Indexed("pos2", 2));
         AddLayout(CRefhCeckWrappingIWinow::kLayout, Indexed("check", 5, {{4, "pos_txt_question"}}));
         AddLayout(CRefhCeckWrappingIWinow::kOptionLayout, Indexed("option", 9, {{4, "pos_txt_option"}}));
-        AddLayout(CBoxTopMenu::kBarLayout, Flat("menu", {"pos_icon_01_3", "pos_icon_02_3", "pos_icon_03_3",
-                                                         "pos_icon_01_2", "pos_icon_02_2", "pos_txt_DEF_title",
-                                                         "pos_txt_K1_icon_36"}));
+        Layout bar = Flat("menu", {"pos_icon_01_3", "pos_icon_02_3", "pos_icon_03_3", "pos_icon_01_2", "pos_icon_02_2",
+                                   "pos_txt_DEF_title", "pos_txt_K1_icon_36"});
+        // The first icon anchor rises one unit a frame.
+        bar.AddTranslation(bar.AddAnimation("menu", 0, 2, 0), 1, {{0, {0, 0, 0}}, {2, {0, 2, 0}}});
+        AddLayout(CBoxTopMenu::kBarLayout, bar);
         AddLayout(CBoxTopMenu::kIconLayout, IconLayout());
     }
     void TearDown() override

@@ -288,5 +288,26 @@ TEST_F(BoxTest, TheTitleBarShowsAndSelectsItsIcon)
     DrawFrame();
 }
 
+TEST_F(BoxTest, TheBarStandsAtTimeOneOfItsAnimationAndItsLabelsTakeSizeFiftyAndTheirColourAsEdge)
+{
+    Open();
+    CBoxTopMenu& menu = *scene->topMenu;
+    const pel::CBone* anchor = menu.bar->FindNode("pos_icon_01_3");
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_FLOAT_EQ(anchor->m_translation.y(), 1.0f);
+    CBoxBaseWindow* grid = scene->Box();
+    for (const CAdvUILabel* label : {menu.titleLabel.get(), menu.iconLabel.get(), grid->titleLabel.get(),
+                                     grid->pageLabel.get()}) {
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->GetFont(), nullptr);
+        EXPECT_EQ(label->GetFont()->Capacity(), CBoxTopMenu::kLabelSize);
+        const pel::Color4f& edge = label->GetFont()->m_outlines[1].corners[0];
+        EXPECT_FLOAT_EQ(edge.r, label->m_colour[0]);
+        EXPECT_FLOAT_EQ(edge.g, label->m_colour[1]);
+        EXPECT_FLOAT_EQ(edge.b, label->m_colour[2]);
+    }
+    EXPECT_FLOAT_EQ(menu.iconLabel->GetFont()->m_outlines[1].corners[3].g, 66.0f / 255.0f);
+}
+
 } // namespace
 } // namespace boxtest

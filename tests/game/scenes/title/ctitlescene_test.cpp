@@ -52,6 +52,21 @@ Layout NodesLayout(int count, int frames)
     return l;
 }
 
+// A window of its own colour.
+constexpr float kWindowRed = 0.8f;
+
+Layout ColouredLayout(int count, int frames)
+{
+    Layout l;
+    const int root = l.AddNode("t0");
+    for (int i = 1; i < count; ++i) l.AddNode("t" + std::to_string(i), root);
+    for (int i = 0; i < count; ++i) {
+        l.AddMesh(i, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {{"BaseColor", {kWindowRed, 0.6f, 0.4f}}, {"BaseAlpha", {1.0f}}});
+    }
+    l.AddAnimation("all", 0, frames, 0);
+    return l;
+}
+
 // 7 March 2025 09:05:03.
 constexpr int64_t kSaveTime = 1741338303;
 
@@ -90,12 +105,12 @@ protected:
         playdata.Slot(slot)->m_saveTime = kSaveTime;
     }
     // The diary's layouts for the load window.
-    void AddDiaryLayouts()
+    void AddDiaryLayouts(bool coloured = false)
     {
         for (const auto& [name, nodes] : std::vector<std::pair<std::string, int>>{
                  {"diary_window_save.zem", 12}, {"diary_save_slot.zem", 35}, {"diary_save_select.zem", 7},
                  {"diary_base.zem", 9}, {"diary_save_load.zem", 3}, {"diary_window_diaryend.zem", 3}}) {
-            AddLayout(name, NodesLayout(nodes, 120));
+            AddLayout(name, coloured ? ColouredLayout(nodes, 120) : NodesLayout(nodes, 120));
         }
     }
     // Frames until the title is in the state; how many, or -1.
@@ -377,6 +392,47 @@ TEST_F(TitleSceneTest, ChoosingSlotThreeInTheLoadWindowEndsTheTitleWithWordFourO
     }
     EXPECT_EQ(title->GetStateId(), CTitleScene::kFadeEnd);
     EXPECT_EQ(pel::ScriptGlobalVars[4], 1);
+}
+
+TEST_F(TitleSceneTest, TheLoadWindowKeepsItsColoursAndItsColourTargetEasesToHalf)
+{
+    UseSlot(3);
+    AddDiaryLayouts(true);
+    Build();
+    ToMenu();
+    std::vector<pel::CUIShopModel*> models;
+    for (int i = 0; i < 2; ++i) {
+        CUIWindowObj* child = title->TreeChild(title->GetLoadTree(), i);
+        ASSERT_NE(child, nullptr);
+        ASSERT_NE(child->GetModel(), nullptr);
+        models.push_back(child->GetModel());
+        EXPECT_FLOAT_EQ(child->GetModel()->m_backdropColour.a, 0.0f);
+    }
+    Press(kDecide);
+    ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
+    for (pel::CUIShopModel* model : models) {
+        EXPECT_FLOAT_EQ(model->m_backdropTarget.a, 0.5f);
+        EXPECT_FLOAT_EQ(model->m_backdropTarget.r, 0.0f);
+        for (const auto& params : model->m_materialParams) {
+            ASSERT_NE(params[pel::CUIShopModel::kBaseR], nullptr);
+            EXPECT_FLOAT_EQ(*params[pel::CUIShopModel::kBaseR], kWindowRed) << "its own colour";
+        }
+    }
+    // A fifth of the distance left each frame, until it snaps.
+    float before = models[0]->m_backdropColour.a;
+    int frames = 0;
+    while (models[0]->m_backdropFading != 0 && frames < 100) {
+        Frame();
+        ++frames;
+        const float now = models[0]->m_backdropColour.a;
+        if (models[0]->m_backdropFading != 0) {
+            EXPECT_NEAR(now - before, 0.2f * (0.5f - before), 1e-5f) << frames;
+        }
+        before = now;
+    }
+    EXPECT_FLOAT_EQ(models[0]->m_backdropColour.a, 0.5f);
+    EXPECT_FLOAT_EQ(models[1]->m_backdropColour.a, 0.5f);
+    EXPECT_GT(frames, 10) << "not at once";
 }
 
 TEST_F(TitleSceneTest, ALoadWindowClosedWithoutAChoiceGoesBackToTheMenu)

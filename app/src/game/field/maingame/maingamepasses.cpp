@@ -282,11 +282,16 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
         }
         charas->DrawToolCursorOverlay(context);
     }
+    // The HUD and the overlays face the UI camera; the open scenes and the
+    // iris the camera that was current.
+    pel::CUICamera* const previous = pel::currentUICamera;
+    pel::currentUICamera = &m_uiCamera;
     if (CMainScene* hud = CMainScene::GetInstance()) hud->DrawParts(context, m_uiCamera);
     if (!InEventMode()) {
         if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
     }
     if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Render();
+    pel::currentUICamera = previous;
     DrawOpenScenes(context);
     DrawTransition(context);
 }

@@ -109,9 +109,10 @@ void CCalendar_000_TopMenu::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int
 void CCalendar_000_TopMenu::UpdateOpened(float /*seconds*/)
 {
     const bool disabled = m_monthPage != nullptr && m_monthPage->IsDisabledInTree();
-    // Only the look: the model's disabled byte is what the month page
-    // inherits, and the page would never come back from it.
+    // Only the look: the disabled byte is what the month page inherits,
+    // and the page would never come back from it.
     m_modelDisabled = disabled;
+    SetModelDisabled(disabled);
     if (!disabled && input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0 && m_scene != nullptr) {
         pel::CTaskMng::KillTask(m_scene);
     }

@@ -1,7 +1,6 @@
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
-#include "game/scenes/menu/optionlook.h"
 #include "game/talk/cmessage.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
@@ -196,8 +195,7 @@ void COptionObj_diary_save_load::OnEvent(CUIWindowObj* /*sender*/, int32_t event
     case kEventOpen:
         Open(nullptr, false, false);
         if (CMessage* texts = CMessage::GetInstance()) texts->SetLanguage(-1);
-        // Dimmed at once: the layout model has no colour tween of its own.
-        SetLayoutBaseColour(m_model, {0.0f, 0.0f, 0.0f, 0.5f});
+        if (m_model != nullptr) m_model->SetColourTarget({0.0f, 0.0f, 0.0f, 0.5f}, true);
         ReplaceGuideType(GuideOf(m_scene), kGuideType);
         break;
     case kEventClose:

@@ -5,6 +5,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/scene/cruibaseobj.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void CTool_Window_01::Build()
     listLabel->Setup(frameModel.get(), "pos_txt_DEF_list", false, kLabelSize, false);
     const pel::Color4f colour = ColorFromRGBA8(kLabelColour);
     listLabel->SetColor(colour.r, colour.g, colour.b, colour.a);
+    CRUIBaseObj::SetEdgeColor(listLabel.get(), colour);
     listLabel->SetVisible(true);
     listLabel->SetAlign(0);
     listLabel->SetMessage(kListMessage);

@@ -131,8 +131,6 @@ CRecordWindow::CRecordWindow(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     // The stop button shows the stop glyph of the input device in use.
     if (m_model != nullptr) {
         m_model->SetNodeKeyGlyph(kGlyphItem, kStopGlyph, 1.0f, 1.2f);
-        // The window is drawn half see-through over the house behind it.
-        m_model->m_modelAlpha = 0.5f;
     }
     GameStateView* view = GetGameStateView();
     m_hasPlayer = view->HasRecordPlayer();
@@ -326,6 +324,9 @@ CRecordScene::CRecordScene() : CRUIBaseScene(Options{1, 1})
                                              {{&CRecordWindow::CreateWindowObj, 0, false},
                                               {&CRecordTopMenu::CreateWindowObj, 0, false}}});
     if (m_root) CUIWindowObj::BroadcastEvent(m_root.get(), m_root.get(), 4, 0, true, -1, -1);
+    // The house behind the list dims to half.
+    CRecordWindow* window = GetWindow();
+    if (pel::CUIShopModel* model = window != nullptr ? window->GetModel() : nullptr) model->SetColourTargetAlpha(0.5f, true);
     pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
     if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
         pad->SetKeyRepeatDelay(kRepeatDelay);

@@ -9,6 +9,7 @@
 #include "game/scenes/storage/crefhceckwrappingiwinow.h"
 #include "game/talk/cadvscene.h"
 #include "render/device/ccontext.h"
+#include "render/model/canimation.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -19,6 +20,7 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cruibaseobj.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ pel::CBone* NamedNode(pel::CUIModel* model, const char* name)
     return model != nullptr ? model->FindNode(name) : nullptr;
 }
 
+// Where the bar's first animation holds it.
+constexpr float kBarPoseTime = 1.0f;
+
 bool Holds(const StockSlot& slot) { return CItemSelectWindowBase::HoldsItem(slot); }
 
 constexpr const char* kIconAnchors[CBoxTopMenu::kIcons] = {"pos_icon_01_3", "pos_icon_02_3", "pos_icon_03_3",
@@ -55,8 +60,9 @@ constexpr const char* kIconAnchors[CBoxTopMenu::kIcons] = {"pos_icon_01_3", "pos
 std::unique_ptr<CAdvUILabel> BarLabel(pel::CUIModel* model, const char* node, const pel::Color4f& colour, bool shown)
 {
     auto label = std::make_unique<CAdvUILabel>();
-    label->Setup(model, node, false, 64, false);
+    label->Setup(model, node, false, CBoxTopMenu::kLabelSize, false);
     label->SetColor(colour.r, colour.g, colour.b, colour.a);
+    CRUIBaseObj::SetEdgeColor(label.get(), colour);
     label->SetAlign(pel::CUILabel::kAlignLeft);
     label->SetTextW(u"");
     label->SetVisible(shown);
@@ -69,7 +75,7 @@ CBoxTopMenu::CBoxTopMenu()
 {
     bar = LoadLayout(kBarLayout);
     for (const char* hidden : {"pos_icon", "obj_btn_l", "obj_btn_r"}) pel::SetNodeVisible(NamedNode(bar.get(), hidden), false);
-    if (bar != nullptr) bar->PlayMotion(0, 0.0f);
+    if (pel::CAnimation* first = bar != nullptr ? bar->GetAnimation(0) : nullptr) first->Apply(kBarPoseTime, 1.0f);
     pel::SetNodeVisible(NodeOf(bar.get(), 0), false);
     pel::SetNodeVisible(NodeOf(bar.get(), 16), false);
     for (int i = 0; i < kIcons; ++i) {

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kBarLayout = "zakka_menu.zem";
     static constexpr const char* kIconLayout = "menu_icon.zem";
     static constexpr uint32_t kIconLabelColour = 0xff6d4227;
+    static constexpr int kLabelSize = 50;
 
     struct Icon {
         std::unique_ptr<pel::CUIModel> model;

@@ -5,6 +5,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/scene/cruibaseobj.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -56,9 +57,10 @@ CBoxBaseWindow::~CBoxBaseWindow()
 std::unique_ptr<CAdvUILabel> CBoxBaseWindow::MakeLabel(const char* node)
 {
     auto label = std::make_unique<CAdvUILabel>();
-    label->Setup(frameModel.get(), node, false, 64, false);
+    label->Setup(frameModel.get(), node, false, kLabelSize, false);
     const pel::Color4f colour = ColorFromRGBA8(kTextColour);
     label->SetColor(colour.r, colour.g, colour.b, colour.a);
+    CRUIBaseObj::SetEdgeColor(label.get(), colour);
     label->SetAlign(pel::CUILabel::kAlignLeft);
     label->SetVisible(true);
     uiManager->AddControl(label.get());

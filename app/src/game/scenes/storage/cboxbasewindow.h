@@ -28,6 +28,7 @@ public:
     static constexpr int kNextArrowNode = 16;
     static constexpr float kRootLift = 0.74f;
     static constexpr uint32_t kTextColour = 0xff6d4227;
+    static constexpr int kLabelSize = 50;
     static constexpr const char* kFrameLayout = "re_window_01.zem";
     static constexpr const char* kRowLayout = "re_item_column.zem";
     static constexpr size_t kPageLabelMax = 9;

@@ -12,7 +12,6 @@
 #include "game/scenes/menu/coptionobjzakkawindow.h"
 #include "game/scenes/menu/coptiontitlewidow.h"
 #include "game/scenes/menu/diaryslotlist.h"
-#include "game/scenes/menu/optionlook.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "game/scenes/title/ctitle3dscene.h"
 #include "render/fade/ctaskfade.h"
@@ -1074,11 +1073,15 @@ CUIWindowObj* CTitleScene::TreeChild(const std::shared_ptr<CUIWindowObj>& tree, 
 void CTitleScene::SetLoadAlpha(float alpha)
 {
     for (int i = 0; i < 2; ++i) {
-        if (CUIWindowObj* child = TreeChild(m_loadTree, i)) SetLayoutBaseColour(child->GetModel(), {0, 0, 0, alpha});
+        CUIWindowObj* child = TreeChild(m_loadTree, i);
+        if (pel::CUIShopModel* model = child != nullptr ? child->GetModel() : nullptr) {
+            model->SetColourTargetAlpha(alpha, true);
+        }
     }
 }
 
 void CTitleScene::SetOptionsAlpha(float alpha)
 {
-    if (CUIWindowObj* child = TreeChild(m_optionsTree, 0)) SetLayoutBaseColour(child->GetModel(), {0, 0, 0, alpha});
+    CUIWindowObj* child = TreeChild(m_optionsTree, 0);
+    if (pel::CUIShopModel* model = child != nullptr ? child->GetModel() : nullptr) model->SetColourTargetAlpha(alpha, true);
 }
