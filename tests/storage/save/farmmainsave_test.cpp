@@ -505,6 +505,58 @@ TEST(FarmMainSave, SlotRoundTrip)
     EXPECT_TRUE(back->IsUsed());
 }
 
+namespace {
+
+// Items 4..8 of the race day (element 25, from 0): the 405 and 308 marks
+// of the medal exchange, then special, race started and special won.
+uint8_t& RaceDayFlag(FarmMainData& d, size_t item)
+{
+    switch (item) {
+    case 4:
+        return d.medalExchangeUsed;
+    case 5:
+        return d.raceFlag;
+    default:
+        return d.raceFlags[item - 6];
+    }
+}
+
+} // namespace
+
+TEST(FarmMainSave, RaceDayFlagsByItem)
+{
+    for (size_t item = 4; item < 9; ++item) {
+        auto model = std::make_unique<CSaveModel>();
+        FarmMainData& d = model->FarmMain();
+        for (size_t i = 0; i < 12; ++i) d.raceBytes[i] = static_cast<uint8_t>(i + 20);
+        for (size_t j = 0; j < 4; ++j) d.raceEntries[j] = {100, 200, static_cast<uint8_t>(j), 33};
+        d.horseRaceValue = 1;
+        d.medalCount = 4321;
+        RaceDayFlag(d, item) = 1;
+
+        const std::string bytes = SlotBytes(*model);
+        MsgBytes day;
+        day.Raw({0x99, 0xc4, 12});
+        for (int i = 0; i < 12; ++i) day.Raw({20 + i});
+        day.Raw({0x94});
+        for (int j = 0; j < 4; ++j) day.Raw({0x94, 100, 0xcc, 200, j, 33});
+        day.Raw({1, 0xcd, 0x10, 0xe1});
+        for (size_t k = 4; k < 9; ++k) day.Raw({k == item ? 0xc3 : 0xc2});
+        EXPECT_EQ(At(bytes, {3, 25}), day.Get()) << item;
+
+        auto back = std::make_unique<CSaveModel>();
+        back->Unpack(bytes.data(), bytes.size());
+        EXPECT_EQ(SlotBytes(*back), bytes) << item;
+        FarmMainData& b = back->FarmMain();
+        for (size_t k = 4; k < 9; ++k) EXPECT_EQ(RaceDayFlag(b, k), k == item ? 1 : 0) << item << " " << k;
+        EXPECT_EQ(b.raceBytes, d.raceBytes);
+        EXPECT_EQ(b.raceEntries[3].c, 3);
+        EXPECT_EQ(b.raceEntries[3].d, 33);
+        EXPECT_EQ(b.horseRaceValue, 1);
+        EXPECT_EQ(b.medalCount, 4321);
+    }
+}
+
 TEST(FarmMainSave, FailedReadLeavesTheSlot)
 {
     auto model = std::make_unique<CSaveModel>();

@@ -5,6 +5,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/scenes/menu/startmenuscene.h"
+#include "rules/state/horseracefield.h"
 #include "rules/state/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
 #include "rules/state/wrappableitem.h"

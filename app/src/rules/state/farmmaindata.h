@@ -98,6 +98,9 @@ struct FarmMainData {
     uint8_t faceSwitch = 1;
     uint8_t nameSwitch = 1;
     RecipeBook recipes;
+    // The race day (rules/state/horseracefield.h): the race to run next,
+    // 0..2, or 3 when the day is over; the race medals. Then the medal
+    // exchange's marks of prizes 405 and 308.
     int32_t horseRaceValue = 3;
     int32_t medalCount = 0;
     uint8_t medalExchangeUsed = 0;
@@ -203,9 +206,12 @@ private:
     bool OfferScore(int game, uint32_t score, int32_t value);
 
 public:
-    // Carried unchanged by the save file; no rule reads them.
-    struct RaceEntry { uint8_t a = 0; uint8_t b = 0; uint8_t c = 0; int16_t d = 0; };
+    // Carried unchanged by the save file; no rule reads it.
     uint32_t savedValue = 0;
+    // The race day's twelve horses (0..39; race r runs slots 4r..4r + 3 lane
+    // by lane) and the current race's runners {speed 0..250, stamina, horse,
+    // odds per ticket}; its flags: special day, race started, special won.
+    struct RaceEntry { uint8_t a = 0; uint8_t b = 0; uint8_t c = 0; int16_t d = 0; };
     std::array<uint8_t, 12> raceBytes{};
     std::array<RaceEntry, 4> raceEntries{};
     std::array<uint8_t, 3> raceFlags{};

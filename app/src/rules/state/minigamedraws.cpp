@@ -7,13 +7,6 @@ CMinigameDraws* g_draws = nullptr;
 CMinigameDraws* CMinigameDraws::GetInstance() { return g_draws; }
 void CMinigameDraws::SetInstance(CMinigameDraws* draws) { g_draws = draws; }
 
-void MakeHorseRaceField(FARMMAIN::FarmMainData& data, bool flag, int32_t year)
-{
-    if (g_draws != nullptr) {
-        g_draws->MakeHorseRaceField(data, flag, year);
-    }
-}
-
 void MakeFrisbeeRivals(FARMMAIN::FarmMainData& data, int32_t level)
 {
     if (g_draws != nullptr) {

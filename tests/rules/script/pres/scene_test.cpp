@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/field/fieldmap.h"
 #include "game/scenes/mapview/ctaskallmapscene.h"
+#include "rules/runtime/crand.h"
+#include "rules/state/horseracefield.h"
 #include "rules/state/minigamedraws.h"
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/storage/recipesetscene.h"
@@ -180,20 +183,62 @@ class FakeDraws : public CMinigameDraws {
 public:
     FakeDraws() { SetInstance(this); }
     ~FakeDraws() override { SetInstance(nullptr); }
-    void MakeHorseRaceField(FARMMAIN::FarmMainData&, bool flag, int32_t year) override { races.push_back({flag, year}); }
     void MakeFrisbeeRivals(FARMMAIN::FarmMainData&, int32_t level) override { rivals.push_back(level); }
-    std::vector<std::pair<bool, int32_t>> races;
     std::vector<int32_t> rivals;
+};
+
+// The same runtime draws for the command and for the day it is compared
+// with; the generator comes back when it goes.
+class CountedDraws {
+public:
+    CountedDraws() { SetRuntimeRandSource([this] { return (m_n++ * 7919 + 13) & 32767; }); }
+    ~CountedDraws() { SetRuntimeRandSource({}); }
+    CountedDraws(const CountedDraws&) = delete;
+    CountedDraws& operator=(const CountedDraws&) = delete;
+    int Count() const { return m_n; }
+
+private:
+    int m_n = 0;
 };
 
 TEST(PresMinigames, RaceFieldAndFrisbeeRivals)
 {
-    FakeDraws draws;
-    farmtest::FarmGame g;
-    g.Data().calendar.yearHigh = 29;
-    EXPECT_EQ(RunOnce(g, Call(251, {2}) + Call(255) + "end").code, 0);
-    EXPECT_EQ(draws.races, (std::vector<std::pair<bool, int32_t>>{{true, 200}}));
-    EXPECT_TRUE(draws.rivals.empty());
+    struct Case {
+        int64_t arg;
+        uint8_t special;
+    };
+    for (const Case c : {Case{2, 1}, Case{-1, 1}, Case{0, 0}}) {
+        FakeDraws draws;
+        farmtest::FarmGame g;
+        // Year 250, read as 200.
+        g.Data().calendar.yearHigh = 35;
+        g.Data().calendar.yearLow = 5;
+        int drawn = 0;
+        {
+            CountedDraws rand;
+            EXPECT_EQ(RunOnce(g, Call(251, {c.arg}) + Call(255) + "end").code, 0);
+            drawn = rand.Count();
+        }
+        auto day = std::make_unique<FARMMAIN::FarmMainData>();
+        {
+            CountedDraws rand;
+            FARMMAIN::MakeHorseRaceField(*day, c.special != 0, 200);
+            EXPECT_EQ(rand.Count(), drawn) << c.arg;
+        }
+        const FARMMAIN::FarmMainData& d = g.Data();
+        EXPECT_EQ(d.raceFlags[FARMMAIN::kRaceFlagSpecial], c.special) << c.arg;
+        EXPECT_EQ(d.horseRaceValue, 0) << c.arg;
+        EXPECT_EQ(d.raceBytes, day->raceBytes) << c.arg;
+        for (size_t j = 0; j < 4; ++j) {
+            EXPECT_EQ(d.raceEntries[j].a, day->raceEntries[j].a) << c.arg;
+            EXPECT_EQ(d.raceEntries[j].b, day->raceEntries[j].b) << c.arg;
+            EXPECT_EQ(d.raceEntries[j].c, day->raceEntries[j].c) << c.arg;
+            EXPECT_EQ(d.raceEntries[j].d, day->raceEntries[j].d) << c.arg;
+        }
+        EXPECT_FALSE(FARMMAIN::IsHorseRaceDayOver(d)) << c.arg;
+        // No dog is chosen.
+        EXPECT_TRUE(draws.rivals.empty());
+    }
 }
 
 TEST(PresTasks, ByIdValuesAndResults)

@@ -628,8 +628,7 @@ struct Layout<fm::ForageSpawns> {
 
 // ---- the game-state record -------------------------------------------------
 
-// Element 12 is the record's saved value; element 26 is the horse-race
-// record (its bytes, entries and last three flags kept for the file);
+// Element 12 is the record's saved value; element 26 is the race day;
 // the fourteen values of element 35 are the collection's bits, the only
 // fourteen words the rules read. The link identity and flags, the three
 // stored names, the handheld options, the countdown, the three and the
