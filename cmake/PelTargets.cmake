@@ -42,6 +42,15 @@ function(pel_add_pch_owners)
   target_precompile_headers(pel_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.h>")
 endfunction()
+# The fuzzers' coverage instrumentation is for the code they reach; test
+# code compiled with it takes a third longer and gains nothing.
+function(pel_drop_fuzz_coverage TARGET)
+  get_target_property(opts ${TARGET} COMPILE_OPTIONS)
+  if(opts)
+    list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link)
+    set_target_properties(${TARGET} PROPERTIES COMPILE_OPTIONS "${opts}")
+  endif()
+endfunction()
 function(pel_add_test_pch_owner)
   if(NOT PEL_PCH)
     return()
@@ -49,6 +58,7 @@ function(pel_add_test_pch_owner)
   add_library(pel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
   target_link_libraries(pel_test_pch PRIVATE Eigen3::Eigen GTest::gtest GTest::gmock)
   target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
+  pel_drop_fuzz_coverage(pel_test_pch)
   target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_test_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_test_pch.h>")
@@ -85,6 +95,47 @@ function(pel_check_area_order NAME)
   endforeach()
 endfunction()
 
+# Parsing the headers takes most of the compile time of a library file, so
+# an area's files are compiled in groups of a few from the same folder, in
+# name order, each group one unit. Small groups keep a new file's file-local
+# names among a few neighbours of one author; a file whose file-local names
+# meet a neighbour's is compiled alone: cmake/unity-alone.txt lists it with
+# the reason.
+# PEL_UNITY=OFF compiles every file alone.
+option(PEL_UNITY "Compile the areas' files in small groups" ON)
+set(PEL_UNITY_BATCH 8 CACHE STRING "Most files of one folder in one area unit")
+function(pel_unity_groups TARGET)
+  if(NOT PEL_UNITY)
+    return()
+  endif()
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(list ${PROJECT_SOURCE_DIR}/cmake/unity-alone.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+  file(STRINGS ${list} alone REGEX "^[^#]")
+  list(TRANSFORM alone REPLACE "[ \t]*#.*$" "")
+  set(sorted ${ARGN})
+  list(SORT sorted)
+  foreach(s IN LISTS sorted)
+    get_filename_component(d ${s} DIRECTORY)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${d})
+    string(MAKE_C_IDENTIFIER "${rel}" base)
+    if(NOT DEFINED seen_${base})
+      set(seen_${base} 0)
+    endif()
+    math(EXPR chunk "${seen_${base}} / ${PEL_UNITY_BATCH}")
+    math(EXPR seen_${base} "${seen_${base}} + 1")
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${s})
+    if(path IN_LIST alone)
+      set_source_files_properties(${s} TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      set_source_files_properties(${s} TARGET_DIRECTORY ${TARGET} PROPERTIES UNITY_GROUP ${base}_${chunk})
+    endif()
+  endforeach()
+  # gcc takes the grouped files for headers and flags their types in
+  # anonymous namespaces.
+  target_compile_options(${TARGET} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # pel_add_area(<target> [DEPS <target>...] [PRIVATE_DEPS ...])
 # A static library of all sources below the calling folder, except nested
 # folders that are areas of their own (they have their own CMakeLists.txt).
@@ -99,6 +150,7 @@ function(pel_add_area NAME)
   endif()
   add_library(${NAME} STATIC ${srcs})
   pel_use_pch(${NAME} pel_pch)
+  pel_unity_groups(${NAME} ${srcs})
   target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR}/app/src)
   target_link_libraries(${NAME} PUBLIC ${A_DEPS} Threads::Threads PRIVATE ${A_PRIVATE_DEPS})
   pel_check_area_order(${NAME} ${A_DEPS} ${A_PRIVATE_DEPS})
@@ -133,6 +185,7 @@ function(pel_add_tests NAME)
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
   pel_use_pch(${NAME} pel_test_pch)
+  pel_drop_fuzz_coverage(${NAME})
   # Test files share the heavy test-framework headers: the files of one
   # folder are compiled as one unit, which parses those headers once. A
   # folder's files have one author, so their names are kept apart there.

@@ -7,6 +7,7 @@
 
 #include "storage/save/csavemodel.h"
 #include "storage/save/csystemsavemodel.h"
+#include "storage/save/msgfields.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/save/msgbytes.h"
+#include "storage/save/msgfields.h"
 #include "sys/config/cconfigmng.h"
 #include "sys/sound/ccrosssound.h"
 

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "storage/playdata/playdatalinks.h"
+#include "storage/save/msgfields.h"
 #include "sys/steam/steamservices.h"
 
 namespace {
@@ -26,14 +27,14 @@ void CPlaydata::SetLanguage(int index)
 
 const pel::PackResult* CPlaydata::PackModel(const pel::CMsgModelBase& model)
 {
-    m_buffer.clear();
+    m_buffer->clear();
     try {
-        pel::save::Packer pk(m_buffer);
+        pel::save::Packer pk(*m_buffer);
         model.Pack(pk);
     } catch (...) {
         return nullptr;
     }
-    m_result = {m_buffer.data(), m_buffer.size()};
+    m_result = {m_buffer->data(), m_buffer->size()};
     return &m_result;
 }
 

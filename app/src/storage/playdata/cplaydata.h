@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include <msgpack.hpp>
+#include <msgpack/sbuffer_decl.hpp>
 
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/save/csavemodel.h"
@@ -127,7 +127,9 @@ private:
     std::unique_ptr<PlayerProfile> m_profile;
     CSystemSaveModel m_system;
     std::array<CSaveModel, kSlots> m_slots;
-    msgpack::sbuffer m_buffer{kPackCapacity};
+    // Behind a pointer, so that readers of the play data need not parse
+    // the packing library.
+    std::unique_ptr<msgpack::sbuffer> m_buffer;
     pel::PackResult m_result;
     pel::CWinThreadSync m_lock{0}; // "CPlaydata_Mutex_Sync"
     SystemOption m_storedOptions;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "storage/save/msgfields.h"
+#include "storage/save/savebytes.h"
 
 namespace pel {
 

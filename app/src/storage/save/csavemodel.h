@@ -10,7 +10,7 @@
 #include <Eigen/Core>
 
 #include "storage/save/cmsgmodelbase.h"
-#include "storage/save/msgfields.h"
+#include "storage/save/savebytes.h"
 
 namespace FARMMAIN {
 struct FarmMainData;

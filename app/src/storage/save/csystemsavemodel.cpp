@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "storage/save/msgfields.h"
+
 namespace {
 
 constexpr std::array<uint32_t, SystemOption::kPadBindings> kDefaultPadBindings = {

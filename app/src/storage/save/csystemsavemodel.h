@@ -5,7 +5,7 @@
 #include <string>
 
 #include "storage/save/cmsgmodelbase.h"
-#include "storage/save/msgfields.h"
+#include "storage/save/savebytes.h"
 
 // The system options as the system save stores them. The setters store a
 // value and push it into the subsystem that uses it.

@@ -13,6 +13,8 @@
 
 #include <msgpack.hpp>
 
+#include "storage/save/savebytes.h"
+
 #include <Eigen/Core>
 
 #include <array>
@@ -29,26 +31,11 @@
 
 namespace pel::save {
 
-using Packer = msgpack::packer<msgpack::sbuffer>;
-
-// A block of exactly N bytes, written as bin.
-template <std::size_t N>
-struct Bytes {
-    std::array<uint8_t, N> data{};
-
-    static constexpr std::size_t size() { return N; }
-    uint8_t& operator[](std::size_t i) { return data[i]; }
-    const uint8_t& operator[](std::size_t i) const { return data[i]; }
-    bool operator==(const Bytes&) const = default;
-};
-
-// A value carried through unchanged: it holds the msgpack bytes of one
-// complete value (re-packed in the smallest forms when read) and writes
-// them back as they are.
-struct OpaqueValue {
-    std::string packed = std::string(1, '\xc0'); // nil
-
-    bool operator==(const OpaqueValue&) const = default;
+// The msgpack packer over a growing buffer; a class of its own, so that
+// the records' headers name it without the library (savebytes.h).
+class Packer : public msgpack::packer<msgpack::sbuffer> {
+public:
+    using msgpack::packer<msgpack::sbuffer>::packer;
 };
 
 template <class T>
@@ -77,7 +64,7 @@ concept Shadowed = requires(T& t, const T& c) {
 
 // A field that writes and reads itself (the views below).
 template <class T>
-concept SelfField = requires(const T& c, T& t, msgpack::packer<msgpack::sbuffer>& pk, const msgpack::object& o) {
+concept SelfField = requires(const T& c, T& t, Packer& pk, const msgpack::object& o) {
     c.Pack(pk);
     t.Read(o);
 };

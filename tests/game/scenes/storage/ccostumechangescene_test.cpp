@@ -15,6 +15,7 @@
 #include "game/scenes/menu/crmenucharacamera.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "storage/save/csavemodel.h"
+#include "storage/save/msgfields.h"
 #include "ui/cuibutton.h"
 #include "ui/scene/cbtnguide.h"
 #include "wardrobefixture.h"

@@ -71,8 +71,8 @@ private:
     void PlaceInView();
 
     uint8_t m_mode = 0;
-    int32_t m_list = 0;
-    int32_t m_index = 0;
+    [[maybe_unused]] int32_t m_list = 0;
+    [[maybe_unused]] int32_t m_index = 0;
     int32_t m_x = 0;
     int32_t m_y = 0;
     int32_t m_kind = -1;

@@ -4,12 +4,14 @@
 
 #include "rules/state/farmmaindata.h"
 #include "storage/save/csavemodel.h"
+#include "storage/save/msgfields.h"
 
 // The play data's part that holds the game-state record in its slots: it
 // builds, packs and reads the slot models, so it sits above the rules.
 
 CPlaydata::CPlaydata()
-    : m_work(std::make_unique<FlagBlock>()), m_profile(std::make_unique<PlayerProfile>())
+    : m_work(std::make_unique<FlagBlock>()), m_profile(std::make_unique<PlayerProfile>()),
+      m_buffer(std::make_unique<msgpack::sbuffer>(kPackCapacity))
 {
     PlayerProfile& p = *m_profile;
     p.language = DefaultLanguage();
