@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "objfile/objfilebuilder.h"
+#include "rules/runtime/handheldassets.h"
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/viewer/viewerenv.h"
 #include "rules/state/farmmaindata.h"
@@ -154,6 +156,41 @@ TEST(ViewerHold, ARightPlaceShowsOnlyOnItsPageALeftOneAlways)
     EXPECT_EQ(hold.GetSlot(), ViewerBase::kNoPlace);
     EXPECT_EQ(hold.GetPage(), 0);
     EXPECT_FALSE(hold.holding);
+}
+
+// The hold mark's file: animations 0 and 1 over the same two steps.
+std::vector<uint8_t> KitMarkFile(uint16_t d0, uint16_t d1)
+{
+    objfile::ObjFileBuilder b;
+    b.Table({2, 0, 2, 0}, 2);
+    b.Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2);
+    b.Raw(0, 0);
+    b.Raw(0, 0);
+    b.Raw(0, 0);
+    b.Raw(0, 0);
+    b.Table({0, d0, 1, d1}, 2);
+    return b.Bytes();
+}
+
+TEST(ViewerHold, AHoldRestartsTheMarkAndStopsOnAStepWithoutDuration)
+{
+    KitViewer v(8, true, 8, true);
+    for (const bool endless : {false, true}) {
+        const std::vector<uint8_t> file = KitMarkFile(2, endless ? 0 : 2);
+        const HandheldAssetBlock old = SetHandheldTableEntry(
+            HandheldTable::kSprites, kSpriteSelectCursor, {file.data(), static_cast<uint32_t>(file.size())});
+        {
+            ViewerHold hold(v.env);
+            SpriteAnim& anim = hold.GetAnimation();
+            ASSERT_EQ(anim.animation.stepCount, 2);
+            SpriteAnim::Step(anim);
+            ASSERT_EQ(anim.step, 1) << endless;
+            hold.Hold(3, 0);
+            EXPECT_EQ(anim.step, endless ? 1 : 0) << endless;
+            EXPECT_TRUE(hold.holding);
+        }
+        SetHandheldTableEntry(HandheldTable::kSprites, kSpriteSelectCursor, old);
+    }
 }
 
 TEST(ViewerEnv, ContainerIndexAndFixedTools)
