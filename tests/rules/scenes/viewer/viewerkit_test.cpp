@@ -249,6 +249,26 @@ TEST(ViewerEnv, DescribeToolOfThePedometerRightAlignsTheSteps)
     EXPECT_EQ(v.env.DescribeTool(buffer, 8, false), pel::WideToCp932(u"<>"));
 }
 
+TEST(ViewerEnv, AWrappedSlotIsNamedAndAPlainOneDescribed)
+{
+    KitViewer v(8, true, 8, true);
+    v.driver.Texts().texts[34000015] = u" (wrapped)";
+    const FARMMAIN::ItemRecord item = FARMMAIN::ItemRecord::FromItemId(0);
+    FARMMAIN::RucksackSlot slot = FARMMAIN::RucksackSlot::FromItemRecord(item, 255, 1);
+    TextBuffer100 buffer;
+    EXPECT_EQ(v.env.DescribeRucksackSlot(buffer, slot), pel::WideToCp932(item.GetDescriptionText()));
+    slot.wrapped = 1;
+    EXPECT_EQ(v.env.DescribeRucksackSlot(buffer, slot), pel::WideToCp932(item.GetNameText() + u" (wrapped)"));
+    slot.kind = 2;
+    EXPECT_FALSE(v.env.DescribeRucksackSlot(buffer, slot).has_value());
+
+    FARMMAIN::HeldObject held;
+    held.Set(item, 1);
+    EXPECT_EQ(v.env.DescribeHeldObject(buffer, held), pel::WideToCp932(item.GetNameText() + u" (wrapped)"));
+    held.SetDog();
+    EXPECT_FALSE(v.env.DescribeHeldObject(buffer, held).has_value());
+}
+
 TEST(ViewerPage, CountRowsBlankOneAndEndTheNumberInTheSecondColumn)
 {
     struct Case {
