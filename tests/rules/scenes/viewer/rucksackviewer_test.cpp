@@ -245,6 +245,15 @@ TEST_F(RucksackViewerTest, AStackGivesOnePieceToTheHandsAndRefusesASwap)
     EXPECT_EQ(Count(HandheldSound::SE_WARNING), 1);
 }
 
+TEST_F(RucksackViewerTest, ThrowingAwayFromAStackTakesOnePiece)
+{
+    PutItem(0, 0, 3);
+    driver.Answer(kFirstKey + 2 * kKeyGap, 1);
+    Press({kR, kStart, 0, 0});
+    EXPECT_EQ(Item(0).itemId, 0);
+    EXPECT_EQ(Item(0).count, 2);
+}
+
 TEST_F(RucksackViewerTest, StartOnAToolRefusesAndTheDescriptionComesBack)
 {
     Tool(0) = ToolSlot::Make(1, 1);
