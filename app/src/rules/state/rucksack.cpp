@@ -647,6 +647,17 @@ int32_t Rucksack::TakeToolCount(int32_t index, int32_t n)
     return m_tools[static_cast<std::size_t>(index)].TakeCount(n);
 }
 
+ToolSlot Rucksack::TakeToolSlot(int32_t index)
+{
+    if (index < 0 || index >= GetToolSlotCount()) {
+        return ToolSlot{};
+    }
+    ToolSlot& slot = m_tools[static_cast<std::size_t>(index)];
+    const ToolSlot copy = slot;
+    slot.TakeCount(slot.count);
+    return copy;
+}
+
 RucksackSlot* Rucksack::EditItemSlot(int32_t index)
 {
     return ValidItem(index) ? &m_items[static_cast<size_t>(index)] : nullptr;

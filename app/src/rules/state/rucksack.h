@@ -94,6 +94,9 @@ public:
     // The pieces left in the slot; an index outside the tool slots takes
     // nothing and gives 0.
     int32_t TakeToolCount(int32_t index, int32_t n);
+    // The whole slot, which is left empty with its mark; an empty slot for
+    // an index outside the tool slots.
+    ToolSlot TakeToolSlot(int32_t index);
 
     // The slot itself for the moves of the item grids; null outside the
     // slots.

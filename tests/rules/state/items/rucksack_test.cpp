@@ -177,3 +177,17 @@ TEST_F(RucksackTest, HeldObjectKinds)
     EXPECT_EQ(h.GetKind(), HeldObject::kGoods);
     EXPECT_EQ(h.RefreshFlag(), 1);
 }
+
+TEST_F(RucksackTest, ATakenToolSlotLeavesItsMarkBehind)
+{
+    Rucksack r;
+    *r.EditToolSlot(0) = ToolSlot::Make(48, 12);
+    r.EditToolSlot(0)->mark = 0;
+    const ToolSlot taken = r.TakeToolSlot(0);
+    EXPECT_EQ(taken.GetId(), 48);
+    EXPECT_EQ(taken.GetCount(), 12);
+    EXPECT_TRUE(r.GetToolSlot(0).IsEmpty());
+    EXPECT_EQ(r.GetToolSlot(0).GetMark(), 0);
+    EXPECT_TRUE(r.TakeToolSlot(r.GetToolSlotCount()).IsEmpty());
+    EXPECT_TRUE(r.TakeToolSlot(-1).IsEmpty());
+}

@@ -1,0 +1,578 @@
+#include "rules/scenes/viewer/rucksackviewer.h"
+
+#include <algorithm>
+
+#include "rules/runtime/handheldassets.h"
+#include "rules/runtime/handheldsound.h"
+#include "rules/runtime/messagewindow.h"
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+constexpr int32_t kMergeCap = 99;
+constexpr int16_t kFadeStep = 2185;
+
+AOBCONV::cObjFile SpriteFile(uint32_t sprite)
+{
+    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
+    return AOBCONV::cObjFile(block.data, block.size);
+}
+
+bool IsLeft(int32_t p) { return p < 9; }
+
+// Tools change places by id and count; each slot keeps its own mark.
+void PutTool(ToolSlot& to, const ToolSlot& from)
+{
+    to.toolId = from.toolId;
+    to.count = from.count;
+}
+
+void SwapTools(ToolSlot& a, ToolSlot& b)
+{
+    const ToolSlot keep = a;
+    PutTool(a, b);
+    PutTool(b, keep);
+}
+
+// Moves the source onto a target of the same tool: all of it when the
+// target is already above the cap or all of it fits under the cap, else
+// enough to fill the target to the cap. Never past the slot's limit: what
+// does not fit stays in the source. True when the source is empty after.
+bool MergeTools(ToolSlot& source, ToolSlot& target)
+{
+    const int32_t have = target.count;
+    int32_t moved = 0;
+    if (have > kMergeCap || source.count <= kMergeCap - have) {
+        moved = std::min<int32_t>(source.count, ToolSlot::kLimit - have);
+    } else {
+        moved = kMergeCap - have;
+    }
+    moved = std::max(moved, 0);
+    target.AddCount(moved);
+    source.TakeCount(moved);
+    return source.IsEmpty();
+}
+
+} // namespace
+
+ViewerRuckSack::ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
+    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
+{
+}
+
+std::unique_ptr<SceneGenerator> ViewerRuckSack::Run()
+{
+    m_body->Run();
+    return std::move(m_next);
+}
+
+ViewerRuckSack::Implement::Implement(FarmMainData* game)
+    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
+      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+}
+
+ToolSlot* ViewerRuckSack::Implement::ToolAt(int32_t p)
+{
+    if (p == kLeftSpecial) {
+        return m_hand;
+    }
+    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_rucksack->EditToolSlot(p - 1);
+}
+
+RucksackSlot* ViewerRuckSack::Implement::ItemAt(int32_t p)
+{
+    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_rucksack->EditItemSlot(p - 10);
+}
+
+void ViewerRuckSack::Implement::ShowTool(int32_t p)
+{
+    if (m_left == nullptr) {
+        return;
+    }
+    const ToolSlot* slot = ToolAt(p);
+    if (slot == nullptr || slot->IsEmpty()) {
+        if (p == kLeftSpecial) {
+            m_left->ClearSpecial();
+        } else if (slot != nullptr) {
+            m_left->ClearSlot(p - 1);
+        }
+        return;
+    }
+    const uint32_t image = static_cast<uint32_t>(HandheldFalse3(m_game->player.GetLevelledToolId(slot->GetId())));
+    if (p == kLeftSpecial) {
+        m_left->SetSpecialFromSprite(m_itemIcons, image, slot->GetCount());
+    } else {
+        m_left->SetSlotFromSprite(p - 1, m_itemIcons, image, slot->GetCount());
+    }
+}
+
+void ViewerRuckSack::Implement::ShowItem(int32_t p)
+{
+    if (m_right == nullptr) {
+        return;
+    }
+    if (p != kRightSpecial) {
+        const RucksackSlot* slot = ItemAt(p);
+        if (slot == nullptr) {
+            return;
+        }
+        if (slot->HoldsItem()) {
+            m_right->SetSlotFromSprite(p - 10, m_itemIcons, slot->GetFlag() != 0 ? kWrappedImage : 0, 1);
+        } else {
+            m_right->ClearSlot(p - 10);
+        }
+        return;
+    }
+    if (m_held->IsEmpty()) {
+        m_right->ClearSpecial();
+        return;
+    }
+    switch (m_held->GetKind()) {
+    case HeldObject::kItem:
+    case HeldObject::kGoods:
+        m_right->SetSpecialFromSprite(m_itemIcons, 0, 1);
+        break;
+    case HeldObject::kAnimal: {
+        const int32_t number = m_held->GetAnimalKind();
+        const AnimalRecord* hen = number >= 0 ? m_game->farm.coop.GetHen(number) : nullptr;
+        if (hen != nullptr) {
+            m_right->SetSpecialFromSprite(m_animalIcons, hen->IsAgeOver6() ? 1893 : 1902, 1);
+        } else {
+            m_right->ClearSpecial();
+        }
+        break;
+    }
+    case HeldObject::kBasket:
+        m_right->SetSpecialFromSprite(m_itemIcons, 53, 1);
+        break;
+    default:
+        m_right->ClearSpecial();
+        break;
+    }
+}
+
+void ViewerRuckSack::Implement::FillToolPage(int32_t n)
+{
+    const int32_t count = std::min({n, m_rucksack->GetToolSlotCount(), kMaxPlaces});
+    for (int32_t i = 0; i < count; ++i) {
+        if (!m_rucksack->GetToolSlot(i).IsEmpty()) {
+            ShowTool(i + 1);
+        }
+    }
+    if (!m_hand->IsEmpty()) {
+        ShowTool(kLeftSpecial);
+    }
+}
+
+void ViewerRuckSack::Implement::FillItemPage(int32_t n)
+{
+    const int32_t count = std::min({n, m_rucksack->GetSlotCount(), kMaxPlaces});
+    for (int32_t i = 0; i < count; ++i) {
+        if (!m_rucksack->GetItemSlot(i).GetItemRecord().IsNone()) {
+            ShowItem(i + 10);
+        }
+    }
+    if (!m_held->IsEmpty()) {
+        ShowItem(kRightSpecial);
+    }
+}
+
+void ViewerRuckSack::Implement::ShowDescription(int32_t p)
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+    std::optional<std::string> text;
+    if (p == kLeftSpecial) {
+        if (!m_hand->IsEmpty()) {
+            text = DescribeTool(m_text, m_hand->GetId(), true);
+        }
+    } else if (p >= 1 && p <= 8) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot != nullptr && !slot->IsEmpty()) {
+            text = DescribeTool(m_text, slot->GetId(), false);
+        }
+    } else if (p == kRightSpecial) {
+        if (!m_held->IsEmpty()) {
+            text = DescribeHeldObject(m_text, *m_held);
+        }
+    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
+        text = DescribeRucksackSlot(m_text, *slot);
+    }
+    PrintText(text.value_or(std::string()));
+}
+
+bool ViewerRuckSack::Implement::RefuseFixedTool()
+{
+    PrintText(MessageBytes(kFixedTool));
+    m_mode = kMessage;
+    return false;
+}
+
+bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
+{
+    if (p == kLeftSpecial || p == kRightSpecial) {
+        return true;
+    }
+    if (p >= 1 && p <= 8) {
+        ToolSlot* slot = ToolAt(p);
+        if (m_hand->IsEmpty()) {
+            // From a place with no slot there is nothing to take.
+            if (slot != nullptr && !slot->IsEmpty()) {
+                PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
+                ShowTool(kLeftSpecial);
+                ShowTool(p);
+            }
+            return true;
+        }
+        if (IsToolVariant5(m_hand->GetId())) {
+            return RefuseFixedTool();
+        }
+        if (slot == nullptr) {
+            return false;
+        }
+        if (slot->IsEmpty()) {
+            PutTool(*slot, *m_hand);
+            m_hand->InitEmpty();
+        } else if (slot->GetId() == m_hand->GetId()) {
+            if (MergeTools(*slot, *m_hand)) {
+                m_rucksack->TakeToolSlot(p - 1);
+            }
+        } else {
+            SwapTools(*slot, *m_hand);
+        }
+        ShowTool(kLeftSpecial);
+        ShowTool(p);
+        return true;
+    }
+    RucksackSlot* slot = ItemAt(p);
+    if (m_held->IsEmpty()) {
+        if (slot != nullptr && slot->HoldsItem()) {
+            // One piece of a stack goes into the hands; the rest stays.
+            m_held->AssignFrom(m_rucksack->TakeCountFromSlot(p - 10, 1));
+            ShowItem(kRightSpecial);
+            ShowItem(p);
+        }
+        return true;
+    }
+    const int32_t kind = m_held->GetKind();
+    if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
+        return false;
+    }
+    if (kind > HeldObject::kBasket) {
+        return true;
+    }
+    if (slot == nullptr) {
+        return false;
+    }
+    if (slot->HoldsItem()) {
+        // A stack cannot change places with the one item in the hands.
+        if (slot->count > 1) {
+            return false;
+        }
+        const RucksackSlot put = m_held->ToRucksackSlot();
+        m_held->Clear();
+        const RucksackSlot taken = m_rucksack->TakeSlot(p - 10);
+        *slot = put;
+        m_held->AssignFrom(taken);
+    } else {
+        *slot = m_held->ToRucksackSlot();
+        m_held->Clear();
+    }
+    ShowItem(kRightSpecial);
+    ShowItem(p);
+    return true;
+}
+
+bool ViewerRuckSack::Implement::MoveBetween(int32_t a, int32_t b)
+{
+    if (b == kLeftSpecial || b == kRightSpecial) {
+        return ExchangeWithHand(a);
+    }
+    if (a == kRightSpecial) {
+        return ExchangeWithHand(b);
+    }
+    if (a == kLeftSpecial) {
+        ToolSlot* slot = ToolAt(b);
+        if (m_hand->IsEmpty()) {
+            if (slot != nullptr && !slot->IsEmpty()) {
+                PutTool(*m_hand, m_rucksack->TakeToolSlot(b - 1));
+                ShowTool(kLeftSpecial);
+                ShowTool(b);
+            }
+            return true;
+        }
+        if (IsToolVariant5(m_hand->GetId())) {
+            return RefuseFixedTool();
+        }
+        if (slot == nullptr) {
+            return false;
+        }
+        if (slot->IsEmpty()) {
+            PutTool(*slot, *m_hand);
+            m_hand->InitEmpty();
+        } else if (slot->GetId() == m_hand->GetId()) {
+            if (MergeTools(*m_hand, *slot)) {
+                m_hand->InitEmpty();
+            }
+        } else {
+            SwapTools(*slot, *m_hand);
+        }
+        ShowTool(kLeftSpecial);
+        ShowTool(b);
+        return true;
+    }
+    if (IsLeft(a)) {
+        ToolSlot* sa = ToolAt(a);
+        ToolSlot* sb = ToolAt(b);
+        const bool emptyA = sa == nullptr || sa->IsEmpty();
+        const bool emptyB = sb == nullptr || sb->IsEmpty();
+        if (emptyA && emptyB) {
+            return true;
+        }
+        if (emptyA) {
+            if (sa == nullptr) {
+                return false;
+            }
+            PutTool(*sa, m_rucksack->TakeToolSlot(b - 1));
+        } else if (emptyB) {
+            if (sb == nullptr) {
+                return false;
+            }
+            PutTool(*sb, m_rucksack->TakeToolSlot(a - 1));
+        } else if (sa->GetId() == sb->GetId()) {
+            if (MergeTools(*sa, *sb)) {
+                m_rucksack->TakeToolSlot(a - 1);
+            }
+        } else {
+            SwapTools(*sa, *sb);
+        }
+        ShowTool(a);
+        ShowTool(b);
+        return true;
+    }
+    RucksackSlot* sa = ItemAt(a);
+    RucksackSlot* sb = ItemAt(b);
+    const bool emptyA = sa == nullptr || !sa->HoldsItem();
+    const bool emptyB = sb == nullptr || !sb->HoldsItem();
+    if (emptyA && emptyB) {
+        return true;
+    }
+    if (emptyB) {
+        if (sb == nullptr) {
+            return false;
+        }
+        *sb = *sa;
+        sa->InitEmpty();
+    } else if (emptyA) {
+        if (sa == nullptr) {
+            return false;
+        }
+        *sa = *sb;
+        sb->InitEmpty();
+    } else {
+        std::swap(*sa, *sb);
+    }
+    ShowItem(a);
+    ShowItem(b);
+    return true;
+}
+
+void ViewerRuckSack::Implement::Refuse(uint32_t message)
+{
+    PrintText(MessageBytes(message));
+    m_mode = kMessage;
+    PlaySound(HandheldSound::SE_WARNING);
+}
+
+void ViewerRuckSack::Implement::OfferDiscard(int32_t p)
+{
+    bool ask = false;
+    if (p >= 0 && p <= 8) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot != nullptr && !slot->IsEmpty()) {
+            Refuse(kCannotDiscard);
+        }
+        return;
+    }
+    if (p == kRightSpecial) {
+        if (m_held->IsEmpty()) {
+            return;
+        }
+        ask = m_held->GetKind() == HeldObject::kItem ||
+              (m_held->GetKind() == HeldObject::kGoods && m_held->GetHeldGoodsRecord().IsOrdinary());
+    } else {
+        const RucksackSlot* slot = ItemAt(p);
+        if (slot == nullptr || !slot->HoldsItem()) {
+            return;
+        }
+        ask = slot->GetKindValue() != 1 || slot->GetItemIfKind1().IsOrdinary();
+    }
+    if (!ask) {
+        Refuse(kCannotDiscard);
+        return;
+    }
+    const std::string question = MessageBytes(kDiscardQuestion);
+    const std::string yes = MessageBytes(kYes);
+    const std::string no = MessageBytes(kNo);
+    MessageWindow::AskChoicesWithCaption(m_window, question.c_str(), yes.c_str(), no.c_str(), nullptr, nullptr,
+                                         nullptr);
+    m_mode = kQuestion;
+}
+
+void ViewerRuckSack::Implement::Discard(int32_t p)
+{
+    if (p == kRightSpecial) {
+        if (m_held->GetKind() == HeldObject::kGoods && m_held->GetHeldGoodsRecord().itemId == kFlagBItem) {
+            m_game->player.ClearFlagB();
+        }
+        m_held->Clear();
+        ShowItem(kRightSpecial);
+        return;
+    }
+    if (ItemAt(p) == nullptr) {
+        return;
+    }
+    // One piece of a stack is thrown away.
+    const RucksackSlot taken = m_rucksack->TakeCountFromSlot(p - 10, 1);
+    if (taken.GetKindValue() == 1 && taken.itemId == kFlagBItem) {
+        m_game->player.ClearFlagB();
+    }
+    ShowItem(p);
+}
+
+void ViewerRuckSack::Implement::Choose(int32_t p)
+{
+    ViewerHold& hold = *GetHold();
+    if (!hold.holding) {
+        hold.Hold(p, 0);
+        return;
+    }
+    const int32_t h = hold.GetSlot();
+    bool done = false;
+    if (h == p) {
+        done = ExchangeWithHand(p);
+    } else if (IsLeft(h) != IsLeft(p)) {
+        PlaySound(HandheldSound::SE_WARNING);
+        return;
+    } else {
+        done = MoveBetween(h, p);
+    }
+    if (done) {
+        ShowDescription(GetCursor()->place);
+        PlaySound(HandheldSound::SE_DECIDE);
+        hold.Release();
+    } else {
+        PlaySound(HandheldSound::SE_WARNING);
+    }
+}
+
+void ViewerRuckSack::Implement::Frame()
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    const bool idle = GetWindowStateAfter() == MessageWindow::kOpen;
+    if (m_mode == kQuestion) {
+        if (idle) {
+            if (MessageWindow::GetChoice(m_window) == 1) {
+                Discard(p);
+            }
+            ShowDescription(cursor.place);
+            m_mode = kBrowsing;
+        }
+        return;
+    }
+    if (m_mode == kMessage) {
+        if (idle) {
+            ShowDescription(p);
+            m_mode = kBrowsing;
+        }
+        return;
+    }
+    const KeySet repeated = GetRepeatedKeys();
+    const KeySet triggered = GetTriggeredKeys();
+    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
+        if (repeated.up != 0) {
+            cursor.MoveUp();
+        } else if (repeated.down != 0) {
+            cursor.MoveDown();
+        } else if (repeated.right != 0) {
+            cursor.MoveRight();
+        } else {
+            cursor.MoveLeft();
+        }
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (repeated.r != 0 || repeated.l != 0) {
+        cursor.SwitchSide();
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (triggered.a != 0) {
+        Choose(p);
+    } else if (triggered.b != 0) {
+        if (GetHold()->holding) {
+            GetHold()->Release();
+        } else if (!m_fade->IsLinked()) {
+            HardwareFade::StartFadeOut(m_fade->GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+            GetTaskList().Add(m_fade.get());
+            m_leaving = true;
+        }
+    } else if (triggered.start != 0) {
+        OfferDiscard(p);
+    }
+    if (cursor.place != p) {
+        ShowDescription(cursor.place);
+    }
+}
+
+void ViewerRuckSack::Implement::Run()
+{
+    BeginForcedBlank();
+    Setup();
+    // A page shows at most eight places; slots past the eighth stay as
+    // they are.
+    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
+    const std::string leftTitle = MessageBytes(kLeftTitle);
+    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
+                                             leftTitle.c_str(), true));
+    m_left->DrawFrame();
+    FillToolPage(n);
+    const std::string rightTitle = MessageBytes(kRightTitle);
+    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
+                                               rightTitle.c_str(), true));
+    m_right->DrawFrame();
+    FillItemPage(n);
+    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
+    SetHold(std::make_unique<ViewerHold>(*this));
+    ShowDescription(GetCursor()->place);
+
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
+    HardwareFade::StartFadeIn(m_fade->GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = false;
+    for (;;) {
+        WaitFrame();
+        UpdateRepeatKeys();
+        Update();
+        if (m_fade->IsLinked()) {
+            continue;
+        }
+        if (m_leaving) {
+            m_fade.reset();
+            return;
+        }
+        Frame();
+    }
+}
+
+} // namespace FARMMAIN

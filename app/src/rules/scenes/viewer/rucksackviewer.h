@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "rules/runtime/hardwarefade.h"
+#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/viewer/viewerenv.h"
+
+namespace FARMMAIN {
+
+struct HeldObject;
+class Rucksack;
+struct ToolSlot;
+
+// The rule layer's rucksack screen: tool slots on the left with the tool in
+// hand as its special place, item slots on the right with the held object.
+// Every change goes straight into the record.
+class ViewerRuckSack : public Scene {
+public:
+    class CustomGenerator : public SceneGenerator {
+    public:
+        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
+            : m_next(std::move(next)), m_data(data)
+        {
+        }
+        std::unique_ptr<Scene> Generate() override
+        {
+            return std::make_unique<ViewerRuckSack>(std::move(m_next), m_data);
+        }
+
+    private:
+        std::unique_ptr<SceneGenerator> m_next;
+        FarmMainData* m_data;
+    };
+
+    class Implement : public ViewerEnv {
+    public:
+        enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
+        static constexpr uint32_t kLeftTitle = 34000024;
+        static constexpr uint32_t kRightTitle = 34000020;
+        static constexpr uint32_t kFixedTool = 34000018;
+        static constexpr uint32_t kCannotDiscard = 34000017;
+        static constexpr uint32_t kDiscardQuestion = 34000016;
+        static constexpr uint32_t kYes = 31000001;
+        static constexpr uint32_t kNo = 31000002;
+        static constexpr int32_t kFlagBItem = 322;
+        static constexpr int32_t kWrappedImage = 356;
+
+        explicit Implement(FarmMainData* game);
+
+        void Run();
+        // Done (true) or refused.
+        bool ExchangeWithHand(int32_t p);
+        bool MoveBetween(int32_t a, int32_t b);
+        void OfferDiscard(int32_t p);
+        void Discard(int32_t p);
+        void FillToolPage(int32_t n);
+        void FillItemPage(int32_t n);
+        void ShowDescription(int32_t p);
+
+        int32_t GetMode() const { return m_mode; }
+        TextBuffer100& GetDescription() { return m_text; }
+
+    private:
+        void Frame();
+        void Choose(int32_t p);
+        // The slot behind a place, null when there is none.
+        ToolSlot* ToolAt(int32_t p);
+        RucksackSlot* ItemAt(int32_t p);
+        // Shows a place as the record holds it.
+        void ShowTool(int32_t p);
+        void ShowItem(int32_t p);
+        bool RefuseFixedTool();
+        void Refuse(uint32_t message);
+
+        ToolSlot* m_hand;
+        HeldObject* m_held;
+        Rucksack* m_rucksack;
+        int32_t m_mode = kBrowsing;
+        TextBuffer100 m_text;
+        AOBCONV::cObjFile m_itemIcons;
+        AOBCONV::cObjFile m_animalIcons;
+        std::unique_ptr<HardwareFade::Task> m_fade;
+        bool m_leaving = false;
+    };
+
+    ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
+    ~ViewerRuckSack() override = default;
+
+    std::unique_ptr<SceneGenerator> Run() override;
+    Implement& GetBody() { return *m_body; }
+
+private:
+    // The generator goes before the body.
+    std::unique_ptr<Implement> m_body;
+    std::unique_ptr<SceneGenerator> m_next;
+};
+
+} // namespace FARMMAIN

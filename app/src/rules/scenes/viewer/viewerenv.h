@@ -1,0 +1,179 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rules/runtime/objfile.h"
+#include "rules/runtime/slotpool.h"
+#include "rules/runtime/spriteanim.h"
+#include "rules/scenes/viewer/textlines.h"
+#include "rules/scenes/viewer/viewerbase.h"
+
+namespace FARMMAIN {
+
+struct HeldObject;
+struct RucksackSlot;
+class ViewerEnv;
+
+// A sprite file over one of the runtime's sprite entries with a cursor on
+// one of its animations, drawn with its own tile and palette slots.
+struct ViewerMark {
+    ViewerMark(uint32_t sprite, uint32_t animation, int tileSizeClass);
+
+    // Steps when `animate`, then appends the current frame at (x, y) and
+    // queues its tiles and palette.
+    void Draw(ViewerEnv& env, int x, int y, bool animate);
+
+    AOBCONV::cObjFile file;
+    SpriteAnim anim;
+    OwnedTileSlot tile;
+    OwnedPaletteSlot palette;
+};
+
+// The cursor over the 18 places of the two pages.
+class ViewerCursor {
+public:
+    // Up, down, left and right of each place.
+    static const int8_t kNeighbours[18][4];
+
+    // Both pages must exist and `place` on one of them.
+    ViewerCursor(ViewerEnv& env, int32_t place);
+
+    void MoveUp();
+    void MoveDown();
+    void MoveLeft();
+    void MoveRight();
+    int32_t SwitchSide();
+    void Draw();
+
+    int32_t place;
+    int32_t previous;
+    int32_t leftLimit = 0;
+    int32_t rightLimit = 0;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    bool visible = false;
+
+private:
+    void RefreshLimits();
+    bool LeftSpecial() const;
+    bool RightSpecial() const;
+    void MoveTo(int32_t n);
+
+    ViewerEnv* m_env;
+    ViewerMark m_mark;
+};
+
+// The mark of a place picked up to be moved.
+class ViewerHold {
+public:
+    explicit ViewerHold(ViewerEnv& env);
+
+    void Hold(int32_t place, int32_t page);
+    void Release();
+    void Draw();
+    int32_t GetSlot() const { return place; }
+    int32_t GetPage() const { return page; }
+
+    uint16_t x = 0;
+    uint16_t y = 0;
+    bool visible = false;
+    int32_t place = ViewerBase::kNoPlace;
+    int32_t page = 0;
+    bool holding = false;
+
+    SpriteAnim& GetAnimation() { return m_mark.anim; }
+
+private:
+    ViewerEnv* m_env;
+    ViewerMark m_mark;
+};
+
+// Page n of 8 beside the right page, with an arrow above and below.
+class ViewerPageCounter {
+public:
+    static constexpr uint32_t kPages = 8;
+
+    explicit ViewerPageCounter(ViewerEnv& env);
+
+    void Open();
+    void SetPage(uint32_t p);
+    uint32_t NextPage();
+    uint32_t PrevPage();
+    void Draw();
+    void StartMakeScreen(uint16_t* destination, uint16_t firstTile, int32_t width, uint32_t height,
+                         uint16_t palette)
+    {
+        m_tasks.StartMakeScreen(destination, firstTile, width, height, palette, ViewerScreen::kMapColumns);
+    }
+    void StartNumberWrite(uint32_t number, uint16_t* destination, uint16_t firstTile, uint16_t palette)
+    {
+        m_tasks.StartNumberWrite(number, destination, firstTile, palette);
+    }
+    void Sweep() { m_tasks.Sweep(); }
+    std::size_t GetOwnedTaskCount() const { return m_tasks.Size(); }
+
+    uint32_t page = 0;
+    int arrowX[2] = {};
+    int arrowY[2] = {};
+    bool arrowVisible[2] = {};
+
+private:
+    void WritePage();
+
+    ViewerEnv* m_env;
+    AOBCONV::cObjFile m_file;
+    SpriteAnim m_anims[2];
+    OwnedTileSlot m_tiles[2];
+    OwnedPaletteSlot m_palette;
+    OwnedTileTasks m_tasks;
+};
+
+// What every item viewer adds to the two pages: cursor, hold mark, page
+// counter and the description texts.
+class ViewerEnv : public ViewerBase {
+public:
+    explicit ViewerEnv(FarmMainData* game) : ViewerBase(game) {}
+    ~ViewerEnv() override;
+
+    void Setup();
+    void Update();
+
+    // Cursor position of a place (x low byte, y high byte); false, and
+    // `out` untouched, when its page does not exist.
+    bool GetSlotPosition(int32_t place, uint16_t& out) const;
+    static int32_t ContainerIndex(int32_t place, int32_t page);
+    static bool IsToolVariant5(int32_t tool);
+
+    // Compose in `buffer` and return the text as the handheld's bytes, or
+    // none.
+    std::optional<std::string> DescribeTool(TextBuffer100& buffer, int32_t tool, bool equipped) const;
+    std::optional<std::string> DescribeHeldObject(TextBuffer100& buffer, const HeldObject& held) const;
+    std::optional<std::string> DescribeRucksackSlot(TextBuffer100& buffer, const RucksackSlot& slot) const;
+
+    ViewerCursor* GetCursor() const { return m_cursor.get(); }
+    ViewerHold* GetHold() const { return m_hold.get(); }
+    ViewerPageCounter* GetPageCounter() const { return m_counter.get(); }
+    void SetCursor(std::unique_ptr<ViewerCursor> c) { m_cursor = std::move(c); }
+    void SetHold(std::unique_ptr<ViewerHold> h) { m_hold = std::move(h); }
+    void SetPageCounter(std::unique_ptr<ViewerPageCounter> c) { m_counter = std::move(c); }
+
+    // The message store's text, and as the handheld's bytes.
+    static std::u16string Message(uint32_t id);
+    static std::string MessageBytes(uint32_t id);
+    // The last text printed, kept until the next print.
+    void PrintText(const std::string& text);
+    const std::string& GetPrintedText() const { return m_printed; }
+    void PlaySound(int id) const;
+
+private:
+    // Destroyed counter first, then hold, then cursor.
+    std::unique_ptr<ViewerCursor> m_cursor;
+    std::unique_ptr<ViewerHold> m_hold;
+    std::unique_ptr<ViewerPageCounter> m_counter;
+    std::string m_printed;
+};
+
+} // namespace FARMMAIN
