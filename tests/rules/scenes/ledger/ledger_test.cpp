@@ -79,6 +79,23 @@ protected:
         }
         return n;
     }
+    // Opens the ledger on `d`, turns right to the first page of `kind` and
+    // closes it; the page stays the ledger's current one.
+    std::unique_ptr<Account> Open(int kind, FarmMainData& d)
+    {
+        auto ledger = std::make_unique<Account>(nullptr, &d, 0);
+        driver.Keys(1, 0, driver.Budget());
+        const auto& list = ledger->GetBody().GetPageList();
+        int f = kBrowsing;
+        for (std::size_t i = 0; i < list.size() && list[i].kind != kind; ++i) {
+            driver.Keys(f, kKeyRight);
+            f += 2;
+        }
+        driver.Keys(f, kKeyB);
+        EXPECT_FALSE(driver.Run(*ledger).stopped);
+        EXPECT_EQ(Kind(*ledger), kind);
+        return ledger;
+    }
     template <class P>
     static P& PageOf(Account& ledger)
     {
@@ -380,7 +397,8 @@ TEST_F(LedgerTest, FirstPageMovesTheHorseRowWithThePartnerCondition)
         data.villagers.rec02.RaiseStage();
     }
     data.villagers.rec02.SetPoints(65535);
-    data.farm.horse.head.affection = 250;
+    data.farm.GetHorse()->AddAffection(1);
+    ASSERT_EQ(data.farm.GetHorse()->GetAffection(), 250u);
     auto ledger = Ledger();
     auto& page = PageOf<Impl::FirstPage>(*ledger);
     EXPECT_EQ(page.GetHorseRow(), 16);
@@ -394,26 +412,26 @@ TEST_F(LedgerTest, FirstPagePartnerHeartsAndRowsByCandidate)
 {
     data.villagers.CreateChild({0, 0});
     data.villagers.child.SetFriendship(100);
-    for (int i = 0; i < 9; ++i) {
-        data.villagers.rec03.RaiseStage();
-        data.villagers.rec12.RaiseStage();
-    }
-    {
-        // Candidates without an icon show no partner row; the child shows.
-        auto ledger = Ledger();
+    // Candidates without an icon show no partner row; the child shows.
+    for (int32_t id : {3, 12, 19, 21, 25, 31, 37, 38}) {
+        FarmMainData d = data;
+        for (int i = 0; i < 9; ++i) {
+            d.villagers.GetRelationRecord(id)->RaiseStage();
+        }
+        auto ledger = Open(FARMMAIN::kLedgerFirst, d);
         auto& page = PageOf<Impl::FirstPage>(*ledger);
-        EXPECT_EQ(page.GetHorseRow(), 16);
-        EXPECT_EQ(Tile(page.MapEntry(11, 2)), kEmpty);
-        EXPECT_EQ(Tile(page.MapEntry(11, 17)), Impl::kNameTile + 48);
-        EXPECT_EQ(Count(page, 13, 19, Impl::FirstPage::kHeartTile), 4);
+        EXPECT_EQ(page.GetHorseRow(), 16) << id;
+        EXPECT_EQ(Tile(page.MapEntry(11, 2)), kEmpty) << id;
+        EXPECT_EQ(Tile(page.MapEntry(11, 17)), Impl::kNameTile + 48) << id;
+        EXPECT_EQ(Count(page, 13, 19, Impl::FirstPage::kHeartTile), 4) << id;
         int partnerIcons = 0;
         int childIcons = 0;
         for (const auto& row : page.GetIconRows()) {
             partnerIcons += row.y == 88 && row.x == 0;
             childIcons += row.y == 88 && row.x == 120;
         }
-        EXPECT_EQ(partnerIcons, 0);
-        EXPECT_EQ(childIcons, 1);
+        EXPECT_EQ(partnerIcons, 0) << id;
+        EXPECT_EQ(childIcons, 1) << id;
     }
     for (int i = 0; i < 9; ++i) {
         data.villagers.rec07.RaiseStage();
@@ -429,7 +447,7 @@ TEST_F(LedgerTest, FirstPagePartnerHeartsAndRowsByCandidate)
 
 TEST_F(LedgerTest, FirstPageNumbersFlagsAndSteps)
 {
-    data.money.balance = 0;
+    ASSERT_TRUE(data.money.Spend(data.money.GetBalance()));
     for (int i = 0; i < 3; ++i) {
         data.player.AddStaminaStep();
     }
@@ -478,8 +496,8 @@ TEST_F(LedgerTest, TheHenPageWalksTheCapacityAndNumbersBlocksByAnimalsShown)
     }
     coop.level = 0;
     {
-        Impl body(&data, 0);
-        body.MakePage(FARMMAIN::kLedgerHens);
+        auto ledger = Open(FARMMAIN::kLedgerHens, data);
+        Impl& body = ledger->GetBody();
         auto* page = dynamic_cast<Impl::HenPage*>(body.GetPage());
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->GetAnimalCount(), 4);
@@ -488,8 +506,8 @@ TEST_F(LedgerTest, TheHenPageWalksTheCapacityAndNumbersBlocksByAnimalsShown)
     coop.Remove(0);
     coop.Remove(1);
     coop.Remove(2);
-    Impl body(&data, 0);
-    body.MakePage(FARMMAIN::kLedgerHens);
+    auto ledger = Open(FARMMAIN::kLedgerHens, data);
+    Impl& body = ledger->GetBody();
     const PageScrollEnv::Page& page = *body.GetPage();
     ASSERT_EQ(page.GetIconRows().size(), 1u);
     EXPECT_EQ(page.GetIconRows()[0].y, 40);
@@ -517,8 +535,8 @@ TEST_F(LedgerTest, BirthdaysAndYearsOfTheAnimalPages)
         d.calendar.day = c.day;
         d.calendar.hour = static_cast<uint8_t>(c.hour);
         d.farm.coop.AddHen(AnimalRecord::MakeHen(u"Hen", MapLocation{}, c.age, 0, 0));
-        Impl body(&d, 0);
-        body.MakePage(FARMMAIN::kLedgerHens);
+        auto ledger = Open(FARMMAIN::kLedgerHens, d);
+        Impl& body = ledger->GetBody();
         const PageScrollEnv::Page& page = *body.GetPage();
         // Block 0: rows 5 (age) and 7 (birthday).
         EXPECT_EQ(Tile(page.MapEntry(7, 21)), Impl::DomesticAnimalPage::kSeasonTile + 4 * c.shownSeason) << c.age;
@@ -541,8 +559,8 @@ TEST_F(LedgerTest, AnimalIconsMarksAndHearts)
     barn.AddCow(cow);
     barn.GetCow(1)->SetPrize(1);
     barn.GetCow(1)->AddAffection(250);
-    Impl body(&data, 0);
-    body.MakePage(FARMMAIN::kLedgerCows);
+    auto ledger = Open(FARMMAIN::kLedgerCows, data);
+    Impl& body = ledger->GetBody();
     const PageScrollEnv::Page& page = *body.GetPage();
     ASSERT_EQ(page.GetIconRows().size(), 2u);
     EXPECT_EQ(Impl::CowPage::IconOf(calf), 59u);
@@ -567,8 +585,8 @@ TEST_F(LedgerTest, DwarfGaugesAssignmentsAndTheFixedHeight)
     first.SetFriendship(249);
     data.villagers.dwarfs[1].Assign(4, 2);
     data.villagers.dwarfs[2].Assign(1, 7);
-    Impl body(&data, 0);
-    body.MakePage(FARMMAIN::kLedgerDwarfs);
+    auto ledger = Open(FARMMAIN::kLedgerDwarfs, data);
+    Impl& body = ledger->GetBody();
     auto& page = *dynamic_cast<Impl::DwarfPage*>(body.GetPage());
     EXPECT_EQ(page.GetHeight(), 376);
     EXPECT_EQ(page.GetIconRows().size(), 7u);
@@ -631,8 +649,8 @@ TEST_F(LedgerTest, FinanceBeforeSixOnTheFirstDayOfSpringShowsLastWinter)
         data.money.RollDay();
     }
     {
-        Impl body(&data, 0);
-        body.MakePage(FARMMAIN::kLedgerFinance);
+        auto ledger = Open(FARMMAIN::kLedgerFinance, data);
+        Impl& body = ledger->GetBody();
         auto& page = *dynamic_cast<Impl::FinancePage*>(body.GetPage());
         EXPECT_EQ(Tile(page.MapEntry(4, 6)), kDigit + 9);
         EXPECT_EQ(Tile(page.MapEntry(4, 13)), Impl::FinancePage::kSeasonTile + 12);
@@ -641,8 +659,8 @@ TEST_F(LedgerTest, FinanceBeforeSixOnTheFirstDayOfSpringShowsLastWinter)
         EXPECT_EQ(Tile(page.MapEntry(15 + 3 * 29, 4)), kDigit + 5);
     }
     data.calendar.hour = 6;
-    Impl body(&data, 0);
-    body.MakePage(FARMMAIN::kLedgerFinance);
+    auto ledger = Open(FARMMAIN::kLedgerFinance, data);
+    Impl& body = ledger->GetBody();
     auto& page = *dynamic_cast<Impl::FinancePage*>(body.GetPage());
     EXPECT_EQ(page.GetDayBlockCount(), 1);
     EXPECT_EQ(Tile(page.MapEntry(15, 4)), kDigit + 5);
@@ -656,8 +674,8 @@ TEST_F(LedgerTest, FinanceBarsAndMultiples)
         d.money.Earn(9999);
         d.money.RollDay();
         d.money.Earn(10000);
-        Impl body(&d, 0);
-        body.MakePage(FARMMAIN::kLedgerFinance);
+        auto ledger = Open(FARMMAIN::kLedgerFinance, d);
+        Impl& body = ledger->GetBody();
         auto& page = *dynamic_cast<Impl::FinancePage*>(body.GetPage());
         EXPECT_EQ(page.GetScale(), 10000u);
         // Today (block 0): the mark, 1 and an empty bar.
@@ -679,8 +697,8 @@ TEST_F(LedgerTest, FinanceBarsAndMultiples)
         d.money.RollDay();
         d.money.Earn(times * 100000);
     }
-    Impl body(&d, 0);
-    body.MakePage(FARMMAIN::kLedgerFinance);
+    auto ledger = Open(FARMMAIN::kLedgerFinance, d);
+    Impl& body = ledger->GetBody();
     auto& page = *dynamic_cast<Impl::FinancePage*>(body.GetPage());
     EXPECT_EQ(page.GetScale(), 100000u);
     const uint16_t one = Impl::FinancePage::kSmallDigitTile + 1;
@@ -698,8 +716,8 @@ TEST_F(LedgerTest, FinanceEarlierSeasonsAndHeight)
     }
     data.calendar.season = 0;
     data.calendar.day = 2;
-    Impl body(&data, 0);
-    body.MakePage(FARMMAIN::kLedgerFinance);
+    auto ledger = Open(FARMMAIN::kLedgerFinance, data);
+    Impl& body = ledger->GetBody();
     auto& page = *dynamic_cast<Impl::FinancePage*>(body.GetPage());
     // One day entry after the season roll: one block; r = 18.
     EXPECT_EQ(page.GetDayBlockCount(), 1);
@@ -739,8 +757,8 @@ TEST_F(LedgerTest, ToolGaugesStatesAndStars)
         if (c.pending) {
             skill.SetPendingLevel(c.level + 1);
         }
-        Impl body(&d, 0);
-        body.MakePage(FARMMAIN::kLedgerTools);
+        auto ledger = Open(FARMMAIN::kLedgerTools, d);
+        Impl& body = ledger->GetBody();
         auto& page = *dynamic_cast<Impl::ToolslevelPage*>(body.GetPage());
         const int R = 4 + 3;
         const int band = c.experience < 6000 ? 0 : (c.experience < 18000 ? 1 : (c.experience < 36000 ? 2 : 3));
@@ -776,8 +794,8 @@ TEST_F(LedgerTest, ToolFiveOnlyWithVariable515AndIconsByLevel)
     data.player.GetToolSkill(3).ApplyPendingLevel();
     for (const auto& [value, tools] : std::vector<std::pair<int32_t, int>>{{1, 5}, {2, 6}}) {
         vars.vars[515] = value;
-        Impl body(&data, 0);
-        body.MakePage(FARMMAIN::kLedgerTools);
+        auto ledger = Open(FARMMAIN::kLedgerTools, data);
+        Impl& body = ledger->GetBody();
         auto& page = *dynamic_cast<Impl::ToolslevelPage*>(body.GetPage());
         EXPECT_EQ(page.GetToolCount(), tools);
         EXPECT_EQ(page.GetFirstRow(), tools == 6 ? 3 : 4);

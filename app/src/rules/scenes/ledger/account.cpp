@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/talk/cmessage.h"
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN {
@@ -39,11 +39,7 @@ void LoadSpriteGraphic(uint32_t graphic, uint16_t spriteTile, uint32_t bytes, ui
     DmaCopyFrom(GraphicBytes(graphic + 1, 32), PageScrollEnv::SpritePaletteAddress(bank), 32);
 }
 
-std::u16string Message(uint32_t id)
-{
-    CMessage* message = CMessage::GetInstance();
-    return message != nullptr ? message->GetText(id) : std::u16string(u"...?");
-}
+std::u16string Message(uint32_t id) { return GetMessageText(id); }
 
 std::string MessageBytes(uint32_t id) { return pel::WideToCp932(Message(id)); }
 
