@@ -807,3 +807,51 @@ TEST_F(LedgerTest, ToolFiveOnlyWithVariable515AndIconsByLevel)
         EXPECT_EQ(page.GetIconAnimation(5), tools == 6 ? 151 : -1);
     }
 }
+
+// --- A record out of every range ---------------------------------------------
+
+TEST_F(LedgerTest, ARecordOutOfRangeStaysInsideEveryPage)
+{
+    data.calendar.yearLow = -5;
+    data.calendar.season = 17;
+    data.calendar.day = 77;
+    data.calendar.hour = 200;
+    data.money.days.entries.resize(1000, {123456789, 987654321});
+    data.money.seasons.entries.resize(1000, {4000000000u, 4000000000u});
+    data.money.bigDay = 1;
+    data.player.staminaSteps = 60000;
+    data.player.toolSkills[0].experience = -100;
+    data.player.toolSkills[1].experience = 70000;
+    data.player.toolSkills[2].level = -3;
+    data.player.toolSkills[3].level = 99;
+    data.villagers.dwarfs[0].job = -1;
+    data.villagers.dwarfs[1].jobDays = 255;
+    data.villagers.dwarfs[1].job = 0;
+    data.farm.coop.level = 99;
+    data.farm.barn.level = 1000;
+    for (int i = 0; i < 20; ++i) {
+        data.farm.coop.slots[size_t(i % 8)] = {1, 1, AnimalRecord::MakeHen(u"H", MapLocation{}, 5000, 0, 0)};
+        data.farm.barn.slots[size_t(i % 16)] = {1, uint8_t(i % 2), AnimalRecord::MakeCow(u"C", MapLocation{}, 9999, 0, 0)};
+    }
+    auto ledger = Ledger();
+    ASSERT_EQ(ledger->GetBody().GetPageList().size(), 7u);
+    for (int kind = 0; kind <= 7; ++kind) {
+        Impl& body = ledger->GetBody();
+        body.MakePage(kind);
+        const PageScrollEnv::Page& page = *body.GetPage();
+        EXPECT_GE(page.GetHeight(), 160);
+        EXPECT_LE(page.GetHeight(), page.GetRowCount() * 8);
+        for (int scroll : {0, page.GetHeight() - 160}) {
+            body.SetPageScroll(scroll);
+            driver.Run([&body] {
+                body.DrawFrame();
+                body.WaitFrame();
+                return nullptr;
+            });
+            EXPECT_LE(body.GetSpriteList().nextSprite, SpriteList::kEntryCount);
+        }
+    }
+    Impl& body = ledger->GetBody();
+    body.MakePage(FARMMAIN::kLedgerFinance);
+    EXPECT_EQ(dynamic_cast<Impl::FinancePage&>(*body.GetPage()).GetDayBlockCount(), 30);
+}
