@@ -234,6 +234,45 @@ void FillRect(const TilePage& page, uint8_t* memory, int32_t x, int32_t y, int32
     }
 }
 
+void WriteText(const TilePage& page, uint8_t* memory, int32_t x, int32_t y, const char* text)
+{
+    if (memory == nullptr || text == nullptr || x < 0 || y < 0) {
+        return;
+    }
+    const int64_t edge = int64_t{page.width} * 8;
+    const int64_t bottom = int64_t{page.height} * 8;
+    uint8_t cell[kCellBytes];
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(text); *p != 0 && x < edge;) {
+        int32_t code = *p;
+        int advance = 8;
+        if (IsLeadByte(*p) && p[1] != 0) {
+            code = (code << 8) | p[1];
+            advance = 16;
+        }
+        p += advance / 8;
+        if (LookupGlyph(code, cell) == 0) {
+            x += advance;
+            continue;
+        }
+        for (int r = 0; r < 16 && y + r < bottom; ++r) {
+            for (int c = 0; c < advance && x + c < edge; ++c) {
+                const int tile = (r / 8) * 2 + c / 8;
+                const uint8_t b = cell[tile * kTileBytes + (r % 8) * 4 + (c % 8) / 2];
+                const uint8_t v = c % 2 == 0 ? (b & 0x0F) : (b >> 4);
+                if (v == 0) {
+                    continue;
+                }
+                const int64_t px = x + c;
+                const int64_t py = y + r;
+                uint8_t& d = memory[kTileBytes * (size_t(py / 8) * page.width + size_t(px / 8)) + (py % 8) * 4 +
+                                    (px % 8) / 2];
+                d = px % 2 == 0 ? static_cast<uint8_t>((d & 0xF0) | v) : static_cast<uint8_t>((d & 0x0F) | (v << 4));
+            }
+        }
+        x += advance;
+    }
+}
+
 void WriteDigits1x1(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank)
 {
     if (entry == nullptr) {

@@ -30,6 +30,11 @@ void CopyString(const TilePage& page, uint8_t* memory, int32_t x, int32_t y, con
 uint32_t FillColour(const TilePage& page, uint8_t* memory, uint8_t colour);
 void FillRect(const TilePage& page, uint8_t* memory, int32_t x, int32_t y, int32_t width, int32_t height,
               uint8_t colour);
+// Writes a zero-terminated Shift-JIS text at any pixel position of the
+// page, 8 pixels a one-byte glyph and 16 a two-byte one, in the glyph's own
+// colours (1 text, 2 shadow) over what is there, up to the page's right
+// edge. A text starting left of or above the page draws nothing.
+void WriteText(const TilePage& page, uint8_t* memory, int32_t x, int32_t y, const char* text);
 
 // One row fill of `FillRect`: `tileCount` tiles from tile `firstTile` of the
 // page. The fills go through the console's block fill.
