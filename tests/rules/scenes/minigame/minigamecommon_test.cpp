@@ -6,17 +6,10 @@
 #include "objfile/objfilebuilder.h"
 #include "rules/runtime/objfile.h"
 #include "rules/scenes/minigame/minigamecommon.h"
+#include "rules/scenes/minigame/minigamefixture.h"
 #include "rules/scenes/scenedriver.h"
 
-namespace {
-
-// Restores the minigames' generator however a test ends.
-struct RandSourceScope {
-    explicit RandSourceScope(std::function<uint16_t()> source) { Minigame::SetRandSource(std::move(source)); }
-    ~RandSourceScope() { Minigame::SetRandSource({}); }
-};
-
-} // namespace
+using minigametest::RandSourceScope;
 
 TEST(MinigameCommon, KindsOutsideTheTablesPlayAsZero)
 {
