@@ -54,7 +54,6 @@ void SetStall(Body& b, int i, int32_t state)
 void SetReaction(Body& b, int i, int32_t reaction)
 {
     b.reaction[i] = reaction;
-    b.reactionTimer[i] = 0;
     if (reaction != Body::kNoReaction) {
         b.reactionRedraw[i] = 1;
     }

@@ -124,7 +124,6 @@ void Body::ActAtCursor()
         reroll[i] = 1;
         stallState[i] = kContent;
         reaction[i] = kHappy;
-        reactionTimer[i] = 0;
         animalRedraw[i] = 1;
         reactionRedraw[i] = 1;
         served[i] = 1;
@@ -183,7 +182,6 @@ void Body::UpdateAnimals()
             if (stallY[i] == kHomeY) {
                 stallState[i] = kContent;
                 reaction[i] = kHappy;
-                reactionTimer[i] = 0;
                 reroll[i] = 1;
                 waitTimer[i] = 0;
                 animalRedraw[i] = 1;
@@ -194,7 +192,6 @@ void Body::UpdateAnimals()
             if (++stallY[i] >= kGoneY) {
                 stallState[i] = kGone;
                 reaction[i] = kMiss;
-                reactionTimer[i] = 0;
                 ++missedCount;
                 animalRedraw[i] = 1;
                 reactionRedraw[i] = 1;
