@@ -94,6 +94,36 @@ TEST(MinigameCommon, ASpriteSlotRedrawsStepsAndAppends)
     EXPECT_EQ(sprite.GetPlacement(), nullptr);
 }
 
+TEST(MinigameCommon, ASpriteSlotsFramesAndWrapsShowInTheSpriteList)
+{
+    const std::vector<uint8_t> file = minigametest::FixtureSpriteFile(3, 10, 2);
+    const AOBCONV::cObjFile view(file.data(), file.size());
+    Minigame::SpriteSlot sprite;
+    sprite.Init(&view, 2, 256);
+    sprite.Place({0, 20, 5, 0, 1, 1});
+    TransferQueue queue;
+    SpriteList list;
+    std::vector<int> lines;
+    std::vector<bool> wraps;
+    for (int frame = 0; frame < 6; ++frame) {
+        InitSpriteList(list, 0, 0);
+        const SpriteAnim::StepReport report = sprite.Step();
+        if (report.frameChanged) {
+            sprite.LookUpFrame();
+            sprite.QueueFrameCopies(queue, 0, 4);
+        }
+        wraps.push_back(report.wrapped);
+        sprite.AppendCells(list);
+        ASSERT_EQ(list.nextSprite, 1);
+        lines.push_back(list.entries[0].attr0 & 0xFF);
+    }
+    // Animation 2 shows frames 2 and 3 (cells on lines 32 and 33) two frames
+    // each; a new cursor leaves its first step on the first step.
+    EXPECT_EQ(lines, (std::vector<int>{33, 33, 32, 32, 33, 33}));
+    EXPECT_EQ(wraps, (std::vector<bool>{false, false, true, false, false, false}));
+    EXPECT_EQ(queue.Size(), 6u) << "tiles and palette on each of the three frame changes";
+}
+
 TEST(MinigameCommon, SceneTileSlotsHoldThePoolUntilTheLastGoes)
 {
     ASSERT_EQ(TileSlotPool::GetUserCount(), 0);
