@@ -38,7 +38,7 @@ void SoundEffectNumber(int number) { Request(HandheldSoundRequest::kEffectNumber
 void SoundPostStart(SoundPlayerHandle /*player*/) {}
 void SoundStopSong(SoundPlayerHandle /*player*/) {}
 void SoundFadeOut(SoundPlayerHandle /*player*/, uint16_t /*speed*/) {}
-void SoundSetTempo(SoundPlayerHandle /*player*/, uint16_t /*tempo*/) {}
+void SoundSetTempo(SoundPlayerHandle player, uint16_t tempo) { Request(HandheldSoundRequest::kTempo, player, tempo); }
 void SoundSetVolume(SoundPlayerHandle /*player*/, uint16_t /*volume*/, uint16_t /*trackMask*/) {}
 void SoundSetPitch(SoundPlayerHandle /*player*/, uint16_t /*pitch*/, uint16_t /*trackMask*/) {}
 void SoundSetPan(SoundPlayerHandle /*player*/, uint8_t /*pan*/, uint16_t /*trackMask*/) {}

@@ -33,12 +33,13 @@ struct HandheldSoundRequest {
         kSongMode1,
         kSongMode2,
         kEffectNumber,
+        kTempo, // the id is the tempo
     };
     Kind kind = kSong;
     SoundPlayerHandle player = nullptr; // none for kEffectNumber
     int id = 0;
 };
-// Told of every song and effect request; none is set in the program, so the
+// Told of every song, effect and tempo request; none is set in the program, so the
 // requests stay empty there. Tests set one to see what a scene asks for.
 using HandheldSoundHook = void (*)(void* user, const HandheldSoundRequest& request);
 void SetHandheldSoundHook(HandheldSoundHook hook, void* user);

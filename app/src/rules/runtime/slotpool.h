@@ -9,7 +9,7 @@
 // this system they hand out no slot: allocation and sharing yield none,
 // every index is 0 and freeing does nothing.
 
-struct SpriteSlot {
+struct PoolSlot {
     int useCount = 0;
 };
 
@@ -18,12 +18,12 @@ class TileSlotPool;
 
 struct PaletteSlotHandle {
     PaletteSlotPool* pool = nullptr;
-    SpriteSlot* slot = nullptr;
+    PoolSlot* slot = nullptr;
 };
 
 struct TileSlotHandle {
     TileSlotPool* pool = nullptr;
-    SpriteSlot* slot = nullptr;
+    PoolSlot* slot = nullptr;
 };
 
 class PaletteSlotPool {

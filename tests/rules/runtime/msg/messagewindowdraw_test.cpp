@@ -41,7 +41,7 @@ protected:
     cTaskList tasks;
     cTaskList vsync;
     // Stands in for a slot the pools would hand out.
-    SpriteSlot fakeSlot;
+    PoolSlot fakeSlot;
 };
 
 } // namespace
