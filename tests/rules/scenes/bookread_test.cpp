@@ -61,7 +61,7 @@ private:
 // A chapter mark: an empty line whose next byte is "0".
 std::string Mark() { return std::string("\0" "0", 2); }
 
-class MarkerGenerator : public SceneGenerator {
+class BookNext : public SceneGenerator {
 public:
     std::unique_ptr<Scene> Generate() override { return nullptr; }
 };
@@ -72,7 +72,7 @@ protected:
 
     std::unique_ptr<BookRead> Make(int32_t request)
     {
-        auto next = std::make_unique<MarkerGenerator>();
+        auto next = std::make_unique<BookNext>();
         marker = next.get();
         return std::make_unique<BookRead>(std::move(next), &data, request);
     }
