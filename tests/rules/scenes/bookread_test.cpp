@@ -287,6 +287,11 @@ TEST_F(BookReadTest, ANameTagStaysWithinTheLineBuffer)
     EXPECT_EQ(std::string(out.data()), "ab");
     scene->GetBody().FormatLine("<120>ab", out);
     EXPECT_EQ(std::string(out.data()), "ab");
+    // Cut lines: a short stop code, a lone tag start, half a character.
+    for (const char* cut : {"<12", "<", "<c", "\x82"}) {
+        scene->GetBody().FormatLine(cut, out);
+        EXPECT_LE(std::string(out.data()).size(), 1u) << cut;
+    }
 }
 
 TEST_F(BookReadTest, ListRowsShowTitlesAndAnEmptyLetterListIgnoresA)
@@ -318,4 +323,26 @@ TEST(LetterByNumber, CoversTheReceivedLetters)
     EXPECT_EQ(FARMMAIN::GetLetterInfoByNumber(224), FARMMAIN::GetLetterInfo(301));
     EXPECT_EQ(FARMMAIN::GetLetterInfoByNumber(225), nullptr);
     EXPECT_EQ(FARMMAIN::GetLetterInfoByNumber(-78), nullptr);
+}
+
+TEST_F(BookReadTest, ItsGeneratorBuildsTheReadingWithTheWayBack)
+{
+    auto next = std::make_unique<BookNext>();
+    SceneGenerator* back = next.get();
+    BookRead::CustomGenerator generator(std::move(next), &data, BookRead::kBookListB);
+    SceneDriver driver;
+    driver.Keys(kListReady, kKeyB);
+    const scenetest::SceneRun run = driver.RunGenerated(generator);
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(run.generator.get(), back);
+}
+
+TEST_F(BookReadTest, AVeryLongBookIsCutToWhatItsScrollCanHold)
+{
+    texts.Set(303, std::vector<std::string>(5000, "ab"));
+    auto scene = Make(303);
+    scene->GetBody().LayoutBook();
+    EXPECT_EQ(scene->GetBody().GetBodyLines(), BookRead::Implement::kMaxBodyLines);
+    EXPECT_EQ(scene->GetBody().GetMaxScroll(), ((BookRead::Implement::kMaxBodyLines - 8) * 16) << 16);
+    EXPECT_GT(scene->GetBody().GetMaxScroll(), 0);
 }

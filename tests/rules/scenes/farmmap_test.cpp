@@ -250,3 +250,15 @@ TEST(FarmMapIconGroup, SortsKindsIntoTheirLists)
     EXPECT_EQ(g.lists[1], (std::vector<int32_t>{7, 8}));
     EXPECT_EQ(g.lists[2], (std::vector<int32_t>{5, 9, 6}));
 }
+
+TEST_F(FarmMapTest, ItsGeneratorBuildsTheVisitWithTheWayBack)
+{
+    auto next = std::make_unique<FarmMapNext>();
+    SceneGenerator* back = next.get();
+    FarmMap::CustomGenerator generator(&data, std::move(next));
+    SceneDriver driver;
+    driver.Keys(kLoop, kKeyB);
+    const scenetest::SceneRun run = driver.RunGenerated(generator);
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(run.generator.get(), back);
+}
