@@ -29,6 +29,10 @@ class MapScene::Implement {
 public:
     static constexpr int kSoundPlayerCount = 5;
 
+    // The world map's generators (worldmapgenerators.h).
+    class Generator_ReturnFromWorldMap;
+    class WorldMapGenerator;
+
     Implement(MapScene& owner, FarmMainData* data, const MapSceneStart& start);
     // The main scene's script player; null without a main scene.
     static cPlayerFarm* MainPlayer();
