@@ -154,6 +154,7 @@ pel::zemw::Bytes Countdown()
     for (int digit : CMinigame::kDigitNodes) mesh(digit, nullptr);
     mesh(8, "mat_countdown_start");
     mesh(10, "mat_countdown_pause");
+    mesh(12, "mat_countdown_finish");
     mesh(14, "mat_fb_result_unit");
     mesh(1, "mat_fb_result_dp");
     l.AddAnimation("all", 0, 500, 0);
@@ -356,7 +357,8 @@ TEST_F(MinigameBaseTest, WordBannersHoldUntilClosedAndAMissingWordKeepsTheMateri
         {&CMinigame::ShowPause, "Pause"},
     };
     Start();
-    pel::CTexture* own = MaterialTexture("mat_countdown_start");
+    pel::CTexture* own = MaterialTexture("mat_countdown_finish");
+    ASSERT_NE(own, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         (game.get()->*c.show)();
@@ -371,9 +373,8 @@ TEST_F(MinigameBaseTest, WordBannersHoldUntilClosedAndAMissingWordKeepsTheMateri
     for (int i = 0; i < 200; ++i) Frame();
     EXPECT_EQ(game->GetBannerState(), 10);
     EXPECT_STREQ(kMinigameBannerClips[game->GetBannerClip()].name, "Record");
-    // Finish has no "cl_game_word_finish_us" texture: its material (none in
-    // this layout) and the others stay.
-    EXPECT_EQ(MaterialTexture("mat_countdown_start"), own);
+    // No "cl_game_word_finish_us" texture: the finish material keeps its own.
+    EXPECT_EQ(MaterialTexture("mat_countdown_finish"), own);
     EXPECT_EQ(MaterialTexture("mat_countdown_pause"), pel::FindTexture("frisbee_word_pause_us"));
 }
 
