@@ -608,3 +608,27 @@ TEST_F(MinigameBaseTest, TheManagerAnswersOnlyDuringAGame)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MinigameBaseTest, AWrappingLayerDrawsFarthestFirstFromTheGameCamera)
+{
+    Start();
+    game->BuildScrollingBg("bg_panel", nullptr);
+    game->SetupCamera(500.0f, 0.3f, 90.0f);
+    game->GetCamera().UpdateOrbit();
+    Frame();
+    Drawn([&](pel::CContext& c) { game->DrawScene(c, Eigen::Matrix4f::Identity(), Eigen::Matrix4f::Identity()); });
+    const auto& layer = game->GetNearLayer();
+    ASSERT_EQ(layer.size(), 3u);
+    const Eigen::Vector3f eye = game->GetCamera().m_eye;
+    for (size_t i = 0; i < layer.size(); ++i) {
+        EXPECT_FLOAT_EQ(layer[i].cameraDistance, (layer[i].bg->m_root.m_translation - eye).norm());
+        if (i > 0) {
+            EXPECT_GE(layer[i - 1].cameraDistance, layer[i].cameraDistance);
+        }
+    }
+    EXPECT_GT(layer.front().cameraDistance, layer.back().cameraDistance);
+}
+
+} // namespace
