@@ -494,6 +494,8 @@ public:
         std::string face;
     };
     virtual std::optional<DogFrisbee> GetDogFrisbee(int32_t /*entry*/) const { return std::nullopt; }
+    // The character code of that entry's dog; none without one.
+    virtual std::optional<int32_t> GetDogCharaCode(int32_t /*entry*/) const { return std::nullopt; }
     // The deepest floors of the two mines and the spots opened.
     struct PlayerRecordCounters {
         uint16_t a = 0;

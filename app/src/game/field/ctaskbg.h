@@ -111,6 +111,9 @@ public:
     // The draws of the render passes, with the current camera.
     virtual void DrawStage(pel::CContext& context);
     virtual void DrawStageShadow(pel::CContext& context);
+    // The sky and distant scenery (the models after the main one) with
+    // `camera`; nothing without one.
+    void DrawSky(pel::CContext& context, const pel::CUICamera* camera);
     // The "_after_0" light model from 00:00 to 05:59 when the stage has one.
     virtual void DrawLight(pel::CContext& context);
     // Null camera: the main game's field camera, else the current one.

@@ -540,6 +540,14 @@ void CTaskBG::DrawStage(pel::CContext& context)
     for (CBgModel* m : m_models) m->DrawWithMatrices(context, camera->m_viewProjection, camera->m_view);
 }
 
+void CTaskBG::DrawSky(pel::CContext& context, const pel::CUICamera* camera)
+{
+    if (camera == nullptr) return;
+    for (size_t i = 1; i < GetModelCount(); ++i) {
+        if (CBgModel* m = ModelAt(i)) m->DrawWithMatrices(context, camera->m_viewProjection, camera->m_view);
+    }
+}
+
 void CTaskBG::DrawStageShadow(pel::CContext& context)
 {
     const CAppCamera* app = GetActiveUICamera();

@@ -160,6 +160,20 @@ public:
     // the field scene; nothing while there is none.
     virtual void QueueFieldScript(int32_t /*script*/, int32_t /*param*/, int32_t /*queue*/) {}
 
+    // What a minigame asks of the field while it runs and when it ends.
+    // Lights the field by the weather and the hour (and the hour's
+    // fraction), at noon when forced.
+    virtual void UpdateLighting(int /*weather*/, int /*hour*/, float /*fraction*/, bool /*forceNoon*/) {}
+    // Today's weather and the game clock.
+    virtual void UpdateLightingOnly() {}
+    // The three render passes a minigame draws in, and the field's again.
+    virtual void EnableMinigamePasses() {}
+    virtual void EnableFieldPasses() {}
+    virtual int32_t SelectAreaBgm() const { return -1; }
+    virtual void SetIrisScreenCentred(bool /*on*/) {}
+    // The weather and season effects of the current map.
+    virtual void SwitchEnvironment() {}
+
 private:
     bool m_mapSetByView = false;
     scenedata::Pose m_storedPosition;

@@ -32,6 +32,10 @@ public:
     pel::CShader* GetProgram(bool skinned) const { return m_programs[skinned ? 1 : 0]; }
     pel::CSampler& GetSampler() { return m_sampler; }
 
+    // Off while a minigame runs: nothing draws into the target and the
+    // composite reads none.
+    bool m_enabled = true;
+
 private:
     int32_t m_sizeClass = -1;
     std::unique_ptr<RenderTargetHolder> m_target;

@@ -75,7 +75,7 @@ void BeginOwnerScene(CContext& context, const PostChain& chain, ChainOwner owner
 void BeginSilhouettePass(CContext& context, const PostChain& chain)
 {
     CSilhouette* silhouette = CSilhouette::GetInstance();
-    if (silhouette && chain.screen) {
+    if (silhouette && silhouette->m_enabled && chain.screen) {
         silhouette->BeginDraw(context, chain.screen->GetSceneDepth());
     }
 }
@@ -122,7 +122,7 @@ void RunPostChain(CContext& context, const PostChain& chain, ChainOwner owner, c
         screen->SetInput(5, bloomTarget);
     } else {
         CSilhouette* silhouette = CSilhouette::GetInstance();
-        screen->SetInput(5, silhouette ? silhouette->GetTarget() : nullptr);
+        screen->SetInput(5, silhouette && silhouette->m_enabled ? silhouette->GetTarget() : nullptr);
     }
     screen->Render(context, src);
     if (chain.bloom) {

@@ -1132,6 +1132,14 @@ std::optional<GameStateView::DogFrisbee> LiveGameStateView::GetDogFrisbee(int32_
     return DogFrisbee{static_cast<uint32_t>(dog->GetFrisbeeBest()), dog->GetFaceIcon()};
 }
 
+std::optional<int32_t> LiveGameStateView::GetDogCharaCode(int32_t entry) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* dog = data != nullptr ? data->GetAnimalListEntry(entry) : nullptr;
+    if (dog == nullptr) return std::nullopt;
+    return dog->GetPetCode();
+}
+
 GameStateView::PlayerRecordCounters LiveGameStateView::GetPlayerRecordCounters() const
 {
     const FarmMainData* data = GetLiveFarmMainData();

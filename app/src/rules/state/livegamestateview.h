@@ -199,6 +199,7 @@ public:
     uint32_t GetMinigameBest(int32_t game) const override;
     int32_t GetMinigameHolder(int32_t game) const override;
     std::optional<DogFrisbee> GetDogFrisbee(int32_t entry) const override;
+    std::optional<int32_t> GetDogCharaCode(int32_t entry) const override;
     PlayerRecordCounters GetPlayerRecordCounters() const override;
     MoneyBests GetMoneyBests() const override;
     LedgerPair GetLedgerEntry(MoneyLedger ledger, uint32_t n) const override;

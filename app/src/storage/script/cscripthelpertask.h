@@ -4,10 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include <Eigen/Core>
+
 #include "sys/task/ctask.h"
 
 namespace pel {
 
+class CContext;
 class CControllerOld;
 
 // A task started by a script that takes four input values and hands back a
@@ -23,10 +26,18 @@ public:
     ~CScriptHelperTask() override = default;
 
     void Update(float dt) override;
-    // Drawing of 3-D models (minigames); empty here.
-    virtual void DrawModels() {}
+    // The 3-D set of a minigame, drawn by the main game's passes; empty here.
+    virtual void DrawScene(CContext& /*context*/, const Eigen::Matrix4f& /*viewProjection*/,
+                           const Eigen::Matrix4f& /*view*/)
+    {
+    }
     virtual void SetScriptArgs(int /*a*/, int /*b*/, int /*c*/, int /*d*/) {}
     virtual int GetResult(int index) const;
+    // An index outside 0..3 is ignored.
+    void SetResult(int index, int32_t value)
+    {
+        if (index >= 0 && index < 4) m_results[index] = value;
+    }
     virtual bool IsFinished() const { return m_finished; }
     virtual void OnInputDeviceChanged() {}
 

@@ -18,6 +18,8 @@
 #include "game/field/maingame/cmaingametask.h"
 #include "game/field/maingame/commoneffects.h"
 #include "game/field/skymodels.h"
+#include "game/minigame/cminigame.h"
+#include "game/minigame/cminigameguide.h"
 #include "game/field/playerarrival.h"
 #include "game/talk/cadvscene.h"
 #include "game/scenes/hud/cmainscene.h"
@@ -542,3 +544,29 @@ TEST_F(FieldPhaseTest, AWaterfallInTheSceneDataPlaysWhileThePlayerStandsInItAndA
 }
 
 } // namespace
+
+// A minigame that shows its tutorial window.
+class TutorialGame : public CMinigame {
+public:
+    TutorialGame() : CMinigame(false) { m_tutorialWindow = std::make_unique<CMinigameTutorialWindow>(); }
+};
+
+TEST_F(FieldPhaseTest, AShowingMinigameTutorialTakesTheConfirmClick)
+{
+    pel::CTouch touch;
+    BusyOverlay talk;
+    Start();
+    Map().Freeze();
+    touch.TouchDown(0, 10, 10);
+    touch.Update();
+    ASSERT_TRUE(game->IsPointerConfirm());
+    {
+        TutorialGame minigame;
+        EXPECT_TRUE(game->IsPointerConfirm()) << "a hidden tutorial window";
+        minigame.GetTutorialWindow()->SetShown(true);
+        EXPECT_FALSE(game->IsPointerConfirm());
+    }
+    EXPECT_TRUE(game->IsPointerConfirm());
+    touch.TouchUp(0, 10, 10);
+    touch.Update();
+}

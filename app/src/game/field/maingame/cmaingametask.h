@@ -204,7 +204,7 @@ public:
     uint32_t PointerCancelMask() const;
 
     // Area music.
-    int32_t SelectAreaBgm() const;
+    int32_t SelectAreaBgm() const override;
     void StartBgm(int32_t id);
     uint32_t GetMusicHandle() const { return m_musicHandle; }
     // The play data's and the sound restart's view of the area music.
@@ -212,7 +212,7 @@ public:
 
     // Time-of-day lighting.
     using ColorTable = std::vector<Eigen::Vector4f>;
-    void UpdateLighting(int weather, int hour, float fraction, bool forceNoon);
+    void UpdateLighting(int weather, int hour, float fraction, bool forceNoon) override;
     void UpdateLightDirection(int hour, float fraction);
     // Zero-filled to last - first + 1 entries, then frames first..last of
     // the colour file's animation; false when nothing could be read.
@@ -233,8 +233,8 @@ public:
     void RegisterRenderPasses();
     // The pass this task has under the key; null for none.
     RenderPass GetRenderPass(uint32_t key) const;
-    void EnableMinigamePasses();
-    void EnableFieldPasses();
+    void EnableMinigamePasses() override;
+    void EnableFieldPasses() override;
     void DrawShadowPass(pel::CContext& context);
     void DrawMinigameShadowPass(pel::CContext& context);
     // The ground plane into the shadow map, every mesh.
@@ -252,7 +252,7 @@ public:
     // transition.
     void QueueFadeQuad(float alpha) { m_fadeQuads.push_back(alpha); }
     const std::vector<float>& GetFadeQuads() const { return m_fadeQuads; }
-    void SetIrisScreenCentred(bool on) { m_irisScreenCentred = on ? 1 : 0; }
+    void SetIrisScreenCentred(bool on) override { m_irisScreenCentred = on ? 1 : 0; }
     // The iris circle of the last transition draw, in pixels.
     const Eigen::Vector2f& GetIrisCircleSize() const { return m_irisSize; }
     const Eigen::Vector2f& GetIrisCentre() const { return m_irisCentre; }
@@ -263,7 +263,7 @@ private:
     void StartDayStep(float dt);
     // The lighting of the field scene's clock, for the phases that keep
     // the world still.
-    void UpdateLightingOnly();
+    void UpdateLightingOnly() override;
     bool TriggerCounts(const AreaTrigger& trigger) const;
     bool FireTrigger(const AreaTrigger& trigger);
     bool InEventMode() const;
@@ -274,7 +274,7 @@ private:
     void UpdateEffectManagers(float dt);
     void SetCloudShadow();
     // The weather and season effects of the current map.
-    void SwitchEnvironment();
+    void SwitchEnvironment() override;
     // Start of day step 2: the slot's game in place of the running one.
     void LoadSlotGame();
     void PauseAll();

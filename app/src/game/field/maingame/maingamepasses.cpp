@@ -14,6 +14,7 @@
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/minigame/cminigamemng.h"
 #include "game/scenes/hud/cautosavingscene.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/hud/cposticonscene.h"
@@ -116,6 +117,18 @@ private:
     std::unique_lock<std::mutex> m_lock;
 };
 
+// The running minigame's interface with `camera` current, then the camera
+// that was.
+void DrawMinigameUI(pel::CContext& context, pel::CUICamera& camera)
+{
+    CMinigameMng* mng = CMinigameMng::GetInstance();
+    if (mng == nullptr) return;
+    pel::CUICamera* previous = pel::currentUICamera;
+    pel::currentUICamera = &camera;
+    mng->DrawUI(context, camera.m_viewProjection);
+    pel::currentUICamera = previous;
+}
+
 } // namespace
 
 struct CMainGameTask::IrisResources {
@@ -202,7 +215,13 @@ void CMainGameTask::DrawShadowPass(pel::CContext& context)
     if (CCharaMng* charas = CCharaMng::GetInstance()) charas->DrawShadowMap(context);
 }
 
-void CMainGameTask::DrawMinigameShadowPass(pel::CContext& context) { pel::BeginShadowPass(context); }
+void CMainGameTask::DrawMinigameShadowPass(pel::CContext& context)
+{
+    if (IsStopped(kStopDraw)) return;
+    if (!pel::BeginShadowPass(context)) return;
+    DrawGroundPlaneShadow(context);
+    if (CMinigameMng* mng = CMinigameMng::GetInstance()) mng->DrawShadow(context);
+}
 
 void CMainGameTask::DrawGroundPlaneShadow(pel::CContext& context)
 {
@@ -258,6 +277,12 @@ void CMainGameTask::DrawEffectPasses(pel::CContext& context, const pel::PostChai
 void CMainGameTask::DrawMinigamePass(pel::CContext& context)
 {
     const ColorPassLock lock;
+    if (CMinigameMng* mng = CMinigameMng::GetInstance()) {
+        const pel::CUICamera* camera = pel::currentUICamera;
+        const Eigen::Matrix4f vp = camera != nullptr ? camera->m_viewProjection : Eigen::Matrix4f::Identity();
+        const Eigen::Matrix4f view = camera != nullptr ? camera->m_view : Eigen::Matrix4f::Identity();
+        mng->DrawScene(context, vp, view);
+    }
     const pel::PostChain chain = Chain();
     pel::ReleaseShadowBlur(chain);
     pel::BeginSilhouettePass(context, chain);
@@ -290,6 +315,7 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
     if (!InEventMode()) {
         if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
     }
+    DrawMinigameUI(context, m_uiCamera);
     if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->Render();
     pel::currentUICamera = previous;
     DrawOpenScenes(context);
@@ -298,6 +324,7 @@ void CMainGameTask::DrawOverlayPass(pel::CContext& context)
 
 void CMainGameTask::DrawMinigameScenePass(pel::CContext& context)
 {
+    DrawMinigameUI(context, m_uiCamera);
     DrawOpenScenes(context);
     DrawTransition(context);
 }

@@ -4,6 +4,7 @@
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "game/minigame/cminigamemng.h"
 #include "game/scenes/hud/cerrorscene.h"
 #include "game/scenes/hud/cgameendscene.h"
 #include "game/scenes/hud/cmainscene.h"
@@ -47,6 +48,9 @@ bool CMainGameTask::IsPointerTapOutsideHud(int pointer) const
 bool CMainGameTask::IsPointerConfirm() const
 {
     if (DownPointer(0) == nullptr) return false;
+    if (const CMinigameMng* minigame = CMinigameMng::GetInstance()) {
+        if (minigame->IsActive() || minigame->IsModalOpen()) return false;
+    }
     const bool phaseTakesIt = m_phase == &CMainGameTask::FieldPhase || m_phase == &CMainGameTask::EventPhase ||
                               m_phase == &CMainGameTask::SubSceneWaitPhase;
     if (!phaseTakesIt && !NoticeOpen() && !pel::CTaskMng::ExistsTask(kStaffRollTask)) return false;
