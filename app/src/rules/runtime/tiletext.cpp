@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "rules/runtime/handheld.h"
-#include "sys/string/messagetext.h"
-#include "sys/string/strconv.h"
 
 namespace TileText {
 
@@ -263,31 +260,6 @@ void WriteDigits2x2(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_
         entry -= 2;
         value /= 10;
     } while (value != 0);
-}
-
-std::string WriteNumber(int32_t value, int32_t width)
-{
-    constexpr std::string_view kFullWidthSpace = "\x81\x40";
-    constexpr std::string_view kFullWidthMinus = "\x81\x7C";
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    std::vector<std::string> characters;
-    do {
-        characters.push_back(pel::WideToCp932(GetMessageText(kDigitZeroMessage + magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        characters.emplace_back(kFullWidthMinus);
-    }
-    std::string text;
-    if (width >= 1 && width <= 10) {
-        for (std::size_t i = characters.size(); i < static_cast<std::size_t>(width); ++i) {
-            text += kFullWidthSpace;
-        }
-    }
-    for (auto it = characters.rbegin(); it != characters.rend(); ++it) {
-        text += *it;
-    }
-    return text;
 }
 
 } // namespace TileText

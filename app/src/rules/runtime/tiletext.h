@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "rules/runtime/ctasklist.h"
@@ -46,14 +45,6 @@ void WriteDigits1x1(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_
 // The same with 2x2 tiles per digit; `entry` is the last digit's upper-right
 // entry and the lower row lies `stride` entries below.
 void WriteDigits2x2(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank, int32_t stride);
-
-// Message of the digit 0; the digits 1 to 9 follow it.
-constexpr uint32_t kDigitZeroMessage = 36001579;
-// The decimal text of a signed value in Shift-JIS: each digit the text of
-// its message, a full-width minus before a negative value; a width of 1 to
-// 10 right-aligns it in that many characters with full-width spaces, any
-// other width leaves it unpadded.
-std::string WriteNumber(int32_t value, int32_t width);
 
 } // namespace TileText
 

@@ -15,6 +15,7 @@
 #include "rules/scenes/start/keptsavememory.h"
 #include "rules/scenes/start/title.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
 using FARMMAIN::Diary;
@@ -55,6 +56,22 @@ FarmMainData Record(std::u16string_view farm, std::u16string_view player)
     return data;
 }
 
+// A number as the summary writes it: the digits are the store's, taken
+// once for the program.
+std::u16string Number(int32_t value)
+{
+    char digits[32] = {};
+    NumberToFullWidthDigits(value, digits, sizeof digits, 0);
+    return pel::Cp932ToWide(digits);
+}
+
+// The summary of year 1, spring, day index 1 (a Monday) on a farm.
+std::u16string Summary(std::u16string_view farm, std::u16string_view player)
+{
+    return Number(1) + u"年春の" + Number(2) + u"日月曜\r\n" + std::u16string(farm) + u"牧場\r\n" +
+           std::u16string(player);
+}
+
 std::u16string FarmName(const FarmMainData& data)
 {
     pel::WideName name = data.farm.farmName;
@@ -66,8 +83,8 @@ protected:
     DiaryTest()
     {
         auto& texts = driver.Texts().texts;
-        for (char16_t d = 0; d < 10; ++d) {
-            texts[36001579 + d] = std::u16string(1, static_cast<char16_t>(u'0' + d));
+        for (int d = 0; d < 10; ++d) {
+            texts[MultiByteDigitMessageId(d)] = std::u16string(1, static_cast<char16_t>(0xFF10 + d));
         }
         texts[33000026] = u"年";
         texts[33000025] = u"の";
@@ -221,7 +238,7 @@ TEST_F(DiaryTest, AKeptSaveGetsTheSlotSummaryWithinItsLength)
         const std::unique_ptr<Diary> diary = WithGame(game);
         Press({kKeyA, kKeyA, kKeyB, kKeyB});
         Run(*diary);
-        EXPECT_EQ(diary->GetSlotSummary(0), u"1年春の2日月曜\r\nBrook牧場\r\nAda");
+        EXPECT_EQ(diary->GetSlotSummary(0), Summary(u"Brook", u"Ada"));
         EXPECT_EQ(memory.saves, 1);
         ASSERT_NE(memory.Kept(0), nullptr);
         EXPECT_EQ(FarmName(*memory.Kept(0)), u"Brook");
@@ -235,7 +252,8 @@ TEST_F(DiaryTest, AKeptSaveGetsTheSlotSummaryWithinItsLength)
     Diary diary;
     const std::u16string summary = diary.GetSlotSummary(1);
     EXPECT_EQ(summary.size(), 127u);
-    EXPECT_EQ(summary.substr(0, 11), u"1年春の2日月曜\r\nF");
+    const std::u16string head = Summary(u"F", u"");
+    EXPECT_EQ(summary.substr(0, head.size() - 4), head.substr(0, head.size() - 4));
     EXPECT_EQ(summary.back(), u'P');
 }
 
@@ -244,7 +262,7 @@ TEST_F(DiaryTest, OverwritingAKeptSlotAsksFirst)
     KeptSaveMemory memory;
     memory.Keep(0, Record(u"Old", u"Eve"));
     const std::unique_ptr<Diary> diary = WithGame(game);
-    EXPECT_EQ(diary->GetSlotSummary(0), u"1年春の2日月曜\r\nOld牧場\r\nEve");
+    EXPECT_EQ(diary->GetSlotSummary(0), Summary(u"Old", u"Eve"));
     const std::vector<int> at = Press({kKeyA, kKeyA, 0, kKeyA, 0, 0, kKeyB, kKeyB});
     driver.Answer(at[2], 2);
     driver.Answer(at[4], 1);
@@ -255,7 +273,7 @@ TEST_F(DiaryTest, OverwritingAKeptSlotAsksFirst)
     EXPECT_EQ(steps[at[2]], Diary::kBrowse) << "the second answer keeps the slot";
     EXPECT_EQ(memory.saves, 1);
     EXPECT_EQ(FarmName(*memory.Kept(0)), u"Brook");
-    EXPECT_EQ(diary->GetSlotSummary(0), u"1年春の2日月曜\r\nBrook牧場\r\nAda");
+    EXPECT_EQ(diary->GetSlotSummary(0), Summary(u"Brook", u"Ada"));
     EXPECT_EQ(Effects(), (std::vector<int>{SE_DECIDE, SE_DECIDE, SE_DECIDE, SE_CANCEL}));
 }
 
@@ -315,7 +333,7 @@ TEST_F(DiaryTest, AnEmptyOrUnreadableSlotIsRefusedAndTheDiaryStays)
     EXPECT_TRUE(Asked(33000108));
     EXPECT_TRUE(Asked(33000105));
     EXPECT_EQ(steps[at[2]], Diary::kBrowse);
-    EXPECT_EQ(diary.GetSlotSummary(0), u"1年春の2日月曜\r\nGone牧場\r\nGil");
+    EXPECT_EQ(diary.GetSlotSummary(0), Summary(u"Gone", u"Gil"));
     EXPECT_EQ(Effects(), (std::vector<int>{SE_WARNING, SE_CURSOR_MOVE, SE_WARNING, SE_CANCEL}));
     EXPECT_NE(dynamic_cast<Scene::DefaultGenerator<Title>*>(run.generator.get()), nullptr);
 }

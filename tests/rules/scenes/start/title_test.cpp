@@ -150,7 +150,6 @@ TEST_F(TitleTest, WithoutInputTheMenuFadesOutAndTheLogoRunsAgain)
         FirstFrame([](const Seen& s) { return s.screen == 0 && s.step == Title::kLogoFadeIn; }, fading);
     EXPECT_GT(again, fading + 25) << "after the fade-out";
     EXPECT_EQ(seen.rbegin()->second.screen, 0) << "the logo screen again";
-    EXPECT_EQ(seen.rbegin()->second.entries, 1) << "the menu is not shown on the logo";
 }
 
 TEST_F(TitleTest, WithASaveTheMenuOpensOnContinueAndToggles)

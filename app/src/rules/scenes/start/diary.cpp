@@ -23,6 +23,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/savememory.h"
+#include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN {
@@ -65,6 +66,14 @@ constexpr uint32_t kFarmSuffix = 33000098;
 
 // The rows' text page: 30 x 12 tiles.
 constexpr TilePage kRowPage{30, 12};
+
+// Unpadded, in the message store's multibyte digits.
+std::u16string Number(int32_t value)
+{
+    char digits[32] = {};
+    NumberToFullWidthDigits(value, digits, sizeof digits, 0);
+    return pel::Cp932ToWide(digits);
+}
 
 std::u16string Text(uint32_t id)
 {
@@ -204,11 +213,11 @@ void Diary::Implement::BuildSlotSummary(const FarmMainData& data, TextBuffer128&
 {
     const CalendarRecord& date = data.calendar;
     summary.AssignText(u"");
-    summary.Append(pel::Cp932ToWide(TileText::WriteNumber(date.GetYear(), 0)));
+    summary.Append(Number(date.GetYear()));
     summary.Append(Text(kYearSuffix));
     summary.Append(GameText::GetShortSeasonName(date.season));
     summary.Append(Text(kSeasonSuffix));
-    summary.Append(pel::Cp932ToWide(TileText::WriteNumber(date.day + 1, 0)));
+    summary.Append(Number(date.day + 1));
     summary.Append(Text(kDaySuffix));
     summary.Append(GameText::GetWeekdayName(date.GetWeekday()));
     summary.Append(u"\r");
