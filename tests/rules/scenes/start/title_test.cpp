@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -242,6 +243,9 @@ TEST_F(TitleTest, TheStartFlowRunsFromTheTitleThroughTheEntryProcessToTheFarm)
     EXPECT_FALSE(run.stopped);
     EXPECT_EQ(holder, nullptr);
     EXPECT_EQ(FARMMAIN::FarmMain::GetInstance(), nullptr) << "nothing of the chain is left";
+    const std::vector<uint32_t>& asked = d.Texts().asked;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), FARMMAIN::EntryProcess::kDogNameMessage), asked.end())
+        << "the entry process ran";
 
     // The links of that chain, one by one.
     driver.reset();
