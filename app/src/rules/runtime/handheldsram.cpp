@@ -12,6 +12,8 @@ namespace {
 
 // Zero from the module's start, cleared by every access.
 uint16_t g_errorFlags = 0;
+bool g_opened = false;
+HandheldSramKeptWords* g_kept = nullptr;
 
 bool ReadWord(uint32_t offset, uint32_t& value)
 {
@@ -76,6 +78,9 @@ bool HandheldInitSram()
 
 uint32_t HandheldSramSlotBits()
 {
+    if (g_kept != nullptr) {
+        return g_kept->slotBits;
+    }
     uint32_t bits = 0;
     if (!HandheldCheckSram() || !ReadWord(kSramSlotBitsOffset, bits)) {
         return 0;
@@ -85,6 +90,9 @@ uint32_t HandheldSramSlotBits()
 
 uint32_t HandheldSramLastSlot()
 {
+    if (g_kept != nullptr) {
+        return g_kept->lastSlot;
+    }
     uint32_t slot = 0;
     if (!HandheldCheckSram() || !ReadWord(kSramLastSlotOffset, slot)) {
         return 0;
@@ -97,6 +105,10 @@ bool HandheldSramSetSlotBit(uint32_t slot, bool set)
     if (slot >= kSramSlotCount) {
         return false;
     }
+    if (g_kept != nullptr) {
+        g_kept->slotBits = set ? (g_kept->slotBits | (1u << slot)) : (g_kept->slotBits & ~(1u << slot));
+        return true;
+    }
     uint32_t bits = 0;
     if (!ReadWord(kSramSlotBitsOffset, bits)) {
         return false;
@@ -105,4 +117,22 @@ bool HandheldSramSetSlotBit(uint32_t slot, bool set)
     return WriteWord(kSramSlotBitsOffset, bits);
 }
 
-bool HandheldSramSetLastSlot(uint32_t slot) { return WriteWord(kSramLastSlotOffset, slot); }
+bool HandheldSramSetLastSlot(uint32_t slot)
+{
+    if (g_kept != nullptr) {
+        g_kept->lastSlot = slot;
+        return true;
+    }
+    return WriteWord(kSramLastSlotOffset, slot);
+}
+
+HandheldSramHandle HandheldSramOpen(HandheldSramHandle sram)
+{
+    if (!g_opened) {
+        g_opened = true;
+        g_errorFlags = 0;
+    }
+    return sram;
+}
+
+void SetHandheldSramKeeper(HandheldSramKeptWords* kept) { g_kept = kept; }

@@ -41,3 +41,18 @@ constexpr uint32_t HandheldSramSlotOffset(uint32_t slot) { return 40 + kSramSlot
 // or a slot outside the image.
 bool HandheldSramSetSlotBit(uint32_t slot, bool set);
 bool HandheldSramSetLastSlot(uint32_t slot);
+
+// The save memory as its users hold it: the base of its region.
+using HandheldSramHandle = uint32_t;
+constexpr HandheldSramHandle kHandheldSram = 0x0E000000;
+// The first call clears the error flags; returns `sram`.
+HandheldSramHandle HandheldSramOpen(HandheldSramHandle sram);
+
+// Header words kept in memory in place of the save memory's (tests: a
+// save memory that keeps what is written). While one is set the slot bits
+// and the last slot are read from it and written to it.
+struct HandheldSramKeptWords {
+    uint32_t slotBits = 0;
+    uint32_t lastSlot = 0;
+};
+void SetHandheldSramKeeper(HandheldSramKeptWords* kept);

@@ -190,6 +190,11 @@ struct FarmMainData {
     // identity, partner and trade flags, stored names, handheld options,
     // countdown, stray dog and wild spawn slots start afresh.
     static FarmMainData CopyForPlay(const FarmMainData& saved);
+    // The rule layer's own save slots in the handheld save memory (see
+    // savememory.h): a load gives a blank record named "ロード失敗" unless
+    // the slot checks, and both report 0 or an error status.
+    static FarmMainData LoadFromSaveMemory(uint32_t sram, uint32_t offset, uint32_t& status);
+    static uint32_t SaveToSaveMemory(const FarmMainData& data, uint32_t sram, uint32_t offset);
     // Every field of `saved`; each fixed-width name is copied by its text
     // and widened again. A copy onto itself changes nothing.
     void CopyPlayRecord(const FarmMainData& saved);
