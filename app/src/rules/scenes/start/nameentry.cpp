@@ -1,0 +1,357 @@
+#include "rules/scenes/start/nameentry.h"
+
+#include <cstring>
+
+#include "game/talk/cmessage.h"
+#include "rules/runtime/handheld.h"
+#include "rules/runtime/spritelist.h"
+#include "sys/string/strconv.h"
+
+namespace {
+
+constexpr int16_t kFadeStep = 2185;
+constexpr TilePage kRowPage{30, 2};
+constexpr TilePage kLabelPage{6, 2};
+
+enum : int {
+    kSoundEnter = 0x40005,
+    kSoundDelete = 0x40007,
+};
+
+std::string MessageBytes(uint32_t id)
+{
+    CMessage* store = CMessage::GetInstance();
+    return store ? pel::WideToCp932(store->GetText(id)) : std::string();
+}
+
+} // namespace
+
+NameEntry::Implement::Implement(const char* text, const char* initialName) : fade(&GetIoRegisters())
+{
+    MessageWindow::Create(window, 0, 15, 4, MessageWindow::kPlain, nullptr, nullptr);
+    SoundGetPlayer(&windowSound, 1);
+    SoundGetPlayer(&soundPlayer, 2);
+    if (text) {
+        label = text;
+        hasLabel = true;
+    }
+    for (int cell = 0; cell < kCells; ++cell) {
+        name[2 * cell] = kBlankMark[0];
+        name[2 * cell + 1] = kBlankMark[1];
+    }
+    name[kNameBytes - 1] = 0;
+    if (initialName) {
+        for (int i = 0; i < kNameBytes - 1 && initialName[i] != 0; ++i) {
+            name[i] = static_cast<uint8_t>(initialName[i]);
+        }
+    }
+}
+
+NameEntry::Implement::~Implement()
+{
+    MessageWindow::Destroy(window);
+}
+
+std::string NameEntry::Implement::RowText(int r) const
+{
+    return MessageBytes(kFirstRowMessage + static_cast<uint32_t>(kRows * set + r));
+}
+
+void NameEntry::Implement::RunFade(bool in)
+{
+    if (in) {
+        HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    } else {
+        HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    }
+    GetTaskList().Add(&fade);
+    while (fade.IsLinked()) {
+        WaitFrame();
+    }
+}
+
+void NameEntry::Implement::SetUpScreen()
+{
+    RegisterBlock& r = GetIoRegisters();
+    r.Set16(kRegDisplayControl, 0x1740);
+    for (auto& page : pages) {
+        page.fill(0);
+    }
+    labelPage.fill(0);
+    const std::string prompt = MessageBytes(kPromptMessage);
+    TileText::CopyString(kRowPage, pages[0].data(), 80, 0, prompt.c_str());
+    if (hasLabel) {
+        TileText::CopyString(kLabelPage, labelPage.data(), 0, 0, label.c_str());
+    }
+    set = 0;
+    redraw = true;
+    DrawCharacterRows();
+    GeneralEnvironment::Hardware& h = GetHardware();
+    MessageWindow::Update(window, h.keys, h.sprites, &h.registers, &h.tasks, &GetVSyncTaskList(), windowSound);
+}
+
+void NameEntry::Implement::Run()
+{
+    BeginForcedBlank();
+    SetUpScreen();
+    column = 0;
+    row = 0;
+    set = 0;
+    position = 0;
+    confirmation = 0;
+    done = redraw = chosenNo = chosenYes = false;
+    DrawNameLine();
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    RunFade(true);
+    while (!done) {
+        const KeySet keys = UpdateRepeatKeys();
+        HandleKeys(keys);
+        InitSpriteList(GetSpriteList(), 0, 0);
+        DrawNameLine();
+        DrawCharacterRows();
+        if (confirmation == 1) {
+            StepConfirmation();
+        }
+        WaitFrame();
+    }
+    RunFade(false);
+}
+
+bool NameEntry::Implement::AllCellsEmpty() const
+{
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (CellCode(cell) != kEmptyCode) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void NameEntry::Implement::HandleKeys(const KeySet& keys)
+{
+    if (confirmation != 0) {
+        return;
+    }
+    MoveCursor(keys);
+    if (keys.a) {
+        if (row < kCommandRow) {
+            EnterCharacter();
+        } else if (column < 5) {
+            set = (set + 1) % kSets;
+            redraw = true;
+            Sound(HandheldSound::SE_PAGE_CHANGE);
+        } else if (column < 10) {
+            set = (set + kSets - 1) % kSets;
+            redraw = true;
+            Sound(HandheldSound::SE_PAGE_CHANGE);
+        } else if (AcceptName()) {
+            confirmation = 1;
+            Sound(HandheldSound::SE_DECIDE);
+        } else {
+            Sound(HandheldSound::SE_WARNING);
+        }
+    } else if (keys.b) {
+        if (position == 0 && AllCellsEmpty()) {
+            Sound(HandheldSound::SE_WARNING);
+        } else {
+            if (position > 0) {
+                --position;
+            }
+            DeleteCell(position);
+            Sound(kSoundDelete);
+        }
+    } else if (keys.select) {
+        set = (set + 1) % kSets;
+        redraw = true;
+        Sound(HandheldSound::SE_PAGE_CHANGE);
+    } else if (keys.start) {
+        if (row == kCommandRow && column >= 10) {
+            if (AcceptName()) {
+                confirmation = 1;
+            }
+            Sound(HandheldSound::SE_DECIDE);
+        } else {
+            column = 12;
+            row = kCommandRow;
+            Sound(HandheldSound::SE_CURSOR_MOVE);
+        }
+    } else if (keys.l) {
+        if (position > 0) {
+            --position;
+        }
+        Sound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (keys.r) {
+        if (position < kCells - 1) {
+            ++position;
+        }
+        Sound(HandheldSound::SE_CURSOR_MOVE);
+    }
+}
+
+void NameEntry::Implement::MoveCursor(const KeySet& keys)
+{
+    const int limit = RowFiveLimit();
+    if (keys.up) {
+        row = static_cast<int8_t>(row == 0 ? kCommandRow : row - 1);
+        if (row == 5 && column > limit) {
+            row = 4;
+        }
+    } else if (keys.down) {
+        row = static_cast<int8_t>(row == kCommandRow ? 0 : row + 1);
+        if (row == 5 && column > limit) {
+            row = kCommandRow;
+        }
+    } else if (keys.right) {
+        if (row == kCommandRow) {
+            column = static_cast<int8_t>(column < 5 ? 7 : column < 10 ? 12 : 2);
+        } else {
+            const int last = row == 5 ? limit : kColumns - 1;
+            column = static_cast<int8_t>(column + 1 > last ? 0 : column + 1);
+        }
+    } else if (keys.left) {
+        if (row == kCommandRow) {
+            column = static_cast<int8_t>(column < 5 ? 12 : column < 10 ? 2 : 7);
+        } else {
+            const int last = row == 5 ? limit : kColumns - 1;
+            column = static_cast<int8_t>(column - 1 < 0 ? last : column - 1);
+        }
+    } else {
+        return;
+    }
+    Sound(HandheldSound::SE_CURSOR_MOVE);
+}
+
+void NameEntry::Implement::EnterCharacter()
+{
+    const std::string text = RowText(row);
+    const std::size_t at = 2 * static_cast<std::size_t>(column);
+    // A column the row has no character for (row 5 past a shorter set's
+    // end) writes nothing.
+    if (at + 1 >= text.size()) {
+        Sound(HandheldSound::SE_WARNING);
+        return;
+    }
+    name[2 * position] = static_cast<uint8_t>(text[at]);
+    name[2 * position + 1] = static_cast<uint8_t>(text[at + 1]);
+    if (position + 1 >= kCells) {
+        position = kCells - 1;
+        column = 12;
+        row = kCommandRow;
+    } else {
+        ++position;
+    }
+    Sound(kSoundEnter);
+}
+
+void NameEntry::Implement::DeleteCell(int cell)
+{
+    for (int i = cell; i < kCells - 1; ++i) {
+        name[2 * i] = name[2 * i + 2];
+        name[2 * i + 1] = name[2 * i + 3];
+    }
+    name[2 * (kCells - 1)] = static_cast<uint8_t>(kEmptyCode >> 8);
+    name[2 * (kCells - 1) + 1] = static_cast<uint8_t>(kEmptyCode & 0xFF);
+}
+
+bool NameEntry::Implement::AcceptName()
+{
+    result = name;
+    int lastFull = -1;
+    for (int cell = 0; cell < kCells; ++cell) {
+        if (CellCode(cell) != kEmptyCode) {
+            lastFull = cell;
+        }
+    }
+    if (lastFull < 0) {
+        result[0] = 0;
+        return false;
+    }
+    result[2 * (lastFull + 1)] = 0;
+    return true;
+}
+
+void NameEntry::Implement::DrawNameLine()
+{
+    TileText::FillRect(kRowPage, pages[8].data(), 96, 0, 240 - 96, 16, 0);
+    TileText::CopyString(kRowPage, pages[8].data(), 144, 0, reinterpret_cast<const char*>(name.data()));
+}
+
+void NameEntry::Implement::DrawCharacterRows()
+{
+    if (!redraw) {
+        return;
+    }
+    for (int r = 0; r < kRows; ++r) {
+        pages[1 + r].fill(0);
+        const std::string text = RowText(r);
+        TileText::CopyString(kRowPage, pages[1 + r].data(), 0, 0, text.c_str());
+    }
+    pages[7].fill(0);
+    const std::string caption = MessageBytes(kFirstCaptionMessage + static_cast<uint32_t>(set));
+    TileText::CopyString(kRowPage, pages[7].data(), 24, 0, caption.c_str());
+    redraw = false;
+}
+
+void NameEntry::Implement::StepConfirmation()
+{
+    const int32_t before = MessageWindow::GetState(window);
+    GeneralEnvironment::Hardware& h = GetHardware();
+    const int32_t after =
+        MessageWindow::Update(window, h.keys, h.sprites, &h.registers, &h.tasks, &GetVSyncTaskList(), windowSound);
+    if (after == MessageWindow::kClosed) {
+        if (chosenNo) {
+            confirmation = 0;
+            chosenNo = false;
+        } else if (chosenYes) {
+            chosenYes = false;
+            std::memcpy(name.data(), result.data(), std::strlen(reinterpret_cast<const char*>(result.data())) + 1);
+            done = true;
+        }
+        MessageWindow::Open(window);
+    } else if (after == MessageWindow::kOpen) {
+        switch (before) {
+        case MessageWindow::kOpening: {
+            const std::string question = pel::WideToCp932(u"この名前でいい？");
+            const std::string yes = pel::WideToCp932(u"はい");
+            const std::string no = pel::WideToCp932(u"いいえ");
+            MessageWindow::AskChoicesWithCaption(window, question.c_str(), yes.c_str(), no.c_str(), nullptr, nullptr,
+                                                 nullptr);
+            break;
+        }
+        case MessageWindow::kClosed:
+        case MessageWindow::kClosing:
+        case MessageWindow::kOpen:
+            MessageWindow::Close(window);
+            break;
+        case MessageWindow::kWaitingChoice: {
+            const int32_t choice = MessageWindow::GetChoice(window);
+            if (choice == 1) {
+                chosenYes = true;
+            } else if (choice == 2) {
+                chosenNo = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+NameEntry::NameEntry(const char* label, const char* initialName)
+    : m_body(std::make_unique<Implement>(label, initialName))
+{
+}
+
+NameEntry::~NameEntry() = default;
+
+std::unique_ptr<SceneGenerator> NameEntry::Run()
+{
+    m_body->Run();
+    return nullptr;
+}
+
+const char* NameEntry::GetName() const
+{
+    return reinterpret_cast<const char*>(m_body->name.data());
+}

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/runtime/keyrecord.h"
+#include "rules/scenes/scenedriver.h"
+#include "rules/scenes/start/nameentry.h"
+#include "sys/string/strconv.h"
+
+using scenetest::SceneDriver;
+using scenetest::SceneRun;
+
+namespace {
+
+constexpr char16_t kRow[] = u"あいうえおかきくけこさしすせそ";
+
+struct EntryView {
+    int set = 0;
+    int row = 0;
+    int column = 0;
+    int position = 0;
+    int confirmation = 0;
+    std::string name;
+    std::string result;
+    std::vector<int> sounds; // requested during the frame
+};
+
+// A name entry driven with one key every other frame from frame 40 (the
+// fade-in has ended by then), and what it looked like after every frame.
+struct EntryRun {
+    explicit EntryRun(int budget = 4000) : driver(budget)
+    {
+        for (int set = 0; set < NameEntry::kSets; ++set) {
+            for (int row = 0; row < NameEntry::kRows; ++row) {
+                std::u16string text = kRow;
+                if (row == 5) {
+                    text.resize(set == 2 ? 13 : 10);
+                }
+                driver.Texts().texts[NameEntry::kFirstRowMessage + 6 * set + row] = text;
+            }
+        }
+        driver.OnFrame([this](int frame) {
+            const NameEntry::Implement& b = entry->Body();
+            EntryView v{b.set, b.row, b.column, b.position, b.confirmation,
+                        std::string(reinterpret_cast<const char*>(b.name.data()), NameEntry::kNameBytes - 1),
+                        std::string(reinterpret_cast<const char*>(b.result.data())), {}};
+            const auto& all = driver.Sounds();
+            for (std::size_t i = soundsSeen; i < all.size(); ++i) {
+                v.sounds.push_back(all[i].id);
+            }
+            soundsSeen = all.size();
+            views[frame] = v;
+        });
+    }
+    // The frame the key is read on.
+    int Press(uint16_t key)
+    {
+        const int frame = next;
+        driver.Keys(frame, key);
+        next += 2;
+        return frame;
+    }
+    void PressTimes(uint16_t key, int times)
+    {
+        for (int i = 0; i < times; ++i) Press(key);
+    }
+    // Answers the question asked after the last key.
+    void Answer(int choice) { driver.Answer(next + 60, choice), next += 120; }
+    SceneRun Go() { return driver.Run(*entry); }
+    const EntryView& After(int frame) { return views.at(frame); }
+
+    SceneDriver driver;
+    std::unique_ptr<NameEntry> entry = std::make_unique<NameEntry>(nullptr, nullptr);
+    int next = 40;
+    std::size_t soundsSeen = 0;
+    std::map<int, EntryView> views;
+};
+
+std::string Sjis(std::u16string_view text) { return pel::WideToCp932(text); }
+
+} // namespace
+
+TEST(NameEntry, TheSixthCharacterJumpsToOkAndASeventhReplacesIt)
+{
+    EntryRun r;
+    for (int i = 0; i < 6; ++i) {
+        r.Press(kKeyA);
+        if (i < 5) r.Press(kKeyRight);
+    }
+    const int up = r.Press(kKeyUp);
+    const int seventh = r.Press(kKeyA);
+    r.Press(kKeyStart);
+    r.Answer(1);
+    const SceneRun run = r.Go();
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(run.generator, nullptr);
+    const EntryView& afterSix = r.After(up - 1);
+    EXPECT_EQ(afterSix.row, NameEntry::kCommandRow);
+    EXPECT_EQ(afterSix.column, 12);
+    EXPECT_EQ(afterSix.position, 5);
+    EXPECT_EQ(afterSix.name, Sjis(u"あいうえおか"));
+    EXPECT_EQ(r.After(up).row, 4) << "column 12 is past row 5 in set 0";
+    EXPECT_EQ(r.After(seventh).name, Sjis(u"あいうえおす"));
+    EXPECT_EQ(r.After(seventh).position, 5);
+    EXPECT_EQ(std::string(r.entry->GetName()), Sjis(u"あいうえおす"));
+}
+
+TEST(NameEntry, AcceptingAtOnceKeepsTheSixBlankMarks)
+{
+    EntryRun r;
+    r.Press(kKeyStart);
+    r.Press(kKeyStart);
+    r.Answer(1);
+    ASSERT_FALSE(r.Go().stopped);
+    EXPECT_EQ(std::string(r.entry->GetName()), Sjis(u"＿＿＿＿＿＿"));
+}
+
+TEST(NameEntry, BlankMarksStayUntilDeletedAndNoKeepsTheName)
+{
+    EntryRun r;
+    r.Press(kKeyA);
+    r.Press(kKeyRight);
+    r.Press(kKeyA);
+    r.Press(kKeyRight);
+    r.Press(kKeyA);
+    r.Press(kKeyStart);
+    const int accept = r.Press(kKeyStart);
+    r.Answer(2);
+    const int afterNo = r.next - 1;
+    for (int i = 0; i < 3; ++i) {
+        r.Press(kKeyR);
+        r.Press(kKeyB);
+    }
+    r.Press(kKeyStart);
+    r.Answer(1);
+    ASSERT_FALSE(r.Go().stopped);
+    EXPECT_EQ(r.After(accept).confirmation, 1);
+    EXPECT_EQ(r.After(accept).result, Sjis(u"あいう＿＿＿"));
+    EXPECT_EQ(r.After(accept).sounds, std::vector<int>{0x4005D});
+    const EntryView& no = r.After(afterNo);
+    EXPECT_EQ(no.confirmation, 0);
+    EXPECT_EQ(no.position, 3);
+    EXPECT_EQ(no.name, Sjis(u"あいう＿＿＿"));
+    EXPECT_EQ(std::string(r.entry->GetName()), Sjis(u"あいう"));
+}
+
+TEST(NameEntry, BOnTheFirstCell)
+{
+    EntryRun r(400);
+    r.PressTimes(kKeyB, 6);
+    const int warned = r.Press(kKeyB);
+    r.Press(kKeyStart);
+    const int refused = r.Press(kKeyStart);
+    const int refusedA = r.Press(kKeyA);
+    r.Press(kKeyDown);
+    r.Press(kKeyA);
+    r.Press(kKeyRight);
+    r.Press(kKeyA);
+    r.Press(kKeyL);
+    r.Press(kKeyL);
+    const int removed = r.Press(kKeyB);
+    EXPECT_TRUE(r.Go().stopped);
+    const std::string empty(NameEntry::kNameBytes - 1, '\0');
+    EXPECT_EQ(r.After(warned).sounds, std::vector<int>{0x4005F});
+    EXPECT_EQ(r.After(warned).name.substr(0, 2), std::string("\0 ", 2));
+    EXPECT_EQ(r.After(refused).confirmation, 0);
+    EXPECT_EQ(r.After(refused).sounds, std::vector<int>{0x4005D}) << "Start on OK, refused";
+    EXPECT_EQ(r.After(refusedA).sounds, std::vector<int>{0x4005F});
+    EXPECT_EQ(r.After(removed).sounds, std::vector<int>{0x40007});
+    EXPECT_EQ(r.After(removed).position, 0);
+    EXPECT_EQ(r.After(removed).name.substr(0, 2), Sjis(u"せ"));
+    EXPECT_EQ(r.After(removed).name[2], '\0');
+}
+
+TEST(NameEntry, CursorSetsAndPositions)
+{
+    struct Step {
+        uint16_t key;
+        int set, row, column, position;
+        int sound;
+    };
+    const Step steps[] = {
+        {kKeyStart, 0, 6, 12, 0, 0x40063},
+        {kKeyRight, 0, 6, 2, 0, 0x40063},
+        {kKeyRight, 0, 6, 7, 0, 0x40063},
+        {kKeyRight, 0, 6, 12, 0, 0x40063},
+        {kKeyLeft, 0, 6, 7, 0, 0x40063},
+        {kKeyLeft, 0, 6, 2, 0, 0x40063},
+        {kKeyLeft, 0, 6, 12, 0, 0x40063},
+        {kKeyLeft, 0, 6, 7, 0, 0x40063},
+        {kKeyA, 2, 6, 7, 0, 0x40062},      // previous set from set 0
+        {kKeySelect, 0, 6, 7, 0, 0x40062}, // next set from set 2
+        {kKeySelect, 1, 6, 7, 0, 0x40062},
+        {kKeySelect, 2, 6, 7, 0, 0x40062},
+        {kKeyRight, 2, 6, 12, 0, 0x40063},
+        {kKeyUp, 2, 5, 12, 0, 0x40063},    // row 5 reaches column 12 in set 2
+        {kKeySelect, 0, 5, 12, 0, 0x40062},
+        {kKeySelect, 1, 5, 12, 0, 0x40062},
+        {kKeyUp, 1, 4, 12, 0, 0x40063},
+        {kKeyLeft, 1, 4, 11, 0, 0x40063},
+        {kKeyDown, 1, 6, 11, 0, 0x40063},  // past row 5 in set 1
+        {kKeyDown, 1, 0, 11, 0, 0x40063},
+        {kKeyUp, 1, 6, 11, 0, 0x40063},
+        {kKeyL, 1, 6, 11, 0, 0x40063},
+        {kKeyR, 1, 6, 11, 1, 0x40063},
+        {kKeyR, 1, 6, 11, 2, 0x40063},
+        {kKeyR, 1, 6, 11, 3, 0x40063},
+        {kKeyR, 1, 6, 11, 4, 0x40063},
+        {kKeyR, 1, 6, 11, 5, 0x40063},
+        {kKeyR, 1, 6, 11, 5, 0x40063},
+    };
+    EntryRun r(200);
+    std::vector<int> frames;
+    for (const Step& s : steps) frames.push_back(r.Press(s.key));
+    EXPECT_TRUE(r.Go().stopped);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const EntryView& v = r.After(frames[i]);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v.set, steps[i].set);
+        EXPECT_EQ(v.row, steps[i].row);
+        EXPECT_EQ(v.column, steps[i].column);
+        EXPECT_EQ(v.position, steps[i].position);
+        EXPECT_EQ(v.sounds, std::vector<int>{steps[i].sound});
+    }
+}
+
+TEST(NameEntry, ACharacterPastAShorterRowWritesNothing)
+{
+    EntryRun r(200);
+    r.Press(kKeySelect);
+    r.Press(kKeySelect);
+    r.Press(kKeyUp);
+    r.Press(kKeyLeft);
+    r.Press(kKeyUp);
+    r.Press(kKeyLeft); // row 5, column 11 of set 2
+    r.Press(kKeySelect);
+    const int entered = r.Press(kKeyA);
+    EXPECT_TRUE(r.Go().stopped);
+    EXPECT_EQ(r.After(entered).row, 5);
+    EXPECT_EQ(r.After(entered).column, 11);
+    EXPECT_EQ(r.After(entered).position, 0);
+    EXPECT_EQ(r.After(entered).name, Sjis(u"＿＿＿＿＿＿"));
+    EXPECT_EQ(r.After(entered).sounds, std::vector<int>{0x4005F});
+}
