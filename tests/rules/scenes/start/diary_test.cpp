@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/runtime/keyrecord.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/handheldsram.h"
 #include "rules/scenes/farmmain.h"
@@ -30,13 +31,6 @@ using scenetest::KeptSaveMemory;
 using scenetest::SceneRun;
 
 namespace {
-
-constexpr uint16_t kKeyA = 1u << 0;
-constexpr uint16_t kKeyB = 1u << 1;
-constexpr uint16_t kKeyRight = 1u << 4;
-constexpr uint16_t kKeyLeft = 1u << 5;
-constexpr uint16_t kKeyUp = 1u << 6;
-constexpr uint16_t kKeyDown = 1u << 7;
 
 // The diary browses from this frame on, after its fade-in; keys come this
 // many frames apart, so a print has ended before the next.
