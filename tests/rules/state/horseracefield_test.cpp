@@ -109,6 +109,23 @@ TEST(HorseRaceField, DayDrawsTwelveDifferentHorses)
     }
 }
 
+TEST(HorseRaceField, ASourceThatRepeatsOneHorseStillFillsTheDay)
+{
+    SetRuntimeRandSource([] { return 12345; });
+    FarmMainData d;
+    FARMMAIN::MakeHorseRaceField(d, false, 1);
+    SetRuntimeRandSource({});
+    std::array<bool, 40> seen{};
+    for (uint8_t h : d.raceBytes) {
+        ASSERT_LT(h, 40);
+        EXPECT_FALSE(seen[h]) << int(h);
+        seen[h] = true;
+    }
+    // 12345 >> 7 is 96, horse 16; the later slots take the next free ones.
+    EXPECT_EQ(d.raceBytes[0], 16);
+    EXPECT_EQ(d.raceBytes[11], 27);
+}
+
 TEST(HorseRaceField, ThreeRacesRunDisjointFields)
 {
     const uint32_t seed = GetRuntimeRandSeed();

@@ -13,6 +13,7 @@ namespace FARMMAIN {
 namespace {
 
 constexpr uint8_t kNoHorse = 255;
+constexpr int32_t kMaxHorseRedraws = 64;
 // Special-day stat rows: selectors 1 and 3 keep the lane's own row.
 constexpr int kSlowRow = 4;
 constexpr int kFastRow = 5;
@@ -65,9 +66,13 @@ void MakeHorseRaceField(FarmMainData& data, bool special, int32_t selector)
     data.raceBytes.fill(kNoHorse);
     for (size_t i = 0; i < data.raceBytes.size(); ++i) {
         uint8_t horse = 0;
+        int32_t draws = 0;
         do {
             horse = static_cast<uint8_t>((RuntimeRand() >> 7) % kHorseCount);
-        } while (SlotTaken(data, i, horse));
+        } while (SlotTaken(data, i, horse) && ++draws < kMaxHorseRedraws);
+        // A source that keeps naming taken horses (a fixed one, say) must not
+        // hang the day: the next free horse up from the last draw is taken.
+        while (SlotTaken(data, i, horse)) horse = static_cast<uint8_t>((horse + 1) % kHorseCount);
         data.raceBytes[i] = horse;
     }
     SetupHorseRaceRunners(data, selector);
