@@ -30,6 +30,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/task/ctaskmng.h"
 #include "zem/uilayout.h"
 
 namespace {
@@ -520,6 +521,54 @@ TEST_F(MinigameBaseTest, EffectsByNameAndTheirEnd)
     EXPECT_TRUE(game->GetEffects().empty());
     game.reset();
     mainGame.effects = nullptr;
+}
+
+// The main game as the task manager holds it: only its stop bits matter.
+pel::CTask* PlainTask(int) { return new pel::CTask(); }
+
+class CountingTalk : public CAdvScene {
+public:
+    void Update(float dt) override
+    {
+        ++updates;
+        updated += dt;
+    }
+    int updates = 0;
+    float updated = 0.0f;
+};
+
+TEST_F(MinigameBaseTest, TheConversationRunsHereOnlyWhileTheMainGameIsStopped)
+{
+    pel::CTaskMng::SetTaskFactory(&PlainTask);
+    auto tasks = std::make_unique<pel::CTaskMng>();
+    pel::CTask* main = pel::CTaskMng::CreateTask(100, 50);
+    ASSERT_NE(main, nullptr);
+    CountingTalk talk;
+    Start(false);
+
+    Frame();
+    EXPECT_EQ(talk.updates, 0) << "the running main game updates it itself";
+    main->SetStopFlags(pel::CTask::kStopDraw);
+    Frame();
+    EXPECT_EQ(talk.updates, 0) << "only the update bit counts";
+    main->SetStopFlags(pel::CTask::kStopUpdate);
+    Frame();
+    EXPECT_EQ(talk.updates, 1);
+    EXPECT_FLOAT_EQ(talk.updated, kFrame);
+
+    game->m_pauseAllowed = true;
+    peripheral->GetPadState(0)->SetState(0, kPauseMask, kPauseMask, 0, kPauseMask);
+    ASSERT_TRUE(game->TogglePause());
+    Frame();
+    EXPECT_EQ(talk.updates, 2);
+    EXPECT_FLOAT_EQ(talk.updated, kFrame) << "paused, it runs with no time";
+
+    main->ClearStopFlags(pel::CTask::kStopUpdate);
+    Frame();
+    EXPECT_EQ(talk.updates, 2);
+    game.reset();
+    tasks.reset();
+    pel::CTaskMng::SetTaskFactory(nullptr);
 }
 
 TEST_F(MinigameBaseTest, AQuestionOfAnUnknownKindClosesWithResultZero)

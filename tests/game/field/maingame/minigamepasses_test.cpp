@@ -16,7 +16,11 @@
 #include "render/camera/cuicamera.h"
 #include "render/devicefixture.h"
 #include "render/manager/crendermanager.h"
+#include "render/manager/crtmanager.h"
+#include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
+#include "render/post/csilhouette.h"
+#include "render/post/postchain.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
@@ -83,6 +87,45 @@ TEST_F(MinigamePassTest, TheMinigameScenePassDrawsTheRunningGame)
     Log().Clear();
     DrawAll();
     for (const auto& r : Log().Records()) EXPECT_NE(r.call, "Mark") << "the manager is gone";
+}
+
+pel::CScreenRender* g_minigamePassScreen = nullptr;
+
+TEST_F(MinigamePassTest, TheMinigameScenePassDrawsTheGameBeforeTheSilhouetteBegins)
+{
+    CRTManager pool;
+    pel::CScreenRender screen(0);
+    g_minigamePassScreen = &screen;
+    pel::SetPostChainSource([] {
+        pel::PostChain c;
+        c.screen = g_minigamePassScreen;
+        return c;
+    });
+    CSilhouette silhouette;
+    silhouette.SetUp(0);
+    minigame = std::make_unique<MarkingGame>();
+    EXPECT_FALSE(silhouette.m_enabled) << "a game switches it off";
+    // On again, so that its begin shows in the record.
+    silhouette.m_enabled = true;
+    game->EnableMinigamePasses();
+    const pel::CTexture* target = silhouette.GetTarget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->m_targetView);
+    const std::string cleared = std::to_string(target->m_targetView->GetId()) + " (1, 1, 1, 1)";
+
+    Log().Clear();
+    DrawAll();
+    const auto records = Log().Records();
+    std::vector<std::string> order;
+    for (const auto& r : records) {
+        if (r.call == "Mark") order.push_back(r.detail);
+        if (r.call == "ClearRenderTargetView" && r.detail == cleared) order.push_back("silhouette");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"scene", "silhouette"}));
+
+    minigame.reset();
+    pel::SetPostChainSource(nullptr);
+    g_minigamePassScreen = nullptr;
 }
 
 TEST_F(MinigamePassTest, TheShadowPassDrawsNothingWithTheShadowMapOff)

@@ -64,10 +64,11 @@ constexpr std::array<PassPair, 3> kSwapped = {{
 
 bool DeviceReady() { return pel::HasDevice() && pel::GetDevice()->IsReady(); }
 
+// Without the application system, whatever chain source is installed.
 pel::PostChain Chain()
 {
     const CPelAppSystem* app = CPelAppSystem::GetInstance();
-    return app != nullptr ? app->GetPostChain() : pel::PostChain{};
+    return app != nullptr ? app->GetPostChain() : pel::GetPostChain();
 }
 
 Eigen::Matrix4f UiMatrix()
