@@ -17,6 +17,9 @@ public:
         kModeBlack = 2,
     };
 
+    // The scenes' usual step: a whole fade in 30 frames.
+    static constexpr int16_t kSceneSpeed = 2185;
+
     struct State {
         RegisterBlock* registers = nullptr; // null: the emulated I/O area
         int16_t speed = 0;                  // 0: no fade running

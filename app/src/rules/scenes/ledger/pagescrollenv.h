@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/runtime/generalenvironment.h"
+#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/objfile.h"
 #include "rules/runtime/pagebuf.h"
 #include "rules/runtime/spriteanim.h"
@@ -24,7 +25,7 @@ class PageScrollEnv : public GeneralEnvironment {
 public:
     static constexpr int kScreenWidth = 240;
     static constexpr int kScreenHeight = 160;
-    static constexpr int16_t kFadeSpeed = 2185;
+    static constexpr int16_t kFadeSpeed = HardwareFade::kSceneSpeed;
     // Scroll steps in sixteenths of a pixel.
     static constexpr int kStep = 64;
     static constexpr int kFastStep = 128;

@@ -110,9 +110,9 @@ void BookRead::Implement::PlaySound(int id) { SoundStartSong(m_sound, id); }
 void BookRead::Implement::StartFade(bool in)
 {
     if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), 2185, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), 2185, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     }
     GetTaskList().Add(&m_fade);
 }

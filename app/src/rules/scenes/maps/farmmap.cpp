@@ -219,9 +219,9 @@ void FarmMap::Implement::Fade(bool in)
 {
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), 2185, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), 2185, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     }
     GetTaskList().Add(&m_fade);
     do {

@@ -50,12 +50,12 @@ uint32_t RandBelow(uint32_t n);
 uint8_t Rand8();
 uint8_t Rand7();
 
-// The one screen fade of a scene body: white, mosaic, 0x889 a frame (about
+// The one screen fade of a scene body: white, mosaic, the scenes' usual step (about
 // 30 frames). A fade starts only when the task is in no list; being in a
 // list is the sign that it still runs.
 class SceneFade {
 public:
-    static constexpr int16_t kSpeed = 0x889;
+    static constexpr int16_t kSpeed = HardwareFade::kSceneSpeed;
 
     explicit SceneFade(GeneralEnvironment& environment);
     SceneFade(const SceneFade&) = delete;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int16_t kFadeStep = 2185;
 constexpr int kSoundChoose = 0x40005;
 constexpr int kSoundBack = 0x40007;
 
@@ -103,7 +102,7 @@ void BirthdayEntry::Implement::Run()
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     SetUpScreen();
     BuildGlyphList();
-    HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     for (;;) {
         WaitFrame();
@@ -150,7 +149,7 @@ void BirthdayEntry::Implement::Run()
             }
             break;
         case 3:
-            HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+            HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
             GetTaskList().Add(&fade);
             phase = 4;
             break;

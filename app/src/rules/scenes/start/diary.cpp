@@ -34,7 +34,6 @@ constexpr uint32_t kDiarySprites = 0; // resource table entry
 constexpr int kLoadReads = 4;
 constexpr int kAttempts = 3;
 constexpr uint16_t kInterruptMask = 0x1000;
-constexpr int16_t kFadeStep = 2185;
 constexpr uint16_t kSoundFadeSpeed = 2;
 constexpr uint16_t kDimmedPalette = 2;
 
@@ -326,7 +325,7 @@ std::unique_ptr<SceneGenerator> Diary::Implement::Run()
     DrawCursor();
     EndForcedBlank();
 
-    HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     WaitFade();
 
@@ -374,7 +373,7 @@ std::unique_ptr<SceneGenerator> Diary::Implement::Run()
         }
     }
 
-    HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     WaitFade();
     return std::move(next);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int16_t kFadeStep = 2185;
 constexpr TilePage kPage{12, 2};
 
 std::u16string ConfirmText(uint32_t id)
@@ -67,7 +66,7 @@ void NameConfirm::Implement::Run()
     answered = false;
     SetUpScreen();
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     int phase = 0;
     for (;;) {
@@ -82,7 +81,7 @@ void NameConfirm::Implement::Run()
             if (done) phase = 2;
             break;
         case 2:
-            HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+            HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
             GetTaskList().Add(&fade);
             phase = 3;
             break;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int16_t kFadeStep = 2185;
 constexpr TilePage kRowPage{30, 2};
 constexpr TilePage kLabelPage{6, 2};
 
@@ -60,9 +59,9 @@ std::string NameEntry::Implement::RowText(int r) const
 void NameEntry::Implement::RunFade(bool in)
 {
     if (in) {
-        HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     } else {
-        HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+        HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     }
     GetTaskList().Add(&fade);
     while (fade.IsLinked()) {

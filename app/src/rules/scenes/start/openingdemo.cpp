@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int16_t kFadeStep = 2185;
 constexpr uint16_t kDisplayPictures = 0x1C40;
 constexpr uint16_t kDisplayText = 0x1240;
 constexpr uint16_t kDisplaySprites = 0x1040;
@@ -98,9 +97,9 @@ bool OpeningDemo::Implement::HasStep(int s)
 void OpeningDemo::Implement::StartFade(bool in, int32_t mode, bool mosaic)
 {
     if (in) {
-        HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, mode, mosaic);
+        HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, mode, mosaic);
     } else {
-        HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, mode, mosaic);
+        HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, mode, mosaic);
     }
     GetTaskList().Add(&fade);
 }

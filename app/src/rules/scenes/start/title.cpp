@@ -25,7 +25,6 @@ constexpr uint32_t kPackedTitleSprites = 2;
 constexpr uint32_t kTitleSprites = 18;
 constexpr std::size_t kWorkBytes = 0x8000;
 
-constexpr int16_t kFadeStep = 2185;
 constexpr int16_t kAnimRate = 256;
 constexpr int kLogoSong = 0;
 constexpr int kTitleSong = 37;
@@ -157,9 +156,9 @@ void Title::Implement::SetAnim(SpriteId id, uint32_t animation)
 void Title::Implement::StartFade(bool in, bool mosaic)
 {
     if (in) {
-        HardwareFade::StartFadeIn(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, mosaic);
+        HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, mosaic);
     } else {
-        HardwareFade::StartFadeOut(fade.GetState(), kFadeStep, HardwareFade::kModeWhite, mosaic);
+        HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, mosaic);
     }
     GetTaskList().Add(&fade);
 }

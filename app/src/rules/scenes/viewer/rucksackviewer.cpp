@@ -12,7 +12,6 @@ namespace FARMMAIN {
 namespace {
 
 constexpr int32_t kMergeCap = 99;
-constexpr int16_t kFadeStep = 2185;
 
 AOBCONV::cObjFile SpriteFile(uint32_t sprite)
 {
@@ -522,7 +521,7 @@ void ViewerRuckSack::Implement::Frame()
         if (GetHold()->holding) {
             GetHold()->Release();
         } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
             GetTaskList().Add(m_fade.get());
             m_leaving = true;
         }
@@ -557,7 +556,7 @@ void ViewerRuckSack::Implement::Run()
 
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), kFadeStep, HardwareFade::kModeWhite, true);
+    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(m_fade.get());
     m_leaving = false;
     for (;;) {
