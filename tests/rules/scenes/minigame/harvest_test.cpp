@@ -247,6 +247,15 @@ TEST_F(HarvestTest, AnUnrunSceneReleasesItsSlots)
     EXPECT_EQ(TileSlotPool::GetUserCount(), 0);
 }
 
+TEST_F(HarvestTest, TheForcedBlankBitIsSetAndTheRestKept)
+{
+    Harvest scene({0, 0});
+    HvBody& b = scene.GetBody();
+    b.SetDisplayControl(HvBody::kDisplayWithoutWindow);
+    b.SetForcedBlankBit();
+    EXPECT_EQ(b.GetIoRegisters().Get16(kRegDisplayControl), HvBody::kDisplayWithoutWindow | 0x80);
+}
+
 // Pulling
 
 TEST_F(HarvestTest, PressIntervalsSetTheStrengthAndThePullsOutcome)
@@ -479,6 +488,33 @@ TEST_F(HarvestTest, TheCountUpStepsEveryTwentyFramesAndHeldKeysSkipItAndTheWait)
             EXPECT_LE(farewell, 5) << "and ends the farewell";
         }
         EXPECT_EQ(b.resultShown, (std::array<int32_t, 3>{c.good, c.bad, 0}));
+    }
+}
+
+TEST_F(HarvestTest, TheEndingWaitsForAFadeStillRunningInsteadOfFadingOut)
+{
+    for (bool running : {false, true}) {
+        SceneDriver driver(200);
+        Harvest scene({0, 0});
+        HvBody& b = scene.GetBody();
+        const SceneRun run = driver.Run([&b, running] {
+            SetUp(b);
+            b.mainState = HvBody::kStateEnd;
+            if (running) {
+                b.fadeTask.StartIn();
+                for (int f = 0; f < 10; ++f) {
+                    b.NextFrame();
+                }
+            }
+            b.RunEnding();
+            return nullptr;
+        });
+        EXPECT_FALSE(run.stopped);
+        EXPECT_FALSE(b.fadeTask.IsRunning());
+        EXPECT_EQ(b.fadeTask.GetTask().GetState()->progress, running ? 0 : 0xFFFF) << running;
+        // A fade-out of its own takes 31 frames; the fade-in started 10
+        // frames before the ending ends 31 frames after its own start.
+        EXPECT_EQ(run.frames, 31);
     }
 }
 

@@ -64,6 +64,12 @@ std::unique_ptr<SceneGenerator> HvBody::RunGame()
         default: mainState = kStateEnd; break;
         }
     }
+    RunEnding();
+    return nullptr;
+}
+
+void HvBody::RunEnding()
+{
     // A fade still running is waited for; none of its own is started then.
     fadeTask.StartOut();
     while (fadeTask.IsRunning()) {
@@ -71,7 +77,6 @@ std::unique_ptr<SceneGenerator> HvBody::RunGame()
         UpdateWindow();
         DrawSprites();
     }
-    return nullptr;
 }
 
 void HvBody::ApplyLevel()

@@ -146,6 +146,8 @@ struct Harvest::Implement : GeneralEnvironment {
     ~Implement() override;
 
     std::unique_ptr<SceneGenerator> RunGame();
+    // The fade-out after the results, step 9 of the run.
+    void RunEnding();
     void ApplyLevel();
     void ResetPlay();
     void SetForcedBlankBit();
@@ -174,7 +176,8 @@ struct Harvest::Implement : GeneralEnvironment {
     // Play and results.
     void RunPlay();
     void HandlePullKeys();
-    void CountPress(const KeySet& triggered);
+    // The pull keys without the pause: a frame with Start counts nothing.
+    void CountPress();
     void CompletePull();
     void TogglePause();
     void TickTime(int32_t frame);

@@ -74,16 +74,16 @@ void HvBody::RunPlay()
 
 void HvBody::HandlePullKeys()
 {
-    const KeySet triggered = GetTriggeredKeys();
     TogglePause();
+    CountPress();
+}
+
+void HvBody::CountPress()
+{
+    const KeySet triggered = GetTriggeredKeys();
     if (triggered.start != 0) {
         return;
     }
-    CountPress(triggered);
-}
-
-void HvBody::CountPress(const KeySet& triggered)
-{
     if (triggered.a == 0) {
         if (pulling != 0 && ++idleFrames == kIdleRelease) {
             pulling = 0;
