@@ -301,6 +301,39 @@ TEST_F(HarvestTest, PressIntervalsSetTheStrengthAndThePullsOutcome)
     }
 }
 
+TEST_F(HarvestTest, ThePullsSecondPressCountsFromTheLastCountedPressWithoutTheResultsFrames)
+{
+    // The first pull's twentieth press is on frame 249, its result shows
+    // until frame 309, and the next pull's first press does not restart the
+    // count: the second press is quick 12 frames after it, slow 13 after.
+    struct Case {
+        int firstPress;
+        int secondPress;
+        bool quick;
+    };
+    for (const Case& c : {Case{310, 321, true}, Case{312, 322, false}}) {
+        SceneDriver driver(400);
+        Presses(driver, 2, 20, {13});
+        driver.Keys(c.firstPress, kKeyA);
+        driver.Keys(c.secondPress, kKeyA);
+        Harvest scene({0, 0});
+        const HvBody& b = scene.GetBody();
+        uint8_t fast = 9;
+        uint8_t slow = 9;
+        driver.OnFrame([&](int frame) {
+            if (frame == c.secondPress) {
+                fast = b.fastRun;
+                slow = b.slowRun;
+            }
+        });
+        Play(driver, scene);
+        EXPECT_EQ(b.goodPulls, 1);
+        EXPECT_EQ(b.pressCount, 2);
+        EXPECT_EQ(fast, c.quick ? 1 : 0) << c.firstPress;
+        EXPECT_EQ(slow, c.quick ? 0 : 1) << c.firstPress;
+    }
+}
+
 TEST_F(HarvestTest, AfterABadPullTheCharacterShowsEitherOfTwoByTheDrawThenIdles)
 {
     for (uint16_t draw : {uint16_t{0}, uint16_t{0x7FFF}, uint16_t{0x8000}, uint16_t{0xFFFF}}) {
