@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
 #include "sys/string/numbertext.h"
