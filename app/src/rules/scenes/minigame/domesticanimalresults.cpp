@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
 #include "sys/string/numbertext.h"
@@ -19,26 +18,6 @@ constexpr int32_t kMaxShown = 99;
 constexpr int kSoundTick = 0x40041;
 constexpr uint16_t kResultsVolume = 205;
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// Appends `text` after `used` bytes of `out`, whole characters only, as
-// long as they fit before the terminator; returns the new length.
-std::size_t AppendWhole(char* out, std::size_t capacity, std::size_t used, const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (used + width + 1 > capacity) {
-            break;
-        }
-        std::memcpy(out + used, text.data() + i, width);
-        used += width;
-        i += width;
-    }
-    out[used] = '\0';
-    return used;
-}
-
 } // namespace
 
 void Body::ComposeGoalText(char* out, std::size_t capacity) const
@@ -48,9 +27,11 @@ void Body::ComposeGoalText(char* out, std::size_t capacity) const
     }
     char number[32] = {};
     NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = AppendWhole(out, capacity, 0, MessageBytes(kGoalTextMessage));
-    used = AppendWhole(out, capacity, used, number);
-    AppendWhole(out, capacity, used, MessageBytes(kGoalTextEndMessage));
+    std::size_t used = 0;
+    out[0] = '\0';
+    Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextMessage));
+    Minigame::AppendWholeCharacters(out, capacity, used, number);
+    Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextEndMessage));
 }
 
 void Body::RunRulesMessage()

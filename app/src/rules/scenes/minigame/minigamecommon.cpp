@@ -1,5 +1,6 @@
 #include "rules/scenes/minigame/minigamecommon.h"
 
+#include <cstring>
 #include <utility>
 
 #include "rules/runtime/handheld.h"
@@ -47,6 +48,28 @@ uint32_t RandBelow(uint32_t n) { return static_cast<uint32_t>((uint64_t{Rand16()
 uint8_t Rand8() { return static_cast<uint8_t>(Rand16() >> 8); }
 
 uint8_t Rand7() { return static_cast<uint8_t>(Rand16() >> 9); }
+
+bool AppendWholeCharacters(char* out, std::size_t capacity, std::size_t& used, std::string_view text)
+{
+    if (capacity == 0 || used >= capacity) {
+        return false;
+    }
+    const auto lead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    bool whole = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t width = lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        if (used + width + 1 > capacity) {
+            whole = false;
+            break;
+        }
+        std::memcpy(out + used, text.data() + i, width);
+        used += width;
+        i += width;
+    }
+    out[used] = '\0';
+    return whole;
+}
 
 // SceneFade
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handheldsound.h"
@@ -49,6 +50,11 @@ void SetRandSource(std::function<uint16_t()> source);
 uint32_t RandBelow(uint32_t n);
 uint8_t Rand8();
 uint8_t Rand7();
+
+// Appends `text` to the terminated text of `used` bytes in `out`, whole
+// Shift-JIS characters only, as long as each fits before the terminator;
+// false when one did not (the text then ends before it).
+bool AppendWholeCharacters(char* out, std::size_t capacity, std::size_t& used, std::string_view text);
 
 // The one screen fade of a scene body: white, mosaic, the scenes' usual step (about
 // 30 frames). A fade starts only when the task is in no list; being in a
