@@ -591,7 +591,8 @@ TEST(SprinkleDisplayTest, PastTheListsEndThePlotMarksAreDroppedFirst)
     driver.Run([&b] {
         sprinkletest::SetUpPlay(b, {12});
         b.goalReached = 1;
-        b.BuildResultSprites();
+        b.BuildBanner();
+        b.BuildResultIcons();
         for (int row = 0; row < 4; ++row) b.WriteResultRow(row, 1);
         for (SprinkleBody::PlotMarks& p : b.plots) p = {1, 1};
         b.resultsShown = 1;

@@ -216,7 +216,8 @@ struct Sprinkle::Implement : GeneralEnvironment {
     void BuildSign(File file);
     void WriteClock();
     void WriteResultRow(int row, int32_t value);
-    void BuildResultSprites();
+    void BuildBanner();
+    void BuildResultIcons();
     void ComposeRulesLine(char* out, std::size_t capacity) const;
 
     // The explanation.

@@ -91,7 +91,8 @@ void Sprinkle::Implement::SetUpBackground()
     HandheldNullProc(HandheldResourceTable(kLayer2MapEntry).data, nullptr);
     HandheldNullProc(HandheldResourceTable(kLayer1MapEntry).data, nullptr);
     HandheldNullProc(HandheldResourceTable(kBackgroundTilesEntry).data, nullptr);
-    SprinkleCopyResource(kBackgroundPaletteEntry, kHandheldPaletteBase + 16 * 2, kSprinklePaletteBytes);
+    // From colour 16, as far as the background palette goes.
+    SprinkleCopyResource(kBackgroundPaletteEntry, kHandheldPaletteBase + 16 * 2, kSprinklePaletteBytes - 16 * 2);
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegDisplayControl, kDisplayWithoutWindow);
     r.Set16(kRegBg0Control + 2, kSprinkleLayer1Control);
@@ -212,10 +213,14 @@ void Sprinkle::Implement::WriteResultRow(int row, int32_t value)
     resultShownValues[static_cast<std::size_t>(row)] = value;
 }
 
-void Sprinkle::Implement::BuildResultSprites()
+void Sprinkle::Implement::BuildBanner()
 {
     const File banner = goalReached != 0 ? kFileClearedBanner : kFileFailedBanner;
     BuildSprite(bannerSlot, banner, 0, SprinkleAt(64, 64, kSprinkleBannerPalette), true, kSlotBanner);
+}
+
+void Sprinkle::Implement::BuildResultIcons()
+{
     BuildSprite(resultEffectSlot, kFileDwarf, GetEffectAnimation(), SprinkleAt(112, 133, kSprinkleEffectPalette), true,
                 kSlotResultEffect);
     BuildSprite(resultBonusSlot, kFileBonus, 0, SprinkleAt(104, 125, kSprinkleBonusPalette), true, kSlotBonus);

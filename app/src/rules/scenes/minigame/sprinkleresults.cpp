@@ -26,13 +26,14 @@ void Sprinkle::Implement::RunResults()
     MessageWindow::Destroy(window);
     CreateWindow();
     UpdateWindow();
-    BuildResultSprites();
+    BuildBanner();
     const std::array<int32_t, kResultRows> finals = {watered, inOrder, misses, score};
     std::array<int32_t, kResultRows> shown{};
     for (int row = 0; row < kResultRows; ++row) {
         resultNumbers[static_cast<std::size_t>(row)] = SpriteEntry{};
         WriteResultRow(row, 0);
     }
+    BuildResultIcons();
     SoundSetVolume(players.Get(Minigame::ScenePlayers::kMusic), kSprinkleResultsVolume, kSoundAllTracks);
     UpdateDisplay();
 
