@@ -122,14 +122,27 @@ TEST_F(SprinkleTest, EachTargetIsShownItsFramesAndThenTheRoundWaits)
         int waiting = 0;
         uint8_t lastEffect = 0;
         int lastMarks = 0;
+        int marksBeforeReady = 0;
+        int readyFrames = 0;
+        int readyMarks = 0;
+        int signFrames = 0;
         driver.OnFrame([&](int frame) {
-            if (b.effectShown != 0 && lastEffect == 0) shownAt.push_back(frame);
             int marks = 0;
             for (const SprinkleBody::PlotMarks& p : b.plots) marks += p.marked;
+            const bool sign = sprinkletest::CountLine(b.GetHardware().sprites, 64 + sprinkletest::kSignCellY) > 0;
+            if (b.phase == SprinkleBody::kPhaseReadyCount) {
+                ++readyFrames;
+                readyMarks += marks;
+                signFrames += sign ? 1 : 0;
+                return;
+            }
+            if (b.effectShown != 0 && lastEffect == 0) shownAt.push_back(frame);
             if (marks > lastMarks) markedAt.push_back(frame);
             waiting += b.showStage == 1 ? 1 : 0;
             lastEffect = b.effectShown;
             lastMarks = marks;
+            marksBeforeReady = marks;
+            EXPECT_FALSE(sign);
             EXPECT_EQ(b.dwarfX, 120);
             EXPECT_EQ(b.dwarfY, 152);
             EXPECT_EQ(b.dwarfState, SprinkleBody::kFaceUp);
@@ -141,10 +154,17 @@ TEST_F(SprinkleTest, EachTargetIsShownItsFramesAndThenTheRoundWaits)
             b.plots[7].bonus = 1;
             b.phase = SprinkleBody::kPhaseShowPlots;
             b.RunShowPlots();
+            b.RunReadyCount();
             return nullptr;
         });
         ASSERT_FALSE(run.stopped);
-        EXPECT_EQ(b.phase, SprinkleBody::kPhaseReadyCount);
+        EXPECT_EQ(b.phase, SprinkleBody::kPhasePlay);
+        EXPECT_EQ(marksBeforeReady, static_cast<int>(c.plots)) << "lit until the ready count";
+        EXPECT_EQ(readyMarks, 0) << "and cleared by it";
+        EXPECT_EQ(readyFrames, 121);
+        EXPECT_EQ(signFrames, 121) << "the start sign stands meanwhile";
+        EXPECT_EQ(b.dwarfX, 120);
+        EXPECT_EQ(b.dwarfY, 81);
         ASSERT_EQ(shownAt.size(), c.plots) << int{c.level};
         ASSERT_EQ(markedAt.size(), c.plots);
         for (std::size_t i = 0; i < c.plots; ++i) {
