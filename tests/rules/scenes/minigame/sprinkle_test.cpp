@@ -238,7 +238,11 @@ TEST_F(SprinkleTest, TheClockCountsDownAndTheTempoRisesOnceAtNine)
     std::vector<int> tempoAt;
     std::size_t tempos = 0;
     uint8_t lastSeconds = 25;
-    driver.OnFrame([&](int) {
+    driver.OnFrame([&](int frame) {
+        if (frame == 1) {
+            texts.push_back(b.clockText);
+            pens.push_back(b.clockPen);
+        }
         if (b.secondsLeft != lastSeconds) {
             texts.push_back(b.clockText);
             pens.push_back(b.clockPen);
@@ -257,10 +261,10 @@ TEST_F(SprinkleTest, TheClockCountsDownAndTheTempoRisesOnceAtNine)
     // The last second ends the play before its frame's V-blank.
     texts.push_back(b.clockText);
     pens.push_back(b.clockPen);
-    ASSERT_EQ(texts.size(), 25u);
+    ASSERT_EQ(texts.size(), 26u);
     const std::string pad = pel::WideToCp932(u"０");
-    for (int s = 24; s >= 0; --s) {
-        const std::size_t i = static_cast<std::size_t>(24 - s);
+    for (int s = 25; s >= 0; --s) {
+        const std::size_t i = static_cast<std::size_t>(25 - s);
         EXPECT_EQ(texts[i], s < 10 ? pad + SprinkleDigits(s) : SprinkleDigits(s)) << s;
         EXPECT_EQ(pens[i], s < 10 ? 3 : 1) << s;
     }

@@ -76,7 +76,7 @@ SprinkleWholeRun SprinkleRunWhole(Sprinkle& scene, sprinkletest::Pilot& pilot, i
         answers.OnFrame(driver, b, frame);
         pilot.Fly(driver, b, frame);
         if (b.phase != SprinkleBody::kPhaseResults && b.phase != SprinkleBody::kPhaseDone &&
-            (scene.IsGoalReached() != 0 || b.resultsShown != 0)) {
+            (scene.IsGoalReached() != 0 || scene.GetScore() != 0 || b.resultsShown != 0)) {
             whole.resultsBeforeTheirTime = true;
         }
     });
