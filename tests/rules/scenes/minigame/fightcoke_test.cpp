@@ -458,3 +458,28 @@ TEST_F(FightCokeTest, ALongMultibyteNameIsCutToTwelveBytesOfWholeCharacters)
         EXPECT_EQ(pel::WideToCp932(pel::Cp932ToWide(shown)), shown) << "no half character";
     }
 }
+
+// Without fixtures every block is the zero-filled placeholder: no sprite
+// shows, and the bouts run all the same.
+TEST(FightCokePlaceholders, TheScenePlaysWithTheEmptyContentBlocks)
+{
+    SceneDriver driver(5000);
+    RandSourceScope rand([] { return uint16_t{0x4000}; });
+    for (int f = 2; f < 5000; f += 2) {
+        driver.Keys(f, kKeyA);
+    }
+    FightCokeEntrant entrant;
+    FightCoke scene(&entrant);
+    FcBody& b = scene.GetBody();
+    FcAnswers answers{{1}};
+    driver.OnFrame([&](int frame) {
+        answers.OnFrame(driver, b, frame);
+        if (b.state == FcBody::kFight) {
+            b.fighters[0].x = FcPixels(200);
+        }
+    });
+    const SceneRun run = driver.Run(scene);
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(scene.IsChampion(), 0);
+    EXPECT_EQ(b.rivalOfBout[0], 1);
+}

@@ -406,3 +406,28 @@ TEST_F(FightCokeRulesTest, PausingFreezesTheRulesAndTheSixSpritesAndResumingGoes
     EXPECT_TRUE(now != t) << "the timers run again";
     ASSERT_NE(driver.SoundIds(HandheldSoundRequest::kSong).size(), 0u);
 }
+
+TEST_F(FightCokeRulesTest, InTheFightTheLowerFighterIsEnteredFirst)
+{
+    RandSourceScope rand([] { return uint16_t{0}; });
+    SceneDriver driver(3);
+    // The fighters' entries follow the eight HUD elements; each lies at its
+    // fighter's y plus the frame.
+    std::vector<int> firstFighterLine;
+    driver.OnFrame([&](int frame) {
+        const SpriteList& list = b.GetSpriteList();
+        if (frame >= 2 && list.nextSprite > FcBody::kHudCount) {
+            firstFighterLine.push_back(list.entries[FcBody::kHudCount].attr0);
+        }
+        if (frame == 2) {
+            b.fighters[0].y = FcPx(100);
+            b.fighters[1].y = FcPx(60);
+        }
+    });
+    Fight(driver);
+    ASSERT_EQ(firstFighterLine.size(), 2u);
+    EXPECT_GE(firstFighterLine[0], 82) << "fighter 1 below fighter 0";
+    EXPECT_LT(firstFighterLine[0], 90);
+    EXPECT_GE(firstFighterLine[1], 100) << "fighter 0 below fighter 1";
+    EXPECT_LT(firstFighterLine[1], 108);
+}

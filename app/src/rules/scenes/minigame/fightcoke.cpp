@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/keyrecord.h"
 #include "rules/scenes/minigame/fightcokebody.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -143,8 +143,7 @@ void FightCoke::Implement::PlaySoundMode1(int player, int id) { SoundStartSongMo
 
 std::string FightCoke::Implement::MessageBytes(uint32_t id)
 {
-    CMessage* store = CMessage::GetInstance();
-    return store != nullptr ? pel::WideToCp932(store->GetText(id)) : std::string();
+    return pel::WideToCp932(GetMessageText(id));
 }
 
 void FightCoke::Implement::SetDisplayName(CokeFighter& fighter, const std::string& text)

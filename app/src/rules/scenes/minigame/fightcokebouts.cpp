@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "game/talk/cmessage.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/scenes/minigame/fightcokebody.h"
+#include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -13,12 +13,6 @@ constexpr int32_t kFcResultWait = 180;
 constexpr int32_t kFcResultRest = 181;
 // The jump demonstration keeps the window shut while it runs.
 constexpr uint8_t kFcJumpDemoFrames = 179;
-
-std::u16string FcMessageWide(uint32_t id)
-{
-    CMessage* store = CMessage::GetInstance();
-    return store != nullptr ? store->GetText(id) : std::u16string();
-}
 
 bool FcIsIdleAfter(int32_t before)
 {
@@ -393,7 +387,7 @@ void FightCoke::Implement::RunResult()
                         SoundStopSong(players.Get(kResultPlayer));
                         face = {0, 1};
                         banner = 0;
-                        AppendToTextBuffer(argumentText, FcMessageWide(kResultSecond));
+                        AppendToTextBuffer(argumentText, GetMessageText(kResultSecond));
                         Print(kResultSecond);
                         DisableKeyAdvance();
                         countdown = 0;
