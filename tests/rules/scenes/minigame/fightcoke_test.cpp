@@ -251,6 +251,39 @@ TEST_F(FightCokeTest, TheSecondAnswerReplaysTheExplanationWithItsDemonstration)
     EXPECT_EQ(std::count(songs.begin(), songs.end(), 0x40041), 4) << "both demonstrations' two blows";
 }
 
+TEST_F(FightCokeTest, ALaterBoutExplainsOnlyAfterTheSecondAnswer)
+{
+    struct Case {
+        std::vector<int32_t> answers;
+        std::vector<uint32_t> asked;
+    };
+    const Case cases[] = {
+        {{1}, {31000046, 31000078, 31000079, 31000080, 31000049, 31000051}},
+        {{2, 1},
+         {31000046, 31000078, 31000079, 31000080, 31000053, 31000054, 31000055, 31000056, 31000057, 31000082,
+          31000083, 31000080, 31000049, 31000051}},
+    };
+    for (const Case& c : cases) {
+        SceneDriver driver(5000);
+        const FightCokeEntrant entrant = Entrant(u"Hen");
+        FightCoke scene(&entrant);
+        FcBody& b = scene.GetBody();
+        SetTexts(driver);
+        PressAOften(driver, 2, 5000);
+        FcAnswers answers{c.answers};
+        driver.OnFrame([&](int frame) { answers.OnFrame(driver, b, frame); });
+        b.bout = 1;
+        b.state = FcBody::kBriefing;
+        ASSERT_FALSE(driver.Run([&b] {
+                              b.RunBriefing();
+                              return nullptr;
+                          }).stopped);
+        EXPECT_EQ(b.state, FcBody::kFight);
+        EXPECT_EQ(FcAskedIn(driver, 31000046, 31000083), c.asked);
+        EXPECT_EQ(b.skipToExplanation, 0);
+    }
+}
+
 TEST_F(FightCokeTest, PagesFourAndFiveWaitForTheDemonstration)
 {
     SceneDriver driver(5000);
