@@ -428,7 +428,7 @@ TEST_F(FightCokeTest, APortraitColourOfSixOrMoreCopiesTilesButNoPalette)
         int tiles = 0;
         int palettes = 0;
     };
-    const auto draw = [this](uint8_t colour) {
+    const auto draw = [](uint8_t colour) {
         const FightCokeEntrant entrant = Entrant(u"Hen", 100, colour);
         FightCoke scene(&entrant);
         FcBody& b = scene.GetBody();
