@@ -211,6 +211,13 @@ int32_t HandheldArcTangent2(int16_t a, int16_t b)
     return static_cast<int32_t>(std::atan2(static_cast<double>(a), static_cast<double>(b)));
 }
 
+uint16_t ArcTan2(int32_t x, int32_t y)
+{
+    constexpr double kUnitsPerRadian = 32768.0 / 3.14159265358979323846;
+    const double units = std::atan2(static_cast<double>(y), static_cast<double>(x)) * kUnitsPerRadian;
+    return static_cast<uint16_t>(static_cast<int32_t>(std::lround(units)) & 0xFFFF);
+}
+
 int32_t HandheldArcTangent(int16_t value) { return static_cast<int32_t>(std::atan(static_cast<double>(value))); }
 
 void* HandheldNullProc(const void* /*source*/, void* /*destination*/) { return nullptr; }

@@ -145,6 +145,9 @@ void HandheldNop3(); // the fast block copy: nothing, silently
 void SoftReset();
 uint32_t HandheldSquareRoot(uint32_t value);
 int32_t HandheldArcTangent2(int16_t a, int16_t b);
+// The direction of (x, y), y pointing up, as a 16-bit angle: 0 along +x,
+// 0x4000 along +y, a full turn 0x10000; (0, 0) gives 0.
+uint16_t ArcTan2(int32_t x, int32_t y);
 int32_t HandheldArcTangent(int16_t value);
 void* HandheldNullProc(const void* source, void* destination);
 // Division by zero and the one overflowing quotient give 0.
