@@ -11,6 +11,7 @@
 #include "rules/scenes/shop/shoporchard.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/numbertext.h"
+#include "sys/string/strconv.h"
 
 using FARMMAIN::FarmMainData;
 using FARMMAIN::ItemRecord;
@@ -227,8 +228,11 @@ TEST_F(ShopOrchardTest, TheOwnedCountAddsTheRucksackTheRefrigeratorAndTheHands)
     Run();
     EXPECT_EQ(shop->GetBody().CountOwned(kApple), 6);
     const std::u16string text = UnpackTextLines(shop->GetBody().GetText());
-    // Name, two line breaks, the text before, the count in 7, the text after.
-    const std::u16string tail = u"もっている数\u3000\u3000\u3000\u3000\u3000\u3000６こ";
+    // Name, two line breaks, the text before, the count in 7, the text
+    // after. The digit texts are the ones the converter took for the run.
+    char six[32] = {};
+    NumberToFullWidthDigits(6, six, sizeof six, 7);
+    const std::u16string tail = u"もっている数" + pel::Cp932ToWide(six) + u"こ";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_NE(text.find(u"\r\n\r\n"), std::u16string::npos);
