@@ -37,8 +37,9 @@ struct SelectShot {
 AnimalRecord SelectHen(uint32_t age, uint32_t affection = 0)
 {
     AnimalRecord hen = AnimalRecord::MakeHen(u"Hen", MapLocation{}, age, 0, 0);
-    // Set as a save may hold it, past the cap of a first generation.
-    hen.head.affection = affection;
+    // A later generation may reach 250.
+    hen.SetGeneration(5);
+    hen.AddAffection(static_cast<int32_t>(affection));
     return hen;
 }
 
