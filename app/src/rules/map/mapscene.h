@@ -93,6 +93,8 @@ public:
         CustomGenerator(FarmMainData* data, const MapSceneStart& start) : m_data(data), m_start(start) {}
         std::unique_ptr<Scene> Generate() override;
         const MapSceneStart& GetStart() const { return m_start; }
+        // What a sub-scene hands back to the field scene it returns to.
+        void SetResult(int32_t result) { m_start.result = result; }
 
     private:
         FarmMainData* m_data;

@@ -119,10 +119,13 @@ public:
     }
 };
 
+template <int Interrupt, class Object = void>
+class InterruptMapper;
+
 // One entry of an interrupt's mapper chain. The chain's top is the entry
 // of the most recently constructed handler; the interrupt runs the top.
 template <int Interrupt>
-class InterruptMapper {
+class InterruptMapper<Interrupt, void> {
 public:
     static InterruptMapper* Top() { return s_top; }
     InterruptMapper* Previous() const { return m_previous; }
@@ -161,8 +164,27 @@ private:
     static inline InterruptMapper* s_top = nullptr;
 };
 
+// A chain entry that names its owner; the interrupt hands the owner to
+// `Object::Execute`.
+template <int Interrupt, class Object>
+class InterruptMapper : public InterruptMapper<Interrupt, void> {
+public:
+    using Owner = typename Object::Owner;
+
+    explicit InterruptMapper(Owner* owner) : m_owner(owner) {}
+    void Execute() override { Object::Execute(m_owner); }
+    Owner* GetOwner() const { return m_owner; }
+
+private:
+    Owner* m_owner;
+};
+
 // Runs the task list an interrupt handler names.
 struct TaskListExecuter {
+    using Owner = cTaskList;
+    // The V-blank's handler leaves the enable mask alone.
+    static constexpr uint16_t kInterruptMask = 0;
+
     static void Execute(cTaskList* list)
     {
         if (list != nullptr) {
@@ -171,20 +193,29 @@ struct TaskListExecuter {
     }
 };
 
-// Installs the callback of one interrupt, which runs `Executer` on the list
-// of the mapper chain's top; taken off the chain again when destroyed.
-template <int Interrupt, class Executer>
+// Installs the callback of one interrupt, which hands the owner of the
+// mapper chain's top to `Object::Execute`; taken off the chain again when
+// destroyed. An object type with a non-zero `kInterruptMask` has the
+// handler set the interrupt mask to it.
+template <int Interrupt, class Object>
 class InterruptHandler {
 public:
-    explicit InterruptHandler(cTaskList* list)
-        : m_list(list), m_savedState(HandheldDisableInterrupts(1u << Interrupt)), m_mapper(list)
+    using Owner = typename Object::Owner;
+
+    explicit InterruptHandler(Owner* owner)
+        : m_owner(owner),
+          m_savedState(static_cast<uint16_t>(HandheldDisableInterrupts(1u << Interrupt) & (1u << Interrupt))),
+          m_mapper(owner)
     {
-        m_callback = &InterruptHandler::Callback;
-        HandheldSetInterruptHandler(Interrupt, m_callback);
+        m_callback = HandheldSetInterruptHandler(Interrupt, &InterruptHandler::Callback);
         HandheldWrite16(kHandheldIoBase + kRegInterruptMaster, 1);
+        if constexpr (Object::kInterruptMask != 0) {
+            HandheldSetInterruptMask(Object::kInterruptMask);
+        }
     }
     ~InterruptHandler()
     {
+        HandheldDisableInterrupts(1u << Interrupt);
         HandheldSetInterruptHandler(Interrupt, m_callback);
         m_mapper.Pop();
         if (m_savedState != 0) {
@@ -194,18 +225,9 @@ public:
     InterruptHandler(const InterruptHandler&) = delete;
     InterruptHandler& operator=(const InterruptHandler&) = delete;
 
-    cTaskList* GetList() const { return m_list; }
+    Owner* GetOwner() const { return m_owner; }
 
 private:
-    class Mapper : public InterruptMapper<Interrupt> {
-    public:
-        explicit Mapper(cTaskList* list) : m_list(list) {}
-        void Execute() override { Executer::Execute(m_list); }
-
-    private:
-        cTaskList* m_list;
-    };
-
     // With no handler left the interrupt does nothing.
     static void Callback()
     {
@@ -214,9 +236,9 @@ private:
         }
     }
 
-    cTaskList* m_list;
+    Owner* m_owner;
     uint16_t m_savedState;
-    Mapper m_mapper;
+    InterruptMapper<Interrupt, Object> m_mapper;
     HandheldInterruptHandler m_callback = nullptr;
 };
 

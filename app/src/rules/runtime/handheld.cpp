@@ -167,6 +167,13 @@ int HandheldSetInterruptMask(uint16_t mask)
     return 0;
 }
 
+uint16_t HandheldExchangeInterruptEnable(uint16_t value)
+{
+    const uint16_t previous = HandheldRead16(kHandheldIoBase + kRegInterruptEnable);
+    HandheldWrite16(kHandheldIoBase + kRegInterruptEnable, value);
+    return previous;
+}
+
 uint16_t HandheldDisableInterrupts(uint16_t /*mask*/) { return 0; }
 
 void HandheldRestoreInterrupts(uint16_t /*state*/) {}

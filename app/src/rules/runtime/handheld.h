@@ -39,6 +39,7 @@ constexpr uint32_t kHandheldSaveSize = 0x8000;
 enum HandheldRegister : uint32_t {
     kRegDisplayControl = 0x000,
     kRegDisplayStatus = 0x004,
+    kRegVerticalCount = 0x006,       // VCOUNT: the scan line being drawn
     kRegBg0Control = 0x008,          // BGnCNT at 0x008 + 2n
     kRegBg0HorizontalOffset = 0x010, // BGnHOFS at 0x010 + 4n
     kRegBg0VerticalOffset = 0x012,   // BGnVOFS at 0x012 + 4n
@@ -65,6 +66,10 @@ enum HandheldRegister : uint32_t {
 
 // Display status bit 3: V-blank interrupt enable.
 constexpr uint16_t kDisplayStatusVBlankIrq = 0x0008;
+// Display status bit 1: horizontal blank; bit 5: V-count interrupt enable;
+// bits 8 to 15: the V-count line.
+constexpr uint16_t kDisplayStatusHBlank = 0x0002;
+constexpr uint16_t kDisplayStatusVCountIrq = 0x0020;
 // Display control bit 7: forced blank.
 constexpr uint16_t kDisplayControlForcedBlank = 0x0080;
 
@@ -102,6 +107,8 @@ HandheldInterruptHandler HandheldSetInterruptHandler(int entry, HandheldInterrup
 HandheldInterruptHandler HandheldGetInterruptHandler(int entry);
 // Writes the mask to the register at 0x202; returns 0.
 int HandheldSetInterruptMask(uint16_t mask);
+// Writes the interrupt-enable register and returns what it held.
+uint16_t HandheldExchangeInterruptEnable(uint16_t value);
 // Returns the previous state, always 0: nothing to restore.
 uint16_t HandheldDisableInterrupts(uint16_t mask);
 void HandheldRestoreInterrupts(uint16_t state);
