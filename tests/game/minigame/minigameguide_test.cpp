@@ -347,8 +347,8 @@ TEST_F(GuideTest, TheResultSheetShowsTheLinesOfItsKind)
     const std::vector<int> always = {0, 1, 2, 13, 14};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        CMinigameResultWindow w;
         pel::CUIManager manager;
+        CMinigameResultWindow w;
         w.Create(&manager, c.kind);
         for (int i = 0; i < CMinigameResultWindow::kLabelCount; ++i) {
             const bool shown = std::count(always.begin(), always.end(), i) + std::count(c.lines.begin(), c.lines.end(), i) > 0;
