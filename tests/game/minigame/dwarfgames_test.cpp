@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/minigame/minigamescenes.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "game/talk/cadvscene.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/talk/cmessage.h"
 #include "minigamefixture.h"
 #include "render/fade/ctaskfade.h"
@@ -99,6 +101,21 @@ public:
     std::vector<int32_t> portraits;
     std::vector<int32_t> said;
     std::vector<int32_t> asked;
+};
+
+// Mood icons by lookup id: the type shown, -1 once hidden.
+class DwfIcons : public CMentalIconScene {
+public:
+    MoodIcon* ShowIcon(int32_t /*code*/, int32_t id, int32_t type, bool /*loop*/, float /*timeout*/,
+                       bool /*silent*/) override
+    {
+        shown[id] = type;
+        ++shows;
+        return nullptr;
+    }
+    void HideIcon(int32_t id) override { shown[id] = -1; }
+    std::map<int32_t, int32_t> shown;
+    int shows = 0;
 };
 
 pel::CTask* DwfPlainMain() { return new pel::CTask(); }
@@ -232,6 +249,7 @@ protected:
     DwfMainGame mainGame;
     DwfSounds sound;
     DwfTalk talk;
+    DwfIcons icons;
     std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<DwfTexts> texts;
     std::unique_ptr<CPlaydata> playdata;
@@ -274,7 +292,10 @@ TEST_F(DwarfGameTest, BreedingWithoutInputFailsAndLowersTheAffinityAndTheFieldCo
     EXPECT_FALSE(game->m_pauseAllowed);
     for (int s = 0; s < dwarfgame::BreedRules::kStations; ++s) {
         EXPECT_EQ(game->GetRules().GetStation(s).hen, dwarfgame::BreedRules::kAway);
+        // The bad mood of walking off, shown over the hen and gone again.
+        EXPECT_EQ(icons.shown[CMinigameDwarfBreed::kFirstHenLookup + s], -1);
     }
+    EXPECT_GE(icons.shows, 5);
     ASSERT_NE(game->m_resultWindow, nullptr);
 
     ThroughResult(*game, 5);
@@ -317,7 +338,15 @@ TEST_F(DwarfGameTest, HarvestAtASteadyPaceSucceedsRaisesTheCounterAndKeepsAHighe
     Frame(kDwfPause);
     EXPECT_FALSE(game->IsPaused());
 
+    // Six fast presses raise the strength: the dwarf shows its strain.
+    for (int i = 0; i < 6; ++i) {
+        Frame(kDwfDecide);
+        Frame();
+    }
+    EXPECT_EQ(game->GetRules().GetStrength(), 1);
+    EXPECT_EQ(icons.shown[CMinigame::CharaIdForKind(48)], dwarfgame::HarvestRules::kMoodIcon);
     for (int frame = 1; game->GetPhase() == 4 && frame < 5000; ++frame) Frame(frame % 13 == 0 ? kDwfDecide : 0);
+    EXPECT_EQ(icons.shown[CMinigame::CharaIdForKind(48)], -1);
     EXPECT_GE(game->GetRules().GetSuccesses(), 2);
     EXPECT_EQ(game->GetRules().GetFailures(), 0);
     // Before-play again for the result.

@@ -92,7 +92,6 @@ void CMinigameDwarfBreed::BuildSet()
     m_rules.Reset();
     BeforePlay();
     for (CMgObj* content : m_dishContent) BreedShow(content, true);
-    for (CMgObj* dish : m_dish) BreedShow(dish, true);
     ResetBanner();
 }
 
