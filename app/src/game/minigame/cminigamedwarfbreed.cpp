@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include <new>
+
 #include "game/chara/ccharabase.h"
 #include "game/chara/charaservices.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/motionlist.h"
-#include "game/minigame/cminigamebg.h"
 #include "game/minigame/cmgobj.h"
+#include "game/minigame/cminigamebg.h"
 #include "game/talk/cmentaliconscene.h"
+#include "storage/scene/scenefactory.h"
 
 namespace {
 
@@ -55,6 +58,11 @@ void BreedShow(CMgObj* model, bool shown)
 CMinigameDwarfBreed::CMinigameDwarfBreed() : CMinigameDwarf(kBreedTraits), m_rules(&BreedDraw) {}
 
 CMinigameDwarfBreed::~CMinigameDwarfBreed() = default;
+
+void CMinigameDwarfBreed::RegisterSceneTask()
+{
+    pel::RegisterSceneTask(kTaskId, []() -> pel::CTask* { return new (std::nothrow) CMinigameDwarfBreed; });
+}
 
 CCharaBase* CMinigameDwarfBreed::GetHen(int station) const
 {

@@ -15,6 +15,7 @@ public:
 
     CMinigameDwarfBreed();
     ~CMinigameDwarfBreed() override;
+    static void RegisterSceneTask();
 
     dwarfgame::BreedRules& GetRules() { return m_rules; }
     CCharaBase* GetHen(int station) const;

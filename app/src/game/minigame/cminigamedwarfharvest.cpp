@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <new>
+
 #include "game/chara/ccharabase.h"
-#include "game/minigame/cminigamebg.h"
 #include "game/minigame/cmgobj.h"
+#include "game/minigame/cminigamebg.h"
 #include "game/talk/cmentaliconscene.h"
 #include "render/model/transform.h"
+#include "storage/scene/scenefactory.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 
@@ -75,6 +78,11 @@ void DwarfOnceSounds::StopAll()
 CMinigameDwarfHarvest::CMinigameDwarfHarvest() : CMinigameDwarf(kHarvestTraits) {}
 
 CMinigameDwarfHarvest::~CMinigameDwarfHarvest() = default;
+
+void CMinigameDwarfHarvest::RegisterSceneTask()
+{
+    pel::RegisterSceneTask(kTaskId, []() -> pel::CTask* { return new (std::nothrow) CMinigameDwarfHarvest; });
+}
 
 void CMinigameDwarfHarvest::BuildSet()
 {

@@ -32,6 +32,7 @@ public:
 
     CMinigameDwarfHarvest();
     ~CMinigameDwarfHarvest() override;
+    static void RegisterSceneTask();
 
     dwarfgame::HarvestRules& GetRules() { return m_rules; }
     const DwarfOnceSounds& GetOnceSounds() const { return m_sounds; }

@@ -1,9 +1,12 @@
 #include "game/minigame/cminigamedwarfwater.h"
 
+#include <new>
+
 #include "game/chara/ccharabase.h"
 #include "game/chara/charaservices.h"
 #include "game/minigame/cmgobj.h"
 #include "game/talk/cmentaliconscene.h"
+#include "storage/scene/scenefactory.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ void WaterShow(CMgObj* model, bool shown)
 CMinigameDwarfWater::CMinigameDwarfWater() : CMinigameDwarf(kWaterTraits), m_rules(&WaterDraw) {}
 
 CMinigameDwarfWater::~CMinigameDwarfWater() = default;
+
+void CMinigameDwarfWater::RegisterSceneTask()
+{
+    pel::RegisterSceneTask(kTaskId, []() -> pel::CTask* { return new (std::nothrow) CMinigameDwarfWater; });
+}
 
 Eigen::Vector3f CMinigameDwarfWater::PlotPosition(int plot)
 {

@@ -13,6 +13,7 @@ public:
 
     CMinigameDwarfWater();
     ~CMinigameDwarfWater() override;
+    static void RegisterSceneTask();
 
     dwarfgame::WaterRules& GetRules() { return m_rules; }
     // 0 dry soil, 1 wet soil, 2 the sprout.

@@ -1,26 +1,16 @@
 #include "game/minigame/minigamescenes.h"
 
-#include <new>
-
 #include "game/minigame/cminigamedwarfbreed.h"
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
-#include "storage/scene/scenefactory.h"
-
-namespace {
-
-template <class Game>
-pel::CTask* MakeMinigame()
-{
-    return new (std::nothrow) Game;
-}
-
-} // namespace
+#include "game/minigame/cminigamemenulauncher.h"
+#include "game/minigame/cminigamenumeralmatching.h"
 
 void RegisterMinigameScenes()
 {
-    // Each game adds its task ids here.
-    pel::RegisterSceneTask(CMinigameDwarfWater::kTaskId, &MakeMinigame<CMinigameDwarfWater>);
-    pel::RegisterSceneTask(CMinigameDwarfHarvest::kTaskId, &MakeMinigame<CMinigameDwarfHarvest>);
-    pel::RegisterSceneTask(CMinigameDwarfBreed::kTaskId, &MakeMinigame<CMinigameDwarfBreed>);
+    CMinigameMenuLauncher::RegisterSceneTask();
+    CMinigameNumeralMatching::RegisterSceneTask();
+    CMinigameDwarfWater::RegisterSceneTask();
+    CMinigameDwarfHarvest::RegisterSceneTask();
+    CMinigameDwarfBreed::RegisterSceneTask();
 }
