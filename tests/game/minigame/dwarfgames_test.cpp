@@ -417,6 +417,29 @@ TEST_F(DwarfGameTest, WateringEveryShownPlotInOrderScoresSixTimesThePlotsAndBeat
     Kill(game);
 }
 
+TEST_F(DwarfGameTest, AYesReadsTheTutorialAndANoToTheSecondQuestionReadsItAgain)
+{
+    auto* game = Create<CMinigameDwarfWater>(CMinigameDwarfWater::kTaskId, 51);
+    ASSERT_NE(game, nullptr);
+    talk.answers = {1, 2, 1};
+    int opens = 0;
+    bool wasShown = false;
+    for (int i = 0; i < 2000 && game->GetPhase() == 0; ++i) {
+        CMinigameTutorialWindow* tutorial = game->GetTutorialWindow();
+        const bool reading = tutorial != nullptr && tutorial->IsReadingInput();
+        Frame(reading ? CMinigameTutorialWindow::kCloseKey : 0);
+        const bool shown = tutorial != nullptr && tutorial->IsShown();
+        opens += shown && !wasShown ? 1 : 0;
+        wasShown = shown;
+    }
+    EXPECT_EQ(game->GetPhase(), 1);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(talk.asked, (std::vector<int32_t>{31000000, 31000003, 31000003}));
+    EXPECT_EQ(talk.portraits, (std::vector<int32_t>{52})) << "the dwarf speaks before the first question only";
+    EXPECT_EQ(game->GetTutorialWindow()->GetTutorialId(), 18);
+    Kill(game);
+}
+
 TEST_F(DwarfGameTest, AGameKilledInPlayLeavesTheFieldUpdating)
 {
     auto* game = Create<CMinigameDwarfBreed>(CMinigameDwarfBreed::kTaskId, 49);
