@@ -30,7 +30,6 @@ constexpr float kDwfFirstDof = 1.1f;
 constexpr int kDwfLabelGlyphs = 50;
 constexpr int32_t kDwfFadeFrames = 15;
 constexpr int kDwfAreaVar = 2;
-constexpr float kDwfWindowClipDone = 0.99f;
 
 const pel::UIClipDef kDwfTimeClips[] = {
     {"Open", 0, 10, 0, 0, CMinigameDwarf::kTimeWindow},
@@ -119,8 +118,6 @@ void CMinigameDwarf::StateSetup(float /*dt*/)
     m_dwarfId = dwarfgame::PlayedDwarf(GetParam());
     const dwarfgame::DwarfLook& look = dwarfgame::LookOf(m_dwarfId);
     m_tint = look.tint;
-    m_question.portrait = look.portrait;
-    m_question.messageId = look.introMessage;
     LoadMinigameArchive(m_traits.archive);
     BuildSet();
     const GameStateView* view = GetGameStateView();
