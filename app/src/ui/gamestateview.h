@@ -487,6 +487,14 @@ public:
     // 1 breeding, 2 watering): best score and the dwarf who set it.
     virtual uint32_t GetMinigameBest(int32_t /*game*/) const { return 0; }
     virtual int32_t GetMinigameHolder(int32_t /*game*/) const { return 0; }
+    // The same games: a score offered with the dwarf who made it becomes
+    // the best only when higher (clamped to 99); whether it did.
+    virtual bool OfferMinigameScore(int32_t /*game*/, uint32_t /*score*/, int32_t /*dwarf*/) { return false; }
+    // A dwarf's experience counter of job 0..2 (0 harvest, 1 watering,
+    // 2 breeding), and the outcome of a day's work at it; nothing for
+    // another id.
+    virtual int32_t GetDwarfJobCounter(int32_t /*dwarf*/, int32_t /*job*/) const { return 0; }
+    virtual void AddDwarfJobResult(int32_t /*dwarf*/, int32_t /*job*/, bool /*success*/) {}
     // Dog entry 0..4 of the levelled list while usable: its best frisbee
     // distance (tenths of a metre) and face picture.
     struct DogFrisbee {

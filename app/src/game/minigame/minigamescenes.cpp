@@ -1,5 +1,8 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/cminigamedwarfbreed.h"
+#include "game/minigame/cminigamedwarfharvest.h"
+#include "game/minigame/cminigamedwarfwater.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
 
@@ -7,4 +10,7 @@ void RegisterMinigameScenes()
 {
     CMinigameMenuLauncher::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
+    CMinigameDwarfWater::RegisterSceneTask();
+    CMinigameDwarfHarvest::RegisterSceneTask();
+    CMinigameDwarfBreed::RegisterSceneTask();
 }

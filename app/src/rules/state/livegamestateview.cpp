@@ -1124,6 +1124,33 @@ int32_t LiveGameStateView::GetMinigameHolder(int32_t game) const
     return data != nullptr ? data->GetMinigameValue(game) : 0;
 }
 
+bool LiveGameStateView::OfferMinigameScore(int32_t game, uint32_t score, int32_t dwarf)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    switch (game) {
+    case kScoreDwarfHarvest: return data->OfferHarvestScore(score, dwarf);
+    case kScoreDwarfBreeding: return data->OfferBreedingScore(score, dwarf);
+    case kScoreDwarfWatering: return data->OfferWateringScore(score, dwarf);
+    default: return false;
+    }
+}
+
+int32_t LiveGameStateView::GetDwarfJobCounter(int32_t dwarf, int32_t job) const
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    const DwarfRecord* record = data != nullptr ? data->villagers.GetGroupRecord(dwarf) : nullptr;
+    return record != nullptr ? record->GetCounterByte(job) : 0;
+}
+
+void LiveGameStateView::AddDwarfJobResult(int32_t dwarf, int32_t job, bool success)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (DwarfRecord* record = data != nullptr ? data->villagers.GetGroupRecord(dwarf) : nullptr) {
+        record->Work(job, success);
+    }
+}
+
 std::optional<GameStateView::DogFrisbee> LiveGameStateView::GetDogFrisbee(int32_t entry) const
 {
     const FarmMainData* data = GetLiveFarmMainData();

@@ -198,6 +198,9 @@ public:
     int32_t GetRanchRankTotal() const override;
     uint32_t GetMinigameBest(int32_t game) const override;
     int32_t GetMinigameHolder(int32_t game) const override;
+    bool OfferMinigameScore(int32_t game, uint32_t score, int32_t dwarf) override;
+    int32_t GetDwarfJobCounter(int32_t dwarf, int32_t job) const override;
+    void AddDwarfJobResult(int32_t dwarf, int32_t job, bool success) override;
     std::optional<DogFrisbee> GetDogFrisbee(int32_t entry) const override;
     std::optional<int32_t> GetDogCharaCode(int32_t entry) const override;
     PlayerRecordCounters GetPlayerRecordCounters() const override;
