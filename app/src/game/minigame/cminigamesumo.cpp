@@ -136,7 +136,6 @@ CMinigameSumo::CMinigameSumo() : CMinigame(true)
 {
     for (std::unique_ptr<CAdvUILabel>& label : m_labels) label = std::make_unique<CAdvUILabel>();
     m_bout.onMoodIcon = [this](int hen) { ShowMoodIcon(hen); };
-    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->EnableMinigamePasses();
     SetupCamera(156.0f, -0.975f, -180.0f);
     m_cameraTarget.z() = 1.25f;
     m_camera.m_lightDirection = Eigen::Vector3f(0.0f, 1.0f, 0.0f);
@@ -155,9 +154,11 @@ CMinigameSumo::CMinigameSumo() : CMinigame(true)
             m_henAffection = hen.affection;
             m_lookVariant = hen.breed;
         }
-        m_year = std::min(view->GetCalendarYear(), kMaxYear);
+        // The calendar shows the first year as 1; the battle counts from 0.
+        m_year = std::clamp(view->GetCalendarYear() - 1, 0, kMaxYear);
     }
     SetState(&CMinigameSumo::SetupState);
+    // The passes, the environment and the balloons.
     TakeFieldForMinigame();
 }
 
@@ -248,8 +249,8 @@ void CMinigameSumo::SetupState(float /*dt*/)
     // 5.
     m_vsModel = AddLayoutModel(kVsModel);
     if (m_vsModel != nullptr) {
-        m_vsModel->SetClipTable(kSumoVsClips, 2);
         m_vsModel->PlayMotion(0, 0.0f);
+        m_vsModel->SetClipTable(kSumoVsClips, 2);
         SumoShowNode(m_vsModel, 0, false);
     }
     m_uiManager = std::make_unique<pel::CUIManager>();
