@@ -15,6 +15,7 @@
 #include "game/field/cenvironmentmng.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/minigame/cmgplayer.h"
+#include "game/minigame/cminigameguide.h"
 #include "game/minigame/cminigamemng.h"
 #include "game/minigame/cminigamesumo.h"
 #include "game/minigame/minigamescenes.h"
@@ -217,7 +218,12 @@ protected:
     {
         for (int i = 0; i < limit; ++i) {
             if (game->GetStepId() == id) return true;
-            Frame(game->GetStepId() == 12 && game->GetSubStep() == 2 ? kCloseMask : 0);
+            uint32_t pressed = 0;
+            if (game->GetStepId() == 12 && game->GetSubStep() == 2) pressed = kCloseMask;
+            if (game->GetStepId() == 4 && game->GetTutorialWindow()->IsReadingInput()) {
+                pressed = CMinigameTutorialWindow::kCloseKey;
+            }
+            Frame(pressed);
         }
         return game->GetStepId() == id;
     }
@@ -327,6 +333,22 @@ TEST_F(MinigameSumoTest, ThreeWonBoutsMarkTheHenAndGiveResultOne)
     // Yes to the tutorial, "read again", then ready.
     talk->answers = {1, 2, 1};
     Start();
+    ASSERT_TRUE(RunTo(4));
+    CMinigameTutorialWindow* tutorial = game->GetTutorialWindow();
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->GetTutorialId(), CMinigameTutorialWindow::TutorialIdForKind(4));
+    for (int i = 0; i < 100 && !tutorial->IsReadingInput(); ++i) Frame();
+    ASSERT_TRUE(tutorial->IsReadingInput());
+    EXPECT_TRUE(tutorial->IsShown());
+    Frame(0x200); // the next page, where there is one
+    ASSERT_GT(tutorial->GetPageCount(), 1);
+    EXPECT_EQ(tutorial->GetPage(), 2);
+    ASSERT_TRUE(RunTo(5));
+    // "Read again" opens it at its first page.
+    ASSERT_TRUE(RunTo(4));
+    Frame();
+    EXPECT_EQ(tutorial->GetPage(), 1);
+    EXPECT_TRUE(tutorial->IsShown());
     ASSERT_TRUE(RunTo(10));
     EXPECT_TRUE(game->m_pauseAllowed);
     EXPECT_EQ(game->GetBout().hens[0].strength, 150u);

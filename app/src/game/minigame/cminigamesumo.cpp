@@ -169,8 +169,13 @@ CMinigameSumo::~CMinigameSumo()
         if (pel::CRFadeCircle* circle = pel::CRFadeCircle::GetInstance()) circle->ClearCenter();
         HandFieldBackFromMinigame(*this);
     }
-    // The manager holds the labels.
-    m_uiManager = std::make_unique<pel::CUIManager>();
+    ReleaseLabels();
+}
+
+void CMinigameSumo::ReleaseLabels()
+{
+    if (m_uiManager == nullptr) return;
+    for (const std::unique_ptr<CAdvUILabel>& label : m_labels) m_uiManager->RemoveControl(label.get());
 }
 
 pel::CTask* CMinigameSumo::Construct() { return new (std::nothrow) CMinigameSumo; }
@@ -261,6 +266,8 @@ void CMinigameSumo::SetupState(float /*dt*/)
         m_uiManager->AddControl(&label);
     }
     m_henTextures = {SumoTexture("cf_chr_01"), SumoTexture("cf_chr_02")};
+    m_tutorialWindow = std::make_unique<CMinigameTutorialWindow>();
+    m_tutorialWindow->Create(m_uiManager.get(), kTutorialKind);
     // 6.
     SetState(&CMinigameSumo::ToMainState);
 }
@@ -319,7 +326,7 @@ void CMinigameSumo::EndState(float /*dt*/)
     m_owners = {};
     m_rivalOwner = nullptr;
     m_vsModel = nullptr;
-    m_uiManager = std::make_unique<pel::CUIManager>();
+    ReleaseLabels();
     SetState(nullptr);
 }
 
@@ -477,7 +484,13 @@ void CMinigameSumo::StepTutorial()
         GoToStep(5);
         return;
     }
-    GoToStep(5);
+    if (m_subStep == 0) {
+        m_tutorialWindow->Reset();
+        m_tutorialWindow->Open();
+        m_subStep = 1;
+        return;
+    }
+    if (m_tutorialWindow->UpdateReading()) GoToStep(5);
 }
 
 void CMinigameSumo::StepTutorialAgain()

@@ -33,6 +33,7 @@ public:
     static constexpr int kOnlookerCount = 6;
     static constexpr int kOwnerCount = 4;
     static constexpr int kLabelCount = 3;
+    static constexpr int32_t kTutorialKind = 4;
     static constexpr const char* kVsModel = "chickenbattle_vs.zem";
 
     using StepFn = void (CMinigameSumo::*)();
@@ -118,6 +119,8 @@ private:
     void StartCircle(int32_t type);
     static bool CircleDone();
     void ShowMoodIcon(int hen);
+    // Takes the VS labels out of the interface manager before they go.
+    void ReleaseLabels();
 
     SumoBout m_bout;
     SumoBout::Outcome m_outcome = SumoBout::Outcome::kNone;
