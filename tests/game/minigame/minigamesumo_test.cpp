@@ -451,6 +451,12 @@ TEST_F(MinigameSumoTest, TheVsScreenWaitsForItsOpenClipBeforeTakingAButton)
     EXPECT_EQ(game->GetLabel(1)->m_text, u"Kiki");
     EXPECT_EQ(game->GetLabel(2)->m_text, u"m31000058");
     EXPECT_TRUE(pel::IsNodeVisible(game->GetVsModel()->GetNode(0), false));
+    // Look variant 1: the own hen's picture is the second one.
+    const auto picture = [this](int node) {
+        return game->GetVsModel()->GetNode(size_t(node))->m_meshes.front()->m_material->m_textures.front().texture;
+    };
+    EXPECT_EQ(picture(6), pel::FindTexture("cf_chr_02"));
+    EXPECT_EQ(picture(9), pel::FindTexture("cf_chr_01"));
     const pel::UIClipState* open = game->GetVsModel()->FindClip("Open");
     ASSERT_NE(open, nullptr);
     int frames = 0;
@@ -539,6 +545,28 @@ TEST_F(MinigameSumoTest, WithoutAnAwayHenTheGameRunsAndAVictoryMarksNothing)
     EXPECT_TRUE(game->IsVictory());
     EXPECT_EQ(game->GetResult(0), 1);
     EXPECT_EQ(HenHead().prize, 0);
+}
+
+TEST_F(MinigameSumoTest, AHitRivalShowsTheMoodIconOverItsFighter)
+{
+    talk->answers = {2};
+    Start();
+    ASSERT_TRUE(RunTo(10));
+    SumoBout& bout = game->GetBout();
+    bout.hens[1].steering = false;
+    SumoFighter& hen = bout.hens[0];
+    hen.y = 70 * SumoBout::kOne;
+    hen.heading = 2;
+    hen.steering = false;
+    hen.airborne = true;
+    hen.action = SumoFighter::kJump;
+    hen.jumpFrame = 20;
+    hen.hitCheck = 1;
+    Frame();
+    EXPECT_EQ(bout.hens[1].reaction, SumoFighter::kHit);
+    ASSERT_EQ(talk->icons.size(), 1u);
+    EXPECT_EQ(talk->icons[0].first, game->GetFighter(1));
+    EXPECT_EQ(talk->icons[0].second, 2);
 }
 
 } // namespace sumotest
