@@ -194,6 +194,8 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     EXPECT_EQ(w.GetTutorialId(), 21);
     EXPECT_EQ(w.GetPageCount(), 4);
     EXPECT_EQ(w.GetCounterLabel().m_text, u"1 / 4");
+    ASSERT_NE(w.GetTextLabel().GetFont(), nullptr);
+    EXPECT_FLOAT_EQ(w.GetTextLabel().GetFont()->m_lineSpacing, 0.08f) << "a language of the Latin font group";
     EXPECT_EQ(w.GetState(), CMinigameTutorialWindow::kBuilt);
     EXPECT_FALSE(w.IsShown());
     EXPECT_FALSE(w.GetLeftButton()->IsLive());
@@ -347,8 +349,8 @@ TEST_F(GuideTest, TheResultSheetShowsTheLinesOfItsKind)
     const std::vector<int> always = {0, 1, 2, 13, 14};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        CMinigameResultWindow w;
         pel::CUIManager manager;
+        CMinigameResultWindow w;
         w.Create(&manager, c.kind);
         for (int i = 0; i < CMinigameResultWindow::kLabelCount; ++i) {
             const bool shown = std::count(always.begin(), always.end(), i) + std::count(c.lines.begin(), c.lines.end(), i) > 0;

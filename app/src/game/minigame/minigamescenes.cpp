@@ -1,9 +1,12 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/cminigamemenulauncher.h"
+#include "game/minigame/cminigamenumeralmatching.h"
 #include "game/minigame/cminigamesumo.h"
 
 void RegisterMinigameScenes()
 {
-    // Each game adds its task ids here.
+    CMinigameMenuLauncher::RegisterSceneTask();
+    CMinigameNumeralMatching::RegisterSceneTask();
     CMinigameSumo::RegisterSceneTask();
 }
