@@ -258,7 +258,8 @@ TEST_F(MinigameSumoTest, TheTaskIsMadeForItsIdTakesTheFieldAndSetsTheRing)
         std::unique_ptr<pel::CTask> made(pel::CreateSceneTask(CMinigameSumo::kTaskId));
         EXPECT_NE(dynamic_cast<CMinigameSumo*>(made.get()), nullptr);
     }
-    pel::UnregisterSceneTask(CMinigameSumo::kTaskId);
+    // The minigames' ids, 4000..4007, free again for the other tests.
+    for (int id = 4000; id <= 4007; ++id) pel::UnregisterSceneTask(id);
     mainGame.minigamePasses = mainGame.fieldPasses = mainGame.environments = 0;
     mainGame.music.clear();
 

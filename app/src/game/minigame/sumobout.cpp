@@ -9,23 +9,23 @@
 
 namespace {
 
-constexpr int32_t kSumoMinGap = 4 << 16;
-constexpr int32_t kSumoJumpTop = 8;
-constexpr int64_t kSumoArcSpan = 841;
-constexpr uint32_t kSumoJumpFrames = 60;
-constexpr uint32_t kSumoCheerFrames = 60;
-constexpr int32_t kSumoOutShift = 5;
-constexpr int32_t kSumoOutHeight = -4;
-constexpr double kSumoPi = 3.14159265358979323846;
+constexpr int32_t kBoutMinGap = 4 << 16;
+constexpr int32_t kBoutJumpTop = 8;
+constexpr int64_t kBoutArcSpan = 841;
+constexpr uint32_t kBoutJumpFrames = 60;
+constexpr uint32_t kBoutCheerFrames = 60;
+constexpr int32_t kBoutOutShift = 5;
+constexpr int32_t kBoutOutHeight = -4;
+constexpr double kBoutPi = 3.14159265358979323846;
 
-uint32_t SumoDrawBelow(uint32_t n) { return uint32_t((uint64_t(Random()) * n) >> 32); }
+uint32_t BoutDrawBelow(uint32_t n) { return uint32_t((uint64_t(Random()) * n) >> 32); }
 
 // Headings' directions as angles of the reach test.
-constexpr uint32_t kSumoHeadingAngle[4] = {16384, 0, 49152, 32768};
+constexpr uint32_t kBoutHeadingAngle[4] = {16384, 0, 49152, 32768};
 
-uint32_t SumoTurned(uint32_t heading, uint32_t by) { return (heading + by) & 3u; }
+uint32_t BoutTurned(uint32_t heading, uint32_t by) { return (heading + by) & 3u; }
 
-bool SumoStandsOrWalks(const SumoFighter& hen)
+bool BoutStandsOrWalks(const SumoFighter& hen)
 {
     return hen.action == SumoFighter::kStand || hen.action == SumoFighter::kWalk;
 }
@@ -51,7 +51,7 @@ int32_t SumoBout::EdgeValue(int32_t x, int32_t y)
 uint32_t SumoBout::Angle(int32_t dx, int32_t dy)
 {
     if (dx == 0 && dy == 0) return 0;
-    const double turns = std::atan2(double(dy), double(dx)) / (2.0 * kSumoPi);
+    const double turns = std::atan2(double(dy), double(dx)) / (2.0 * kBoutPi);
     return uint32_t(int64_t(std::llround(turns * 65536.0))) & 0xFFFFu;
 }
 
@@ -62,7 +62,7 @@ bool SumoBout::InReach(const SumoFighter& a, const SumoFighter& b) const
     const int64_t range = int64_t(tuning.reach) * 256;
     if (dx * dx + dy * dy > range * range) return false;
     const uint32_t angle = Angle(int32_t(dx), int32_t(dy));
-    const uint32_t off = (angle - kSumoHeadingAngle[a.heading & 3u]) & 0xFFFFu;
+    const uint32_t off = (angle - kBoutHeadingAngle[a.heading & 3u]) & 0xFFFFu;
     const uint32_t apart = off > 32768u ? 65536u - off : off;
     return apart <= uint32_t(tuning.reachHalfAngle);
 }
@@ -86,13 +86,13 @@ int32_t SumoBout::Bearing(const SumoFighter& a, const SumoFighter& b)
 uint32_t SumoBout::Decide(uint32_t strength, bool wonLast, uint32_t p)
 {
     // Upper ends of decisions 0, 1 and 2 by strength band and last win.
-    static constexpr uint32_t kSumoDecisionEnds[3][2][3] = {
+    static constexpr uint32_t kBoutDecisionEnds[3][2][3] = {
         {{35, 55, 75}, {30, 45, 60}},
         {{40, 55, 70}, {35, 45, 55}},
         {{45, 55, 65}, {40, 45, 50}},
     };
     const int band = strength <= 80 ? 0 : strength <= 240 ? 1 : 2;
-    const uint32_t* ends = kSumoDecisionEnds[band][wonLast ? 1 : 0];
+    const uint32_t* ends = kBoutDecisionEnds[band][wonLast ? 1 : 0];
     for (uint32_t d = 0; d < 3; ++d) {
         if (p < ends[d]) return d;
     }
@@ -102,7 +102,7 @@ uint32_t SumoBout::Decide(uint32_t strength, bool wonLast, uint32_t p)
 int32_t SumoBout::JumpHeight(uint32_t frame)
 {
     const int64_t t = int64_t(frame) - 29;
-    const int64_t h = int64_t(kSumoJumpTop) * kOne * (kSumoArcSpan - t * t) / kSumoArcSpan;
+    const int64_t h = int64_t(kBoutJumpTop) * kOne * (kBoutArcSpan - t * t) / kBoutArcSpan;
     return h > 0 ? int32_t(h) : 0;
 }
 
@@ -111,11 +111,11 @@ uint32_t SumoBout::DrawRivalStrength(int32_t boutLevel, int32_t year)
     const bool first = year == 0;
     switch (boutLevel) {
     case 0:
-        return first ? SumoDrawBelow(86) : Random() >> 25;
+        return first ? BoutDrawBelow(86) : Random() >> 25;
     case 1:
-        return first ? SumoDrawBelow(171) : Random() >> 24;
+        return first ? BoutDrawBelow(171) : Random() >> 24;
     default:
-        return first ? Random() >> 24 : 171 + SumoDrawBelow(85);
+        return first ? Random() >> 24 : 171 + BoutDrawBelow(85);
     }
 }
 
@@ -163,7 +163,7 @@ SumoBout::Outcome SumoBout::Step(bool jumpPressed)
     SumoFighter& player = hens[0];
     if (player.steering && jumpPressed) {
         player.excited = true;
-        if (SumoStandsOrWalks(player)) StartJump(player);
+        if (BoutStandsOrWalks(player)) StartJump(player);
     }
     // 2.
     if (hens[1].steering) {
@@ -176,7 +176,7 @@ SumoBout::Outcome SumoBout::Step(bool jumpPressed)
     for (int i = 0; i < 2; ++i) {
         SumoFighter& hen = hens[size_t(i)];
         if (!hen.excited) continue;
-        if (hen.excitementCounter >= kSumoCheerFrames) {
+        if (hen.excitementCounter >= kBoutCheerFrames) {
             ownerPose[size_t(i)] = 1;
             hen.excited = false;
             hen.excitementCounter = 0;
@@ -217,7 +217,7 @@ void SumoBout::StepHen(int index)
     }
     bool decided = false;
     if (hen.decisionTimer > tuning.decisionLimit) {
-        hen.decision = Decide(hen.strength, hen.wonLast, SumoDrawBelow(100));
+        hen.decision = Decide(hen.strength, hen.wonLast, BoutDrawBelow(100));
         hen.decisionTimer = 0;
         decided = true;
     }
@@ -240,7 +240,7 @@ void SumoBout::Steer(int index, bool decided)
     case 2:
         if (decided) {
             hen.action = hen.decision == 1 ? SumoFighter::kIdleA : SumoFighter::kIdleB;
-            hen.heading = SumoDrawBelow(4);
+            hen.heading = BoutDrawBelow(4);
         }
         break;
     default:
@@ -254,11 +254,11 @@ void SumoBout::Turn(int index)
     SumoFighter& hen = hens[size_t(index)];
     const SumoFighter& other = hens[size_t(1 - index)];
     if ((Random() >> 24) < hen.strength) {
-        const bool coin = SumoDrawBelow(2) != 0;
-        static constexpr uint32_t kSumoTurnHeads[8] = {0, 1, 2, 3, 1, 1, 3, 3};
-        static constexpr uint32_t kSumoTurnTails[8] = {0, 1, 2, 3, 0, 2, 2, 0};
+        const bool coin = BoutDrawBelow(2) != 0;
+        static constexpr uint32_t kBoutTurnHeads[8] = {0, 1, 2, 3, 1, 1, 3, 3};
+        static constexpr uint32_t kBoutTurnTails[8] = {0, 1, 2, 3, 0, 2, 2, 0};
         const int32_t b = Bearing(hen, other);
-        hen.heading = SumoTurned(hen.heading, coin ? kSumoTurnHeads[b] : kSumoTurnTails[b]);
+        hen.heading = BoutTurned(hen.heading, coin ? kBoutTurnHeads[b] : kBoutTurnTails[b]);
     }
     hen.action = SumoFighter::kStand;
 }
@@ -270,7 +270,7 @@ void SumoBout::Pursue(int index)
     const uint32_t r0 = Random();
     if (hen.pursuitCounter >= tuning.pursuitPeriod) {
         hen.pursuitCounter = 0;
-        const uint32_t p = SumoDrawBelow(100);
+        const uint32_t p = BoutDrawBelow(100);
         const int32_t b = Bearing(hen, other);
         const bool weak = hen.strength < (r0 >> 24);
         uint32_t turn = 0;
@@ -291,15 +291,15 @@ void SumoBout::Pursue(int index)
             default: break;
             }
         }
-        hen.heading = SumoTurned(hen.heading, turn);
+        hen.heading = BoutTurned(hen.heading, turn);
     }
     if (hen.reachCounter > 1) {
         hen.reachCounter = 0;
         if (!InReach(hen, other)) {
-            const bool walks = hen.edge != 0 || (hen.strength <= SumoDrawBelow(128) && SumoDrawBelow(128) > 110);
+            const bool walks = hen.edge != 0 || (hen.strength <= BoutDrawBelow(128) && BoutDrawBelow(128) > 110);
             hen.action = walks ? SumoFighter::kWalk : SumoFighter::kStand;
-        } else if (hen.strength > 239 && SumoDrawBelow(128) > 120) {
-            if (SumoStandsOrWalks(hen)) StartJump(hen);
+        } else if (hen.strength > 239 && BoutDrawBelow(128) > 120) {
+            if (BoutStandsOrWalks(hen)) StartJump(hen);
         } else {
             hen.action = SumoFighter::kStand;
         }
@@ -315,9 +315,9 @@ void SumoBout::RivalJumpDecision()
     const bool strong = rival.strength > 80;
     const std::array<uint32_t, 8>& t = tuning.rivalJump;
     bool jumps = false;
-    if (SumoStandsOrWalks(rival)) {
+    if (BoutStandsOrWalks(rival)) {
         if (InReach(rival, player)) {
-            const uint32_t q = SumoDrawBelow(128);
+            const uint32_t q = BoutDrawBelow(128);
             jumps = strong ? q < t[0] : q > t[1];
         } else if (Bearing(rival, player) == 0) {
             const uint32_t q = Random() >> 25;
@@ -327,12 +327,12 @@ void SumoBout::RivalJumpDecision()
             jumps = strong ? q > t[4] : q < t[5];
         }
     } else {
-        const uint32_t q = SumoDrawBelow(128);
+        const uint32_t q = BoutDrawBelow(128);
         jumps = strong ? q < t[6] : q > t[7];
     }
     if (!jumps) return;
     rival.excited = true;
-    if (SumoStandsOrWalks(rival)) StartJump(rival);
+    if (BoutStandsOrWalks(rival)) StartJump(rival);
 }
 
 void SumoBout::StartJump(SumoFighter& hen)
@@ -374,7 +374,7 @@ void SumoBout::Jump(int index)
         j.landed = o.landed = true;
         o.steering = false;
         j.reactionCounter = o.reactionCounter = 0;
-        const uint32_t p = SumoDrawBelow(100);
+        const uint32_t p = BoutDrawBelow(100);
         const bool playerLoses = hens[1].strength < hens[0].strength ? p >= 90 : p < 90;
         const int loser = playerLoses ? 0 : 1;
         hens[size_t(loser)].reaction = SumoFighter::kClashLoser;
@@ -385,7 +385,7 @@ void SumoBout::Jump(int index)
         return;
     }
     if (j.hitCheck > 1) j.hitCheck = 0;
-    if (j.jumpFrame > kSumoJumpFrames - 1) {
+    if (j.jumpFrame > kBoutJumpFrames - 1) {
         j.jumpFrame = 0;
         j.reaction = SumoFighter::kLanding;
         j.landed = true;
@@ -409,8 +409,8 @@ void SumoBout::LandingReaction(int index)
 {
     SumoFighter& hen = hens[size_t(index)];
     const SumoFighter& other = hens[size_t(1 - index)];
-    if (hen.action == SumoFighter::kJump && hen.jumpFrame >= 1 && hen.jumpFrame < kSumoJumpFrames) {
-        if (++hen.jumpFrame >= kSumoJumpFrames) {
+    if (hen.action == SumoFighter::kJump && hen.jumpFrame >= 1 && hen.jumpFrame < kBoutJumpFrames) {
+        if (++hen.jumpFrame >= kBoutJumpFrames) {
             hen.jumpFrame = 0;
             PlaySe(kLandSe, 0, 0);
         }
@@ -458,7 +458,7 @@ void SumoBout::LandingReaction(int index)
     case SumoFighter::kHit:
         if (n < 60) {
             if (n == 0) {
-                if (SumoStandsOrWalks(hen)) {
+                if (BoutStandsOrWalks(hen)) {
                     hen.speed = tuning.hitFromStandSpeed;
                 } else if (hen.action == SumoFighter::kIdleA || hen.action == SumoFighter::kIdleB) {
                     hen.speed = tuning.hitFromIdleSpeed;
@@ -503,10 +503,10 @@ void SumoBout::RingOut(int index)
     const double dy = double(hen.y) / kOne - kCentreY;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length > 0.0) {
-        hen.x += int32_t(std::lround(dx / length * kSumoOutShift * kOne));
-        hen.y += int32_t(std::lround(dy / length * kSumoOutShift * kOne));
+        hen.x += int32_t(std::lround(dx / length * kBoutOutShift * kOne));
+        hen.y += int32_t(std::lround(dy / length * kBoutOutShift * kOne));
     }
-    hen.height = kSumoOutHeight * kOne;
+    hen.height = kBoutOutHeight * kOne;
     PlaySe(kRingOutSe, 0, 0);
     if (index == 0) {
         ownerPose = {0, 3};
@@ -521,13 +521,13 @@ void SumoBout::Move(int index)
     SumoFighter& hen = hens[size_t(index)];
     const SumoFighter& other = hens[size_t(1 - index)];
     if (hen.action == SumoFighter::kWalk) {
-        static constexpr int32_t kSumoStepX[4] = {0, 1, 0, -1};
-        static constexpr int32_t kSumoStepY[4] = {-1, 0, 1, 0};
-        const int64_t nx = int64_t(hen.x) + int64_t(kSumoStepX[hen.heading & 3u]) * hen.speed;
-        const int64_t ny = int64_t(hen.y) + int64_t(kSumoStepY[hen.heading & 3u]) * hen.speed;
+        static constexpr int32_t kBoutStepX[4] = {0, 1, 0, -1};
+        static constexpr int32_t kBoutStepY[4] = {-1, 0, 1, 0};
+        const int64_t nx = int64_t(hen.x) + int64_t(kBoutStepX[hen.heading & 3u]) * hen.speed;
+        const int64_t ny = int64_t(hen.y) + int64_t(kBoutStepY[hen.heading & 3u]) * hen.speed;
         const int64_t gx = nx - other.x;
         const int64_t gy = ny - other.y;
-        if (gx * gx + gy * gy > int64_t(kSumoMinGap) * kSumoMinGap) {
+        if (gx * gx + gy * gy > int64_t(kBoutMinGap) * kBoutMinGap) {
             hen.x = int32_t(nx);
             hen.y = int32_t(ny);
         }
@@ -539,7 +539,7 @@ void SumoBout::Move(int index)
 void SumoBout::StepLandingArcs()
 {
     for (SumoFighter& hen : hens) {
-        if (hen.landed || hen.jumpFrame >= kSumoJumpFrames) continue;
+        if (hen.landed || hen.jumpFrame >= kBoutJumpFrames) continue;
         ++hen.jumpFrame;
         hen.height = JumpHeight(hen.jumpFrame);
         if (hen.height <= 0) {
