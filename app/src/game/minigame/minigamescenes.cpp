@@ -5,6 +5,7 @@
 #include "game/minigame/cminigamedwarfwater.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
+#include "game/minigame/cminigamesumo.h"
 
 void RegisterMinigameScenes()
 {
@@ -13,4 +14,5 @@ void RegisterMinigameScenes()
     CMinigameDwarfWater::RegisterSceneTask();
     CMinigameDwarfHarvest::RegisterSceneTask();
     CMinigameDwarfBreed::RegisterSceneTask();
+    CMinigameSumo::RegisterSceneTask();
 }
