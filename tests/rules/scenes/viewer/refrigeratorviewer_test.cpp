@@ -121,6 +121,19 @@ TEST(RefrigeratorViewer, AHoldRemembersItsPageAndTheCounterWrapsBothWays)
     EXPECT_TRUE(v.Stack(8).IsEmpty());
     EXPECT_EQ(v.Stack(32).GetCount(), 90);
 
+    // The held stack's place is not redrawn over the shown page.
+    FridgeRun shown;
+    shown.PutStack(8, kFood, 60);
+    shown.PutStack(32, kOtherFood, 7);
+    shown.PutStack(33, kFood, 50);
+    shown.Press({kPressR, kPressDown, kPressDown, kPressA, kPressDown, kPressDown, kPressDown, kPressDown, kPressDown,
+                 kPressDown, kPressRight, kPressA},
+                false);
+    EXPECT_EQ(shown.Stack(8).GetCount(), 11);
+    EXPECT_EQ(shown.Stack(33).GetCount(), 99);
+    EXPECT_EQ(shown.scene->GetBody().GetRightPage()->GetSlot(0).GetCount(), 7u);
+    EXPECT_EQ(shown.scene->GetBody().GetRightPage()->GetSlot(1).GetCount(), 99u);
+
     FridgeRun up;
     up.Press({kPressR, kPressUp}, false);
     EXPECT_EQ(up.scene->GetBody().GetPageCounter()->page, 7u);
