@@ -200,23 +200,60 @@ TEST(RefrigeratorViewer, DiscardingAPlaceEmptiesTheStack)
     EXPECT_EQ(v.Asked(StoreViewerBody::kDiscardText), 1);
 }
 
-TEST(RefrigeratorViewer, WithoutARefrigeratorNothingGoesInOrOut)
+TEST(RefrigeratorViewer, ARucksackStackGivesOnePieceAtATime)
+{
+    FridgeRun hands;
+    hands.PutItem(0, kFood, 3);
+    hands.Press({kPressA, kPressA});
+    EXPECT_EQ(hands.game.player.held.GetItemRecord().itemId, kFood);
+    EXPECT_EQ(hands.Item(0).count, 2);
+
+    FridgeRun thrown;
+    thrown.PutItem(0, kFood, 3);
+    thrown.AnswerAfter(0, 1);
+    thrown.Press({kPressStart, 0, 0});
+    EXPECT_EQ(thrown.Item(0).count, 2);
+}
+
+TEST(RefrigeratorViewer, AWrappedExchangeFromTheHandsPlaceIsConfirmedWithTheHands)
 {
     FridgeRun v;
-    v.game.farm.house.refrigeratorLevel = 0;
-    v.PutStack(0, kFood, 7);
-    v.PutItem(0, kFood, 2);
-    v.game.player.held.SetItem(ItemRecord::FromItemId(kOtherFood));
-    // Slot onto a stack, the stack twice, the hands onto it, the stack onto
-    // the slot.
-    v.Press({kPressA, kPressR, kPressA, kPressB, kPressA, kPressA, kPressB, kPressR, kPressUp, kPressA, kPressR, kPressA, kPressB, kPressA,
-             kPressR, kPressA, kPressB});
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 4);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_DECIDE), 0);
-    EXPECT_EQ(v.Stack(0).GetCount(), 7);
-    EXPECT_EQ(v.Item(0).count, 2);
+    v.game.player.held.Set(ItemRecord::FromItemId(kFood), 1);
+    v.PutStack(0, kOtherFood, 1);
+    v.PutItem(0, kThirdFood);
+    // The stack held, then A on the hands' place.
+    v.AnswerAfter(4, 1);
+    v.Press({kPressR, kPressA, kPressR, kPressUp, kPressA, 0, 0});
+    EXPECT_EQ(v.Asked(ViewerRefrigerator::Implement::kNoticeText), 1);
+    EXPECT_EQ(v.Stack(0).GetItemRecord().itemId, kFood);
     EXPECT_EQ(v.game.player.held.GetItemRecord().itemId, kOtherFood);
-    EXPECT_EQ(v.scene->GetBody().GetRightPage()->GetSlot(0).GetCount(), 0u) << "no stack is shown";
+    EXPECT_EQ(v.Item(0).itemId, kThirdFood) << "no rucksack slot takes part";
+}
+
+TEST(RefrigeratorViewer, WithoutARefrigeratorNothingGoesInOrOut)
+{
+    for (const bool built : {false, true}) {
+        SCOPED_TRACE(built ? "built without stacks" : "not built");
+        FridgeRun v;
+        v.PutStack(0, kFood, 7);
+        if (built) {
+            v.game.farm.house.refrigerator.Resize(0);
+        } else {
+            v.game.farm.house.refrigeratorLevel = 0;
+        }
+        v.PutItem(0, kFood, 2);
+        v.game.player.held.SetItem(ItemRecord::FromItemId(kOtherFood));
+        // Slot onto a stack, the stack twice, the hands onto it, the stack
+        // onto the slot.
+        v.Press({kPressA, kPressR, kPressA, kPressB, kPressA, kPressA, kPressB, kPressR, kPressUp, kPressA, kPressR,
+                 kPressA, kPressB, kPressA, kPressR, kPressA, kPressB});
+        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 4);
+        EXPECT_EQ(v.Sounds(HandheldSound::SE_DECIDE), 0);
+        EXPECT_EQ(v.game.farm.house.refrigerator.GetStack(0).GetCount(), built ? 0 : 7);
+        EXPECT_EQ(v.Item(0).count, 2);
+        EXPECT_EQ(v.game.player.held.GetItemRecord().itemId, kOtherFood);
+        EXPECT_EQ(v.scene->GetBody().GetRightPage()->GetSlot(0).GetCount(), 0u) << "no stack is shown";
+    }
 }
 
 TEST(RefrigeratorViewer, AGradedItemKeepsItsGradeOnTheWayOut)

@@ -247,7 +247,9 @@ bool StoreViewerBody::ExchangeWithHand(int32_t a, int32_t k)
         if (m_held->IsEmpty()) {
             // One piece of a slot's stack goes into the hands; a place with
             // no slot gives nothing.
-            if (slot != nullptr && slot->HoldsItem()) {
+            const bool item = slot != nullptr && slot->HoldsItem() &&
+                              (slot->GetKindValue() == HeldObject::kItem || slot->GetKindValue() == HeldObject::kGoods);
+            if (item) {
                 m_held->AssignFrom(*slot);
                 SlotGivesOne(a);
                 ShowHands();
