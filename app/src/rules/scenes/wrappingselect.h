@@ -8,11 +8,15 @@ namespace FARMMAIN {
 
 struct FarmMainData;
 
-// The rule layer's gift-wrapping selection. The field hands out its
-// generator, and the main game task destroys it unrun: the selection
-// itself belongs to the 3-D menus.
-class WrappingSelect {
+// The rule layer's gift-wrapping counter: the rucksack's tools and items,
+// the tool in hand and the held object; the chosen item is wrapped for a
+// fee. The field hands out its generator, and the main game task destroys
+// it unrun.
+class WrappingSelect : public Scene {
 public:
+    // The scene's body (rules/scenes/viewer/wrappingselectbody.h).
+    class Implement;
+
     // Keeps the generator of the scene to come back to (owned) and the
     // record (not owned).
     class CustomGenerator : public SceneGenerator {
@@ -21,8 +25,8 @@ public:
             : m_back(std::move(back)), m_data(data)
         {
         }
-        // No selection scene exists here; the chain ends.
-        std::unique_ptr<Scene> Generate() override { return nullptr; }
+        // The selection, which takes the way back over.
+        std::unique_ptr<Scene> Generate() override;
         SceneGenerator* GetReturnGenerator() const { return m_back.get(); }
         FarmMainData* GetFarmMainData() const { return m_data; }
 
@@ -30,6 +34,17 @@ public:
         std::unique_ptr<SceneGenerator> m_back;
         FarmMainData* m_data;
     };
+
+    WrappingSelect(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
+    ~WrappingSelect() override;
+
+    std::unique_ptr<SceneGenerator> Run() override;
+    Implement& GetBody() { return *m_body; }
+
+private:
+    // The generator goes before the body.
+    std::unique_ptr<Implement> m_body;
+    std::unique_ptr<SceneGenerator> m_next;
 };
 
 } // namespace FARMMAIN

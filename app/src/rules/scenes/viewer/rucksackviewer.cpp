@@ -11,8 +11,6 @@ namespace FARMMAIN {
 
 namespace {
 
-constexpr int32_t kMergeCap = 99;
-
 AOBCONV::cObjFile SpriteFile(uint32_t sprite)
 {
     const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
@@ -20,39 +18,6 @@ AOBCONV::cObjFile SpriteFile(uint32_t sprite)
 }
 
 bool IsLeft(int32_t p) { return p < 9; }
-
-// Tools change places by id and count; each slot keeps its own mark.
-void PutTool(ToolSlot& to, const ToolSlot& from)
-{
-    to.toolId = from.toolId;
-    to.count = from.count;
-}
-
-void SwapTools(ToolSlot& a, ToolSlot& b)
-{
-    const ToolSlot keep = a;
-    PutTool(a, b);
-    PutTool(b, keep);
-}
-
-// Moves the source onto a target of the same tool: all of it when the
-// target is already above the cap or all of it fits under the cap, else
-// enough to fill the target to the cap. Never past the slot's limit: what
-// does not fit stays in the source. True when the source is empty after.
-bool MergeTools(ToolSlot& source, ToolSlot& target)
-{
-    const int32_t have = target.count;
-    int32_t moved = 0;
-    if (have > kMergeCap || source.count <= kMergeCap - have) {
-        moved = std::min<int32_t>(source.count, ToolSlot::kLimit - have);
-    } else {
-        moved = kMergeCap - have;
-    }
-    moved = std::max(moved, 0);
-    target.AddCount(moved);
-    source.TakeCount(moved);
-    return source.IsEmpty();
-}
 
 } // namespace
 
@@ -134,32 +99,7 @@ void ViewerRuckSack::Implement::ShowItem(int32_t p)
         }
         return;
     }
-    if (m_held->IsEmpty()) {
-        m_right->ClearSpecial();
-        return;
-    }
-    switch (m_held->GetKind()) {
-    case HeldObject::kItem:
-    case HeldObject::kGoods:
-        m_right->SetSpecialFromSprite(m_itemIcons, 0, 1);
-        break;
-    case HeldObject::kAnimal: {
-        const int32_t number = m_held->GetAnimalKind();
-        const AnimalRecord* hen = number >= 0 ? m_game->farm.coop.GetHen(number) : nullptr;
-        if (hen != nullptr) {
-            m_right->SetSpecialFromSprite(m_animalIcons, hen->IsAgeOver6() ? 1893 : 1902, 1);
-        } else {
-            m_right->ClearSpecial();
-        }
-        break;
-    }
-    case HeldObject::kBasket:
-        m_right->SetSpecialFromSprite(m_itemIcons, 53, 1);
-        break;
-    default:
-        m_right->ClearSpecial();
-        break;
-    }
+    ShowHeldObject(*m_right, *m_held, m_itemIcons, m_animalIcons);
 }
 
 void ViewerRuckSack::Implement::FillToolPage(int32_t n)

@@ -495,6 +495,67 @@ int32_t ViewerEnv::ContainerIndex(int32_t place, int32_t page)
 
 bool ViewerEnv::IsToolVariant5(int32_t tool) { return tool >= 0 && tool < 48 && tool % 8 == 5; }
 
+void ViewerEnv::PutTool(ToolSlot& to, const ToolSlot& from)
+{
+    to.toolId = from.toolId;
+    to.count = from.count;
+}
+
+void ViewerEnv::SwapTools(ToolSlot& a, ToolSlot& b)
+{
+    const ToolSlot keep = a;
+    PutTool(a, b);
+    PutTool(b, keep);
+}
+
+bool ViewerEnv::MergeTools(ToolSlot& source, ToolSlot& target)
+{
+    constexpr int32_t cap = 99;
+    const int32_t have = target.count;
+    int32_t moved = 0;
+    if (have > cap || source.count <= cap - have) {
+        moved = std::min<int32_t>(source.count, ToolSlot::kLimit - have);
+    } else {
+        moved = cap - have;
+    }
+    moved = std::max(moved, 0);
+    target.AddCount(moved);
+    source.TakeCount(moved);
+    return source.IsEmpty();
+}
+
+void ViewerEnv::ShowHeldObject(ViewerPage& page, const HeldObject& held, const AOBCONV::cObjFile& items,
+                               const AOBCONV::cObjFile& animals) const
+{
+    if (held.IsEmpty()) {
+        page.ClearSpecial();
+        return;
+    }
+    switch (held.GetKind()) {
+    case HeldObject::kItem:
+    case HeldObject::kGoods:
+        // A wrapped object shows the plain icon too.
+        page.SetSpecialFromSprite(items, 0, 1);
+        break;
+    case HeldObject::kAnimal: {
+        const int32_t number = held.GetAnimalKind();
+        const AnimalRecord* hen = m_game != nullptr && number >= 0 ? m_game->farm.coop.GetHen(number) : nullptr;
+        if (hen != nullptr) {
+            page.SetSpecialFromSprite(animals, hen->IsAgeOver6() ? 1893 : 1902, 1);
+        } else {
+            page.ClearSpecial();
+        }
+        break;
+    }
+    case HeldObject::kBasket:
+        page.SetSpecialFromSprite(items, 53, 1);
+        break;
+    default:
+        page.ClearSpecial();
+        break;
+    }
+}
+
 std::u16string ViewerEnv::Message(uint32_t id) { return GetMessageText(id); }
 
 std::string ViewerEnv::MessageBytes(uint32_t id) { return pel::WideToCp932(GetMessageText(id)); }

@@ -15,6 +15,7 @@ namespace FARMMAIN {
 
 struct HeldObject;
 struct RucksackSlot;
+struct ToolSlot;
 class ViewerEnv;
 
 // A sprite file over one of the runtime's sprite entries with a cursor on
@@ -146,6 +147,21 @@ public:
     bool GetSlotPosition(int32_t place, uint16_t& out) const;
     static int32_t ContainerIndex(int32_t place, int32_t page);
     static bool IsToolVariant5(int32_t tool);
+
+    // Tools change places by id and count; each slot keeps its own mark.
+    static void PutTool(ToolSlot& to, const ToolSlot& from);
+    static void SwapTools(ToolSlot& a, ToolSlot& b);
+    // Moves the source onto a target of the same tool: all of it when the
+    // target is already above the cap or all of it fits under the cap, else
+    // enough to fill the target to the cap. Never past the slot's limit:
+    // what does not fit stays in the source. True when the source is empty
+    // after.
+    static bool MergeTools(ToolSlot& source, ToolSlot& target);
+
+    // The held object's icon in the page's special place; cleared when
+    // there is nothing to show.
+    void ShowHeldObject(ViewerPage& page, const HeldObject& held, const AOBCONV::cObjFile& items,
+                        const AOBCONV::cObjFile& animals) const;
 
     // Compose in `buffer` and return the text as the handheld's bytes, or
     // none.

@@ -1,0 +1,40 @@
+#include "rules/scenes/viewer/refrigeratorviewer.h"
+
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+StoreViewerBody::Rules RefrigeratorRules()
+{
+    StoreViewerBody::Rules rules;
+    rules.kind = HeldObject::kItem;
+    rules.rightTitle = ViewerRefrigerator::Implement::kRightTitle;
+    rules.notice = ViewerRefrigerator::Implement::kNoticeText;
+    // Wrapped hands are asked about on every way into a stack.
+    rules.askForWrappedHands = true;
+    rules.keepSpecialStacks = false;
+    rules.mergeOntoLargeStacks = true;
+    return rules;
+}
+
+} // namespace
+
+ViewerRefrigerator::Implement::Implement(FarmMainData* game)
+    : StoreViewerBody(game, game->farm.house.GetRefrigerator(), RefrigeratorRules())
+{
+}
+
+ViewerRefrigerator::ViewerRefrigerator(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
+    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
+{
+}
+
+std::unique_ptr<SceneGenerator> ViewerRefrigerator::Run()
+{
+    m_body->Run();
+    return std::move(m_next);
+}
+
+} // namespace FARMMAIN

@@ -1,0 +1,41 @@
+#include "rules/scenes/viewer/shelfviewer.h"
+
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+StoreViewerBody::Rules ShelfRules()
+{
+    StoreViewerBody::Rules rules;
+    rules.kind = HeldObject::kGoods;
+    rules.rightTitle = ViewerShelf::Implement::kRightTitle;
+    rules.notice = ViewerShelf::Implement::kNoticeText;
+    // The hands' wrapping is asked about only when they change places with
+    // a stack.
+    rules.askForWrappedHands = false;
+    rules.keepSpecialStacks = true;
+    rules.mergeOntoLargeStacks = false;
+    return rules;
+}
+
+} // namespace
+
+ViewerShelf::Implement::Implement(FarmMainData* game)
+    : StoreViewerBody(game, game->farm.house.GetShelf(), ShelfRules())
+{
+}
+
+ViewerShelf::ViewerShelf(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
+    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
+{
+}
+
+std::unique_ptr<SceneGenerator> ViewerShelf::Run()
+{
+    m_body->Run();
+    return std::move(m_next);
+}
+
+} // namespace FARMMAIN

@@ -1,0 +1,387 @@
+#include "rules/scenes/viewer/toolboxviewer.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "rules/runtime/handheldassets.h"
+#include "rules/runtime/handheldsound.h"
+#include "rules/runtime/messagewindow.h"
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+AOBCONV::cObjFile ToolBoxSpriteFile(uint32_t sprite)
+{
+    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
+    return AOBCONV::cObjFile(block.data, block.size);
+}
+
+bool IsToolBoxPlace(int32_t p) { return p >= 10 && p <= 17; }
+
+// An emptied slot keeps its mark, as the rucksack's do.
+void EmptyToolSlot(ToolSlot& slot)
+{
+    slot.toolId = kToolNone;
+    slot.count = 0;
+}
+
+// `from` onto `to`, both filled or one of them: into an empty slot whole,
+// onto the same tool by the merge rule, else the two change places.
+void MoveToolSlot(ToolSlot& from, ToolSlot& to)
+{
+    if (to.IsEmpty()) {
+        ViewerEnv::PutTool(to, from);
+        EmptyToolSlot(from);
+    } else if (from.IsEmpty()) {
+        ViewerEnv::PutTool(from, to);
+        EmptyToolSlot(to);
+    } else if (from.GetId() == to.GetId()) {
+        ViewerEnv::MergeTools(from, to);
+    } else {
+        ViewerEnv::SwapTools(from, to);
+    }
+}
+
+} // namespace
+
+ViewerToolBox::ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
+    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
+{
+}
+
+std::unique_ptr<SceneGenerator> ViewerToolBox::Run()
+{
+    m_body->Run();
+    return std::move(m_next);
+}
+
+ViewerToolBox::Implement::Implement(FarmMainData* game)
+    : ViewerEnv(game), m_hand(&game->player.heldTool), m_rucksack(&game->player.rucksack),
+      m_box(&game->farm.house.GetToolBox()), m_toolIcons(ToolBoxSpriteFile(kSpriteToolIcons))
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+}
+
+int32_t ViewerToolBox::Implement::ShownPage() const
+{
+    const ViewerPageCounter* counter = GetPageCounter();
+    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
+}
+
+ToolSlot* ViewerToolBox::Implement::ToolAt(int32_t p)
+{
+    if (p == kLeftSpecial) {
+        return m_hand;
+    }
+    // Places past the rucksack's tool slots have none behind them.
+    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_rucksack->EditToolSlot(p - 1);
+}
+
+ToolSlot* ViewerToolBox::Implement::BoxAt(int32_t place, int32_t page)
+{
+    if (!IsToolBoxPlace(place) || page < 0 || page >= static_cast<int32_t>(ViewerPageCounter::kPages)) {
+        return nullptr;
+    }
+    return m_box->MutableSlotAt(ContainerIndex(place, page));
+}
+
+void ViewerToolBox::Implement::ShowPlace(int32_t p, int32_t page)
+{
+    const bool right = IsToolBoxPlace(p);
+    ViewerPage* on = right ? static_cast<ViewerPage*>(m_right.get()) : static_cast<ViewerPage*>(m_left.get());
+    if (on == nullptr || (right && page != ShownPage())) {
+        return;
+    }
+    const ToolSlot* slot = right ? BoxAt(p, page) : ToolAt(p);
+    const int32_t i = right ? p - 10 : p - 1;
+    if (slot == nullptr && p != kLeftSpecial) {
+        return;
+    }
+    if (slot == nullptr || slot->IsEmpty()) {
+        if (p == kLeftSpecial) {
+            on->ClearSpecial();
+        } else {
+            on->ClearSlot(i);
+        }
+        return;
+    }
+    const uint32_t image = static_cast<uint32_t>(HandheldFalse3(m_game->player.GetLevelledToolId(slot->GetId())));
+    if (p == kLeftSpecial) {
+        on->SetSpecialFromSprite(m_toolIcons, image, slot->GetCount());
+    } else {
+        on->SetSlotFromSprite(i, m_toolIcons, image, slot->GetCount());
+    }
+}
+
+void ViewerToolBox::Implement::FillToolPage(int32_t n)
+{
+    if (m_left == nullptr) {
+        return;
+    }
+    const int32_t count = std::min({n, m_rucksack->GetToolSlotCount(), m_left->GetPlaceCount()});
+    for (int32_t i = 0; i < count; ++i) {
+        if (!m_rucksack->GetToolSlot(i).IsEmpty()) {
+            ShowPlace(i + 1, 0);
+        }
+    }
+    if (!m_hand->IsEmpty()) {
+        ShowPlace(kLeftSpecial, 0);
+    }
+}
+
+void ViewerToolBox::Implement::FillToolBoxPage(int32_t k)
+{
+    for (int32_t i = 0; i < kMaxPlaces; ++i) {
+        ShowPlace(10 + i, k);
+    }
+}
+
+void ViewerToolBox::Implement::ShowNextPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillToolBoxPage(static_cast<int32_t>(counter->NextPage()));
+    }
+}
+
+void ViewerToolBox::Implement::ShowPreviousPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillToolBoxPage(static_cast<int32_t>(counter->PrevPage()));
+    }
+}
+
+void ViewerToolBox::Implement::ShowDescription(int32_t p)
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+    const ToolSlot* slot = IsToolBoxPlace(p) ? BoxAt(p, ShownPage()) : ToolAt(p);
+    std::optional<std::string> text;
+    if (slot != nullptr && !slot->IsEmpty()) {
+        text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
+    }
+    PrintText(text.value_or(std::string()));
+}
+
+bool ViewerToolBox::Implement::RefuseFixedTool()
+{
+    PrintText(MessageBytes(kFixedTool));
+    m_mode = kMessage;
+    return false;
+}
+
+bool ViewerToolBox::Implement::ExchangeWithHand(int32_t a, int32_t k)
+{
+    if (a == kLeftSpecial) {
+        return true;
+    }
+    const bool right = IsToolBoxPlace(a);
+    ToolSlot* slot = right ? BoxAt(a, k) : ToolAt(a);
+    if (m_hand->IsEmpty()) {
+        // A place with no slot gives nothing.
+        if (slot != nullptr && !slot->IsEmpty()) {
+            PutTool(*m_hand, *slot);
+            EmptyToolSlot(*slot);
+            ShowPlace(kLeftSpecial, 0);
+            ShowPlace(a, k);
+        }
+        return true;
+    }
+    if (IsToolVariant5(m_hand->GetId())) {
+        return RefuseFixedTool();
+    }
+    if (slot == nullptr) {
+        return false;
+    }
+    if (slot->IsEmpty()) {
+        PutTool(*slot, *m_hand);
+        EmptyToolSlot(*m_hand);
+    } else if (slot->GetId() == m_hand->GetId()) {
+        // The hand is the target.
+        MergeTools(*slot, *m_hand);
+    } else {
+        SwapTools(*slot, *m_hand);
+    }
+    ShowPlace(kLeftSpecial, 0);
+    ShowPlace(a, k);
+    return true;
+}
+
+bool ViewerToolBox::Implement::MoveBetween(int32_t a, int32_t b)
+{
+    const int32_t hp = GetHold() != nullptr ? GetHold()->GetPage() : 0;
+    const int32_t cp = ShownPage();
+    if (b == kLeftSpecial) {
+        return ExchangeWithHand(a, hp);
+    }
+    if (a == kLeftSpecial && !IsToolBoxPlace(b)) {
+        return ExchangeWithHand(b, 0);
+    }
+    if (a == kLeftSpecial) {
+        if (m_hand->IsEmpty()) {
+            ExchangeWithHand(b, cp);
+            return true;
+        }
+        if (IsToolVariant5(m_hand->GetId())) {
+            return RefuseFixedTool();
+        }
+        ToolSlot* box = BoxAt(b, cp);
+        if (box == nullptr) {
+            return false;
+        }
+        MoveToolSlot(*m_hand, *box);
+        ShowPlace(kLeftSpecial, 0);
+        ShowPlace(b, cp);
+        return true;
+    }
+    ToolSlot* from = IsToolBoxPlace(a) ? BoxAt(a, hp) : ToolAt(a);
+    ToolSlot* to = IsToolBoxPlace(b) ? BoxAt(b, cp) : ToolAt(b);
+    const bool emptyFrom = from == nullptr || from->IsEmpty();
+    const bool emptyTo = to == nullptr || to->IsEmpty();
+    if (emptyFrom && emptyTo) {
+        return true;
+    }
+    if (from == nullptr || to == nullptr || from == to) {
+        return false;
+    }
+    MoveToolSlot(*from, *to);
+    ShowPlace(a, hp);
+    ShowPlace(b, cp);
+    return true;
+}
+
+void ViewerToolBox::Implement::OfferDiscard(int32_t p)
+{
+    const ToolSlot* slot = IsToolBoxPlace(p) ? BoxAt(p, ShownPage()) : ToolAt(p);
+    if (slot == nullptr || slot->IsEmpty()) {
+        return;
+    }
+    PrintText(MessageBytes(kCannotDiscard));
+    m_mode = kMessage;
+    PlaySound(HandheldSound::SE_WARNING);
+}
+
+void ViewerToolBox::Implement::Choose(int32_t p)
+{
+    ViewerHold& hold = *GetHold();
+    const int32_t cp = ShownPage();
+    if (!hold.holding) {
+        hold.Hold(p, p > 8 ? cp : 0);
+        return;
+    }
+    const int32_t h = hold.GetSlot();
+    const int32_t hp = hold.GetPage();
+    // The same right place on another page is another slot.
+    const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
+    if (done) {
+        ShowDescription(GetCursor()->place);
+        PlaySound(HandheldSound::SE_DECIDE);
+        hold.Release();
+    } else {
+        PlaySound(HandheldSound::SE_WARNING);
+    }
+}
+
+void ViewerToolBox::Implement::Frame()
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    if (m_mode == kMessage) {
+        if (GetWindowStateAfter() == MessageWindow::kOpen) {
+            ShowDescription(p);
+            m_mode = kBrowsing;
+        }
+        return;
+    }
+    const KeySet repeated = GetRepeatedKeys();
+    const KeySet triggered = GetTriggeredKeys();
+    if (repeated.up != 0) {
+        if (p >= 10 && p <= 13) {
+            ShowPreviousPage();
+        }
+        cursor.MoveUp();
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (repeated.down != 0) {
+        if (p >= 14 && p <= 17) {
+            ShowNextPage();
+        }
+        cursor.MoveDown();
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (repeated.right != 0 || repeated.left != 0) {
+        if (repeated.right != 0) {
+            cursor.MoveRight();
+        } else {
+            cursor.MoveLeft();
+        }
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (repeated.r != 0 || repeated.l != 0) {
+        cursor.SwitchSide();
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (triggered.a != 0) {
+        Choose(p);
+    } else if (triggered.b != 0) {
+        if (GetHold()->holding) {
+            GetHold()->Release();
+        } else if (!m_fade->IsLinked()) {
+            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+            GetTaskList().Add(m_fade.get());
+            m_leaving = true;
+        }
+    } else if (triggered.start != 0) {
+        OfferDiscard(p);
+    }
+    if (cursor.place != p) {
+        ShowDescription(cursor.place);
+    }
+}
+
+void ViewerToolBox::Implement::Run()
+{
+    BeginForcedBlank();
+    Setup();
+    // A page shows at most eight places; tool slots past the rucksack's own
+    // are never touched.
+    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
+    const std::string leftTitle = MessageBytes(kLeftTitle);
+    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
+                                             leftTitle.c_str(), true));
+    m_left->DrawFrame();
+    FillToolPage(n);
+    const std::string rightTitle = MessageBytes(kRightTitle);
+    SetRightPage(
+        std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), kMaxPlaces, rightTitle.c_str(), false));
+    m_right->DrawFrame();
+    SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
+    FillToolBoxPage(ShownPage());
+    GetPageCounter()->Open();
+    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
+    SetHold(std::make_unique<ViewerHold>(*this));
+    ShowDescription(GetCursor()->place);
+
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
+    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = false;
+    for (;;) {
+        WaitFrame();
+        UpdateRepeatKeys();
+        Update();
+        if (m_fade->IsLinked()) {
+            continue;
+        }
+        if (m_leaving) {
+            m_fade.reset();
+            return;
+        }
+        Frame();
+    }
+}
+
+} // namespace FARMMAIN

@@ -1,0 +1,304 @@
+#include "rules/scenes/viewer/wrappingselectbody.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "rules/runtime/handheldassets.h"
+#include "rules/runtime/handheldsound.h"
+#include "rules/runtime/messagewindow.h"
+#include "rules/state/farmmaindata.h"
+
+namespace FARMMAIN {
+
+namespace {
+
+AOBCONV::cObjFile WrappingSpriteFile(uint32_t sprite)
+{
+    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
+    return AOBCONV::cObjFile(block.data, block.size);
+}
+
+} // namespace
+
+WrappingSelect::Implement::Implement(FarmMainData* game)
+    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
+      m_rucksack(&game->player.rucksack), m_itemIcons(WrappingSpriteFile(kSpriteItemIcons)),
+      m_animalIcons(WrappingSpriteFile(kSpriteAnimalIcons))
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+}
+
+ToolSlot* WrappingSelect::Implement::ToolAt(int32_t p)
+{
+    if (p == kLeftSpecial) {
+        return m_hand;
+    }
+    // A place past the rucksack's tool slots counts as an empty one.
+    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_rucksack->EditToolSlot(p - 1);
+}
+
+RucksackSlot* WrappingSelect::Implement::ItemAt(int32_t p)
+{
+    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_rucksack->EditItemSlot(p - 10);
+}
+
+void WrappingSelect::Implement::FillToolPage(int32_t n)
+{
+    if (m_left == nullptr) {
+        return;
+    }
+    const int32_t count = std::min({n, m_rucksack->GetToolSlotCount(), m_left->GetPlaceCount()});
+    const auto image = [this](const ToolSlot& slot) {
+        return static_cast<uint32_t>(HandheldFalse3(m_game->player.GetLevelledToolId(slot.GetId())));
+    };
+    for (int32_t i = 0; i < count; ++i) {
+        const ToolSlot& slot = m_rucksack->GetToolSlot(i);
+        if (!slot.IsEmpty()) {
+            m_left->SetSlotFromSprite(i, m_itemIcons, image(slot), slot.GetCount());
+        }
+    }
+    if (!m_hand->IsEmpty()) {
+        m_left->SetSpecialFromSprite(m_itemIcons, image(*m_hand), m_hand->GetCount());
+    }
+}
+
+void WrappingSelect::Implement::FillItemPage(int32_t n)
+{
+    if (m_right == nullptr) {
+        return;
+    }
+    const int32_t count = std::min({n, m_rucksack->GetSlotCount(), m_right->GetPlaceCount()});
+    for (int32_t i = 0; i < count; ++i) {
+        const RucksackSlot& slot = m_rucksack->GetItemSlot(i);
+        if (slot.HoldsItem()) {
+            m_right->SetSlotFromSprite(i, m_itemIcons, slot.GetFlag() != 0 ? kWrappedImage : 0, 1);
+        }
+    }
+    if (!m_held->IsEmpty()) {
+        ShowHeldObject(*m_right, *m_held, m_itemIcons, m_animalIcons);
+    }
+}
+
+void WrappingSelect::Implement::ShowDescription(int32_t p)
+{
+    m_text.text[0] = 0;
+    ExpandTextLines(m_text);
+    std::optional<std::string> text;
+    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot != nullptr && !slot->IsEmpty()) {
+            text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
+        }
+    } else if (p == kRightSpecial) {
+        if (!m_held->IsEmpty()) {
+            text = DescribeHeldObject(m_text, *m_held);
+        }
+    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
+        text = DescribeRucksackSlot(m_text, *slot);
+    }
+    PrintText(text.value_or(std::string()));
+}
+
+void WrappingSelect::Implement::Say(uint32_t message, uint32_t face)
+{
+    PrintText(MessageBytes(message));
+    MessageWindow::SetFace(m_window, face);
+    m_face = static_cast<int32_t>(face);
+}
+
+void WrappingSelect::Implement::Refuse(uint32_t message, uint32_t face)
+{
+    Say(message, face);
+    m_mode = kMessage;
+    PlaySound(HandheldSound::SE_WARNING);
+}
+
+void WrappingSelect::Implement::Ask()
+{
+    const std::string caption = MessageBytes(kNo);
+    const std::string yes = MessageBytes(kYes);
+    const std::string no = MessageBytes(kNo);
+    MessageWindow::AskChoicesWithCaption(m_window, caption.c_str(), yes.c_str(), no.c_str(), nullptr, nullptr,
+                                         nullptr);
+    MessageWindow::SetFace(m_window, kFace);
+    m_face = kFace;
+    m_mode = kQuestion;
+}
+
+void WrappingSelect::Implement::Choose(int32_t p)
+{
+    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot == nullptr || slot->IsEmpty()) {
+            PlaySound(HandheldSound::SE_WARNING);
+        } else {
+            Refuse(kNotWrappable, kFace);
+        }
+        return;
+    }
+    if (p == kRightSpecial) {
+        if (m_held->IsEmpty()) {
+            PlaySound(HandheldSound::SE_WARNING);
+            return;
+        }
+        const bool plain = m_held->GetFlag() == 0;
+        switch (m_held->GetKind()) {
+        case HeldObject::kItem:
+            plain ? Ask() : Refuse(kNotWrappable, kFace);
+            break;
+        case HeldObject::kGoods:
+            plain && m_held->GetItemRecord().IsOrdinary() ? Ask() : Refuse(kNotWrappable, kFace);
+            break;
+        case HeldObject::kDog:
+            Refuse(kDogRefusal, kDogFace);
+            break;
+        default:
+            Refuse(kNotWrappable, kFace);
+            break;
+        }
+        return;
+    }
+    const RucksackSlot* slot = ItemAt(p);
+    if (slot == nullptr || !slot->HoldsItem()) {
+        PlaySound(HandheldSound::SE_WARNING);
+        return;
+    }
+    if (slot->GetFlag() != 0) {
+        Refuse(kNotWrappable, kFace);
+    } else if (slot->GetKindValue() == 0 || (slot->GetKindValue() == 1 && slot->GetItemRecord().IsOrdinary())) {
+        Ask();
+    } else {
+        Refuse(kNotWrappable, kFace);
+    }
+}
+
+void WrappingSelect::Implement::WrapChosen(int32_t p)
+{
+    if (p == kRightSpecial) {
+        m_held->RefreshFlag();
+        if (m_right != nullptr) {
+            m_right->SetSpecialFromSprite(m_itemIcons, kWrappedImage, 1);
+        }
+    } else if (RucksackSlot* slot = ItemAt(p)) {
+        slot->RefreshFlag();
+        m_right->SetSlotFromSprite(p - 10, m_itemIcons, kWrappedImage, 1);
+    }
+    // Too little money leaves the balance as it is; the wrapping stands.
+    static_cast<void>(m_game->money.Spend(kFee));
+}
+
+void WrappingSelect::Implement::Frame()
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    const bool idle = GetWindowStateAfter() == MessageWindow::kOpen;
+    if (m_mode == kQuestion) {
+        if (idle) {
+            const int32_t choice = MessageWindow::GetChoice(m_window);
+            if (choice == 1) {
+                Say(kWrappedText, kFace);
+                WrapChosen(p);
+                m_leaveRequested = true;
+                m_mode = kMessage;
+            } else if (choice == 2) {
+                Say(kKeptText, kFace);
+                m_mode = kMessage;
+            }
+        }
+        return;
+    }
+    if (m_mode == kMessage) {
+        if (idle) {
+            MessageWindow::HideFace(m_window);
+            m_face = kNoFace;
+            if (m_leaveRequested) {
+                HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite,
+                                           true);
+                GetTaskList().Add(m_fade.get());
+                m_leaving = true;
+            } else {
+                ShowDescription(p);
+            }
+            m_mode = kBrowsing;
+        }
+        return;
+    }
+    const KeySet repeated = GetRepeatedKeys();
+    const KeySet triggered = GetTriggeredKeys();
+    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
+        if (repeated.up != 0) {
+            cursor.MoveUp();
+        } else if (repeated.down != 0) {
+            cursor.MoveDown();
+        } else if (repeated.right != 0) {
+            cursor.MoveRight();
+        } else {
+            cursor.MoveLeft();
+        }
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (repeated.r != 0 || repeated.l != 0) {
+        cursor.SwitchSide();
+        PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    } else if (triggered.a != 0) {
+        Choose(p);
+    } else if (triggered.b != 0) {
+        Say(kGoodbyeText, kFace);
+        m_leaveRequested = true;
+        m_mode = kMessage;
+    }
+    if (cursor.place != p) {
+        ShowDescription(cursor.place);
+    }
+}
+
+void WrappingSelect::Implement::Run()
+{
+    BeginForcedBlank();
+    Setup();
+    // A page shows at most eight places; slots past the eighth stay as
+    // they are.
+    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
+    const std::string leftTitle = MessageBytes(kLeftTitle);
+    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
+                                             leftTitle.c_str(), true));
+    m_left->DrawFrame();
+    FillToolPage(n);
+    const std::string rightTitle = MessageBytes(kRightTitle);
+    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
+                                               rightTitle.c_str(), true));
+    m_right->DrawFrame();
+    FillItemPage(n);
+    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
+    SetHold(std::make_unique<ViewerHold>(*this));
+    ShowDescription(GetCursor()->place);
+
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
+    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = false;
+    m_leaveRequested = false;
+    for (;;) {
+        WaitFrame();
+        UpdateRepeatKeys();
+        Update();
+        if (m_fade->IsLinked()) {
+            continue;
+        }
+        if (m_leaving) {
+            m_fade.reset();
+            return;
+        }
+        Frame();
+    }
+}
+
+} // namespace FARMMAIN
