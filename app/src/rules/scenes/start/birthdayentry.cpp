@@ -154,7 +154,7 @@ void BirthdayEntry::Implement::Run()
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     SetUpScreen();
     BuildGlyphList();
-    EndForcedBlank();
+    StartScreen::EndForcedBlank(*this);
     HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     for (;;) {

@@ -99,7 +99,7 @@ void NameConfirm::Implement::Run()
     answered = false;
     SetUpScreen();
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    EndForcedBlank();
+    StartScreen::EndForcedBlank(*this);
     HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     int phase = 0;

@@ -168,7 +168,7 @@ void NameEntry::Implement::Run()
     PlaceSprites();
     DrawNameLine();
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    EndForcedBlank();
+    StartScreen::EndForcedBlank(*this);
     RunFade(true);
     while (!done) {
         const KeySet keys = UpdateRepeatKeys();

@@ -139,7 +139,7 @@ void OpeningDemo::Implement::SetUp()
         }
     }
     SoundStartSong(songPlayer, kSong);
-    EndForcedBlank();
+    StartScreen::EndForcedBlank(*this);
     StartFade(true, HardwareFade::kModeWhite, false);
     phase = 4;
 }

@@ -42,4 +42,10 @@ void EndFrame(GeneralEnvironment& env)
     env.GetTransferQueue().Clear();
 }
 
+void EndForcedBlank(GeneralEnvironment& env)
+{
+    env.EndForcedBlank();
+    env.GetTransferQueue().Clear();
+}
+
 } // namespace StartScreen

@@ -47,5 +47,7 @@ void AppendSprite(SpriteList& list, const SpriteEntry& sprite);
 // Ends the scene's frame; the frame's copies went through the empty copy
 // routine, so the queue starts the next frame empty.
 void EndFrame(GeneralEnvironment& env);
+// Clears forced blank; its wait for the V-blank ends a frame as well.
+void EndForcedBlank(GeneralEnvironment& env);
 
 } // namespace StartScreen
