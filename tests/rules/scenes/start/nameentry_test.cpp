@@ -12,6 +12,7 @@
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/start/nameentry.h"
 #include "rules/scenes/start/screenframes.h"
+#include "rules/scenes/start/startscreen.h"
 #include "sys/string/strconv.h"
 
 using scenetest::SceneDriver;
@@ -391,4 +392,15 @@ TEST(NameEntry, TheCursorAndTheMarkerFollowTheGridAndThePosition)
     ASSERT_FALSE(confirming.empty());
     EXPECT_EQ(confirming[0].x, 160);
     EXPECT_EQ(confirming[0].attr0, 8);
+}
+
+TEST(StartScreen, AFullSpriteListTakesNoMore)
+{
+    SpriteList list;
+    InitSpriteList(list, 0, 0);
+    SpriteEntry sprite;
+    SpriteEntry::Init(sprite, 16, 8, 0, 4, 0, 1, 0);
+    for (int i = 0; i < SpriteList::kEntryCount + 3; ++i) StartScreen::AppendSprite(list, sprite);
+    EXPECT_EQ(list.nextSprite, SpriteList::kEntryCount);
+    EXPECT_EQ(list.entries[SpriteList::kEntryCount - 1].x, 16);
 }
