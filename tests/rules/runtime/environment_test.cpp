@@ -227,3 +227,24 @@ TEST(GeneralEnvironmentTest, TransferQueueIsBounded)
     EXPECT_EQ(q[kTransferQueueCapacity - 1].destination,
               kHandheldVideoBase + 4 * static_cast<uint32_t>(kTransferQueueCapacity - 1));
 }
+
+TEST(GeneralEnvironmentTest, HostCopiesAndFillsAreQueuedAsTheCopyEngineSeesThem)
+{
+    GeneralEnvironment env;
+    TransferQueue& q = env.GetTransferQueue();
+    alignas(4) static const uint8_t kData[8] = {};
+    EXPECT_TRUE(q.PushHostCopy(kData, kHandheldVideoBase + 0x40, 8));
+    EXPECT_TRUE(q.PushHostCopy(kData + 2, kHandheldVideoBase + 0x40, 8));
+    EXPECT_TRUE(q.PushHostCopy(nullptr, kHandheldVideoBase + 0x40, 8));
+    EXPECT_TRUE(q.PushFill(0x10661066, kHandheldVideoBase + 0xE000, 0x800));
+    ASSERT_EQ(q.Size(), 4u);
+    EXPECT_EQ(q[0].kind, kDmaKindCopy);
+    EXPECT_EQ(q[0].source, 0u);
+    EXPECT_EQ(q[0].control, kDmaEnable | kDmaWords | 2u);
+    EXPECT_EQ(q[1].control, kDmaEnable | 4u) << "a source on a half-word moves half-words";
+    EXPECT_EQ(q[2].control, 0u) << "no data, no transfer";
+    EXPECT_EQ(q[3].kind, kDmaKindFill);
+    EXPECT_EQ(q[3].source, 0x10661066u);
+    EXPECT_EQ(q[3].destination, kHandheldVideoBase + 0xE000);
+    EXPECT_EQ(q[3].control, kDmaEnable | kDmaWords | kDmaFixedSource | 0x200u);
+}

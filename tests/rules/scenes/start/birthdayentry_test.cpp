@@ -6,7 +6,10 @@
 
 #include "rules/runtime/keyrecord.h"
 #include "rules/scenes/scenedriver.h"
+#include "rules/runtime/handheldassets.h"
+#include "rules/runtime/slotpool.h"
 #include "rules/scenes/start/birthdayentry.h"
+#include "rules/scenes/start/screenframes.h"
 
 using scenetest::SceneDriver;
 
@@ -166,4 +169,78 @@ TEST(BirthdayEntry, TheGivenBirthdayIsKeptInRange)
         EXPECT_EQ(entry.GetBirthday().day, c.resultDay);
         EXPECT_EQ(entry.GetBirthday().season, c.given.season);
     }
+}
+
+TEST(BirthdayEntry, TheScreenTheGlyphSpritesAndTheCursor)
+{
+    const int tilesBefore = TileSlotPool::GetUserCount();
+    const int palettesBefore = PaletteSlotPool::GetUserCount();
+    starttest::ScreenFrames screens;
+    {
+        BirthdayRun r({3, 29}, 80);
+        const int onDay = r.Press(kKeyA);
+        // Its two tile and two palette slots (the window takes its own).
+        EXPECT_GE(TileSlotPool::GetUserCount(), tilesBefore + 2);
+        EXPECT_GE(PaletteSlotPool::GetUserCount(), palettesBefore + 2);
+        r.driver.OnFrame([&](int frame) { screens[frame] = starttest::ScreenFrame::Of(r.entry->Body()); });
+        EXPECT_TRUE(r.driver.Run(*r.entry).stopped);
+
+        EXPECT_NE(screens.at(1).display & kDisplayControlForcedBlank, 0);
+        int setUp = 0;
+        const starttest::ScreenFrame* f = starttest::FirstWithTransfers(screens, &setUp);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(setUp, 2);
+        EXPECT_EQ(starttest::SceneDisplayBits(f->display), BirthdayEntry::kDisplayControl);
+        EXPECT_EQ(f->layers[3], 0x1C03);
+        for (const uint16_t scroll : f->scrolls) EXPECT_EQ(scroll, 0);
+        // The frame's tiles from tile 0, the window palette, the 21 glyphs
+        // of four tiles and the cursor's eight tiles of colour 7.
+        ASSERT_EQ(f->To(kHandheldVideoBase).size(), 1u);
+        EXPECT_EQ(f->To(kHandheldVideoBase)[0].control, starttest::CopyWord(kHandheldAssetBlockSize));
+        EXPECT_EQ(f->To(kHandheldPaletteBase).size(), 1u);
+        ASSERT_EQ(f->To(kHandheldSpriteTileBase).size(), 1u);
+        EXPECT_EQ(f->To(kHandheldSpriteTileBase)[0].control, starttest::CopyWord(21 * 128));
+        const std::vector<DmaRequest> fill = f->To(kHandheldSpriteTileBase, kDmaKindFill);
+        ASSERT_EQ(fill.size(), 1u);
+        EXPECT_EQ(fill[0].source, 0x77777777u);
+        EXPECT_EQ(fill[0].control, DmaFillControlWord(kHandheldSpriteTileBase, 256));
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(HandheldRead16(kHandheldPaletteBase + 2 * 32 + 2 * i), BirthdayEntry::kGlyphColours[i]);
+            EXPECT_EQ(HandheldRead16(kHandheldSpritePaletteBase + 2 * i), BirthdayEntry::kGlyphColours[i]);
+        }
+        EXPECT_EQ(HandheldRead16(kHandheldSpritePaletteBase + 2 * 7), 0x027F);
+        EXPECT_EQ(starttest::MapEntry(BirthdayEntry::kFrameMapBlock, 0, 1), 1);
+        EXPECT_EQ(starttest::MapEntry(BirthdayEntry::kFrameMapBlock, 1, 1), 3);
+        EXPECT_EQ(starttest::MapEntry(BirthdayEntry::kFrameMapBlock, 19, 29), 6);
+
+        // The glyphs, last entry first; the cursor after them once shown.
+        const BirthdayEntry::Implement& b = r.entry->Body();
+        ASSERT_EQ(b.glyphCount, 64);
+        const std::vector<SpriteEntry>& fading = screens.at(10).sprites;
+        ASSERT_EQ(fading.size(), 64u) << "no cursor during the fade-in";
+        EXPECT_EQ(fading.front().x, 36) << "day 30's tens digit";
+        EXPECT_EQ(fading.front().attr0, 136);
+        EXPECT_EQ(fading.front().tile, 4 * 3);
+        EXPECT_EQ(fading.back().x, 80) << "the header's first word";
+        EXPECT_EQ(fading.back().attr0, 8);
+        EXPECT_EQ(fading.back().tile, 4 * 14);
+        EXPECT_EQ(fading.back().size, 1);
+        struct Cursor {
+            int frame, x, y;
+        };
+        for (const Cursor& c : {Cursor{onDay - 1, 104, 40}, Cursor{onDay, 36, 136}}) {
+            const std::vector<SpriteEntry>& sprites = screens.at(c.frame).sprites;
+            ASSERT_EQ(sprites.size(), 65u) << c.frame;
+            EXPECT_EQ(sprites.back().x, c.x) << c.frame;
+            EXPECT_EQ(sprites.back().attr0, c.y) << c.frame;
+            EXPECT_EQ(sprites.back().size, 2);
+            EXPECT_EQ(sprites.back().shape, 1);
+            // The header's season and day: winter, day 30.
+            EXPECT_EQ(sprites[64 - 1 - b.headerSeason].tile, 4 * 13);
+            EXPECT_EQ(sprites[64 - 1 - b.headerTens].tile, 4 * 3);
+            EXPECT_EQ(sprites[64 - 1 - b.headerUnits].tile, 0);
+        }
+    }
+    EXPECT_EQ(TileSlotPool::GetUserCount(), tilesBefore);
+    EXPECT_EQ(PaletteSlotPool::GetUserCount(), palettesBefore);
 }

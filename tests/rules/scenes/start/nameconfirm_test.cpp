@@ -5,6 +5,7 @@
 
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/start/nameconfirm.h"
+#include "rules/scenes/start/screenframes.h"
 #include "sys/string/strconv.h"
 
 using scenetest::SceneDriver;
@@ -57,4 +58,52 @@ TEST(NameConfirm, EitherAnswerEndsTheScene)
         EXPECT_EQ(scene.GetResult(), answer == 1 ? 1 : 0);
         EXPECT_GT(run.frames, 80) << "the window closed and the screen faded out after the answer";
     }
+}
+
+TEST(NameConfirm, TheScreenShowsTheFourLinesBesideTheirLabels)
+{
+    SceneDriver driver(60);
+    ConfirmTexts(driver);
+    NameConfirm scene(pel::WideToCp932(u"はな").c_str(), 0, nullptr, nullptr);
+    starttest::ScreenFrames screens;
+    driver.OnFrame([&](int frame) { screens[frame] = starttest::ScreenFrame::Of(scene.Body()); });
+    EXPECT_TRUE(driver.Run(scene).stopped);
+    EXPECT_NE(screens.at(1).display & kDisplayControlForcedBlank, 0);
+    int setUp = 0;
+    const starttest::ScreenFrame* f = starttest::FirstWithTransfers(screens, &setUp);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(setUp, 2);
+    EXPECT_EQ(f->display & kDisplayControlForcedBlank, 0);
+    EXPECT_EQ(starttest::SceneDisplayBits(f->display), starttest::SceneDisplayBits(NameConfirm::kDisplayControl));
+    EXPECT_EQ(f->layers[1], 0x1841);
+    EXPECT_EQ(f->layers[2], 0x1F01);
+    EXPECT_EQ(f->To(kHandheldVideoBase + 600 * 32).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldPaletteBase).size(), 1u);
+    // The blank tile cleared and the eight pages queued.
+    const std::vector<DmaRequest> blank = f->To(kHandheldVideoBase + 170 * 32, kDmaKindFill);
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0].source, 0u);
+    for (uint32_t k = 0; k < 8; ++k) {
+        const std::vector<DmaRequest> page = f->To(kHandheldVideoBase + (176 + 24 * k) * 32);
+        ASSERT_EQ(page.size(), 1u) << k;
+        EXPECT_EQ(page[0].control, starttest::CopyWord(NameConfirm::Implement::kPageBytes)) << k;
+    }
+    EXPECT_TRUE(screens.at(setUp + 1).transfers.empty());
+
+    // Line k: its label at columns 2 to 13, its value at 16 to 27 of map
+    // rows 3k + 1 and 3k + 2; tile 170 everywhere else.
+    struct Cell {
+        int row, column;
+        uint16_t tile;
+    };
+    for (const Cell& c : {Cell{0, 0, 170}, Cell{1, 1, 170}, Cell{1, 2, 176 + 96}, Cell{2, 13, 176 + 96 + 23},
+                          Cell{1, 14, 170}, Cell{1, 16, 176}, Cell{2, 27, 176 + 23}, Cell{2, 28, 170},
+                          Cell{3, 5, 170}, Cell{4, 2, 176 + 120}, Cell{5, 16, 176 + 24 + 12}, Cell{10, 2, 176 + 168},
+                          Cell{11, 27, 176 + 72 + 23}, Cell{12, 20, 170}, Cell{19, 29, 170}}) {
+        EXPECT_EQ(starttest::MapEntry(NameConfirm::kTextMapBlock, c.row, c.column), c.tile)
+            << c.row << ", " << c.column;
+    }
+    EXPECT_EQ(starttest::MapEntry(NameConfirm::kFrameMapBlock, 0, 0), 600);
+    EXPECT_EQ(starttest::MapEntry(NameConfirm::kFrameMapBlock, 19, 29), 606);
+    EXPECT_EQ(starttest::MapEntry(NameConfirm::kFrameMapBlock, 10, 10), 603);
 }

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "rules/runtime/handheldassets.h"
 #include "rules/runtime/keyrecord.h"
+#include "rules/runtime/slotpool.h"
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/start/nameentry.h"
+#include "rules/scenes/start/screenframes.h"
+#include "rules/scenes/start/startscreen.h"
 #include "sys/string/strconv.h"
 
 using scenetest::SceneDriver;
 using scenetest::SceneRun;
+using starttest::ScreenFrame;
 
 namespace {
 
@@ -54,6 +59,8 @@ struct EntryRun {
             }
             soundsSeen = all.size();
             views[frame] = v;
+            screens[frame] = ScreenFrame::Of(entry->Body());
+            tileUsers[frame] = TileSlotPool::GetUserCount();
         });
     }
     // The frame the key is read on.
@@ -78,6 +85,8 @@ struct EntryRun {
     int next = 40;
     std::size_t soundsSeen = 0;
     std::map<int, EntryView> views;
+    starttest::ScreenFrames screens;
+    std::map<int, int> tileUsers;
 };
 
 std::string Sjis(std::u16string_view text) { return pel::WideToCp932(text); }
@@ -245,4 +254,153 @@ TEST(NameEntry, ACharacterPastAShorterRowWritesNothing)
     EXPECT_EQ(r.After(entered).position, 0);
     EXPECT_EQ(r.After(entered).name, Sjis(u"＿＿＿＿＿＿"));
     EXPECT_EQ(r.After(entered).sounds, std::vector<int>{0x4005F});
+}
+
+namespace {
+
+constexpr uint32_t kNePageBytes = NameEntry::Implement::kPageBytes;
+
+uint32_t NePageAddress(int page) { return kHandheldVideoBase + 60u * 32u * static_cast<uint32_t>(page); }
+
+// The pages whose transfer a frame queued.
+std::vector<int> NeQueuedPages(const ScreenFrame& f)
+{
+    std::vector<int> pages;
+    for (int k = 0; k < 9; ++k) {
+        for (const DmaRequest& r : f.To(NePageAddress(k))) {
+            EXPECT_EQ(r.control, starttest::CopyWord(kNePageBytes));
+            pages.push_back(k);
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST(NameEntry, TheScreenIsSetUpUnderForcedBlankAndShownForTheFadeIn)
+{
+    EntryRun r(60);
+    const int usersBefore = TileSlotPool::GetUserCount();
+    EXPECT_TRUE(r.Go().stopped);
+    using starttest::MapEntry;
+    const ScreenFrame& blank = r.screens.at(1);
+    EXPECT_NE(blank.display & kDisplayControlForcedBlank, 0);
+    int setUp = 0;
+    const ScreenFrame* f = starttest::FirstWithTransfers(r.screens, &setUp);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(setUp, 2) << "set up in the forced blank, which ends before the fade-in";
+    EXPECT_EQ(f->display & kDisplayControlForcedBlank, 0);
+    EXPECT_EQ(starttest::SceneDisplayBits(f->display), starttest::SceneDisplayBits(NameEntry::kDisplayControl));
+    EXPECT_EQ(f->layers[1], 0x1841);
+    EXPECT_EQ(f->layers[2], 0x1F02);
+    EXPECT_EQ(f->blend, 0x3F);
+
+    // Frame tiles 600 to 608 and background palette 0, as much as the
+    // placeholder assets hold.
+    ASSERT_EQ(f->To(kHandheldVideoBase + 600 * 32).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldVideoBase + 600 * 32)[0].control, starttest::CopyWord(kHandheldAssetBlockSize));
+    ASSERT_EQ(f->To(kHandheldPaletteBase).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldPaletteBase)[0].control, starttest::CopyWord(32));
+    // Every page once, no label page without a label.
+    EXPECT_EQ(NeQueuedPages(*f), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(f->To(kHandheldVideoBase + 540 * 32).empty());
+    // The cursor's eight tiles in colour 8, its colour in sprite palette 4.
+    const std::vector<DmaRequest> fill = f->To(kHandheldSpriteTileBase, kDmaKindFill);
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_EQ(fill[0].source, 0x88888888u);
+    EXPECT_EQ(fill[0].control, DmaFillControlWord(kHandheldSpriteTileBase, 256));
+    EXPECT_EQ(HandheldRead16(kHandheldSpritePaletteBase + 4 * 32 + 2 * 8), 0x027F);
+    EXPECT_GT(r.tileUsers.at(setUp), usersBefore);
+
+    // The fade's frames queue nothing; from then on each frame queues the
+    // name line alone while the rows stand.
+    EXPECT_TRUE(r.screens.at(setUp + 1).transfers.empty());
+    EXPECT_EQ(NeQueuedPages(r.screens.at(45)), std::vector<int>{8});
+    EXPECT_EQ(r.screens.at(45).transfers.size(), 1u);
+
+    // The text map: blank tile 418 around the pages laid from tile 60 k.
+    struct Cell {
+        int row, column;
+        uint16_t tile;
+    };
+    for (const Cell& c : {Cell{0, 0, 418}, Cell{1, 9, 418}, Cell{1, 10, 10}, Cell{2, 15, 45}, Cell{1, 16, 418},
+                          Cell{1, 4, 418}, Cell{1, 18, 480 + 18}, Cell{2, 29, 480 + 59}, Cell{3, 0, 418},
+                          Cell{4, 0, 60}, Cell{5, 29, 119}, Cell{14, 0, 360}, Cell{15, 29, 419}, Cell{16, 5, 418},
+                          Cell{17, 2, 418}, Cell{17, 3, 423}, Cell{18, 26, 476}, Cell{18, 27, 418},
+                          Cell{19, 10, 418}, Cell{31, 31, 418}}) {
+        EXPECT_EQ(MapEntry(NameEntry::kTextMapBlock, c.row, c.column), c.tile) << c.row << ", " << c.column;
+    }
+    // The 30 x 20 frame from tile 600 on the frame layer.
+    for (const Cell& c : {Cell{0, 0, 600}, Cell{0, 1, 601}, Cell{0, 29, 604}, Cell{1, 0, 602}, Cell{1, 1, 603},
+                          Cell{1, 29, 608}, Cell{19, 0, 605}, Cell{19, 1, 607}, Cell{19, 29, 606}}) {
+        EXPECT_EQ(MapEntry(NameEntry::kFrameMapBlock, c.row, c.column), c.tile) << c.row << ", " << c.column;
+    }
+    EXPECT_EQ(TileSlotPool::GetUserCount(), usersBefore) << "the cursor's slot went with the run";
+}
+
+TEST(NameEntry, ALabelIsLaidBesideThePromptAndRowsAreQueuedWhenTheSetChanges)
+{
+    EntryRun r(60);
+    const std::string label = Sjis(u"キミの");
+    r.entry = std::make_unique<NameEntry>(label.c_str(), nullptr);
+    const int select = r.Press(kKeySelect);
+    EXPECT_TRUE(r.Go().stopped);
+    const ScreenFrame* f = starttest::FirstWithTransfers(r.screens);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->To(kHandheldVideoBase + 540 * 32).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldVideoBase + 540 * 32)[0].control, starttest::CopyWord(6 * 2 * 32));
+    EXPECT_EQ(starttest::MapEntry(NameEntry::kTextMapBlock, 1, 3), 418);
+    EXPECT_EQ(starttest::MapEntry(NameEntry::kTextMapBlock, 1, 4), 540);
+    EXPECT_EQ(starttest::MapEntry(NameEntry::kTextMapBlock, 2, 9), 551);
+    EXPECT_EQ(NeQueuedPages(r.screens.at(select)), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(NeQueuedPages(r.screens.at(select + 1)), std::vector<int>{8});
+}
+
+TEST(NameEntry, TheCursorAndTheMarkerFollowTheGridAndThePosition)
+{
+    EntryRun r;
+    r.Press(kKeyRight);
+    const int down = r.Press(kKeyDown);
+    const int moved = r.Press(kKeyR);
+    const int ok = r.Press(kKeyStart);
+    const int first = r.Press(kKeyRight);
+    r.Press(kKeyRight);
+    r.Press(kKeyRight);
+    const int asked = r.Press(kKeyStart);
+    r.Answer(1);
+    ASSERT_FALSE(r.Go().stopped);
+    struct Expect {
+        int frame;
+        int x, y, size, shape;
+        int markerX;
+    };
+    for (const Expect& e : {Expect{down, 16, 48, 1, 0, 144}, Expect{moved, 16, 48, 1, 0, 160},
+                            Expect{ok, 184, 136, 2, 1, 160}, Expect{first, 24, 136, 2, 1, 160}}) {
+        const std::vector<SpriteEntry>& sprites = r.screens.at(e.frame).sprites;
+        ASSERT_EQ(sprites.size(), 2u) << e.frame;
+        EXPECT_EQ(sprites[0].x, e.x) << e.frame;
+        EXPECT_EQ(sprites[0].attr0, e.y) << e.frame;
+        EXPECT_EQ(sprites[0].size, e.size) << e.frame;
+        EXPECT_EQ(sprites[0].shape, e.shape) << e.frame;
+        EXPECT_EQ(sprites[0].palette, NameEntry::kCursorPalette);
+        EXPECT_EQ(sprites[1].x, e.markerX) << e.frame;
+        EXPECT_EQ(sprites[1].attr0, 8);
+        EXPECT_EQ(sprites[1].size, 1);
+    }
+    // While the question is pending only the marker is appended, first.
+    const std::vector<SpriteEntry>& confirming = r.screens.at(asked + 2).sprites;
+    ASSERT_FALSE(confirming.empty());
+    EXPECT_EQ(confirming[0].x, 160);
+    EXPECT_EQ(confirming[0].attr0, 8);
+}
+
+TEST(StartScreen, AFullSpriteListTakesNoMore)
+{
+    SpriteList list;
+    InitSpriteList(list, 0, 0);
+    SpriteEntry sprite;
+    SpriteEntry::Init(sprite, 16, 8, 0, 4, 0, 1, 0);
+    for (int i = 0; i < SpriteList::kEntryCount + 3; ++i) StartScreen::AppendSprite(list, sprite);
+    EXPECT_EQ(list.nextSprite, SpriteList::kEntryCount);
+    EXPECT_EQ(list.entries[SpriteList::kEntryCount - 1].x, 16);
 }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "rules/scenes/scenedriver.h"
+#include "rules/runtime/handheldassets.h"
 #include "rules/scenes/start/openingdemo.h"
+#include "rules/scenes/start/screenframes.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/strconv.h"
 
@@ -137,4 +139,70 @@ TEST(OpeningDemo, TheReplacerGivesThePlayersName)
     auto record = DemoRecord(u"はな");
     OpeningDemo demo(nullptr, record.get());
     EXPECT_EQ(demo.Body().replacer.Replace(255).text.Get(), u"はな");
+}
+
+TEST(OpeningDemo, TheSetUpFillsAndThePagesPictures)
+{
+    SceneDriver driver(8000);
+    auto record = DemoRecord(u"はな");
+    OpeningDemo demo(nullptr, record.get());
+    starttest::ScreenFrames screens;
+    std::map<int, int> pageOf;
+    driver.OnFrame([&](int frame) {
+        screens[frame] = starttest::ScreenFrame::Of(demo.Body());
+        pageOf[frame] = demo.Body().page;
+    });
+    ASSERT_FALSE(driver.Run(demo).stopped);
+
+    EXPECT_NE(screens.at(1).display & kDisplayControlForcedBlank, 0);
+    int setUp = 0;
+    const starttest::ScreenFrame* f = starttest::FirstWithTransfers(screens, &setUp);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(setUp, 2);
+    EXPECT_EQ(f->display, 0x1C40);
+    EXPECT_EQ(f->layers[1], 0x1C41);
+    EXPECT_EQ(f->layers[2], 0x1D42);
+    EXPECT_EQ(f->layers[3], 0x1E43);
+    for (int i = 4; i < 8; ++i) EXPECT_EQ(f->scrolls[i], 0) << i;
+    // One tile cleared and the three maps filled with it.
+    const std::vector<DmaRequest> tile = f->To(kHandheldVideoBase + 0x66 * 32, kDmaKindFill);
+    ASSERT_EQ(tile.size(), 1u);
+    EXPECT_EQ(tile[0].source, 0u);
+    EXPECT_EQ(tile[0].control, DmaFillControlWord(kHandheldVideoBase, 32));
+    for (const uint32_t map : {0xE000u, 0xE800u, 0xF000u}) {
+        const std::vector<DmaRequest> fill = f->To(kHandheldVideoBase + map, kDmaKindFill);
+        ASSERT_EQ(fill.size(), 1u) << map;
+        EXPECT_EQ(fill[0].source, 0x10661066u);
+        EXPECT_EQ(fill[0].control, DmaFillControlWord(kHandheldVideoBase, 0x800));
+    }
+    // The background tiles and the first 64 bytes of palettes; colour 0 white.
+    ASSERT_EQ(f->To(kHandheldVideoBase).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldVideoBase)[0].control, starttest::CopyWord(kHandheldAssetBlockSize));
+    ASSERT_EQ(f->To(kHandheldPaletteBase).size(), 1u);
+    EXPECT_EQ(f->To(kHandheldPaletteBase)[0].control, starttest::CopyWord(64));
+    EXPECT_EQ(HandheldRead16(kHandheldPaletteBase), 0x7FFF);
+
+    // Each page with pictures queues its two maps once, to layers 3 and 2;
+    // the text pages show layer 1 alone, page 9 the sprites alone.
+    std::map<int, int> pictureFrames;
+    std::map<int, uint16_t> shown;
+    for (const auto& [frame, screen] : screens) {
+        const int page = pageOf.at(frame);
+        const std::size_t back = screen.To(kHandheldVideoBase + 0xF000).size();
+        const std::size_t front = screen.To(kHandheldVideoBase + 0xE800).size();
+        EXPECT_EQ(back, front) << frame;
+        if (back != 0) {
+            EXPECT_EQ(back, 1u);
+            EXPECT_EQ(screen.To(kHandheldVideoBase + 0xF000)[0].control, starttest::CopyWord(1280));
+            EXPECT_EQ(screen.To(kHandheldVideoBase + 0xE800)[0].control, starttest::CopyWord(1280));
+            ++pictureFrames[page];
+        }
+        if (page < OpeningDemo::kPages) shown[page] = starttest::SceneDisplayBits(screen.display);
+    }
+    for (int page = 0; page < OpeningDemo::kPages; ++page) {
+        const bool pictures = page == 1 || (page >= 3 && page <= 8) || page == 10 || page == 11 || page == 12;
+        EXPECT_EQ(pictureFrames[page], pictures ? 1 : 0) << page;
+        const uint16_t display = pictures || page == 0 ? 0x1C40 : page == 9 ? 0x1040 : 0x1240;
+        EXPECT_EQ(shown[page], display) << page;
+    }
 }

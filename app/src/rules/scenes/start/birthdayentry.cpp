@@ -5,6 +5,8 @@
 
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
+#include "rules/runtime/windowframe.h"
+#include "rules/scenes/start/startscreen.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -27,6 +29,10 @@ BirthdayEntry::Implement::Implement(SeasonDay birthday) : GeneralEnvironment(Key
     MessageWindow::Create(window, 0, 31, 15, MessageWindow::kPlain, nullptr, nullptr);
     SoundGetPlayer(&windowSound, 1);
     SoundGetPlayer(&soundPlayer, 2);
+    glyphSlot = OwnedTileSlot::Take(7);
+    cursorSlot = OwnedTileSlot::Take(3);
+    glyphPalette = OwnedPaletteSlot::Take();
+    cursorPalette = OwnedPaletteSlot::Take();
     // A day outside 0..29 is taken into it, so the grid always has it.
     result = birthday;
     result.day = ((birthday.day % 30) + 30) % 30;
@@ -42,14 +48,60 @@ BirthdayEntry::Implement::Implement(SeasonDay birthday) : GeneralEnvironment(Key
 
 BirthdayEntry::Implement::~Implement()
 {
+    // The slots and their pools go before the window.
+    glyphPalette = OwnedPaletteSlot();
+    cursorPalette = OwnedPaletteSlot();
+    glyphSlot = OwnedTileSlot();
+    cursorSlot = OwnedTileSlot();
     MessageWindow::Destroy(window);
 }
 
 void BirthdayEntry::Implement::SetUpScreen()
 {
     RegisterBlock& r = GetIoRegisters();
-    r.Set16(kRegDisplayControl, 0x1840);
-    r.Set16(kRegBg0Control + 2 * 3, 0x1C03);
+    r.Set16(kRegDisplayControl, static_cast<uint16_t>(kDisplayControl | kDisplayControlForcedBlank));
+    r.Set16(kRegBg0Control + 2 * 3, kFrameLayerControl);
+    for (uint32_t layer = 0; layer < 4; ++layer) {
+        r.Set16(kRegBg0HorizontalOffset + 4 * layer, 0);
+        r.Set16(kRegBg0VerticalOffset + 4 * layer, 0);
+    }
+    TransferQueue& queue = GetTransferQueue();
+    StartScreen::QueueWindowFrameGraphics(queue, 0);
+    DrawWindowFrame(StartScreen::Map(kFrameMapBlock), 0, 0, 30, 20, 0, 0);
+    const uint16_t palette = StartScreen::PaletteOf(glyphPalette);
+    for (uint32_t i = 0; i < kGlyphColours.size(); ++i) {
+        HandheldWrite16(StartScreen::BgColourAddress(2, i), kGlyphColours[i]);
+        HandheldWrite16(StartScreen::SpriteColourAddress(palette, i), kGlyphColours[i]);
+    }
+    for (int g = 0; g < kGlyphCount; ++g) {
+        TileText::LookupGlyph(kGlyphCodes[static_cast<std::size_t>(g)],
+                              glyphTiles.data() + static_cast<std::size_t>(g) * TileText::kCellBytes);
+    }
+    queue.PushHostCopy(glyphTiles.data(), StartScreen::SpriteTileAddress(StartScreen::TileOf(glyphSlot)),
+                       static_cast<uint32_t>(glyphTiles.size()));
+    // The cursor: eight tiles of colour 7.
+    const uint16_t cursorTile = StartScreen::TileOf(cursorSlot);
+    HandheldWrite16(StartScreen::SpriteColourAddress(StartScreen::PaletteOf(cursorPalette), 7), kCursorColour);
+    queue.PushFill(0x77777777u, StartScreen::SpriteTileAddress(cursorTile), 8 * StartScreen::kTileBytes);
+    SpriteEntry::Init(cursorSprite, 0, 0, cursorTile, StartScreen::PaletteOf(cursorPalette), 0, 2, 1);
+}
+
+void BirthdayEntry::Implement::AppendSprites()
+{
+    SpriteList& list = GetSpriteList();
+    const uint16_t tile = StartScreen::TileOf(glyphSlot);
+    const uint16_t palette = StartScreen::PaletteOf(glyphPalette);
+    for (int i = glyphCount - 1; i >= 0; --i) {
+        const Glyph& g = glyphs[static_cast<std::size_t>(i)];
+        SpriteEntry sprite;
+        SpriteEntry::Init(sprite, g.x, g.y, static_cast<uint16_t>(tile + 4 * g.glyph), palette, 0, 1, 0);
+        StartScreen::AppendSprite(list, sprite);
+    }
+    if (cursorVisible) {
+        cursorSprite.x = 34 * column + 2;
+        cursorSprite.attr0 = row == 0 ? 40 : 18 * row + 46;
+        StartScreen::AppendSprite(list, cursorSprite);
+    }
 }
 
 void BirthdayEntry::Implement::BuildGlyphList()
@@ -102,10 +154,12 @@ void BirthdayEntry::Implement::Run()
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     SetUpScreen();
     BuildGlyphList();
+    StartScreen::EndForcedBlank(*this);
     HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     for (;;) {
-        WaitFrame();
+        StartScreen::EndFrame(*this);
+        InitSpriteList(GetSpriteList(), 0, 0);
         const KeySet keys = UpdateRepeatKeys();
         switch (phase) {
         case 0:
@@ -160,6 +214,7 @@ void BirthdayEntry::Implement::Run()
             break;
         }
         StepQuestion();
+        AppendSprites();
     }
 }
 

@@ -9,6 +9,9 @@
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/runtime/scene/scene.h"
+#include "rules/runtime/slotpool.h"
+#include "rules/runtime/spritelist.h"
+#include "rules/runtime/tiletext.h"
 #include "rules/state/calendar.h"
 
 using FARMMAIN::SeasonDay;
@@ -31,6 +34,15 @@ public:
     // The glyphs' character codes; none are given, so they draw nothing.
     static const std::array<uint16_t, kGlyphCount> kGlyphCodes;
 
+    // One background layer (layer 3, map at 0xE000) with the window frame
+    // from tile 0, and the sprites.
+    static constexpr uint16_t kDisplayControl = 0x1840;
+    static constexpr uint16_t kFrameLayerControl = 0x1C03;
+    static constexpr uint32_t kFrameMapBlock = 28;
+    static constexpr uint16_t kCursorColour = 0x027F;
+    // Colours 0 to 2 of background palette 2 and of the glyphs' palette.
+    static constexpr std::array<uint16_t, 3> kGlyphColours{0x03E0, 0x0000, 0x4218};
+
     struct Glyph {
         uint16_t x = 0;
         uint16_t y = 0;
@@ -50,6 +62,7 @@ public:
         void MoveCursor(const KeySet& keys);
         void StepQuestion();
         void ShowSelection();
+        void AppendSprites();
         void Sound(int id) { SoundStartSong(soundPlayer, id); }
 
         MessageWindow window;
@@ -72,6 +85,13 @@ public:
         int headerSeason = 0;
         int headerTens = 0;
         int headerUnits = 0;
+        // The 21 glyphs as 16 x 16 characters, four tiles each.
+        alignas(4) std::array<uint8_t, kGlyphCount * TileText::kCellBytes> glyphTiles{};
+        OwnedTileSlot glyphSlot;
+        OwnedTileSlot cursorSlot;
+        OwnedPaletteSlot glyphPalette;
+        OwnedPaletteSlot cursorPalette;
+        SpriteEntry cursorSprite;
     };
 
     explicit BirthdayEntry(SeasonDay birthday);

@@ -1,9 +1,12 @@
 #include "rules/scenes/start/nameconfirm.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
+#include "rules/runtime/windowframe.h"
+#include "rules/scenes/start/startscreen.h"
 #include "rules/state/calendarnames.h"
 #include "sys/string/strconv.h"
 
@@ -44,7 +47,13 @@ NameConfirm::Implement::~Implement()
 
 void NameConfirm::Implement::SetUpScreen()
 {
-    GetIoRegisters().Set16(kRegDisplayControl, 0x1740);
+    TransferQueue& queue = GetTransferQueue();
+    StartScreen::QueueWindowFrameGraphics(queue, kFrameTile);
+    RegisterBlock& r = GetIoRegisters();
+    r.Set16(kRegDisplayControl, static_cast<uint16_t>(kDisplayControl | kDisplayControlForcedBlank));
+    r.Set16(kRegBg0Control + 2 * 1, kTextLayerControl);
+    r.Set16(kRegBg0Control + 2 * 2, kFrameLayerControl);
+    DrawWindowFrame(StartScreen::Map(kFrameMapBlock), 0, 0, 30, 20, kFrameTile, 0);
     for (auto& page : pages) {
         page.fill(0);
     }
@@ -54,6 +63,30 @@ void NameConfirm::Implement::SetUpScreen()
         TileText::CopyString(kPage, pages[k].data(), 0, 0, value.c_str());
         const std::string label = pel::WideToCp932(ConfirmText(kFirstLabelMessage + static_cast<uint32_t>(k)));
         TileText::CopyString(kPage, pages[4 + k].data(), 0, 0, label.c_str());
+    }
+    queue.PushFill(0, StartScreen::BgTileAddress(kBlankTile), StartScreen::kTileBytes);
+    for (int k = 0; k < 8; ++k) {
+        queue.PushHostCopy(pages[static_cast<std::size_t>(k)].data(),
+                           StartScreen::BgTileAddress(static_cast<uint32_t>(kFirstPageTile + kPageTiles * k)),
+                           kPageBytes);
+    }
+    if (uint16_t* map = StartScreen::Map(kTextMapBlock)) {
+        for (int row = 0; row < 20; ++row) {
+            std::fill_n(map + row * StartScreen::kMapWidth, 30, kBlankTile);
+        }
+        // Page `page` (12 x 2 tiles) at map rows `mapRow`, `mapRow` + 1 from `column`.
+        const auto lay = [map](int page, int mapRow, int column) {
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 12; ++c) {
+                    map[(mapRow + r) * StartScreen::kMapWidth + column + c] =
+                        static_cast<uint16_t>(kFirstPageTile + kPageTiles * page + 12 * r + c);
+                }
+            }
+        };
+        for (int k = 0; k < 4; ++k) {
+            lay(4 + k, 3 * k + 1, 2);
+            lay(k, 3 * k + 1, 16);
+        }
     }
     GeneralEnvironment::Hardware& h = GetHardware();
     MessageWindow::Update(window, h.keys, h.sprites, &h.registers, &h.tasks, &GetVSyncTaskList(), windowSound);
@@ -66,11 +99,12 @@ void NameConfirm::Implement::Run()
     answered = false;
     SetUpScreen();
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    StartScreen::EndForcedBlank(*this);
     HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
     GetTaskList().Add(&fade);
     int phase = 0;
     for (;;) {
-        WaitFrame();
+        StartScreen::EndFrame(*this);
         UpdateRepeatKeys();
         switch (phase) {
         case 0:

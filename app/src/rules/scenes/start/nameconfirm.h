@@ -24,6 +24,19 @@ public:
     static constexpr uint32_t kFirstAnswerMessage = 31000001;
     static constexpr uint32_t kSecondAnswerMessage = 31000002;
 
+    // The screen: the text layer (layer 1) through its map at 0xC000, the
+    // window frame on the frame layer (layer 2) at 0xF800.
+    static constexpr uint16_t kDisplayControl = 0x1740;
+    static constexpr uint16_t kTextLayerControl = 0x1841;
+    static constexpr uint16_t kFrameLayerControl = 0x1F01;
+    static constexpr uint32_t kTextMapBlock = 24;
+    static constexpr uint32_t kFrameMapBlock = 31;
+    static constexpr uint16_t kFrameTile = 600;
+    // The map's blank tile, kept clear below the pages, which follow it.
+    static constexpr uint16_t kBlankTile = 170;
+    static constexpr uint16_t kFirstPageTile = 176;
+    static constexpr uint16_t kPageTiles = 24;
+
     struct Implement : GeneralEnvironment {
         static constexpr uint32_t kPageBytes = 12 * 2 * TileText::kTileBytes;
 
@@ -38,7 +51,7 @@ public:
         void WaitFade();
 
         // Pages 0 to 3 the values, 4 to 7 their labels.
-        std::array<std::array<uint8_t, kPageBytes>, 8> pages{};
+        alignas(4) std::array<std::array<uint8_t, kPageBytes>, 8> pages{};
         MessageWindow window;
         SoundPlayerHandle windowSound = nullptr;
         std::array<NameBuffer16, 4> values;

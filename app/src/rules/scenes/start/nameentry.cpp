@@ -1,10 +1,14 @@
 #include "rules/scenes/start/nameentry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
+#include "rules/runtime/slotpool.h"
 #include "rules/runtime/spritelist.h"
+#include "rules/runtime/windowframe.h"
+#include "rules/scenes/start/startscreen.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -65,22 +69,67 @@ void NameEntry::Implement::RunFade(bool in)
     }
     GetTaskList().Add(&fade);
     while (fade.IsLinked()) {
-        WaitFrame();
+        StartScreen::EndFrame(*this);
     }
+}
+
+void NameEntry::Implement::QueuePage(int page)
+{
+    GetTransferQueue().PushHostCopy(pages[static_cast<std::size_t>(page)].data(),
+                                    StartScreen::BgTileAddress(static_cast<uint32_t>(kPageTiles * page)), kPageBytes);
+}
+
+void NameEntry::Implement::LayPages()
+{
+    uint16_t* map = StartScreen::Map(kTextMapBlock);
+    if (map == nullptr) {
+        return;
+    }
+    std::fill_n(map, StartScreen::kMapBytes / 2, kBlankTile);
+    // Columns [first, end) of a page of `width` tiles from tile `tile`, at
+    // map rows `mapRow` and `mapRow` + 1 from the same column.
+    const auto lay = [map](int tile, int width, int first, int end, int mapRow) {
+        for (int r = 0; r < 2; ++r) {
+            for (int c = first; c < end; ++c) {
+                map[(mapRow + r) * StartScreen::kMapWidth + c] = static_cast<uint16_t>(tile + r * width + c);
+            }
+        }
+    };
+    lay(0, 30, 10, 16, 1);
+    if (hasLabel) {
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < 6; ++c) {
+                map[(1 + r) * StartScreen::kMapWidth + 4 + c] = static_cast<uint16_t>(kLabelTile + r * 6 + c);
+            }
+        }
+    }
+    lay(8 * kPageTiles, 30, 18, 30, 1);
+    for (int k = 1; k <= kRows; ++k) {
+        lay(k * kPageTiles, 30, 0, 30, 2 + 2 * k);
+    }
+    lay(7 * kPageTiles, 30, 3, 27, 17);
 }
 
 void NameEntry::Implement::SetUpScreen()
 {
+    StartScreen::QueueWindowFrameGraphics(GetTransferQueue(), kFrameTile);
     RegisterBlock& r = GetIoRegisters();
-    r.Set16(kRegDisplayControl, 0x1740);
+    r.Set16(kRegDisplayControl, static_cast<uint16_t>(kDisplayControl | kDisplayControlForcedBlank));
+    r.Set16(kRegBg0Control + 2 * 1, kTextLayerControl);
+    r.Set16(kRegBg0Control + 2 * 2, kFrameLayerControl);
+    DrawWindowFrame(StartScreen::Map(kFrameMapBlock), 0, 0, 30, 20, kFrameTile, 0);
+    LayPages();
     for (auto& page : pages) {
         page.fill(0);
     }
     labelPage.fill(0);
     const std::string prompt = MessageBytes(kPromptMessage);
     TileText::CopyString(kRowPage, pages[0].data(), 80, 0, prompt.c_str());
+    QueuePage(0);
     if (hasLabel) {
         TileText::CopyString(kLabelPage, labelPage.data(), 0, 0, label.c_str());
+        GetTransferQueue().PushHostCopy(labelPage.data(), StartScreen::BgTileAddress(kLabelTile),
+                                        static_cast<uint32_t>(labelPage.size()));
     }
     set = 0;
     redraw = true;
@@ -89,29 +138,54 @@ void NameEntry::Implement::SetUpScreen()
     MessageWindow::Update(window, h.keys, h.sprites, &h.registers, &h.tasks, &GetVSyncTaskList(), windowSound);
 }
 
+void NameEntry::Implement::PlaceSprites()
+{
+    if (row == kCommandRow) {
+        const int button = column < 5 ? 0 : column < 10 ? 1 : 2;
+        SpriteEntry::Init(cursorSprite, 24 + 80 * button, 136, cursorTile, kCursorPalette, 0, 2, 1);
+    } else {
+        SpriteEntry::Init(cursorSprite, 16 * column, 16 * (row + 2), cursorTile, kCursorPalette, 0, 1, 0);
+    }
+    SpriteEntry::Init(markerSprite, 16 * (position + 9), 8, cursorTile, kCursorPalette, 0, 1, 0);
+}
+
 void NameEntry::Implement::Run()
 {
     BeginForcedBlank();
+    OwnedTileSlot cursorSlot = OwnedTileSlot::Take(3);
+    cursorTile = StartScreen::TileOf(cursorSlot);
     SetUpScreen();
+    cursorSprite = SpriteEntry{};
+    markerSprite = SpriteEntry{};
+    GetTransferQueue().PushFill(0x88888888u, StartScreen::SpriteTileAddress(cursorTile), 8 * StartScreen::kTileBytes);
+    HandheldWrite16(StartScreen::SpriteColourAddress(kCursorPalette, 8), kCursorColour);
     column = 0;
     row = 0;
     set = 0;
     position = 0;
     confirmation = 0;
     done = redraw = chosenNo = chosenYes = false;
+    PlaceSprites();
     DrawNameLine();
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    StartScreen::EndForcedBlank(*this);
     RunFade(true);
     while (!done) {
         const KeySet keys = UpdateRepeatKeys();
         HandleKeys(keys);
-        InitSpriteList(GetSpriteList(), 0, 0);
+        SpriteList& sprites = GetSpriteList();
+        InitSpriteList(sprites, 0, 0);
+        PlaceSprites();
         DrawNameLine();
         DrawCharacterRows();
+        if (confirmation == 0) {
+            StartScreen::AppendSprite(sprites, cursorSprite);
+        }
+        StartScreen::AppendSprite(sprites, markerSprite);
         if (confirmation == 1) {
             StepConfirmation();
         }
-        WaitFrame();
+        StartScreen::EndFrame(*this);
     }
     RunFade(false);
 }
@@ -273,6 +347,7 @@ void NameEntry::Implement::DrawNameLine()
 {
     TileText::FillRect(kRowPage, pages[8].data(), 96, 0, 240 - 96, 16, 0);
     TileText::CopyString(kRowPage, pages[8].data(), 144, 0, reinterpret_cast<const char*>(name.data()));
+    QueuePage(8);
 }
 
 void NameEntry::Implement::DrawCharacterRows()
@@ -288,6 +363,9 @@ void NameEntry::Implement::DrawCharacterRows()
     pages[7].fill(0);
     const std::string caption = MessageBytes(kFirstCaptionMessage + static_cast<uint32_t>(set));
     TileText::CopyString(kRowPage, pages[7].data(), 24, 0, caption.c_str());
+    for (int page = 1; page <= 7; ++page) {
+        QueuePage(page);
+    }
     redraw = false;
 }
 

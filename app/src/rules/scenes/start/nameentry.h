@@ -10,6 +10,7 @@
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/runtime/scene/scene.h"
+#include "rules/runtime/spritelist.h"
 #include "rules/runtime/tiletext.h"
 
 // Types a name of at most six two-byte characters picked from a grid of
@@ -31,6 +32,23 @@ public:
     static constexpr uint8_t kBlankMark[2] = {0x81, 0x51};
     static constexpr uint16_t kEmptyCode = 0x0020;
 
+    // The screen: the text layer (layer 1) shows the pages through its map
+    // at 0xC000, the frame layer (layer 2) the window frame at 0xF800.
+    static constexpr uint16_t kDisplayControl = 0x1740;
+    static constexpr uint16_t kTextLayerControl = 0x1841;
+    static constexpr uint16_t kFrameLayerControl = 0x1F02;
+    static constexpr uint32_t kTextMapBlock = 24;
+    static constexpr uint32_t kFrameMapBlock = 31;
+    static constexpr uint16_t kFrameTile = 600;
+    // Page k's tiles start at tile 60 k, the label page's after the nine.
+    // The map's blank tile lies in page 6's second row past column 25,
+    // which row 5's at most thirteen characters never reach.
+    static constexpr uint16_t kPageTiles = 60;
+    static constexpr uint16_t kLabelTile = 9 * kPageTiles;
+    static constexpr uint16_t kBlankTile = 418;
+    static constexpr uint16_t kCursorPalette = 4;
+    static constexpr uint16_t kCursorColour = 0x027F;
+
     struct Implement : GeneralEnvironment {
         static constexpr uint32_t kPageBytes = 30 * 2 * TileText::kTileBytes;
 
@@ -49,6 +67,9 @@ public:
         void DrawNameLine();
         void DrawCharacterRows();
         void StepConfirmation();
+        void QueuePage(int page);
+        void LayPages();
+        void PlaceSprites();
 
         // The row-5 limit of the current set.
         int RowFiveLimit() const { return set == 2 ? 12 : 9; }
@@ -59,8 +80,8 @@ public:
         std::string RowText(int row) const;
 
         // Pages 0 header, 1 to 6 rows, 7 command row, 8 name line.
-        std::array<std::array<uint8_t, kPageBytes>, 9> pages{};
-        std::array<uint8_t, 6 * 2 * TileText::kTileBytes> labelPage{};
+        alignas(4) std::array<std::array<uint8_t, kPageBytes>, 9> pages{};
+        alignas(4) std::array<uint8_t, 6 * 2 * TileText::kTileBytes> labelPage{};
         SoundPlayerHandle windowSound = nullptr;
         SoundPlayerHandle soundPlayer = nullptr;
         MessageWindow window;
@@ -78,6 +99,11 @@ public:
         bool chosenNo = false;
         bool chosenYes = false;
         int confirmation = 0;
+        // The grid cursor and the name marker; the size 1 is the 16 x 16
+        // cursor, the wide 32 x 16 one stands on the command row.
+        SpriteEntry cursorSprite;
+        SpriteEntry markerSprite;
+        uint16_t cursorTile = 0;
     };
 
     // Both texts are zero-terminated Shift-JIS and may be null.

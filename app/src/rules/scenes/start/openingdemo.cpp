@@ -6,6 +6,7 @@
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
+#include "rules/scenes/start/startscreen.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/strconv.h"
 
@@ -109,10 +110,25 @@ void OpeningDemo::Implement::SetUp()
     BeginForcedBlank();
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegBlendControl, 0x3F);
-    r.Set16(kRegDisplayControl, kDisplayPictures);
+    TransferQueue& queue = GetTransferQueue();
+    queue.PushFill(0, StartScreen::BgTileAddress(kFillTile), StartScreen::kTileBytes);
+    for (const uint32_t block : kLayerMapBlocks) {
+        queue.PushFill(kMapFill, StartScreen::MapAddress(block), StartScreen::kMapBytes);
+    }
+    const HandheldAssetBlock tiles = HandheldResourceTable(kTilesResource);
+    queue.PushHostCopy(tiles.data, StartScreen::BgTileAddress(0), tiles.size);
+    const HandheldAssetBlock palettes = HandheldResourceTable(kPalettesResource);
+    queue.PushHostCopy(palettes.data, StartScreen::BgColourAddress(0, 0),
+                       std::min(palettes.size, kPaletteRequestBytes));
+    HandheldWrite16(StartScreen::BgColourAddress(0, 0), kWhite);
+    r.Set16(kRegDisplayControl, static_cast<uint16_t>(kDisplayPictures | kDisplayControlForcedBlank));
     r.Set16(kRegBg0Control + 2 * 1, 0x1C41);
     r.Set16(kRegBg0Control + 2 * 2, 0x1D42);
     r.Set16(kRegBg0Control + 2 * 3, 0x1E43);
+    for (uint32_t layer = 2; layer <= 3; ++layer) {
+        r.Set16(kRegBg0HorizontalOffset + 4 * layer, 0);
+        r.Set16(kRegBg0VerticalOffset + 4 * layer, 0);
+    }
     // The resources are placeholders shorter than a map: take what they
     // hold and leave the rest blank.
     for (uint32_t i = 0; i < kPictures; ++i) {
@@ -123,12 +139,18 @@ void OpeningDemo::Implement::SetUp()
         }
     }
     SoundStartSong(songPlayer, kSong);
+    StartScreen::EndForcedBlank(*this);
     StartFade(true, HardwareFade::kModeWhite, false);
     phase = 4;
 }
 
-void OpeningDemo::Implement::ShowPictures(int)
+void OpeningDemo::Implement::ShowPictures(int first)
 {
+    TransferQueue& queue = GetTransferQueue();
+    queue.PushHostCopy(pictures[static_cast<std::size_t>(first)].data(),
+                       StartScreen::MapAddress(kBackPictureBlock), kPictureBytes);
+    queue.PushHostCopy(pictures[static_cast<std::size_t>(first + 1)].data(),
+                       StartScreen::MapAddress(kFrontPictureBlock), kPictureBytes);
     GetIoRegisters().Set16(kRegDisplayControl, kDisplayPictures);
 }
 
@@ -173,7 +195,7 @@ void OpeningDemo::Implement::Run()
 {
     SetUp();
     for (;;) {
-        WaitFrame();
+        StartScreen::EndFrame(*this);
         UpdateRepeatKeys();
         switch (phase) {
         case 1:

@@ -27,6 +27,20 @@ public:
     static constexpr uint32_t kPictureBytes = 1280;
     // The pictures are the last twenty entries of the resource table.
     static constexpr uint32_t kFirstPictureResource = 96;
+    // The background tiles and palettes, just before the pictures.
+    static constexpr uint32_t kTilesResource = 94;
+    static constexpr uint32_t kPalettesResource = 95;
+    static constexpr uint32_t kPaletteRequestBytes = 64;
+    // Layers 1 to 3 show the maps at 0xE000, 0xE800 and 0xF000; a picture
+    // goes to layer 3 and the next to layer 2.
+    static constexpr uint32_t kLayerMapBlocks[3] = {28, 29, 30};
+    static constexpr uint32_t kFrontPictureBlock = 29;
+    static constexpr uint32_t kBackPictureBlock = 30;
+    // The set-up's map fill: tile 0x66 of bank 1 everywhere, and that tile
+    // cleared.
+    static constexpr uint32_t kMapFill = 0x10661066;
+    static constexpr uint32_t kFillTile = 0x66;
+    static constexpr uint16_t kWhite = 0x7FFF;
     static constexpr int kSong = 39;
     static constexpr int kNoStep = -1;
 
@@ -69,7 +83,7 @@ public:
         SoundPlayerHandle windowSound = nullptr;
         SoundPlayerHandle songPlayer = nullptr;
         SoundPlayerHandle soundPlayer = nullptr;
-        std::array<std::array<uint8_t, kPictureBytes>, kPictures> pictures{};
+        alignas(4) std::array<std::array<uint8_t, kPictureBytes>, kPictures> pictures{};
         HardwareFade::Task fade;
         int16_t page = 0;
         int16_t phase = 0;
