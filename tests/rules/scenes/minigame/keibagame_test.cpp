@@ -19,6 +19,7 @@
 #include "rules/state/animalrecord.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
+#include "sys/string/numbertext.h"
 
 namespace keibatest {
 
@@ -27,7 +28,7 @@ using minigametest::FixtureSpriteFile;
 using minigametest::ResourceFixtures;
 using scenetest::SceneDriver;
 
-constexpr int kGateCellY = 100;
+constexpr int kGateCellY = -40;
 
 // A sprite file like the shared fixture's whose cells lie at x `cellX`, so
 // a sprite placed off the screen's right edge can still be seen.
@@ -98,6 +99,8 @@ struct BoardScript {
     std::vector<std::array<int16_t, 4>> tickets;
     std::vector<int16_t> cursors;
     std::vector<uint16_t> displays;
+    // The display control on each key's own frame.
+    std::vector<uint16_t> keyDisplays;
     std::vector<int32_t> medalsByFrame;
 
     void Attach(SceneDriver& driver, KeibaBody& b)
@@ -111,7 +114,11 @@ struct BoardScript {
             if (b.phase == 31) {
                 medalsByFrame.push_back(b.medals);
             }
-            if (b.phase != 1 || f % 2 != 0) {
+            if (b.phase != 1) {
+                return;
+            }
+            if (f % 2 != 0) {
+                keyDisplays.push_back(b.GetIoRegisters().Get16(kRegDisplayControl));
                 return;
             }
             if (nextWord > tickets.size()) {
@@ -174,6 +181,7 @@ protected:
     {
         FARMMAIN::AnimalRecord record = FARMMAIN::AnimalRecord::MakeHorse(FARMMAIN::MapLocation{}, 0, affection);
         record.tail.farm.fedDays = fedDays;
+        record.head.affection = affection;
         record.SetName(u"Comet");
         farm.farm.StoreHorse(record);
         farm.raceFlags[FARMMAIN::kRaceFlagSpecial] = 1;
@@ -372,10 +380,10 @@ TEST_F(KeibaGameTest, TheBoardsKeysChangeTicketsAndDecliningKeepsThem)
     KeibaBody& b = scene.GetBody();
     keibatest::BoardScript script;
     // 9 x R, 5 x Right: 95; R: 99; R: 0 (wrapped). Down; 3 x Right, L: 0;
-    // L: the limit. Down twice to lane 3, Left: its limit after lane 1's 99.
+    // L: the limit. Up, Left: lane 0 wraps to its limit after lane 1's 99.
     script.words = {kKeyR,     kKeyR,    kKeyR,    kKeyR,    kKeyR,     kKeyR,  kKeyR, kKeyR,
                     kKeyR,     kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyR, kKeyR,
-                    kKeyDown,  kKeyRight, kKeyRight, kKeyRight, kKeyL,     kKeyL,  kKeyLeft, kKeyUp,
+                    kKeyDown,  kKeyRight, kKeyRight, kKeyRight, kKeyL,     kKeyL,  kKeyUp, kKeyLeft,
                     kKeyUp,    kKeyStart, kKeyB,     kKeyStart};
     // Start: decline; B: decline; Start: confirm.
     script.answers = {2, 2, 1};
@@ -394,10 +402,9 @@ TEST_F(KeibaGameTest, TheBoardsKeysChangeTicketsAndDecliningKeepsThem)
     EXPECT_EQ(script.tickets[19][1], 3);
     EXPECT_EQ(script.tickets[20][1], 0);
     EXPECT_EQ(script.tickets[21][1], 99);
-    // Up, Left on the row above: lane 0 wraps from 0 to its limit, 99 too
-    // (10,000 money less lane 1's 99 tickets leave 101).
-    EXPECT_EQ(script.tickets[22][0], 0);
-    EXPECT_EQ(script.cursors[22], 1);
+    // 10,000 money less lane 1's 99 tickets leave 101: capped at 99.
+    EXPECT_EQ(script.cursors[22], 0);
+    EXPECT_EQ(script.tickets[23][0], 99);
     EXPECT_EQ(script.cursors[24], 4);
     // Both declined questions came back with the tickets as they were.
     EXPECT_EQ(script.tickets[25], script.tickets[24]);
@@ -405,8 +412,9 @@ TEST_F(KeibaGameTest, TheBoardsKeysChangeTicketsAndDecliningKeepsThem)
     EXPECT_EQ(keibatest::TalkIds(driver),
               (std::vector<uint32_t>{31000179, 31000182, 31000176, 31000178, 31000179, 31000180}));
     EXPECT_EQ(b.phase, 13);
-    EXPECT_EQ(farm.money.GetBalance(), 10000u - 50u * 99u);
-    EXPECT_EQ(b.moneyAtStart, 10000 - 50 * 99);
+    EXPECT_EQ(farm.money.GetBalance(), 10000u - 50u * 198u);
+    EXPECT_EQ(b.moneyAtStart, 10000 - 50 * 198);
+    EXPECT_EQ(b.moneyLeft, 100);
 }
 
 TEST_F(KeibaGameTest, HoldingSelectShowsTheRulesPageAndNothingElseReacts)
@@ -427,10 +435,13 @@ TEST_F(KeibaGameTest, HoldingSelectShowsTheRulesPageAndNothingElseReacts)
     ASSERT_GE(script.tickets.size(), 4u);
     EXPECT_EQ(script.tickets[0][0], 10);
     EXPECT_EQ(script.displays[0], 0x1E40);
+    ASSERT_GE(script.keyDisplays.size(), 4u);
+    EXPECT_EQ(script.keyDisplays[0], 0x1E40);
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(script.tickets[i][0], 10) << i;
         EXPECT_EQ(script.cursors[i], 0) << i;
-        EXPECT_EQ(script.displays[i], 0x0C40) << i;
+        EXPECT_EQ(script.keyDisplays[i], 0x0C40) << i;
+        EXPECT_EQ(script.displays[i], 0x1E40) << i;
     }
     // The next frame, without SELECT, only brings the board back: B then
     // counts on the frame after.
@@ -777,7 +788,7 @@ TEST_F(KeibaGameTest, TheGatesDisappearOnceTheTrackScrollIs1472OrLess)
         b.scroll[KeibaBody::kTrack] = s;
         b.DrawRace();
         int gates = 0;
-        for (int lane = 0; lane < 4; ++lane) gates += keibatest::CountLine(b.GetSpriteList(), 48 + 24 * lane + keibatest::kGateCellY);
+        for (int lane = 0; lane < 4; ++lane) gates += keibatest::CountLine(b.GetSpriteList(), 48 + 25 * lane + keibatest::kGateCellY);
         EXPECT_EQ(gates, s > 1472 ? 4 : 0) << s;
     }
 }
@@ -830,6 +841,7 @@ TEST_F(KeibaGameTest, TheRiderPaletteFollowsTheCostume)
 TEST_F(KeibaGameTest, TheReplacerFillsNumbersAndNames)
 {
     driver.Texts().texts[31000141] = u"Thunder";
+    driver.Texts().texts[MultiByteDigitMessageId(3)] = u"３";
     KeibaGame scene(nullptr, farm, 0);
     KeibaBody::Replacer_t& r = scene.GetBody().replacer;
     // Before the introduction the name is empty.
@@ -872,15 +884,12 @@ TEST_F(KeibaGameTest, TheExplanationsSecondAnswerShowsItsPagesAgain)
         if (b.phase != lastPhase && b.phase >= 18 && b.phase <= 20) staminas.push_back(b.runners[2].stamina);
         lastPhase = b.phase;
     });
-    SceneDriver* d = &driver;
-    (void)d;
-    scenetest::SceneDriver limited(300);
-    (void)limited;
     const scenetest::SceneRun run = driver.Run([&b] {
         b.RunRace();
         return nullptr;
     });
-    (void)run;
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(b.phase, 29);
     const std::vector<uint32_t> pages = {31000184, 31000185, 31000186, 31000187, 31000188, 31000119};
     std::vector<uint32_t> want = {31000183};
     want.insert(want.end(), pages.begin(), pages.end());
