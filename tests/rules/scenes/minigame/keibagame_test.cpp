@@ -20,6 +20,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
 #include "sys/string/numbertext.h"
+#include "sys/string/strconv.h"
 
 namespace keibatest {
 
@@ -841,7 +842,6 @@ TEST_F(KeibaGameTest, TheRiderPaletteFollowsTheCostume)
 TEST_F(KeibaGameTest, TheReplacerFillsNumbersAndNames)
 {
     driver.Texts().texts[31000141] = u"Thunder";
-    driver.Texts().texts[MultiByteDigitMessageId(3)] = u"３";
     KeibaGame scene(nullptr, farm, 0);
     KeibaBody::Replacer_t& r = scene.GetBody().replacer;
     // Before the introduction the name is empty.
@@ -851,7 +851,11 @@ TEST_F(KeibaGameTest, TheReplacerFillsNumbersAndNames)
     r.number = 3;
     r.horses = {5, 128, 39, -1};
     r.horseName = std::string(40, 'x');
-    EXPECT_EQ(r.Replace(250).text.Get(), u"３");
+    // The full-width digits as the program's converter writes them.
+    char digits[32] = {};
+    NumberToFullWidthDigits(3, digits, sizeof digits, 0);
+    EXPECT_EQ(r.Replace(250).text.Get(), pel::Cp932ToWide(digits));
+    EXPECT_TRUE(r.Replace(250).handled);
     EXPECT_EQ(r.Replace(252).text.Get(), u"Thunder");
     EXPECT_EQ(r.Replace(253).text.Get(), std::u16string(31, u'x'));
     EXPECT_EQ(r.Replace(251).text.Get(), std::u16string(31, u'x'));
