@@ -923,3 +923,42 @@ TEST_F(KeibaGameTest, APhaseWithoutATextStillClosesTheWindow)
     EXPECT_EQ(MessageWindow::GetState(b.window), MessageWindow::kClosed);
     EXPECT_EQ(b.phase, 23);
 }
+
+TEST_F(KeibaGameTest, StartPausesTheRaceOnlyWhilePauseIsAllowed)
+{
+    KeibaGame scene(nullptr, farm, 1);
+    KeibaBody& b = scene.GetBody();
+    b.ResetRunners();
+    b.phase = 13;
+    int pausedAt = 0;
+    int32_t remainingAtPause = 0;
+    bool stillWhilePaused = true;
+    bool pausedAfterTheRace = false;
+    driver.OnFrame([&](int f) {
+        if (b.phase == 24 && pausedAt == 0 && b.runners[0].remaining < 1500 * 65536) {
+            pausedAt = f;
+            driver.Keys(f + 1, kKeyStart);
+        } else if (pausedAt != 0 && f == pausedAt + 1) {
+            remainingAtPause = b.runners[0].remaining;
+        } else if (pausedAt != 0 && f > pausedAt + 1 && f < pausedAt + 60) {
+            stillWhilePaused = stillWhilePaused && b.runners[0].remaining == remainingAtPause && (b.flags & 1) != 0;
+        } else if (pausedAt != 0 && f == pausedAt + 60) {
+            driver.Keys(f + 1, kKeyStart);
+        }
+        if (b.phase == 26) {
+            driver.Keys(f + 1, kKeyStart);
+            pausedAfterTheRace = pausedAfterTheRace || (b.flags & 1) != 0;
+        }
+    });
+    const scenetest::SceneRun run = driver.Run([&b] {
+        b.RunRace();
+        return nullptr;
+    });
+    ASSERT_FALSE(run.stopped);
+    ASSERT_NE(pausedAt, 0);
+    EXPECT_TRUE(stillWhilePaused);
+    EXPECT_FALSE(pausedAfterTheRace);
+    EXPECT_EQ(b.phase, 29);
+    const std::vector<int> songs = driver.SoundIds(HandheldSoundRequest::kSong);
+    EXPECT_EQ(std::count(songs.begin(), songs.end(), 0x40053), 1);
+}
