@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "objfile/objfilebuilder.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/keyrecord.h"
@@ -36,8 +35,6 @@ constexpr int kGateCellY = -40;
 std::vector<uint8_t> ShiftedSpriteFile(uint16_t animations, int8_t cellY, int16_t cellX)
 {
     std::vector<uint8_t> bytes = FixtureSpriteFile(animations, cellY);
-    objfile::ObjFileBuilder b;
-    (void)b;
     // The cells are the third table: find them by their y bytes and set
     // the x word (offset 24) of each.
     for (std::size_t at = 0; at + 52 <= bytes.size(); ++at) {

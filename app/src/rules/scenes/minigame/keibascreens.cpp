@@ -48,6 +48,8 @@ constexpr uint16_t kKeibaFinishFrom = 144;
 constexpr uint16_t kKeibaFinishTo = 176;
 constexpr uint32_t kKeibaRiderPalettes = 82;
 constexpr uint16_t kKeibaLastCostume = 5;
+// The gates stand 32 pixels behind the start.
+constexpr int32_t kKeibaGatesX = 1752;
 
 uint32_t KeibaMapAddress(uint32_t block) { return kHandheldVideoBase + block * kKeibaMapBlockBytes; }
 
@@ -513,7 +515,7 @@ void KeibaScreenBody::DrawRace()
         for (int lane = 0; lane < kLaneCount; ++lane) {
             gates.SetAnimation(static_cast<uint32_t>(lane));
             gates.LookUpFrame();
-            AddCells(gates.GetFrame(), kStartDistance / kPixel + 32 - track, 48 + 24 * lane);
+            AddCells(gates.GetFrame(), kKeibaGatesX - track, 48 + 24 * lane);
         }
     }
     const bool running = phase == 24;
