@@ -898,6 +898,10 @@ TEST_F(KeibaGameTest, TheExplanationsSecondAnswerShowsItsPagesAgain)
     want.insert(want.end(), {31000190, 31000191, 31000192});
     EXPECT_EQ(keibatest::TalkIds(driver), want);
     EXPECT_EQ(staminas, (std::vector<int16_t>{120, 60, 255, 120, 60, 255}));
+    // The introduction named the player's horse; the result's order holds it.
+    EXPECT_EQ(b.replacer.horseName, "Comet");
+    EXPECT_EQ(std::count(b.replacer.horses.begin(), b.replacer.horses.end(), 128), 1);
+    EXPECT_EQ(b.replacer.Replace(251).text.Get(), u"Comet");
 }
 
 TEST_F(KeibaGameTest, APhaseWithoutATextStillClosesTheWindow)
