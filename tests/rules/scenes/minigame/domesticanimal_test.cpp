@@ -461,7 +461,18 @@ TEST_F(DomesticAnimalTest, SkippingTheExplanationPlaysThroughAndFadesOut)
     EXPECT_EQ(run.generator, nullptr);
 
     // The explanation: the question, then the last message and the goal.
-    const std::vector<uint32_t>& ids = driver.Texts().asked;
+    // The number texts are looked up once in the program, by whichever
+    // scene comes first: they are not this scene's asking.
+    std::vector<uint32_t> ids = driver.Texts().asked;
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [](uint32_t id) {
+                                 if (id == Body::kDigitZeroMessage) return true;
+                                 for (int d = 0; d < 10; ++d) {
+                                     if (id == MultiByteDigitMessageId(d)) return true;
+                                 }
+                                 return false;
+                             }),
+              ids.end());
     const std::vector<uint32_t> opening(ids.begin(), ids.begin() + std::min<std::size_t>(ids.size(), 6));
     EXPECT_EQ(opening, (std::vector<uint32_t>{31000000, 31000001, 31000002, 31000006, 31000007, 31000008}));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 31000031u), 0);
