@@ -241,8 +241,7 @@ void CPlayer::PickUpState()
         w.step = 1;
         break;
     default:
-        if (services->IsNoticeOpen()) return;
-        BackToIdle();
+        if (!services->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);
@@ -353,8 +352,7 @@ void CPlayer::ShipItemState()
         BackToIdle();
         return;
     default:
-        if (services->IsNoticeOpen()) return;
-        BackToIdle();
+        if (!services->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);
