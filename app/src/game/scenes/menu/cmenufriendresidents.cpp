@@ -248,18 +248,20 @@ int32_t CMenuFriendObj_100_ItemBar::OnTap()
     return 0;
 }
 
-CMenuFriendObj_100_Residents::CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent)
-    : CMenuFriendSubList(scene, parent, ListDesc())
+namespace {
+
+std::vector<CMenuFriendObj_100_ItemBar_Data> BuiltResidentEntries()
 {
-    for (const std::shared_ptr<CRUIBaseObj>& child : children) {
-        auto* row = dynamic_cast<CMenuFriendObj_100_ItemBar*>(child.get());
-        if (row != nullptr && row->GetAttachNode() >= 0) m_rows.push_back(row);
-    }
-    BuildEntries(m_entries);
-    m_sorter = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
-    m_sorter->Rebuild();
-    SetScrollBar(kListScrollBarNode, m_sorter.get());
-    SetActive(false);
+    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
+    CMenuFriendObj_100_Residents::BuildEntries(entries);
+    return entries;
+}
+
+} // namespace
+
+CMenuFriendObj_100_Residents::CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CMenuFriendRowList(scene, parent, ListDesc(), BuiltResidentEntries(), kListScrollBarNode)
+{
 }
 
 CMenuFriendObj_100_Residents::~CMenuFriendObj_100_Residents() = default;
@@ -312,12 +314,6 @@ bool CMenuFriendObj_100_Residents::HasEntries()
     return !entries.empty();
 }
 
-const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_100_Residents::GetFriendEntry(int32_t index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return nullptr;
-    return &m_entries[static_cast<size_t>(index)];
-}
-
 void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
 {
     TakeOverOnFirstFrame();
@@ -334,12 +330,7 @@ void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
         }
         return;
     }
-    if (!m_entries.empty() && m_scene != nullptr) {
-        m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
-            RefreshRows();
-            PlaySeCursorMove();
-        });
-    }
+    UpdateCursor();
 }
 
 void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
@@ -362,10 +353,7 @@ void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, 
         return;
     case FriendEvent::kRowTapped: {
         if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
-        int slot = -1;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] == sender) slot = static_cast<int>(i);
-        }
+        const int slot = RowSlot(sender);
         if (slot < 0) return;
         SetState({});
         SetDisabled(true);
@@ -379,32 +367,9 @@ void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, 
     }
 }
 
-void CMenuFriendObj_100_Residents::RefreshRows()
-{
-    const int top = m_sorter->GetFirstRow() * m_sorter->GetColumns();
-    const int cursor = m_entries.empty() ? -1 : m_sorter->GetIndex(-1);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        CMenuFriendObj_100_ItemBar* row = m_rows[i];
-        const int at = top + static_cast<int>(i);
-        if (at >= 0 && static_cast<size_t>(at) < m_entries.size()) {
-            row->Fill(m_entries[static_cast<size_t>(at)], at == cursor);
-        } else {
-            row->SetItemVisible(kRowBody, false);
-            row->SetActiveInTree(false, 0);
-        }
-    }
-}
-
 void CMenuFriendObj_100_Residents::OpenSelected()
 {
-    if (m_entries.empty()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) return;
-    const std::string& path = pel::GetResourcePath(m_entries[static_cast<size_t>(at)].archive, false);
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
-    SetState([this](float s) { WaitForArchive(s); });
-    PropagateActive(false, false);
+    if (RequestSelectedArchive([this](float s) { WaitForArchive(s); })) PropagateActive(false, false);
 }
 
 void CMenuFriendObj_100_Residents::WaitForArchive(float seconds)
@@ -415,16 +380,5 @@ void CMenuFriendObj_100_Residents::WaitForArchive(float seconds)
         return;
     }
     if (m_loader && !m_loader->IsFinished()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) {
-        SetState(OpenedState());
-        return;
-    }
-    const CMenuFriendObj_100_ItemBar_Data& entry = m_entries[static_cast<size_t>(at)];
-    if (CModMng* mods = CModMng::GetInstance()) {
-        mods->ReplaceFriendshipPicture(entry.bustTexture);
-        mods->ReplaceFriendshipPicture(entry.figureTexture);
-    }
-    SendEvent(FriendEvent::kOpenDescription, at);
-    SetState({});
+    OpenSelectedDescription();
 }
