@@ -45,13 +45,7 @@ SObjTouchDesc ArrowDesc(int32_t event, pel::CBone* node)
 
 SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align)
 {
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    label.align = align;
-    label.sizeOption = 256;
-    label.visible = true;
-    return label;
+    return WindowLabel(node, messageId, align);
 }
 
 CCalendar_000_TopMenu::CCalendarTopMenuObjTouch::CCalendarTopMenuObjTouch(CRUIBaseScene* scene, int32_t eventId_,

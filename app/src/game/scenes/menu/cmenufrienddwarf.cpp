@@ -41,15 +41,6 @@ constexpr int32_t kListLabelNode = 2;
 constexpr int32_t kListFirstRowNode = 6;
 constexpr int kListScrollBarNode = 10;
 
-SWindowObjLabel DwarfLabel(int32_t node, int32_t message, int align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    label.align = align;
-    return label;
-}
-
 SObjTouchDesc DwarfRowDesc()
 {
     std::vector<SWindowObjChild> icons;
@@ -58,9 +49,9 @@ SObjTouchDesc DwarfRowDesc()
     }
     SObjTouchDesc desc;
     desc.window.Set("friend_pimwen_list.zem", 0, -1, 0.0f, {{"FrameBlink", 0.0f, 80.0f, 1, 0, nullptr}}, {}, {}, {},
-                    {DwarfLabel(kRowNameNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 1),
-                     DwarfLabel(kRowFixedNode, kFixedMessage, 1),
-                     DwarfLabel(kRowAssignmentNode, CMenuFriendObj_200_ItemBar::kIdleMessage, 1)},
+                    {WindowLabel(kRowNameNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 1),
+                     WindowLabel(kRowFixedNode, kFixedMessage, 1),
+                     WindowLabel(kRowAssignmentNode, CMenuFriendObj_200_ItemBar::kIdleMessage, 1)},
                     std::move(icons), {});
     desc.eventId = -1;
     desc.touchNodeIndex = kRowTapNode;
@@ -77,7 +68,7 @@ SWindowObjDesc DwarfListDesc()
     desc.Set("friend_window_05.zem", 0, CMenuFriendObj_200_Dwarf::kGuideType, 0.0f,
              {{"Appear", 0.0f, 20.0f, 0, 0, nullptr}, {"Repeat", 20.0f, 20.0f, 1, 0, nullptr},
               {"Leave", 20.0f, 40.0f, 0, 0, nullptr}},
-             {}, "Appear", "Leave", {DwarfLabel(kListLabelNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 0)},
+             {}, "Appear", "Leave", {WindowLabel(kListLabelNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 0)},
              std::move(rows), {});
     return desc;
 }

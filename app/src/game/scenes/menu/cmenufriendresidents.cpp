@@ -64,14 +64,6 @@ bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-SWindowObjLabel Label(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 // The row's label on item 10, its tap node and the 27 icons.
 constexpr int32_t kRowLabelNode = 10;
 constexpr int32_t kRowTapNode = 42;
@@ -93,7 +85,7 @@ SObjTouchDesc RowDesc()
     }
     SObjTouchDesc desc;
     desc.window.Set("friend_list.zem", 0, -1, 0.0f, {{CMenuFriendObj_100_ItemBar::kBlinkClip, 0.0f, 80.0f, 1, 0, nullptr}},
-                    {}, {}, {}, {Label(kRowLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(icons),
+                    {}, {}, {}, {WindowLabel(kRowLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(icons),
                     {});
     desc.eventId = -1;
     desc.touchNodeIndex = kRowTapNode;
@@ -125,7 +117,7 @@ SWindowObjDesc ListDesc()
     }
     SWindowObjDesc desc;
     desc.Set("friend_window_02.zem", 0, CMenuFriendObj_100_Residents::kGuideType, 0.0f, WindowClips(), {}, "Appear",
-             "Leave", {Label(kListLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(rows), {});
+             "Leave", {WindowLabel(kListLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(rows), {});
     return desc;
 }
 

@@ -23,13 +23,7 @@ constexpr int kHeldPulses = 5;
 const char* const kBlink = "FrameBlink";
 
 
-SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
+SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText) { return WindowLabel(node, message); }
 
 SObjTouchDesc SelectRowDesc(int32_t event, SWindowObjLabel label)
 {

@@ -5,15 +5,6 @@
 
 namespace MyBookPage {
 
-SWindowObjLabel Label(int32_t node, int32_t message, int32_t align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    label.align = align;
-    return label;
-}
-
 std::vector<pel::UIClipDef> Clips(const char* model)
 {
     return {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},

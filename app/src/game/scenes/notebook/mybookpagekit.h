@@ -15,9 +15,6 @@ namespace MyBookPage {
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 
-// A label on a model item with its default text; -1 keeps the layout's
-// alignment.
-SWindowObjLabel Label(int32_t node, int32_t message, int32_t align = -1);
 // "Appear" 0-20 once, "Repeat" 20 looped, "Leave" 20-40 once.
 std::vector<pel::UIClipDef> Clips(const char* model);
 
