@@ -26,11 +26,7 @@ constexpr int32_t kRowFixedNode = 48;
 constexpr int32_t kRowAssignmentNode = 43;
 constexpr int32_t kRowTapNode = 53;
 constexpr int32_t kRowBody = 0;
-constexpr int32_t kRowHighlight = 1;
-constexpr int32_t kRowSelectTexture = 2;
 constexpr int32_t kRowFace = 5;
-constexpr int kRowMarkerA = 4;
-constexpr int kRowMarkerB = 5;
 constexpr int32_t kFixedMessage = 24000012;
 constexpr int kFirstHeartNode = 13;
 // The icon frames of assignments 0, 1 and 2.
@@ -136,17 +132,7 @@ void CMenuFriendObj_200_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& ent
         }
     }
 
-    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
-    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
-    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
-    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
-
-    if (m_model != nullptr) {
-        m_model->PlayClip("FrameBlink");
-        m_model->SetClipActive("FrameBlink", highlighted);
-    }
-    SetItemVisible(kRowHighlight, highlighted);
-    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select2_on" : "friendship_select2_off");
+    ShowFriendRowMarks(*this, m_model, entry, highlighted, "friendship_select2");
 }
 
 int32_t CMenuFriendObj_200_ItemBar::OnTap()
@@ -211,12 +197,7 @@ void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemB
     }
 }
 
-bool CMenuFriendObj_200_Dwarf::HasEntries()
-{
-    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
-    BuildEntries(entries);
-    return !entries.empty();
-}
+bool CMenuFriendObj_200_Dwarf::HasEntries() { return !BuiltDwarfEntries().empty(); }
 
 void CMenuFriendObj_200_Dwarf::UpdateOpened(float /*seconds*/)
 {

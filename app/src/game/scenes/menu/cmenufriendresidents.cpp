@@ -68,11 +68,7 @@ bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
 constexpr int32_t kRowLabelNode = 10;
 constexpr int32_t kRowTapNode = 42;
 constexpr int32_t kRowBody = 0;
-constexpr int32_t kRowHighlight = 1;
-constexpr int32_t kRowSelectTexture = 2;
 constexpr int32_t kRowFace = 5;
-constexpr int kRowMarkerA = 4;
-constexpr int kRowMarkerB = 5;
 constexpr int kHeartKind = 9;
 
 SObjTouchDesc RowDesc()
@@ -221,17 +217,7 @@ void CMenuFriendObj_100_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& ent
         }
     }
 
-    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
-    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
-    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
-    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
-
-    if (m_model != nullptr) {
-        m_model->PlayClip(kBlinkClip);
-        m_model->SetClipActive(kBlinkClip, highlighted);
-    }
-    SetItemVisible(kRowHighlight, highlighted);
-    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select1_on" : "friendship_select1_off");
+    ShowFriendRowMarks(*this, m_model, entry, highlighted, "friendship_select1");
 }
 
 int32_t CMenuFriendObj_100_ItemBar::OnTap()
@@ -299,12 +285,7 @@ void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_I
     }
 }
 
-bool CMenuFriendObj_100_Residents::HasEntries()
-{
-    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
-    BuildEntries(entries);
-    return !entries.empty();
-}
+bool CMenuFriendObj_100_Residents::HasEntries() { return !BuiltResidentEntries().empty(); }
 
 void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
 {

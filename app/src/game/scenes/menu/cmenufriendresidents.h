@@ -65,6 +65,11 @@ pel::UIColor FriendTint(int32_t group);
 
 // The colour parameters of a layout material, written directly.
 void SetFriendMaterialColour(pel::CUIShopModel* model, int material, const pel::UIColor& colour);
+// A list row's day markers lit by the entry's flags, its blinking frame,
+// highlight and select picture ("<selectTexture>_on" or "_off") by
+// `highlighted`.
+void ShowFriendRowMarks(CUIWindowObj& row, pel::CUIShopModel* model, const CMenuFriendObj_100_ItemBar_Data& entry,
+                        bool highlighted, const std::string& selectTexture);
 
 // A heart or love icon: one cell of the 4 x 4 sheet of "love.zem", lit or
 // unlit.

@@ -5,13 +5,35 @@
 #include "storage/arc/carcloader.h"
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
+#include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
 
 constexpr int32_t kFriendRowBody = 0;
+constexpr int32_t kFriendRowHighlight = 1;
+constexpr int32_t kFriendRowSelectTexture = 2;
+constexpr int kFriendRowMarkerA = 4;
+constexpr int kFriendRowMarkerB = 5;
+constexpr const char* kFriendRowBlink = "FrameBlink";
 
 } // namespace
+
+void ShowFriendRowMarks(CUIWindowObj& row, pel::CUIShopModel* model, const CMenuFriendObj_100_ItemBar_Data& entry,
+                        bool highlighted, const std::string& selectTexture)
+{
+    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
+    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
+    SetFriendMaterialColour(model, kFriendRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
+    SetFriendMaterialColour(model, kFriendRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
+
+    if (model != nullptr) {
+        model->PlayClip(kFriendRowBlink);
+        model->SetClipActive(kFriendRowBlink, highlighted);
+    }
+    row.SetItemVisible(kFriendRowHighlight, highlighted);
+    row.SetItemTexture(kFriendRowSelectTexture, selectTexture + (highlighted ? "_on" : "_off"));
+}
 
 template <class Row>
 CMenuFriendRowList<Row>::CMenuFriendRowList(CRUIBaseScene* scene, CUIWindowObj* parent, const SWindowObjDesc& desc,
