@@ -217,18 +217,7 @@ void FarmMap::Implement::LayoutGroup(int32_t group)
 
 void FarmMap::Implement::Fade(bool in)
 {
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    }
-    GetTaskList().Add(&m_fade);
-    do {
-        InitSpriteList(GetSpriteList(), 0, 0);
-        DrawIcons();
-        WaitFrame();
-    } while (m_fade.IsLinked());
+    RunSceneFade(m_fade, in, [this] { DrawIcons(); });
 }
 
 void FarmMap::Implement::FadeIn() { Fade(true); }

@@ -274,18 +274,7 @@ void WorldMap::Implement::MoveCursor(int32_t dx, int32_t dy)
 
 void WorldMap::Implement::Fade(bool in)
 {
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    }
-    GetTaskList().Add(&m_fade);
-    do {
-        InitSpriteList(GetSpriteList(), 0, 0);
-        DrawFrame();
-        WaitFrame();
-    } while (m_fade.IsLinked());
+    RunSceneFade(m_fade, in, [this] { DrawFrame(); });
 }
 
 void WorldMap::Implement::FadeIn() { Fade(true); }
