@@ -140,7 +140,7 @@ void CPlayer::TravelItemAction()
         if (fade != nullptr && fade->GetFadeLevel() < 0.1f && fade->IsDone()) {
             // What is held from before the fade must not act in the map;
             // the held word stays, so it does not trigger again either.
-            if (pel::CPeripheral* input = pel::CPeripheral::GetInstance()) input->GetPadState(0)->ResetInputState(false);
+            if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->ResetInputState(false);
             pel::StartScreenFadeEx(pel::CTaskFade::kToWhite, kFadeFrames, pel::CTaskFade::kCodeAll,
                                    pel::CTaskFade::kCodeAll, 0);
             fade->SetOnTop(true);

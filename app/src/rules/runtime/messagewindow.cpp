@@ -42,8 +42,7 @@ int32_t StateForStatus(int32_t status)
 // The pad's decide button, pressed this frame.
 bool PadDecidePressed()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr && (pad->GetPressed() & pel::kPadDecide) != 0;
 }
 

@@ -31,8 +31,7 @@ T* ChildAs(const std::vector<std::shared_ptr<CRUIBaseObj>>& list, size_t index)
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

@@ -126,8 +126,7 @@ CCalendarScene::CCalendarScene() : CRUIBaseScene(Options{1, 1})
 {
     const std::string& path = pel::GetResourcePath(kArchive, false);
     if (!path.empty()) m_loader = new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

@@ -48,8 +48,7 @@ const Eigen::Vector3f& LightKey(int index)
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 pel::CScreenRender* Screen() { return pel::GetPostChain().screen; }

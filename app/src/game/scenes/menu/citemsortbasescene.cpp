@@ -20,8 +20,7 @@ CItemSortBaseScene::CItemSortBaseScene(bool mode) : itemMode(mode)
     if (detailPanel->model != nullptr) detailPanel->model->UpdateTransforms(nullptr, true);
     pel::CTexture* glyphs = pel::FindTexture(kGlyphTexture);
     glyphTexture = glyphs != pel::GetTextureFallback() ? glyphs : nullptr;
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     if (input != nullptr) {
         savedRepeatDelay = input->SetKeyRepeatDelay(kRepeatDelay);
         savedRepeatInterval = input->SetKeyRepeatInterval(kRepeatInterval);

@@ -142,8 +142,7 @@ void CMenuRuckWindow::Build()
     RefreshItemDetail();
     CMenuRuckWindow::OnDeselect();
     // 6.
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     Enter(&CMenuRuckWindow::StateSelect);
 }
 

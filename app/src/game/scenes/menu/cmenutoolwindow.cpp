@@ -77,8 +77,7 @@ void CMenuToolWindow::Build()
     // 5.
     RefreshItemDetail();
     Enter(&CMenuToolWindow::StateSelect);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     // 6.
     SWindowObjTree tree;
     tree.entries.push_back({&CToolObj_tool_window_03::CreateToolProficiencyWindow, 0, false});

@@ -513,8 +513,7 @@ CMyBookScene::CMyBookScene() : CRUIBaseScene(Options{1, 1})
 {
     QueueLoader(kArchive);
     QueueLoader(kTutorialArchive);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

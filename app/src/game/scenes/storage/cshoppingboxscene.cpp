@@ -133,7 +133,7 @@ const std::vector<int32_t>& CShipmentWindow::SortOrder() const
 
 CShipmentObj_shipment_window_01::CShipmentObj_shipment_window_01(CRUIBaseScene* scene) : CRUIBaseObj(scene)
 {
-    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) m_input = peripheral->GetPadState(0);
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) m_input = pad;
     if (scene != nullptr) model = scene->LoadObjModel({kLayout}, 0, this);
     if (model != nullptr) {
         model->SetClipTable(kWindowClips, static_cast<int>(std::size(kWindowClips)));

@@ -70,8 +70,7 @@ using CharaMake::StartTimer;
 
 pel::CControllerOld* Input()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // False once the timer has stopped.
