@@ -65,7 +65,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     // 1.
     if ((pressed & pel::kPadDecide) == 0 && !force) {
         if ((pressed & pel::kPadCancel) == 0) return kNothing;
-        PlaySe262238();
+        PlayCancelSe();
         return kCancelled;
     }
     if (itemGrid == nullptr) return kNothing;
@@ -76,7 +76,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     const int32_t held = itemGrid->heldIndex;
     // 2.
     if (cursor == held) {
-        PlaySe262239();
+        PlayWarningSe();
         return kNothing;
     }
     CListDisp_pp_item* cursorCell = itemGrid->GetCell(cursor);
@@ -84,7 +84,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     // 3.
     if (!itemMode) {
         if (!itemGrid->TryPlaceItem(cursor, held)) {
-            PlaySe262239();
+            PlayWarningSe();
             return kRefused;
         }
         for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
@@ -93,16 +93,16 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
             cell->Update(0.0f);
         }
         RefreshItemDetail();
-        PlaySe262237();
+        PlayDecideSe();
         return kSwapped;
     }
     // 4.
     if (!itemGrid->HasItemAtCursor()) {
-        PlaySe262239();
+        PlayWarningSe();
         return kNothing;
     }
     if (!itemGrid->SplitOrMergeStacks(cursor, held)) {
-        PlaySe262239();
+        PlayWarningSe();
         return kRefused;
     }
     for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
@@ -111,7 +111,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
         cell->Update(0.0f);
     }
     RefreshItemDetail();
-    PlaySe262237();
+    PlayDecideSe();
     CheckHeldItem();
     return kSwapped;
 }
@@ -133,8 +133,8 @@ void CItemSortBaseScene::CheckHeldItem()
 
 void CItemSortBaseScene::PlaySeWindow() { Play(SE_WINDOW_OPEN); }
 void CItemSortBaseScene::PlaySeWindow2() { Play(SE_WINDOW_OPEN); }
-void CItemSortBaseScene::PlaySe262237() { Play(SE_DECIDE); }
-void CItemSortBaseScene::PlaySe262238() { Play(SE_CANCEL); }
-void CItemSortBaseScene::PlaySe262239() { Play(SE_WARNING); }
-void CItemSortBaseScene::PlaySe262242() { Play(SE_PAGE_CHANGE); }
-void CItemSortBaseScene::PlaySe262199() { Play(SE_DOOR); }
+void CItemSortBaseScene::PlayDecideSe() { Play(SE_DECIDE); }
+void CItemSortBaseScene::PlayCancelSe() { Play(SE_CANCEL); }
+void CItemSortBaseScene::PlayWarningSe() { Play(SE_WARNING); }
+void CItemSortBaseScene::PlayPageChangeSe() { Play(SE_PAGE_CHANGE); }
+void CItemSortBaseScene::PlayDoorSe() { Play(SE_DOOR); }

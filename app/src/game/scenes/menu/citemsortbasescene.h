@@ -50,11 +50,11 @@ public:
 
     void PlaySeWindow();
     void PlaySeWindow2();
-    void PlaySe262237();
-    void PlaySe262238();
-    void PlaySe262239();
-    void PlaySe262242();
-    void PlaySe262199();
+    void PlayDecideSe();
+    void PlayCancelSe();
+    void PlayWarningSe();
+    void PlayPageChangeSe();
+    void PlayDoorSe();
 
     bool flagA = false;
     bool flagB = false;

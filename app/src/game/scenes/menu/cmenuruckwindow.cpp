@@ -241,7 +241,7 @@ void CMenuRuckWindow::DecideItem()
     if (grid == nullptr) return;
     if (state == &CMenuRuckWindow::StateSelect) {
         if (IsEmptySlot(GetGameStateView()->GetRucksackSlot(grid->cursorIndex))) return;
-        PlaySe262237();
+        PlayDecideSe();
         grid->BeginMove();
         Enter(&CMenuRuckWindow::StateMove);
         Guide(kGuideBusy);
@@ -300,14 +300,14 @@ void CMenuRuckWindow::StateSelect(float seconds)
     if (!empty) {
         // 4.
         if ((pressed & pel::kPadDecide) != 0) {
-            PlaySe262237();
+            PlayDecideSe();
             grid->BeginMove();
             Enter(&CMenuRuckWindow::StateMove);
             Guide(kGuideBusy);
         } else if (splitAsked) {
             const uint8_t f = view->GetRucksackSlotGift(i);
             if (!grid->CanAddToOtherSlot(s, f)) {
-                PlaySe262239();
+                PlayWarningSe();
                 return;
             }
             splitDestination = -1;
@@ -320,13 +320,13 @@ void CMenuRuckWindow::StateSelect(float seconds)
             if (f != 0) view->RefreshRucksackSlotFlag(splitDestination);
             grid->RefreshCells();
             RefreshItemDetail();
-            PlaySe262237();
+            PlayDecideSe();
             Enter(&CMenuRuckWindow::StateSplitMark);
             return;
         }
     } else if ((pressed & (pel::kPadDecide | kPadSplit)) != 0 || (repeat & kPadSplit) != 0 || key(kKeyDiscard)) {
         // 5.
-        PlaySe262239();
+        PlayWarningSe();
     }
     // 6.
     if (grid->changed) RefreshItemDetail();

@@ -381,7 +381,7 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
     // 5.
     RefreshItemDetail();
     PlaySeWindow();
-    PlaySe262199();
+    PlayDoorSe();
 }
 
 // The list lives only in this scene: a task killed before Leave settled
