@@ -6,6 +6,7 @@
 #include "sys/sound/gamesound.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/citemselectwindowbase.h"
+#include "ui/items/clistdisp_pp_item.h"
 
 namespace {
 
@@ -129,6 +130,24 @@ void CItemSortBaseScene::CheckHeldItem()
         if (CListDisp_pp_item* cell = itemGrid->GetCell(held)) cell->SetSelected(false);
     }
     view->ClearRucksackSelection();
+}
+
+bool CItemSortBaseScene::StepSplitMark(int32_t& step, CListDisp_pp_item*& markCell, CItemSelectWindowBase& grid,
+                                       int32_t destination)
+{
+    if (step == 0) {
+        if (destination < 0) return true;
+        markCell = grid.GetCell(destination);
+        if (markCell != nullptr) {
+            markCell->PlayMove();
+            markCell->SetCursorVisible(true);
+        }
+        step = 1;
+        return false;
+    }
+    step = 0;
+    markCell = nullptr;
+    return true;
 }
 
 void CItemSortBaseScene::PlaySeWindow() { Play(SE_WINDOW_OPEN); }

@@ -432,20 +432,5 @@ void CMenuRuckWindow::StateDiscard(float /*seconds*/)
 
 void CMenuRuckWindow::StateSplitMark(float /*seconds*/)
 {
-    if (step == 0) {
-        if (splitDestination < 0) {
-            Enter(&CMenuRuckWindow::StateSelect);
-            return;
-        }
-        markCell = grid->GetCell(splitDestination);
-        if (markCell != nullptr) {
-            markCell->PlayMove();
-            markCell->SetCursorVisible(true);
-        }
-        step = 1;
-        return;
-    }
-    Enter(&CMenuRuckWindow::StateSelect);
-    step = 0;
-    markCell = nullptr;
+    if (StepSplitMark(step, markCell, *grid, splitDestination)) Enter(&CMenuRuckWindow::StateSelect);
 }

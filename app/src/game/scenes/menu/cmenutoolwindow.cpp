@@ -285,22 +285,7 @@ void CMenuToolWindow::StateDiscard(float /*seconds*/)
 
 void CMenuToolWindow::StateSplitMark(float /*seconds*/)
 {
-    if (step == 0) {
-        if (splitDestination < 0) {
-            Enter(&CMenuToolWindow::StateSelect);
-            return;
-        }
-        markCell = grid->GetCell(splitDestination);
-        if (markCell != nullptr) {
-            markCell->PlayMove();
-            markCell->SetCursorVisible(true);
-        }
-        step = 1;
-        return;
-    }
-    Enter(&CMenuToolWindow::StateSelect);
-    step = 0;
-    markCell = nullptr;
+    if (StepSplitMark(step, markCell, *grid, splitDestination)) Enter(&CMenuToolWindow::StateSelect);
 }
 
 void CMenuToolWindow::StateLevels(float /*seconds*/)
