@@ -5,6 +5,13 @@
 
 namespace MyBookPage {
 
+bool ShowMenuRow(CObjTouch& row, bool isEntry)
+{
+    row.SetItemVisible(0, isEntry);
+    if (!isEntry) row.SetTapEnable(false);
+    return isEntry;
+}
+
 std::vector<pel::UIClipDef> Clips(const char* model)
 {
     return {{"Appear", 0.0f, 20.0f, 0, 0, model}, {"Repeat", 20.0f, 20.0f, 1, 0, model},
