@@ -6,6 +6,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
 #include "rules/runtime/spritelist.h"
+#include "rules/scenes/maps/mapscroll.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 
@@ -235,15 +236,9 @@ std::unique_ptr<SceneGenerator> FarmMap::Implement::Run()
     UpdateRepeatKeys();
     while (GetTriggeredKeys().b == 0) {
         const KeySet held = GetHeldKeys();
-        const bool diagonal = held.up != held.down && held.left != held.right;
-        int32_t step = diagonal ? 724 : 1024;
-        if (held.r != 0 && held.l == 0) {
-            step *= 2;
-        } else if (held.l != 0 && held.r == 0) {
-            step /= 2;
-        }
-        const int32_t dx = held.right != held.left ? (held.right != 0 ? step : -step) : 0;
-        const int32_t dy = held.down != held.up ? (held.down != 0 ? step : -step) : 0;
+        const MapScrollStep move = ReadMapScroll(held, 1024, 724);
+        const int32_t dx = move.dx;
+        const int32_t dy = move.dy;
         InitSpriteList(GetSpriteList(), 0, 0);
         Scroll(dx, dy);
         for (MapIconSprite& icon : m_icons) {

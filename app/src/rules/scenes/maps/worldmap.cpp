@@ -9,6 +9,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/windowframe.h"
+#include "rules/scenes/maps/mapscroll.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/strconv.h"
 
@@ -355,15 +356,9 @@ std::unique_ptr<SceneGenerator> WorldMap::Implement::Run()
             }
         }
         const KeySet held = GetHeldKeys();
-        const bool diagonal = held.up != held.down && held.left != held.right;
-        int32_t step = diagonal ? 362 : 512;
-        if (held.r != 0 && held.l == 0) {
-            step *= 2;
-        } else if (held.l != 0 && held.r == 0) {
-            step /= 2;
-        }
-        const int32_t dx = held.right != held.left ? (held.right != 0 ? step : -step) : 0;
-        const int32_t dy = held.down != held.up ? (held.down != 0 ? step : -step) : 0;
+        const MapScrollStep move = ReadMapScroll(held, 512, 362);
+        const int32_t dx = move.dx;
+        const int32_t dy = move.dy;
         InitSpriteList(GetSpriteList(), 0, 0);
         MoveCursor(dx, dy);
         for (MapIconSprite& icon : m_icons) {
