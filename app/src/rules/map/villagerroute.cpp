@@ -126,8 +126,9 @@ uint8_t FindScheduleSegment(const ScheduleVariant& variant, int32_t minute)
     return static_cast<uint8_t>((it - begin) - 1);
 }
 
-bool IsNearPlayer(const CharacterObject& villager, const MapObject* player, int32_t margin)
+bool IsNearPlayer(const CharacterObject& villager, MapManager* manager, int32_t margin)
 {
+    const MapObject* player = manager != nullptr ? manager->GetObject(kPlayerIndex) : nullptr;
     if (player == nullptr || player->GetMapId() != villager.GetMapId()) {
         return false;
     }
@@ -552,8 +553,7 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
             result = FinishRoute(variant);
         }
     } else {
-        const bool near = IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr,
-                                       m_nearMargin);
+        const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
         if (near && !late) {
             p = SlowStep(p, v, m_slowFactor);
             m_lag += 0.25f;
@@ -606,8 +606,7 @@ int32_t HumanBaseObject::StepTimedLine(const ScheduleVariant& variant, const Sch
         SetVelocity(0, 0);
         return m_step < route.pointCount ? 1 : FinishRoute(variant);
     }
-    const bool near =
-        IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr, m_nearMargin);
+    const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
     if (near && !late) {
         SetX(SlowStep(GetX(), GetVelocityX(), m_slowFactor));
         SetY(SlowStep(GetY(), GetVelocityY(), m_slowFactor));
@@ -682,8 +681,7 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
             result = 1;
         }
     } else {
-        const bool near = IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr,
-                                       m_nearMargin);
+        const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
         p = near && !nextDue ? SlowStep(p, v, m_slowFactor) : moved;
         SetTwinWalkSpeed(near);
     }
