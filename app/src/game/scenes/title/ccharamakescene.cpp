@@ -441,14 +441,13 @@ void CCharaMakeScene::ToProfileStep()
         StartTimer(m_timer, kPageFrames);
         SetStep(1);
         break;
-    case 1: {
+    case 1:
         if (StepPageFade(true, kTitleProfile)) break;
         if (m_cards) m_cards->SetVisible(false);
         if (m_skin) m_skin->SetVisible(false);
         if (m_subtitle) m_subtitle->SetVisible(false);
         ChangeState(&Scene::ProfileStep);
         break;
-    }
     default:
         break;
     }
@@ -466,13 +465,12 @@ void CCharaMakeScene::BackToSelectStep()
         StartTimer(m_timer, kPageFrames);
         SetStep(1);
         break;
-    case 1: {
+    case 1:
         if (StepPageFade(false, kTitleSelect)) break;
         if (m_profile) m_profile->SetVisible(false);
         if (m_cards) m_cards->SetFocus(true);
         ChangeState(&Scene::SelectStep);
         break;
-    }
     default:
         break;
     }

@@ -1092,48 +1092,43 @@ void CUIObj_cm_window_02::Confirm()
     SetStep(1000);
 }
 
+bool CUIObj_cm_window_02::StepPicker(bool decide, bool cancel, CRUISortBase* cursor, const ListCursorOptions& options,
+                                     int32_t back, int32_t next)
+{
+    if (cancel) {
+        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        SetStep(back);
+    } else if (decide) {
+        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        SetStep(next);
+        return true;
+    } else if (m_scene != nullptr) {
+        m_scene->UpdateListCursor(cursor, options, [this](int, int, int) {
+            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            ShowChosen();
+        });
+    }
+    return false;
+}
+
 void CUIObj_cm_window_02::Step()
 {
     Fade();
     const uint32_t pressed = CCharaMakeScene::Pressed();
     const bool decide = (pressed & kDecide) != 0;
     const bool cancel = (pressed & kCancel) != 0;
-    CRUIBaseScene* scene = m_scene;
     switch (GetStep()) {
     case 0:
         if (IsVisibleInTree()) SetStep(10);
         break;
     case 10:
-        if (cancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            SetStep(1000);
-        } else if (decide) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
-            SetStep(20);
-        } else if (scene != nullptr) {
-            scene->UpdateListCursor(m_seasonCursor.get(), kSeasonOptions, [this](int, int, int) {
-                MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-                ShowChosen();
-            });
-        }
+        StepPicker(decide, cancel, m_seasonCursor.get(), kSeasonOptions, 1000, 20);
         for (auto& s : m_seasons) {
             if (s) s->SetCursorActive(!decide && !cancel);
         }
         break;
     case 20:
-        if (cancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            SetStep(10);
-        } else if (decide) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
-            if (m_ok) m_ok->RequestShow(true);
-            SetStep(30);
-        } else if (scene != nullptr) {
-            scene->UpdateListCursor(m_dayCursor.get(), kDayOptions, [this](int, int, int) {
-                MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-                ShowChosen();
-            });
-        }
+        if (StepPicker(decide, cancel, m_dayCursor.get(), kDayOptions, 10, 30) && m_ok) m_ok->RequestShow(true);
         for (auto& d : m_days) {
             if (d) d->SetCursorActive(!decide && !cancel);
         }

@@ -412,6 +412,10 @@ private:
     void ShowChosen();
     void Confirm();
     void Fade();
+    // The season's or the day's step: cancel goes to `back`, decide to
+    // `next` (true), else the pad moves `cursor`.
+    bool StepPicker(bool decide, bool cancel, CRUISortBase* cursor, const ListCursorOptions& options, int32_t back,
+                    int32_t next);
 
     std::function<void()> m_callback;
     std::array<std::shared_ptr<CUIObj_cm_season>, kSeasons> m_seasons;
