@@ -797,6 +797,8 @@ protected:
     void RefuseHandTool(int16_t& step, int32_t notice);
     // The refusal's end once its notice has closed; true when it ended.
     bool EndHandToolAfterNotice();
+    // The put-down sound and motion the barn and item states open with.
+    void PlayPutDown();
     bool StepToolNodeShow(uint8_t& phase);
     void TurnToTargetPoint();
     bool GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const;

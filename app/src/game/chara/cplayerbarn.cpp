@@ -99,8 +99,7 @@ void CPlayer::FillFeedPlaceState()
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         m_targetPoint = m_frontPoint;
         w.step = 1;
         break;
@@ -275,8 +274,7 @@ void CPlayer::FeedCropToStoreState()
     switch (w.step) {
     case 0:
         SetStateBit(kBitToolInUse);
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         w.actionDone = 0;
         w.step = 1;
         break;
@@ -324,8 +322,7 @@ void CPlayer::MakerState()
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         w.product = kNoItem;
         w.step = 1;
         break;
