@@ -32,8 +32,7 @@ pel::CTexture* FindAtlas(const char* name)
 
 const pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // Glyph 0 to 18 of the pad row; the face buttons of the type-5 atlas

@@ -27,8 +27,7 @@ struct ListInput {
 ListInput ReadListInput(const ListCursorOptions& o)
 {
     ListInput in;
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (const pel::CControllerOld* pad = pel::GetFirstPad()) {
         struct Binding {
             uint32_t key;
             uint32_t bit;

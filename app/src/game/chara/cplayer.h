@@ -14,6 +14,7 @@
 class CLiftModel;
 struct ToolCharge;
 struct ToolKind;
+struct ToolMotionRow;
 enum class ToolSwing : int32_t;
 
 namespace pel {
@@ -476,8 +477,10 @@ public:
     // the tool raised first.
     void StartArrival();
     void ArriveAction();
-    // Both travel raises start from empty hands, facing where they stood.
+    // Both travel raises start from empty hands, facing where they stood,
+    // with the raise motion.
     void EmptyHandsForTheRaise(CharaServices& services);
+    void BeginTheRaise(CharaServices& services);
     bool IsTravelActionRunning() const;
     // The bath body, lower and in its loop; and dressed again.
     void BeginBathPose() override;
@@ -724,6 +727,9 @@ protected:
     bool EndToolUse(const ToolKind& kind);
     // The long swing's trail, `reach` ahead of the right hand.
     pel::CTPeater* SpawnLongSwing(float reach);
+    // The axe's and the hammer's swing until its work frame: the trail at
+    // frame 3, then (true) the rumble above level 0 and `workSound`.
+    bool ReachToolWorkFrame(ToolCharge& charge, const ToolMotionRow& row, int32_t level, uint32_t workSound);
 
     pel::CCrossCThreadSync* m_attachLock = nullptr;
     float m_reachDistance = 8.5f;
@@ -789,6 +795,10 @@ protected:
     // animal's world point.
     void EndHandTool();
     void RefuseHandTool(int16_t& step, int32_t notice);
+    // The refusal's end once its notice has closed; true when it ended.
+    bool EndHandToolAfterNotice();
+    // The put-down sound and motion the barn and item states open with.
+    void PlayPutDown();
     bool StepToolNodeShow(uint8_t& phase);
     void TurnToTargetPoint();
     bool GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const;

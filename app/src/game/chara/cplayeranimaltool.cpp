@@ -126,7 +126,25 @@ AnimalToolWork LoadWork(const uint8_t* area)
 // Step 100: the notice of a refusal is still up.
 bool NoticeShown() { return pel::CTaskMng::ExistsTask(kNoticeTask); }
 
+// The rucksack has no place for the product the animal would give.
+bool NoRoomFor(CharaServices* services, int32_t product)
+{
+    return product != CPlayer::kNoItem && services->FindSlotForItem(product, 255) < 0;
+}
+
+void PopProduct(CharaServices* services, int16_t product, const Eigen::Vector3f& at)
+{
+    if (product != CPlayer::kNoItem) services->SpawnPopItem(product, at.x(), at.y(), at.z());
+}
+
 } // namespace
+
+bool CPlayer::EndHandToolAfterNotice()
+{
+    if (NoticeShown()) return false;
+    EndHandTool();
+    return true;
+}
 
 void CPlayer::BrushState()
 {
@@ -186,7 +204,7 @@ void CPlayer::MilkerState()
             if (services->CanMilkAnimal(key)) {
                 const int32_t product =
                     services->GetMilkItem(services->GetAnimalBreed(key), services->GetAnimalProductGrade(key));
-                if (product != kNoItem && services->FindSlotForItem(product, 255) < 0) {
+                if (NoRoomFor(services, product)) {
                     RefuseHandTool(w.step, kNoRoomNotice);
                     break;
                 }
@@ -205,9 +223,7 @@ void CPlayer::MilkerState()
     }
     case 1:
         if (IsMotionPlaying(kMilkerMotion)) break;
-        if (w.product != kNoItem) {
-            services->SpawnPopItem(w.product, m_targetPoint.x(), m_targetPoint.y(), m_targetPoint.z());
-        }
+        PopProduct(services, w.product, m_targetPoint);
         w.step = 2;
         break;
     case 2:
@@ -215,9 +231,8 @@ void CPlayer::MilkerState()
         EndHandTool();
         return;
     case kRefusedStep:
-        if (NoticeShown()) break;
-        EndHandTool();
-        return;
+        if (EndHandToolAfterNotice()) return;
+        break;
     default: break;
     }
     std::memcpy(m_stateWork.data(), &w, sizeof w);
@@ -245,7 +260,7 @@ void CPlayer::ClippersState()
                                     twin->GetCharaCode() == kRabbitCode;
                 w.woolKind = static_cast<int16_t>(rabbit ? 2 : services->GetAnimalBreed(key));
                 const int32_t product = services->GetWoolItem(w.woolKind, services->GetAnimalProductGrade(key));
-                if (product != kNoItem && services->FindSlotForItem(product, 255) < 0) {
+                if (NoRoomFor(services, product)) {
                     RefuseHandTool(w.step, kNoRoomNotice);
                     break;
                 }
@@ -274,9 +289,7 @@ void CPlayer::ClippersState()
             w.counter = 0;
         }
         if (IsMotionPlaying(kClippersMotion)) break;
-        if (w.product != kNoItem) {
-            services->SpawnPopItem(w.product, m_targetPoint.x(), m_targetPoint.y(), m_targetPoint.z());
-        }
+        PopProduct(services, w.product, m_targetPoint);
         if (w.target != kNoAnimal) services->HideAnimalFleece(w.target, w.woolKind == 2);
         w.target = kNoAnimal;
         w.actionDone = 0;
@@ -287,9 +300,8 @@ void CPlayer::ClippersState()
         EndHandTool();
         return;
     case kRefusedStep:
-        if (NoticeShown()) break;
-        EndHandTool();
-        return;
+        if (EndHandToolAfterNotice()) return;
+        break;
     default: break;
     }
     std::memcpy(m_stateWork.data(), &w, sizeof w);

@@ -54,6 +54,22 @@ BarnWork LoadWork(const CCharaBase& chara)
 
 void StoreWork(CCharaBase& chara, const BarnWork& w) { std::memcpy(chara.GetStateWork(), &w, sizeof w); }
 
+void LeaveFeedState(CPlayer& player, BarnWork& w)
+{
+    player.ClearStateBit(CPlayer::kBitToolInUse);
+    player.BackToIdle();
+    w.step = -1;
+}
+
+// A frame of a feed state; a step below 0 has left the state.
+void RunFeedState(CPlayer& player, void (*step)(CPlayer&, BarnWork&, int32_t, int32_t), int32_t building,
+                  int32_t feed)
+{
+    BarnWork w = LoadWork(player);
+    step(player, w, building, feed);
+    if (w.step >= 0) StoreWork(player, w);
+}
+
 int16_t MakerKind(int32_t attribute)
 {
     switch (attribute) {
@@ -83,8 +99,7 @@ void CPlayer::FillFeedPlaceState()
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         m_targetPoint = m_frontPoint;
         w.step = 1;
         break;
@@ -178,28 +193,16 @@ void StoreFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
         return;
     }
     default:
-        player.ClearStateBit(CPlayer::kBitToolInUse);
-        player.BackToIdle();
-        w.step = -1;
+        LeaveFeedState(player, w);
         return;
     }
 }
 
 } // namespace
 
-void CPlayer::StoreFodderState()
-{
-    BarnWork w = LoadWork(*this);
-    StoreFeed(*this, w, CharaServices::kBarn, kFodder);
-    if (w.step >= 0) StoreWork(*this, w);
-}
+void CPlayer::StoreFodderState() { RunFeedState(*this, StoreFeed, CharaServices::kBarn, kFodder); }
 
-void CPlayer::StoreChickenFeedState()
-{
-    BarnWork w = LoadWork(*this);
-    StoreFeed(*this, w, CharaServices::kCoop, kChickenFeed);
-    if (w.step >= 0) StoreWork(*this, w);
-}
+void CPlayer::StoreChickenFeedState() { RunFeedState(*this, StoreFeed, CharaServices::kCoop, kChickenFeed); }
 
 namespace {
 
@@ -246,9 +249,7 @@ void TakeFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
         return;
     default:
         if (services->IsNoticeOpen()) return;
-        player.ClearStateBit(CPlayer::kBitToolInUse);
-        player.BackToIdle();
-        w.step = -1;
+        LeaveFeedState(player, w);
         return;
     }
 }
@@ -262,19 +263,9 @@ void CPlayer::HoldTakenItem(int32_t item)
     ShowHeldItemModel(item, 0, false);
 }
 
-void CPlayer::TakeFodderState()
-{
-    BarnWork w = LoadWork(*this);
-    TakeFeed(*this, w, CharaServices::kBarn, kFodder);
-    if (w.step >= 0) StoreWork(*this, w);
-}
+void CPlayer::TakeFodderState() { RunFeedState(*this, TakeFeed, CharaServices::kBarn, kFodder); }
 
-void CPlayer::TakeChickenFeedState()
-{
-    BarnWork w = LoadWork(*this);
-    TakeFeed(*this, w, CharaServices::kCoop, kChickenFeed);
-    if (w.step >= 0) StoreWork(*this, w);
-}
+void CPlayer::TakeChickenFeedState() { RunFeedState(*this, TakeFeed, CharaServices::kCoop, kChickenFeed); }
 
 void CPlayer::FeedCropToStoreState()
 {
@@ -283,8 +274,7 @@ void CPlayer::FeedCropToStoreState()
     switch (w.step) {
     case 0:
         SetStateBit(kBitToolInUse);
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         w.actionDone = 0;
         w.step = 1;
         break;
@@ -332,8 +322,7 @@ void CPlayer::MakerState()
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         w.product = kNoItem;
         w.step = 1;
         break;

@@ -118,11 +118,7 @@ void CPlayer::WateringState()
     default: break;
     }
     switch (c.cellStep) {
-    case 1:
-        c.cellStep = 3;
-        c.patternRow = 0;
-        c.rowDelay = 0;
-        break;
+    case 1: StartToolRows(c); break;
     case 3: {
         for (int32_t col = 0; col < w.columns && w.waterUsed < w.waterAtPour; ++col) {
             const CellOffset turned = RotateCellOffset({c.patternRow, col - half}, c.facing);

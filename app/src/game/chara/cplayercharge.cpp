@@ -7,6 +7,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/toolcharge.h"
+#include "sys/sound/gamesound.h"
 #include "render/fade/ctaskfade.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
@@ -155,4 +156,18 @@ void RunWholeMapSteps(ToolCharge& c, const std::function<void()>& work)
         break;
     default: break;
     }
+}
+
+bool CPlayer::ReachToolWorkFrame(ToolCharge& c, const ToolMotionRow& row, int32_t level, uint32_t workSound)
+{
+    const float frame = GetMotionFrameOf(c.stateMotion);
+    if (CrossedFrame(c, frame, 3.0f) && c.swingEffectDone == 0) {
+        SpawnLongSwing(4.0f);
+        c.swingEffectDone = 1;
+    }
+    c.previousFrame = frame;
+    if (frame <= row.workFrame && IsMotionPlaying(c.stateMotion)) return false;
+    if (level > 0) pel::StartVibration(0, false, 20);
+    PlaySe(workSound, 1, 0);
+    return true;
 }

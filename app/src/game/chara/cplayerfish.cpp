@@ -217,6 +217,14 @@ void CPlayer::UpdateFishingLine(float dt)
         line.current = from + line.step * line.timer;
         line.current.y() += std::sin(line.timer * line.inverseFrames * kPi) * line.arcHeight;
     };
+    // The flight's last frame puts the line at `end` and moves to `next`.
+    const auto landed = [&line](const Eigen::Vector3f& end, int next) {
+        if (line.timer < float(line.flightFrames)) return false;
+        line.current = end;
+        line.timer = 0.0f;
+        line.phase = next;
+        return true;
+    };
     const auto bob = [&line] {
         line.current = line.landing;
         line.current.y() += std::sin(line.timer * line.inverseFrames * kPi) * 0.5f;
@@ -230,12 +238,7 @@ void CPlayer::UpdateFishingLine(float dt)
         break;
     case 1:
         fly(line.start);
-        if (line.timer >= float(line.flightFrames)) {
-            line.current = line.landing;
-            line.timer = 0.0f;
-            line.phase = 2;
-            if (splashes) SpawnTintedEffect(kRipple, line.current + surface, line.tilt, 2.0f);
-        }
+        if (landed(line.landing, 2) && splashes) SpawnTintedEffect(kRipple, line.current + surface, line.tilt, 2.0f);
         break;
     case 2:
         line.timer += 0.5f;
@@ -263,11 +266,7 @@ void CPlayer::UpdateFishingLine(float dt)
         break;
     case 5:
         fly(line.landing);
-        if (line.timer >= float(line.flightFrames)) {
-            line.current = line.reelEnd;
-            line.timer = 0.0f;
-            line.phase = 6;
-        }
+        landed(line.reelEnd, 6);
         break;
     case 6: line.model->visible = false; break;
     default: break;

@@ -75,15 +75,7 @@ void CPlayer::HammerState()
     switch (charging ? -1 : c.step) {
     case 4:
     case 5: {
-        const float frame = GetMotionFrameOf(c.stateMotion);
-        if (CrossedFrame(c, frame, 3.0f) && c.swingEffectDone == 0) {
-            SpawnLongSwing(4.0f);
-            c.swingEffectDone = 1;
-        }
-        c.previousFrame = frame;
-        if (frame <= row.workFrame && IsMotionPlaying(c.stateMotion)) break;
-        if (level > 0) pel::StartVibration(0, false, 20);
-        PlaySe(kWorkSound, 1, 0);
+        if (!ReachToolWorkFrame(c, row, level, kWorkSound)) break;
         int32_t i = 0;
         int32_t j = 0;
         if (c.step == 5) {
@@ -110,11 +102,7 @@ void CPlayer::HammerState()
     default: break;
     }
     switch (c.cellStep) {
-    case 1:
-        c.cellStep = 3;
-        c.patternRow = 0;
-        c.rowDelay = 0;
-        break;
+    case 1: StartToolRows(c); break;
     case 3: {
         bool any = false;
         for (int32_t col = 0; col < w.columns; ++col) {

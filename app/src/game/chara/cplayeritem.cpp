@@ -71,6 +71,12 @@ int32_t EggOfKind(int32_t kind) { return kind >= 1 && kind <= 5 ? kPlainEgg + ki
 
 } // namespace
 
+void CPlayer::PlayPutDown()
+{
+    PlaySe(kSoundPutDown, 1, 0);
+    PlayMotionEx(kMotionPutDown, false, 0.1f);
+}
+
 void CPlayer::ClearCarriedItem()
 {
     ClearHeldItemModels();
@@ -241,8 +247,7 @@ void CPlayer::PickUpState()
         w.step = 1;
         break;
     default:
-        if (services->IsNoticeOpen()) return;
-        BackToIdle();
+        if (!services->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);
@@ -329,8 +334,7 @@ void CPlayer::ShipItemState()
         w.count = static_cast<int16_t>(stack.count);
         w.variant = stack.variant;
         services->QueueTutorial(2);
-        PlaySe(kSoundPutDown, 1, 0);
-        PlayMotionEx(kMotionPutDown, false, 0.1f);
+        PlayPutDown();
         services->NotifyShipping();
         w.step = 1;
         break;
@@ -353,8 +357,7 @@ void CPlayer::ShipItemState()
         BackToIdle();
         return;
     default:
-        if (services->IsNoticeOpen()) return;
-        BackToIdle();
+        if (!services->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);

@@ -150,11 +150,7 @@ void CPlayer::SickleState()
     default: break;
     }
     switch (c.cellStep) {
-    case 1:
-        c.cellStep = 3;
-        c.patternRow = 0;
-        c.rowDelay = 0;
-        break;
+    case 1: StartToolRows(c); break;
     case 3: {
         const auto cut = [&](CellOffset cell) {
             Eigen::Vector3f point = FarmCellCentre(cell.x, cell.y);

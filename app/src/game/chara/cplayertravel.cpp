@@ -83,6 +83,13 @@ void CPlayer::EmptyHandsForTheRaise(CharaServices& services)
     m_spawnOrientation = m_orientation;
 }
 
+void CPlayer::BeginTheRaise(CharaServices& services)
+{
+    EmptyHandsForTheRaise(services);
+    PlayMotionEx(kMotionRaise, false, 0.1f);
+    SetMotionSpeed(1.0f);
+}
+
 void CPlayer::TravelItemAction()
 {
     TravelWork w;
@@ -92,12 +99,10 @@ void CPlayer::TravelItemAction()
     if (w.step >= 1 && w.step <= 19) SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), 0.0f));
     switch (w.step) {
     case 0:
-        EmptyHandsForTheRaise(*services);
+        BeginTheRaise(*services);
         w.step = kStepRaise;
         [[fallthrough]];
     case kStepRaise:
-        PlayMotionEx(kMotionRaise, false, 0.1f);
-        SetMotionSpeed(1.0f);
         m_activeToolId = services->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
         PlaySe(kSoundRaise, 1, 0);
@@ -135,7 +140,7 @@ void CPlayer::TravelItemAction()
         if (fade != nullptr && fade->GetFadeLevel() < 0.1f && fade->IsDone()) {
             // What is held from before the fade must not act in the map;
             // the held word stays, so it does not trigger again either.
-            if (pel::CPeripheral* input = pel::CPeripheral::GetInstance()) input->GetPadState(0)->ResetInputState(false);
+            if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->ResetInputState(false);
             pel::StartScreenFadeEx(pel::CTaskFade::kToWhite, kFadeFrames, pel::CTaskFade::kCodeAll,
                                    pel::CTaskFade::kCodeAll, 0);
             fade->SetOnTop(true);
@@ -209,12 +214,10 @@ void CPlayer::ArriveAction()
     CharaServices* services = GetCharaServices();
     switch (w.step) {
     case 0:
-        EmptyHandsForTheRaise(*services);
+        BeginTheRaise(*services);
         w.step = kStepRaise;
         [[fallthrough]];
     case kStepRaise:
-        PlayMotionEx(kMotionRaise, false, 0.1f);
-        SetMotionSpeed(1.0f);
         SetMotionFrame(kArrivalRaiseFrame);
         m_activeToolId = services->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);

@@ -87,6 +87,14 @@ inline void NextToolRow(ToolCharge& c, int32_t rows, bool more = true)
     }
 }
 
+// Cell step 1: the first row at once.
+inline void StartToolRows(ToolCharge& c)
+{
+    c.cellStep = 3;
+    c.patternRow = 0;
+    c.rowDelay = 0;
+}
+
 // Cell step 4: the wait between rows.
 inline void WaitToolRow(ToolCharge& c)
 {

@@ -169,16 +169,7 @@ uint32_t CObjFireWorksMng::PlaySound(uint32_t soundId)
 Eigen::Vector3f CObjFireWorksMng::NextLaunchPosition()
 {
     if (m_launchedCount == 0) return kBasePoint;
-    int32_t column = 0;
-    do {
-        column = RandomBelow(kColumns);
-    } while (std::abs(column - m_lastColumn) <= 1);
-    m_lastColumn = column;
-    const float r3 = RandomTwoToFour();
-    const float r2 = RandomTwoToFour();
-    const float r1 = RandomTwoToFour();
-    return kBasePoint + Eigen::Vector3f(kColumnOffsets[static_cast<size_t>(column)] + 30.0f * (r1 - 3.0f),
-                                        5.0f * (r2 - 3.0f), 120.0f * (r3 - 3.0f));
+    return NextShowLaunch(kBasePoint, kColumnOffsets, m_lastColumn, Eigen::Vector3f(30.0f, 5.0f, 120.0f));
 }
 
 void CObjFireWorksMng::LaunchVolley()

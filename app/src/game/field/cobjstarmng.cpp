@@ -94,16 +94,7 @@ CObjStarMng::~CObjStarMng()
 Eigen::Vector3f CObjStarMng::NextLaunchPosition()
 {
     if (m_launchedCount == 0) return kStarBase;
-    int32_t column = 0;
-    do {
-        column = RandomBelow(kColumns);
-    } while (std::abs(column - m_lastColumn) <= 1);
-    m_lastColumn = column;
-    const float r3 = RandomTwoToFour();
-    const float r2 = RandomTwoToFour();
-    const float r1 = RandomTwoToFour();
-    return kStarBase + Eigen::Vector3f(kStarColumns[static_cast<size_t>(column)] + 30.0f * (r1 - 3.0f),
-                                       40.0f * (r2 - 3.0f), 60.0f * (r3 - 3.0f));
+    return NextShowLaunch(kStarBase, kStarColumns, m_lastColumn, Eigen::Vector3f(30.0f, 40.0f, 60.0f));
 }
 
 void CObjStarMng::Update(float /*dt*/)

@@ -21,16 +21,6 @@ constexpr int32_t kMaxEntryRows = 100;
 constexpr const char* kHoneyTreeCollision = "col_honeytree.ctc";
 constexpr int kHoneyTreeHitGroup = 11;
 
-void Skipped(const char* what, size_t size)
-{
-    pel::log::Line("scene data", "%s record of %zu bytes is too short; skipped", what, size);
-}
-
-ScenePoint PointOf(Bytes payload, const RecordName& name)
-{
-    return {name, F32At(payload, 0), F32At(payload, 4), F32At(payload, 8), F32At(payload, 12)};
-}
-
 const ScenePoint* FindByPrefix(const std::vector<ScenePoint>& points, std::string_view name)
 {
     for (const ScenePoint& p : points) {
@@ -59,36 +49,17 @@ bool CTaskBG::ParseSceneData(std::span<const uint8_t> data)
 {
     m_cameraAreas.fill(CameraArea{});
     Walk(data, "stage", [this](uint32_t chunk, const RecordName& name, Bytes payload) {
+        if (ReadStageRecord(chunk, name, payload, {m_points, m_namedPoints, m_triggers, m_actionAreas})) return;
         switch (chunk) {
-        case kPoint:
-        case kNamedPoint:
-            if (payload.size() < kPointRead) return Skipped("point", payload.size());
-            (chunk == kPoint ? m_points : m_namedPoints).push_back(PointOf(payload, name));
-            break;
-        case kArea:
-            if (auto t = CreateAreaTrigger(payload, name)) m_triggers.push_back(std::move(t));
-            else Skipped("area trigger", payload.size());
-            break;
-        case kActionArea:
-            if (auto a = CAreaFlag::Create(payload, name)) m_actionAreas.push_back(std::move(a));
-            else Skipped("action area", payload.size());
-            break;
-        case kSpawn:
-            if (SceneGameState* state = GetSceneGameState()) {
-                if (!state->AddSpawnPoint(payload)) {
-                    pel::log::Line("scene data", "spawn record of %zu bytes refused; skipped", payload.size());
-                }
-            }
-            break;
         case kSound:
             if (auto s = CreateSoundArea(payload, name)) m_soundAreas.push_back(std::move(s));
-            else Skipped("sound area", payload.size());
+            else SkippedSceneRecord("sound area", payload.size());
             break;
         case kDecoration:
             ReadDecoration(payload);
             break;
         case kCamera: {
-            if (payload.size() < kCameraRead) return Skipped("camera area", payload.size());
+            if (payload.size() < kCameraRead) return SkippedSceneRecord("camera area", payload.size());
             const int32_t index = I32At(payload, 24);
             if (index < 0 || index >= CameraArea::kCount) {
                 pel::log::Line("scene data", "camera area index %d is outside 0..3; skipped", index);
@@ -109,7 +80,7 @@ bool CTaskBG::ParseSceneData(std::span<const uint8_t> data)
 
 void CTaskBG::ReadDecoration(std::span<const uint8_t> payload)
 {
-    if (payload.size() < kDecorationRead) return Skipped("decoration", payload.size());
+    if (payload.size() < kDecorationRead) return SkippedSceneRecord("decoration", payload.size());
     SceneGameState* state = GetSceneGameState();
     const int16_t season = I16At(payload, 18);
     if (state == nullptr || season == 0 || season != state->GetLateNightSeason() + 1) return;

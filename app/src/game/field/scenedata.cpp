@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game/field/playerarrival.h"
+#include "game/field/scenegamestate.h"
 #include "sys/base/bytereader.h"
 #include "sys/base/log.h"
 
@@ -223,4 +224,41 @@ int32_t GetTriggerTargetMap(int32_t scriptIndex)
 {
     if (scriptIndex < 0 || scriptIndex >= kTriggerScriptCount) return 0;
     return kTriggerScripts[size_t(scriptIndex)];
+}
+
+void SkippedSceneRecord(const char* what, size_t size)
+{
+    pel::log::Line("scene data", "%s record of %zu bytes is too short; skipped", what, size);
+}
+
+bool ReadStageRecord(uint32_t chunk, const scenedata::RecordName& name, scenedata::Bytes payload,
+                     const StageRecordLists& lists)
+{
+    using namespace scenedata;
+    switch (chunk) {
+    case kPoint:
+    case kNamedPoint:
+        if (payload.size() < kPointRead) {
+            SkippedSceneRecord("point", payload.size());
+            return true;
+        }
+        (chunk == kPoint ? lists.points : lists.namedPoints)
+            .push_back({name, F32At(payload, 0), F32At(payload, 4), F32At(payload, 8), F32At(payload, 12)});
+        return true;
+    case kArea:
+        if (auto t = CreateAreaTrigger(payload, name)) lists.triggers.push_back(std::move(t));
+        else SkippedSceneRecord("area trigger", payload.size());
+        return true;
+    case kActionArea:
+        if (auto a = CAreaFlag::Create(payload, name)) lists.actionAreas.push_back(std::move(a));
+        else SkippedSceneRecord("action area", payload.size());
+        return true;
+    case kSpawn:
+        if (SceneGameState* state = GetSceneGameState(); state != nullptr && !state->AddSpawnPoint(payload)) {
+            pel::log::Line("scene data", "spawn record of %zu bytes refused; skipped", payload.size());
+        }
+        return true;
+    default:
+        return false;
+    }
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/field/fieldmap.h"
 
@@ -169,6 +170,22 @@ struct ScenePoint {
     float z = 0.0f;
     float yawDegrees = 0.0f;
 };
+
+// The records every stage walk keeps: points, area triggers and action
+// areas.
+struct StageRecordLists {
+    std::vector<ScenePoint>& points;
+    std::vector<ScenePoint>& namedPoints;
+    std::vector<std::unique_ptr<AreaTrigger>>& triggers;
+    std::vector<std::unique_ptr<CAreaFlag>>& actionAreas;
+};
+// Reads a point, named point, area, action area or spawn record (the spawn
+// into the scene's game state); false for any other chunk. A record too
+// short to read is logged and skipped.
+bool ReadStageRecord(uint32_t chunk, const scenedata::RecordName& name, scenedata::Bytes payload,
+                     const StageRecordLists& lists);
+// The log line of a record too short to read.
+void SkippedSceneRecord(const char* what, size_t size);
 
 // A camera area, handed to the field camera as its bounds.
 struct CameraArea {

@@ -221,7 +221,7 @@ void CAdvScene::Load()
     ReadOptions();
     SetupNameLabels();
     SetupMessageLabel();
-    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) m_input = peripheral->GetPadState(0);
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) m_input = pad;
 }
 
 void CAdvScene::ReadOptions()

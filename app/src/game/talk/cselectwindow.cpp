@@ -206,8 +206,7 @@ void CSelectWindow::MoveCursor(int slot)
 
 void CSelectWindow::Update()
 {
-    pel::CPeripheral* input = pel::CPeripheral::GetInstance();
-    pel::CControllerOld* pad = input != nullptr ? input->GetPadState(0) : nullptr;
+    pel::CControllerOld* pad = pel::GetFirstPad();
     if (m_open && m_firstSlot >= 0 && pad != nullptr) {
         const uint32_t pressed = pad->GetPressed();
         int slot = m_cursor;

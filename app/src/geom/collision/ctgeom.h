@@ -65,6 +65,7 @@ public:
     CTRay() : CTGeom(kCTRay) {}
     CTRay(const CTVector& o, const CTVector& d) : CTGeom(kCTRay), origin(o), direction(d) { Prepare(); }
 
+    // The tests every shape declares against every other.
     bool TestOBB(const CTOBB& other, CTVector& out) const override;
     bool TestCapsule(const CTCapsule& other, CTVector& out) const override;
     bool TestSphere(const CTSphere& other, CTVector& out) const override;
@@ -97,6 +98,7 @@ public:
     CTSphere() : CTGeom(kCTSphere) {}
     CTSphere(const CTVector& c, float r) : CTGeom(kCTSphere), centre(c), radius(r) { Prepare(); }
 
+    // The tests every shape declares against every other.
     bool TestOBB(const CTOBB& other, CTVector& out) const override;
     bool TestCapsule(const CTCapsule& other, CTVector& out) const override;
     bool TestSphere(const CTSphere& other, CTVector& out) const override;
@@ -128,6 +130,7 @@ public:
         Prepare();
     }
 
+    // The tests every shape declares against every other.
     bool TestOBB(const CTOBB& other, CTVector& out) const override;
     bool TestCapsule(const CTCapsule& other, CTVector& out) const override;
     bool TestSphere(const CTSphere& other, CTVector& out) const override;

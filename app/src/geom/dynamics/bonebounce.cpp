@@ -11,9 +11,6 @@ namespace pel {
 
 namespace {
 
-using dynamics::kTagCollider;
-using dynamics::kTagString;
-using zem::kTagName;
 using geom::Vec3;
 
 constexpr uint32_t kTagBounce = zem::MakeTag("BSIM");
@@ -35,11 +32,11 @@ CBoneBounce::CBoneBounce(geom::Transform* root, std::span<const uint8_t> chunk) 
     const uint8_t* params = it->payload.data();
     std::string_view bone;
     for (++it; it != children.end(); ++it) {
-        if (it->tag == kTagString) {
+        if (it->tag == dynamics::kTagString) {
             m_name = std::string(zem::ReadString(it->payload));
-        } else if (it->tag == kTagName) {
+        } else if (it->tag == zem::kTagName) {
             bone = zem::ReadString(it->payload);
-        } else if (it->tag == kTagCollider) {
+        } else if (it->tag == dynamics::kTagCollider) {
             const auto whole = dynamics::WholeChunk(*it);
             if (auto collider = CreateSpringColliderFromChunk(root, whole.data(), whole.size())) {
                 m_colliders.push_back(std::move(collider));

@@ -13,13 +13,8 @@
 
 namespace pel {
 
-class CContext;
-class CPrimitiveRender;
-
-namespace geom {
-class Camera;
-class Transform;
-} // namespace geom
+// CContext, CPrimitiveRender, geom::Camera and geom::Transform come declared
+// with the colliders.
 
 struct HairJoint {
     Eigen::Matrix4f restInverse = Eigen::Matrix4f::Identity();

@@ -89,6 +89,7 @@ public:
     Rumble GetRumble(int user) const;
     bool GetTextInputRect(int& x, int& y) const;
 
+    // The input back end's operations, as every back end declares them.
     bool IsPadConnected(int user) override;
     bool ReadPad(int user, PadReading& out) override;
     void SetRumble(int user, uint16_t left, uint16_t right) override;

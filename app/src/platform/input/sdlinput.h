@@ -29,6 +29,7 @@ public:
     // What the event watch does with each event; public for tests.
     void HandleEvent(const SDL_Event& e);
 
+    // The input back end's operations, as every back end declares them.
     bool IsPadConnected(int user) override;
     bool ReadPad(int user, PadReading& out) override;
     void SetRumble(int user, uint16_t left, uint16_t right) override;

@@ -32,6 +32,7 @@ public:
     int GetFullscreenWidth() const;
 
 protected:
+    // The window system's native operations, as every back end declares them.
     bool NativeCreate(const WindowDesc& desc) override;
     void NativeDestroy() override;
     void NativeShow(bool show) override;

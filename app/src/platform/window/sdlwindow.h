@@ -27,6 +27,7 @@ public:
     int HitTest(int x, int y);
 
 protected:
+    // The window system's native operations, as every back end declares them.
     bool NativeCreate(const WindowDesc& desc) override;
     void NativeDestroy() override;
     void NativeShow(bool show) override;

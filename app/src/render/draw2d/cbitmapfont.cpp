@@ -17,6 +17,7 @@
 
 namespace pel {
 
+// Each 2-D drawer compiles a program of its own; their stage structs read alike.
 const char kFontProgramSource[] = R"(
 cbuffer UniformBuffer
 {

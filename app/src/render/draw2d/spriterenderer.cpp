@@ -11,6 +11,7 @@
 
 namespace pel {
 
+// Each 2-D drawer compiles a program of its own; their stage structs read alike.
 const char kSpriteProgramHead[] = R"(
 cbuffer UniformBuffer
 {

@@ -201,6 +201,20 @@ private:
     void WithModelScale(Fn update);
 };
 
+// Held through a draw pass, taken once the colour-change worker is idle, so
+// no material colour changes in the middle of the pass.
+class CColorPassLock {
+public:
+    CColorPassLock()
+    {
+        CAppModel::WaitChangeColorIdle();
+        m_lock = CAppModel::LockColorChange();
+    }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
+
 class CDebugModel : public CAppModel {
 public:
     CDebugModel() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+// A render target of the post chain: the same declarations as the silhouette's.
 #include <cstdint>
 #include <memory>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+// A render target of the post chain: the same declarations as the shadow map's.
 #include <cstdint>
 #include <memory>
 

@@ -238,6 +238,8 @@ public:
     bool IsBallRemovalRequested() const { return m_ballRemoval; }
 
 private:
+    // A dig (true) or a strike of the mine cell at `at`; whether it worked.
+    bool WorkMineAt(const MapPosition& at, int32_t& foundItem, bool dig);
     static bool IsIndex(int32_t index) { return index >= 0 && index < kObjectCount; }
     int32_t StageOf(int32_t mapId) const;
     bool IsTimeless() const;

@@ -358,7 +358,7 @@ void FarmMainMapManager_Implement::RefreshMine(const MapPosition& at, int32_t co
     }
 }
 
-bool FarmMainMapManager_Implement::DigMineAt(const MapPosition& at, int32_t& foundItem)
+bool FarmMainMapManager_Implement::WorkMineAt(const MapPosition& at, int32_t& foundItem, bool dig)
 {
     foundItem = 0;
     int32_t column = 0;
@@ -367,23 +367,19 @@ bool FarmMainMapManager_Implement::DigMineAt(const MapPosition& at, int32_t& fou
         return false;
     }
     const int32_t value = m_data->mine.GetCellValue(column, row);
-    foundItem = m_data->mine.Dig(column, row, *m_data);
+    foundItem = dig ? m_data->mine.Dig(column, row, *m_data) : m_data->mine.BreakRock(column, row, *m_data);
     RefreshMine(at, column, row);
-    return value == MineFloor::kGround || value == MineFloor::kHiddenPit;
+    return dig ? value == MineFloor::kGround || value == MineFloor::kHiddenPit : value == MineFloor::kRock;
+}
+
+bool FarmMainMapManager_Implement::DigMineAt(const MapPosition& at, int32_t& foundItem)
+{
+    return WorkMineAt(at, foundItem, true);
 }
 
 bool FarmMainMapManager_Implement::StrikeMineAt(const MapPosition& at, int32_t& foundItem)
 {
-    foundItem = 0;
-    int32_t column = 0;
-    int32_t row = 0;
-    if (!MineCellAt(at, column, row)) {
-        return false;
-    }
-    const int32_t value = m_data->mine.GetCellValue(column, row);
-    foundItem = m_data->mine.BreakRock(column, row, *m_data);
-    RefreshMine(at, column, row);
-    return value == MineFloor::kRock;
+    return WorkMineAt(at, foundItem, false);
 }
 
 int32_t FarmMainMapManager_Implement::CutGrassAt(const WorldLocation& at)

@@ -137,6 +137,7 @@ public:
     int32_t TwinCode() const;
 
 protected:
+    // The behaviour every livestock kind declares; the bodies differ by kind.
     std::span<const uint16_t> BaseTable() const override;
     int32_t BaseRow() const override { return IsGrownNow() ? 1 : 0; }
     std::span<const WeightedRow> ActivityRows(bool night) const override;
@@ -159,6 +160,7 @@ public:
     void ShowShornRabbit();
 
 protected:
+    // The behaviour every livestock kind declares; the bodies differ by kind.
     std::span<const uint16_t> BaseTable() const override;
     int32_t BaseRow() const override { return 0; }
     std::span<const WeightedRow> ActivityRows(bool night) const override;
@@ -191,6 +193,7 @@ public:
     float TwinScale() const;
 
 protected:
+    // The behaviour every livestock kind declares; the bodies differ by kind.
     std::span<const uint16_t> BaseTable() const override;
     int32_t BaseRow() const override;
     std::span<const WeightedRow> ActivityRows(bool night) const override;
@@ -227,6 +230,7 @@ public:
     float TwinScale() const;
 
 protected:
+    // The behaviour every livestock kind declares; the bodies differ by kind.
     std::span<const uint16_t> BaseTable() const override;
     int32_t BaseRow() const override;
     std::span<const WeightedRow> ActivityRows(bool night) const override;

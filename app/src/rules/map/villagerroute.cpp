@@ -23,6 +23,33 @@ bool IsStanding(const ScheduleStop& route) { return route.path == nullptr || rou
 
 int32_t Tile(int32_t fixed) { return fixed >> 16; }
 
+// One frame's move along one axis: the position and velocity as read, the
+// moving axis's pair, where it would go and the tiles it crosses; Store
+// writes them back.
+struct AxisMove {
+    AxisMove(const CharacterObject& object, bool onX)
+        : px(object.GetX()), py(object.GetY()), vx(object.GetVelocityX()), vy(object.GetVelocityY()),
+          p(onX ? px : py), v(onX ? vx : vy), moved(AddFixed(p, v)), oldTile(Tile(p)), newTile(Tile(moved))
+    {
+    }
+    void Store(CharacterObject& object) const
+    {
+        object.SetX(px);
+        object.SetY(py);
+        object.SetVelocity(vx, vy);
+    }
+
+    int32_t px;
+    int32_t py;
+    int32_t vx;
+    int32_t vy;
+    int32_t& p;
+    int32_t& v;
+    const int32_t moved;
+    const int32_t oldTile;
+    const int32_t newTile;
+};
+
 // The slowed step is worked in floats and truncated, as the clock's
 // catch-up relies on.
 int32_t SlowStep(int32_t p, int32_t v, float factor)
@@ -99,8 +126,9 @@ uint8_t FindScheduleSegment(const ScheduleVariant& variant, int32_t minute)
     return static_cast<uint8_t>((it - begin) - 1);
 }
 
-bool IsNearPlayer(const CharacterObject& villager, const MapObject* player, int32_t margin)
+bool IsNearPlayer(const CharacterObject& villager, MapManager* manager, int32_t margin)
 {
+    const MapObject* player = manager != nullptr ? manager->GetObject(kPlayerIndex) : nullptr;
     if (player == nullptr || player->GetMapId() != villager.GetMapId()) {
         return false;
     }
@@ -499,15 +527,12 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
     }
     const TimedAxisPoint& target = points[m_step];
     const bool onX = target.axis == 0;
-    int32_t px = GetX();
-    int32_t py = GetY();
-    int32_t vx = GetVelocityX();
-    int32_t vy = GetVelocityY();
-    int32_t& p = onX ? px : py;
-    int32_t& v = onX ? vx : vy;
-    const int32_t moved = AddFixed(p, v);
-    const int32_t oldTile = Tile(p);
-    const int32_t newTile = Tile(moved);
+    AxisMove move(*this, onX);
+    int32_t& p = move.p;
+    int32_t& v = move.v;
+    const int32_t moved = move.moved;
+    const int32_t oldTile = move.oldTile;
+    const int32_t newTile = move.newTile;
     const int32_t tileDelta = newTile - oldTile;
     const bool late = m_lag >= kLateFrames;
     SetLate(late);
@@ -528,8 +553,7 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
             result = FinishRoute(variant);
         }
     } else {
-        const bool near = IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr,
-                                       m_nearMargin);
+        const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
         if (near && !late) {
             p = SlowStep(p, v, m_slowFactor);
             m_lag += 0.25f;
@@ -538,9 +562,7 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
         }
         SetTwinWalkSpeed(near);
     }
-    SetX(px);
-    SetY(py);
-    SetVelocity(vx, vy);
+    move.Store(*this);
     return result;
 }
 
@@ -584,8 +606,7 @@ int32_t HumanBaseObject::StepTimedLine(const ScheduleVariant& variant, const Sch
         SetVelocity(0, 0);
         return m_step < route.pointCount ? 1 : FinishRoute(variant);
     }
-    const bool near =
-        IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr, m_nearMargin);
+    const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
     if (near && !late) {
         SetX(SlowStep(GetX(), GetVelocityX(), m_slowFactor));
         SetY(SlowStep(GetY(), GetVelocityY(), m_slowFactor));
@@ -637,15 +658,12 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
         return nextPoint();
     }
 
-    int32_t px = GetX();
-    int32_t py = GetY();
-    int32_t vx = GetVelocityX();
-    int32_t vy = GetVelocityY();
-    int32_t& p = onX ? px : py;
-    int32_t& v = onX ? vx : vy;
-    const int32_t moved = AddFixed(p, v);
-    const int32_t oldTile = Tile(p);
-    const int32_t newTile = Tile(moved);
+    AxisMove move(*this, onX);
+    int32_t& p = move.p;
+    int32_t& v = move.v;
+    const int32_t moved = move.moved;
+    const int32_t oldTile = move.oldTile;
+    const int32_t newTile = move.newTile;
     const int32_t tileDelta = newTile - oldTile;
 
     const bool paused = m_pause != 0;
@@ -663,14 +681,11 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
             result = 1;
         }
     } else {
-        const bool near = IsNearPlayer(*this, m_manager != nullptr ? m_manager->GetObject(kPlayerIndex) : nullptr,
-                                       m_nearMargin);
+        const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
         p = near && !nextDue ? SlowStep(p, v, m_slowFactor) : moved;
         SetTwinWalkSpeed(near);
     }
-    SetX(px);
-    SetY(py);
-    SetVelocity(vx, vy);
+    move.Store(*this);
     return result;
 }
 

@@ -76,3 +76,24 @@ void EndHandheldFrame(cTaskList& tasks, HandheldSound::VSyncTask& vsync)
 }
 
 void GeneralEnvironment::WaitFrame() { EndHandheldFrame(m_hardware->tasks, *m_hardware->vsync); }
+
+void GeneralEnvironment::StartSceneFade(HardwareFade::Task& fade, bool in)
+{
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    if (in) {
+        HardwareFade::StartFadeIn(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    } else {
+        HardwareFade::StartFadeOut(fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    }
+    GetTaskList().Add(&fade);
+}
+
+void GeneralEnvironment::RunSceneFade(HardwareFade::Task& fade, bool in, const std::function<void()>& drawFrame)
+{
+    StartSceneFade(fade, in);
+    do {
+        InitSpriteList(GetSpriteList(), 0, 0);
+        drawFrame();
+        WaitFrame();
+    } while (fade.IsLinked());
+}

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "rules/runtime/ctasklist.h"
+#include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldsound.h"
+#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/keyrecord.h"
 #include "rules/runtime/registerblock.h"
 #include "rules/runtime/spritelist.h"
@@ -70,6 +73,12 @@ public:
     // Ends the scene's frame: hands the task list to the V-sync list for one
     // V-blank and takes it back.
     void WaitFrame();
+
+    // The scenes' white fade with mosaic at the usual speed, in or out: the
+    // blend set, the fade started and its task queued.
+    void StartSceneFade(HardwareFade::Task& fade, bool in);
+    // The same, run to its end; `drawFrame` draws each frame's sprites.
+    void RunSceneFade(HardwareFade::Task& fade, bool in, const std::function<void()>& drawFrame);
 
 private:
     std::unique_ptr<Hardware> m_hardware;

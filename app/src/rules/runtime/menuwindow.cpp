@@ -20,16 +20,6 @@ constexpr uint8_t kBlinkShown = 20; // the cursor shows while the counter is bel
 constexpr uint32_t kTileBytes = 32;
 constexpr uint32_t kPieceBytes = 4 * kTileBytes;
 
-void AppendEntry(SpriteList& list, int32_t y, int32_t mode)
-{
-    if (list.nextSprite >= SpriteList::kEntryCount) {
-        return;
-    }
-    SpriteEntry& e = list.entries[list.nextSprite++];
-    e.attr0 = y & 0xFF;
-    e.affineMode = mode;
-}
-
 // Steps the object's animation, queues its new frame's tiles and appends
 // one entry placed by the frame's first cell. An object without a tile slot,
 // an animation without steps or a frame without cells draws nothing.
@@ -54,7 +44,7 @@ void DrawSpriteObject(MenuWindow::SpriteObject& object, const AOBCONV::cObjFile&
     }
     const SpriteEntry cell = ReadSpriteCell(frame.cells);
     const int32_t offset = static_cast<int8_t>(cell.attr0 & 0xFF);
-    AppendEntry(list, y + offset, cell.affineMode);
+    AppendSpriteEntry(list, y + offset, cell.affineMode);
 }
 
 const std::array<std::string, MenuWindow::kChoiceCount>& Captions()
@@ -213,7 +203,7 @@ void MenuWindow::DrawCaption(SpriteList& sprites, cTaskList* tasks, bool redraw)
                 tasks->Add(&copy);
             }
         }
-        AppendEntry(sprites, kCaptionY, 0);
+        AppendSpriteEntry(sprites, kCaptionY, 0);
     }
 }
 

@@ -42,8 +42,7 @@ int32_t StateForStatus(int32_t status)
 // The pad's decide button, pressed this frame.
 bool PadDecidePressed()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr && (pad->GetPressed() & pel::kPadDecide) != 0;
 }
 
@@ -325,6 +324,11 @@ void MessageWindow::Implement::ShowChoices(const char* const texts[kMaxChoices],
         output.ClearPage();
     }
     const ChoiceSetup setup = LayOutChoices(texts);
+    PrintChoices(setup, replacer);
+}
+
+void MessageWindow::Implement::PrintChoices(const ChoiceSetup& setup, MessageDriver::Replacer* replacer)
+{
     const Layout& layout = kLayouts[setup.layout];
     for (int i = layout.count - 1; i >= 0; --i) {
         PrintAt(layout.positions[i], setup.texts[i].c_str(), replacer);
@@ -342,14 +346,7 @@ void MessageWindow::Implement::ShowChoicesWithCaption(const char* caption, const
     // A closed window stays closed: the choices wait at step 0.
     output.ClearPage();
     PrintAt({0, 0}, setup.caption.c_str(), replacer);
-    const Layout& layout = kLayouts[setup.layout];
-    for (int i = layout.count - 1; i >= 0; --i) {
-        PrintAt(layout.positions[i], setup.texts[i].c_str(), replacer);
-    }
-    choiceLayout = setup.layout;
-    choice = 1;
-    state = kWaitingChoice;
-    SpriteAnim::InitFrame(cursorAnim, &windowFile, 0);
+    PrintChoices(setup, replacer);
 }
 
 void MessageWindow::Implement::SetFace(uint32_t face)
@@ -493,19 +490,9 @@ int32_t MessageWindow::Update(MessageWindow& window, const KeyRecord& keys, Spri
     return window.body ? window.body->Update(keys, sprites, registers, tasks, vsync, sound) : kClosed;
 }
 
-void MessageWindow::Open(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->Open();
-    }
-}
+void MessageWindow::Open(MessageWindow& window) { if (window.body) window.body->Open(); }
 
-void MessageWindow::OpenNow(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->OpenAtOnce();
-    }
-}
+void MessageWindow::OpenNow(MessageWindow& window) { if (window.body) window.body->OpenAtOnce(); }
 
 void MessageWindow::Close(MessageWindow& window)
 {
@@ -514,19 +501,9 @@ void MessageWindow::Close(MessageWindow& window)
     }
 }
 
-void MessageWindow::CloseNow(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->state = kClosed;
-    }
-}
+void MessageWindow::CloseNow(MessageWindow& window) { if (window.body) window.body->state = kClosed; }
 
-void MessageWindow::Print(MessageWindow& window, const char* /*text*/)
-{
-    if (window.body) {
-        window.body->PrintCall(256);
-    }
-}
+void MessageWindow::Print(MessageWindow& window, const char* /*text*/) { if (window.body) window.body->PrintCall(256); }
 
 void MessageWindow::PrintWithArgument(MessageWindow& window, const char* text, int32_t /*argument*/)
 {
@@ -536,9 +513,7 @@ void MessageWindow::PrintWithArgument(MessageWindow& window, const char* text, i
 void MessageWindow::PrintWithSpeed(MessageWindow& window, const char* /*text*/, uint16_t speed,
                                    MessageDriver::Replacer* /*replacer*/)
 {
-    if (window.body) {
-        window.body->PrintCall(speed);
-    }
+    if (window.body) window.body->PrintCall(speed);
 }
 
 void MessageWindow::PrintReplaced(MessageWindow& window, const char* text, uint16_t speed,
@@ -593,58 +568,27 @@ void MessageWindow::AskChoicesWithCaption(MessageWindow& window, const char* cap
     }
 }
 
-void MessageWindow::SetFace(MessageWindow& window, uint32_t face)
-{
-    if (window.body) {
-        window.body->SetFace(face);
-    }
-}
+void MessageWindow::SetFace(MessageWindow& window, uint32_t face) { if (window.body) window.body->SetFace(face); }
 
-void MessageWindow::HideFace(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->faceShown = 0;
-    }
-}
+void MessageWindow::HideFace(MessageWindow& window) { if (window.body) window.body->faceShown = 0; }
 
-void MessageWindow::SetName(MessageWindow& window, const char* text)
-{
-    if (window.body) {
-        window.body->SetName(text);
-    }
-}
+void MessageWindow::SetName(MessageWindow& window, const char* text) { if (window.body) window.body->SetName(text); }
 
-void MessageWindow::HideName(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->nameShown = 0;
-    }
-}
+void MessageWindow::HideName(MessageWindow& window) { if (window.body) window.body->nameShown = 0; }
 
 void MessageWindow::SetExpression(MessageWindow& window, uint32_t expression)
 {
-    if (window.body) {
-        window.body->SetExpression(expression);
-    }
+    if (window.body) window.body->SetExpression(expression);
 }
 
-void MessageWindow::HideExpression(MessageWindow& window)
-{
-    if (window.body) {
-        window.body->expressionShown = 0;
-    }
-}
+void MessageWindow::HideExpression(MessageWindow& window) { if (window.body) window.body->expressionShown = 0; }
 
 void MessageWindow::DisableSounds(MessageWindow& window, int32_t mask)
 {
-    if (window.body) {
-        window.body->soundMask &= ~mask;
-    }
+    if (window.body) window.body->soundMask &= ~mask;
 }
 
 void MessageWindow::EnableSounds(MessageWindow& window, int32_t mask)
 {
-    if (window.body) {
-        window.body->soundMask |= mask;
-    }
+    if (window.body) window.body->soundMask |= mask;
 }

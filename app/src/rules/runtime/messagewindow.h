@@ -175,6 +175,8 @@ struct MessageWindow {
         // Prints the whole text at once at the position.
         void PrintAt(Position position, const char* text, MessageDriver::Replacer* replacer);
         void ShowChoices(const char* const texts[kMaxChoices], MessageDriver::Replacer* replacer);
+        // The laid-out choices printed, the first chosen, waiting for an answer.
+        void PrintChoices(const ChoiceSetup& setup, MessageDriver::Replacer* replacer);
         void ShowChoicesWithCaption(const char* caption, const char* const texts[4],
                                     MessageDriver::Replacer* replacer);
         void SetFace(uint32_t face);

@@ -40,16 +40,6 @@ uint16_t Edges(int32_t first, int32_t second)
     return static_cast<uint16_t>(((first & 0xFF) << 8) | (second & 0xFF));
 }
 
-void AppendEntry(SpriteList& list, int32_t y, int32_t mode)
-{
-    if (list.nextSprite >= SpriteList::kEntryCount) {
-        return;
-    }
-    SpriteEntry& e = list.entries[list.nextSprite++];
-    e.attr0 = y & 0xFF;
-    e.affineMode = mode;
-}
-
 // Host data has no emulated address: the request keeps source 0 and the
 // control word of the data's own alignment, as the copy engine would see it.
 void QueueHostCopy(TransferQueue& queue, const void* source, uint32_t destination, uint32_t bytes)
@@ -125,7 +115,7 @@ void MessageWindow::Implement::Draw(SpriteList& sprites, RegisterBlock* register
         if (PaletteIndex(textPalette) >= 0) {
             for (int i = 0; i < kLines; ++i) {
                 for (const TextCell& cell : output.VisibleLine(i)) {
-                    AppendEntry(sprites, kFirstTextY + kTextLineHeight * i,
+                    AppendSpriteEntry(sprites, kFirstTextY + kTextLineHeight * i,
                                 cell.slot.slot != nullptr ? kSpriteModeShown : kSpriteModeHidden);
                 }
             }
@@ -179,7 +169,7 @@ void MessageWindow::Implement::Draw(SpriteList& sprites, RegisterBlock* register
                 nameChanged = 0;
             }
             for (int i = 0; i < 3; ++i) {
-                AppendEntry(sprites, 84, kSpriteModeShown);
+                AppendSpriteEntry(sprites, 84, kSpriteModeShown);
             }
         }
     }

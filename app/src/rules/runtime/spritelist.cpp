@@ -112,3 +112,13 @@ SpriteEntry& SpriteEntry::Init(SpriteEntry& cell, int32_t x, int32_t y, uint16_t
     cell.field12 = 1;
     return cell;
 }
+
+void AppendSpriteEntry(SpriteList& list, int32_t y, int32_t mode)
+{
+    if (list.nextSprite >= SpriteList::kEntryCount) {
+        return;
+    }
+    SpriteEntry& e = list.entries[list.nextSprite++];
+    e.attr0 = y & 0xFF;
+    e.affineMode = mode;
+}

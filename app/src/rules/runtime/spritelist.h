@@ -57,6 +57,10 @@ struct SpriteList {
 // every entry.
 void InitSpriteList(SpriteList& list, uint8_t firstSprite, uint8_t firstAffine);
 
+// The next entry, at line `y` (low 8 bits) in affine mode `mode`; nothing
+// once the list is full.
+void AppendSpriteEntry(SpriteList& list, int32_t y, int32_t mode = 0);
+
 // Pixel size of a sprite of the given shape and size; {0, 0} when either is
 // out of range.
 struct SpriteSize {

@@ -337,7 +337,7 @@ bool MakeScreen_Task::Run()
 
 NumScrWrt1x1_Task::NumScrWrt1x1_Task(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank,
                                      int32_t unused)
-    : m_value(value), m_entry(entry), m_firstTile(firstTile), m_paletteBank(paletteBank), m_unused(unused)
+    : NumScrWrtTask(value, entry, firstTile, paletteBank), m_unused(unused)
 {
 }
 
@@ -349,7 +349,7 @@ bool NumScrWrt1x1_Task::Run()
 
 NumScrWrt2x2_Task::NumScrWrt2x2_Task(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank,
                                      int32_t stride)
-    : m_value(value), m_entry(entry), m_firstTile(firstTile), m_paletteBank(paletteBank), m_stride(stride)
+    : NumScrWrtTask(value, entry, firstTile, paletteBank), m_stride(stride)
 {
 }
 

@@ -76,28 +76,34 @@ private:
     int32_t m_stride;
 };
 
-class NumScrWrt1x1_Task : public cTask {
+// What the two digit-writing tasks hold: the number and where its digits go.
+class NumScrWrtTask : public cTask {
+protected:
+    NumScrWrtTask(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank)
+        : m_value(value), m_entry(entry), m_firstTile(firstTile), m_paletteBank(paletteBank)
+    {
+    }
+
+    uint32_t m_value;
+    uint16_t* m_entry;
+    uint16_t m_firstTile;
+    uint16_t m_paletteBank;
+};
+
+class NumScrWrt1x1_Task : public NumScrWrtTask {
 public:
     NumScrWrt1x1_Task(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank, int32_t unused);
     bool Run() override;
 
 private:
-    uint32_t m_value;
-    uint16_t* m_entry;
-    uint16_t m_firstTile;
-    uint16_t m_paletteBank;
     [[maybe_unused]] int32_t m_unused; // kept as the task was written; its run does not read it
 };
 
-class NumScrWrt2x2_Task : public cTask {
+class NumScrWrt2x2_Task : public NumScrWrtTask {
 public:
     NumScrWrt2x2_Task(uint32_t value, uint16_t* entry, uint16_t firstTile, uint16_t paletteBank, int32_t stride);
     bool Run() override;
 
 private:
-    uint32_t m_value;
-    uint16_t* m_entry;
-    uint16_t m_firstTile;
-    uint16_t m_paletteBank;
     int32_t m_stride;
 };

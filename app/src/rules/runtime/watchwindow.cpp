@@ -15,16 +15,6 @@ constexpr uint32_t kPaletteBytes = 32;
 constexpr uint32_t kFixedIconAnimation = 5;
 constexpr int32_t kSpriteYOffset = 4;
 
-void AppendEntry(SpriteList& list, int32_t y)
-{
-    if (list.nextSprite >= SpriteList::kEntryCount) {
-        return;
-    }
-    SpriteEntry& e = list.entries[list.nextSprite++];
-    e.attr0 = y & 0xFF;
-    e.affineMode = 0;
-}
-
 // The frame on the first step of an animation; none when it has no steps.
 ObjClasses::FrameRef FirstFrame(const AOBCONV::cObjFile& file, uint32_t animation)
 {
@@ -217,7 +207,7 @@ void WatchWindow::ClockSprites::Draw(int32_t /*x*/, int32_t y, SpriteList& sprit
             Queue(group->copy, *tasks, group->tiles, TileAddress(group->slot), sizeof(group->tiles));
             group->changed = 0;
         }
-        AppendEntry(sprites, spriteY);
+        AppendSpriteEntry(sprites, spriteY);
     }
     if (weather.slot.slot != nullptr) {
         if (queuing && weather.changed != 0 && !weather.copy.IsLinked()) {
@@ -226,7 +216,7 @@ void WatchWindow::ClockSprites::Draw(int32_t /*x*/, int32_t y, SpriteList& sprit
                   kIconBytes);
             weather.changed = 0;
         }
-        AppendEntry(sprites, spriteY);
+        AppendSpriteEntry(sprites, spriteY);
     }
     if (indicator.slot.slot != nullptr && indicator.palette.slot != nullptr && indicator.shown != 0) {
         if (queuing && indicator.changed != 0) {
@@ -241,7 +231,7 @@ void WatchWindow::ClockSprites::Draw(int32_t /*x*/, int32_t y, SpriteList& sprit
             }
             indicator.changed = 0;
         }
-        AppendEntry(sprites, spriteY);
+        AppendSpriteEntry(sprites, spriteY);
     }
     if (fixedIcon.slot.slot != nullptr) {
         if (queuing && fixedIcon.pending != 0 && !fixedIcon.copy.IsLinked()) {
@@ -250,7 +240,7 @@ void WatchWindow::ClockSprites::Draw(int32_t /*x*/, int32_t y, SpriteList& sprit
                   TileAddress(fixedIcon.slot), kIconBytes);
             fixedIcon.pending = 0;
         }
-        AppendEntry(sprites, spriteY);
+        AppendSpriteEntry(sprites, spriteY);
     }
 }
 

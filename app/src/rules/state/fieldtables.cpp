@@ -67,6 +67,19 @@ constexpr GrowthTable kGrowth = BuildGrowth();
 
 using ObjectTable = std::array<FieldObjectRow, kFieldKindCount>;
 
+// The item the ground objects give.
+constexpr int32_t ObjectItemOf(uint32_t kind)
+{
+    switch (kind) {
+    case kKindWeed: return 317;
+    case kKindStone: return 318;
+    case kKindBranch: return 319;
+    case kKindSmallA: return 372;
+    case kKindHeavy: return 374;
+    default: return kItemNone;
+    }
+}
+
 constexpr int32_t HarvestItemOf(uint32_t kind)
 {
     if (kind <= 14) {
@@ -78,14 +91,7 @@ constexpr int32_t HarvestItemOf(uint32_t kind)
     if (kind >= 17 && kind <= 22) {
         return static_cast<int32_t>(kind) + 239;
     }
-    switch (kind) {
-    case kKindWeed: return 317;
-    case kKindStone: return 318;
-    case kKindBranch: return 319;
-    case kKindSmallA: return 372;
-    case kKindHeavy: return 374;
-    default: return kItemNone;
-    }
+    return ObjectItemOf(kind);
 }
 
 struct KindBytes {
@@ -200,14 +206,7 @@ int32_t FieldObject::GetItemId(uint32_t kind)
     if (item != kItemNone) {
         return item;
     }
-    switch (kind) {
-    case kKindWeed: return 317;
-    case kKindStone: return 318;
-    case kKindBranch: return 319;
-    case kKindSmallA: return 372;
-    case kKindHeavy: return 374;
-    default: return kItemNone;
-    }
+    return ObjectItemOf(kind);
 }
 
 const CropRow* GetCropRow(uint32_t kind) { return kind < kCropKindCount ? &kCrops[kind].row : nullptr; }

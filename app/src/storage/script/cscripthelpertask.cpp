@@ -6,9 +6,7 @@ namespace pel {
 
 CScriptHelperTask::CScriptHelperTask()
 {
-    if (CPeripheral* p = CPeripheral::GetInstance()) {
-        m_controller = p->GetPadState(0);
-    }
+    if (CControllerOld* pad = GetFirstPad()) m_controller = pad;
     m_lastConnected = m_controller && m_controller->IsConnected();
 }
 

@@ -105,8 +105,7 @@ int JumpIfTask(CScript& s)
 
 CControllerOld* Pad()
 {
-    CPeripheral* p = CPeripheral::GetInstance();
-    return p ? p->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 int JumpIfInput(CScript& s)

@@ -116,8 +116,7 @@ void PreloadShaders()
 
 pel::CControllerOld* Pad0()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // The option links of what this object owns.

@@ -14,12 +14,6 @@ bool g_talkInputMode = false;
 
 constexpr int kQuitConfirmTaskId = 3300;
 
-CControllerOld* Pad0()
-{
-    CPeripheral* p = CPeripheral::GetInstance();
-    return p ? p->GetPadState(0) : nullptr;
-}
-
 bool Connected(int user)
 {
     platform::InputBackend* b = platform::GetInputBackend();
@@ -27,6 +21,12 @@ bool Connected(int user)
 }
 
 } // namespace
+
+CControllerOld* GetFirstPad()
+{
+    CPeripheral* p = CPeripheral::GetInstance();
+    return p != nullptr ? p->GetPadState(0) : nullptr;
+}
 
 void RefreshXInputSlots(int32_t* table)
 {
@@ -94,7 +94,7 @@ enum class Test { Hold, Trigger, Repeat };
 
 bool ButtonTest(int button, Test test)
 {
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad) return false;
     uint8_t key = GetButtonKeyCode(button);
     bool k = test == Test::Hold ? pad->IsKeyHold(key) : test == Test::Trigger ? pad->IsKeyTrigger(key) : pad->IsKeyRepeat(key);
@@ -119,7 +119,7 @@ bool IsButtonRepeat(int button) { return ButtonTest(button, Test::Repeat); }
 Eigen::Vector3f GetMoveStickVector()
 {
     Eigen::Vector3f v(0.0f, 0.0f, 0.0f);
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad) return v;
     v.x() = pad->GetAxis(1);
     v.z() = pad->GetAxis(0);
@@ -151,7 +151,7 @@ Eigen::Vector3f GetMoveStickVector()
 Eigen::Vector3f GetCameraStickVector()
 {
     Eigen::Vector3f v(0.0f, 0.0f, 0.0f);
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad) return v;
     v.x() = pad->GetAxis(3);
     v.z() = pad->GetAxis(2);
@@ -165,7 +165,7 @@ Eigen::Vector3f GetCameraStickVector()
 void StartVibration(uint8_t level, bool hold, int frames)
 {
     static constexpr float kMotors[4][2] = {{6000, 0}, {6000, 5000}, {10000, 0}, {8000, 0}};
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad || !pad->IsConnected() || !pad->m_rumbleSwitch) return;
     int l = level > 3 ? 3 : level;
     pad->StopRumble();
@@ -176,7 +176,7 @@ void EnterTalkInputMode() { g_talkInputMode = true; }
 
 void LeaveTalkInputMode()
 {
-    if (CControllerOld* pad = Pad0()) {
+    if (CControllerOld* pad = GetFirstPad()) {
         pad->RemovePadCallback(7);
         pad->RemovePadCallback(8);
     }
@@ -211,7 +211,7 @@ bool WheelDown()
 
 void RegisterSystemKeys()
 {
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad) return;
     for (int id = 61440; id <= 61443; ++id) pad->RemovePadCallback(id);
     pad->AddCallback(61441, RightButtonHeld, kPadCancel);
@@ -223,7 +223,7 @@ void SetFreeFieldControlQuery(bool (*query)()) { g_freeFieldQuery = query; }
 
 void EmulatePadFromKeyboard(PadStat_s& w)
 {
-    CControllerOld* pad = Pad0();
+    CControllerOld* pad = GetFirstPad();
     if (!pad) return;
     bool freeField = g_freeFieldQuery && g_freeFieldQuery() && !CTaskMng::ExistsTask(kQuitConfirmTaskId);
     if (freeField) return;

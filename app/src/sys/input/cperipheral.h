@@ -38,6 +38,10 @@ private:
     int32_t m_inputHold = 0;
 };
 
+// Pad state 0 of the peripherals: the first pad, the keyboard and the
+// bindings; null before the peripherals exist.
+CControllerOld* GetFirstPad();
+
 // Where the game buttons' bindings come from (the play data's options):
 // the pad mask of buttons 0-13 and the key code of buttons 0-33. Without a
 // source every mask and code reads 0.

@@ -20,8 +20,7 @@ constexpr int32_t kRucksackSlotLimit = 9;
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

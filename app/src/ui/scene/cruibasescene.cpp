@@ -84,8 +84,7 @@ void CObjTouchMng::DrawAll(pel::CContext& context, const pel::geom::Camera& came
 
 CRUIBaseScene::CRUIBaseScene(const Options& options)
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    m_input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    m_input = pel::GetFirstPad();
     if (m_input != nullptr) {
         m_savedRepeatDelay = static_cast<int32_t>(m_input->GetKeyRepeatDelay());
         m_savedRepeatInterval = static_cast<int32_t>(m_input->GetKeyRepeatInterval());

@@ -73,8 +73,7 @@ std::u16string MessageText(int32_t messageId)
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // A left click anywhere reads as decide while the clerk talks. It holds

@@ -39,8 +39,7 @@ constexpr float kImeOffsetY = 24.0f;
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 std::u16string MessageText(int32_t messageId)

@@ -33,8 +33,7 @@ CUIButtonObj* AsButton(const std::shared_ptr<CRUIBaseObj>& object)
 
 pel::CControllerOld* FirstPadState()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

@@ -24,6 +24,17 @@ struct SWindowObjLabel : SLabelDesc {
     bool visible = true;
 };
 
+// A label on text node `node` showing `message`; align -1 keeps the
+// label's own alignment.
+inline SWindowObjLabel WindowLabel(int32_t node, int32_t message, int32_t align = -1)
+{
+    SWindowObjLabel label;
+    label.textNodeIndex = node;
+    label.messageId = message;
+    label.align = align;
+    return label;
+}
+
 using WindowObjFactory = std::shared_ptr<CRUIBaseObj> (*)(CRUIBaseScene* scene, CUIWindowObj* parent,
                                                            intptr_t userData);
 

@@ -158,8 +158,7 @@ bool IsFreeFieldControl()
 
 pel::CControllerOld* PadState()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // `Made` answers the seam `T` where the seam's own class is not the scene.

@@ -104,19 +104,6 @@ pel::DepthDesc CoverDesc()
     return d;
 }
 
-// Holds the colour-change lock for a pass once the worker is idle, so
-// no material colour changes in the middle of it.
-class ColorPassLock {
-public:
-    ColorPassLock()
-    {
-        CAppModel::WaitChangeColorIdle();
-        m_lock = CAppModel::LockColorChange();
-    }
-
-private:
-    std::unique_lock<std::mutex> m_lock;
-};
 
 // The running minigame's interface with `camera` current, then the camera
 // that was.
@@ -244,7 +231,7 @@ void CMainGameTask::DrawPreDepthPass(pel::CContext& context)
 void CMainGameTask::DrawFieldPass(pel::CContext& context)
 {
     if (IsStopped(kStopDraw)) return;
-    const ColorPassLock lock;
+    const CColorPassLock lock;
     CCharaMng* charas = CCharaMng::GetInstance();
     CTaskBG* bg = CTaskBG::GetInstance();
     CObjMng* objects = CObjMng::GetInstance();
@@ -277,7 +264,7 @@ void CMainGameTask::DrawEffectPasses(pel::CContext& context, const pel::PostChai
 
 void CMainGameTask::DrawMinigamePass(pel::CContext& context)
 {
-    const ColorPassLock lock;
+    const CColorPassLock lock;
     if (CMinigameMng* mng = CMinigameMng::GetInstance()) {
         const pel::CUICamera* camera = pel::currentUICamera;
         const Eigen::Matrix4f vp = camera != nullptr ? camera->m_viewProjection : Eigen::Matrix4f::Identity();

@@ -84,8 +84,7 @@ uint32_t CMainGameTask::PointerCancelMask() const
 
 void CMainGameTask::RegisterPointerBindings()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr) return;
     pad->AddCallbackPair(
         kPointerBindingA, [this] { return IsPointerConfirm(); }, [this] { return PointerConfirmMask(); });

@@ -32,8 +32,7 @@ constexpr int32_t kFrameNode = 4;
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

@@ -23,16 +23,6 @@ constexpr int32_t kButtonCount = 2;
 
 std::atomic<bool> g_sceneExists{false};
 
-SWindowObjLabel LabelOn(int32_t node, int32_t messageId, int32_t align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    label.align = align;
-    label.sizeOption = 256;
-    return label;
-}
-
 SObjTouchDesc ButtonDesc(int32_t messageId, int32_t eventId)
 {
     SObjTouchDesc desc;
@@ -40,7 +30,7 @@ SObjTouchDesc ButtonDesc(int32_t messageId, int32_t eventId)
     const pel::UIClipDef repeat{CGameEndWindowSelectButtn::kRepeatClip, 0.0f, 60.0f, 1, 0,
                                 CGameEndWindowSelectButtn::kModelName};
     desc.window.Set(CGameEndWindowSelectButtn::kModelName, 0, -1, 0.0f, {repeat}, "", "", "",
-                    {LabelOn(4, messageId, 0)}, {}, {});
+                    {WindowLabel(4, messageId, 0)}, {}, {});
     return desc;
 }
 
@@ -63,7 +53,7 @@ SWindowObjDesc WindowDesc()
     };
     SWindowObjDesc desc;
     desc.Set(model, 100, CGameEnd_Window::kGuideType, kOpenWait, clips, "", CGameEnd_Window::kAppearClip,
-             CGameEnd_Window::kLeaveClip, {LabelOn(4, CGameEnd_Window::kQuestionMessage, 4)}, {},
+             CGameEnd_Window::kLeaveClip, {WindowLabel(4, CGameEnd_Window::kQuestionMessage, 4)}, {},
              {{-1, &MakeButton, 0}, {-1, &MakeButton, 1}});
     return desc;
 }

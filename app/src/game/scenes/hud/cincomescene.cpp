@@ -17,14 +17,6 @@ constexpr int32_t kNoText = 28000000;
 constexpr unsigned kCountCurve = 2;
 constexpr float kCountOvershoot = 1.05f;
 
-SWindowObjLabel Label(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 template <class T>
 std::shared_ptr<CRUIBaseObj> Make(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t /*userData*/)
 {
@@ -39,8 +31,7 @@ T* ChildAs(const std::vector<std::shared_ptr<CRUIBaseObj>>& list, size_t index)
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace
@@ -78,7 +69,7 @@ CIncomeObjItemBar::CIncomeObjItemBar(CRUIBaseScene* scene, CUIWindowObj* parent)
 SWindowObjDesc CIncomeObjItemBar::Desc()
 {
     SWindowObjDesc desc;
-    desc.SetWithoutAnimNames(kModel, 0, -1, 0.0f, {Label(14, CIncomeObjCenter::kRows[0].nameMessage), Label(17, kNoText)},
+    desc.SetWithoutAnimNames(kModel, 0, -1, 0.0f, {WindowLabel(14, CIncomeObjCenter::kRows[0].nameMessage), WindowLabel(17, kNoText)},
                              {}, {});
     return desc;
 }
@@ -122,7 +113,7 @@ CIncomeObjMoney::CIncomeObjMoney(CRUIBaseScene* scene, CUIWindowObj* parent) : C
 SWindowObjDesc CIncomeObjMoney::Desc()
 {
     SWindowObjDesc desc;
-    desc.SetWithoutAnimNames(kModel, 0, -1, 0.0f, {Label(4, kTitleMessage), Label(7, kNoText)}, {}, {});
+    desc.SetWithoutAnimNames(kModel, 0, -1, 0.0f, {WindowLabel(4, kTitleMessage), WindowLabel(7, kNoText)}, {}, {});
     return desc;
 }
 
@@ -189,7 +180,7 @@ SWindowObjDesc CIncomeObjHeader::Desc()
     clip.reserved = 28;
     clip.file = kModel;
     SWindowObjDesc desc;
-    desc.Set(kModel, 0, -1, 0.0f, {clip}, kClip, "", "", {Label(19, kTitleMessage)}, {}, {});
+    desc.Set(kModel, 0, -1, 0.0f, {clip}, kClip, "", "", {WindowLabel(19, kTitleMessage)}, {}, {});
     return desc;
 }
 

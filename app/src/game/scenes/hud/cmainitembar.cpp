@@ -404,8 +404,7 @@ bool CMainItemBar::ReadStick()
     }
     if (!moveHorizontal && !moveVertical) repeatTimer = 0;
     // 4.
-    pel::CPeripheral* input = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = input != nullptr ? input->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t bits = pad != nullptr ? pad->GetCurrent() : 0;
     if (bits & kNextItemBit) {
         moveHorizontal = true;

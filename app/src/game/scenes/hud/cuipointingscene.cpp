@@ -23,8 +23,7 @@ bool MouseMovedThisFrame()
 
 bool IdleCountHeld()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr && (pad->GetCurrent() & CUIPointingScene::kHoldIdleFlag) != 0;
 }
 

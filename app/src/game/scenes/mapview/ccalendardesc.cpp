@@ -37,8 +37,7 @@ SWindowObjDesc CharacterDesc()
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // A click or touch anywhere reads as cancel, except under the quit

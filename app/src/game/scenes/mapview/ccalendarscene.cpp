@@ -45,13 +45,7 @@ SObjTouchDesc ArrowDesc(int32_t event, pel::CBone* node)
 
 SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align)
 {
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    label.align = align;
-    label.sizeOption = 256;
-    label.visible = true;
-    return label;
+    return WindowLabel(node, messageId, align);
 }
 
 CCalendar_000_TopMenu::CCalendarTopMenuObjTouch::CCalendarTopMenuObjTouch(CRUIBaseScene* scene, int32_t eventId_,
@@ -132,8 +126,7 @@ CCalendarScene::CCalendarScene() : CRUIBaseScene(Options{1, 1})
 {
     const std::string& path = pel::GetResourcePath(kArchive, false);
     if (!path.empty()) m_loader = new (std::nothrow) pel::CArcLoader(path, 0, nullptr, 0, 1);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

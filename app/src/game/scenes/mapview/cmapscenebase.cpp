@@ -31,8 +31,7 @@ int32_t g_lastHover = MapPageEvent::kSceneClosed;
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 void SetStickFromDpad(bool on)

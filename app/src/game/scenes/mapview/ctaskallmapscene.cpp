@@ -145,8 +145,7 @@ constexpr int kHoverMode = 16;
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 uint32_t Pressed()

@@ -48,8 +48,7 @@ const Eigen::Vector3f& LightKey(int index)
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 pel::CScreenRender* Screen() { return pel::GetPostChain().screen; }
@@ -61,18 +60,6 @@ void SetClear(const float (&colour)[4])
 
 bool DeviceReady() { return pel::HasDevice() && pel::GetDevice()->IsReady(); }
 
-// The colour-change worker must not edit materials in the middle of a pass.
-class ColorPassLock {
-public:
-    ColorPassLock()
-    {
-        CAppModel::WaitChangeColorIdle();
-        m_lock = CAppModel::LockColorChange();
-    }
-
-private:
-    std::unique_lock<std::mutex> m_lock;
-};
 
 } // namespace
 
@@ -261,7 +248,7 @@ void CTaskFarmMapView::DrawShadowBlurPass(pel::CContext& context)
 void CTaskFarmMapView::DrawScenePass(pel::CContext& context)
 {
     if (!PassOpen()) return;
-    const ColorPassLock lock;
+    const CColorPassLock lock;
     CMapViewObjMng* objects = CMapViewObjMng::GetInstance();
     if (CTaskMapViewBG* bg = CTaskMapViewBG::GetInstance()) bg->DrawModels(context);
     if (objects != nullptr) objects->Draw(context);

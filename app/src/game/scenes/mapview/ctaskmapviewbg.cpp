@@ -46,11 +46,6 @@ void SetScreen(const float (&values)[4])
     screen->m_param1Add = values[3];
 }
 
-void Skipped(const char* what, size_t size)
-{
-    pel::log::Line("scene data", "%s record of %zu bytes is too short; skipped", what, size);
-}
-
 } // namespace
 
 CTaskMapViewBG::CTaskMapViewBG()
@@ -183,29 +178,7 @@ void CTaskMapViewBG::ParseSceneData(std::span<const uint8_t> data)
 {
     if (data.empty()) return;
     Walk(data, "map view", [this](uint32_t chunk, const RecordName& name, Bytes payload) {
-        switch (chunk) {
-        case kPoint:
-        case kNamedPoint:
-            if (payload.size() < kPointRead) return Skipped("point", payload.size());
-            (chunk == kPoint ? m_points : m_namedPoints)
-                .push_back({name, F32At(payload, 0), F32At(payload, 4), F32At(payload, 8), F32At(payload, 12)});
-            break;
-        case kArea:
-            if (auto t = CreateAreaTrigger(payload, name)) m_triggers.push_back(std::move(t));
-            else Skipped("area trigger", payload.size());
-            break;
-        case kActionArea:
-            if (auto a = CAreaFlag::Create(payload, name)) m_actionAreas.push_back(std::move(a));
-            else Skipped("action area", payload.size());
-            break;
-        case kSpawn:
-            if (SceneGameState* state = GetSceneGameState(); state != nullptr && !state->AddSpawnPoint(payload)) {
-                pel::log::Line("scene data", "spawn record of %zu bytes refused; skipped", payload.size());
-            }
-            break;
-        default:
-            break;
-        }
+        ReadStageRecord(chunk, name, payload, {m_points, m_namedPoints, m_triggers, m_actionAreas});
     });
 }
 

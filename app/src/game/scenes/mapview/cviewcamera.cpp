@@ -42,9 +42,7 @@ void CViewCamera::UpdateControls()
 {
     m_pitch = std::clamp(m_pitch, kMinPitch, kMaxPitch);
     UpdateDirection();
-
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     if (m_inputOn != 0 && pad != nullptr) {
         m_target.x() += kPanScale * pad->GetAxis(0);
         m_target.z() += kPanScale * pad->GetAxis(1);

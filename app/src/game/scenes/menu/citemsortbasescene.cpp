@@ -6,6 +6,7 @@
 #include "sys/sound/gamesound.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/citemselectwindowbase.h"
+#include "ui/items/clistdisp_pp_item.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ CItemSortBaseScene::CItemSortBaseScene(bool mode) : itemMode(mode)
     if (detailPanel->model != nullptr) detailPanel->model->UpdateTransforms(nullptr, true);
     pel::CTexture* glyphs = pel::FindTexture(kGlyphTexture);
     glyphTexture = glyphs != pel::GetTextureFallback() ? glyphs : nullptr;
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     if (input != nullptr) {
         savedRepeatDelay = input->SetKeyRepeatDelay(kRepeatDelay);
         savedRepeatInterval = input->SetKeyRepeatInterval(kRepeatInterval);
@@ -66,7 +66,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     // 1.
     if ((pressed & pel::kPadDecide) == 0 && !force) {
         if ((pressed & pel::kPadCancel) == 0) return kNothing;
-        PlaySe262238();
+        PlayCancelSe();
         return kCancelled;
     }
     if (itemGrid == nullptr) return kNothing;
@@ -77,7 +77,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     const int32_t held = itemGrid->heldIndex;
     // 2.
     if (cursor == held) {
-        PlaySe262239();
+        PlayWarningSe();
         return kNothing;
     }
     CListDisp_pp_item* cursorCell = itemGrid->GetCell(cursor);
@@ -85,7 +85,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
     // 3.
     if (!itemMode) {
         if (!itemGrid->TryPlaceItem(cursor, held)) {
-            PlaySe262239();
+            PlayWarningSe();
             return kRefused;
         }
         for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
@@ -94,16 +94,16 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
             cell->Update(0.0f);
         }
         RefreshItemDetail();
-        PlaySe262237();
+        PlayDecideSe();
         return kSwapped;
     }
     // 4.
     if (!itemGrid->HasItemAtCursor()) {
-        PlaySe262239();
+        PlayWarningSe();
         return kNothing;
     }
     if (!itemGrid->SplitOrMergeStacks(cursor, held)) {
-        PlaySe262239();
+        PlayWarningSe();
         return kRefused;
     }
     for (auto [cell, index] : {std::pair{cursorCell, cursor}, std::pair{heldCell, held}}) {
@@ -112,7 +112,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
         cell->Update(0.0f);
     }
     RefreshItemDetail();
-    PlaySe262237();
+    PlayDecideSe();
     CheckHeldItem();
     return kSwapped;
 }
@@ -132,10 +132,28 @@ void CItemSortBaseScene::CheckHeldItem()
     view->ClearRucksackSelection();
 }
 
+bool CItemSortBaseScene::StepSplitMark(int32_t& step, CListDisp_pp_item*& markCell, CItemSelectWindowBase& grid,
+                                       int32_t destination)
+{
+    if (step == 0) {
+        if (destination < 0) return true;
+        markCell = grid.GetCell(destination);
+        if (markCell != nullptr) {
+            markCell->PlayMove();
+            markCell->SetCursorVisible(true);
+        }
+        step = 1;
+        return false;
+    }
+    step = 0;
+    markCell = nullptr;
+    return true;
+}
+
 void CItemSortBaseScene::PlaySeWindow() { Play(SE_WINDOW_OPEN); }
 void CItemSortBaseScene::PlaySeWindow2() { Play(SE_WINDOW_OPEN); }
-void CItemSortBaseScene::PlaySe262237() { Play(SE_DECIDE); }
-void CItemSortBaseScene::PlaySe262238() { Play(SE_CANCEL); }
-void CItemSortBaseScene::PlaySe262239() { Play(SE_WARNING); }
-void CItemSortBaseScene::PlaySe262242() { Play(SE_PAGE_CHANGE); }
-void CItemSortBaseScene::PlaySe262199() { Play(SE_DOOR); }
+void CItemSortBaseScene::PlayDecideSe() { Play(SE_DECIDE); }
+void CItemSortBaseScene::PlayCancelSe() { Play(SE_CANCEL); }
+void CItemSortBaseScene::PlayWarningSe() { Play(SE_WARNING); }
+void CItemSortBaseScene::PlayPageChangeSe() { Play(SE_PAGE_CHANGE); }
+void CItemSortBaseScene::PlayDoorSe() { Play(SE_DOOR); }

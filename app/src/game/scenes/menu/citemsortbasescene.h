@@ -16,6 +16,7 @@ class Camera;
 
 class CItemDetailPanel;
 class CItemSelectWindowBase;
+class CListDisp_pp_item;
 
 // The second base of every screen that rearranges the rucksack's item or
 // tool slots in a grid: the detail panel, the menu key repeat while the
@@ -47,14 +48,19 @@ public:
 
     // Whether the item in the player's hand left the held slot `index`.
     bool IsHeldItemChanged(int32_t index) const;
+    // The split's mark over two frames: the first marks the destination
+    // cell, the next clears the mark; true when the screen goes back to
+    // selecting (at once without a destination).
+    static bool StepSplitMark(int32_t& step, CListDisp_pp_item*& markCell, CItemSelectWindowBase& grid,
+                              int32_t destination);
 
     void PlaySeWindow();
     void PlaySeWindow2();
-    void PlaySe262237();
-    void PlaySe262238();
-    void PlaySe262239();
-    void PlaySe262242();
-    void PlaySe262199();
+    void PlayDecideSe();
+    void PlayCancelSe();
+    void PlayWarningSe();
+    void PlayPageChangeSe();
+    void PlayDoorSe();
 
     bool flagA = false;
     bool flagB = false;

@@ -40,14 +40,6 @@ constexpr ButtonRecord kButtons[] = {
     {true, kNoText, DiaryEvent::kNo},
 };
 
-SWindowObjLabel LabelOn(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 SObjTouchDesc ButtonDesc(const ButtonRecord& record)
 {
     const char* model = CDiaryObj_diary_button::kModelName;
@@ -55,7 +47,7 @@ SObjTouchDesc ButtonDesc(const ButtonRecord& record)
     SObjTouchDesc desc;
     desc.eventId = record.event;
     desc.touchNodeIndex = 8;
-    desc.window.Set(model, 0, -1, 0.0f, {repeat}, "", "", "", {LabelOn(4, record.text)}, {}, {});
+    desc.window.Set(model, 0, -1, 0.0f, {repeat}, "", "", "", {WindowLabel(4, record.text)}, {}, {});
     return desc;
 }
 
@@ -63,7 +55,7 @@ SWindowObjDesc ChoiceDesc()
 {
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames(CDiaryObj_diary_window::kModelName, 0, -1, kOpenWait,
-                             {LabelOn(2, 17000000), LabelOn(5, 17000001)}, {},
+                             {WindowLabel(2, 17000000), WindowLabel(5, 17000001)}, {},
                              {{8, &CDiaryObj_diary_button::Create, CDiaryObj_diary_button::kSave},
                               {9, &CDiaryObj_diary_button::Create, CDiaryObj_diary_button::kLoad}});
     return desc;
@@ -73,7 +65,7 @@ SWindowObjDesc QuestionDesc()
 {
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames(CDiaryObj_diary_save_select::kModelName, 0, CDiaryObj_diary_save_select::kGuideType,
-                             kOpenWait, {LabelOn(1, kLoadQuestion)}, {{4, &CDiaryObj_diary_save_slot::Create, 0}},
+                             kOpenWait, {WindowLabel(1, kLoadQuestion)}, {{4, &CDiaryObj_diary_save_slot::Create, 0}},
                              {{5, &CDiaryObj_diary_button::Create, CDiaryObj_diary_button::kYes},
                               {6, &CDiaryObj_diary_button::Create, CDiaryObj_diary_button::kNo}});
     return desc;
@@ -84,7 +76,7 @@ SWindowObjDesc ProgressDesc()
     const char* model = CDiaryObj_diary_save_load::kModelName;
     const pel::UIClipDef repeat{CDiaryObj_diary_save_load::kRepeatClip, 0.0f, 120.0f, 1, 0, model};
     SWindowObjDesc desc;
-    desc.Set(model, 0, -1, 0.0f, {repeat}, CDiaryObj_diary_save_load::kRepeatClip, "", "", {LabelOn(1, 28000007)},
+    desc.Set(model, 0, -1, 0.0f, {repeat}, CDiaryObj_diary_save_load::kRepeatClip, "", "", {WindowLabel(1, 28000007)},
              {}, {});
     return desc;
 }
@@ -99,7 +91,7 @@ SWindowObjDesc ClosingDesc()
     SWindowObjDesc desc;
     desc.Set(model, 0, -1, 0.0f, clips, "", CDiaryObj_diary_window_diaryend::kAppearClip,
              CDiaryObj_diary_window_diaryend::kLeaveClip,
-             {LabelOn(2, CDiaryObj_diary_window_diaryend::kSavedMessage)}, {}, {});
+             {WindowLabel(2, CDiaryObj_diary_window_diaryend::kSavedMessage)}, {}, {});
     return desc;
 }
 

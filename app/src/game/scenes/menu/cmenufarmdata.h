@@ -51,6 +51,7 @@ public:
     CMenuFarmData(CMenuScene* scene, pel::CUIModel* model, int tab);
     ~CMenuFarmData() override;
 
+    // The tab's operations, as every tab of the field menu declares them.
     void Build() override;
     void Update(float seconds) override;
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;

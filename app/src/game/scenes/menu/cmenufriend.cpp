@@ -18,19 +18,11 @@ constexpr int32_t kTopLabelNode = 2;
 constexpr int32_t kButtonMessages[CMenuFriendObj_000_Top::kButtons] = {24000001, 24000002, 24000003, 24000004};
 constexpr int kShownWhenHighlighted[] = {2, 3};
 
-SWindowObjLabel Label(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 SObjTouchDesc ButtonDesc(int index)
 {
     SObjTouchDesc desc;
     desc.window.Set("diary_base.zem", 0, -1, 0.0f, {{CMenuFriendObj_000_button::kRepeatClip, 0.0f, 60.0f, 1, 0, nullptr}},
-                    {}, {}, {}, {Label(kButtonLabelNode, kButtonMessages[index])}, {}, {});
+                    {}, {}, {}, {WindowLabel(kButtonLabelNode, kButtonMessages[index])}, {}, {});
     desc.eventId = FriendEvent::kFirstButton + index;
     desc.touchNodeIndex = kButtonTapNode;
     return desc;
@@ -44,7 +36,7 @@ SWindowObjDesc TopDesc()
     }
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames("friend_window_01.zem", 0, -1, CMenuFriendObj_000_Top::kOpenWait,
-                             {Label(kTopLabelNode, CMenuFriendObj_000_Top::kTitleMessage)}, {}, std::move(buttons));
+                             {WindowLabel(kTopLabelNode, CMenuFriendObj_000_Top::kTitleMessage)}, {}, std::move(buttons));
     return desc;
 }
 

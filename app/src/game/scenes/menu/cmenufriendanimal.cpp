@@ -46,10 +46,7 @@ constexpr RowLayout kPetRow{"friend_pet_list.zem", 22, 35, 12, "friendship_selec
 
 SWindowObjLabel AnimalLabel(int32_t node, int32_t message, int align, int32_t step = 0)
 {
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    label.align = align;
+    SWindowObjLabel label = WindowLabel(node, message, align);
     label.nodeStep = step;
     return label;
 }

@@ -26,11 +26,7 @@ constexpr int32_t kRowFixedNode = 48;
 constexpr int32_t kRowAssignmentNode = 43;
 constexpr int32_t kRowTapNode = 53;
 constexpr int32_t kRowBody = 0;
-constexpr int32_t kRowHighlight = 1;
-constexpr int32_t kRowSelectTexture = 2;
 constexpr int32_t kRowFace = 5;
-constexpr int kRowMarkerA = 4;
-constexpr int kRowMarkerB = 5;
 constexpr int32_t kFixedMessage = 24000012;
 constexpr int kFirstHeartNode = 13;
 // The icon frames of assignments 0, 1 and 2.
@@ -41,15 +37,6 @@ constexpr int32_t kListLabelNode = 2;
 constexpr int32_t kListFirstRowNode = 6;
 constexpr int kListScrollBarNode = 10;
 
-SWindowObjLabel DwarfLabel(int32_t node, int32_t message, int align)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    label.align = align;
-    return label;
-}
-
 SObjTouchDesc DwarfRowDesc()
 {
     std::vector<SWindowObjChild> icons;
@@ -58,9 +45,9 @@ SObjTouchDesc DwarfRowDesc()
     }
     SObjTouchDesc desc;
     desc.window.Set("friend_pimwen_list.zem", 0, -1, 0.0f, {{"FrameBlink", 0.0f, 80.0f, 1, 0, nullptr}}, {}, {}, {},
-                    {DwarfLabel(kRowNameNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 1),
-                     DwarfLabel(kRowFixedNode, kFixedMessage, 1),
-                     DwarfLabel(kRowAssignmentNode, CMenuFriendObj_200_ItemBar::kIdleMessage, 1)},
+                    {WindowLabel(kRowNameNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 1),
+                     WindowLabel(kRowFixedNode, kFixedMessage, 1),
+                     WindowLabel(kRowAssignmentNode, CMenuFriendObj_200_ItemBar::kIdleMessage, 1)},
                     std::move(icons), {});
     desc.eventId = -1;
     desc.touchNodeIndex = kRowTapNode;
@@ -77,7 +64,7 @@ SWindowObjDesc DwarfListDesc()
     desc.Set("friend_window_05.zem", 0, CMenuFriendObj_200_Dwarf::kGuideType, 0.0f,
              {{"Appear", 0.0f, 20.0f, 0, 0, nullptr}, {"Repeat", 20.0f, 20.0f, 1, 0, nullptr},
               {"Leave", 20.0f, 40.0f, 0, 0, nullptr}},
-             {}, "Appear", "Leave", {DwarfLabel(kListLabelNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 0)},
+             {}, "Appear", "Leave", {WindowLabel(kListLabelNode, CMenuFriendObj_200_Dwarf::kTitleMessage, 0)},
              std::move(rows), {});
     return desc;
 }
@@ -145,17 +132,7 @@ void CMenuFriendObj_200_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& ent
         }
     }
 
-    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
-    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
-    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
-    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
-
-    if (m_model != nullptr) {
-        m_model->PlayClip("FrameBlink");
-        m_model->SetClipActive("FrameBlink", highlighted);
-    }
-    SetItemVisible(kRowHighlight, highlighted);
-    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select2_on" : "friendship_select2_off");
+    ShowFriendRowMarks(*this, m_model, entry, highlighted, "friendship_select2");
 }
 
 int32_t CMenuFriendObj_200_ItemBar::OnTap()
@@ -164,18 +141,20 @@ int32_t CMenuFriendObj_200_ItemBar::OnTap()
     return 0;
 }
 
-CMenuFriendObj_200_Dwarf::CMenuFriendObj_200_Dwarf(CRUIBaseScene* scene, CUIWindowObj* parent)
-    : CMenuFriendSubList(scene, parent, DwarfListDesc())
+namespace {
+
+std::vector<CMenuFriendObj_100_ItemBar_Data> BuiltDwarfEntries()
 {
-    for (const std::shared_ptr<CRUIBaseObj>& child : children) {
-        auto* row = dynamic_cast<CMenuFriendObj_200_ItemBar*>(child.get());
-        if (row != nullptr && row->GetAttachNode() >= 0) m_rows.push_back(row);
-    }
-    BuildEntries(m_entries);
-    m_sorter = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
-    m_sorter->Rebuild();
-    SetScrollBar(kListScrollBarNode, m_sorter.get());
-    SetActive(false);
+    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
+    CMenuFriendObj_200_Dwarf::BuildEntries(entries);
+    return entries;
+}
+
+} // namespace
+
+CMenuFriendObj_200_Dwarf::CMenuFriendObj_200_Dwarf(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CMenuFriendRowList(scene, parent, DwarfListDesc(), BuiltDwarfEntries(), kListScrollBarNode)
+{
 }
 
 CMenuFriendObj_200_Dwarf::~CMenuFriendObj_200_Dwarf() = default;
@@ -218,18 +197,7 @@ void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemB
     }
 }
 
-bool CMenuFriendObj_200_Dwarf::HasEntries()
-{
-    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
-    BuildEntries(entries);
-    return !entries.empty();
-}
-
-const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_200_Dwarf::GetFriendEntry(int32_t index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return nullptr;
-    return &m_entries[static_cast<size_t>(index)];
-}
+bool CMenuFriendObj_200_Dwarf::HasEntries() { return !BuiltDwarfEntries().empty(); }
 
 void CMenuFriendObj_200_Dwarf::UpdateOpened(float /*seconds*/)
 {
@@ -240,12 +208,7 @@ void CMenuFriendObj_200_Dwarf::UpdateOpened(float /*seconds*/)
         OpenSelected();
         return;
     }
-    if (!m_entries.empty() && m_scene != nullptr) {
-        m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
-            RefreshRows();
-            PlaySeCursorMove();
-        });
-    }
+    UpdateCursor();
 }
 
 void CMenuFriendObj_200_Dwarf::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
@@ -262,10 +225,7 @@ void CMenuFriendObj_200_Dwarf::OnEvent(CUIWindowObj* sender, int32_t event, int3
         return;
     case FriendEvent::kSpriteTapped: {
         if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
-        int slot = -1;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] == sender) slot = static_cast<int>(i);
-        }
+        const int slot = RowSlot(sender);
         if (slot < 0) return;
         m_sorter->SetCursorSlot(slot);
         RefreshRows();
@@ -277,31 +237,9 @@ void CMenuFriendObj_200_Dwarf::OnEvent(CUIWindowObj* sender, int32_t event, int3
     }
 }
 
-void CMenuFriendObj_200_Dwarf::RefreshRows()
-{
-    const int top = m_sorter->GetFirstRow() * m_sorter->GetColumns();
-    const int cursor = m_entries.empty() ? -1 : m_sorter->GetIndex(-1);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        CMenuFriendObj_200_ItemBar* row = m_rows[i];
-        const int at = top + static_cast<int>(i);
-        if (at >= 0 && static_cast<size_t>(at) < m_entries.size()) {
-            row->Fill(m_entries[static_cast<size_t>(at)], at == cursor);
-        } else {
-            row->SetItemVisible(kRowBody, false);
-            row->SetActiveInTree(false, 0);
-        }
-    }
-}
-
 void CMenuFriendObj_200_Dwarf::OpenSelected()
 {
-    if (!m_sorter || m_entries.empty()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) return;
-    const std::string& path = pel::GetResourcePath(m_entries[static_cast<size_t>(at)].archive, false);
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
-    SetState([this](float s) { WaitForArchive(s); });
+    RequestSelectedArchive([this](float s) { WaitForArchive(s); });
 }
 
 void CMenuFriendObj_200_Dwarf::WaitForArchive(float seconds)
@@ -311,16 +249,5 @@ void CMenuFriendObj_200_Dwarf::WaitForArchive(float seconds)
     // this very frame still opens the description.
     if (GetElapsed() > kArchiveLimit) SetState(OpenedState());
     if (m_loader && !m_loader->IsFinished()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) {
-        SetState(OpenedState());
-        return;
-    }
-    const CMenuFriendObj_100_ItemBar_Data& entry = m_entries[static_cast<size_t>(at)];
-    if (CModMng* mods = CModMng::GetInstance()) {
-        mods->ReplaceFriendshipPicture(entry.bustTexture);
-        mods->ReplaceFriendshipPicture(entry.figureTexture);
-    }
-    SendEvent(FriendEvent::kOpenDescription, at);
-    SetState({});
+    OpenSelectedDescription();
 }

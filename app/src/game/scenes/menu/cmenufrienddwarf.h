@@ -50,7 +50,7 @@ public:
 // The sprite list: three rows over the sprites met, in table order;
 // decide opens the resident description once the sprite's archive is
 // there. Its taps leave its state in place.
-class CMenuFriendObj_200_Dwarf : public CMenuFriendSubList, public CMenuFriendEntrySource {
+class CMenuFriendObj_200_Dwarf : public CMenuFriendRowList<CMenuFriendObj_200_ItemBar> {
 public:
     static constexpr int kRows = 3;
     static constexpr int32_t kGuideType = 33;
@@ -66,21 +66,6 @@ public:
 
     void UpdateOpened(float seconds) override;
     void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
-    void RefreshRows();
     void OpenSelected();
     void WaitForArchive(float seconds);
-
-    const CMenuFriendObj_100_ItemBar_Data* GetFriendEntry(int32_t index) const override;
-
-    const std::vector<CMenuFriendObj_100_ItemBar_Data>& GetEntries() const { return m_entries; }
-    const std::vector<CMenuFriendObj_200_ItemBar*>& GetRows() const { return m_rows; }
-    CRUISortBase* GetSorter() const { return m_sorter.get(); }
-    const pel::CArcLoader* GetArchiveLoader() const { return m_loader.get(); }
-
-private:
-    std::vector<CMenuFriendObj_200_ItemBar*> m_rows;
-    std::unique_ptr<CRUISortBase> m_sorter;
-    ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, false};
-    std::vector<CMenuFriendObj_100_ItemBar_Data> m_entries;
-    std::unique_ptr<pel::CArcLoader> m_loader;
 };

@@ -64,23 +64,11 @@ bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-SWindowObjLabel Label(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 // The row's label on item 10, its tap node and the 27 icons.
 constexpr int32_t kRowLabelNode = 10;
 constexpr int32_t kRowTapNode = 42;
 constexpr int32_t kRowBody = 0;
-constexpr int32_t kRowHighlight = 1;
-constexpr int32_t kRowSelectTexture = 2;
 constexpr int32_t kRowFace = 5;
-constexpr int kRowMarkerA = 4;
-constexpr int kRowMarkerB = 5;
 constexpr int kHeartKind = 9;
 
 SObjTouchDesc RowDesc()
@@ -93,7 +81,7 @@ SObjTouchDesc RowDesc()
     }
     SObjTouchDesc desc;
     desc.window.Set("friend_list.zem", 0, -1, 0.0f, {{CMenuFriendObj_100_ItemBar::kBlinkClip, 0.0f, 80.0f, 1, 0, nullptr}},
-                    {}, {}, {}, {Label(kRowLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(icons),
+                    {}, {}, {}, {WindowLabel(kRowLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(icons),
                     {});
     desc.eventId = -1;
     desc.touchNodeIndex = kRowTapNode;
@@ -125,7 +113,7 @@ SWindowObjDesc ListDesc()
     }
     SWindowObjDesc desc;
     desc.Set("friend_window_02.zem", 0, CMenuFriendObj_100_Residents::kGuideType, 0.0f, WindowClips(), {}, "Appear",
-             "Leave", {Label(kListLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(rows), {});
+             "Leave", {WindowLabel(kListLabelNode, CMenuFriendObj_100_Residents::kTitleMessage)}, std::move(rows), {});
     return desc;
 }
 
@@ -229,17 +217,7 @@ void CMenuFriendObj_100_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& ent
         }
     }
 
-    const pel::UIColor lit{1.0f, 1.0f, 1.0f, 1.0f};
-    const pel::UIColor dim{0.4f, 0.4f, 0.4f, 1.0f};
-    SetFriendMaterialColour(m_model, kRowMarkerA, entry.dailyFlagA != 0 ? lit : dim);
-    SetFriendMaterialColour(m_model, kRowMarkerB, entry.dailyFlagB != 0 ? lit : dim);
-
-    if (m_model != nullptr) {
-        m_model->PlayClip(kBlinkClip);
-        m_model->SetClipActive(kBlinkClip, highlighted);
-    }
-    SetItemVisible(kRowHighlight, highlighted);
-    SetItemTexture(kRowSelectTexture, highlighted ? "friendship_select1_on" : "friendship_select1_off");
+    ShowFriendRowMarks(*this, m_model, entry, highlighted, "friendship_select1");
 }
 
 int32_t CMenuFriendObj_100_ItemBar::OnTap()
@@ -248,18 +226,20 @@ int32_t CMenuFriendObj_100_ItemBar::OnTap()
     return 0;
 }
 
-CMenuFriendObj_100_Residents::CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent)
-    : CMenuFriendSubList(scene, parent, ListDesc())
+namespace {
+
+std::vector<CMenuFriendObj_100_ItemBar_Data> BuiltResidentEntries()
 {
-    for (const std::shared_ptr<CRUIBaseObj>& child : children) {
-        auto* row = dynamic_cast<CMenuFriendObj_100_ItemBar*>(child.get());
-        if (row != nullptr && row->GetAttachNode() >= 0) m_rows.push_back(row);
-    }
-    BuildEntries(m_entries);
-    m_sorter = std::make_unique<CRUISortBase>(static_cast<int>(m_rows.size()), 1, static_cast<int>(m_entries.size()));
-    m_sorter->Rebuild();
-    SetScrollBar(kListScrollBarNode, m_sorter.get());
-    SetActive(false);
+    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
+    CMenuFriendObj_100_Residents::BuildEntries(entries);
+    return entries;
+}
+
+} // namespace
+
+CMenuFriendObj_100_Residents::CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent)
+    : CMenuFriendRowList(scene, parent, ListDesc(), BuiltResidentEntries(), kListScrollBarNode)
+{
 }
 
 CMenuFriendObj_100_Residents::~CMenuFriendObj_100_Residents() = default;
@@ -305,18 +285,7 @@ void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_I
     }
 }
 
-bool CMenuFriendObj_100_Residents::HasEntries()
-{
-    std::vector<CMenuFriendObj_100_ItemBar_Data> entries;
-    BuildEntries(entries);
-    return !entries.empty();
-}
-
-const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_100_Residents::GetFriendEntry(int32_t index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= m_entries.size()) return nullptr;
-    return &m_entries[static_cast<size_t>(index)];
-}
+bool CMenuFriendObj_100_Residents::HasEntries() { return !BuiltResidentEntries().empty(); }
 
 void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
 {
@@ -334,12 +303,7 @@ void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
         }
         return;
     }
-    if (!m_entries.empty() && m_scene != nullptr) {
-        m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
-            RefreshRows();
-            PlaySeCursorMove();
-        });
-    }
+    UpdateCursor();
 }
 
 void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
@@ -362,10 +326,7 @@ void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, 
         return;
     case FriendEvent::kRowTapped: {
         if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
-        int slot = -1;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] == sender) slot = static_cast<int>(i);
-        }
+        const int slot = RowSlot(sender);
         if (slot < 0) return;
         SetState({});
         SetDisabled(true);
@@ -379,32 +340,9 @@ void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, 
     }
 }
 
-void CMenuFriendObj_100_Residents::RefreshRows()
-{
-    const int top = m_sorter->GetFirstRow() * m_sorter->GetColumns();
-    const int cursor = m_entries.empty() ? -1 : m_sorter->GetIndex(-1);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        CMenuFriendObj_100_ItemBar* row = m_rows[i];
-        const int at = top + static_cast<int>(i);
-        if (at >= 0 && static_cast<size_t>(at) < m_entries.size()) {
-            row->Fill(m_entries[static_cast<size_t>(at)], at == cursor);
-        } else {
-            row->SetItemVisible(kRowBody, false);
-            row->SetActiveInTree(false, 0);
-        }
-    }
-}
-
 void CMenuFriendObj_100_Residents::OpenSelected()
 {
-    if (m_entries.empty()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) return;
-    const std::string& path = pel::GetResourcePath(m_entries[static_cast<size_t>(at)].archive, false);
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
-    SetState([this](float s) { WaitForArchive(s); });
-    PropagateActive(false, false);
+    if (RequestSelectedArchive([this](float s) { WaitForArchive(s); })) PropagateActive(false, false);
 }
 
 void CMenuFriendObj_100_Residents::WaitForArchive(float seconds)
@@ -415,16 +353,5 @@ void CMenuFriendObj_100_Residents::WaitForArchive(float seconds)
         return;
     }
     if (m_loader && !m_loader->IsFinished()) return;
-    const int at = m_sorter->GetIndex(-1);
-    if (at < 0 || static_cast<size_t>(at) >= m_entries.size()) {
-        SetState(OpenedState());
-        return;
-    }
-    const CMenuFriendObj_100_ItemBar_Data& entry = m_entries[static_cast<size_t>(at)];
-    if (CModMng* mods = CModMng::GetInstance()) {
-        mods->ReplaceFriendshipPicture(entry.bustTexture);
-        mods->ReplaceFriendshipPicture(entry.figureTexture);
-    }
-    SendEvent(FriendEvent::kOpenDescription, at);
-    SetState({});
+    OpenSelectedDescription();
 }

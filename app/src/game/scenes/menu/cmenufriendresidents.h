@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ pel::UIColor FriendTint(int32_t group);
 
 // The colour parameters of a layout material, written directly.
 void SetFriendMaterialColour(pel::CUIShopModel* model, int material, const pel::UIColor& colour);
+// A list row's day markers lit by the entry's flags, its blinking frame,
+// highlight and select picture ("<selectTexture>_on" or "_off") by
+// `highlighted`.
+void ShowFriendRowMarks(CUIWindowObj& row, pel::CUIShopModel* model, const CMenuFriendObj_100_ItemBar_Data& entry,
+                        bool highlighted, const std::string& selectTexture);
 
 // A heart or love icon: one cell of the 4 x 4 sheet of "love.zem", lit or
 // unlit.
@@ -107,10 +113,48 @@ public:
     CMenuFriendObj_LoveIcon* GetIcon(int index) const;
 };
 
+// What the residents and the sprite lists share: their rows, entries and
+// cursor, the row refresh, and the archive that a decide waits for before
+// the description opens.
+template <class Row>
+class CMenuFriendRowList : public CMenuFriendSubList, public CMenuFriendEntrySource {
+public:
+    const CMenuFriendObj_100_ItemBar_Data* GetFriendEntry(int32_t index) const override;
+
+    const std::vector<CMenuFriendObj_100_ItemBar_Data>& GetEntries() const { return m_entries; }
+    const std::vector<Row*>& GetRows() const { return m_rows; }
+    CRUISortBase* GetSorter() const { return m_sorter.get(); }
+    const pel::CArcLoader* GetArchiveLoader() const { return m_loader.get(); }
+
+    void RefreshRows();
+
+protected:
+    CMenuFriendRowList(CRUIBaseScene* scene, CUIWindowObj* parent, const SWindowObjDesc& desc,
+                       std::vector<CMenuFriendObj_100_ItemBar_Data> entries, int scrollBarNode);
+    ~CMenuFriendRowList() override;
+
+    // The cursor moved by the pad; a move refreshes the rows.
+    void UpdateCursor();
+    // The row slot of a tapped row; -1 for another sender.
+    int RowSlot(const CUIWindowObj* sender) const;
+    // Starts loading the chosen entry's archive and waits in `wait`; false
+    // without a chosen entry.
+    bool RequestSelectedArchive(StateFunc wait);
+    // Once the archive is there: the pictures replaced and the description
+    // asked for, or back to the list without a chosen entry.
+    void OpenSelectedDescription();
+
+    std::vector<Row*> m_rows;
+    std::unique_ptr<CRUISortBase> m_sorter;
+    ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, false};
+    std::vector<CMenuFriendObj_100_ItemBar_Data> m_entries;
+    std::unique_ptr<pel::CArcLoader> m_loader;
+};
+
 // The residents list: five rows over the entries of the townspeople met,
 // sorted by the stored kind when it opens; decide opens the description
 // once the resident's archive is there, the sort key the sort window.
-class CMenuFriendObj_100_Residents : public CMenuFriendSubList, public CMenuFriendEntrySource {
+class CMenuFriendObj_100_Residents : public CMenuFriendRowList<CMenuFriendObj_100_ItemBar> {
 public:
     static constexpr int kRows = 5;
     static constexpr int32_t kGuideType = 47;
@@ -130,11 +174,8 @@ public:
 
     void UpdateOpened(float seconds) override;
     void OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter) override;
-    void RefreshRows();
     void OpenSelected();
     void WaitForArchive(float seconds);
-
-    const CMenuFriendObj_100_ItemBar_Data* GetFriendEntry(int32_t index) const override;
 
     // What the sort window sets when it stores a kind.
     void RequestResort()
@@ -143,17 +184,7 @@ public:
         m_resetCursor = 1;
     }
 
-    const std::vector<CMenuFriendObj_100_ItemBar_Data>& GetEntries() const { return m_entries; }
-    const std::vector<CMenuFriendObj_100_ItemBar*>& GetRows() const { return m_rows; }
-    CRUISortBase* GetSorter() const { return m_sorter.get(); }
-    const pel::CArcLoader* GetArchiveLoader() const { return m_loader.get(); }
-
 private:
-    std::vector<CMenuFriendObj_100_ItemBar*> m_rows;
-    std::unique_ptr<CRUISortBase> m_sorter;
-    ListCursorOptions m_options{false, true, true, true, true, false, true, false, true, false, false};
-    std::vector<CMenuFriendObj_100_ItemBar_Data> m_entries;
     uint8_t m_resortNeeded = 1;
     uint8_t m_resetCursor = 1;
-    std::unique_ptr<pel::CArcLoader> m_loader;
 };

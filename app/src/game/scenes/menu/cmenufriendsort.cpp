@@ -46,19 +46,11 @@ const std::array<FriendEntryOrder, kFriendSortKinds>& Comparators()
     return table;
 }
 
-SWindowObjLabel Label(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 SObjTouchDesc ButtonDesc(int kind)
 {
     SObjTouchDesc desc;
     desc.window.Set("zakka_select.zem", 0, -1, 0.0f, {{CMenuFriendObj_110_Button::kBlinkClip, 0.0f, 80.0f, 1, 9, nullptr}},
-                    {}, {}, {}, {Label(kButtonLabelNode, kButtonMessages[kind])}, {}, {});
+                    {}, {}, {}, {WindowLabel(kButtonLabelNode, kButtonMessages[kind])}, {}, {});
     desc.eventId = -1;
     desc.touchNodeIndex = kButtonTapNode;
     return desc;
@@ -74,7 +66,7 @@ SWindowObjDesc SortDesc()
     desc.Set("mybook_window_07.zem", 0, CMenuFriendObj_110_ResidentsSort::kGuideType, 0.0f,
              {{"Appear", 0.0f, 20.0f, 0, 0, nullptr}, {"Repeat", 20.0f, 20.0f, 1, 0, nullptr},
               {"Leave", 20.0f, 40.0f, 0, 0, nullptr}},
-             "Repeat", {}, {}, {Label(kTitleNode, kTitleMessage)}, {}, std::move(buttons));
+             "Repeat", {}, {}, {WindowLabel(kTitleNode, kTitleMessage)}, {}, std::move(buttons));
     return desc;
 }
 

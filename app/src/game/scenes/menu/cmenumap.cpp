@@ -17,14 +17,6 @@ constexpr int32_t kCodeAll = pel::CTaskFade::kCodeAll;
 const CMapObj_mapwin_button::Entry kTownButton{true, 6000390, MapPageEvent::kTownMap};
 const CMapObj_mapwin_button::Entry kFarmButton{false, 6000392, MapPageEvent::kFarmMap};
 
-SWindowObjLabel LabelOn(int32_t node, int32_t message)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
-
 SWindowObjDesc BaseDesc()
 {
     SWindowObjDesc desc;
@@ -35,7 +27,7 @@ SWindowObjDesc BaseDesc()
 SWindowObjDesc WindowDesc()
 {
     SWindowObjDesc desc;
-    desc.SetWithoutAnimNames(CMapObj_map_window_02::kModelName, 0, -1, kOpenWait, {LabelOn(kTitleNode, 17000013)}, {},
+    desc.SetWithoutAnimNames(CMapObj_map_window_02::kModelName, 0, -1, kOpenWait, {WindowLabel(kTitleNode, 17000013)}, {},
                              {{5, &CMapObj_mapwin_button::Create, reinterpret_cast<intptr_t>(&kTownButton)},
                               {6, &CMapObj_mapwin_button::Create, reinterpret_cast<intptr_t>(&kFarmButton)}});
     return desc;
@@ -48,7 +40,7 @@ SObjTouchDesc ButtonDesc(const CMapObj_mapwin_button::Entry& entry)
     desc.eventId = entry.event;
     desc.touchNodeIndex = kButtonTapNode;
     desc.window.Set(model, 0, -1, 0.0f, {{CMapObj_mapwin_button::kRepeatClip, 0.0f, 60.0f, 1, 0, model}}, "", "", "",
-                    {LabelOn(kButtonTextNode, entry.message)}, {}, {});
+                    {WindowLabel(kButtonTextNode, entry.message)}, {}, {});
     return desc;
 }
 

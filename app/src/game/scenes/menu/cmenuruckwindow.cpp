@@ -142,8 +142,7 @@ void CMenuRuckWindow::Build()
     RefreshItemDetail();
     CMenuRuckWindow::OnDeselect();
     // 6.
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     Enter(&CMenuRuckWindow::StateSelect);
 }
 
@@ -242,7 +241,7 @@ void CMenuRuckWindow::DecideItem()
     if (grid == nullptr) return;
     if (state == &CMenuRuckWindow::StateSelect) {
         if (IsEmptySlot(GetGameStateView()->GetRucksackSlot(grid->cursorIndex))) return;
-        PlaySe262237();
+        PlayDecideSe();
         grid->BeginMove();
         Enter(&CMenuRuckWindow::StateMove);
         Guide(kGuideBusy);
@@ -301,14 +300,14 @@ void CMenuRuckWindow::StateSelect(float seconds)
     if (!empty) {
         // 4.
         if ((pressed & pel::kPadDecide) != 0) {
-            PlaySe262237();
+            PlayDecideSe();
             grid->BeginMove();
             Enter(&CMenuRuckWindow::StateMove);
             Guide(kGuideBusy);
         } else if (splitAsked) {
             const uint8_t f = view->GetRucksackSlotGift(i);
             if (!grid->CanAddToOtherSlot(s, f)) {
-                PlaySe262239();
+                PlayWarningSe();
                 return;
             }
             splitDestination = -1;
@@ -321,13 +320,13 @@ void CMenuRuckWindow::StateSelect(float seconds)
             if (f != 0) view->RefreshRucksackSlotFlag(splitDestination);
             grid->RefreshCells();
             RefreshItemDetail();
-            PlaySe262237();
+            PlayDecideSe();
             Enter(&CMenuRuckWindow::StateSplitMark);
             return;
         }
     } else if ((pressed & (pel::kPadDecide | kPadSplit)) != 0 || (repeat & kPadSplit) != 0 || key(kKeyDiscard)) {
         // 5.
-        PlaySe262239();
+        PlayWarningSe();
     }
     // 6.
     if (grid->changed) RefreshItemDetail();
@@ -433,20 +432,5 @@ void CMenuRuckWindow::StateDiscard(float /*seconds*/)
 
 void CMenuRuckWindow::StateSplitMark(float /*seconds*/)
 {
-    if (step == 0) {
-        if (splitDestination < 0) {
-            Enter(&CMenuRuckWindow::StateSelect);
-            return;
-        }
-        markCell = grid->GetCell(splitDestination);
-        if (markCell != nullptr) {
-            markCell->PlayMove();
-            markCell->SetCursorVisible(true);
-        }
-        step = 1;
-        return;
-    }
-    Enter(&CMenuRuckWindow::StateSelect);
-    step = 0;
-    markCell = nullptr;
+    if (StepSplitMark(step, markCell, *grid, splitDestination)) Enter(&CMenuRuckWindow::StateSelect);
 }

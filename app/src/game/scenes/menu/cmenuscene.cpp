@@ -121,8 +121,7 @@ CMenuScene::~CMenuScene()
 
 pel::CControllerOld* CMenuScene::Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 std::unique_ptr<CMenuScene::CMenuBase> CMenuScene::MakePage(int tab)

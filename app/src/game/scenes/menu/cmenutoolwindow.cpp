@@ -77,8 +77,7 @@ void CMenuToolWindow::Build()
     // 5.
     RefreshItemDetail();
     Enter(&CMenuToolWindow::StateSelect);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     // 6.
     SWindowObjTree tree;
     tree.entries.push_back({&CToolObj_tool_window_03::CreateToolProficiencyWindow, 0, false});
@@ -157,7 +156,7 @@ void CMenuToolWindow::OnEvent(int event, int /*a*/, int /*b*/)
 
 void CMenuToolWindow::StartMove()
 {
-    PlaySe262237();
+    PlayDecideSe();
     grid->BeginMove();
     equippedIndex = GetGameStateView()->FindToolSlotByMark(0);
     Enter(&CMenuToolWindow::StateMove);
@@ -180,7 +179,7 @@ void CMenuToolWindow::DecideItem()
         const StockSlot t = view->GetToolSlot(i);
         if (IsEmptyTool(t)) return;
         if (IsLockedTool(t, view->GetToolSlotMark(i))) {
-            PlaySe262239();
+            PlayWarningSe();
             return;
         }
         StartMove();
@@ -207,15 +206,15 @@ void CMenuToolWindow::StateSelect(float seconds)
     const bool split = ((pressed | repeat) & kPadSplit) != 0 || (input != nullptr && input->IsKeyRepeat(kKeySplit));
     if (IsEmptyTool(t)) {
         // 2.
-        if (decide || split || key(kKeyDiscard)) PlaySe262239();
+        if (decide || split || key(kKeyDiscard)) PlayWarningSe();
     } else if (decide) {
         // 3.
-        if (IsLockedTool(t, view->GetToolSlotMark(i))) PlaySe262239();
+        if (IsLockedTool(t, view->GetToolSlotMark(i))) PlayWarningSe();
         else StartMove();
     } else if (split) {
         // 4.
         if (IsLockedTool(t, view->GetToolSlotMark(i)) || !grid->CanAddToolToOtherSlot(t)) {
-            PlaySe262239();
+            PlayWarningSe();
             return;
         }
         equippedIndex = view->FindToolSlotByMark(0);
@@ -223,7 +222,7 @@ void CMenuToolWindow::StateSelect(float seconds)
         grid->AddToolToOtherSlot(t, 1, &splitDestination);
         Enter(&CMenuToolWindow::StateSplitMark);
         view->TakeToolCount(i, 1);
-        PlaySe262238();
+        PlayCancelSe();
         grid->RefreshCells();
     } else if (((pressed & kPadDiscard) != 0 || key(kKeyDiscard)) && detailPanel != nullptr &&
                detailPanel->trashState != 0) {
@@ -286,22 +285,7 @@ void CMenuToolWindow::StateDiscard(float /*seconds*/)
 
 void CMenuToolWindow::StateSplitMark(float /*seconds*/)
 {
-    if (step == 0) {
-        if (splitDestination < 0) {
-            Enter(&CMenuToolWindow::StateSelect);
-            return;
-        }
-        markCell = grid->GetCell(splitDestination);
-        if (markCell != nullptr) {
-            markCell->PlayMove();
-            markCell->SetCursorVisible(true);
-        }
-        step = 1;
-        return;
-    }
-    Enter(&CMenuToolWindow::StateSelect);
-    step = 0;
-    markCell = nullptr;
+    if (StepSplitMark(step, markCell, *grid, splitDestination)) Enter(&CMenuToolWindow::StateSelect);
 }
 
 void CMenuToolWindow::StateLevels(float /*seconds*/)

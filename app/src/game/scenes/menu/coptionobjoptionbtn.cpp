@@ -14,14 +14,6 @@
 
 namespace {
 
-SWindowObjLabel SlotLabel(int32_t node, int32_t messageId)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = messageId;
-    return label;
-}
-
 SObjTouchDesc SlotDesc(const OptionRow& row)
 {
     using Slot = COptionObj_option_btn;
@@ -31,8 +23,8 @@ SObjTouchDesc SlotDesc(const OptionRow& row)
     const pel::UIClipDef arrows{Slot::kArrowClip, 0.0f, 20.0f, 1, 0, Slot::kModelName};
     const int32_t firstChoice = row.choiceMessageIds.empty() ? row.labelMessageId : row.choiceMessageIds.front();
     desc.window.Set(Slot::kModelName, 0, -1, 0.0f, {arrows}, "", "", "",
-                    {SlotLabel(Slot::kNameNode, row.labelMessageId), SlotLabel(Slot::kChoiceNode, firstChoice),
-                     SlotLabel(Slot::kSliderTextNode, row.labelMessageId)},
+                    {WindowLabel(Slot::kNameNode, row.labelMessageId), WindowLabel(Slot::kChoiceNode, firstChoice),
+                     WindowLabel(Slot::kSliderTextNode, row.labelMessageId)},
                     {}, {});
     return desc;
 }

@@ -62,10 +62,24 @@ COptionObjConfirmWindow::COptionObjConfirmWindow(CRUIBaseScene* scene, CUIWindow
                                   reinterpret_cast<intptr_t>(&buttons.no)}});
                        return desc;
                    }()),
-      m_closedAt(look.closedAt), m_closedEvent(look.closedEvent)
+      m_yesEvent(look.yesEvent), m_noEvent(look.noEvent), m_closedAt(look.closedAt), m_closedEvent(look.closedEvent)
 {
     CreateListSort(1, 2, 2, true, false, false);
     PropagateActive(false, false);
+}
+
+bool COptionObjConfirmWindow::HandleAnswerEvent(int32_t event)
+{
+    if (event == m_yesEvent) {
+        Answer(true);
+    } else if (event == m_noEvent) {
+        Answer(false);
+    } else if (event == kEventClose) {
+        CloseQuestion();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 COptionObjSettingSelectButtn* COptionObjConfirmWindow::GetYesButton() const
@@ -165,16 +179,8 @@ void COptionObj_zakka_window_04::OnEvent(CUIWindowObj* /*sender*/, int32_t event
         SetLabelTextById(0, kQuestionMessage);
         OpenQuestion(false);
         break;
-    case kEventYes:
-        Answer(true);
-        break;
-    case kEventNo:
-        Answer(false);
-        break;
-    case kEventClose:
-        CloseQuestion();
-        break;
     default:
+        HandleAnswerEvent(event);
         break;
     }
 }
@@ -219,16 +225,8 @@ void COptionObj_zakka_window_05::OnEvent(CUIWindowObj* /*sender*/, int32_t event
         }
         OpenQuestion(true);
         break;
-    case kEventYes:
-        Answer(true);
-        break;
-    case kEventNo:
-        Answer(false);
-        break;
-    case kEventClose:
-        CloseQuestion();
-        break;
     default:
+        HandleAnswerEvent(event);
         break;
     }
 }

@@ -50,9 +50,13 @@ protected:
     // Yes or no highlighted, then the close for both questions.
     void Answer(bool yes);
     void CloseQuestion();
+    // The yes, no and close events of an open question; false for others.
+    bool HandleAnswerEvent(int32_t event);
     float ClipProgress(const char* clip) const;
 
 private:
+    int32_t m_yesEvent;
+    int32_t m_noEvent;
     float m_closedAt;
     int32_t m_closedEvent;
     bool m_closedSent = false;

@@ -59,8 +59,7 @@ CTotalSelWindow::CTotalSelWindow(const char* layout, const char* attachNode, pel
     : highlightColour(ColorFromRGBA8(kHighlight)), m_buttonNodes(buttonNodes)
 {
     // 1.
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    input = pel::GetFirstPad();
     if (input != nullptr) {
         savedRepeatDelay = input->SetKeyRepeatDelay(kRepeatDelay);
         savedRepeatInterval = input->SetKeyRepeatInterval(kRepeatInterval);

@@ -56,9 +56,7 @@ LocalTimeConverter g_localTime = &LocalTime;
 
 SWindowObjLabel LabelOn(int32_t node, int32_t message, bool visible = true)
 {
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
+    SWindowObjLabel label = WindowLabel(node, message);
     label.visible = visible;
     return label;
 }

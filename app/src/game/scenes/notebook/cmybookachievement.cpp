@@ -20,7 +20,7 @@ SWindowObjDesc ItemDesc()
 {
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames(CMyBookObj_170_Item::kModelName, 0, -1, 0.0f,
-                             {MyBookPage::Label(2, kDefaultText, 1), MyBookPage::Label(5, kDefaultText, 1)}, {}, {});
+                             {WindowLabel(2, kDefaultText, 1), WindowLabel(5, kDefaultText, 1)}, {}, {});
     return desc;
 }
 
@@ -33,7 +33,7 @@ SWindowObjDesc PageDesc()
     const char* model = CMyBookObj_170_Achievement::kModelName;
     SWindowObjDesc desc;
     desc.Set(model, 0, CMyBookObj_170_Achievement::kGuideType, 0.0f, MyBookPage::Clips(model), "", "Appear", "Leave",
-             {MyBookPage::Label(3, kDefaultText, 0), MyBookPage::Label(15, kDefaultText, 0)}, std::move(rows), {});
+             {WindowLabel(3, kDefaultText, 0), WindowLabel(15, kDefaultText, 0)}, std::move(rows), {});
     return desc;
 }
 

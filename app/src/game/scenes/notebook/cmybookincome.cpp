@@ -33,7 +33,7 @@ constexpr const pel::UIColor kNone{0.0f, 0.0f, 0.0f, 0.0f};
 SWindowObjDesc ItemDesc()
 {
     std::vector<SWindowObjLabel> labels;
-    for (int i = 0; i < 6; ++i) labels.push_back(MyBookPage::Label(2 + 3 * i, kRowText, i < 3 ? 0 : 2));
+    for (int i = 0; i < 6; ++i) labels.push_back(WindowLabel(2 + 3 * i, kRowText, i < 3 ? 0 : 2));
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames(CMyBookObj_160_Item::kModelName, 0, -1, 0.0f, std::move(labels), {}, {});
     return desc;
@@ -55,7 +55,7 @@ SObjTouchDesc TabDesc(int tab)
     desc.eventId = CMyBookObj_160_Income::kFirstTabEvent + tab;
     desc.touchNodeIndex = 8;
     desc.window.Set(model, 0, -1, 0.0f, {{"FrameBlink", 0.0f, 100.0f, 1, 0, model}}, "", "", "",
-                    {MyBookPage::Label(5, kTabCaption + tab)}, {}, {});
+                    {WindowLabel(5, kTabCaption + tab)}, {}, {});
     return desc;
 }
 
@@ -63,7 +63,7 @@ SWindowObjDesc SubtitleDesc(int line)
 {
     SWindowObjDesc desc;
     desc.SetWithoutAnimNames(CMyBookObj_160_Subtitle::kModelName, 0, -1, 0.0f,
-                             {MyBookPage::Label(1, kTotalCaption + line, 0), MyBookPage::Label(4, kTotalCaption + line, 0)},
+                             {WindowLabel(1, kTotalCaption + line, 0), WindowLabel(4, kTotalCaption + line, 0)},
                              {}, {});
     return desc;
 }
@@ -84,7 +84,7 @@ SWindowObjDesc IncomeDesc()
     const char* model = CMyBookObj_160_Income::kModelName;
     SWindowObjDesc desc;
     desc.Set(model, 0, CMyBookObj_160_Income::kGuideType, 0.0f, MyBookPage::Clips(model), "Repeat", "", "",
-             {MyBookPage::Label(3, kRowText)}, std::move(children), std::move(buttons));
+             {WindowLabel(3, kRowText)}, std::move(children), std::move(buttons));
     return desc;
 }
 

@@ -23,13 +23,7 @@ constexpr int kHeldPulses = 5;
 const char* const kBlink = "FrameBlink";
 
 
-SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText)
-{
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    return label;
-}
+SWindowObjLabel Label(int32_t node, int32_t message = kDefaultText) { return WindowLabel(node, message); }
 
 SObjTouchDesc SelectRowDesc(int32_t event, SWindowObjLabel label)
 {
@@ -146,6 +140,21 @@ bool ClickCountsAsDecide()
 void EndScene(CRUIBaseScene* scene)
 {
     if (auto* book = dynamic_cast<CMyBookScene*>(scene)) book->End();
+}
+
+// A reading window's close: one opened directly ends the notebook, else
+// its opener opens again quietly.
+void CloseReading(CUIWindowObj& window, bool direct, CUIWindowObj* opener, uint8_t& finished)
+{
+    window.Close(
+        [&window, direct, opener, &finished] {
+            if (direct) {
+                finished = 1;
+            } else {
+                CUIWindowObj::SendEventTo(opener, &window, MyBookEvent::kOpenQuiet, 0, true, 0, 0);
+            }
+        },
+        false);
 }
 
 } // namespace
@@ -294,13 +303,8 @@ void CMyBookObj_200_LetterMenu::RefreshRows()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         CMyBookObj_200_ItemBar* row = m_rows[i];
         const int j = m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1;
-        if (!IsEntry(j)) {
-            row->SetItemVisible(0, false);
-            row->SetTapEnable(false);
-            continue;
-        }
+        if (!MyBookPage::ShowMenuRow(*row, IsEntry(j))) continue;
         const CMyBookObj_200_ItemBar_Data& entry = m_entries[static_cast<size_t>(j)];
-        row->SetItemVisible(0, true);
         row->SetItemVisible(25, entry.isNew != 0);
         row->SetLabelText(0, entry.title);
         if (!entry.icon.empty()) {
@@ -478,17 +482,7 @@ void CMyBookObj_210_Letter::OnEvent(CUIWindowObj* sender, int32_t event, int32_t
         if (input != nullptr) input->AddCallback(kClickBinding, &ClickCountsAsDecide, kDecide);
     } else if (event == MyBookEvent::kCloseLetter && m_open) {
         m_open = false;
-        const bool direct = m_entry != nullptr && m_entry->direct != 0;
-        CUIWindowObj* opener = m_sender;
-        Close(
-            [this, direct, opener] {
-                if (direct) {
-                    m_finished = 1;
-                } else {
-                    SendEventTo(opener, this, MyBookEvent::kOpenQuiet, 0, true, 0, 0);
-                }
-            },
-            false);
+        CloseReading(*this, m_entry != nullptr && m_entry->direct != 0, m_sender, m_finished);
         if (input != nullptr) input->RemovePadCallback(kClickBinding);
     }
 }
@@ -650,17 +644,7 @@ void CMyBookObj_230_Book::OnEvent(CUIWindowObj* sender, int32_t event, int32_t p
         Open({}, true, false);
     } else if (event == MyBookEvent::kCloseBook && m_open) {
         m_open = false;
-        const bool direct = m_entry != nullptr && m_entry->direct != 0;
-        CUIWindowObj* opener = m_sender;
-        Close(
-            [this, direct, opener] {
-                if (direct) {
-                    m_finished = 1;
-                } else {
-                    SendEventTo(opener, this, MyBookEvent::kOpenQuiet, 0, true, 0, 0);
-                }
-            },
-            false);
+        CloseReading(*this, m_entry != nullptr && m_entry->direct != 0, m_sender, m_finished);
     } else if (event == MyBookEvent::kArrowTapped && m_open && (sender == m_left || sender == m_right)) {
         GoToLine(sender == m_left ? GetTop() - kPageLines : GetTop() + kPageLines);
     }

@@ -5,7 +5,7 @@
 
 CMyBookObj_150_RanchRank::CMyBookObj_150_RanchRank(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent, kFirstBarKey, kBarCount,
-                             {MyBookPage::Label(11, kTotalMessage, 1), MyBookPage::Label(8, kTotalMessage, 2)})
+                             {WindowLabel(11, kTotalMessage, 1), WindowLabel(8, kTotalMessage, 2)})
 {
 }
 

@@ -28,7 +28,7 @@ SWindowObjDesc RecordDesc()
         {70, 30000102}, {73, 30000103}, {76, 33000142}, {79, 33000143}, {82, 33000144}, {85, 33000145},
         {88, 33000142}, {91, 33000143}, {94, 33000144}, {97, 33000145}};
     std::vector<SWindowObjLabel> labels;
-    for (const auto& l : kLabels) labels.push_back(MyBookPage::Label(l[0], l[1]));
+    for (const auto& l : kLabels) labels.push_back(WindowLabel(l[0], l[1]));
     const char* model = CMyBookObj_130_Record::kModelName;
     SWindowObjDesc desc;
     desc.Set(model, 0, CMyBookObj_130_Record::kGuideType, 0.0f, MyBookPage::Clips(model), "", "Appear", "Leave",

@@ -1,4 +1,5 @@
 #include "game/scenes/notebook/cmybookscene.h"
+#include "game/scenes/notebook/mybookpagekit.h"
 
 #include <new>
 #include <span>
@@ -252,13 +253,8 @@ void CMyBookObj_100_BookMenu::RefreshRows()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         CMyBookObj_100_ItemBar* row = m_rows[i];
         const int j = m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1;
-        if (!IsEntry(j)) {
-            row->SetItemVisible(0, false);
-            row->SetTapEnable(false);
-            continue;
-        }
+        if (!MyBookPage::ShowMenuRow(*row, IsEntry(j))) continue;
         const MyBookMenuEntry& entry = m_entries[static_cast<size_t>(j)];
-        row->SetItemVisible(0, true);
         row->SetLabelText(0, entry.text);
         PlayRowBlink(row, static_cast<int>(i) == slot);
         row->SetEventId(entry.eventId);
@@ -513,8 +509,7 @@ CMyBookScene::CMyBookScene() : CRUIBaseScene(Options{1, 1})
 {
     QueueLoader(kArchive);
     QueueLoader(kTutorialArchive);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

@@ -327,8 +327,7 @@ CRecordScene::CRecordScene() : CRUIBaseScene(Options{1, 1})
     // The house behind the list dims to half.
     CRecordWindow* window = GetWindow();
     if (pel::CUIShopModel* model = window != nullptr ? window->GetModel() : nullptr) model->SetColourTargetAlpha(0.5f, true);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }
@@ -361,8 +360,7 @@ CRecordTopMenu* CRecordScene::GetTopMenu() const
 void CRecordScene::Update(float seconds)
 {
     CRUIBaseScene::Update(seconds);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     if ((Pressed(pad) & kCancel) != 0) pel::CTaskMng::KillTask(this);
 }
 

@@ -5,13 +5,11 @@
 
 namespace MyBookPage {
 
-SWindowObjLabel Label(int32_t node, int32_t message, int32_t align)
+bool ShowMenuRow(CObjTouch& row, bool isEntry)
 {
-    SWindowObjLabel label;
-    label.textNodeIndex = node;
-    label.messageId = message;
-    label.align = align;
-    return label;
+    row.SetItemVisible(0, isEntry);
+    if (!isEntry) row.SetTapEnable(false);
+    return isEntry;
 }
 
 std::vector<pel::UIClipDef> Clips(const char* model)

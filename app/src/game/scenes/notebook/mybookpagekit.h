@@ -6,6 +6,7 @@
 
 #include "game/talk/cmessage.h"
 #include "ui/cuimodel.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/cuiwindowobj.h"
 
 // What the record sheets of the notebook build their windows and texts
@@ -15,9 +16,9 @@ namespace MyBookPage {
 constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kDecide = 0x800;
 
-// A label on a model item with its default text; -1 keeps the layout's
-// alignment.
-SWindowObjLabel Label(int32_t node, int32_t message, int32_t align = -1);
+// A menu row shown for an entry, or hidden and deaf to taps past the
+// entries; answers `isEntry`.
+bool ShowMenuRow(CObjTouch& row, bool isEntry);
 // "Appear" 0-20 once, "Repeat" 20 looped, "Leave" 20-40 once.
 std::vector<pel::UIClipDef> Clips(const char* model);
 

@@ -98,8 +98,7 @@ CShopBaseScene::CShopBaseScene(const Options& options) : CRUIBaseScene(options)
     initialTab = start.tab == -1 ? 0 : start.tab;
     stateFunc = &BaseStep;
     SetSceneFlag(start.flag);
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* input = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* input = pel::GetFirstPad()) {
         input->SetKeyRepeatDelay(kRepeatDelay);
         input->SetKeyRepeatInterval(kRepeatInterval);
     }

@@ -21,8 +21,7 @@ constexpr float kGuideBack = 0.0f;
 
 inline const pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 inline uint32_t Pressed()

@@ -37,8 +37,7 @@ constexpr int32_t kBarnHandler = 9;
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 void PushGuide(CRUIBaseScene* scene, int32_t type)

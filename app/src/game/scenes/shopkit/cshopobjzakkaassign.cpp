@@ -53,8 +53,7 @@ constexpr int kRefusals[] = {4, 5, 6, 9};
 
 const pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 int32_t PowerOfTen(int32_t digit)

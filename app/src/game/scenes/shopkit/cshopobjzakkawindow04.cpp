@@ -30,8 +30,7 @@ constexpr uint8_t kKeyRight = 205;
 
 const pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

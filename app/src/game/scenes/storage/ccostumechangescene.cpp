@@ -34,8 +34,7 @@ constexpr int32_t kStepKill = 10;
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 uint32_t Pressed()

@@ -26,8 +26,7 @@ constexpr int kWholeLabelAlign = -1;
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 void HangUnder(pel::CUIShopModel* model, pel::CBone* parentNode)

@@ -45,8 +45,7 @@ std::unique_ptr<CAdvUILabel> LabelOn(pel::CUIModel* model, int node, int32_t mes
 
 pel::CControllerOld* Pad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 } // namespace

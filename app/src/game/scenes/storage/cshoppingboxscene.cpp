@@ -133,7 +133,7 @@ const std::vector<int32_t>& CShipmentWindow::SortOrder() const
 
 CShipmentObj_shipment_window_01::CShipmentObj_shipment_window_01(CRUIBaseScene* scene) : CRUIBaseObj(scene)
 {
-    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) m_input = peripheral->GetPadState(0);
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) m_input = pad;
     if (scene != nullptr) model = scene->LoadObjModel({kLayout}, 0, this);
     if (model != nullptr) {
         model->SetClipTable(kWindowClips, static_cast<int>(std::size(kWindowClips)));
@@ -381,7 +381,7 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
     // 5.
     RefreshItemDetail();
     PlaySeWindow();
-    PlaySe262199();
+    PlayDoorSe();
 }
 
 // The list lives only in this scene: a task killed before Leave settled

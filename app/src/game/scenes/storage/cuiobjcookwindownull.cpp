@@ -36,8 +36,7 @@ pel::CBone* ModelNode(pel::CUIShopModel* model, int node)
 
 pel::CControllerOld* FirstPad()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 uint32_t Pressed()

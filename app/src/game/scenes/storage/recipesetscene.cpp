@@ -61,8 +61,7 @@ CRecipeSetScene::CRecipeSetScene() : CRUIBaseScene(Options{1, 1})
         m_closeOverlay = true;
         adv->ResetChoiceWindow();
     }
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

@@ -70,8 +70,7 @@ using CharaMake::StartTimer;
 
 pel::CControllerOld* Input()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 // False once the timer has stopped.
@@ -413,6 +412,21 @@ void CCharaMakeScene::ConfirmStep()
     }
 }
 
+bool CCharaMakeScene::StepPageFade(bool toProfile, int32_t title)
+{
+    const bool running = RunTimer(m_timer);
+    const float x = EaseValue(kEaseCurve, 1.0f - m_timer.value);
+    const float select = toProfile ? x : 1.0f - x;
+    const float profile = toProfile ? 1.0f - x : x;
+    for (CRUIBaseObj* window : {static_cast<CRUIBaseObj*>(m_cards.get()), static_cast<CRUIBaseObj*>(m_skin.get()),
+                                static_cast<CRUIBaseObj*>(m_subtitle.get())}) {
+        if (window != nullptr) window->SetAlpha(select);
+    }
+    if (m_profile) m_profile->SetAlpha(profile);
+    if (m_title) m_title->SetTitle(1.0f - x, title);
+    return running;
+}
+
 void CCharaMakeScene::ToProfileStep()
 {
     switch (GetStep()) {
@@ -427,22 +441,13 @@ void CCharaMakeScene::ToProfileStep()
         StartTimer(m_timer, kPageFrames);
         SetStep(1);
         break;
-    case 1: {
-        const bool running = RunTimer(m_timer);
-        const float x = EaseValue(kEaseCurve, 1.0f - m_timer.value);
-        for (CRUIBaseObj* window : {static_cast<CRUIBaseObj*>(m_cards.get()), static_cast<CRUIBaseObj*>(m_skin.get()),
-                                    static_cast<CRUIBaseObj*>(m_subtitle.get())}) {
-            if (window != nullptr) window->SetAlpha(x);
-        }
-        if (m_profile) m_profile->SetAlpha(1.0f - x);
-        if (m_title) m_title->SetTitle(1.0f - x, kTitleProfile);
-        if (running) break;
+    case 1:
+        if (StepPageFade(true, kTitleProfile)) break;
         if (m_cards) m_cards->SetVisible(false);
         if (m_skin) m_skin->SetVisible(false);
         if (m_subtitle) m_subtitle->SetVisible(false);
         ChangeState(&Scene::ProfileStep);
         break;
-    }
     default:
         break;
     }
@@ -460,21 +465,12 @@ void CCharaMakeScene::BackToSelectStep()
         StartTimer(m_timer, kPageFrames);
         SetStep(1);
         break;
-    case 1: {
-        const bool running = RunTimer(m_timer);
-        const float x = EaseValue(kEaseCurve, 1.0f - m_timer.value);
-        for (CRUIBaseObj* window : {static_cast<CRUIBaseObj*>(m_cards.get()), static_cast<CRUIBaseObj*>(m_skin.get()),
-                                    static_cast<CRUIBaseObj*>(m_subtitle.get())}) {
-            if (window != nullptr) window->SetAlpha(1.0f - x);
-        }
-        if (m_profile) m_profile->SetAlpha(x);
-        if (m_title) m_title->SetTitle(1.0f - x, kTitleSelect);
-        if (running) break;
+    case 1:
+        if (StepPageFade(false, kTitleSelect)) break;
         if (m_profile) m_profile->SetVisible(false);
         if (m_cards) m_cards->SetFocus(true);
         ChangeState(&Scene::SelectStep);
         break;
-    }
     default:
         break;
     }

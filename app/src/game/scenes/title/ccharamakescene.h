@@ -82,6 +82,9 @@ public:
     void ConfirmStep();
     void ToProfileStep();
     void BackToSelectStep();
+    // A frame of the cross-fade between the selection page and the profile
+    // page (towards the profile or back); false once it has ended.
+    bool StepPageFade(bool toProfile, int32_t title);
     void ProfileStep();
     void BirthdayStep();
     void RulesStep();

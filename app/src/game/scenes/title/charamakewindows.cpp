@@ -323,7 +323,34 @@ constexpr const char* kAppear = "Appear";
 constexpr const char* kLeave = "Leave";
 } // namespace
 
-CUIObj_cm_window_01::CUIObj_cm_window_01(CCharaMakeScene* scene, int32_t initialCharacter) : CCharaMakeDialog(scene)
+void CCharaMakeTwoChoiceDialog::SetChoice(int32_t answer)
+{
+    m_choice = answer;
+    FocusChoice();
+}
+
+void CCharaMakeTwoChoiceDialog::FocusChoice() { FocusButtons(m_buttons, m_choice, true); }
+
+void CCharaMakeTwoChoiceDialog::StepChoice(int32_t cancelStep)
+{
+    if (!IsSelectable()) return;
+    const uint32_t pressed = CCharaMakeScene::Pressed();
+    if (pressed & (kLeft | kRight)) {
+        m_choice = m_choice == 0 ? 1 : 0;
+        MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    }
+    FocusChoice();
+    if (pressed & kDecide) {
+        Decide();
+    } else if (pressed & kCancel) {
+        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        m_result = 1;
+        m_decided = true;
+        SetStep(cancelStep);
+    }
+}
+
+CUIObj_cm_window_01::CUIObj_cm_window_01(CCharaMakeScene* scene, int32_t initialCharacter) : CCharaMakeTwoChoiceDialog(scene)
 {
     LoadLayout("cm_window_01.zem", kPriority);
     LoadChild("cm_select.zem", kPriority, NodeOf(m_model, 6));
@@ -368,8 +395,6 @@ void CUIObj_cm_window_01::SetChara(int32_t index)
         ShowNode(m_previews[size_t(i)], 0, i == index);
     }
 }
-
-void CUIObj_cm_window_01::FocusChoice() { FocusButtons(m_buttons, m_choice, true); }
 
 void CUIObj_cm_window_01::Open()
 {
@@ -424,12 +449,6 @@ void CUIObj_cm_window_01::Reset()
     m_result = 0;
 }
 
-void CUIObj_cm_window_01::SetChoice(int32_t answer)
-{
-    m_choice = answer;
-    FocusChoice();
-}
-
 void CUIObj_cm_window_01::Decide()
 {
     MenuSePlay(CRUIBaseScene::SE_DECIDE);
@@ -444,24 +463,9 @@ void CUIObj_cm_window_01::Step()
     case 0:
         if (GetAnimationRate(kAppear) > kDone) SetStep(1);
         break;
-    case 1: {
-        if (!IsSelectable()) break;
-        const uint32_t pressed = CCharaMakeScene::Pressed();
-        if (pressed & (kLeft | kRight)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-        }
-        FocusChoice();
-        if (pressed & kDecide) {
-            Decide();
-        } else if (pressed & kCancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            m_result = 1;
-            m_decided = true;
-            SetStep(10000);
-        }
+    case 1:
+        StepChoice(10000);
         break;
-    }
     case 1000:
         SetStep(0);
         break;
@@ -783,7 +787,7 @@ void CUIObj_cm_profile_null::RefreshRulesRow() { RefreshRow(2); }
 // --- CUIObj_cm_base_black -------------------------------------------------------------
 
 CUIObj_cm_base_black::CUIObj_cm_base_black(CCharaMakeScene* scene, std::function<void()> callback)
-    : CCharaMakeDialog(scene), m_callback(std::move(callback))
+    : CCharaMakeTwoChoiceDialog(scene), m_callback(std::move(callback))
 {
     LoadLayout("cm_base_black.zem", 0);
     Label(m_model, 3, 15000540);
@@ -822,8 +826,6 @@ void CUIObj_cm_base_black::SetTouchEnable(bool enable)
     }
 }
 
-void CUIObj_cm_base_black::FocusChoice() { FocusButtons(m_buttons, m_choice, true); }
-
 void CUIObj_cm_base_black::Open()
 {
     SetSelectable();
@@ -850,12 +852,6 @@ void CUIObj_cm_base_black::OnCloseDone()
     ClearWork();
 }
 
-void CUIObj_cm_base_black::SetChoice(int32_t answer)
-{
-    m_choice = answer;
-    FocusChoice();
-}
-
 void CUIObj_cm_base_black::Decide()
 {
     MenuSePlay(CRUIBaseScene::SE_DECIDE);
@@ -876,24 +872,9 @@ void CUIObj_cm_base_black::Step()
         // A window without its layout counts as shown in its tree.
         if (m_shown && IsVisibleInTree()) SetStep(1);
         break;
-    case 1: {
-        if (!IsSelectable()) break;
-        const uint32_t pressed = CCharaMakeScene::Pressed();
-        if (pressed & (kLeft | kRight)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-        }
-        FocusChoice();
-        if (pressed & kDecide) {
-            Decide();
-        } else if (pressed & kCancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            m_result = 1;
-            m_decided = true;
-            SetStep(1000);
-        }
+    case 1:
+        StepChoice(1000);
         break;
-    }
     case 1000:
         ClearSelectable();
         SetShade(m_model, 0.0f);
@@ -1111,48 +1092,43 @@ void CUIObj_cm_window_02::Confirm()
     SetStep(1000);
 }
 
+bool CUIObj_cm_window_02::StepPicker(bool decide, bool cancel, CRUISortBase* cursor, const ListCursorOptions& options,
+                                     int32_t back, int32_t next)
+{
+    if (cancel) {
+        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        SetStep(back);
+    } else if (decide) {
+        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        SetStep(next);
+        return true;
+    } else if (m_scene != nullptr) {
+        m_scene->UpdateListCursor(cursor, options, [this](int, int, int) {
+            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            ShowChosen();
+        });
+    }
+    return false;
+}
+
 void CUIObj_cm_window_02::Step()
 {
     Fade();
     const uint32_t pressed = CCharaMakeScene::Pressed();
     const bool decide = (pressed & kDecide) != 0;
     const bool cancel = (pressed & kCancel) != 0;
-    CRUIBaseScene* scene = m_scene;
     switch (GetStep()) {
     case 0:
         if (IsVisibleInTree()) SetStep(10);
         break;
     case 10:
-        if (cancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            SetStep(1000);
-        } else if (decide) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
-            SetStep(20);
-        } else if (scene != nullptr) {
-            scene->UpdateListCursor(m_seasonCursor.get(), kSeasonOptions, [this](int, int, int) {
-                MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-                ShowChosen();
-            });
-        }
+        StepPicker(decide, cancel, m_seasonCursor.get(), kSeasonOptions, 1000, 20);
         for (auto& s : m_seasons) {
             if (s) s->SetCursorActive(!decide && !cancel);
         }
         break;
     case 20:
-        if (cancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            SetStep(10);
-        } else if (decide) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
-            if (m_ok) m_ok->RequestShow(true);
-            SetStep(30);
-        } else if (scene != nullptr) {
-            scene->UpdateListCursor(m_dayCursor.get(), kDayOptions, [this](int, int, int) {
-                MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
-                ShowChosen();
-            });
-        }
+        if (StepPicker(decide, cancel, m_dayCursor.get(), kDayOptions, 10, 30) && m_ok) m_ok->RequestShow(true);
         for (auto& d : m_days) {
             if (d) d->SetCursorActive(!decide && !cancel);
         }

@@ -156,8 +156,26 @@ protected:
     int32_t m_choice = 0;
 };
 
+// A dialog of two answer buttons: left or right moves the focus, decide
+// takes the focused answer, cancel leaves with result 1.
+class CCharaMakeTwoChoiceDialog : public CCharaMakeDialog {
+public:
+    using CCharaMakeDialog::CCharaMakeDialog;
+    void SetChoice(int32_t answer);
+    virtual void Decide() = 0;
+
+    CShopObj_zakka_btn* GetButton(int i) const { return m_buttons.at(size_t(i)).get(); }
+
+protected:
+    void FocusChoice();
+    // The answering step; cancel moves to `cancelStep`.
+    void StepChoice(int32_t cancelStep);
+
+    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
+};
+
 // Yes or no for the chosen character, with its preview.
-class CUIObj_cm_window_01 : public CCharaMakeDialog {
+class CUIObj_cm_window_01 : public CCharaMakeTwoChoiceDialog {
 public:
     static constexpr int kPriority = 100;
 
@@ -172,17 +190,13 @@ public:
     void Close();
     bool IsCloseDone() override;
     void OnCloseDone() override;
-    void SetChoice(int32_t answer);
-    void Decide();
+    void Decide() override;
     // After the scene has read the result.
     void Reset();
 
-    CShopObj_zakka_btn* GetButton(int i) const { return m_buttons.at(size_t(i)).get(); }
     int32_t GetChara() const { return m_chara; }
 
 private:
-    void FocusChoice();
-    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     std::array<pel::CUIShopModel*, 4> m_previews{};
     int32_t m_chara = 0;
 };
@@ -306,7 +320,7 @@ private:
 };
 
 // The rules-mode question with its two answers.
-class CUIObj_cm_base_black : public CCharaMakeDialog {
+class CUIObj_cm_base_black : public CCharaMakeTwoChoiceDialog {
 public:
     CUIObj_cm_base_black(CCharaMakeScene* scene, std::function<void()> callback);
 
@@ -316,16 +330,11 @@ public:
     bool IsOpenDone() override;
     bool IsCloseDone() override;
     void OnCloseDone() override;
-    void SetChoice(int32_t answer);
-    void Decide();
-
-    CShopObj_zakka_btn* GetButton(int i) const { return m_buttons.at(size_t(i)).get(); }
+    void Decide() override;
 
 private:
-    void FocusChoice();
     void Fade();
     std::function<void()> m_callback;
-    std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     CRUIValueTime m_timer;
     // From Open to the end of the close.
     bool m_shown = false;
@@ -403,6 +412,10 @@ private:
     void ShowChosen();
     void Confirm();
     void Fade();
+    // The season's or the day's step: cancel goes to `back`, decide to
+    // `next` (true), else the pad moves `cursor`.
+    bool StepPicker(bool decide, bool cancel, CRUISortBase* cursor, const ListCursorOptions& options, int32_t back,
+                    int32_t next);
 
     std::function<void()> m_callback;
     std::array<std::shared_ptr<CUIObj_cm_season>, kSeasons> m_seasons;

@@ -93,8 +93,7 @@ int FindNodeIndex(pel::CUIShopModel* model, std::string_view name)
 
 uint32_t PadPressed()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr ? pad->GetPressed() : 0;
 }
 

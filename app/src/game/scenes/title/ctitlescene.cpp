@@ -101,8 +101,7 @@ constexpr int kBuiltInRefresh = 6;
 
 pel::CControllerOld* Input()
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    return pel::GetFirstPad();
 }
 
 SObjTouchDesc ButtonDesc(const ButtonRow& row)

@@ -243,8 +243,7 @@ CTutorialScene::CTutorialScene() : CRUIBaseScene(Options{1, 1})
         std::snprintf(name, sizeof name, kPictureArchive, GetParam());
         QueueLoader(name);
     });
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

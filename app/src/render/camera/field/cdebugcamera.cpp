@@ -9,13 +9,11 @@ void CDebugCamera::UpdateFrame()
 {
     float leftX = 0.0f, leftY = 0.0f, rightY = 0.0f;
     uint32_t buttons = 0;
-    if (pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance()) {
-        if (const pel::CControllerOld* pad = peripheral->GetPadState(0)) {
-            leftX = pad->GetAxis(0);
-            leftY = pad->GetAxis(1);
-            rightY = pad->GetAxis(3);
-            buttons = pad->GetCurrent();
-        }
+    if (const pel::CControllerOld* pad = pel::GetFirstPad()) {
+        leftX = pad->GetAxis(0);
+        leftY = pad->GetAxis(1);
+        rightY = pad->GetAxis(3);
+        buttons = pad->GetCurrent();
     }
     // Half a degree per update at full deflection.
     m_pitch = std::clamp(m_pitch + rightY * (3.1415927f / 180.0f) * 0.5f, kMinPitch, kMaxPitch);

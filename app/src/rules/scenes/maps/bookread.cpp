@@ -107,16 +107,6 @@ BookRead::Implement::~Implement() = default;
 
 void BookRead::Implement::PlaySound(int id) { SoundStartSong(m_sound, id); }
 
-void BookRead::Implement::StartFade(bool in)
-{
-    if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    }
-    GetTaskList().Add(&m_fade);
-}
-
 void BookRead::Implement::Run()
 {
     BeginForcedBlank();
@@ -130,7 +120,7 @@ void BookRead::Implement::Run()
             m_previousRow = m_savedScroll;
             m_scroll = static_cast<int32_t>(m_savedScroll) << 16;
             BuildList();
-            StartFade(true);
+            StartSceneFade(m_fade, true);
             bool ended = false;
             while (!ended && m_state < 7) {
                 WaitFrame();
@@ -147,7 +137,7 @@ void BookRead::Implement::Run()
         } else {
             BeginForcedBlank();
             LayoutBook();
-            StartFade(true);
+            StartSceneFade(m_fade, true);
             bool ended = false;
             while (!ended && m_state >= 7) {
                 WaitFrame();
@@ -220,7 +210,7 @@ bool BookRead::Implement::ListStep()
         return false;
     }
     case 5:
-        StartFade(false);
+        StartSceneFade(m_fade, false);
         m_state = 6;
         return false;
     case 6:
@@ -296,7 +286,7 @@ bool BookRead::Implement::BookStep()
         return false;
     }
     case 13:
-        StartFade(false);
+        StartSceneFade(m_fade, false);
         m_state = 14;
         return false;
     case 14:

@@ -117,7 +117,6 @@ private:
     // One step of each phase; true when the scene ends.
     bool ListStep();
     bool BookStep();
-    void StartFade(bool in);
     bool FadeRunning() const { return m_fade.IsLinked(); }
     void PlaySound(int id);
     void PutRow(const char* line, int32_t slot);

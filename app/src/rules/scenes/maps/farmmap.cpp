@@ -6,6 +6,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
 #include "rules/runtime/spritelist.h"
+#include "rules/scenes/maps/mapscroll.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 
@@ -217,18 +218,7 @@ void FarmMap::Implement::LayoutGroup(int32_t group)
 
 void FarmMap::Implement::Fade(bool in)
 {
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    }
-    GetTaskList().Add(&m_fade);
-    do {
-        InitSpriteList(GetSpriteList(), 0, 0);
-        DrawIcons();
-        WaitFrame();
-    } while (m_fade.IsLinked());
+    RunSceneFade(m_fade, in, [this] { DrawIcons(); });
 }
 
 void FarmMap::Implement::FadeIn() { Fade(true); }
@@ -246,15 +236,9 @@ std::unique_ptr<SceneGenerator> FarmMap::Implement::Run()
     UpdateRepeatKeys();
     while (GetTriggeredKeys().b == 0) {
         const KeySet held = GetHeldKeys();
-        const bool diagonal = held.up != held.down && held.left != held.right;
-        int32_t step = diagonal ? 724 : 1024;
-        if (held.r != 0 && held.l == 0) {
-            step *= 2;
-        } else if (held.l != 0 && held.r == 0) {
-            step /= 2;
-        }
-        const int32_t dx = held.right != held.left ? (held.right != 0 ? step : -step) : 0;
-        const int32_t dy = held.down != held.up ? (held.down != 0 ? step : -step) : 0;
+        const MapScrollStep move = ReadMapScroll(held, 1024, 724);
+        const int32_t dx = move.dx;
+        const int32_t dy = move.dy;
         InitSpriteList(GetSpriteList(), 0, 0);
         Scroll(dx, dy);
         for (MapIconSprite& icon : m_icons) {

@@ -9,6 +9,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/windowframe.h"
+#include "rules/scenes/maps/mapscroll.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/strconv.h"
 
@@ -274,18 +275,7 @@ void WorldMap::Implement::MoveCursor(int32_t dx, int32_t dy)
 
 void WorldMap::Implement::Fade(bool in)
 {
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    if (in) {
-        HardwareFade::StartFadeIn(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    } else {
-        HardwareFade::StartFadeOut(m_fade.GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    }
-    GetTaskList().Add(&m_fade);
-    do {
-        InitSpriteList(GetSpriteList(), 0, 0);
-        DrawFrame();
-        WaitFrame();
-    } while (m_fade.IsLinked());
+    RunSceneFade(m_fade, in, [this] { DrawFrame(); });
 }
 
 void WorldMap::Implement::FadeIn() { Fade(true); }
@@ -366,15 +356,9 @@ std::unique_ptr<SceneGenerator> WorldMap::Implement::Run()
             }
         }
         const KeySet held = GetHeldKeys();
-        const bool diagonal = held.up != held.down && held.left != held.right;
-        int32_t step = diagonal ? 362 : 512;
-        if (held.r != 0 && held.l == 0) {
-            step *= 2;
-        } else if (held.l != 0 && held.r == 0) {
-            step /= 2;
-        }
-        const int32_t dx = held.right != held.left ? (held.right != 0 ? step : -step) : 0;
-        const int32_t dy = held.down != held.up ? (held.down != 0 ? step : -step) : 0;
+        const MapScrollStep move = ReadMapScroll(held, 512, 362);
+        const int32_t dx = move.dx;
+        const int32_t dy = move.dy;
         InitSpriteList(GetSpriteList(), 0, 0);
         MoveCursor(dx, dy);
         for (MapIconSprite& icon : m_icons) {

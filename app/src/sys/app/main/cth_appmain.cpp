@@ -147,7 +147,7 @@ void SetPlaydataLinks()
         if (HasDevice()) GetDevice()->m_vsync = static_cast<uint8_t>(on != 0);
     };
     links.setPadRumble = [](bool on) {
-        if (CPeripheral* p = CPeripheral::GetInstance()) p->GetPadState(0)->m_rumbleSwitch = on;
+        if (CControllerOld* pad = GetFirstPad()) pad->m_rumbleSwitch = on;
     };
 
     ButtonBindingSource bindings;
