@@ -406,8 +406,7 @@ bool CMinigameDwarf::IsDecidePressed() { return pel::IsButtonTrigger(kDecideButt
 Eigen::Vector2f CMinigameDwarf::ReadMoveStick()
 {
     const Eigen::Vector3f stick = pel::GetMoveStickVector();
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const bool padInUse = pad != nullptr && pad->IsConnected();
     return dwarfgame::ReadStick(stick.x(), stick.z(), padInUse, pad != nullptr ? pad->GetCurrent() : 0);
 }

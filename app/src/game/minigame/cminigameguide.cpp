@@ -241,8 +241,7 @@ void CMinigameTutorialWindow::SetGuide(int32_t type) { ReplaceGuideType(OverlayG
 
 void CMinigameTutorialWindow::SetStickAsDpad(bool on)
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    if (pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->m_stickToDirection = on;
     }
 }
@@ -378,8 +377,7 @@ bool CMinigameTutorialWindow::UpdateReading()
         }
         return false;
     }
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     if ((pressed & kPrevKeys) != 0) {
         PrevPage();
