@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "sys/input/ctouch.h"
@@ -35,15 +36,18 @@ public:
 
 TEST(BtnTween, FourFramesOfEaseZeroWriteEachStepAndFinishOnceOnTheLast)
 {
-    pel::CTween t;
-    EXPECT_TRUE(t.m_finished);
-    float target[4] = {};
+    using PressTween = decltype(pel::CUIButton::m_pressTween);
+    // The press runs on the engine's one tween base.
+    static_assert(std::is_base_of_v<pel::CTweenBase, PressTween>);
+    PressTween t;
+    EXPECT_TRUE(t.IsFinished());
+    PressTween::Value target{};
     int finished = 0;
-    t.m_onFinished = [&](pel::CTween& self) {
+    t.m_onFinished = [&](PressTween& self) {
         EXPECT_EQ(&self, &t);
         ++finished;
     };
-    t.Start(target, {0, 0, 0, 0}, {4, 8, -4, 1}, 4.0f, 0);
+    t.Start(&target, {0, 0, 0, 0}, {4, 8, -4, 1}, 4.0f, 0);
     for (int i = 1; i <= 4; ++i) {
         t.Step();
         EXPECT_FLOAT_EQ(target[0], float(i)) << i;
@@ -55,13 +59,13 @@ TEST(BtnTween, FourFramesOfEaseZeroWriteEachStepAndFinishOnceOnTheLast)
     t.JumpToEnd();
     EXPECT_EQ(finished, 1);
 
-    pel::CTween jump;
-    jump.m_onFinished = [&](pel::CTween&) { ++finished; };
-    jump.Start(target, {1, 1, 1, 1}, {2, 3, 4, 5}, 10.0f, 0);
+    PressTween jump;
+    jump.m_onFinished = [&](PressTween&) { ++finished; };
+    jump.Start(&target, {1, 1, 1, 1}, {1, 2, 3, 4}, 10.0f, 0);
     jump.Step();
     jump.JumpToEnd();
     EXPECT_EQ(finished, 2);
-    EXPECT_FLOAT_EQ(jump.m_progress, 1.0f);
+    EXPECT_FLOAT_EQ(jump.GetProgress(), 1.0f);
     EXPECT_FLOAT_EQ(target[3], 5.0f);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include "geom/mathkit.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
@@ -32,50 +31,6 @@ void TintNode(geom::Transform* node, float p, bool subtree)
 }
 
 } // namespace
-
-void CTween::Start(float* target, const Value& from, const Value& to, float duration, int easeType)
-{
-    m_target = target;
-    m_start = from;
-    for (size_t i = 0; i < 4; ++i) m_delta[i] = to[i] - from[i];
-    m_current = from;
-    m_frame = 0.0f;
-    m_duration = duration;
-    m_progress = 0.0f;
-    m_eased = 0.0f;
-    m_easeType = easeType;
-    m_finished = 0;
-}
-
-void CTween::Write()
-{
-    if (m_target) std::copy(m_current.begin(), m_current.end(), m_target);
-}
-
-void CTween::Step()
-{
-    if (m_finished) return;
-    m_frame = std::min(m_frame + 1.0f, m_duration);
-    m_progress = m_frame / m_duration;
-    m_eased = EaseValue(unsigned(m_easeType), m_progress);
-    for (size_t i = 0; i < 4; ++i) m_current[i] = m_start[i] + m_eased * m_delta[i];
-    Write();
-    if (m_frame >= m_duration) {
-        m_finished = 1;
-        if (m_onFinished) m_onFinished(*this);
-    }
-}
-
-void CTween::JumpToEnd()
-{
-    if (m_finished) return;
-    m_frame = m_duration;
-    m_progress = m_eased = 1.0f;
-    for (size_t i = 0; i < 4; ++i) m_current[i] = m_start[i] + m_delta[i];
-    Write();
-    m_finished = 1;
-    if (m_onFinished) m_onFinished(*this);
-}
 
 bool CUIButton::HitTest(const Eigen::Matrix4f& matrix, float x, float y)
 {
@@ -190,10 +145,10 @@ void CUITapButton::Update()
 {
     if (IsAnimating()) {
         if (m_node && (m_buttonFlags & kTintWhilePressed)) {
-            TintNode(m_node, m_pressTween.m_progress, (m_buttonFlags & kTintSubtree) != 0);
+            TintNode(m_node, m_pressTween.GetProgress(), (m_buttonFlags & kTintSubtree) != 0);
         }
         m_pressTween.Step();
-        if (m_pressTween.m_finished && m_mode == 1) FireTap();
+        if (m_pressTween.IsFinished() && m_mode == 1) FireTap();
     } else if (m_tapState & kPressPending) {
         m_tapState &= ~kPressPending;
         OnPressVisual();

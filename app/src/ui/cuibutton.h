@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "sys/tween/ctween.h"
 #include "ui/cuicontrol.h"
 
 // Buttons: callbacks with their sounds, extra hit nodes and a press
@@ -11,42 +12,6 @@
 // conversation choice uses.
 
 namespace pel {
-
-class CTweenBase {
-public:
-    virtual ~CTweenBase() = default;
-    virtual void Step() = 0;
-    // Jumps to the end: the target gets the end value and onFinished runs.
-    virtual void JumpToEnd() = 0;
-
-    float m_frame = 0.0f;
-    float m_duration = 0.0f;
-    float m_progress = 0.0f;
-    float m_eased = 0.0f;
-    int m_easeType = 0;
-    uint8_t m_finished = 1;
-};
-
-// Four floats from `start` to `start + delta` along an easing curve.
-class CTween : public CTweenBase {
-public:
-    using Value = std::array<float, 4>;
-
-    // Starts a run of `duration` frames; `target` (may be null) gets each
-    // value.
-    void Start(float* target, const Value& from, const Value& to, float duration, int easeType);
-    void Step() override;
-    void JumpToEnd() override;
-
-    float* m_target = nullptr;
-    Value m_start{};
-    Value m_delta{};
-    Value m_current{};
-    std::function<void(CTween&)> m_onFinished;
-
-private:
-    void Write();
-};
 
 class CUIButton : public CUIControl {
 public:
@@ -64,7 +29,7 @@ public:
     bool HitTest(const Eigen::Matrix4f& matrix, float x, float y) override;
     // Keep this order: other screens override by slot.
     virtual void CancelPress() {}
-    virtual bool IsAnimating() const { return !m_pressTween.m_finished; }
+    virtual bool IsAnimating() const { return !m_pressTween.IsFinished(); }
 
     void FireTap();
     void FireClick();
@@ -83,7 +48,7 @@ public:
     PlainCallback m_onHover;
     int m_tapSound = -1;
     int m_holdSound = -1;
-    CTween m_pressTween;
+    CTween<std::array<float, 4>> m_pressTween;
     std::vector<geom::Transform*> m_extraHitNodes;
     int m_soundOnToggle = 0;
     int m_buttonFlags = kPressVisuals | kTintWhilePressed;

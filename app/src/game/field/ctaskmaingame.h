@@ -156,6 +156,8 @@ public:
     virtual const AreaTrigger* FindPlayerTrigger() const { return nullptr; }
     // The task runs its field phase.
     virtual bool IsInFieldPhase() const { return false; }
+    // The task runs the fade around a scene opened by OpenSceneWithFade.
+    virtual bool IsInOverlaySceneFadePhase() const { return false; }
     // Pushes an event script with its parameter onto request queue 0..2 of
     // the field scene; nothing while there is none.
     virtual void QueueFieldScript(int32_t /*script*/, int32_t /*param*/, int32_t /*queue*/) {}

@@ -856,8 +856,8 @@ void CMinigame::DrawUI(pel::CContext& context, const Eigen::Matrix4f& viewProjec
 {
     const Eigen::Matrix4f identity = Eigen::Matrix4f::Identity();
     if (m_displayModel) m_displayModel->DrawWithMatrices(context, viewProjection, identity);
-    if (m_tutorialWindow) m_tutorialWindow->Draw();
-    if (m_resultWindow) m_resultWindow->Draw();
+    if (m_tutorialWindow) m_tutorialWindow->Draw(context, viewProjection);
+    if (m_resultWindow) m_resultWindow->Draw(context, viewProjection);
     for (const std::unique_ptr<pel::CUIModel>& m : m_layoutModels) m->DrawWithMatrices(context, viewProjection, identity);
     if (pel::currentUICamera != nullptr) m_uiManager->DrawControls(context, *pel::currentUICamera, false);
     if (CMinigameGuideScene* guide = CMinigameGuideScene::GetInstance()) guide->Render();

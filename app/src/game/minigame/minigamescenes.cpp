@@ -1,6 +1,10 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/cminigamemenulauncher.h"
+#include "game/minigame/cminigamenumeralmatching.h"
+
 void RegisterMinigameScenes()
 {
-    // Each game adds its task ids here.
+    CMinigameMenuLauncher::RegisterSceneTask();
+    CMinigameNumeralMatching::RegisterSceneTask();
 }

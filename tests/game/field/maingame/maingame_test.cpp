@@ -883,7 +883,10 @@ TEST_F(MainGameTest, TheHudOpensItsSceneThroughTheOverlayFadeLink)
 TEST_F(MainGameTest, UnknownOverlayFadesStraightBack)
 {
     Start(true);
+    const CTaskMainGame& seam = *game;
+    EXPECT_FALSE(seam.IsInOverlaySceneFadePhase());
     game->OpenSceneWithFade(4242, 0, false, true);
+    EXPECT_TRUE(seam.IsInOverlaySceneFadePhase());
     Frames(10);
     EXPECT_EQ(game->GetWork().step, 2);
     EXPECT_FLOAT_EQ(game->GetWork().overlayFade, 0.6f);
@@ -891,6 +894,7 @@ TEST_F(MainGameTest, UnknownOverlayFadesStraightBack)
     EXPECT_EQ(game->GetWork().step, 10);
     Frames(10);
     EXPECT_TRUE(InPhase(&P::FieldPhase));
+    EXPECT_FALSE(seam.IsInOverlaySceneFadePhase());
     EXPECT_EQ(pel::CTaskMng::GetTaskCount(), 0u);
 }
 

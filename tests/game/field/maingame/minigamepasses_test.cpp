@@ -12,11 +12,14 @@
 #include "game/chara/spawnplayer.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/maingame/cmaingametask.h"
+#include "disc/arcbuilder.h"
 #include "game/minigame/cminigame.h"
+#include "game/minigame/cminigamenumeralmatching.h"
 #include "render/camera/cuicamera.h"
 #include "render/devicefixture.h"
 #include "render/manager/crendermanager.h"
 #include "render/manager/crtmanager.h"
+#include "render/model/modelfixture.h"
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/csilhouette.h"
@@ -24,6 +27,8 @@
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
+#include "support/memoryarc.h"
+#include "zem/uilayout.h"
 
 namespace {
 
@@ -156,6 +161,42 @@ TEST_F(MinigamePassTest, BothOverlayPassesDrawTheInterfaceWithTheTasksCamera)
     minigame->RestoreField();
     game->DrawOverlayPass(*ctx);
     EXPECT_EQ(minigame->uiCameras.size(), 2u) << "a finished game is no longer drawn";
+}
+
+// The number cards draw their board in the field's overlay pass through
+// the real manager, over the field that stays.
+TEST_F(MinigamePassTest, TheNumberCardsAppearInTheFieldsOverlayPass)
+{
+    modeltest::ProgramDesc ui{"ui_layout"};
+    ui.uniformSize = 64;
+    modeltest::MakeProgram(ui);
+    auto* own = new pel::CTexture();
+    ASSERT_EQ(own->CreatePlain(4, 4, 28, "own"), pel::gfx::kOk);
+    pel::RegisterTextureName(own, "own");
+    pel::uilayout::Layout board;
+    for (int i = 0; i < 3; ++i) board.AddNode("slot" + std::to_string(i));
+    pel::uilayout::Layout card;
+    card.AddMesh(card.AddNode("face", card.AddNode("card")), {-1, -1, 0}, {1, 1, 0}, {}, "own");
+    card.AddAnimation("card", 0, 60, 0);
+    pel::tools::ArcBuilder b;
+    ASSERT_TRUE(b.AddData("card_null.zem", 0, board.Build()));
+    ASSERT_TRUE(b.AddData("card_01.zem", 0, card.Build()));
+    pel::CreateArcMng();
+    {
+        pel_test::MemoryArc arc(b.Build());
+        CMinigameNumeralMatching cards;
+        cards.Update(0.0f);
+        ASSERT_EQ(cards.GetCards().size(), 3u);
+        const auto drawn = [&] {
+            Log().Clear();
+            game->DrawOverlayPass(*ctx);
+            return Log().Draws().size();
+        };
+        const size_t withCards = drawn();
+        cards.RestoreField();
+        EXPECT_EQ(withCards - drawn(), 3u) << "one face a card";
+    }
+    pel::DestroyArcMng();
 }
 
 } // namespace

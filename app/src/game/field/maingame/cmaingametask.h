@@ -100,6 +100,7 @@ public:
     void QueueTutorial(int tutorial) override { m_tutorials.push_back(tutorial); }
     const AreaTrigger* FindPlayerTrigger() const override;
     bool IsInFieldPhase() const override { return m_phase == &CMainGameTask::FieldPhase; }
+    bool IsInOverlaySceneFadePhase() const override { return m_phase == &CMainGameTask::OverlaySceneFadePhase; }
     void QueueFieldScript(int32_t script, int32_t param, int32_t queue) override;
     // Saving and the slot files (maingamesave.cpp); the start-of-day pass
     // over the event variables (daystartflags.cpp).
