@@ -1,5 +1,6 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/canimalselectscene.h"
 #include "game/minigame/cmedalexchangescene.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
@@ -8,5 +9,6 @@ void RegisterMinigameScenes()
 {
     CMinigameMenuLauncher::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
+    CAnimalSelectScene::RegisterSceneTask();
     CMedalExchangeScene::RegisterSceneTask();
 }
