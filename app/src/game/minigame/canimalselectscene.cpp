@@ -74,7 +74,6 @@ void CAnimalSelectScene::ChangeState(State state)
 void CAnimalSelectScene::Update(float seconds)
 {
     CShopBaseScene::Update(seconds);
-    CRUIBaseScene::UpdateObjects(seconds);
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 

@@ -86,7 +86,6 @@ void CMedalExchangeScene::ChangeState(State state)
 void CMedalExchangeScene::Update(float seconds)
 {
     CShopBaseScene::Update(seconds);
-    CRUIBaseScene::UpdateObjects(seconds);
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 
