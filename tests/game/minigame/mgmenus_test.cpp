@@ -271,6 +271,11 @@ TEST_F(MgMenuTest, KindTwoListsSheepFirstAndReturnsTheirSlots)
         EXPECT_EQ(scene.GetEntries()[2].kind, AnimalSelectEntry::Kind::Rabbit);
         EXPECT_EQ(scene.GetEntries()[0].row, 7);
         EXPECT_EQ(scene.GetEntries()[1].row, 8);
+        // The kind's menu characters, and the preview of the animal under
+        // the cursor among them.
+        EXPECT_EQ(scene.GetMenuCharas().GetCount(), 3);
+        for (int32_t id : {80, 81, 82}) EXPECT_GE(scene.GetMenuCharas().IndexOf(id), 0) << id;
+        EXPECT_EQ(scene.GetPreviewKind(), 81);
         Press(kPadDown);
         Press(kPadDown);
         ASSERT_TRUE(ChooseYes(scene));
@@ -310,6 +315,30 @@ TEST_F(MgMenuTest, AnimalsNotReadyAreNotListed)
     }
     auto& pets = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 3, false);
     EXPECT_TRUE(pets.GetEntries().empty());
+}
+
+TEST_F(MgMenuTest, AnAnimalWithoutATypeRowIsNotListed)
+{
+    // A pet of no known kind.
+    PutPet(70, 70);
+    {
+        auto& pets = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 3);
+        EXPECT_TRUE(pets.GetEntries().empty());
+        pel::CTaskMng::KillTask(&pets);
+        Frame();
+    }
+    // A table of five type rows: the sheep's rows 7 and 8 are missing.
+    std::vector<Words> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back({{3, 10}, {4, 1}, {24, 20 + i}});
+    AddRows(rows);
+    PutSheep(0, 0, 100);
+    Barn(0).record.head.age = 30;
+    PutRabbit(1, 100);
+    Coop(1).record.head.age = 30;
+    auto& scene = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 2, false);
+    ASSERT_EQ(scene.GetEntries().size(), 1u);
+    EXPECT_EQ(scene.GetEntries()[0].kind, AnimalSelectEntry::Kind::Rabbit);
+    EXPECT_EQ(scene.GetAnimalTypeRows().size(), 5u);
 }
 
 TEST_F(MgMenuTest, KindFourGreysAndRefusesATiredPet)
@@ -406,6 +435,14 @@ TEST_F(MgMenuTest, ThePrizesTheirRowsAndTheMedalsLimits)
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::ConfirmState);
 }
 
+TEST_F(MgMenuTest, ALongPrizeNameIsCutTo63Units)
+{
+    texts->texts[static_cast<uint32_t>(view.GetItemNameMessage(308))] = std::u16string(80, u'x');
+    auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+    EXPECT_EQ(scene.GetEntries()[0].name, std::u16string(63, u'x'));
+    EXPECT_EQ(scene.GetEntries()[1].slot, 1);
+}
+
 TEST_F(MgMenuTest, OneMedalShortWarnsAndShowsTheRedPrice)
 {
     SetMedals(999);
@@ -471,7 +508,7 @@ TEST_F(MgMenuTest, Prize405IsUsedOnTheSpot)
     EXPECT_TRUE((*player)->IsCarrying()) << "the prize is in the hands";
     EXPECT_EQ(data.medalCount, 0);
     EXPECT_EQ(data.MedalPrize405Flag, 1);
-    ASSERT_TRUE(Until([this] { return !pel::CTaskMng::ExistsTask(CMedalExchangeScene::kTaskId); }));
+    ASSERT_TRUE(Gone(CMedalExchangeScene::kTaskId));
     EXPECT_EQ(services.staminaSteps, 1);
     EXPECT_EQ(services.gaugeAppears, 1);
     EXPECT_FALSE((*player)->eats.empty());

@@ -44,6 +44,8 @@ public:
     void Update(float seconds) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
+    // A selling scene, as the base tells its windows.
+    bool IsSpecialShop() override { return true; }
     void OnTouchEvent(int event, int param) override;
     void RebuildList() override;
 

@@ -38,7 +38,6 @@ constexpr int32_t kMeItem308 = 308;
 constexpr int32_t kMeItem405 = 405;
 constexpr int32_t kMeMaxCount = 999;
 constexpr int32_t kMeLiftMotion = 28;
-constexpr int kMeWordCount = 8;
 
 int32_t MeWord(const CRShopSortData* entry, int word)
 {
@@ -112,7 +111,6 @@ std::array<int, CMedalExchangeScene::kListed> CMedalExchangeScene::ListedPositio
     const GameStateView& view = *GetGameStateView();
     // Of the eight words only the first is kept; the others read 0.
     const int32_t sourceWords = view.GetScriptVar(kItem308SourceVar) != 0 ? 1 : 0;
-    static_assert(kMeWordCount == 8);
     const int32_t held = view.CountRucksackItem(kMeItem308) + view.CountStoreItem(HouseStore::Shelf, kMeItem308);
     const bool toolHeld = view.CountRucksackTool(kMeTool91) > 0 || view.CountToolBoxTool(kMeTool91) > 0;
     if (toolHeld || (view.GetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize308) && sourceWords == held)) {

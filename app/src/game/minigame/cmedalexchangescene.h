@@ -49,6 +49,8 @@ public:
     void Update(float seconds) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
+    // A selling scene, as the base tells its windows.
+    bool IsSpecialShop() override { return true; }
     int Buy(const ShopBuyRequest& request) override;
     int GetMaxBuyCount(const CRShopSortData* entry) override;
     void OnTouchEvent(int event, int param) override;

@@ -145,9 +145,11 @@ bool CMgMedalPanel::StepClerk(float seconds)
     return true;
 }
 
-void CMgMedalPanel::Draw(pel::CContext& context, const pel::geom::Camera& /*camera*/)
+void CMgMedalPanel::Draw(pel::CContext& context, const pel::geom::Camera& camera)
 {
     if (!m_overlayOn || m_overlay.colour[3] <= 0.0f) return;
+    for (size_t i = 0; i < 4; ++i) m_shade.color[i] = m_overlay.colour[i];
+    m_shade.Draw(context, camera.m_viewProjection);
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->Draw(context);
 }
 
@@ -200,6 +202,11 @@ void CMgObj_zakka_window_02::SetItem(const CRShopSortData* entry)
     SetItemName(entry, kNameNode);
     if (m_itemPanel != nullptr) m_itemPanel->SetItemIcon(entry);
     const int32_t item = MpItem(entry);
+    // The storage strip: shelf goods show the lower tile.
+    if (m_model != nullptr && !m_model->m_materialParams.empty()) {
+        const bool shelf = GetGameStateView()->GetItemStorageKind(item) == 2;
+        if (float* p = m_model->m_materialParams[0][pel::CUIShopModel::kVTrans]) *p = shelf ? -0.46875f : -0.15625f;
+    }
     SetItemText(MgFormatNumber(static_cast<int32_t>(GetItemCountById(false, item, false, nullptr, 0))), kRucksackNode);
     SetItemText(MgFormatNumber(static_cast<int32_t>(GetItemCountById(true, item, true, nullptr, 0))), kStorageNode);
 }

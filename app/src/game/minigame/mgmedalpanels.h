@@ -50,6 +50,8 @@ protected:
     std::array<std::shared_ptr<CShopObj_zakka_btn>, 2> m_buttons;
     std::shared_ptr<CShopObj_item_big> m_itemPanel;
     MgOverlayColour m_overlay;
+    // Draws the overlay colour as a full-screen rectangle.
+    CRUIColorLerp m_shade;
     const CRShopSortData* m_entry = nullptr;
     int32_t m_step = 0;
     int32_t m_frames = 0;
