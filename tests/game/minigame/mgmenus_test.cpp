@@ -599,6 +599,19 @@ TEST_F(MgMenuTest, NoRoomTellsTheClerksLineAndTakesNoMedals)
     EXPECT_EQ(Vars().GetVar(547), 0);
 }
 
+TEST_F(MgMenuTest, RowTapsCountOnlyInTheList)
+{
+    SetMedals(5000);
+    auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+    scene.OnTouchEvent(CMgObj_zakka_select::kTouchEventBase + 2, 0);
+    ASSERT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(scene.CursorPrize(), scene.GetItem(2));
+    // Behind the open panel a tap would start a second exchange.
+    scene.OnTouchEvent(CMgObj_zakka_select::kTouchEventBase + 0, 0);
+    EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(scene.CursorPrize(), scene.GetItem(2));
+}
+
 TEST_F(MgMenuTest, CancelOnTheListEndsWithMinusOne)
 {
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
