@@ -599,6 +599,27 @@ TEST_F(MgMenuTest, NoRoomTellsTheClerksLineAndTakesNoMedals)
     EXPECT_EQ(Vars().GetVar(547), 0);
 }
 
+TEST_F(MgMenuTest, MedalsGoneBeforeTheDecideReturnThePanelToItsPicker)
+{
+    SetMedals(100);
+    auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+    for (int i = 0; i < 9; ++i) Press(kPadDown);
+    Press(kPadDecide);
+    CMgObj_zakka_window_02* panel = scene.GetCountPanel();
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }));
+    Frames(8);
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
+    SetMedals(3);
+    Press(kPadDecide);
+    EXPECT_EQ(panel->GetLastCode(), CMedalExchangeScene::kNotCovered);
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }, kPadDecide));
+    EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(std::count(kitTalk->messages.begin(), kitTalk->messages.end(), CMgMedalPanel::kClerkMessage), 1);
+    EXPECT_EQ(data.player.rucksack.CountItem(292), 0);
+    EXPECT_EQ(data.medalCount, 3);
+}
+
 TEST_F(MgMenuTest, RowTapsCountOnlyInTheList)
 {
     SetMedals(5000);
