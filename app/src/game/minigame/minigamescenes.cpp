@@ -1,5 +1,7 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/canimalselectscene.h"
+#include "game/minigame/cmedalexchangescene.h"
 #include "game/minigame/cminigamedwarfbreed.h"
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
@@ -15,4 +17,6 @@ void RegisterMinigameScenes()
     CMinigameDwarfHarvest::RegisterSceneTask();
     CMinigameDwarfBreed::RegisterSceneTask();
     CMinigameSumo::RegisterSceneTask();
+    CAnimalSelectScene::RegisterSceneTask();
+    CMedalExchangeScene::RegisterSceneTask();
 }
