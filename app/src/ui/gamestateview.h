@@ -399,6 +399,18 @@ public:
         std::u16string name;
     };
     virtual std::vector<ShopAnimal> GetShopAnimals(AnimalHouse /*house*/) const { return {}; }
+    // The chicken battle's hen: the coop's away slot (-1 for none) and,
+    // when it holds a hen, its name, affection and breed (0 or 1). The
+    // prize mark goes on the hen of that slot; nothing when none is there.
+    struct BattleHen {
+        int32_t slot = -1;
+        bool present = false;
+        std::u16string name;
+        uint32_t affection = 0;
+        int32_t breed = 0;
+    };
+    virtual BattleHen GetBattleHen() const { return {}; }
+    virtual void SetHenPrize(int32_t /*slot*/) {}
     // The item grids' moves on whole slots. A copy takes every field of the
     // source slot; an item slot keeps at most 9 pieces and a tool slot 999,
     // and the adds give the pieces that did not fit. Tool marks: 0 the

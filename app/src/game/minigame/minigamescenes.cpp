@@ -2,9 +2,11 @@
 
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
+#include "game/minigame/cminigamesumo.h"
 
 void RegisterMinigameScenes()
 {
     CMinigameMenuLauncher::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
+    CMinigameSumo::RegisterSceneTask();
 }

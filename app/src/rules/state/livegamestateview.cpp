@@ -912,6 +912,28 @@ std::vector<GameStateView::ShopAnimal> LiveGameStateView::GetShopAnimals(AnimalH
     return out;
 }
 
+GameStateView::BattleHen LiveGameStateView::GetBattleHen() const
+{
+    BattleHen out;
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    out.slot = data->farm.coop.GetAwaySlot();
+    if (const AnimalRecord* hen = out.slot >= 0 ? data->farm.coop.GetHen(out.slot) : nullptr) {
+        out.present = true;
+        out.name = hen->GetName();
+        out.affection = hen->GetAffection();
+        out.breed = hen->GetHenBreed();
+    }
+    return out;
+}
+
+void LiveGameStateView::SetHenPrize(int32_t slot)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr || slot < 0) return;
+    if (AnimalRecord* hen = data->farm.coop.GetHen(slot)) hen->SetPrize(1);
+}
+
 
 namespace {
 

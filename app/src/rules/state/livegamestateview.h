@@ -161,6 +161,8 @@ public:
     bool IsAchievementUnlocked(int32_t id) const override;
     void UnlockAchievement(int32_t id) override;
     std::vector<ShopAnimal> GetShopAnimals(AnimalHouse house) const override;
+    BattleHen GetBattleHen() const override;
+    void SetHenPrize(int32_t slot) override;
     void CopyRucksackSlot(int32_t source, int32_t target) override;
     void SwapRucksackSlots(int32_t a, int32_t b) override;
     int32_t AddRucksackSlotCount(int32_t index, int32_t n) override;
