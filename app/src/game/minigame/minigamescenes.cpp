@@ -1,5 +1,7 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/canimalselectscene.h"
+#include "game/minigame/cmedalexchangescene.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
 #include "game/minigame/cminigamesumo.h"
@@ -9,4 +11,6 @@ void RegisterMinigameScenes()
     CMinigameMenuLauncher::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
     CMinigameSumo::RegisterSceneTask();
+    CAnimalSelectScene::RegisterSceneTask();
+    CMedalExchangeScene::RegisterSceneTask();
 }

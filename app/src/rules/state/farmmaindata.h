@@ -103,8 +103,8 @@ struct FarmMainData {
     // exchange's marks of prizes 405 and 308.
     int32_t horseRaceValue = 3;
     int32_t medalCount = 0;
-    uint8_t medalExchangeUsed = 0;
-    uint8_t raceFlag = 0;
+    uint8_t MedalPrize405Flag = 0;
+    uint8_t MedalPrize308Flag = 0;
     std::array<FrisbeeRank, 10> frisbeeRanking{};
     Countdown countdown;
     FishBook fishBook;
