@@ -25,12 +25,12 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/postchain.h"
 #include "storage/arc/carcmng.h"
-#include "storage/playdata/cplaydata.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/scene/cruibasescene.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ void CMinigameHorseRacing::SetupState(float /*dt*/)
         }
     }
     // 6.
-    m_money = ::GetMoney();
+    m_money = CRUIBaseScene::GetMoney();
     m_medals = std::clamp(view->GetHorseRaceMedals(), 0, HorseRaceSim::kMaxMedals);
     // 7.
     LoadMinigameArchive("MG_HorseRacing");
@@ -530,15 +530,14 @@ void CMinigameHorseRacing::StepBetWait()
     if (!BettingDone()) return;
     std::array<HorseRaceSimRunner, 4>& runners = m_sim.Runners();
     const int32_t cost = std::max(m_board.moneyBefore - m_board.moneyNow, 0);
-    CPlaydata* playdata = GetPlaydata();
     // Bets that cannot be paid are not placed.
-    const bool paid = cost == 0 || (playdata != nullptr && playdata->SpendMoney(cost));
+    const bool paid = cost == 0 || CRUIBaseScene::SpendMoney(cost);
     for (size_t i = 0; i < 4; ++i) {
         if (!paid) m_board.rows[i].tickets = 0;
         runners[i].tickets = int16_t(std::clamp(m_board.rows[i].tickets, 0, HorseRaceSim::kMaxTickets));
     }
     if (!paid) m_board.moneyNow = m_board.moneyBefore;
-    m_money = ::GetMoney();
+    m_money = CRUIBaseScene::GetMoney();
     m_overlayDirection = 1;
     m_stepTimer = 0.1f;
     GoToStep(12);
