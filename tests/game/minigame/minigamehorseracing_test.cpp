@@ -414,6 +414,30 @@ TEST_F(HorseRacingTest, BettingPaysTheWinnerAndTheRecordMovesOn)
     EXPECT_EQ(pel::ScriptGlobalVars[2], 7);
 }
 
+TEST_F(HorseRacingTest, WithoutTicketsThePayoutIsZeroAndOnePressClosesTheResults)
+{
+    FARMMAIN::MakeHorseRaceField(*data, false, 1);
+    CMinigameHorseRacing* race = Start(0);
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
+    Frame(kHrtUp);
+    Frame(kHrtDecide);
+    ASSERT_TRUE(RunTo(25));
+    race->GetSim().Runners()[0].remaining = 185 * HorseRaceSim::kOne;
+    ASSERT_TRUE(RunTo(31));
+    EXPECT_EQ(race->GetBoard().payout, 0);
+    EXPECT_EQ(data->money.GetBalance(), 120u);
+    ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
+    EXPECT_EQ(Scene()->GetMode(), 1);
+    sound.ids.clear();
+    Frame(kHrtDecide);
+    EXPECT_TRUE(Scene()->IsClosing());
+    EXPECT_EQ(sound.Count(CRUIBaseScene::SE_CANCEL), 1u);
+    EXPECT_EQ(race->GetBoard().medalsShown, race->GetMedals());
+    pel::CTaskMng::KillTask(race);
+    Frame();
+}
+
 TEST_F(HorseRacingTest, TheThirdRaceEndsTheDayWithItsResult)
 {
     struct Case {

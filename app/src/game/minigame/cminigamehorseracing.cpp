@@ -200,7 +200,7 @@ void CMinigameHorseRacing::SetupState(float /*dt*/)
         for (size_t k = 0; k < 4; ++k) chance[k] = uint8_t(std::max<int8_t>(kHorseRaceHorseTraits[size_t(horse)][k], 0));
         if (m_special && lane == size_t(HorseRaceSim::kPlayerLane)) {
             // Without a horse record (the script never asks for that) the
-            // lane keeps its drawn runner and only its name says so.
+            // lane runs a horse of no stats named "-".
             horse = HorseRaceSim::kPlayerHorse;
             speed = uint8_t(std::min<uint32_t>(m_playerHorse.fedDays, HorseRaceSim::kMaxStamina));
             stamina = uint8_t(std::min<uint32_t>(m_playerHorse.affection, HorseRaceSim::kMaxStamina));
@@ -399,7 +399,7 @@ void CMinigameHorseRacing::GoToStep(int32_t id)
         {18, &H::StepNothing},       {19, &H::StepNothing},      {20, &H::StepNothing},
         {21, &H::StepAskUnderstood}, {22, &H::StepReady},        {23, &H::StepCountdown},
         {24, &H::StepGo},            {25, &H::StepRace},         {26, &H::StepResults},
-        {27, &H::StepResultMessage}, {28, &H::StepNothing},      {29, &H::StepRaceNumber},
+        {27, &H::StepResultMessage}, {28, &H::StepResultPause},      {29, &H::StepRaceNumber},
         {30, &H::StepShowResults},   {31, &H::StepResultsWait},  {32, &H::StepStoreMedals},
         {33, &H::StepStoreExpiry},   {34, &H::StepThanks},       {35, &H::StepFadeOut},
         {36, &H::StepNextRace},      {37, &H::StepFinished},
@@ -700,8 +700,10 @@ void CMinigameHorseRacing::StepResults()
 
 void CMinigameHorseRacing::StepResultMessage()
 {
-    if (Conversation(kHrResult, 0, 0, false) >= 0) GoToStep(29);
+    if (Conversation(kHrResult, 0, 0, false) >= 0) GoToStep(28);
 }
+
+void CMinigameHorseRacing::StepResultPause() { GoToStep(29); }
 
 void CMinigameHorseRacing::StepRaceNumber()
 {

@@ -114,6 +114,7 @@ private:
     void StepRace();
     void StepResults();
     void StepResultMessage();
+    void StepResultPause();
     void StepRaceNumber();
     void StepShowResults();
     void StepResultsWait();
