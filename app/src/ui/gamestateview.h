@@ -925,6 +925,38 @@ public:
     };
     // The filled places of the source, in slot order.
     virtual std::vector<MenuAnimal> GetMenuAnimals(MenuAnimalSource /*source*/) const { return {}; }
+
+    // The horse race's day: whether it is over (also for a damaged one),
+    // the race to run, the special flag and the runners of that race.
+    struct HorseRaceRunnerView {
+        int32_t speed = 0;
+        int32_t stamina = 0;
+        int32_t horse = 0;
+        int32_t odds = 0;
+    };
+    struct HorseRaceDayView {
+        bool over = true;
+        int32_t raceIndex = 3;
+        bool special = false;
+        std::array<HorseRaceRunnerView, 4> runners{};
+    };
+    virtual HorseRaceDayView GetHorseRaceDay() const { return {}; }
+    virtual void MakeHorseRaceDay(bool /*special*/, int32_t /*selector*/) {}
+    virtual void StartNextHorseRace(int32_t /*selector*/) {}
+    // The day's flags: the race-start flag and the special race won.
+    enum class HorseRaceFlag : int32_t { Started, SpecialWon };
+    virtual bool GetHorseRaceFlag(HorseRaceFlag /*flag*/) const { return false; }
+    virtual void SetHorseRaceFlag(HorseRaceFlag /*flag*/, bool /*on*/) {}
+    // The player's horse waiting in the farm stock: fed days, affection
+    // and name; its prize mark.
+    struct RaceHorseView {
+        bool present = false;
+        uint32_t fedDays = 0;
+        uint32_t affection = 0;
+        std::u16string name;
+    };
+    virtual RaceHorseView GetRaceHorse() const { return {}; }
+    virtual void SetRaceHorsePrize() {}
 };
 
 // Never null: the view that answers "none" while nothing is installed.

@@ -144,6 +144,9 @@ public:
     virtual void SetNodeVisible(bool on, const char* node);
     virtual void SetModelNodeVisible(bool on, const char* /*name*/, const char* node) { SetStageNodeVisible(on, node); }
     void SetStageNodeVisible(bool visible, const char* node);
+    // Moves every model of the stage (main, sky and distant scenery) by
+    // `delta`, as a scrolling world carries the field along.
+    void OffsetModels(const Eigen::Vector3f& delta);
     // Shows the node and clears (enabled) or sets (disabled) the chair
     // value of the stage's chair collision of that node.
     void SetChairEnabled(bool enabled, const char* node);

@@ -486,6 +486,13 @@ void CTaskBG::SetStageNodeVisible(bool visible, const char* node)
     }
 }
 
+void CTaskBG::OffsetModels(const Eigen::Vector3f& delta)
+{
+    for (size_t i = 0; i < GetModelCount(); ++i) {
+        if (CBgModel* m = ModelAt(i)) m->m_root.m_translation += delta;
+    }
+}
+
 void CTaskBG::DestroyCollision(CHit* hit)
 {
     if (hit == nullptr) return;

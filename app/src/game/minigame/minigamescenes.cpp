@@ -1,10 +1,12 @@
 #include "game/minigame/minigamescenes.h"
 
 #include "game/minigame/canimalselectscene.h"
+#include "game/minigame/chorseracingscene.h"
 #include "game/minigame/cmedalexchangescene.h"
 #include "game/minigame/cminigamedwarfbreed.h"
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
+#include "game/minigame/cminigamehorseracing.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
 #include "game/minigame/cminigamesumo.h"
@@ -19,4 +21,6 @@ void RegisterMinigameScenes()
     CMinigameSumo::RegisterSceneTask();
     CAnimalSelectScene::RegisterSceneTask();
     CMedalExchangeScene::RegisterSceneTask();
+    CMinigameHorseRacing::RegisterSceneTask();
+    CHorseRacingScene::RegisterSceneTask();
 }

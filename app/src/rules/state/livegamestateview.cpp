@@ -2202,4 +2202,66 @@ std::vector<GameStateView::MenuAnimal> LiveGameStateView::GetMenuAnimals(MenuAni
     return out;
 }
 
+GameStateView::HorseRaceDayView LiveGameStateView::GetHorseRaceDay() const
+{
+    HorseRaceDayView out;
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    out.over = IsHorseRaceDayOver(*data);
+    out.raceIndex = data->horseRaceValue;
+    out.special = data->raceFlags[kRaceFlagSpecial] != 0;
+    for (size_t i = 0; i < out.runners.size(); ++i) {
+        const FarmMainData::RaceEntry& e = data->raceEntries[i];
+        out.runners[i] = {e.a, e.b, e.c, e.d};
+    }
+    return out;
+}
+
+void LiveGameStateView::MakeHorseRaceDay(bool special, int32_t selector)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) MakeHorseRaceField(*data, special, selector);
+}
+
+void LiveGameStateView::StartNextHorseRace(int32_t selector)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) FARMMAIN::StartNextHorseRace(*data, selector);
+}
+
+namespace {
+int RaceFlagIndex(GameStateView::HorseRaceFlag flag)
+{
+    return flag == GameStateView::HorseRaceFlag::Started ? kRaceFlagStarted : kRaceFlagSpecialWon;
+}
+} // namespace
+
+bool LiveGameStateView::GetHorseRaceFlag(HorseRaceFlag flag) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->raceFlags[size_t(RaceFlagIndex(flag))] != 0;
+}
+
+void LiveGameStateView::SetHorseRaceFlag(HorseRaceFlag flag, bool on)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->raceFlags[size_t(RaceFlagIndex(flag))] = on ? 1 : 0;
+}
+
+GameStateView::RaceHorseView LiveGameStateView::GetRaceHorse() const
+{
+    RaceHorseView out;
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* horse = data != nullptr ? data->farm.GetHorse() : nullptr;
+    if (horse == nullptr) return out;
+    out.present = true;
+    out.fedDays = horse->GetFedDays();
+    out.affection = horse->GetAffection();
+    out.name = horse->GetName();
+    return out;
+}
+
+void LiveGameStateView::SetRaceHorsePrize()
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (AnimalRecord* horse = data != nullptr ? data->farm.GetHorse() : nullptr) horse->SetPrize(1);
+}
+
 } // namespace FARMMAIN

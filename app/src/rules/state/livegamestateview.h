@@ -315,6 +315,13 @@ public:
     int32_t CountRucksackItem(int32_t item) const override;
     bool GetFarmStockFlag() const override;
     std::vector<MenuAnimal> GetMenuAnimals(MenuAnimalSource source) const override;
+    HorseRaceDayView GetHorseRaceDay() const override;
+    void MakeHorseRaceDay(bool special, int32_t selector) override;
+    void StartNextHorseRace(int32_t selector) override;
+    bool GetHorseRaceFlag(HorseRaceFlag flag) const override;
+    void SetHorseRaceFlag(HorseRaceFlag flag, bool on) override;
+    RaceHorseView GetRaceHorse() const override;
+    void SetRaceHorsePrize() override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -113,9 +113,9 @@ public:
 
     // Virtual so that a screen may route its sounds elsewhere.
     virtual void PlaySe(uint32_t id);
-    int GetMoney();
-    bool SpendMoney(int amount);
-    void AddMoney(int amount);
+    static int GetMoney();
+    static bool SpendMoney(int amount);
+    static void AddMoney(int amount);
     // One frame of the pad-driven list cursor over `sorter`.
     void UpdateListCursor(CRUISortBase* sorter, const ListCursorOptions& options, const ListCursorCallback& callback);
     // Puts the button guide at once in its hidden position.
