@@ -140,7 +140,6 @@ private:
     float m_stepTimer = -1.0f;
     bool m_timerExpired = false;
     float m_frameTime = 0.0f;
-    int32_t m_talkStep = 0;
 
     std::array<int32_t, 2> m_poseShown = {-1, -1};
     int32_t m_crowdShown = 0;
