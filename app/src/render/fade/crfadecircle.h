@@ -52,6 +52,9 @@ public:
 
     // Centres the wipe on a world point instead of the player.
     void SetCenter(float x, float y, float z);
+    // Back to centring on the player.
+    void ClearCenter() { m_centre = nullptr; }
+    bool HasSetCenter() const { return m_centre != nullptr; }
     // Screen pixels the hole centres on now.
     Eigen::Vector2f ScreenCentre() const;
     // The hole's placement in screen pixels, before the screen matrix.
