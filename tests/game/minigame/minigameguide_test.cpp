@@ -194,6 +194,8 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     EXPECT_EQ(w.GetTutorialId(), 21);
     EXPECT_EQ(w.GetPageCount(), 4);
     EXPECT_EQ(w.GetCounterLabel().m_text, u"1 / 4");
+    ASSERT_NE(w.GetTextLabel().GetFont(), nullptr);
+    EXPECT_FLOAT_EQ(w.GetTextLabel().GetFont()->m_lineSpacing, 0.08f) << "a language of the Latin font group";
     EXPECT_EQ(w.GetState(), CMinigameTutorialWindow::kBuilt);
     EXPECT_FALSE(w.IsShown());
     EXPECT_FALSE(w.GetLeftButton()->IsLive());
