@@ -1,5 +1,6 @@
 #include "game/minigame/minigamescenes.h"
 
+#include "game/minigame/cfrisbeerankingscene.h"
 #include "game/minigame/cminigamefrisbee.h"
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cminigamenumeralmatching.h"
@@ -9,4 +10,5 @@ void RegisterMinigameScenes()
     CMinigameMenuLauncher::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
     CMinigameFrisbee::RegisterSceneTask();
+    CFrisbeeRankingScene::RegisterSceneTask();
 }
