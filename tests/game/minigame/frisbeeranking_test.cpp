@@ -151,6 +151,13 @@ TEST(FrisbeeRankingText, DistancesAndRanks)
     EXPECT_EQ(CMgObj_frisbee_content::FormatDistance(450, 0, 1), u"45.0M");
     EXPECT_EQ(CFrisbeeRankingScene::RanksOf({500, 480, 480, 450}), (std::vector<int32_t>{0, 1, 1, 3}));
     EXPECT_EQ(CFrisbeeRankingScene::RanksOf({0, 0, 0}), (std::vector<int32_t>{0, 0, 0}));
+    // A list shorter than ten leaves the missing rows out instead of
+    // reading past its end.
+    const std::vector<FrisbeeRankingRow> three(3);
+    CMgObj_frisbee_window_01 window(nullptr, three, nullptr);
+    EXPECT_NE(window.GetRow(2), nullptr);
+    EXPECT_EQ(window.GetRow(3), nullptr);
+    EXPECT_EQ(window.GetRow(9), nullptr);
 }
 
 } // namespace frisbeerankingtest
