@@ -36,7 +36,6 @@ constexpr uint32_t kPadDecide = 0x800;
 constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadTabs = 0x100 | 0x200;
 
-constexpr int32_t kTitleMessageBase = 30000124;
 constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kTwoChoiceMessage = 15000516;
 constexpr float kPreviewScale = 8.0f;
@@ -181,11 +180,7 @@ void CAnimalShopScene::BuildWindows()
     m_animalPanel->SetPreviewHook([this] { DrawPreview(); });
     keep(m_animalPanel);
 
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
     SZakkaWindow02Desc purchase;
     purchase.entry = first;
@@ -218,14 +213,10 @@ void CAnimalShopScene::BuildWindows()
     m_naming = std::make_shared<CShopObj_chicken_callsome>(this, SChickenCallsomeDesc{first, m_traits.nameKind});
     keep(m_naming);
 
-    SZakkaMenuDesc title;
-    title.tabCount = tabCount;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = selling ? std::array<int32_t, 3>{15000460, 15000460, kTabNoText}
-                                  : std::array<int32_t, 3>{15000458, 15000459, kTabNoText};
-    title.tabU = {selling ? 0.5f : 0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    m_titleBar = std::make_shared<CShopObj_zakka_menu>(this, title);
+    m_titleBar = MakeTitleBar(tabCount,
+                              selling ? std::array<int32_t, 3>{15000460, 15000460, kTabNoText}
+                                      : std::array<int32_t, 3>{15000458, 15000459, kTabNoText},
+                              shopKind, {selling ? 0.5f : 0.0f, 0.25f, 0.5f});
     keep(m_titleBar);
 
     SShopAdvDesc clerk;
@@ -671,17 +662,7 @@ void CAnimalShopScene::StateNameAnimal(float /*seconds*/)
 
 void CAnimalShopScene::StateLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && !adv->IsReady()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, true);
 }
 
 // --- touch -----------------------------------------------------------------

@@ -8,14 +8,18 @@
 
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/shop/buyfacility.h"
+#include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "game/talk/cadvscene.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/stockqueries.h"
@@ -118,6 +122,44 @@ void CShopBaseScene::SetStateFunc(StateFunc func)
 {
     stateFunc = func;
     stateWork.fill(0);
+}
+
+std::shared_ptr<CShopObj_zakka_menu> CShopBaseScene::MakeTitleBar(int32_t tabs,
+                                                                  const std::array<int32_t, 3>& tabTexts,
+                                                                  int32_t iconKey, const std::array<float, 3>& tabU)
+{
+    SZakkaMenuDesc title;
+    title.tabCount = tabs;
+    title.titleMessageId = kTitleMessageBase + shopKind;
+    title.tabMessageIds = tabTexts;
+    title.tabU = tabU;
+    title.iconKeyIndex = iconKey;
+    return std::make_shared<CShopObj_zakka_menu>(this, title);
+}
+
+std::shared_ptr<CShopObj_zakka_window_01> CShopBaseScene::AddListFrame(int listed)
+{
+    SZakkaWindow01Desc list;
+    const int rows = std::min(listed, kListRows);
+    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
+    auto frame = std::make_shared<CShopObj_zakka_window_01>(this, list);
+    AddObject(frame);
+    return frame;
+}
+
+void CShopBaseScene::StepLeaveShop(int32_t& step, float seconds, bool untilReady)
+{
+    CAdvScene* adv = CAdvScene::GetInstance();
+    const bool closeTalk = GetSceneFlag() && adv != nullptr;
+    if (step == 0) {
+        if (closeTalk && adv->IsOpen()) adv->Close();
+        step = 1;
+    }
+    if (closeTalk && (untilReady ? !adv->IsReady() : adv->IsOpen())) {
+        adv->Update(seconds);
+        return;
+    }
+    pel::CTaskMng::KillTask(this);
 }
 
 void CShopBaseScene::StepPreviews(float seconds)

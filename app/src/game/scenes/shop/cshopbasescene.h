@@ -16,6 +16,8 @@
 #include "ui/scene/shopbuyrequest.h"
 
 struct ShopParamRow;
+class CShopObj_zakka_menu;
+class CShopObj_zakka_window_01;
 class CShopObj_zakka_window_02;
 class CShopObj_zakka_window_03;
 class CShopObj_zakka_window_04;
@@ -72,6 +74,8 @@ public:
     static constexpr int32_t kRepeatDelay = 24;
     static constexpr int32_t kRepeatInterval = 2;
     static constexpr int32_t kHandlerCount = 14;
+    // The title bars' shop name: this plus the shop kind.
+    static constexpr int32_t kTitleMessageBase = 30000124;
 
     // Reads the tab and flag stored for the next shop scene and sets the
     // input auto-repeat the shops use (the base puts it back).
@@ -189,6 +193,20 @@ protected:
     // Routes the tab, row, choice and picker touches; false for any other
     // event.
     bool RouteShopTouch(int event, const ShopTouchRoute& route);
+
+    // The title bar of `tabs` tabs named by `tabTexts` with the shop icon
+    // `iconKey`, the shop's name by its kind; not added to the scene.
+    std::shared_ptr<CShopObj_zakka_menu> MakeTitleBar(int32_t tabs, const std::array<int32_t, 3>& tabTexts,
+                                                      int32_t iconKey,
+                                                      const std::array<float, 3>& tabU = {0.0f, 0.25f, 0.5f});
+    // The list frame over the first of `listed` rows (at most kListRows),
+    // added to the scene.
+    std::shared_ptr<CShopObj_zakka_window_01> AddListFrame(int listed);
+    // One frame of leaving: the clerk's conversation closed, when the scene
+    // closes it, and waited for, then the task ends. `step` is 0 on entry.
+    // `untilReady` waits for the conversation to be ready, else only until
+    // it is no longer open.
+    void StepLeaveShop(int32_t& step, float seconds, bool untilReady);
 
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);

@@ -174,11 +174,7 @@ void CShopGrocerBase::OnLoaded()
     m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
     keep(m_itemPanel);
     // 3.
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
     // 4.
     BuildPurchasePanels(first, kConfirmMessage);
     SZakkaWindow04Desc twoChoice;
@@ -217,13 +213,7 @@ void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confir
 
 std::shared_ptr<CShopObj_zakka_menu> CShopGrocerBase::BuildTopMenu()
 {
-    SZakkaMenuDesc title;
-    title.tabCount = 1;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = {kFirstTabText, kTabNoText, kTabNoText};
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = 1;
-    return std::make_shared<CShopObj_zakka_menu>(this, title);
+    return MakeTitleBar(1, {kFirstTabText, kTabNoText, kTabNoText}, 1);
 }
 
 void CShopGrocerBase::SelectTab(int32_t tab)
@@ -497,17 +487,7 @@ void CShopGrocerBase::StepEatOnSpot(float seconds)
 
 void CShopGrocerBase::StepLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && adv->IsOpen()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, false);
 }
 
 // --- touch -----------------------------------------------------------------

@@ -48,7 +48,6 @@ bool StepCountedPurchase(CRUIBaseScene& scene, int32_t& step, CRShopSortData* ro
 class CShopGrocerBase : public CShopBaseScene {
 public:
     static constexpr const char* kArchive = "resource/ui/shop/ui_shop_grocer.lzs";
-    static constexpr int32_t kTitleMessageBase = 30000124;
     static constexpr uint32_t kConfirmMessage = 15000558;
     static constexpr uint32_t SE_EAT = 0x40084;
     static constexpr int32_t kEatFadeFrames = 20;

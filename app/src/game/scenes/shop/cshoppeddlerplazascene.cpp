@@ -42,7 +42,6 @@ constexpr uint32_t kPadTabs = 0x100 | 0x200;
 
 constexpr int32_t kNameFieldTouch = 0x41FB0000;
 
-constexpr int32_t kTitleMessageBase = 30000124;
 constexpr int32_t kTabText = 15000850;
 constexpr int32_t kNoTabText = 28000001;
 constexpr uint32_t kConfirmMessage = 15000852;
@@ -222,11 +221,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
     });
     keep(m_animalPanel);
 
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
     SZakkaWindow02Desc purchase;
     purchase.entry = first;
@@ -245,13 +240,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
     m_naming = std::make_shared<CShopObj_chicken_callsome>(this, SChickenCallsomeDesc{first, kNameKind});
     keep(m_naming);
 
-    SZakkaMenuDesc title;
-    title.tabCount = tabCount;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = {kTabText, kTabText, kNoTabText};
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    m_titleBar = std::make_shared<CShopObj_zakka_menu>(this, title);
+    m_titleBar = MakeTitleBar(tabCount, {kTabText, kTabText, kNoTabText}, shopKind);
     keep(m_titleBar);
 
     m_barnPets = std::make_shared<CShopObj_barnpet_window_01>(this);
@@ -594,17 +583,7 @@ void CShopPeddlerPlazaScene::StepNaming(float /*seconds*/)
 
 void CShopPeddlerPlazaScene::StepLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && !adv->IsReady()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, true);
 }
 
 // --- touch -------------------------------------------------------------------
