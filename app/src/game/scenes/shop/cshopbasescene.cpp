@@ -79,6 +79,32 @@ std::u16string NarrowNameBuffer(const pel::WideName* name)
 int32_t GoodsId(const ShopBuyRequest& request) { return request.entry->GetRow()->Word(ShopParamRow::kGoodsId); }
 int32_t Units(const ShopBuyRequest& request) { return request.count & kMaxCount; }
 
+// The test of a purchase into the rucksack with the rest into a store:
+// kBuyDone when it all fits, else `stored` or `full` by `hasRoom(rest)`.
+struct ShopBaseRucksackTest {
+    int32_t item = 0;
+    int32_t units = 0;
+    int result = 0;
+};
+template <typename HasRoom>
+ShopBaseRucksackTest ShopBaseTestRucksackFirst(const ShopBuyRequest& request, HasRoom hasRoom, int stored, int full)
+{
+    request.storedCount = 0;
+    ShopBaseRucksackTest test;
+    test.item = GoodsId(request);
+    test.units = Units(request);
+    const int32_t rest = View().GetRucksackItemOverflow(test.item, test.units);
+    test.result = kBuyDone;
+    if (rest > 0) test.result = hasRoom(test.item, rest) ? stored : full;
+    return test;
+}
+
+// A check, a refusal or a row that hands no item over stops at the test.
+bool ShopBaseStopsAtTest(const ShopBuyRequest& request, int result)
+{
+    return request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem);
+}
+
 } // namespace
 
 bool IsPurchaseAccepted(int32_t result)
@@ -330,18 +356,11 @@ int CShopBaseScene::BuyNothing(const ShopBuyRequest& /*request*/) { return kBuyD
 
 int CShopBaseScene::BuyIntoRefrigerator(const ShopBuyRequest& request)
 {
-    request.storedCount = 0;
     GameStateView& view = View();
-    const int32_t item = GoodsId(request);
-    const int32_t units = Units(request);
-    const int32_t rest = view.GetRucksackItemOverflow(item, units);
-    int result = kBuyDone;
-    if (rest > 0) {
-        result = view.HasStoreRoom(HouseStore::Refrigerator, item, rest) ? kBuyRestInRefrigerator : kBuyNoRoom;
-    }
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    const auto [item, units, result] = ShopBaseTestRucksackFirst(
+        request, [&view](int32_t goods, int32_t rest) { return view.HasStoreRoom(HouseStore::Refrigerator, goods, rest); },
+        kBuyRestInRefrigerator, kBuyNoRoom);
+    if (ShopBaseStopsAtTest(request, result)) return result;
     int32_t left = view.AddRucksackItem(item, units);
     if (left > 0) left = view.AddStoreItem(HouseStore::Refrigerator, item, left);
     request.storedCount = units - left;
@@ -405,27 +424,19 @@ int CShopBaseScene::BuyIntoShelf(const ShopBuyRequest& request)
     const int32_t item = GoodsId(request);
     const int32_t units = Units(request);
     const int result = CheckItemIntoShelf(item, units);
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    if (ShopBaseStopsAtTest(request, result)) return result;
     request.storedCount = StoreItemIntoShelf(item, units);
     return result;
 }
 
 int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house)
 {
-    request.storedCount = 0;
     GameStateView& view = View();
-    const int32_t item = GoodsId(request);
-    const int32_t units = Units(request);
-    const int32_t rest = view.GetRucksackItemOverflow(item, units);
-    int result = kBuyDone;
-    if (rest > 0) {
-        result = view.HasFeedRoom(house, static_cast<uint32_t>(rest)) ? kBuyRestInFeedStock : kBuyFeedStockFull;
-    }
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    const auto [item, units, result] = ShopBaseTestRucksackFirst(
+        request,
+        [&view, house](int32_t, int32_t rest) { return view.HasFeedRoom(house, static_cast<uint32_t>(rest)); },
+        kBuyRestInFeedStock, kBuyFeedStockFull);
+    if (ShopBaseStopsAtTest(request, result)) return result;
     const int32_t left = view.AddRucksackItem(item, units);
     // The stock's room was tested: the rest all goes in.
     if (left > 0) view.AddFeedStock(house, static_cast<uint32_t>(left));
@@ -517,33 +528,22 @@ bool CShopBaseScene::SellAnimal(const ShopBuyRequest& request, bool coop)
     return true;
 }
 
-int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& request)
+int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& request) { return BuyAnimal(request, false); }
+
+int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& request) { return BuyAnimal(request, true); }
+
+int CShopBaseScene::BuyAnimal(const ShopBuyRequest& request, bool coop)
 {
-    const int result = TestAnimalRoom(request, false);
+    const int result = TestAnimalRoom(request, coop);
     if (request.checkOnly) return result;
     if (request.sell) {
         animalSale = true;
-        animalSold = SellAnimal(request, false);
+        animalSold = SellAnimal(request, coop);
         return result;
     }
     // A refused test adds nothing: the refusal costs nothing.
     if (!IsPurchaseAccepted(result)) return result;
-    const int stored = AddBoughtAnimal(request, false);
-    CheckAnimalAchievements();
-    return stored == kBuyDone ? result : stored;
-}
-
-int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& request)
-{
-    const int result = TestAnimalRoom(request, true);
-    if (request.checkOnly) return result;
-    if (request.sell) {
-        animalSale = true;
-        animalSold = SellAnimal(request, true);
-        return result;
-    }
-    if (!IsPurchaseAccepted(result)) return result;
-    const int stored = AddBoughtAnimal(request, true);
+    const int stored = AddBoughtAnimal(request, coop);
     CheckAnimalAchievements();
     return stored == kBuyDone ? result : stored;
 }

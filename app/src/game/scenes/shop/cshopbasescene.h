@@ -248,6 +248,8 @@ private:
     // Rucksack first, the rest into a feed stock: 0, 8 or 9.
     int BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house);
     int RunHandler(int32_t handler, const ShopBuyRequest& request);
+    // The barn's or the coop's animal handler.
+    int BuyAnimal(const ShopBuyRequest& request, bool coop);
     // The capacity test of the barn or coop handler: 0, 4, 7, 11, 12, 13.
     int TestAnimalRoom(const ShopBuyRequest& request, bool coop);
     // The store step: 0, or 4 when no animal was added.
