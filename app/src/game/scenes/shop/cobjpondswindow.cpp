@@ -5,6 +5,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
@@ -26,7 +27,6 @@ namespace {
 using namespace shoppanel;
 
 constexpr const char* kAppear = "Appear";
-constexpr const char* kRepeat = "Repeat";
 constexpr const char* kLeave = "Leave";
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
@@ -104,13 +104,7 @@ CObj_ponds_window_01::CObj_ponds_window_01(CRUIBaseScene* scene, const SPondsWin
     if (m_model != nullptr) {
         m_model->BindPosTxtLabels(LabelMaker(), -1);
         SetItemTextById(kTitleMessage, kTitleNode);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kRepeat, 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     m_cursor = std::make_unique<CRUISortBase>(3, 1, 3);
     m_cursor->Rebuild(0, -1, -1);
@@ -199,12 +193,7 @@ CObj_ponds_window_02::CObj_ponds_window_02(CRUIBaseScene* scene, const SPondsWin
                                                   {kStorageNode, -1, kEmptyMessage}};
         m_model->BindTextLabels(LabelMaker(), labels, 4);
         SetItemTextById(kHeadingMessage, kHeadingNode);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 2);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, false, kClipSpeed);
     }
     if (scene != nullptr) {
         SItemBigDesc icon;
@@ -409,15 +398,6 @@ void CObj_ponds_window_02::ShadeTo(float alpha)
     m_shade.running = true;
 }
 
-void CObj_ponds_window_02::SlideGuide(float target)
-{
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
-}
-
 void CObj_ponds_window_02::Update(float seconds)
 {
     StepPanel(seconds);
@@ -496,15 +476,8 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         talk.opening = kNoSpeaker;
         talk.portrait = kNoPortrait;
         talk.message = w.result == kBuyNoRoom ? kNoRoomMessage : kSomeStoredMessage;
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
+        const ClerkTalkCallbacks callbacks = shopwindow::ShadedTalk([this](float alpha) { ShadeTo(alpha); }, m_scene,
+                                                                    kShadeAlpha, kGuideAway, kGuideBack);
         if (!RunShopClerkTalk(w.talkStep, talk, {false, true}, callbacks, seconds)) return;
         w.shade = false;
         if (w.result >= kBuyRestInRefrigerator && w.result <= kBuyRestInToolBox) {

@@ -149,7 +149,6 @@ private:
     void ShowChoice();
     void BlinkButtons();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
 
     std::shared_ptr<CShopObj_item_big> m_icon;
     std::shared_ptr<CShopObj_zakka_assign> m_picker;

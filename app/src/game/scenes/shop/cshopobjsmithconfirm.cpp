@@ -47,13 +47,7 @@ CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithCon
     m_model = scene->LoadObjModel({nodes.modelName}, 0, this);
     if (m_model != nullptr) {
         m_model->BindPosTxtLabels(LabelMaker(), -1);
-        const std::string file(nodes.modelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, nodes.modelName, true, kClipSpeed);
     }
     const auto makePanel = [&](int node) {
         SItemBigDesc panel;

@@ -231,13 +231,7 @@ CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWo
         ShowNode(kMoneyAfterNode, false);
     }
     if (m_model != nullptr) {
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     SItemBigDesc panel;
     panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;

@@ -89,12 +89,7 @@ CShopObj_zakka_window_02::CShopObj_zakka_window_02(CRUIBaseScene* scene, const S
             for (int node : kBuyHidden) ShowNode(node, false);
         }
         // 3.
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 2);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, false, kClipSpeed);
     }
     if (scene != nullptr) {
         // 4.
@@ -237,11 +232,6 @@ void CShopObj_zakka_window_02::ShadeTo(float alpha)
 {
     m_shade.targetColor[3] = alpha;
     m_shade.running = true;
-}
-
-void CShopObj_zakka_window_02::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
@@ -486,22 +476,9 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         w.step = kStepAppear;
         return;
     case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
     case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        const auto shade = [this](float alpha) { ShadeTo(alpha); };
+        if (!StepPanelTalk(*this, m_scene, w, kStepTalking, shade, seconds)) return;
         w.talking = false;
         if (w.result >= kBuyNoRoom && w.result <= kBuyToolBoxFull) {
             w.step = kStepAppear;

@@ -126,7 +126,6 @@ private:
     void ApplyResult(int code);
     void ShowStockCount(int32_t item, int32_t tool);
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
     void ShowNode(int node, bool shown);
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;

@@ -69,13 +69,7 @@ CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const S
                 if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, false);
             }
         }
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     if (scene != nullptr && !m_checkOnly) {
         SItemBigDesc panel;
@@ -197,11 +191,6 @@ void CShopObj_zakka_window_03::ShadeTo(float alpha)
 {
     m_shade.targetColor[3] = alpha;
     m_shade.running = true;
-}
-
-void CShopObj_zakka_window_03::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
@@ -373,22 +362,9 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         w.step = kStepDone;
         return;
     case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
     case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        const auto shade = [this](float alpha) { ShadeTo(alpha); };
+        if (!StepPanelTalk(*this, m_scene, w, kStepTalking, shade, seconds)) return;
         w.finished = true;
         w.talking = false;
         w.step = kStepDone;

@@ -118,7 +118,6 @@ private:
     void BlinkButtons();
     void ApplyDecide();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
     bool IsSelling() const;
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;

@@ -49,13 +49,7 @@ CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const S
         label.messageId = static_cast<int32_t>(desc.messageId);
         CreateLabel(label);
         // 4. The table's strings are copied into the clips.
-        const std::string file(desc.layoutName);
-        const pel::UIClipDef clips[] = {{kAppear, 20.0f, 40.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 40.0f, 40.0f, 1, 0, file.c_str()},
-                                        {kLeave, 40.0f, 60.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, desc.layoutName, true, kClipSpeed, 20.0f);
     }
     // 5.
     const uint32_t captions[2] = {desc.firstCaptionId, desc.secondCaptionId};

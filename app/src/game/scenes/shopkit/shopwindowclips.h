@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
+#include "ui/scene/cruishopobj.h"
 
 // How the shop windows come and go: their Appear and Leave clips with the
 // backdrop shading, and the button guide sliding away behind a talk.
@@ -10,6 +14,28 @@ namespace shopwindow {
 
 constexpr const char* kAppear = "Appear";
 constexpr const char* kLeave = "Leave";
+constexpr const char* kRepeat = "Repeat";
+
+// The clip table of `modelName`: Appear over the 20 frames from `first`,
+// then (with `repeat`) Repeat held on its last frame, then Leave over the
+// next 20; Appear and Leave played at `speed`.
+inline void SetWindowClips(pel::CUIShopModel* model, std::string_view modelName, bool repeat, float speed,
+                           float first = 0.0f)
+{
+    const std::string file(modelName);
+    const float held = first + 20.0f;
+    const pel::UIClipDef clips[] = {{kAppear, first, held, 0, 0, file.c_str()},
+                                    {kRepeat, held, held, 1, 0, file.c_str()},
+                                    {kLeave, held, held + 20.0f, 0, 0, file.c_str()}};
+    if (repeat) {
+        model->SetClipTable(clips, 3);
+    } else {
+        const pel::UIClipDef plain[] = {clips[0], clips[2]};
+        model->SetClipTable(plain, 2);
+    }
+    model->SetClipSpeed(kAppear, speed);
+    model->SetClipSpeed(kLeave, speed);
+}
 
 // Appear from its start (Leave stopped first unless `stopLeave` is off),
 // the backdrop shading to `shade`.
@@ -50,6 +76,24 @@ inline void SlideButtonGuide(CRUIBaseScene* scene, float target)
         guide->m_slideTarget = target;
         guide->m_sliding = true;
     }
+}
+
+// A clerk's talk over a window: `shadeTo(shade)` and the scene's button
+// guide slid to `away` when it opens, `shadeTo(0)` and the guide back to
+// `back` when it is done.
+template <typename ShadeTo>
+ClerkTalkCallbacks ShadedTalk(ShadeTo shadeTo, CRUIBaseScene* scene, float shade, float away, float back)
+{
+    ClerkTalkCallbacks callbacks;
+    callbacks.onOpen = [shadeTo, scene, shade, away] {
+        shadeTo(shade);
+        SlideButtonGuide(scene, away);
+    };
+    callbacks.onDone = [shadeTo, scene, back] {
+        shadeTo(0.0f);
+        SlideButtonGuide(scene, back);
+    };
+    return callbacks;
 }
 
 } // namespace shopwindow
