@@ -100,12 +100,7 @@ CAnimalShopScene::~CAnimalShopScene()
     m_animalPanel.reset();
     m_naming.reset();
     m_cabin.reset();
-    m_itemPanel.reset();
-    m_twoChoice.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;
 }

@@ -138,6 +138,16 @@ CShopBaseScene::CShopBaseScene(const Options& options) : CRUIBaseScene(options)
 // The list goes before the goods it points into (member order).
 CShopBaseScene::~CShopBaseScene() = default;
 
+void CShopBaseScene::ReleaseGoodsWindows()
+{
+    m_itemPanel.reset();
+    m_twoChoice.reset();
+    m_confirm.reset();
+    m_purchase.reset();
+    m_listFrame.reset();
+    m_titleBar.reset();
+}
+
 void CShopBaseScene::BaseStep(CShopBaseScene& scene, float seconds)
 {
     scene.CRUIBaseScene::Update(seconds);

@@ -16,6 +16,8 @@
 #include "ui/scene/shopbuyrequest.h"
 
 struct ShopParamRow;
+class CRUI_ShopAdv;
+class CShopObj_pp_win_02;
 class CShopObj_zakka_menu;
 class CShopObj_zakka_window_01;
 class CShopObj_zakka_window_02;
@@ -156,6 +158,16 @@ public:
     int CheckItemIntoShelf(int32_t item, int32_t count) const;
     int32_t StoreItemIntoShelf(int32_t item, int32_t count);
 
+    // The goods windows and the clerk box of the shops that build them;
+    // null elsewhere.
+    CShopObj_zakka_menu* GetTitleBar() const { return m_titleBar.get(); }
+    CShopObj_zakka_window_01* GetListFrame() const { return m_listFrame.get(); }
+    CShopObj_zakka_window_02* GetPurchasePanel() const { return m_purchase.get(); }
+    CShopObj_zakka_window_03* GetConfirmPanel() const { return m_confirm.get(); }
+    CShopObj_zakka_window_04* GetTwoChoice() const { return m_twoChoice.get(); }
+    CShopObj_pp_win_02* GetItemPanel() const { return m_itemPanel.get(); }
+    CRUI_ShopAdv* GetClerk() const { return m_clerk.get(); }
+
     int32_t GetShopKindField() const { return shopKind; }
     int32_t GetInitialTab() const { return initialTab; }
     int32_t GetPreviewKind() const { return previewKind; }
@@ -243,6 +255,18 @@ protected:
     CRMenuPetCamera petCamera;
     CRMenuCharaList menuCharas;
     int32_t previewKind = 0;
+
+    // Drops the goods windows, the item panel first and the title bar
+    // last; the shops' destructors call it after their own windows.
+    void ReleaseGoodsWindows();
+
+    std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
+    std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;
+    std::shared_ptr<CShopObj_zakka_window_02> m_purchase;
+    std::shared_ptr<CShopObj_zakka_window_03> m_confirm;
+    std::shared_ptr<CShopObj_zakka_window_04> m_twoChoice;
+    std::shared_ptr<CShopObj_pp_win_02> m_itemPanel;
+    std::shared_ptr<CRUI_ShopAdv> m_clerk;
 
 private:
     // Rucksack first, the rest into a feed stock: 0, 8 or 9.

@@ -123,12 +123,7 @@ CShopGrocerBase::CShopGrocerBase()
 CShopGrocerBase::~CShopGrocerBase()
 {
     m_clerk.reset();
-    m_itemPanel.reset();
-    m_twoChoice.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();
 }

@@ -109,11 +109,7 @@ CShopPeddlerPlazaScene::~CShopPeddlerPlazaScene()
     m_animalPanel.reset();
     m_naming.reset();
     m_barnPets.reset();
-    m_itemPanel.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     if (m_itemModel != nullptr) pel::ReleaseDeferred(m_itemModel);
     m_itemModel = nullptr;
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
