@@ -118,12 +118,6 @@ void CAnimalShopScene::Update(float seconds)
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 
-void CAnimalShopScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
-}
-
 // --- building --------------------------------------------------------------
 
 void CAnimalShopScene::OnLoaded()
@@ -506,8 +500,7 @@ void CAnimalShopScene::StateBuyGoods(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!m_purchase->IsOpenDone()) return;
-        m_purchase->OnOpenDone();
+        if (!PanelOpened(*m_purchase)) return;
         w.step = 10;
         return;
     }
@@ -558,8 +551,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         w.step = 10;
         return;
     }
@@ -596,8 +588,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 2001;
     }
     if (w.step == 2001) {
-        if (!m_twoChoice->IsOpenDone()) return;
-        m_twoChoice->OnOpenDone();
+        if (!PanelOpened(*m_twoChoice)) return;
         w.step = 2002;
         return;
     }

@@ -45,9 +45,6 @@ public:
     ~CAnimalShopScene() override;
 
     void Update(float seconds) override;
-    using CShopBaseScene::Draw;
-    // The clerk box lies on top.
-    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     bool IsSpecialShop() override { return shopKind == m_traits.sellingKind; }

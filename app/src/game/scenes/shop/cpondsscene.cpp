@@ -110,8 +110,7 @@ void CPondsScene::StateTake(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!m_panel->IsOpenDone()) return;
-        m_panel->OnOpenDone();
+        if (!PanelOpened(*m_panel)) return;
         w.step = 2;
         return;
     }

@@ -11,6 +11,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "game/talk/cadvscene.h"
@@ -137,6 +138,12 @@ CShopBaseScene::CShopBaseScene(const Options& options) : CRUIBaseScene(options)
 
 // The list goes before the goods it points into (member order).
 CShopBaseScene::~CShopBaseScene() = default;
+
+void CShopBaseScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
+{
+    CRUIBaseScene::Draw(context, camera, pass);
+    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
+}
 
 void CShopBaseScene::ReleaseGoodsWindows()
 {

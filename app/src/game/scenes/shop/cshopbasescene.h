@@ -89,7 +89,8 @@ public:
     void Draw() override { Render(); }
     // Pass 0 without the base's depth state and camera switch.
     void Render();
-    using CRUIBaseScene::Draw;
+    // The clerk box lies on top.
+    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float seconds) override;
     void OnLoaded() override;
     CRUISortBase* GetSort() override { return goodsList.get(); }
@@ -219,6 +220,15 @@ protected:
     // `untilReady` waits for the conversation to be ready, else only until
     // it is no longer open.
     void StepLeaveShop(int32_t& step, float seconds, bool untilReady);
+
+    // Whether a panel has finished opening; the panel is told when it has.
+    template <typename Panel>
+    static bool PanelOpened(Panel& panel)
+    {
+        if (!panel.IsOpenDone()) return false;
+        panel.OnOpenDone();
+        return true;
+    }
 
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);

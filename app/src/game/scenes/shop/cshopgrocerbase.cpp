@@ -150,12 +150,6 @@ void CShopGrocerBase::Update(float seconds)
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 
-void CShopGrocerBase::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
-}
-
 // --- building --------------------------------------------------------------
 
 void CShopGrocerBase::OnLoaded()
@@ -363,8 +357,7 @@ void CShopGrocerBase::StepConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         w.step = 10;
         return;
     }

@@ -60,9 +60,6 @@ public:
 
     // Task slots.
     void Update(float seconds) override;
-    using CShopBaseScene::Draw;
-    // The clerk box lies on top.
-    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     void OnTouchEvent(int event, int param) override;

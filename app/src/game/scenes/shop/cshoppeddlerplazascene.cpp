@@ -136,12 +136,6 @@ void CShopPeddlerPlazaScene::Update(float seconds)
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 
-void CShopPeddlerPlazaScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
-}
-
 void CShopPeddlerPlazaScene::RebuildList()
 {
     shopKind = GetParam();
@@ -474,8 +468,7 @@ void CShopPeddlerPlazaScene::StepPet(float /*seconds*/)
         w.step = 6;
         [[fallthrough]];
     case 6:
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         w.step = 10;
         return;
     case 10:

@@ -574,8 +574,7 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
         step = kStepAppear;
     }
     if (step == kStepAppear) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         step = kStepWait;
         return;
     }

@@ -524,8 +524,7 @@ void CShopWoodCutterScene::StepConfirm(float /*seconds*/)
         m_step = kStepAppear;
     }
     if (m_step == kStepAppear) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         m_step = kStepWait;
         return;
     }
