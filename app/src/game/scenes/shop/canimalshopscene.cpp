@@ -156,8 +156,7 @@ void CAnimalShopScene::BuildWindows()
     const bool selling = IsSpecialShop();
     const auto keep = [this](const auto& window) { AddObject(window); };
 
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
 
     m_cabin = std::make_shared<CShopObj_chicken_cabin>(this, SChickenCabinDesc{first});
     keep(m_cabin);
@@ -171,10 +170,7 @@ void CAnimalShopScene::BuildWindows()
 
     m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
+    m_purchase = AddPurchasePanel(first);
 
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
@@ -335,16 +331,7 @@ void CAnimalShopScene::SelectTab(int32_t tab)
         goodsList->Rebuild(tab, -1, -1);
     }
     // 2.
-    const bool animals = tab != 0;
-    if (m_animalPanel) m_animalPanel->SetVisible(animals);
-    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
-    if (m_listFrame) {
-        if (animals) {
-            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
-        } else {
-            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
-        }
-    }
+    ShowAnimalLayout(tab != 0, m_animalPanel.get());
     // 3.
     if (m_titleBar) m_titleBar->SetSelect(tab);
     RefreshWindows();

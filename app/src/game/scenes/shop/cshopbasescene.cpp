@@ -21,6 +21,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/items/citemdetailpanel.h"
 #include "ui/crmenudata.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/stockqueries.h"
@@ -188,6 +189,35 @@ std::shared_ptr<CShopObj_zakka_window_01> CShopBaseScene::AddListFrame(int liste
     auto frame = std::make_shared<CShopObj_zakka_window_01>(this, list);
     AddObject(frame);
     return frame;
+}
+
+std::shared_ptr<CShopObj_pp_win_02> CShopBaseScene::AddItemPanel(CRShopSortData* first)
+{
+    auto panel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
+    AddObject(panel);
+    return panel;
+}
+
+std::shared_ptr<CShopObj_zakka_window_02> CShopBaseScene::AddPurchasePanel(CRShopSortData* first)
+{
+    SZakkaWindow02Desc purchase;
+    purchase.entry = first;
+    auto panel = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
+    AddObject(panel);
+    return panel;
+}
+
+void CShopBaseScene::ShowAnimalLayout(bool animals, CRUIBaseObj* animalPanel)
+{
+    if (animalPanel) animalPanel->SetVisible(animals);
+    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
+    if (m_listFrame) {
+        if (animals) {
+            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
+        } else {
+            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
+        }
+    }
 }
 
 void CShopBaseScene::StepLeaveShop(int32_t& step, float seconds, bool untilReady)

@@ -215,6 +215,13 @@ protected:
     // The list frame over the first of `listed` rows (at most kListRows),
     // added to the scene.
     std::shared_ptr<CShopObj_zakka_window_01> AddListFrame(int listed);
+    // The item detail panel and the purchase panel over `first`, added to
+    // the scene.
+    std::shared_ptr<CShopObj_pp_win_02> AddItemPanel(CRShopSortData* first);
+    std::shared_ptr<CShopObj_zakka_window_02> AddPurchasePanel(CRShopSortData* first);
+    // The animal tab's layout (the animal panel, the list to its left) or
+    // the goods tab's (the item panel, the list in its place).
+    void ShowAnimalLayout(bool animals, CRUIBaseObj* animalPanel);
     // One frame of leaving: the clerk's conversation closed, when the scene
     // closes it, and waited for, then the task ends. `step` is 0 on entry.
     // `untilReady` waits for the conversation to be ready, else only until

@@ -160,8 +160,7 @@ void CShopGrocerBase::OnLoaded()
     const auto keep = [this](const auto& window) { AddObject(window); };
     CRShopSortData* first = GetListItem(0);
     // 2.
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     // 3.
     m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
     // 4.
@@ -189,10 +188,7 @@ void CShopGrocerBase::OnLoaded()
 
 void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage)
 {
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    AddObject(m_purchase);
+    m_purchase = AddPurchasePanel(first);
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
     confirm.messageId = confirmMessage;

@@ -198,8 +198,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
     CRShopSortData* first = GetListItem(0);
     const auto keep = [this](const auto& window) { AddObject(window); };
 
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
 
     SChickenWindow01Desc animal;
     animal.entry = first;
@@ -213,10 +212,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
 
     m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
+    m_purchase = AddPurchasePanel(first);
 
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
@@ -282,16 +278,7 @@ void CShopPeddlerPlazaScene::RefreshTab(int32_t tab)
     }
     if (m_listFrame) m_listFrame->RefreshListState();
     // 2.
-    const bool animals = tab != 0;
-    if (m_animalPanel) m_animalPanel->SetVisible(animals);
-    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
-    if (m_listFrame) {
-        if (animals) {
-            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
-        } else {
-            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
-        }
-    }
+    ShowAnimalLayout(tab != 0, m_animalPanel.get());
     // 3.
     if (m_titleBar) m_titleBar->SetSelect(0);
     // 4.

@@ -179,8 +179,7 @@ void CShopSmithScene::OnLoaded()
     CShopBaseScene::OnLoaded();
     // 3.
     CRShopSortData* first = GetListItem(0);
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    AddObject(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     m_detail = std::make_shared<CShopObj_smith_window_03>(this, SSmithWindow03Desc{first, &GetOrderDays});
     AddObject(m_detail);
     SSmithListDesc orders;

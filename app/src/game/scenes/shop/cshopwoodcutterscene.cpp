@@ -161,8 +161,7 @@ void CShopWoodCutterScene::OnLoaded()
     CShopBaseScene::OnLoaded();
     // 3.
     CRShopSortData* first = GetListItem(0);
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    AddObject(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     m_detail = std::make_shared<CShopObj_wood_window_01>(this, first, nullptr);
     AddObject(m_detail);
     m_orders = std::make_shared<CShopObj_wood_window_02>(this, first, nullptr, true);
