@@ -487,8 +487,7 @@ void CAnimalShopScene::StateBuyGoods(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!PanelOpened(*m_purchase)) return;
-        w.step = 10;
+        StepPanelOpening(*m_purchase, w.step, 10);
         return;
     }
     if (w.step == 10) {
@@ -538,8 +537,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!PanelOpened(*m_confirm)) return;
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     }
     if (w.step == 10) {
@@ -575,8 +573,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 2001;
     }
     if (w.step == 2001) {
-        if (!PanelOpened(*m_twoChoice)) return;
-        w.step = 2002;
+        StepPanelOpening(*m_twoChoice, w.step, 2002);
         return;
     }
     if (w.step == 2002) {

@@ -110,8 +110,7 @@ void CPondsScene::StateTake(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!PanelOpened(*m_panel)) return;
-        w.step = 2;
+        StepPanelOpening(*m_panel, w.step, 2);
         return;
     }
     if (w.step == 2) {

@@ -236,6 +236,12 @@ protected:
         panel.OnOpenDone();
         return true;
     }
+    // One frame of a panel's opening: `next` once it has finished.
+    template <typename Panel>
+    static void StepPanelOpening(Panel& panel, int32_t& step, int32_t next)
+    {
+        if (PanelOpened(panel)) step = next;
+    }
 
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);

@@ -353,8 +353,7 @@ void CShopGrocerBase::StepConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!PanelOpened(*m_confirm)) return;
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     }
     if (w.step == 10) {

@@ -455,8 +455,7 @@ void CShopPeddlerPlazaScene::StepPet(float /*seconds*/)
         w.step = 6;
         [[fallthrough]];
     case 6:
-        if (!PanelOpened(*m_confirm)) return;
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     case 10:
         if (m_confirm->IsInputActive()) w.step = 11;

@@ -573,8 +573,7 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
         step = kStepAppear;
     }
     if (step == kStepAppear) {
-        if (!PanelOpened(*m_confirm)) return;
-        step = kStepWait;
+        StepPanelOpening(*m_confirm, step, kStepWait);
         return;
     }
     if (step == kStepWait) {

@@ -523,8 +523,7 @@ void CShopWoodCutterScene::StepConfirm(float /*seconds*/)
         m_step = kStepAppear;
     }
     if (m_step == kStepAppear) {
-        if (!PanelOpened(*m_confirm)) return;
-        m_step = kStepWait;
+        StepPanelOpening(*m_confirm, m_step, kStepWait);
         return;
     }
     if (m_step == kStepWait) {
