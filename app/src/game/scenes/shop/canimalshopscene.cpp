@@ -614,16 +614,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
 
 void CAnimalShopScene::StateNameAnimal(float /*seconds*/)
 {
-    Work& w = m_work;
-    CRShopSortData* row = CursorRow();
-    if (w.step == 0) {
-        m_naming->SetMode(row, 0);
-        m_naming->Open(row);
-        w.step = 1;
-        return;
-    }
-    if (m_naming->GetState() == 0) return;
-    m_naming->Commit(-1);
+    if (!m_naming->StepNaming(CursorRow(), m_work.step, true)) return;
     m_cabin->Refresh();
     RefreshWindows();
     TouchOn(true);

@@ -541,15 +541,8 @@ void CShopPeddlerPlazaScene::StepMessage(float /*seconds*/)
 
 void CShopPeddlerPlazaScene::StepNaming(float /*seconds*/)
 {
-    Work& w = m_work;
     CRShopSortData* row = CursorRow();
-    if (w.step == 0) {
-        m_naming->SetMode(row, 0);
-        m_naming->Open(row);
-        w.step = 1;
-    }
-    if (m_naming->GetState() == 0) return;
-    m_naming->Commit(-1);
+    if (!m_naming->StepNaming(row, m_work.step, false)) return;
     m_barnPets->Refresh(row);
     RefreshRows(true);
     SetState(&CShopPeddlerPlazaScene::StepList);
