@@ -135,9 +135,7 @@ int32_t CObj_ponds_window_01::GetCursorRow() const
 
 void CObj_ponds_window_01::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable);
-    }
+    shopwindow::SetButtonsTouch(m_buttons, enable);
 }
 
 void CObj_ponds_window_01::UpdateInput()
@@ -153,9 +151,7 @@ void CObj_ponds_window_01::UpdateInput()
             if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
         });
     }
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CObj_ponds_window_01::SetCursor(int32_t row)
@@ -268,13 +264,9 @@ void CObj_ponds_window_02::Open()
         m_picker->Setup(GetGoodsRow(), &setup);
         m_picker->RequestShow(true);
     }
-    for (auto& button : m_buttons) {
-        if (button) button->RequestShow(false);
-    }
+    shopwindow::ShowButtons(m_buttons, false);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 
@@ -296,9 +288,7 @@ void CObj_ponds_window_02::ShowChoice()
 
 void CObj_ponds_window_02::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CObj_ponds_window_02::SetChoice(int32_t choice)
@@ -380,16 +370,12 @@ void CObj_ponds_window_02::SetVisible(bool visible)
     CRUIBaseObj::SetVisible(visible);
     if (m_icon) m_icon->SetVisible(visible);
     if (m_picker) m_picker->SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CObj_ponds_window_02::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable);
-    }
+    shopwindow::SetButtonsTouch(m_buttons, enable);
 }
 
 void CObj_ponds_window_02::ShadeTo(float alpha)
@@ -423,9 +409,7 @@ void CObj_ponds_window_02::StepPanel(float seconds)
             w.step = kStepDefault;
         } else {
             if (m_picker) m_picker->RequestShow(false);
-            for (auto& button : m_buttons) {
-                if (button) button->RequestShow(false);
-            }
+            shopwindow::ShowButtons(m_buttons, false);
             w.step = kStepCount;
         }
         w.frames = 0;
@@ -449,9 +433,7 @@ void CObj_ponds_window_02::StepPanel(float seconds)
     case kStepChoice:
         if (!IsSelectable()) return;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == kChoiceTake ? kChoiceBack : kChoiceTake;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice;
+            FlipChoice(m_choice, kChoiceTake, kChoiceBack, m_scene, m_remember, m_rememberedChoice);
         }
         ShowChoice();
         BlinkButtons();

@@ -110,9 +110,7 @@ void CShopObjSmithConfirm::Open(const CRShopSortData* row)
     m_choice = m_defaultChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_opened = true;
     m_frames = 0;

@@ -295,9 +295,7 @@ void CShopObj_wood_window_03::Open(const CRShopSortData* row)
     m_choice = m_initialChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 

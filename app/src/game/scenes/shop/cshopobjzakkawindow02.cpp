@@ -223,9 +223,7 @@ void CShopObj_zakka_window_02::ShowHighlights(bool picker)
 
 void CShopObj_zakka_window_02::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_02::ShadeTo(float alpha)
@@ -247,17 +245,13 @@ void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
     } else {
         if (m_picker != nullptr) m_picker->Setup(entry, nullptr);
         if (m_picker != nullptr) m_picker->RequestShow(true);
-        for (auto& button : m_buttons) {
-            if (button) button->RequestShow(false);
-        }
+        shopwindow::ShowButtons(m_buttons, false);
     }
     // 3.
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     if (!m_storedMode && m_picker != nullptr) m_picker->Reset(entry);
     // 4.
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 
@@ -384,16 +378,12 @@ void CShopObj_zakka_window_02::SetVisible(bool visible)
     CRUIBaseObj::SetVisible(visible);
     if (m_itemPanel != nullptr) m_itemPanel->SetVisible(visible);
     if (m_picker != nullptr) m_picker->SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CShopObj_zakka_window_02::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_02::Update(float seconds)
@@ -422,9 +412,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
             w.step = kStepDefault;
         } else {
             if (m_picker != nullptr) m_picker->RequestShow(false);
-            for (auto& button : m_buttons) {
-                if (button) button->RequestShow(false);
-            }
+            shopwindow::ShowButtons(m_buttons, false);
             w.step = kStepCount;
         }
         w.frames = 0;
@@ -451,9 +439,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == kChoiceBuy ? kChoiceCancel : kChoiceBuy;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice;
+            FlipChoice(m_choice, kChoiceBuy, kChoiceCancel, m_scene, m_remember, m_rememberedChoice);
         }
         ShowHighlights(false);
         BlinkButtons();

@@ -161,16 +161,12 @@ void CShopObj_zakka_window_03::SetTexts(uint32_t messageId, uint32_t yesCaption,
 void CShopObj_zakka_window_03::SetVisible(bool visible)
 {
     CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CShopObj_zakka_window_03::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_03::ShowHighlights()
@@ -182,9 +178,7 @@ void CShopObj_zakka_window_03::ShowHighlights()
 
 void CShopObj_zakka_window_03::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_03::ShadeTo(float alpha)
@@ -202,9 +196,7 @@ void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
     ShowHighlights();
     BlinkButtons();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_inputActive = false;
 }

@@ -99,9 +99,7 @@ void CShopObj_zakka_window_04::Update(float seconds)
 
 void CShopObj_zakka_window_04::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_04::SetTexts(uint32_t messageId, uint32_t firstCaptionId, uint32_t secondCaptionId)
@@ -125,9 +123,7 @@ void CShopObj_zakka_window_04::ShowHighlights()
 
 void CShopObj_zakka_window_04::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_04::Open()
@@ -136,9 +132,7 @@ void CShopObj_zakka_window_04::Open()
     shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowHighlights();
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetVisible(true);
     m_work = Work{};

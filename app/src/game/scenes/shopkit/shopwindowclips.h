@@ -96,4 +96,54 @@ ClerkTalkCallbacks ShadedTalk(ShadeTo shadeTo, CRUIBaseScene* scene, float shade
     return callbacks;
 }
 
+// A panel's buttons; empty slots are passed over.
+template <typename Buttons>
+void ShowButtons(Buttons& buttons, bool shown)
+{
+    for (auto& button : buttons) {
+        if (button) button->RequestShow(shown);
+    }
+}
+
+template <typename Buttons>
+void ResetButtons(Buttons& buttons)
+{
+    for (auto& button : buttons) {
+        if (button) button->ResetWork();
+    }
+}
+
+template <typename Buttons>
+void BlinkButtons(Buttons& buttons)
+{
+    for (auto& button : buttons) {
+        if (button) button->UpdateBlink();
+    }
+}
+
+template <typename Buttons>
+void SetButtonsVisible(Buttons& buttons, bool visible)
+{
+    for (auto& button : buttons) {
+        if (button) button->SetVisible(visible);
+    }
+}
+
+template <typename Buttons>
+void SetButtonsTouch(Buttons& buttons, bool enable)
+{
+    for (auto& button : buttons) {
+        if (button) button->SetTouchEnable(enable);
+    }
+}
+
+// Touch only on the buttons that show.
+template <typename Buttons>
+void SetShownButtonsTouch(Buttons& buttons, bool enable)
+{
+    for (auto& button : buttons) {
+        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
+    }
+}
+
 } // namespace shopwindow
