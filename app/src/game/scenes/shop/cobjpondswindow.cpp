@@ -272,11 +272,7 @@ void CObj_ponds_window_02::Open()
 
 bool CObj_ponds_window_02::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CObj_ponds_window_02::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CObj_ponds_window_02::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CObj_ponds_window_02::ShowChoice()
 {
@@ -425,15 +421,14 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         return;
     }
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? kChoiceTake : kChoiceBack;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, kChoiceTake, kChoiceBack);
         w.step = kStepChoice;
         [[fallthrough]];
     }
     case kStepChoice:
         if (!IsSelectable()) return;
         if (FlipPressed(pad, pressed)) {
-            FlipChoice(m_choice, kChoiceTake, kChoiceBack, m_scene, m_remember, m_rememberedChoice);
+            shopwindow::FlipChoice(m_choice, kChoiceTake, kChoiceBack, m_scene, m_remember, m_rememberedChoice);
         }
         ShowChoice();
         BlinkButtons();

@@ -301,11 +301,7 @@ void CShopObj_wood_window_03::Open(const CRShopSortData* row)
 
 bool CShopObj_wood_window_03::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_wood_window_03::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_wood_window_03::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_wood_window_03::Decide()
 {

@@ -257,11 +257,7 @@ void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
 
 bool CShopObj_zakka_window_02::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_02::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_02::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_02::SetChoice(int32_t choice)
 {
@@ -429,8 +425,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         return;
     }
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? kChoiceBuy : kChoiceCancel;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, kChoiceBuy, kChoiceCancel);
         w.step = kStepChoice;
         [[fallthrough]];
     }
@@ -439,7 +434,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (FlipPressed(pad, pressed)) {
-            FlipChoice(m_choice, kChoiceBuy, kChoiceCancel, m_scene, m_remember, m_rememberedChoice);
+            shopwindow::FlipChoice(m_choice, kChoiceBuy, kChoiceCancel, m_scene, m_remember, m_rememberedChoice);
         }
         ShowHighlights(false);
         BlinkButtons();

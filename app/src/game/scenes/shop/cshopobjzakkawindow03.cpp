@@ -203,11 +203,7 @@ void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
 
 bool CShopObj_zakka_window_03::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_03::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_03::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_03::SetChoice(int32_t choice)
 {
@@ -319,8 +315,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
         return;
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? 0 : 1;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
         w.step = kStepInput;
         [[fallthrough]];
     }
@@ -329,9 +324,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
+            shopwindow::FlipChoice(m_choice, 0, 1, m_scene, m_remember, m_rememberedChoice, 1);
         }
         ShowHighlights();
         BlinkButtons();
@@ -349,9 +342,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         w.step = kStepLeave;
         return;
     case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
+        shopwindow::StepClosed(*this, w, kStepDone);
         return;
     case kStepTalk:
     case kStepTalking: {

@@ -41,15 +41,6 @@ inline bool FlipPressed(const pel::CControllerOld* pad, uint32_t pressed)
            (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
 }
 
-// The flip between a panel's two choices `a` and `b`, with the cursor
-// sound; a panel that remembers its choice keeps the new one.
-inline void FlipChoice(int32_t& choice, int32_t a, int32_t b, CRUIBaseScene* scene, bool remember, int32_t& remembered)
-{
-    choice = choice == a ? b : a;
-    if (scene != nullptr) scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-    if (remember) remembered = choice;
-}
-
 // The two talk steps of a purchase panel: at `talkingStep` one frame of
 // the clerk's line on `w.result` of the scene's shop kind, `shadeTo`
 // shading the panel meanwhile, true once it is done; at any other step

@@ -140,11 +140,7 @@ void CShopObj_zakka_window_04::Open()
 
 bool CShopObj_zakka_window_04::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_04::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_04::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_04::SetChoice(int32_t index)
 {
@@ -202,8 +198,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
         return;
     case kStepDefault: {
-        const uint32_t code = m_rememberedChoice != 0 ? static_cast<uint32_t>(m_rememberedChoice) : m_defaultChoice;
-        m_choice = code == 1 ? 0 : 1;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
         w.step = kStepInput;
         [[fallthrough]];
     }
@@ -214,9 +209,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
                           (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
         if (flip) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
+            shopwindow::FlipChoice(m_choice, 0, 1, m_scene, m_remember, m_rememberedChoice, 1);
         }
         ShowHighlights();
         BlinkButtons();
@@ -233,9 +226,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         w.step = kStepLeave;
         return;
     case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
+        shopwindow::StepClosed(*this, w, kStepDone);
         return;
     default:
         return;

@@ -96,6 +96,43 @@ ClerkTalkCallbacks ShadedTalk(ShadeTo shadeTo, CRUIBaseScene* scene, float shade
     return callbacks;
 }
 
+// The flip between a panel's two choices `a` and `b`, with the cursor
+// sound; a panel that remembers its choice keeps the new one plus
+// `memoryOffset` (0 where it remembers the choice itself).
+inline void FlipChoice(int32_t& choice, int32_t a, int32_t b, CRUIBaseScene* scene, bool remember, int32_t& remembered,
+                       int32_t memoryOffset = 0)
+{
+    choice = choice == a ? b : a;
+    if (scene != nullptr) scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (remember) remembered = choice + memoryOffset;
+}
+
+// The choice input starts on: the remembered code, else the default one;
+// code 1 is `first`, any other `second`.
+template <typename Code>
+int32_t StartChoice(int32_t remembered, Code defaultCode, int32_t first, int32_t second)
+{
+    const Code code = remembered != 0 ? static_cast<Code>(remembered) : defaultCode;
+    return code == 1 ? first : second;
+}
+
+// The close step of a panel: finished at `doneStep` once its close clip
+// has run.
+template <typename Panel, typename Work>
+void StepClosed(Panel& panel, Work& w, int32_t doneStep)
+{
+    if (!panel.IsCloseDone()) return;
+    w.finished = true;
+    w.step = doneStep;
+}
+
+// A panel's opening done: the Appear clip stopped, its touch on.
+inline void EndAppear(CRUIBaseObj& panel, pel::CUIShopModel* model)
+{
+    if (model != nullptr) model->SetClipActive(kAppear, false);
+    panel.SetTouchEnable(true);
+}
+
 // A panel's buttons; empty slots are passed over.
 template <typename Buttons>
 void ShowButtons(Buttons& buttons, bool shown)
