@@ -50,12 +50,7 @@ CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithCon
         shopwindow::SetWindowClips(m_model, nodes.modelName, true, kClipSpeed);
     }
     const auto makePanel = [&](int node) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(node)) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.row;
-        auto made = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(made);
+        auto made = shopwindow::AddItemPicture(scene, this, m_model, node, desc.row);
         return made;
     };
     if (nodes.toolPanel >= 0) m_toolPanel = makePanel(nodes.toolPanel);

@@ -97,12 +97,7 @@ CShopObj_wood_window_01::CShopObj_wood_window_01(CRUIBaseScene* scene, const CRS
     if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), -1);
     SetItemTextById(kDetailCaption, kCaptionNode);
     SetItemTextById(kFixedText, kFixedTextNode);
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = row;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, row);
     const CMessage* store = CMessage::GetInstance();
     if (store != nullptr && store->GetFontGroup(-1) == kAlphabeticFontGroup && m_model != nullptr) {
         if (auto* label = dynamic_cast<CAdvUILabel*>(LabelAt(m_model->GetNode(kDescNode)))) {
@@ -233,12 +228,7 @@ CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWo
     if (m_model != nullptr) {
         shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = desc.row;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.row);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         SZakkaBtnDesc button;
         button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kFirstButtonNode) + i) : nullptr;

@@ -93,12 +93,7 @@ CShopObj_zakka_window_02::CShopObj_zakka_window_02(CRUIBaseScene* scene, const S
     }
     if (scene != nullptr) {
         // 4.
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.entry);
         // 5.
         SZakkaAssignDesc picker;
         picker.parentNode = m_model != nullptr ? m_model->GetNode(kPickerNode) : nullptr;

@@ -72,12 +72,7 @@ CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const S
         shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     if (scene != nullptr && !m_checkOnly) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.entry);
         if (m_model != nullptr) {
             if (pel::CBone* bone = m_model->GetNode(kNoPanelNode)) pel::SetNodeVisible(bone, false);
         }

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "ui/cuishopmodel.h"
+#include "ui/crshopsortdata.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cruishopobj.h"
+#include "ui/scene/cshopobjitembig.h"
 
 // How the shop windows come and go: their Appear and Leave clips with the
 // backdrop shading, and the button guide sliding away behind a talk.
@@ -131,6 +133,21 @@ inline void EndAppear(CRUIBaseObj& panel, pel::CUIShopModel* model)
 {
     if (model != nullptr) model->SetClipActive(kAppear, false);
     panel.SetTouchEnable(true);
+}
+
+// The large item picture of a window under node `node` of its model,
+// showing `entry`, added to the scene.
+inline std::shared_ptr<CShopObj_item_big> AddItemPicture(CRUIBaseScene* scene, CRUIBaseObj* window,
+                                                         pel::CUIShopModel* model, int node,
+                                                         const CRShopSortData* entry)
+{
+    SItemBigDesc panel;
+    panel.parentNode = model != nullptr ? model->GetNode(static_cast<size_t>(node)) : nullptr;
+    panel.parent = window;
+    panel.shopEntry = entry;
+    auto picture = std::make_shared<CShopObj_item_big>(scene, panel);
+    scene->AddObject(picture);
+    return picture;
 }
 
 // A panel's buttons; empty slots are passed over.

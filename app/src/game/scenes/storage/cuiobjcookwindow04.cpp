@@ -76,11 +76,7 @@ CUIObj_cook_window_04::CUIObj_cook_window_04(CRUIBaseScene* scene, const SCookWi
         clerk.greetingOverride = kNoText;
         m_clerk = std::make_shared<CRUI_ShopAdv>(scene, clerk);
         scene->AddObject(m_clerk);
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, nullptr);
     }
     m_current = 0;
     ShowCurrent();
