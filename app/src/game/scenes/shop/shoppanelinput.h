@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/scenes/shop/panelsteps.h"
 #include "game/scenes/shopkit/shopwindowclips.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
