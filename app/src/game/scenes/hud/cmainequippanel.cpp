@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/scenes/hud/cmainhpicon.h"
+#include "game/scenes/hud/hudkit.h"
 #include "game/talk/cmessage.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/ccontext.h"
@@ -30,12 +31,7 @@ constexpr int kNextTouchNode = 15;
 constexpr int kPreviousTouchNode = 11;
 constexpr int kPictureNode = 2;
 constexpr int kGaugeAnchorNode = 3;
-constexpr int kCountGlyphs = 70;
 constexpr int kNameGlyphs = 150;
-constexpr float kOutlineAngleStep = 30.0f;
-constexpr float kOuterOutlineRadius = 0.05f;
-// 0xFF432A1A.
-constexpr pel::Color4f kOuterOutline{67.0f / 255.0f, 42.0f / 255.0f, 26.0f / 255.0f, 1.0f};
 constexpr pel::Color4f kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* kCountNode = "pos_txt_FBK2_item_new";
 constexpr const char* kNameNodes[CMainUseItem::kNamePairs][2] = {
@@ -48,16 +44,6 @@ constexpr int32_t kFirstGaugeTool = 32;
 constexpr int32_t kLastGaugeTool = 39;
 constexpr int32_t kLastNamedTool = 102;
 constexpr float kLayoutWidth = 1920.0f;
-
-std::unique_ptr<pel::CUIModel> BuildModel(const char* name)
-{
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
-    if (image.empty()) return nullptr;
-    auto model = std::make_unique<pel::CUIModel>(pel::zem::Bytes(image.data(), image.size()));
-    model->m_name = name;
-    return model;
-}
 
 // The nodes at the top of the model's own tree.
 void SetModelShown(pel::CModel* model, bool shown)
@@ -85,13 +71,6 @@ void ReleaseModel(std::unique_ptr<pel::CUIModel> model)
     if (model == nullptr) return;
     if (pel::geom::Transform* parent = model->m_root.GetParent()) pel::geom::RemoveChildNode(parent, &model->m_root);
     pel::ReleaseDeferred(model.release());
-}
-
-// A missing name reads as the placeholder the cache answers with.
-pel::CTexture* FindNamedTexture(const std::string& name)
-{
-    pel::CTexture* texture = pel::FindTexture(name);
-    return texture != pel::GetTextureFallback() ? texture : nullptr;
 }
 
 void BindTexture(pel::CMaterial* material, pel::CTexture* texture, std::string& storage, std::string_view name)
@@ -137,7 +116,7 @@ void CMainEquipIconBase::SetTouchEnable(bool enable)
 void CMainEquipIconBase::Build()
 {
     if (model != nullptr) return;
-    model = BuildModel(kModelName);
+    model = hudkit::BuildModel(kModelName);
     if (model == nullptr) return;
     model->UpdateTransforms(nullptr, true);
     for (size_t i = 0; i < anchors.size(); ++i) anchors[i] = model->GetNode(kFirstAnchor + i);
@@ -210,7 +189,7 @@ void CMainUseItem::Build(pel::CBone* anchor, CMainWaterGauge* positionGauge)
 {
     gauge = positionGauge;
     if (model != nullptr) return;
-    model = BuildModel(kModelName);
+    model = hudkit::BuildModel(kModelName);
     if (model == nullptr) return;
     if (anchor != nullptr) pel::geom::AddChildNode(anchor, &model->m_root);
     model->UpdateTransformsFromParent(true);
@@ -219,14 +198,7 @@ void CMainUseItem::Build(pel::CBone* anchor, CMainWaterGauge* positionGauge)
     plateMaterial = model->GetMaterial(0);
     iconMaterial = model->GetMaterial(1);
 
-    countLabel.Setup(model.get(), kCountNode, false, kCountGlyphs, false);
-    countLabel.SetColor(kWhite.r, kWhite.g, kWhite.b, kWhite.a);
-    countLabel.SetTextNarrow("");
-    countLabel.SetVisible(false);
-    countLabel.SetAlign(pel::CUILabel::kAlignRight);
-    countLabel.SetEdgeEnable(true);
-    countLabel.SetOutline(0, kWhite, 0.0f, kOutlineAngleStep, false);
-    countLabel.SetOutline(1, kOuterOutline, kOuterOutlineRadius, kOutlineAngleStep, true);
+    hudkit::SetupCountLabel(countLabel, model.get(), kCountNode);
     uiManager.AddControl(&countLabel);
 
     for (int i = 0; i < kNamePairs; ++i) {
@@ -313,8 +285,8 @@ CMainEquipPanel::CMainEquipPanel()
 {
     frame = std::make_unique<CMainEquipIconBase>();
     frame->Build();
-    currentPlate = FindNamedTexture(kCurrentPlate);
-    otherPlate = FindNamedTexture(kOtherPlate);
+    currentPlate = hudkit::FindNamedTexture(kCurrentPlate);
+    otherPlate = hudkit::FindNamedTexture(kOtherPlate);
     for (int i = 0; i < kPositions; ++i) {
         auto entry = std::make_unique<CMainUseItem>();
         entry->Build(frame->anchors[static_cast<size_t>(i)], &gauges[static_cast<size_t>(i)]);
@@ -389,7 +361,7 @@ void CMainEquipPanel::SetEntry(int position, const StockSlot& slot)
         entry.ShowPicture(false);
         SetName(position, GameStateView::kNoTool);
     } else {
-        entry.SetIcon(FindNamedTexture(iconName), iconName);
+        entry.SetIcon(hudkit::FindNamedTexture(iconName), iconName);
         entry.showNameOnSet = nameOnRefresh;
         SetName(position, tool);
     }

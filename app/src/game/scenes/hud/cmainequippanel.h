@@ -8,23 +8,11 @@
 #include <vector>
 
 #include "game/scenes/hud/cmainwatergauge.h"
+#include "game/scenes/hud/hudforward.h"
 #include "game/talk/cadvuilabel.h"
 #include "ui/cuimanager.h"
 #include "ui/gamestateview.h"
 #include "ui/scene/cobjtouch.h"
-
-class CRUIBaseScene;
-
-namespace pel {
-class CBone;
-class CContext;
-class CMaterial;
-class CTexture;
-class CUIModel;
-namespace geom {
-class Camera;
-}
-} // namespace pel
 
 // The frame of the tool carousel: its layout with one anchor per position,
 // the slide clips, the clip rectangle the entries are cut to, and the two

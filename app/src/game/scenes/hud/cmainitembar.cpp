@@ -5,6 +5,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/scenes/hud/hudkit.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
@@ -20,20 +21,6 @@
 namespace {
 
 constexpr size_t kHiddenStripNode = 9;
-
-pel::CTexture* FindNamedTexture(const std::string& name)
-{
-    pel::CTexture* texture = pel::FindTexture(name);
-    return texture != pel::GetTextureFallback() ? texture : nullptr;
-}
-
-void Bind(pel::CMaterial* material, pel::CTexture* texture, std::string_view name)
-{
-    if (material == nullptr || material->m_textures.empty()) return;
-    pel::MaterialSampler& binding = material->m_textures[0];
-    binding.texture = texture;
-    binding.textureName = name;
-}
 
 pel::zem::Bytes FindData(const char* name)
 {
@@ -101,8 +88,8 @@ void CMainItemBar::Build(pel::CUIModel* hud)
     firstShown = 0;
 
     // 2.
-    selectOn = FindNamedTexture(selectOnName);
-    selectOff = FindNamedTexture(selectOffName);
+    selectOn = hudkit::FindNamedTexture(selectOnName);
+    selectOff = hudkit::FindNamedTexture(selectOffName);
 
     // 3.
     const pel::zem::Bytes stripData = FindData(kModelName);
@@ -123,7 +110,7 @@ void CMainItemBar::Build(pel::CUIModel* hud)
             for (const std::unique_ptr<pel::CMeshDraw>& mesh : rowModel.m_meshes) {
                 if (mesh == nullptr || mesh->m_node == nullptr || mesh->m_material == nullptr) continue;
                 if (mesh->m_node->GetName().find("obj_sel") == std::string::npos) continue;
-                Bind(mesh->m_material, selectOff, selectOffName);
+                hudkit::Bind(mesh->m_material, selectOff, selectOffName);
                 rowSelectMaterials[i] = mesh->m_material;
             }
         }
@@ -144,7 +131,7 @@ void CMainItemBar::Build(pel::CUIModel* hud)
     firstUsedRow = (kCells - slotCount) / kColumns;
     SetRowFrame(row, 1.0f, false);
     lastCursorIndex = cursorIndex;
-    Bind(rowSelectMaterials[static_cast<size_t>(row)], selectOn, selectOnName);
+    hudkit::Bind(rowSelectMaterials[static_cast<size_t>(row)], selectOn, selectOnName);
     pel::SetNodeVisible(FindOwnNode(model.get(), "pos_sele_01"), false);
     UpdateStripModel();
 
@@ -343,7 +330,7 @@ void CMainItemBar::SetRowFrame(int32_t rowIndex, float frame, bool on)
         rowModel->UpdateTransformsFromParent(true);
         if (rowLines[i] != nullptr) rowLines[i]->UpdateTreeFromParent(true);
     }
-    Bind(rowSelectMaterials[i], on ? selectOn : selectOff, on ? selectOnName : selectOffName);
+    hudkit::Bind(rowSelectMaterials[i], on ? selectOn : selectOff, on ? selectOnName : selectOffName);
 }
 
 void CMainItemBar::UpdateStripModel()

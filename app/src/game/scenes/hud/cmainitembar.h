@@ -8,21 +8,9 @@
 #include <Eigen/Core>
 
 #include "game/scenes/hud/cmainruckitem.h"
+#include "game/scenes/hud/hudforward.h"
 #include "render/model/zem2.h"
 #include "ui/cuimanager.h"
-
-class CRUIBaseScene;
-
-namespace pel {
-class CBone;
-class CContext;
-class CMaterial;
-class CTexture;
-class CUIModel;
-namespace geom {
-class Camera;
-}
-} // namespace pel
 
 // The rucksack strip of the field HUD: up to three rows of eight cells,
 // the used rows at the bottom (rucksack slot s in cell s + 24 - slots), a

@@ -1,6 +1,7 @@
 #include "game/scenes/hud/cmainruckitem.h"
 
 #include "game/chara/ccharabase.h"
+#include "game/scenes/hud/hudkit.h"
 #include "game/talk/cmessage.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
@@ -12,11 +13,6 @@
 namespace {
 
 constexpr int kNameGlyphs = 150;
-constexpr int kCountGlyphs = 70;
-constexpr float kOutlineAngleStep = 30.0f;
-constexpr float kOuterOutlineRadius = 0.05f;
-// 0xFF432A1A.
-constexpr pel::Color4f kOuterOutline{67.0f / 255.0f, 42.0f / 255.0f, 26.0f / 255.0f, 1.0f};
 constexpr pel::Color4f kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* kCountNode = "pos_txt_FBK2_item";
 constexpr const char* kStarNodes[CMainRuckItem::kStars] = {"obj_star_01", "obj_star_02", "obj_star_03",
@@ -41,14 +37,6 @@ pel::CTexture* FindNamedTexture(const std::string& name)
     if (name.empty()) return nullptr;
     pel::CTexture* texture = pel::FindTexture(name);
     return texture != pel::GetTextureFallback() ? texture : nullptr;
-}
-
-void Bind(pel::CMaterial* material, pel::CTexture* texture, std::string_view name)
-{
-    if (material == nullptr || material->m_textures.empty()) return;
-    pel::MaterialSampler& binding = material->m_textures[0];
-    binding.texture = texture;
-    binding.textureName = name;
 }
 
 // The model's own node of that name, wherever it hangs now: a node hung
@@ -143,14 +131,7 @@ void CMainRuckItem::Build(pel::zem::Bytes data, pel::CUIModel* parentModel, std:
 
     // 2.
     countNode = model->FindNode(kCountNode);
-    countLabel.Setup(model.get(), kCountNode, false, kCountGlyphs, false);
-    countLabel.SetColor(kWhite.r, kWhite.g, kWhite.b, kWhite.a);
-    countLabel.SetTextNarrow("");
-    countLabel.SetVisible(false);
-    countLabel.SetAlign(pel::CUILabel::kAlignRight);
-    countLabel.SetEdgeEnable(true);
-    countLabel.SetOutline(0, kWhite, 0.0f, kOutlineAngleStep, false);
-    countLabel.SetOutline(1, kOuterOutline, kOuterOutlineRadius, kOutlineAngleStep, true);
+    hudkit::SetupCountLabel(countLabel, model.get(), kCountNode);
 
     // 3.
     Clear();
@@ -333,7 +314,7 @@ void CMainRuckItem::SetItem(pel::CTexture* texture, std::string_view name)
     }
     pel::SetNodeVisible(picture, true);
     m_boundPicture.assign(name);
-    Bind(pictureMaterial, texture, m_boundPicture);
+    hudkit::Bind(pictureMaterial, texture, m_boundPicture);
 }
 
 void CMainRuckItem::UpdateCountText()
@@ -357,7 +338,7 @@ void CMainRuckItem::RefreshStars()
         }
         pel::SetNodeVisible(node, true);
         const bool lit = i <= quality;
-        Bind(starMaterials[static_cast<size_t>(i)], lit ? g_stars.on : g_stars.off, lit ? kStarOn : kStarOff);
+        hudkit::Bind(starMaterials[static_cast<size_t>(i)], lit ? g_stars.on : g_stars.off, lit ? kStarOn : kStarOff);
     }
 }
 

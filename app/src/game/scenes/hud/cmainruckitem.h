@@ -6,23 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "game/scenes/hud/hudforward.h"
 #include "game/talk/cadvuilabel.h"
 #include "render/model/zem2.h"
 #include "ui/gamestateview.h"
 #include "ui/scene/cobjtouch.h"
-
-class CRUIBaseScene;
-
-namespace pel {
-class CBone;
-class CContext;
-class CMaterial;
-class CTexture;
-class CUIModel;
-namespace geom {
-class Camera;
-}
-} // namespace pel
 
 // One rucksack item slot as a cell keeps it: the item, its count, its
 // grade (negative: none) and its gift flag. A copy, so that a cell never

@@ -11,6 +11,7 @@
 #include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainunderpanel.h"
 #include "game/scenes/hud/cmoney.h"
+#include "game/scenes/hud/hudkit.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
@@ -42,16 +43,6 @@ constexpr LabelRow kLabelRows[CMainSeasonPanel::kLabelCount] = {
     {"pos_txt_K3_hour", false, 50, 0, false},
     {"pos_txt_DEF_ampm", true, 100, 1, false},
 };
-
-std::unique_ptr<pel::CUIModel> BuildModel(const char* name)
-{
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
-    if (image.empty()) return nullptr;
-    auto model = std::make_unique<pel::CUIModel>(pel::zem::Bytes(image.data(), image.size()));
-    model->m_name = name;
-    return model;
-}
 
 // The clip step and the transforms of a layout model.
 void StepModel(pel::CUIModel* model, float seconds)
@@ -114,7 +105,7 @@ void CMainSeasonPanel::Build(pel::CUIModel* hudModel)
     if (m_ui != nullptr) return;
     // 1.
     m_hudModel = hudModel;
-    m_model = BuildModel(kModelName).release();
+    m_model = hudkit::BuildModel(kModelName).release();
     if (m_model != nullptr) m_model->UpdateTransforms(nullptr, true);
     m_ui = std::make_unique<pel::CUIManager>();
 
@@ -282,7 +273,7 @@ CMainScene::CMainScene() : CRUIBaseScene(Options{})
     // 1.
     m_shown = m_shownLastFrame = true;
     // 2.
-    m_model = BuildModel(kModelName);
+    m_model = hudkit::BuildModel(kModelName);
     StepModel(m_model.get(), 0.0f);
     // 3.
     m_heroGauge = std::make_unique<CMainHeroGauge>();

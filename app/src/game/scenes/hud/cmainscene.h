@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/scenes/hud/hudforward.h"
 #include "game/talk/cadvuilabel.h"
 #include "sys/csingleton.h"
 #include "ui/cuimanager.h"
@@ -16,16 +17,6 @@ class CMainItemBar;
 class CMainHeroGauge;
 class CMainUnderPanel;
 class CMoney;
-
-namespace pel {
-class CContext;
-class CMaterial;
-class CTexture;
-class CUIModel;
-namespace geom {
-class Camera;
-}
-} // namespace pel
 
 // The date panel of the field HUD: season name and icon (the festival icon
 // on event days), day and weekday, the clock with its blinking colon, and

@@ -36,7 +36,6 @@ constexpr uint32_t kPadDecide = 0x800;
 constexpr uint32_t kPadCancel = 0x400;
 constexpr uint32_t kPadTabs = 0x100 | 0x200;
 
-constexpr int32_t kTitleMessageBase = 30000124;
 constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kTwoChoiceMessage = 15000516;
 constexpr float kPreviewScale = 8.0f;
@@ -101,12 +100,7 @@ CAnimalShopScene::~CAnimalShopScene()
     m_animalPanel.reset();
     m_naming.reset();
     m_cabin.reset();
-    m_itemPanel.reset();
-    m_twoChoice.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;
 }
@@ -122,12 +116,6 @@ void CAnimalShopScene::Update(float seconds)
     CShopBaseScene::Update(seconds);
     UpdateObjects(seconds);
     if (m_state != nullptr) (this->*m_state)(seconds);
-}
-
-void CAnimalShopScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
 }
 
 // --- building --------------------------------------------------------------
@@ -168,8 +156,7 @@ void CAnimalShopScene::BuildWindows()
     const bool selling = IsSpecialShop();
     const auto keep = [this](const auto& window) { AddObject(window); };
 
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
 
     m_cabin = std::make_shared<CShopObj_chicken_cabin>(this, SChickenCabinDesc{first});
     keep(m_cabin);
@@ -181,16 +168,9 @@ void CAnimalShopScene::BuildWindows()
     m_animalPanel->SetPreviewHook([this] { DrawPreview(); });
     keep(m_animalPanel);
 
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
+    m_purchase = AddPurchasePanel(first);
 
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
@@ -218,14 +198,10 @@ void CAnimalShopScene::BuildWindows()
     m_naming = std::make_shared<CShopObj_chicken_callsome>(this, SChickenCallsomeDesc{first, m_traits.nameKind});
     keep(m_naming);
 
-    SZakkaMenuDesc title;
-    title.tabCount = tabCount;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = selling ? std::array<int32_t, 3>{15000460, 15000460, kTabNoText}
-                                  : std::array<int32_t, 3>{15000458, 15000459, kTabNoText};
-    title.tabU = {selling ? 0.5f : 0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    m_titleBar = std::make_shared<CShopObj_zakka_menu>(this, title);
+    m_titleBar = MakeTitleBar(tabCount,
+                              selling ? std::array<int32_t, 3>{15000460, 15000460, kTabNoText}
+                                      : std::array<int32_t, 3>{15000458, 15000459, kTabNoText},
+                              shopKind, {selling ? 0.5f : 0.0f, 0.25f, 0.5f});
     keep(m_titleBar);
 
     SShopAdvDesc clerk;
@@ -355,16 +331,7 @@ void CAnimalShopScene::SelectTab(int32_t tab)
         goodsList->Rebuild(tab, -1, -1);
     }
     // 2.
-    const bool animals = tab != 0;
-    if (m_animalPanel) m_animalPanel->SetVisible(animals);
-    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
-    if (m_listFrame) {
-        if (animals) {
-            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
-        } else {
-            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
-        }
-    }
+    ShowAnimalLayout(tab != 0, m_animalPanel.get());
     // 3.
     if (m_titleBar) m_titleBar->SetSelect(tab);
     RefreshWindows();
@@ -520,9 +487,7 @@ void CAnimalShopScene::StateBuyGoods(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!m_purchase->IsOpenDone()) return;
-        m_purchase->OnOpenDone();
-        w.step = 10;
+        StepPanelOpening(*m_purchase, w.step, 10);
         return;
     }
     if (w.step == 10) {
@@ -572,9 +537,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     }
     if (w.step == 10) {
@@ -610,9 +573,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
         w.step = 2001;
     }
     if (w.step == 2001) {
-        if (!m_twoChoice->IsOpenDone()) return;
-        m_twoChoice->OnOpenDone();
-        w.step = 2002;
+        StepPanelOpening(*m_twoChoice, w.step, 2002);
         return;
     }
     if (w.step == 2002) {
@@ -653,16 +614,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
 
 void CAnimalShopScene::StateNameAnimal(float /*seconds*/)
 {
-    Work& w = m_work;
-    CRShopSortData* row = CursorRow();
-    if (w.step == 0) {
-        m_naming->SetMode(row, 0);
-        m_naming->Open(row);
-        w.step = 1;
-        return;
-    }
-    if (m_naming->GetState() == 0) return;
-    m_naming->Commit(-1);
+    if (!m_naming->StepNaming(CursorRow(), m_work.step, true)) return;
     m_cabin->Refresh();
     RefreshWindows();
     TouchOn(true);
@@ -671,17 +623,7 @@ void CAnimalShopScene::StateNameAnimal(float /*seconds*/)
 
 void CAnimalShopScene::StateLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && !adv->IsReady()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, true);
 }
 
 // --- touch -----------------------------------------------------------------

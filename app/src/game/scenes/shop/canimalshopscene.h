@@ -12,16 +12,9 @@ namespace pel {
 class CArcLoader;
 } // namespace pel
 
-class CRUI_ShopAdv;
 class CShopObj_chicken_cabin;
 class CShopObj_chicken_callsome;
 class CShopObj_chicken_window_01;
-class CShopObj_pp_win_02;
-class CShopObj_zakka_menu;
-class CShopObj_zakka_window_01;
-class CShopObj_zakka_window_02;
-class CShopObj_zakka_window_03;
-class CShopObj_zakka_window_04;
 
 // What tells the poultry farm from the ranch.
 struct AnimalShopTraits {
@@ -52,9 +45,6 @@ public:
     ~CAnimalShopScene() override;
 
     void Update(float seconds) override;
-    using CShopBaseScene::Draw;
-    // The clerk box lies on top.
-    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     bool IsSpecialShop() override { return shopKind == m_traits.sellingKind; }
@@ -83,16 +73,9 @@ public:
     const std::vector<SAnimalSaleEntry>& GetSaleEntries() const { return m_saleEntries; }
     const SAnimalSaleEntry* GetSelectedSaleEntry() const { return m_selectedSale; }
 
-    CShopObj_zakka_menu* GetTitleBar() const { return m_titleBar.get(); }
-    CShopObj_zakka_window_01* GetListFrame() const { return m_listFrame.get(); }
-    CShopObj_zakka_window_02* GetPurchasePanel() const { return m_purchase.get(); }
-    CShopObj_zakka_window_03* GetConfirmPanel() const { return m_confirm.get(); }
-    CShopObj_zakka_window_04* GetTwoChoice() const { return m_twoChoice.get(); }
-    CShopObj_pp_win_02* GetItemPanel() const { return m_itemPanel.get(); }
     CShopObj_chicken_cabin* GetCabin() const { return m_cabin.get(); }
     CShopObj_chicken_callsome* GetNamingWindow() const { return m_naming.get(); }
     CShopObj_chicken_window_01* GetAnimalPanel() const { return m_animalPanel.get(); }
-    CRUI_ShopAdv* GetClerk() const { return m_clerk.get(); }
 
 protected:
     void SetState(State state);
@@ -113,16 +96,9 @@ private:
 
     AnimalShopTraits m_traits;
     pel::CArcLoader* m_loader = nullptr;
-    std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
-    std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;
-    std::shared_ptr<CShopObj_zakka_window_02> m_purchase;
-    std::shared_ptr<CShopObj_zakka_window_03> m_confirm;
-    std::shared_ptr<CShopObj_zakka_window_04> m_twoChoice;
-    std::shared_ptr<CShopObj_pp_win_02> m_itemPanel;
     std::shared_ptr<CShopObj_chicken_cabin> m_cabin;
     std::shared_ptr<CShopObj_chicken_callsome> m_naming;
     std::shared_ptr<CShopObj_chicken_window_01> m_animalPanel;
-    std::shared_ptr<CRUI_ShopAdv> m_clerk;
     bool m_greeted = false;
     State m_state = nullptr;
     Work m_work;

@@ -5,6 +5,7 @@
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
@@ -26,7 +27,6 @@ namespace {
 using namespace shoppanel;
 
 constexpr const char* kAppear = "Appear";
-constexpr const char* kRepeat = "Repeat";
 constexpr const char* kLeave = "Leave";
 constexpr float kClipSpeed = 2.0f;
 constexpr float kDone = 0.99f;
@@ -104,13 +104,7 @@ CObj_ponds_window_01::CObj_ponds_window_01(CRUIBaseScene* scene, const SPondsWin
     if (m_model != nullptr) {
         m_model->BindPosTxtLabels(LabelMaker(), -1);
         SetItemTextById(kTitleMessage, kTitleNode);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kRepeat, 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     m_cursor = std::make_unique<CRUISortBase>(3, 1, 3);
     m_cursor->Rebuild(0, -1, -1);
@@ -141,9 +135,7 @@ int32_t CObj_ponds_window_01::GetCursorRow() const
 
 void CObj_ponds_window_01::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable);
-    }
+    shopwindow::SetButtonsTouch(m_buttons, enable);
 }
 
 void CObj_ponds_window_01::UpdateInput()
@@ -159,9 +151,7 @@ void CObj_ponds_window_01::UpdateInput()
             if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
         });
     }
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CObj_ponds_window_01::SetCursor(int32_t row)
@@ -199,12 +189,7 @@ CObj_ponds_window_02::CObj_ponds_window_02(CRUIBaseScene* scene, const SPondsWin
                                                   {kStorageNode, -1, kEmptyMessage}};
         m_model->BindTextLabels(LabelMaker(), labels, 4);
         SetItemTextById(kHeadingMessage, kHeadingNode);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 2);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, false, kClipSpeed);
     }
     if (scene != nullptr) {
         SItemBigDesc icon;
@@ -279,23 +264,15 @@ void CObj_ponds_window_02::Open()
         m_picker->Setup(GetGoodsRow(), &setup);
         m_picker->RequestShow(true);
     }
-    for (auto& button : m_buttons) {
-        if (button) button->RequestShow(false);
-    }
+    shopwindow::ShowButtons(m_buttons, false);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 
 bool CObj_ponds_window_02::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CObj_ponds_window_02::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CObj_ponds_window_02::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CObj_ponds_window_02::ShowChoice()
 {
@@ -307,9 +284,7 @@ void CObj_ponds_window_02::ShowChoice()
 
 void CObj_ponds_window_02::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CObj_ponds_window_02::SetChoice(int32_t choice)
@@ -391,31 +366,18 @@ void CObj_ponds_window_02::SetVisible(bool visible)
     CRUIBaseObj::SetVisible(visible);
     if (m_icon) m_icon->SetVisible(visible);
     if (m_picker) m_picker->SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CObj_ponds_window_02::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable);
-    }
+    shopwindow::SetButtonsTouch(m_buttons, enable);
 }
 
 void CObj_ponds_window_02::ShadeTo(float alpha)
 {
     m_shade.targetColor[3] = alpha;
     m_shade.running = true;
-}
-
-void CObj_ponds_window_02::SlideGuide(float target)
-{
-    if (m_scene == nullptr) return;
-    if (CBtnGuide* guide = m_scene->GetButtonGuide()) {
-        guide->m_slideTarget = target;
-        guide->m_sliding = true;
-    }
 }
 
 void CObj_ponds_window_02::Update(float seconds)
@@ -443,9 +405,7 @@ void CObj_ponds_window_02::StepPanel(float seconds)
             w.step = kStepDefault;
         } else {
             if (m_picker) m_picker->RequestShow(false);
-            for (auto& button : m_buttons) {
-                if (button) button->RequestShow(false);
-            }
+            shopwindow::ShowButtons(m_buttons, false);
             w.step = kStepCount;
         }
         w.frames = 0;
@@ -461,17 +421,14 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         return;
     }
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? kChoiceTake : kChoiceBack;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, kChoiceTake, kChoiceBack);
         w.step = kStepChoice;
         [[fallthrough]];
     }
     case kStepChoice:
         if (!IsSelectable()) return;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == kChoiceTake ? kChoiceBack : kChoiceTake;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice;
+            shopwindow::FlipChoice(m_choice, kChoiceTake, kChoiceBack, m_scene, m_remember, m_rememberedChoice);
         }
         ShowChoice();
         BlinkButtons();
@@ -496,15 +453,8 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         talk.opening = kNoSpeaker;
         talk.portrait = kNoPortrait;
         talk.message = w.result == kBuyNoRoom ? kNoRoomMessage : kSomeStoredMessage;
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
+        const ClerkTalkCallbacks callbacks = shopwindow::ShadedTalk([this](float alpha) { ShadeTo(alpha); }, m_scene,
+                                                                    kShadeAlpha, kGuideAway, kGuideBack);
         if (!RunShopClerkTalk(w.talkStep, talk, {false, true}, callbacks, seconds)) return;
         w.shade = false;
         if (w.result >= kBuyRestInRefrigerator && w.result <= kBuyRestInToolBox) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/scenes/shop/panelsteps.h"
 #include "ui/crshopsortdata.h"
 #include "ui/scene/cruishopobj.h"
 
@@ -83,7 +84,7 @@ struct SPondsWindow02Desc {
 // The take panel: the fish's big icon and held counts, a count picker up
 // to the offer's stock, take and back. Taking goes through the scene's
 // Buy with no money; the stock drops by the fish that arrived.
-class CObj_ponds_window_02 : public CRUIShopObj {
+class CObj_ponds_window_02 : public CRUIShopObj, public shoppanel::CountPanelSteps {
 public:
     static constexpr const char* kModelName = "ponds_window_02.zem";
     static constexpr int kHeadingNode = 3;
@@ -99,13 +100,6 @@ public:
     static constexpr int32_t kCaptions[2] = {15000493, 15000488};
     static constexpr int32_t kChoiceTake = 1;
     static constexpr int32_t kChoiceBack = 2;
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepCount = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepChoice = 101;
-    static constexpr int32_t kStepBack = 1000;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
     static constexpr int32_t kStepRest = 10000;
 
     struct Work {
@@ -149,7 +143,6 @@ private:
     void ShowChoice();
     void BlinkButtons();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
 
     std::shared_ptr<CShopObj_item_big> m_icon;
     std::shared_ptr<CShopObj_zakka_assign> m_picker;

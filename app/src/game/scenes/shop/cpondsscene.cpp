@@ -110,9 +110,7 @@ void CPondsScene::StateTake(float /*seconds*/)
         w.step = 1;
     }
     if (w.step == 1) {
-        if (!m_panel->IsOpenDone()) return;
-        m_panel->OnOpenDone();
-        w.step = 2;
+        StepPanelOpening(*m_panel, w.step, 2);
         return;
     }
     if (w.step == 2) {

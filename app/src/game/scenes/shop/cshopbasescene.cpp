@@ -8,14 +8,20 @@
 
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/shop/buyfacility.h"
+#include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "game/talk/cadvscene.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/task/ctaskmng.h"
+#include "ui/items/citemdetailpanel.h"
 #include "ui/crmenudata.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/stockqueries.h"
@@ -75,6 +81,32 @@ std::u16string NarrowNameBuffer(const pel::WideName* name)
 int32_t GoodsId(const ShopBuyRequest& request) { return request.entry->GetRow()->Word(ShopParamRow::kGoodsId); }
 int32_t Units(const ShopBuyRequest& request) { return request.count & kMaxCount; }
 
+// The test of a purchase into the rucksack with the rest into a store:
+// kBuyDone when it all fits, else `stored` or `full` by `hasRoom(rest)`.
+struct ShopBaseRucksackTest {
+    int32_t item = 0;
+    int32_t units = 0;
+    int result = 0;
+};
+template <typename HasRoom>
+ShopBaseRucksackTest ShopBaseTestRucksackFirst(const ShopBuyRequest& request, HasRoom hasRoom, int stored, int full)
+{
+    request.storedCount = 0;
+    ShopBaseRucksackTest test;
+    test.item = GoodsId(request);
+    test.units = Units(request);
+    const int32_t rest = View().GetRucksackItemOverflow(test.item, test.units);
+    test.result = kBuyDone;
+    if (rest > 0) test.result = hasRoom(test.item, rest) ? stored : full;
+    return test;
+}
+
+// A check, a refusal or a row that hands no item over stops at the test.
+bool ShopBaseStopsAtTest(const ShopBuyRequest& request, int result)
+{
+    return request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem);
+}
+
 } // namespace
 
 bool IsPurchaseAccepted(int32_t result)
@@ -107,6 +139,22 @@ CShopBaseScene::CShopBaseScene(const Options& options) : CRUIBaseScene(options)
 // The list goes before the goods it points into (member order).
 CShopBaseScene::~CShopBaseScene() = default;
 
+void CShopBaseScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
+{
+    CRUIBaseScene::Draw(context, camera, pass);
+    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
+}
+
+void CShopBaseScene::ReleaseGoodsWindows()
+{
+    m_itemPanel.reset();
+    m_twoChoice.reset();
+    m_confirm.reset();
+    m_purchase.reset();
+    m_listFrame.reset();
+    m_titleBar.reset();
+}
+
 void CShopBaseScene::BaseStep(CShopBaseScene& scene, float seconds)
 {
     scene.CRUIBaseScene::Update(seconds);
@@ -117,6 +165,73 @@ void CShopBaseScene::SetStateFunc(StateFunc func)
 {
     stateFunc = func;
     stateWork.fill(0);
+}
+
+std::shared_ptr<CShopObj_zakka_menu> CShopBaseScene::MakeTitleBar(int32_t tabs,
+                                                                  const std::array<int32_t, 3>& tabTexts,
+                                                                  int32_t iconKey, const std::array<float, 3>& tabU)
+{
+    SZakkaMenuDesc title;
+    title.tabCount = tabs;
+    title.titleMessageId = kTitleMessageBase + shopKind;
+    title.tabMessageIds = tabTexts;
+    title.tabU = tabU;
+    title.iconKeyIndex = iconKey;
+    return std::make_shared<CShopObj_zakka_menu>(this, title);
+}
+
+std::shared_ptr<CShopObj_zakka_window_01> CShopBaseScene::AddListFrame(int listed)
+{
+    SZakkaWindow01Desc list;
+    const int rows = std::min(listed, kListRows);
+    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
+    auto frame = std::make_shared<CShopObj_zakka_window_01>(this, list);
+    AddObject(frame);
+    return frame;
+}
+
+std::shared_ptr<CShopObj_pp_win_02> CShopBaseScene::AddItemPanel(CRShopSortData* first)
+{
+    auto panel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
+    AddObject(panel);
+    return panel;
+}
+
+std::shared_ptr<CShopObj_zakka_window_02> CShopBaseScene::AddPurchasePanel(CRShopSortData* first)
+{
+    SZakkaWindow02Desc purchase;
+    purchase.entry = first;
+    auto panel = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
+    AddObject(panel);
+    return panel;
+}
+
+void CShopBaseScene::ShowAnimalLayout(bool animals, CRUIBaseObj* animalPanel)
+{
+    if (animalPanel) animalPanel->SetVisible(animals);
+    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
+    if (m_listFrame) {
+        if (animals) {
+            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
+        } else {
+            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
+        }
+    }
+}
+
+void CShopBaseScene::StepLeaveShop(int32_t& step, float seconds, bool untilReady)
+{
+    CAdvScene* adv = CAdvScene::GetInstance();
+    const bool closeTalk = GetSceneFlag() && adv != nullptr;
+    if (step == 0) {
+        if (closeTalk && adv->IsOpen()) adv->Close();
+        step = 1;
+    }
+    if (closeTalk && (untilReady ? !adv->IsReady() : adv->IsOpen())) {
+        adv->Update(seconds);
+        return;
+    }
+    pel::CTaskMng::KillTask(this);
 }
 
 void CShopBaseScene::StepPreviews(float seconds)
@@ -287,18 +402,11 @@ int CShopBaseScene::BuyNothing(const ShopBuyRequest& /*request*/) { return kBuyD
 
 int CShopBaseScene::BuyIntoRefrigerator(const ShopBuyRequest& request)
 {
-    request.storedCount = 0;
     GameStateView& view = View();
-    const int32_t item = GoodsId(request);
-    const int32_t units = Units(request);
-    const int32_t rest = view.GetRucksackItemOverflow(item, units);
-    int result = kBuyDone;
-    if (rest > 0) {
-        result = view.HasStoreRoom(HouseStore::Refrigerator, item, rest) ? kBuyRestInRefrigerator : kBuyNoRoom;
-    }
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    const auto [item, units, result] = ShopBaseTestRucksackFirst(
+        request, [&view](int32_t goods, int32_t rest) { return view.HasStoreRoom(HouseStore::Refrigerator, goods, rest); },
+        kBuyRestInRefrigerator, kBuyNoRoom);
+    if (ShopBaseStopsAtTest(request, result)) return result;
     int32_t left = view.AddRucksackItem(item, units);
     if (left > 0) left = view.AddStoreItem(HouseStore::Refrigerator, item, left);
     request.storedCount = units - left;
@@ -362,27 +470,19 @@ int CShopBaseScene::BuyIntoShelf(const ShopBuyRequest& request)
     const int32_t item = GoodsId(request);
     const int32_t units = Units(request);
     const int result = CheckItemIntoShelf(item, units);
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    if (ShopBaseStopsAtTest(request, result)) return result;
     request.storedCount = StoreItemIntoShelf(item, units);
     return result;
 }
 
 int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house)
 {
-    request.storedCount = 0;
     GameStateView& view = View();
-    const int32_t item = GoodsId(request);
-    const int32_t units = Units(request);
-    const int32_t rest = view.GetRucksackItemOverflow(item, units);
-    int result = kBuyDone;
-    if (rest > 0) {
-        result = view.HasFeedRoom(house, static_cast<uint32_t>(rest)) ? kBuyRestInFeedStock : kBuyFeedStockFull;
-    }
-    if (request.checkOnly || !IsPurchaseAccepted(result) || !HandsOver(*request.entry->GetRow(), kGoodsItem)) {
-        return result;
-    }
+    const auto [item, units, result] = ShopBaseTestRucksackFirst(
+        request,
+        [&view, house](int32_t, int32_t rest) { return view.HasFeedRoom(house, static_cast<uint32_t>(rest)); },
+        kBuyRestInFeedStock, kBuyFeedStockFull);
+    if (ShopBaseStopsAtTest(request, result)) return result;
     const int32_t left = view.AddRucksackItem(item, units);
     // The stock's room was tested: the rest all goes in.
     if (left > 0) view.AddFeedStock(house, static_cast<uint32_t>(left));
@@ -474,33 +574,22 @@ bool CShopBaseScene::SellAnimal(const ShopBuyRequest& request, bool coop)
     return true;
 }
 
-int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& request)
+int CShopBaseScene::BuyBarnAnimal(const ShopBuyRequest& request) { return BuyAnimal(request, false); }
+
+int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& request) { return BuyAnimal(request, true); }
+
+int CShopBaseScene::BuyAnimal(const ShopBuyRequest& request, bool coop)
 {
-    const int result = TestAnimalRoom(request, false);
+    const int result = TestAnimalRoom(request, coop);
     if (request.checkOnly) return result;
     if (request.sell) {
         animalSale = true;
-        animalSold = SellAnimal(request, false);
+        animalSold = SellAnimal(request, coop);
         return result;
     }
     // A refused test adds nothing: the refusal costs nothing.
     if (!IsPurchaseAccepted(result)) return result;
-    const int stored = AddBoughtAnimal(request, false);
-    CheckAnimalAchievements();
-    return stored == kBuyDone ? result : stored;
-}
-
-int CShopBaseScene::BuyCoopAnimal(const ShopBuyRequest& request)
-{
-    const int result = TestAnimalRoom(request, true);
-    if (request.checkOnly) return result;
-    if (request.sell) {
-        animalSale = true;
-        animalSold = SellAnimal(request, true);
-        return result;
-    }
-    if (!IsPurchaseAccepted(result)) return result;
-    const int stored = AddBoughtAnimal(request, true);
+    const int stored = AddBoughtAnimal(request, coop);
     CheckAnimalAchievements();
     return stored == kBuyDone ? result : stored;
 }

@@ -16,6 +16,10 @@
 #include "ui/scene/shopbuyrequest.h"
 
 struct ShopParamRow;
+class CRUI_ShopAdv;
+class CShopObj_pp_win_02;
+class CShopObj_zakka_menu;
+class CShopObj_zakka_window_01;
 class CShopObj_zakka_window_02;
 class CShopObj_zakka_window_03;
 class CShopObj_zakka_window_04;
@@ -72,6 +76,8 @@ public:
     static constexpr int32_t kRepeatDelay = 24;
     static constexpr int32_t kRepeatInterval = 2;
     static constexpr int32_t kHandlerCount = 14;
+    // The title bars' shop name: this plus the shop kind.
+    static constexpr int32_t kTitleMessageBase = 30000124;
 
     // Reads the tab and flag stored for the next shop scene and sets the
     // input auto-repeat the shops use (the base puts it back).
@@ -83,7 +89,8 @@ public:
     void Draw() override { Render(); }
     // Pass 0 without the base's depth state and camera switch.
     void Render();
-    using CRUIBaseScene::Draw;
+    // The clerk box lies on top.
+    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float seconds) override;
     void OnLoaded() override;
     CRUISortBase* GetSort() override { return goodsList.get(); }
@@ -152,6 +159,16 @@ public:
     int CheckItemIntoShelf(int32_t item, int32_t count) const;
     int32_t StoreItemIntoShelf(int32_t item, int32_t count);
 
+    // The goods windows and the clerk box of the shops that build them;
+    // null elsewhere.
+    CShopObj_zakka_menu* GetTitleBar() const { return m_titleBar.get(); }
+    CShopObj_zakka_window_01* GetListFrame() const { return m_listFrame.get(); }
+    CShopObj_zakka_window_02* GetPurchasePanel() const { return m_purchase.get(); }
+    CShopObj_zakka_window_03* GetConfirmPanel() const { return m_confirm.get(); }
+    CShopObj_zakka_window_04* GetTwoChoice() const { return m_twoChoice.get(); }
+    CShopObj_pp_win_02* GetItemPanel() const { return m_itemPanel.get(); }
+    CRUI_ShopAdv* GetClerk() const { return m_clerk.get(); }
+
     int32_t GetShopKindField() const { return shopKind; }
     int32_t GetInitialTab() const { return initialTab; }
     int32_t GetPreviewKind() const { return previewKind; }
@@ -190,6 +207,42 @@ protected:
     // event.
     bool RouteShopTouch(int event, const ShopTouchRoute& route);
 
+    // The title bar of `tabs` tabs named by `tabTexts` with the shop icon
+    // `iconKey`, the shop's name by its kind; not added to the scene.
+    std::shared_ptr<CShopObj_zakka_menu> MakeTitleBar(int32_t tabs, const std::array<int32_t, 3>& tabTexts,
+                                                      int32_t iconKey,
+                                                      const std::array<float, 3>& tabU = {0.0f, 0.25f, 0.5f});
+    // The list frame over the first of `listed` rows (at most kListRows),
+    // added to the scene.
+    std::shared_ptr<CShopObj_zakka_window_01> AddListFrame(int listed);
+    // The item detail panel and the purchase panel over `first`, added to
+    // the scene.
+    std::shared_ptr<CShopObj_pp_win_02> AddItemPanel(CRShopSortData* first);
+    std::shared_ptr<CShopObj_zakka_window_02> AddPurchasePanel(CRShopSortData* first);
+    // The animal tab's layout (the animal panel, the list to its left) or
+    // the goods tab's (the item panel, the list in its place).
+    void ShowAnimalLayout(bool animals, CRUIBaseObj* animalPanel);
+    // One frame of leaving: the clerk's conversation closed, when the scene
+    // closes it, and waited for, then the task ends. `step` is 0 on entry.
+    // `untilReady` waits for the conversation to be ready, else only until
+    // it is no longer open.
+    void StepLeaveShop(int32_t& step, float seconds, bool untilReady);
+
+    // Whether a panel has finished opening; the panel is told when it has.
+    template <typename Panel>
+    static bool PanelOpened(Panel& panel)
+    {
+        if (!panel.IsOpenDone()) return false;
+        panel.OnOpenDone();
+        return true;
+    }
+    // One frame of a panel's opening: `next` once it has finished.
+    template <typename Panel>
+    static void StepPanelOpening(Panel& panel, int32_t& step, int32_t next)
+    {
+        if (PanelOpened(panel)) step = next;
+    }
+
     static void BaseStep(CShopBaseScene& scene, float seconds);
     void SetStateFunc(StateFunc func);
     // The preview models' step of every update.
@@ -226,10 +279,24 @@ protected:
     CRMenuCharaList menuCharas;
     int32_t previewKind = 0;
 
+    // Drops the goods windows, the item panel first and the title bar
+    // last; the shops' destructors call it after their own windows.
+    void ReleaseGoodsWindows();
+
+    std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
+    std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;
+    std::shared_ptr<CShopObj_zakka_window_02> m_purchase;
+    std::shared_ptr<CShopObj_zakka_window_03> m_confirm;
+    std::shared_ptr<CShopObj_zakka_window_04> m_twoChoice;
+    std::shared_ptr<CShopObj_pp_win_02> m_itemPanel;
+    std::shared_ptr<CRUI_ShopAdv> m_clerk;
+
 private:
     // Rucksack first, the rest into a feed stock: 0, 8 or 9.
     int BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house);
     int RunHandler(int32_t handler, const ShopBuyRequest& request);
+    // The barn's or the coop's animal handler.
+    int BuyAnimal(const ShopBuyRequest& request, bool coop);
     // The capacity test of the barn or coop handler: 0, 4, 7, 11, 12, 13.
     int TestAnimalRoom(const ShopBuyRequest& request, bool coop);
     // The store step: 0, or 4 when no animal was added.

@@ -14,13 +14,7 @@ void CCounterShopScene::OnLoaded()
 
 std::shared_ptr<CShopObj_zakka_menu> CCounterShopScene::BuildTopMenu()
 {
-    SZakkaMenuDesc title;
-    title.tabCount = 1;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = {kTabTexts[0], kTabTexts[1], kTabTexts[2]};
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    return std::make_shared<CShopObj_zakka_menu>(this, title);
+    return MakeTitleBar(1, {kTabTexts[0], kTabTexts[1], kTabTexts[2]}, shopKind);
 }
 
 CShopPeddlerHotelScene::~CShopPeddlerHotelScene()

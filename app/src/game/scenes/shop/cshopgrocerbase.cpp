@@ -123,12 +123,7 @@ CShopGrocerBase::CShopGrocerBase()
 CShopGrocerBase::~CShopGrocerBase()
 {
     m_clerk.reset();
-    m_itemPanel.reset();
-    m_twoChoice.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();
 }
@@ -155,12 +150,6 @@ void CShopGrocerBase::Update(float seconds)
     if (m_state != nullptr) (this->*m_state)(seconds);
 }
 
-void CShopGrocerBase::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
-}
-
 // --- building --------------------------------------------------------------
 
 void CShopGrocerBase::OnLoaded()
@@ -171,14 +160,9 @@ void CShopGrocerBase::OnLoaded()
     const auto keep = [this](const auto& window) { AddObject(window); };
     CRShopSortData* first = GetListItem(0);
     // 2.
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     // 3.
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
     // 4.
     BuildPurchasePanels(first, kConfirmMessage);
     SZakkaWindow04Desc twoChoice;
@@ -204,10 +188,7 @@ void CShopGrocerBase::OnLoaded()
 
 void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage)
 {
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    AddObject(m_purchase);
+    m_purchase = AddPurchasePanel(first);
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
     confirm.messageId = confirmMessage;
@@ -217,13 +198,7 @@ void CShopGrocerBase::BuildPurchasePanels(CRShopSortData* first, uint32_t confir
 
 std::shared_ptr<CShopObj_zakka_menu> CShopGrocerBase::BuildTopMenu()
 {
-    SZakkaMenuDesc title;
-    title.tabCount = 1;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = {kFirstTabText, kTabNoText, kTabNoText};
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = 1;
-    return std::make_shared<CShopObj_zakka_menu>(this, title);
+    return MakeTitleBar(1, {kFirstTabText, kTabNoText, kTabNoText}, 1);
 }
 
 void CShopGrocerBase::SelectTab(int32_t tab)
@@ -378,9 +353,7 @@ void CShopGrocerBase::StepConfirm(float /*seconds*/)
         w.step = 6;
     }
     if (w.step == 6) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     }
     if (w.step == 10) {
@@ -497,17 +470,7 @@ void CShopGrocerBase::StepEatOnSpot(float seconds)
 
 void CShopGrocerBase::StepLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && adv->IsOpen()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, false);
 }
 
 // --- touch -----------------------------------------------------------------

@@ -12,13 +12,6 @@ class CArcLoader;
 } // namespace pel
 
 class CObjTouchMng;
-class CRUI_ShopAdv;
-class CShopObj_pp_win_02;
-class CShopObj_zakka_menu;
-class CShopObj_zakka_window_01;
-class CShopObj_zakka_window_02;
-class CShopObj_zakka_window_03;
-class CShopObj_zakka_window_04;
 
 // What the counted-purchase steps work on: the scene's purchase panel,
 // the list frame and touch objects they switch off while the panel is up,
@@ -48,7 +41,6 @@ bool StepCountedPurchase(CRUIBaseScene& scene, int32_t& step, CRShopSortData* ro
 class CShopGrocerBase : public CShopBaseScene {
 public:
     static constexpr const char* kArchive = "resource/ui/shop/ui_shop_grocer.lzs";
-    static constexpr int32_t kTitleMessageBase = 30000124;
     static constexpr uint32_t kConfirmMessage = 15000558;
     static constexpr uint32_t SE_EAT = 0x40084;
     static constexpr int32_t kEatFadeFrames = 20;
@@ -68,9 +60,6 @@ public:
 
     // Task slots.
     void Update(float seconds) override;
-    using CShopBaseScene::Draw;
-    // The clerk box lies on top.
-    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     void OnTouchEvent(int event, int param) override;
@@ -100,13 +89,6 @@ public:
     const Work& GetWork() const { return m_work; }
     int32_t GetTab() const { return tabIndex; }
     int32_t GetTabCount() const { return tabCount; }
-    CShopObj_zakka_menu* GetTitleBar() const { return m_titleBar.get(); }
-    CShopObj_zakka_window_01* GetListFrame() const { return m_listFrame.get(); }
-    CShopObj_zakka_window_02* GetPurchasePanel() const { return m_purchase.get(); }
-    CShopObj_zakka_window_03* GetConfirmPanel() const { return m_confirm.get(); }
-    CShopObj_zakka_window_04* GetTwoChoice() const { return m_twoChoice.get(); }
-    CShopObj_pp_win_02* GetItemPanel() const { return m_itemPanel.get(); }
-    CRUI_ShopAdv* GetClerk() const { return m_clerk.get(); }
     const CRUIValueTime& GetFade() const { return m_fade; }
 
 protected:
@@ -120,15 +102,8 @@ protected:
     // The purchase and confirmation panels for `first`, added in that order.
     void BuildPurchasePanels(CRShopSortData* first, uint32_t confirmMessage);
 
-    std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
-    std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;
-    std::shared_ptr<CShopObj_zakka_window_02> m_purchase;
-    std::shared_ptr<CShopObj_zakka_window_03> m_confirm;
-    std::shared_ptr<CShopObj_zakka_window_04> m_twoChoice;
-    std::shared_ptr<CShopObj_pp_win_02> m_itemPanel;
     State m_state = nullptr;
     Work m_work;
-    std::shared_ptr<CRUI_ShopAdv> m_clerk;
     CRUIValueTime m_fade;
 
 private:

@@ -311,8 +311,7 @@ void CShopGrocerScene::StepWrap(float /*seconds*/)
         step = 1;
     }
     if (step == 1) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
+        if (!PanelOpened(*m_confirm)) return;
         m_ruck->ForwardToGrid(false, 0, 0);
         step = 10;
         return;
@@ -346,8 +345,7 @@ void CShopGrocerScene::StepUnwrap(float /*seconds*/)
         step = 1;
     }
     if (step == 1) {
-        if (!m_twoChoice->IsOpenDone()) return;
-        m_twoChoice->OnOpenDone();
+        if (!PanelOpened(*m_twoChoice)) return;
         m_ruck->ForwardToGrid(false, 0, 0);
         step = 10;
         return;

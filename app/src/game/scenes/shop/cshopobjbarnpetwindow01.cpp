@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kAppear = "Appear";
-constexpr const char* kRepeat = "Repeat";
 constexpr const char* kLeave = "Leave";
 constexpr float kClipSpeed = 2.0f;
 
@@ -26,13 +25,7 @@ CShopObj_barnpet_window_01::CShopObj_barnpet_window_01(CRUIBaseScene* scene) : C
     if (m_model != nullptr) {
         const pel::UITextLabelBinding label{kCaptionNode, -1, kCaptionMessage};
         m_model->BindTextLabels(LabelMaker(), &label, 1);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kRepeat, 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     Refresh();
 }

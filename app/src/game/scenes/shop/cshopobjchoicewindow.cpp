@@ -1,5 +1,6 @@
 #include "game/scenes/shop/cshopobjchoicewindow.h"
 
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
@@ -27,16 +28,12 @@ void CShopObjChoiceWindow::ShowNode(int node, bool shown)
 void CShopObjChoiceWindow::SetVisible(bool visible)
 {
     CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CShopObjChoiceWindow::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObjChoiceWindow::ShowChoice()

@@ -47,21 +47,10 @@ CShopObjSmithConfirm::CShopObjSmithConfirm(CRUIBaseScene* scene, const SSmithCon
     m_model = scene->LoadObjModel({nodes.modelName}, 0, this);
     if (m_model != nullptr) {
         m_model->BindPosTxtLabels(LabelMaker(), -1);
-        const std::string file(nodes.modelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, nodes.modelName, true, kClipSpeed);
     }
     const auto makePanel = [&](int node) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(node)) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.row;
-        auto made = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(made);
+        auto made = shopwindow::AddItemPicture(scene, this, m_model, node, desc.row);
         return made;
     };
     if (nodes.toolPanel >= 0) m_toolPanel = makePanel(nodes.toolPanel);
@@ -116,9 +105,7 @@ void CShopObjSmithConfirm::Open(const CRShopSortData* row)
     m_choice = m_defaultChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_opened = true;
     m_frames = 0;

@@ -90,6 +90,7 @@ public:
 private:
     void Decide();
     void RequestPurchase();
+    // The choice window's hooks, the same list in both confirmations: each answers them its own way.
     bool ChoiceAppeared() override;
     void DecideChoice() override { Decide(); }
     void StartChoiceLeave() override;

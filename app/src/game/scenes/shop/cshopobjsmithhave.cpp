@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scenes/shop/smithrules.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
@@ -27,12 +28,7 @@ CShopObj_smith_window_have::CShopObj_smith_window_have(CRUIBaseScene* scene, con
     SetItemTextById(kTitle, kTitleNode);
     SetItemTextById(kCaption, kCaptionNode);
     SetItemPosition(kGaugeNode, kGaugeX, 0.0f, 0.0f);
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = firstRow;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, firstRow);
     for (int i = 0; i < kMarks && m_model != nullptr; ++i) {
         pel::CBone* node = m_model->GetNode(static_cast<size_t>(kMarkNodes[static_cast<size_t>(i)]));
         if (node == nullptr || node->m_meshes.empty()) continue;

@@ -1,6 +1,7 @@
 #include "game/scenes/shop/cshopobjsmithwindow03.h"
 
 #include "game/scenes/shop/smithrules.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cmessage.h"
 #include "render/model/cbone.h"
@@ -31,12 +32,7 @@ CShopObj_smith_window_03::CShopObj_smith_window_03(CRUIBaseScene* scene, const S
     SetItemTextById(kCaption, kCaptionNode);
     SetItemTextById(kMaterialCaption, kMaterialCaptionNode);
     ShowNode(kPictureNode, false);
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = desc.firstRow;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.firstRow);
     Show(desc.firstRow, false);
 }
 

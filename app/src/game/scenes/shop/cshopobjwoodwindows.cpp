@@ -97,12 +97,7 @@ CShopObj_wood_window_01::CShopObj_wood_window_01(CRUIBaseScene* scene, const CRS
     if (m_model != nullptr) m_model->BindPosTxtLabels(LabelMaker(), -1);
     SetItemTextById(kDetailCaption, kCaptionNode);
     SetItemTextById(kFixedText, kFixedTextNode);
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = row;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, row);
     const CMessage* store = CMessage::GetInstance();
     if (store != nullptr && store->GetFontGroup(-1) == kAlphabeticFontGroup && m_model != nullptr) {
         if (auto* label = dynamic_cast<CAdvUILabel*>(LabelAt(m_model->GetNode(kDescNode)))) {
@@ -231,20 +226,9 @@ CShopObj_wood_window_03::CShopObj_wood_window_03(CRUIBaseScene* scene, const SWo
         ShowNode(kMoneyAfterNode, false);
     }
     if (m_model != nullptr) {
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
-    SItemBigDesc panel;
-    panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-    panel.parent = this;
-    panel.shopEntry = desc.row;
-    m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-    scene->AddObject(m_itemPanel);
+    m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.row);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         SZakkaBtnDesc button;
         button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kFirstButtonNode) + i) : nullptr;
@@ -301,19 +285,13 @@ void CShopObj_wood_window_03::Open(const CRShopSortData* row)
     m_choice = m_initialChoice;
     ShowChoice();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 
 bool CShopObj_wood_window_03::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_wood_window_03::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_wood_window_03::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_wood_window_03::Decide()
 {

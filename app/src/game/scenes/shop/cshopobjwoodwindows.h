@@ -179,6 +179,7 @@ public:
 
 private:
     void DecideRule();
+    // The choice window's hooks, the same list in both confirmations: each answers them its own way.
     bool ChoiceAppeared() override;
     void DecideChoice() override { Decide(); }
     void StartChoiceLeave() override;

@@ -89,21 +89,11 @@ CShopObj_zakka_window_02::CShopObj_zakka_window_02(CRUIBaseScene* scene, const S
             for (int node : kBuyHidden) ShowNode(node, false);
         }
         // 3.
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 2);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, false, kClipSpeed);
     }
     if (scene != nullptr) {
         // 4.
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.entry);
         // 5.
         SZakkaAssignDesc picker;
         picker.parentNode = m_model != nullptr ? m_model->GetNode(kPickerNode) : nullptr;
@@ -228,20 +218,13 @@ void CShopObj_zakka_window_02::ShowHighlights(bool picker)
 
 void CShopObj_zakka_window_02::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_02::ShadeTo(float alpha)
 {
     m_shade.targetColor[3] = alpha;
     m_shade.running = true;
-}
-
-void CShopObj_zakka_window_02::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
@@ -257,27 +240,19 @@ void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
     } else {
         if (m_picker != nullptr) m_picker->Setup(entry, nullptr);
         if (m_picker != nullptr) m_picker->RequestShow(true);
-        for (auto& button : m_buttons) {
-            if (button) button->RequestShow(false);
-        }
+        shopwindow::ShowButtons(m_buttons, false);
     }
     // 3.
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     if (!m_storedMode && m_picker != nullptr) m_picker->Reset(entry);
     // 4.
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
 
 bool CShopObj_zakka_window_02::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_02::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_02::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_02::SetChoice(int32_t choice)
 {
@@ -394,16 +369,12 @@ void CShopObj_zakka_window_02::SetVisible(bool visible)
     CRUIBaseObj::SetVisible(visible);
     if (m_itemPanel != nullptr) m_itemPanel->SetVisible(visible);
     if (m_picker != nullptr) m_picker->SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CShopObj_zakka_window_02::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_02::Update(float seconds)
@@ -432,9 +403,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
             w.step = kStepDefault;
         } else {
             if (m_picker != nullptr) m_picker->RequestShow(false);
-            for (auto& button : m_buttons) {
-                if (button) button->RequestShow(false);
-            }
+            shopwindow::ShowButtons(m_buttons, false);
             w.step = kStepCount;
         }
         w.frames = 0;
@@ -451,8 +420,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         return;
     }
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? kChoiceBuy : kChoiceCancel;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, kChoiceBuy, kChoiceCancel);
         w.step = kStepChoice;
         [[fallthrough]];
     }
@@ -461,9 +429,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == kChoiceBuy ? kChoiceCancel : kChoiceBuy;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice;
+            shopwindow::FlipChoice(m_choice, kChoiceBuy, kChoiceCancel, m_scene, m_remember, m_rememberedChoice);
         }
         ShowHighlights(false);
         BlinkButtons();
@@ -486,22 +452,9 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         w.step = kStepAppear;
         return;
     case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
     case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        const auto shade = [this](float alpha) { ShadeTo(alpha); };
+        if (!StepPanelTalk(*this, m_scene, w, kStepTalking, shade, seconds)) return;
         w.talking = false;
         if (w.result >= kBuyNoRoom && w.result <= kBuyToolBoxFull) {
             w.step = kStepAppear;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/scenes/shop/panelsteps.h"
 #include "ui/scene/cruishopobj.h"
 
 class CShopObj_item_big;
@@ -40,7 +41,7 @@ struct SZakkaWindow02Desc {
 // shows an item and its count and asks yes or no. The owner: Open and
 // SetItem, show it; IsOpenDone then OnOpenDone; wait for IsFinished (or,
 // while IsBusy, its own cancel); Close; IsCloseDone; OnCloseDone; hide it.
-class CShopObj_zakka_window_02 : public CRUIShopObj {
+class CShopObj_zakka_window_02 : public CRUIShopObj, public shoppanel::CountPanelSteps {
 public:
     static constexpr const char* kModelName = "zakka_window_02.zem";
     static constexpr int32_t kTouchEventBase = 0x41F50000;
@@ -59,22 +60,9 @@ public:
     static constexpr int kKindNode = 38;
     static constexpr int32_t kChoiceBuy = 1;
     static constexpr int32_t kChoiceCancel = 2;
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepCount = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepChoice = 101;
-    static constexpr int32_t kStepBack = 1000;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
     static constexpr int32_t kStepDone = 3000;
 
-    struct Work {
-        int32_t step = 0;
-        int32_t frames = 0;
-        int32_t result = 0;
-        int32_t talkStep = 0;
-        bool finished = false;
-        bool talking = false;
+    struct Work : shoppanel::PanelWork {
         bool buyChosen = false;
         bool bought = false;
         bool close = false;
@@ -126,7 +114,6 @@ private:
     void ApplyResult(int code);
     void ShowStockCount(int32_t item, int32_t tool);
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
     void ShowNode(int node, bool shown);
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;

@@ -69,21 +69,10 @@ CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const S
                 if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, false);
             }
         }
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     if (scene != nullptr && !m_checkOnly) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = desc.entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, desc.entry);
         if (m_model != nullptr) {
             if (pel::CBone* bone = m_model->GetNode(kNoPanelNode)) pel::SetNodeVisible(bone, false);
         }
@@ -167,16 +156,12 @@ void CShopObj_zakka_window_03::SetTexts(uint32_t messageId, uint32_t yesCaption,
 void CShopObj_zakka_window_03::SetVisible(bool visible)
 {
     CRUIBaseObj::SetVisible(visible);
-    for (auto& button : m_buttons) {
-        if (button) button->SetVisible(visible);
-    }
+    shopwindow::SetButtonsVisible(m_buttons, visible);
 }
 
 void CShopObj_zakka_window_03::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_03::ShowHighlights()
@@ -188,20 +173,13 @@ void CShopObj_zakka_window_03::ShowHighlights()
 
 void CShopObj_zakka_window_03::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_03::ShadeTo(float alpha)
 {
     m_shade.targetColor[3] = alpha;
     m_shade.running = true;
-}
-
-void CShopObj_zakka_window_03::SlideGuide(float target)
-{
-    shopwindow::SlideButtonGuide(m_scene, target);
 }
 
 void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
@@ -213,20 +191,14 @@ void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
     ShowHighlights();
     BlinkButtons();
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_inputActive = false;
 }
 
 bool CShopObj_zakka_window_03::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_03::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_03::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_03::SetChoice(int32_t choice)
 {
@@ -338,8 +310,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
         return;
     case kStepDefault: {
-        const int32_t code = m_rememberedChoice != 0 ? m_rememberedChoice : m_defaultChoice;
-        m_choice = code == 1 ? 0 : 1;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
         w.step = kStepInput;
         [[fallthrough]];
     }
@@ -348,9 +319,7 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (FlipPressed(pad, pressed)) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
+            shopwindow::FlipChoice(m_choice, 0, 1, m_scene, m_remember, m_rememberedChoice, 1);
         }
         ShowHighlights();
         BlinkButtons();
@@ -368,27 +337,12 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         w.step = kStepLeave;
         return;
     case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
+        shopwindow::StepClosed(*this, w, kStepDone);
         return;
     case kStepTalk:
-        w.talking = true;
-        w.talkStep = 0;
-        w.step = kStepTalking;
-        return;
     case kStepTalking: {
-        ClerkTalkCallbacks callbacks;
-        callbacks.onOpen = [this] {
-            ShadeTo(kShadeAlpha);
-            SlideGuide(kGuideAway);
-        };
-        callbacks.onDone = [this] {
-            ShadeTo(0.0f);
-            SlideGuide(kGuideBack);
-        };
-        const int shopKind = m_scene != nullptr ? m_scene->GetShopKind() : -1;
-        if (!ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, kLineMessage, callbacks, seconds)) return;
+        const auto shade = [this](float alpha) { ShadeTo(alpha); };
+        if (!StepPanelTalk(*this, m_scene, w, kStepTalking, shade, seconds)) return;
         w.finished = true;
         w.talking = false;
         w.step = kStepDone;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/scenes/shop/panelsteps.h"
 #include "ui/scene/cruishopobj.h"
 
 class CShopObj_item_big;
@@ -62,13 +63,7 @@ public:
     static constexpr int32_t kStepTalking = 2001;
     static constexpr int32_t kStepDone = 3000;
 
-    struct Work {
-        int32_t step = 0;
-        int32_t frames = 0;
-        int32_t result = 0;
-        int32_t talkStep = 0;
-        bool finished = false;
-        bool talking = false;
+    struct Work : shoppanel::PanelWork {
         bool bought = false;
         bool close = false;
     };
@@ -118,7 +113,6 @@ private:
     void BlinkButtons();
     void ApplyDecide();
     void ShadeTo(float alpha);
-    void SlideGuide(float target);
     bool IsSelling() const;
 
     std::shared_ptr<CShopObj_item_big> m_itemPanel;

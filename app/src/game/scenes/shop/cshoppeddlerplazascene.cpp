@@ -42,7 +42,6 @@ constexpr uint32_t kPadTabs = 0x100 | 0x200;
 
 constexpr int32_t kNameFieldTouch = 0x41FB0000;
 
-constexpr int32_t kTitleMessageBase = 30000124;
 constexpr int32_t kTabText = 15000850;
 constexpr int32_t kNoTabText = 28000001;
 constexpr uint32_t kConfirmMessage = 15000852;
@@ -110,11 +109,7 @@ CShopPeddlerPlazaScene::~CShopPeddlerPlazaScene()
     m_animalPanel.reset();
     m_naming.reset();
     m_barnPets.reset();
-    m_itemPanel.reset();
-    m_confirm.reset();
-    m_purchase.reset();
-    m_listFrame.reset();
-    m_titleBar.reset();
+    ReleaseGoodsWindows();
     if (m_itemModel != nullptr) pel::ReleaseDeferred(m_itemModel);
     m_itemModel = nullptr;
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
@@ -139,12 +134,6 @@ void CShopPeddlerPlazaScene::Update(float seconds)
     CShopBaseScene::Update(seconds);
     UpdateObjects(seconds);
     if (m_state != nullptr) (this->*m_state)(seconds);
-}
-
-void CShopPeddlerPlazaScene::Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass)
-{
-    CShopBaseScene::Draw(context, camera, pass);
-    if (pass == 0 && m_clerk) m_clerk->Draw(context, camera);
 }
 
 void CShopPeddlerPlazaScene::RebuildList()
@@ -209,8 +198,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
     CRShopSortData* first = GetListItem(0);
     const auto keep = [this](const auto& window) { AddObject(window); };
 
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    keep(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
 
     SChickenWindow01Desc animal;
     animal.entry = first;
@@ -222,16 +210,9 @@ void CShopPeddlerPlazaScene::BuildWindows()
     });
     keep(m_animalPanel);
 
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetRowCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    keep(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetRowCount() : 0);
 
-    SZakkaWindow02Desc purchase;
-    purchase.entry = first;
-    m_purchase = std::make_shared<CShopObj_zakka_window_02>(this, purchase);
-    keep(m_purchase);
+    m_purchase = AddPurchasePanel(first);
 
     SZakkaWindow03Desc confirm;
     confirm.entry = first;
@@ -245,13 +226,7 @@ void CShopPeddlerPlazaScene::BuildWindows()
     m_naming = std::make_shared<CShopObj_chicken_callsome>(this, SChickenCallsomeDesc{first, kNameKind});
     keep(m_naming);
 
-    SZakkaMenuDesc title;
-    title.tabCount = tabCount;
-    title.titleMessageId = kTitleMessageBase + shopKind;
-    title.tabMessageIds = {kTabText, kTabText, kNoTabText};
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    m_titleBar = std::make_shared<CShopObj_zakka_menu>(this, title);
+    m_titleBar = MakeTitleBar(tabCount, {kTabText, kTabText, kNoTabText}, shopKind);
     keep(m_titleBar);
 
     m_barnPets = std::make_shared<CShopObj_barnpet_window_01>(this);
@@ -303,16 +278,7 @@ void CShopPeddlerPlazaScene::RefreshTab(int32_t tab)
     }
     if (m_listFrame) m_listFrame->RefreshListState();
     // 2.
-    const bool animals = tab != 0;
-    if (m_animalPanel) m_animalPanel->SetVisible(animals);
-    if (m_itemPanel) m_itemPanel->SetVisible(!animals);
-    if (m_listFrame) {
-        if (animals) {
-            m_listFrame->SetItemPosition(0, -3.86f, 0.3f, 0.1f);
-        } else {
-            m_listFrame->SetItemPosition(0, 0.0f, 0.59f, 0.1f);
-        }
-    }
+    ShowAnimalLayout(tab != 0, m_animalPanel.get());
     // 3.
     if (m_titleBar) m_titleBar->SetSelect(0);
     // 4.
@@ -489,9 +455,7 @@ void CShopPeddlerPlazaScene::StepPet(float /*seconds*/)
         w.step = 6;
         [[fallthrough]];
     case 6:
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
-        w.step = 10;
+        StepPanelOpening(*m_confirm, w.step, 10);
         return;
     case 10:
         if (m_confirm->IsInputActive()) w.step = 11;
@@ -577,15 +541,8 @@ void CShopPeddlerPlazaScene::StepMessage(float /*seconds*/)
 
 void CShopPeddlerPlazaScene::StepNaming(float /*seconds*/)
 {
-    Work& w = m_work;
     CRShopSortData* row = CursorRow();
-    if (w.step == 0) {
-        m_naming->SetMode(row, 0);
-        m_naming->Open(row);
-        w.step = 1;
-    }
-    if (m_naming->GetState() == 0) return;
-    m_naming->Commit(-1);
+    if (!m_naming->StepNaming(row, m_work.step, false)) return;
     m_barnPets->Refresh(row);
     RefreshRows(true);
     SetState(&CShopPeddlerPlazaScene::StepList);
@@ -594,17 +551,7 @@ void CShopPeddlerPlazaScene::StepNaming(float /*seconds*/)
 
 void CShopPeddlerPlazaScene::StepLeave(float seconds)
 {
-    CAdvScene* adv = CAdvScene::GetInstance();
-    const bool closeTalk = GetSceneFlag() && adv != nullptr;
-    if (m_work.step == 0) {
-        if (closeTalk && adv->IsOpen()) adv->Close();
-        m_work.step = 1;
-    }
-    if (closeTalk && !adv->IsReady()) {
-        adv->Update(seconds);
-        return;
-    }
-    pel::CTaskMng::KillTask(this);
+    StepLeaveShop(m_work.step, seconds, true);
 }
 
 // --- touch -------------------------------------------------------------------

@@ -13,15 +13,9 @@ class CBone;
 class CTask;
 } // namespace pel
 
-class CRUI_ShopAdv;
 class CShopObj_barnpet_window_01;
 class CShopObj_chicken_callsome;
 class CShopObj_chicken_window_01;
-class CShopObj_pp_win_02;
-class CShopObj_zakka_menu;
-class CShopObj_zakka_window_01;
-class CShopObj_zakka_window_02;
-class CShopObj_zakka_window_03;
 
 // The peddler at the plaza (shop kind 13): barn pets one at a time, tested
 // against the pet places the house and the pets' affection open and named
@@ -58,9 +52,6 @@ public:
     ~CShopPeddlerPlazaScene() override;
 
     void Update(float seconds) override;
-    using CShopBaseScene::Draw;
-    // The clerk box lies on top.
-    void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void UpdateObjects(float /*seconds*/) override {}
     void OnLoaded() override;
     void OnTouchEvent(int event, int param) override;
@@ -88,15 +79,9 @@ public:
     int32_t GetTab() const { return tabIndex; }
     int32_t GetTabCount() const { return tabCount; }
     CRShopSortData* CursorRow();
-    CShopObj_zakka_menu* GetTitleBar() const { return m_titleBar.get(); }
-    CShopObj_zakka_window_01* GetListFrame() const { return m_listFrame.get(); }
-    CShopObj_zakka_window_02* GetPurchasePanel() const { return m_purchase.get(); }
-    CShopObj_zakka_window_03* GetConfirmPanel() const { return m_confirm.get(); }
-    CShopObj_pp_win_02* GetItemPanel() const { return m_itemPanel.get(); }
     CShopObj_barnpet_window_01* GetBarnPetWindow() const { return m_barnPets.get(); }
     CShopObj_chicken_callsome* GetNamingWindow() const { return m_naming.get(); }
     CShopObj_chicken_window_01* GetAnimalPanel() const { return m_animalPanel.get(); }
-    CRUI_ShopAdv* GetClerk() const { return m_clerk.get(); }
     CAppModel* GetItemModel() const { return m_itemModel; }
 
     static CShopPeddlerPlazaScene* GetInstance() { return s_instance; }
@@ -113,15 +98,9 @@ private:
     void PoseItemModel(pel::CBone* node, float scale, float yaw);
 
     static CShopPeddlerPlazaScene* s_instance;
-    std::shared_ptr<CShopObj_zakka_menu> m_titleBar;
-    std::shared_ptr<CShopObj_zakka_window_01> m_listFrame;
-    std::shared_ptr<CShopObj_zakka_window_02> m_purchase;
-    std::shared_ptr<CShopObj_zakka_window_03> m_confirm;
-    std::shared_ptr<CShopObj_pp_win_02> m_itemPanel;
     std::shared_ptr<CShopObj_barnpet_window_01> m_barnPets;
     std::shared_ptr<CShopObj_chicken_callsome> m_naming;
     std::shared_ptr<CShopObj_chicken_window_01> m_animalPanel;
-    std::shared_ptr<CRUI_ShopAdv> m_clerk;
     CAppModel* m_itemModel = nullptr;
     State m_state = nullptr;
     Work m_work;

@@ -44,7 +44,6 @@ constexpr int kTouchRows = 7;
 constexpr int32_t kTabUpgrades = 1;
 constexpr int32_t kTabOrders = 2;
 constexpr std::array<int32_t, 3> kTabTexts{15000458, 15000466, 15000467};
-constexpr int32_t kTitleBase = 30000124;
 constexpr uint32_t kCounterPrompt = 15000558;
 constexpr int32_t kNoSpeaker = 28000000;
 constexpr int32_t kNoPortrait = 235;
@@ -180,8 +179,7 @@ void CShopSmithScene::OnLoaded()
     CShopBaseScene::OnLoaded();
     // 3.
     CRShopSortData* first = GetListItem(0);
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    AddObject(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     m_detail = std::make_shared<CShopObj_smith_window_03>(this, SSmithWindow03Desc{first, &GetOrderDays});
     AddObject(m_detail);
     SSmithListDesc orders;
@@ -192,11 +190,7 @@ void CShopSmithScene::OnLoaded()
     };
     m_orders = std::make_shared<CShopObj_smith_window_04>(this, orders);
     AddObject(m_orders);
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetValidCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    AddObject(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetValidCount() : 0);
     for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {
         if (CShopObj_zakka_select* row = m_listFrame->GetRow(i)) {
             row->SetRefusePredicate([this](const CRShopSortData* entry, CShopObj_zakka_select*) {
@@ -261,13 +255,7 @@ void CShopSmithScene::StartPreviewLoads()
 
 std::shared_ptr<CShopObj_zakka_menu> CShopSmithScene::BuildTopMenu()
 {
-    SZakkaMenuDesc title;
-    title.tabCount = kTabs;
-    title.titleMessageId = kTitleBase + shopKind;
-    title.tabMessageIds = kTabTexts;
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    return std::make_shared<CShopObj_zakka_menu>(this, title);
+    return MakeTitleBar(kTabs, kTabTexts, shopKind);
 }
 
 // --- the list and the tabs ----------------------------------------------------
@@ -585,9 +573,7 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
         step = kStepAppear;
     }
     if (step == kStepAppear) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
-        step = kStepWait;
+        StepPanelOpening(*m_confirm, step, kStepWait);
         return;
     }
     if (step == kStepWait) {

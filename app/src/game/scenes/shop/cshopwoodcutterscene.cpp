@@ -41,7 +41,6 @@ constexpr uint32_t kPadNextTab = 0x200;
 constexpr int32_t kTabCounter = 0;
 constexpr int32_t kTabOrders = 1;
 constexpr std::array<int32_t, 3> kTabTexts{15000458, 15000465, 15000465};
-constexpr int32_t kTitleBase = 30000124;
 constexpr uint32_t kCounterPrompt = 15000805;
 constexpr int kCounterRows = 5;
 constexpr int kOrderRows = 7;
@@ -162,17 +161,12 @@ void CShopWoodCutterScene::OnLoaded()
     CShopBaseScene::OnLoaded();
     // 3.
     CRShopSortData* first = GetListItem(0);
-    m_itemPanel = std::make_shared<CShopObj_pp_win_02>(this, SShopWin02Desc{first, std::nullopt, false});
-    AddObject(m_itemPanel);
+    m_itemPanel = AddItemPanel(first);
     m_detail = std::make_shared<CShopObj_wood_window_01>(this, first, nullptr);
     AddObject(m_detail);
     m_orders = std::make_shared<CShopObj_wood_window_02>(this, first, nullptr, true);
     AddObject(m_orders);
-    SZakkaWindow01Desc list;
-    const int rows = std::min(goodsList ? goodsList->GetValidCount() : 0, kListRows);
-    for (int i = 0; i < rows; ++i) list.firstRows[static_cast<size_t>(i)] = GetListItem(i);
-    m_listFrame = std::make_shared<CShopObj_zakka_window_01>(this, list);
-    AddObject(m_listFrame);
+    m_listFrame = AddListFrame(goodsList ? goodsList->GetValidCount() : 0);
     BuildPurchasePanels(first, kCounterPrompt);
     m_titleBar = BuildTopMenu();
     if (m_titleBar) AddObject(m_titleBar);
@@ -221,13 +215,7 @@ void CShopWoodCutterScene::StartPreviewLoads()
 
 std::shared_ptr<CShopObj_zakka_menu> CShopWoodCutterScene::BuildTopMenu()
 {
-    SZakkaMenuDesc title;
-    title.tabCount = kTabs;
-    title.titleMessageId = kTitleBase + shopKind;
-    title.tabMessageIds = kTabTexts;
-    title.tabU = {0.0f, 0.25f, 0.5f};
-    title.iconKeyIndex = shopKind;
-    return std::make_shared<CShopObj_zakka_menu>(this, title);
+    return MakeTitleBar(kTabs, kTabTexts, shopKind);
 }
 
 // --- the list and the tabs ----------------------------------------------------
@@ -535,9 +523,7 @@ void CShopWoodCutterScene::StepConfirm(float /*seconds*/)
         m_step = kStepAppear;
     }
     if (m_step == kStepAppear) {
-        if (!m_confirm->IsOpenDone()) return;
-        m_confirm->OnOpenDone();
-        m_step = kStepWait;
+        StepPanelOpening(*m_confirm, m_step, kStepWait);
         return;
     }
     if (m_step == kStepWait) {

@@ -63,6 +63,7 @@ public:
     void Draw(pel::CContext& context, const pel::geom::Camera& camera, int pass) override;
     void OnLoaded() override;
     CRUISortBase* GetSort() override { return goodsList.get(); }
+    // The grocer base's slots, the same list in the smithy and the carpenter: each fills them its own way.
     void* GetExtraData() override { return &m_previewLoaders; }
     void OnTouchEvent(int event, int param) override;
     void RebuildList() override;

@@ -25,8 +25,7 @@ void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& r
         if (c.frames++ >= kSettleUpdates) c.step = kStepDefault;
         return;
     case kStepDefault: {
-        const int32_t code = c.remembered != 0 ? c.remembered : rules.defaultCode;
-        c.choice = code == 1 ? 0 : 1;
+        c.choice = shopwindow::StartChoice(c.remembered, rules.defaultCode, 0, 1);
         c.step = kStepInput;
         [[fallthrough]];
     }

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
+#include "game/scenes/shop/panelsteps.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
+#include "ui/scene/cruibasescene.h"
+#include "ui/scene/cruishopobj.h"
 
 // What the purchase panels share: the pad words they read and the money
 // left after a purchase.
@@ -35,6 +39,26 @@ inline bool FlipPressed(const pel::CControllerOld* pad, uint32_t pressed)
 {
     return (pressed & (kPadLeft | kPadRight)) != 0 ||
            (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
+}
+
+// The two talk steps of a purchase panel: at `talkingStep` one frame of
+// the clerk's line on `w.result` of the scene's shop kind, `shadeTo`
+// shading the panel meanwhile, true once it is done; at any other step
+// the talk begins (false).
+template <typename Work, typename ShadeTo>
+bool StepPanelTalk(CRUIShopObj& panel, CRUIBaseScene* scene, Work& w, int32_t talkingStep, ShadeTo shadeTo,
+                   float seconds)
+{
+    if (w.step != talkingStep) {
+        w.talking = true;
+        w.talkStep = 0;
+        w.step = talkingStep;
+        return false;
+    }
+    const ClerkTalkCallbacks callbacks = shopwindow::ShadedTalk(shadeTo, scene, kShadeAlpha, kGuideAway, kGuideBack);
+    const int shopKind = scene != nullptr ? scene->GetShopKind() : -1;
+    return panel.ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, CRUIShopObj::kLineMessage, callbacks,
+                                  seconds);
 }
 
 // In 64 bits from the unsigned price, so that a large price or count

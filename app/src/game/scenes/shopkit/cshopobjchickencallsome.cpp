@@ -208,6 +208,19 @@ void CShopObj_chicken_callsome::Open(CRShopSortData* entry)
     SetState(&CShopObj_chicken_callsome::StateOpening);
 }
 
+bool CShopObj_chicken_callsome::StepNaming(CRShopSortData* entry, int32_t& step, bool waitAfterOpen)
+{
+    if (step == 0) {
+        SetMode(entry, 0);
+        Open(entry);
+        step = 1;
+        if (waitAfterOpen) return false;
+    }
+    if (GetState() == 0) return false;
+    Commit(-1);
+    return true;
+}
+
 void CShopObj_chicken_callsome::Commit(int32_t animalSlot)
 {
     // 1.

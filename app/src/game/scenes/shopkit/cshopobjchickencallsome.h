@@ -87,6 +87,11 @@ public:
     // Sends the purchase (slot -1) or the sale of the slot; the answer
     // is not looked at: the refusals come before the window opens.
     void Commit(int32_t animalSlot);
+    // One frame of naming a bought animal: at step 0 (the caller's work
+    // step, then 1) the window opens for `entry`; true on the frame a name
+    // was given and the purchase sent. `waitAfterOpen` polls from the next
+    // frame on.
+    bool StepNaming(CRShopSortData* entry, int32_t& step, bool waitAfterOpen);
     void RefreshOkEntry();
     bool HasName();
     void SetCursor(int32_t slot);

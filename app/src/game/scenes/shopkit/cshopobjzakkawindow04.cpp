@@ -48,13 +48,7 @@ CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const S
         label.messageId = static_cast<int32_t>(desc.messageId);
         CreateLabel(label);
         // 4. The table's strings are copied into the clips.
-        const std::string file(desc.layoutName);
-        const pel::UIClipDef clips[] = {{kAppear, 20.0f, 40.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 40.0f, 40.0f, 1, 0, file.c_str()},
-                                        {kLeave, 40.0f, 60.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, desc.layoutName, true, kClipSpeed, 20.0f);
     }
     // 5.
     const uint32_t captions[2] = {desc.firstCaptionId, desc.secondCaptionId};
@@ -104,9 +98,7 @@ void CShopObj_zakka_window_04::Update(float seconds)
 
 void CShopObj_zakka_window_04::SetTouchEnable(bool enable)
 {
-    for (auto& button : m_buttons) {
-        if (button) button->SetTouchEnable(enable && button->IsVisibleInTree());
-    }
+    shopwindow::SetShownButtonsTouch(m_buttons, enable);
 }
 
 void CShopObj_zakka_window_04::SetTexts(uint32_t messageId, uint32_t firstCaptionId, uint32_t secondCaptionId)
@@ -130,9 +122,7 @@ void CShopObj_zakka_window_04::ShowHighlights()
 
 void CShopObj_zakka_window_04::BlinkButtons()
 {
-    for (auto& button : m_buttons) {
-        if (button) button->UpdateBlink();
-    }
+    shopwindow::BlinkButtons(m_buttons);
 }
 
 void CShopObj_zakka_window_04::Open()
@@ -141,9 +131,7 @@ void CShopObj_zakka_window_04::Open()
     shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowHighlights();
-    for (auto& button : m_buttons) {
-        if (button) button->ResetWork();
-    }
+    shopwindow::ResetButtons(m_buttons);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     SetVisible(true);
     m_work = Work{};
@@ -151,11 +139,7 @@ void CShopObj_zakka_window_04::Open()
 
 bool CShopObj_zakka_window_04::IsOpenDone() { return GetAnimationRate(kAppear) > kDone; }
 
-void CShopObj_zakka_window_04::OnOpenDone()
-{
-    if (m_model != nullptr) m_model->SetClipActive(kAppear, false);
-    SetTouchEnable(true);
-}
+void CShopObj_zakka_window_04::OnOpenDone() { shopwindow::EndAppear(*this, m_model); }
 
 void CShopObj_zakka_window_04::SetChoice(int32_t index)
 {
@@ -213,8 +197,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
         return;
     case kStepDefault: {
-        const uint32_t code = m_rememberedChoice != 0 ? static_cast<uint32_t>(m_rememberedChoice) : m_defaultChoice;
-        m_choice = code == 1 ? 0 : 1;
+        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
         w.step = kStepInput;
         [[fallthrough]];
     }
@@ -225,9 +208,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
                           (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
         if (flip) {
-            m_choice = m_choice == 0 ? 1 : 0;
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
-            if (m_remember) m_rememberedChoice = m_choice + 1;
+            shopwindow::FlipChoice(m_choice, 0, 1, m_scene, m_remember, m_rememberedChoice, 1);
         }
         ShowHighlights();
         BlinkButtons();
@@ -244,9 +225,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         w.step = kStepLeave;
         return;
     case kStepLeave:
-        if (!IsCloseDone()) return;
-        w.finished = true;
-        w.step = kStepDone;
+        shopwindow::StepClosed(*this, w, kStepDone);
         return;
     default:
         return;

@@ -32,18 +32,6 @@ constexpr uint32_t kSeDiscarded = CBoxBaseScene::SE_DISCARDED;
 
 void Play(uint32_t id) { ::PlaySe(id, 1, 0); }
 
-std::unique_ptr<pel::CUIModel> LoadLayout(const char* name)
-{
-    pel::CArcMng* arcs = pel::CArcMng::GetInstance();
-    const pel::zem::Bytes image = arcs != nullptr ? arcs->FindEntry(name) : pel::zem::Bytes{};
-    return image.empty() ? nullptr : std::make_unique<pel::CUIModel>(image);
-}
-
-pel::CBone* NodeOf(pel::CUIModel* model, int index)
-{
-    return model != nullptr ? model->GetNode(static_cast<size_t>(index)) : nullptr;
-}
-
 pel::CBone* NamedNode(pel::CUIModel* model, const char* name)
 {
     return model != nullptr ? model->FindNode(name) : nullptr;
@@ -73,17 +61,17 @@ std::unique_ptr<CAdvUILabel> BarLabel(pel::CUIModel* model, const char* node, co
 
 CBoxTopMenu::CBoxTopMenu()
 {
-    bar = LoadLayout(kBarLayout);
+    bar = LoadBoxLayout(kBarLayout);
     for (const char* hidden : {"pos_icon", "obj_btn_l", "obj_btn_r"}) pel::SetNodeVisible(NamedNode(bar.get(), hidden), false);
     if (pel::CAnimation* first = bar != nullptr ? bar->GetAnimation(0) : nullptr) first->Apply(kBarPoseTime, 1.0f);
-    pel::SetNodeVisible(NodeOf(bar.get(), 0), false);
-    pel::SetNodeVisible(NodeOf(bar.get(), 16), false);
+    pel::SetNodeVisible(BoxLayoutNode(bar.get(), 0), false);
+    pel::SetNodeVisible(BoxLayoutNode(bar.get(), 16), false);
     for (int i = 0; i < kIcons; ++i) {
         Icon& icon = icons[static_cast<size_t>(i)];
-        icon.model = LoadLayout(kIconLayout);
-        icon.root = NodeOf(icon.model.get(), 0);
-        icon.plain = NodeOf(icon.model.get(), 1);
-        icon.chosen = NodeOf(icon.model.get(), 2);
+        icon.model = LoadBoxLayout(kIconLayout);
+        icon.root = BoxLayoutNode(icon.model.get(), 0);
+        icon.plain = BoxLayoutNode(icon.model.get(), 1);
+        icon.chosen = BoxLayoutNode(icon.model.get(), 2);
         for (size_t m = 0; m < icon.materials.size(); ++m) {
             icon.materials[m] = icon.model != nullptr ? icon.model->GetMaterial(m) : nullptr;
         }
@@ -189,10 +177,10 @@ CBoxBaseScene::CBoxBaseScene(const Options& options, bool itemMode)
     detailPanel->SetEatVisible(false);
     detailPanel->SetNode52Visible(false);
     // 4.
-    positions1 = LoadLayout(kPositionLayout1);
-    if (pel::CBone* root = NodeOf(positions1.get(), 0)) root->m_translation = Eigen::Vector3f(0.0f, -0.7f, 0.0f);
-    anchors = {NodeOf(positions1.get(), 0), NodeOf(positions1.get(), 1)};
-    positions2 = LoadLayout(kPositionLayout2);
+    positions1 = LoadBoxLayout(kPositionLayout1);
+    if (pel::CBone* root = BoxLayoutNode(positions1.get(), 0)) root->m_translation = Eigen::Vector3f(0.0f, -0.7f, 0.0f);
+    anchors = {BoxLayoutNode(positions1.get(), 0), BoxLayoutNode(positions1.get(), 1)};
+    positions2 = LoadBoxLayout(kPositionLayout2);
     // 5.
     picker = std::make_unique<CTotalTrashSelWindow>(detailPanel->Node(kPickerAnchorNode));
     picker->CreateButtons(this);

@@ -8,21 +8,17 @@
 #include "ui/scene/cruibaseobj.h"
 #include "ui/scene/cruibasescene.h"
 
-namespace {
-
-std::unique_ptr<pel::CUIModel> LoadLayout(const char* name)
+std::unique_ptr<pel::CUIModel> LoadBoxLayout(const char* name)
 {
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const pel::zem::Bytes image = arcs != nullptr ? arcs->FindEntry(name) : pel::zem::Bytes{};
     return image.empty() ? nullptr : std::make_unique<pel::CUIModel>(image);
 }
 
-pel::CBone* NodeOf(pel::CUIModel* model, int index)
+pel::CBone* BoxLayoutNode(pel::CUIModel* model, int index)
 {
     return model != nullptr ? model->GetNode(static_cast<size_t>(index)) : nullptr;
 }
-
-} // namespace
 
 void CBoxBaseWindow::CBoxArrowBtn::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t parameter)
 {
@@ -70,14 +66,14 @@ std::unique_ptr<CAdvUILabel> CBoxBaseWindow::MakeLabel(const char* node)
 void CBoxBaseWindow::Build()
 {
     // 1.
-    for (std::unique_ptr<pel::CUIModel>& rowModel : rowModels) rowModel = LoadLayout(kRowLayout);
-    frameModel = LoadLayout(kFrameLayout);
-    frameNode = NodeOf(frameModel.get(), 0);
+    for (std::unique_ptr<pel::CUIModel>& rowModel : rowModels) rowModel = LoadBoxLayout(kRowLayout);
+    frameModel = LoadBoxLayout(kFrameLayout);
+    frameNode = BoxLayoutNode(frameModel.get(), 0);
     pel::SetNodeVisible(frameNode, false);
     if (frameNode != nullptr) frameNode->m_translation.y() += kRootLift;
     for (int r = 0; r < kRows; ++r) {
-        pel::CBone* anchor = NodeOf(frameModel.get(), 2 + r);
-        pel::CBone* rowRoot = NodeOf(rowModels[static_cast<size_t>(r)].get(), 0);
+        pel::CBone* anchor = BoxLayoutNode(frameModel.get(), 2 + r);
+        pel::CBone* rowRoot = BoxLayoutNode(rowModels[static_cast<size_t>(r)].get(), 0);
         if (anchor != nullptr && rowRoot != nullptr) pel::geom::AddChildNode(anchor, rowRoot);
     }
     // 2.
@@ -196,7 +192,7 @@ void CBoxBaseWindow::BindCellEvents(CRUIBaseScene* scene, int32_t base)
     const auto makeArrow = [&](int node, int32_t event) -> std::shared_ptr<CBoxArrowBtn> {
         SObjTouchDesc desc;
         desc.eventId = event;
-        desc.touchNode = NodeOf(frameModel.get(), node);
+        desc.touchNode = BoxLayoutNode(frameModel.get(), node);
         if (desc.touchNode == nullptr) return nullptr;
         return std::make_shared<CBoxArrowBtn>(scene, nullptr, desc);
     };

@@ -11,6 +11,16 @@
 
 class CRUIBaseScene;
 
+namespace pel {
+class CBone;
+class CUIModel;
+} // namespace pel
+
+// The containers' layouts from the loaded archives; null for one not loaded.
+std::unique_ptr<pel::CUIModel> LoadBoxLayout(const char* name);
+// The node at `index`; null without a model.
+pel::CBone* BoxLayoutNode(pel::CUIModel* model, int index);
+
 // The paged item grid of the container screens: 8 x 3 cells a page on its
 // frame, a title, a page label and two page arrows. Each container binds
 // it to one store; the container indexes are absolute (page included).

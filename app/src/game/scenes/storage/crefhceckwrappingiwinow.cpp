@@ -1,5 +1,6 @@
 #include "game/scenes/storage/crefhceckwrappingiwinow.h"
 
+#include "game/scenes/storage/yesnowindowkit.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
@@ -15,33 +16,12 @@ constexpr pel::UIClipDef kWindowClips[] = {
     {"CheckWindow", 40, 40, 1, 0, nullptr},
     {"CloseWindow", 40, 60, 0, 0, nullptr},
 };
-constexpr pel::UIClipDef kOptionClips[] = {
-    {"SelectOn", 0, 100, 1, 0, nullptr},
-    {"SelectOff", 30, 30, 1, 0, nullptr},
-};
 constexpr int kQuestionNode = 4;
 constexpr int kOptionNodes[2] = {2, 3};
-constexpr int32_t kOptionMessages[2] = {28000015, 28000016};
 constexpr int kPlainNode = 1;
 constexpr int kChosenNode = 2;
 constexpr int kOptionLabelNode = 4;
 constexpr int kOptionTouchNode = 8;
-
-pel::CBone* ModelNode(pel::CUIModel* model, int index)
-{
-    return model != nullptr ? model->GetNode(static_cast<size_t>(index)) : nullptr;
-}
-
-std::unique_ptr<CAdvUILabel> LabelOn(pel::CUIModel* model, int node, int32_t messageId)
-{
-    pel::CBone* bone = ModelNode(model, node);
-    if (bone == nullptr) return nullptr;
-    auto label = std::make_unique<CAdvUILabel>();
-    label->Setup(model, bone->GetName(), false, 64, false);
-    label->SetVisible(true);
-    label->SetMessage(static_cast<uint32_t>(messageId));
-    return label;
-}
 
 pel::CControllerOld* Pad()
 {
@@ -63,22 +43,17 @@ CRefhCeckWrappingIWinow::CRefhCeckWrappingIWinow(CRUIBaseScene* scene) : CRUIBas
         model->SetClipTable(kWindowClips, static_cast<int>(std::size(kWindowClips)));
         model->SetClipActive("WaitWindow", true);
     }
-    question = LabelOn(model, kQuestionNode, kWrapQuestion);
-    root = ModelNode(model, 0);
+    question = yesnowindow::LabelOn(model, kQuestionNode, kWrapQuestion);
+    root = yesnowindow::ModelNode(model, 0);
     for (size_t i = 0; i < options.size(); ++i) {
         Option& o = options[i];
-        o.model = scene != nullptr ? scene->LoadModel(kOptionLayout, 0) : nullptr;
-        pel::CBone* anchor = ModelNode(model, kOptionNodes[i]);
-        if (o.model != nullptr) {
-            o.model->SetClipTable(kOptionClips, static_cast<int>(std::size(kOptionClips)));
-            if (anchor != nullptr) pel::geom::AddChildNode(anchor, &o.model->m_root);
-        }
-        o.plain = ModelNode(o.model, kPlainNode);
-        o.chosen = ModelNode(o.model, kChosenNode);
-        o.label = LabelOn(o.model, kOptionLabelNode, kOptionMessages[i]);
+        o.model = yesnowindow::LoadOption(scene, kOptionLayout, model, kOptionNodes[i]);
+        o.plain = yesnowindow::ModelNode(o.model, kPlainNode);
+        o.chosen = yesnowindow::ModelNode(o.model, kChosenNode);
+        o.label = yesnowindow::LabelOn(o.model, kOptionLabelNode, yesnowindow::kOptionMessages[i]);
         SObjTouchDesc desc;
         desc.eventId = kFirstEvent + static_cast<int32_t>(i);
-        desc.touchNode = ModelNode(o.model, kOptionTouchNode);
+        desc.touchNode = yesnowindow::ModelNode(o.model, kOptionTouchNode);
         if (desc.touchNode != nullptr) o.touch = std::make_shared<SBtn::CBtnObjTouch>(scene, nullptr, desc);
     }
     Select(0);
@@ -207,16 +182,7 @@ void CRefhCeckWrappingIWinow::Closing(float seconds)
     request = false;
     answered = true;
     Select(0);
-    for (Option& o : options) {
-        if (o.model != nullptr) o.model->StopAllClips();
-    }
-    pel::SetNodeVisible(root, false);
-    if (model != nullptr) {
-        model->StopAllClips();
-        model->PlayClip("CloseWindow");
-        model->SetClipActive("WaitWindow", true);
-        model->UpdateClips(seconds);
-    }
+    yesnowindow::RestAfterClose(options, root, model, seconds);
     PlaySe(SE_WINDOW_OPEN, 1, 0);
     state = &CRefhCeckWrappingIWinow::Waiting;
 }

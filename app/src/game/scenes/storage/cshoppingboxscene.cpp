@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/scenes/storage/citemwindowrewindow01.h"
+#include "game/scenes/storage/yesnowindowkit.h"
 #include "game/talk/cmessage.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
@@ -24,33 +25,12 @@ constexpr pel::UIClipDef kWindowClips[] = {
     {"CheckWindow", 20, 20, 1, 0, nullptr},
     {"CloseWindow", 20, 40, 0, 0, nullptr},
 };
-constexpr pel::UIClipDef kOptionClips[] = {
-    {"SelectOn", 0, 100, 1, 0, nullptr},
-    {"SelectOff", 30, 30, 1, 0, nullptr},
-};
 constexpr int kOptionNodes[2] = {17, 18};
-constexpr int32_t kOptionMessages[2] = {28000015, 28000016};
 constexpr int kOptionLabelNode = 4;
 constexpr uint32_t kSeDecide = 0x4005D;
 constexpr uint32_t kSeCancel = 0x4005E;
 constexpr uint32_t kSeWindowOpen = 0x40060;
 constexpr uint32_t kSeCursorMove = 0x40063;
-
-pel::CBone* ModelNode(pel::CUIModel* model, int index)
-{
-    return model != nullptr ? model->GetNode(static_cast<size_t>(index)) : nullptr;
-}
-
-std::unique_ptr<CAdvUILabel> LabelOn(pel::CUIModel* model, int node, int32_t messageId)
-{
-    pel::CBone* bone = ModelNode(model, node);
-    if (bone == nullptr) return nullptr;
-    auto label = std::make_unique<CAdvUILabel>();
-    label->Setup(model, bone->GetName(), false, 64, false);
-    label->SetVisible(true);
-    label->SetMessage(static_cast<uint32_t>(messageId));
-    return label;
-}
 
 } // namespace
 
@@ -141,18 +121,13 @@ CShipmentObj_shipment_window_01::CShipmentObj_shipment_window_01(CRUIBaseScene* 
     }
     for (size_t i = 0; i < options.size(); ++i) {
         Option& o = options[i];
-        o.model = scene != nullptr ? scene->LoadModel(kOptionLayout, 0) : nullptr;
-        pel::CBone* anchor = ModelNode(model, kOptionNodes[i]);
-        if (o.model != nullptr) {
-            o.model->SetClipTable(kOptionClips, static_cast<int>(std::size(kOptionClips)));
-            if (anchor != nullptr) pel::geom::AddChildNode(anchor, &o.model->m_root);
-        }
-        o.label = LabelOn(o.model, kOptionLabelNode, kOptionMessages[i]);
+        o.model = yesnowindow::LoadOption(scene, kOptionLayout, model, kOptionNodes[i]);
+        o.label = yesnowindow::LabelOn(o.model, kOptionLabelNode, yesnowindow::kOptionMessages[i]);
     }
     cellManager = std::make_unique<pel::CUIManager>();
     for (size_t r = 0; r < rowModels.size(); ++r) {
         rowModels[r] = scene != nullptr ? scene->LoadModel(kRowLayout, 0) : nullptr;
-        pel::CBone* anchor = ModelNode(model, kRowNodes[r]);
+        pel::CBone* anchor = yesnowindow::ModelNode(model, kRowNodes[r]);
         if (rowModels[r] != nullptr && anchor != nullptr) pel::geom::AddChildNode(anchor, &rowModels[r]->m_root);
     }
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
@@ -167,14 +142,14 @@ CShipmentObj_shipment_window_01::CShipmentObj_shipment_window_01(CRUIBaseScene* 
             cellManager->AddControl(&cells.back()->countLabel);
         }
     }
-    valueLabel = LabelOn(model, kValueNode, kValueMessage);
-    for (size_t i = 0; i < texts.size(); ++i) texts[i] = LabelOn(model, kTextNodes[i], kTextMessages[i]);
+    valueLabel = yesnowindow::LabelOn(model, kValueNode, kValueMessage);
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = yesnowindow::LabelOn(model, kTextNodes[i], kTextMessages[i]);
     CMessage* store = CMessage::GetInstance();
     if (store != nullptr && store->GetFontGroup() == 0 && texts[1] != nullptr) {
         texts[1]->SetLineSpacing(kAlphabeticLineSpacing);
     }
     if (valueLabel != nullptr) valueLabel->SetTextNarrow("0");
-    root = ModelNode(model, 0);
+    root = yesnowindow::ModelNode(model, 0);
     Select(0);
     pel::SetNodeVisible(root, false);
 }
@@ -344,16 +319,7 @@ void CShipmentObj_shipment_window_01::Closing(float seconds)
     request = false;
     done = true;
     Select(0);
-    for (Option& o : options) {
-        if (o.model != nullptr) o.model->StopAllClips();
-    }
-    pel::SetNodeVisible(root, false);
-    if (model != nullptr) {
-        model->StopAllClips();
-        model->PlayClip("CloseWindow");
-        model->SetClipActive("WaitWindow", true);
-        model->UpdateClips(seconds);
-    }
+    yesnowindow::RestAfterClose(options, root, model, seconds);
     PlaySe(kSeWindowOpen, 1, 0);
     state = &CShipmentObj_shipment_window_01::Waiting;
 }

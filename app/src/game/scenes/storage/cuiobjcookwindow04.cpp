@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "storage/playdata/cplaydata.h"
@@ -58,13 +59,7 @@ CUIObj_cook_window_04::CUIObj_cook_window_04(CRUIBaseScene* scene, const SCookWi
     if (m_model != nullptr) {
         m_nameNode = m_model->GetNode(kNameNode);
         m_model->BindPosTxtLabels(LabelMaker(), -1);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(kAppear, kClipSpeed);
-        m_model->SetClipSpeed(kLeave, kClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kClipSpeed);
     }
     if (scene != nullptr) {
         const SClerkTalk talk{kCardMessage, kNoText, kNoPortrait};
@@ -81,11 +76,7 @@ CUIObj_cook_window_04::CUIObj_cook_window_04(CRUIBaseScene* scene, const SCookWi
         clerk.greetingOverride = kNoText;
         m_clerk = std::make_shared<CRUI_ShopAdv>(scene, clerk);
         scene->AddObject(m_clerk);
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemPanelNode) : nullptr;
-        panel.parent = this;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        m_itemPanel = shopwindow::AddItemPicture(scene, this, m_model, kItemPanelNode, nullptr);
     }
     m_current = 0;
     ShowCurrent();
