@@ -30,11 +30,6 @@ pel::CTexture* FindAtlas(const char* name)
     return texture == pel::GetTextureFallback() ? nullptr : texture;
 }
 
-const pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 // Glyph 0 to 18 of the pad row; the face buttons of the type-5 atlas
 // stand in another order.
 float PadGlyphU(int glyph, bool faceOrder)
@@ -90,7 +85,7 @@ void CKeyIconMng::UpdateDevice() { ChooseDevice(); }
 
 void CKeyIconMng::ChooseDevice()
 {
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad != nullptr && pad->IsConnected()) {
         m_deviceType = kDefaultPad;
         if (const int32_t type = pel::GetSteamInputType(0); type != 0) m_deviceType = type;

@@ -248,8 +248,7 @@ void CFrisbeeRankingScene::OnLoaded()
 
 void CFrisbeeRankingScene::WaitState(float /*seconds*/)
 {
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    const pel::CControllerOld* pad = peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr || (pad->GetPressed() & kCancelBit) == 0) return;
     PlaySe(SE_CANCEL);
     SetState(&CFrisbeeRankingScene::CloseState);

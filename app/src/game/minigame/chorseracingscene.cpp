@@ -73,12 +73,6 @@ pel::CBone* HrsNode(pel::CUIShopModel* model, int node)
     return model != nullptr ? model->GetNode(size_t(node)) : nullptr;
 }
 
-pel::CControllerOld* HrsPad()
-{
-    pel::CPeripheral* peripheral = pel::CPeripheral::GetInstance();
-    return peripheral != nullptr ? peripheral->GetPadState(0) : nullptr;
-}
-
 } // namespace
 
 // ---- name panel ----
@@ -375,7 +369,7 @@ CHorseRacingScene::CHorseRacingScene()
     m_cursor = 0;
     m_alpha = 0.0f;
     ChangeState(&CHorseRacingScene::FadeInState);
-    if (pel::CControllerOld* pad = HrsPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(24);
         pad->SetKeyRepeatInterval(4);
     }
@@ -492,7 +486,7 @@ void CHorseRacingScene::KillState(float /*seconds*/)
 
 void CHorseRacingScene::MainState(float seconds)
 {
-    const pel::CControllerOld* pad = HrsPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     HorseRaceBoard* board = FindBoard();
     if (board == nullptr || (m_mode == 0 && !m_betting)) {
@@ -522,7 +516,7 @@ void CHorseRacingScene::BetMain(HorseRaceBoard& board, uint32_t pressed)
         ChangeState(&CHorseRacingScene::ConfirmState);
         return;
     }
-    pel::CControllerOld* pad = HrsPad();
+    pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t held = pad != nullptr ? pad->GetCurrent() : 0;
     const uint32_t repeated = pad != nullptr ? pad->GetRepeat() : 0;
     if (m_betting->HandlePad(board, held, pressed, repeated)) PlaySe(SE_CURSOR_MOVE);
@@ -607,7 +601,7 @@ void CHorseRacingScene::ConfirmState(float /*seconds*/)
         m_step = 2;
         break;
     case 2: {
-        const bool cancel = (HrsPad() != nullptr && (HrsPad()->GetPressed() & kPadCancel) != 0);
+        const bool cancel = (pel::GetFirstPad() != nullptr && (pel::GetFirstPad()->GetPressed() & kPadCancel) != 0);
         if (!cancel && !m_confirm->IsFinished()) break;
         if (cancel && !m_confirm->IsFinished()) PlaySe(SE_CANCEL);
         m_confirm->Close(true);

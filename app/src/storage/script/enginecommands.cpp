@@ -103,15 +103,10 @@ int JumpIfTask(CScript& s)
     return (!s.HasFault() && CTaskMng::ExistsTask(id)) ? s.JumpTo(t) : kScriptNext;
 }
 
-CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 int JumpIfInput(CScript& s)
 {
     const uint16_t t = s.ReadU16();
-    CControllerOld* pad = Pad();
+    CControllerOld* pad = pel::GetFirstPad();
     const bool input = pad && ((pad->GetCurrent() & 0xFFFF) != 0 || pad->GetAxis(0) > 0.5f ||
                                pad->GetAxis(0) < -0.5f || pad->GetAxis(1) > 0.5f || pad->GetAxis(1) < -0.5f);
     return (!s.HasFault() && input) ? s.JumpTo(t) : kScriptNext;
@@ -422,7 +417,7 @@ int ReadPadWord(CScript& s)
 {
     int32_t& r = s.GetVarRef();
     if (s.HasFault()) return kScriptNext;
-    CControllerOld* pad = Pad();
+    CControllerOld* pad = pel::GetFirstPad();
     uint32_t v = 0;
     if (pad) {
         switch (Which) {

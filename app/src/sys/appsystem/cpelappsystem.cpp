@@ -114,11 +114,6 @@ void PreloadShaders()
     }
 }
 
-pel::CControllerOld* Pad0()
-{
-    return pel::GetFirstPad();
-}
-
 // The option links of what this object owns.
 void LinkAntiAlias(bool enabled, int mode, bool flag)
 {
@@ -235,7 +230,7 @@ CPelAppSystem::CPelAppSystem()
 
     SetUpSound();
 
-    if (pel::CControllerOld* pad = Pad0()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         CPlaydata* playdata = GetPlaydata();
         pad->m_rumbleSwitch = playdata == nullptr || playdata->Options().vibration == 0;
     }
@@ -253,7 +248,7 @@ CPelAppSystem::~CPelAppSystem()
     CObjMng::Destroy();
     pel::SetDeferredReleaser(nullptr);
     pel::SetEffectBlobFinder(nullptr);
-    if (pel::CControllerOld* pad = Pad0()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         if (pad->IsConnected() && pad->m_rumbleSwitch && pel::GetSteamInputType(0) == 0) {
             pad->StopRumble();
         }
@@ -459,7 +454,7 @@ void CPelAppSystem::SeedRandom()
 
 void CPelAppSystem::RegisterPadCallbacks()
 {
-    pel::CControllerOld* pad = Pad0();
+    pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr) {
         return;
     }

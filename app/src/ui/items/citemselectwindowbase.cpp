@@ -18,11 +18,6 @@ constexpr float kCameraDistance = 100.0f;
 // A rucksack item slot never holds more, whatever a grid allows.
 constexpr int32_t kRucksackSlotLimit = 9;
 
-pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 CItemSelectWindowBase::CItemSelectWindowBase(uint8_t gridKind) : kind(gridKind) { Init(); }
@@ -42,7 +37,7 @@ void CItemSelectWindowBase::Init()
     camera.Setup(kUiWidth, kUiHeight, pel::CUICamera::kModeOrtho);
     camera.m_zoom = kCameraDistance;
     camera.UpdateAll();
-    if (pel::CControllerOld* pad = Pad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         savedRepeatDelay = pad->GetKeyRepeatDelay();
         savedRepeatInterval = pad->GetKeyRepeatInterval();
         repeatSaved = true;
@@ -55,7 +50,7 @@ void CItemSelectWindowBase::Init()
 
 CItemSelectWindowBase::~CItemSelectWindowBase()
 {
-    if (pel::CControllerOld* pad = Pad(); pad != nullptr && repeatSaved) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad(); pad != nullptr && repeatSaved) {
         pad->SetKeyRepeatDelay(savedRepeatDelay);
         pad->SetKeyRepeatInterval(savedRepeatInterval);
     }
@@ -230,7 +225,7 @@ void CItemSelectWindowBase::Draw(pel::CContext& context, const pel::geom::Camera
 
 int32_t CItemSelectWindowBase::GetDirectionInput()
 {
-    const pel::CControllerOld* pad = Pad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t word = pad != nullptr ? (pad->GetPressed() | pad->GetRepeat()) : 0;
     static constexpr struct {
         uint32_t bit;

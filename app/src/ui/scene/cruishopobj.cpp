@@ -71,11 +71,6 @@ std::u16string MessageText(int32_t messageId)
     return store != nullptr ? store->GetText(static_cast<uint32_t>(messageId)) : std::u16string();
 }
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 // A left click anywhere reads as decide while the clerk talks. It holds
 // nothing of the window: the binding may outlive it.
 bool ClickHeld()
@@ -308,7 +303,7 @@ bool CRUIShopObj::RunShopClerkTalk(int32_t& step, const ClerkTalkLine& talk, con
         adv->Update(seconds);
         if (!adv->IsReady()) return false;
         adv->ShowMessageScaled(talk.message, CAdvScene::kModePlain, false);
-        if (pel::CControllerOld* pad = FirstPad()) pad->AddCallback(kClerkDecideBinding, &ClickHeld, kDecideMask);
+        if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->AddCallback(kClerkDecideBinding, &ClickHeld, kDecideMask);
         step = 2;
         return false;
     case 2:
@@ -317,7 +312,7 @@ bool CRUIShopObj::RunShopClerkTalk(int32_t& step, const ClerkTalkLine& talk, con
         if (!flags.stay) {
             if (flags.close) {
                 adv->Close();
-                if (pel::CControllerOld* pad = FirstPad()) pad->RemovePadCallback(kClerkDecideBinding);
+                if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->RemovePadCallback(kClerkDecideBinding);
             }
             if (callbacks.onDone) callbacks.onDone();
         }

@@ -37,11 +37,6 @@ constexpr int kEntryStateCancelled = 2;
 constexpr float kImeOffsetX = 16.0f;
 constexpr float kImeOffsetY = 24.0f;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 std::u16string MessageText(int32_t messageId)
 {
     CMessage* store = CMessage::GetInstance();
@@ -76,7 +71,7 @@ CUITextInputObj::CUITextInputObj(CRUIBaseScene* scene, const STextInputDesc& des
 
 CUITextInputObj::~CUITextInputObj()
 {
-    if (pel::CControllerOld* pad = FirstPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->m_hookDisabled = false;
         if (imeEntry) pad->m_arrowsDisabled = false;
     }
@@ -177,7 +172,7 @@ void CUITextInputObj::EndEntry()
     editRequested = false;
     imeEntry.reset();
     // A deleted entry composes nothing: the arrows are free again.
-    if (pel::CControllerOld* pad = FirstPad()) pad->m_arrowsDisabled = false;
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->m_arrowsDisabled = false;
 }
 
 void CUITextInputObj::EditState(CUITextInputObj& f, float /*seconds*/)
@@ -186,7 +181,7 @@ void CUITextInputObj::EditState(CUITextInputObj& f, float /*seconds*/)
         f.SetupTexts();
         f.started = true;
     }
-    pel::CControllerOld* pad = FirstPad();
+    pel::CControllerOld* pad = pel::GetFirstPad();
 
     if (f.editRequested && !f.imeEntry) {
         auto entry = std::make_unique<pel::CTextInput>();
@@ -251,7 +246,7 @@ void CUITextInputObj::CooldownState(CUITextInputObj& f, float /*seconds*/)
 
 void CUITextInputObj::ReadKeys()
 {
-    pel::CControllerOld* pad = FirstPad();
+    pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr) return;
     pel::CApplication& app = pel::GetAppWindow();
     bool changed = false;
@@ -290,7 +285,7 @@ bool CUITextInputObj::AppendKeyChar(int32_t keyCode)
         }
         return true;
     }
-    pel::CControllerOld* pad = FirstPad();
+    pel::CControllerOld* pad = pel::GetFirstPad();
     const bool shift = pad != nullptr && (pad->IsKeyHold(kKeyLeftShift) || pad->IsKeyHold(kKeyRightShift));
     std::u16string_view typed = pel::platform::KeyCharShifted(keyCode);
     if (!shift) {

@@ -31,11 +31,6 @@ CUIButtonObj* AsButton(const std::shared_ptr<CRUIBaseObj>& object)
     return dynamic_cast<CUIButtonObj*>(object.get());
 }
 
-pel::CControllerOld* FirstPadState()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 void SWindowObjDesc::Set(std::string model_, int32_t priority_, int32_t guideType_, float openWait_,
@@ -67,7 +62,7 @@ void SWindowObjDesc::SetWithoutAnimNames(std::string model_, int32_t priority_, 
 CUIWindowObj::CUIWindowObj(CRUIBaseScene* scene, CUIWindowObj* parentWindow_, const SWindowObjDesc& desc)
     : CRUIBaseObj(scene)
 {
-    input = FirstPadState();
+    input = pel::GetFirstPad();
     m_parent = parentWindow_;
     parentWindow = parentWindow_;
 
@@ -126,7 +121,7 @@ CUIWindowObj::CUIWindowObj(CRUIBaseScene* scene, CUIWindowObj* parentWindow_, co
 
 CUIWindowObj::CUIWindowObj(CRUIBaseScene* scene, bool active_) : CRUIBaseObj(scene)
 {
-    input = FirstPadState();
+    input = pel::GetFirstPad();
     active = active_;
     SetVisible(active_);
     PropagateActive(active_, true);

@@ -156,11 +156,6 @@ bool IsFreeFieldControl()
     return !player->IsPaused() && !pel::IsTalkInputMode();
 }
 
-pel::CControllerOld* PadState()
-{
-    return pel::GetFirstPad();
-}
-
 // `Made` answers the seam `T` where the seam's own class is not the scene.
 template <class T, class Made = T>
 void CreateIfAbsent()
@@ -224,7 +219,7 @@ CMainGameTask::CMainGameTask()
     SetInstance(this);
     FARMMAIN::RegisterLiveGame(this);
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->SetOnTop(false);
-    if (pel::CControllerOld* pad = PadState()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(6);
         pad->SetKeyRepeatInterval(0);
         pad->m_horizontalSign = true;
@@ -435,7 +430,7 @@ CMainGameTask::~CMainGameTask()
     m_gameState = nullptr;
     CCharaMng::Destroy();
     CCharaMng::Create();
-    if (pel::CControllerOld* pad = PadState()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->RemoveKeyCallback(kPointerBindingA);
         pad->RemoveKeyCallback(kPointerBindingB);
     }
@@ -459,7 +454,7 @@ void CMainGameTask::ChangePhase(Phase phase)
     m_phase = phase;
     m_work = PhaseWork{};
     if (phase == &CMainGameTask::FieldPhase) {
-        if (pel::CControllerOld* pad = PadState()) pad->m_stickToDirection = false;
+        if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->m_stickToDirection = false;
         pel::LeaveTalkInputMode();
         if (CActionGuideScene* guide = CActionGuideScene::GetInstance()) guide->OnInputDeviceChanged();
     }
@@ -948,7 +943,7 @@ void CMainGameTask::BedPhase(float dt)
         m_work.step = 1;
         break;
     case 1: {
-        pel::CControllerOld* pad = PadState();
+        pel::CControllerOld* pad = pel::GetFirstPad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (pressed & 0x10) {
             m_work.counterB = (m_work.counterB + 3) % 2;

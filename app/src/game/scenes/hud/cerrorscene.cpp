@@ -30,11 +30,6 @@ constexpr int32_t kHiddenNodes[] = {0, 2, 13, 16, 31, 46, 47, CErrorWindow::kLab
 constexpr int32_t kNextMarkNode = 8;
 constexpr int32_t kFrameNode = 4;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 bool StartErrorScene(int32_t kind, int32_t value)
@@ -88,7 +83,7 @@ int32_t CErrorWindow::ToolFamilyMessage(int32_t value)
 
 CErrorWindow::CErrorWindow(CRUIBaseScene* scene, int32_t kind, int32_t value) : CRUIBaseObj(scene)
 {
-    m_controller = FirstPad();
+    m_controller = pel::GetFirstPad();
     if (scene != nullptr) m_model = scene->LoadModel(kModelName, kPriority);
 
     SLabelDesc desc;

@@ -29,11 +29,6 @@ T* ChildAs(const std::vector<std::shared_ptr<CRUIBaseObj>>& list, size_t index)
     return index < list.size() ? dynamic_cast<T*>(list[index].get()) : nullptr;
 }
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 // The figures.
@@ -268,7 +263,7 @@ void CIncomeObj::UpdateOpened(float /*seconds*/)
 
 CIncomeScene::CIncomeScene() : CRUIBaseScene(Options{1, 0})
 {
-    if (pel::CControllerOld* pad = FirstPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }
@@ -299,7 +294,7 @@ void CIncomeScene::Update(float seconds)
         view->ClearReportPending();
         return;
     }
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     if ((m_report != nullptr && m_report->IsClosed()) || (pressed & (kPadQuit | kPadCancel)) != 0) {
         pel::CTaskMng::KillTask(this);

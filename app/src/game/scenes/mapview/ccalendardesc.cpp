@@ -35,11 +35,6 @@ SWindowObjDesc CharacterDesc()
     return desc;
 }
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 // A click or touch anywhere reads as cancel, except under the quit
 // confirmation.
 bool PointerHeld()
@@ -99,7 +94,7 @@ void CCalendar_110_Desc::RemovePointerBinding()
 {
     if (!m_bindingAdded) return;
     m_bindingAdded = false;
-    if (pel::CControllerOld* pad = FirstPad()) pad->RemovePadCallback(kPointerBinding);
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->RemovePadCallback(kPointerBinding);
 }
 
 void CCalendar_110_Desc::OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter)
@@ -112,7 +107,7 @@ void CCalendar_110_Desc::OnEvent(CUIWindowObj* sender, int32_t event, int32_t pa
             Fill();
         }
         Open(nullptr, true, false);
-        if (pel::CControllerOld* pad = FirstPad(); pad != nullptr && !m_bindingAdded) {
+        if (pel::CControllerOld* pad = pel::GetFirstPad(); pad != nullptr && !m_bindingAdded) {
             pad->AddCallback(kPointerBinding, &PointerHeld, pel::kPadCancel);
             m_bindingAdded = true;
         }

@@ -29,14 +29,9 @@ enum Step : int32_t { kStepStart = 0, kStepWait = 1, kStepReveal = 1000, kStepRe
 // Starts at the page's last event, so the first place hovered is reported.
 int32_t g_lastHover = MapPageEvent::kSceneClosed;
 
-pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 void SetStickFromDpad(bool on)
 {
-    if (pel::CControllerOld* pad = Pad()) pad->m_digitalToStick = on;
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->m_digitalToStick = on;
 }
 
 // Without a fade task there is nothing to wait for.
@@ -212,7 +207,7 @@ void CMapSceneBase::OnOpening(float /*seconds*/)
 
 void CMapSceneBase::OnIdle(float /*seconds*/)
 {
-    const pel::CControllerOld* pad = Pad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     if (IsIdle() && pad != nullptr && (pad->GetPressed() & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetState(&CMapSceneBase::OnClosing);

@@ -143,20 +143,15 @@ constexpr uint32_t kMouseFlags = 0x01 | 0x10;
 constexpr int kPressMode = 1;
 constexpr int kHoverMode = 16;
 
-pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 uint32_t Pressed()
 {
-    const pel::CControllerOld* pad = Pad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr ? pad->GetPressed() : 0u;
 }
 
 bool KeyWentDown(uint8_t key)
 {
-    const pel::CControllerOld* pad = Pad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr && pad->IsKeyTrigger(key);
 }
 
@@ -424,7 +419,7 @@ void CTaskAllMapScene::MovePointer()
     if (m_pointer == nullptr) return;
     Eigen::Vector3f& at = m_pointer->m_root.m_translation;
     // 1.
-    if (const pel::CControllerOld* pad = Pad()) {
+    if (const pel::CControllerOld* pad = pel::GetFirstPad()) {
         const float x = pad->GetAxis(0);
         const float y = pad->GetAxis(1);
         if (x * x + y * y >= kStickDeadZone) {

@@ -46,11 +46,6 @@ const Eigen::Vector3f& LightKey(int index)
     return kKeys[index & 3];
 }
 
-pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 pel::CScreenRender* Screen() { return pel::GetPostChain().screen; }
 
 void SetClear(const float (&colour)[4])
@@ -60,12 +55,11 @@ void SetClear(const float (&colour)[4])
 
 bool DeviceReady() { return pel::HasDevice() && pel::GetDevice()->IsReady(); }
 
-
 } // namespace
 
 CTaskFarmMapView::CTaskFarmMapView()
 {
-    if (pel::CControllerOld* pad = Pad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         m_savedRepeatDelay = pad->GetKeyRepeatDelay();
         m_savedRepeatInterval = pad->GetKeyRepeatInterval();
         m_savedHorizontalSign = pad->m_horizontalSign;
@@ -90,7 +84,7 @@ CTaskFarmMapView::~CTaskFarmMapView()
     }
     SetClear(IsIndoorMap() ? kIndoorClear : kOutdoorClear);
     // Opened from the field menu, the menu would otherwise repeat every frame.
-    if (pel::CControllerOld* pad = Pad(); pad != nullptr && m_inputSaved) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad(); pad != nullptr && m_inputSaved) {
         pad->SetKeyRepeatDelay(m_savedRepeatDelay);
         pad->SetKeyRepeatInterval(m_savedRepeatInterval);
         pad->m_horizontalSign = m_savedHorizontalSign;

@@ -35,11 +35,6 @@ constexpr int32_t kCoopHandler = 10;
 constexpr int32_t kPetHandler = 13;
 constexpr int32_t kBarnHandler = 9;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 void PushGuide(CRUIBaseScene* scene, int32_t type)
 {
     if (scene != nullptr) ReplaceGuideType(scene->GetButtonGuide(), type);
@@ -144,7 +139,7 @@ CShopObj_chicken_callsome::CShopObj_chicken_callsome(CRUIBaseScene* scene, const
 CShopObj_chicken_callsome::~CShopObj_chicken_callsome()
 {
     if (!m_entryFlagSet) return;
-    if (pel::CControllerOld* pad = FirstPad()) pad->m_hookDisabled = false;
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->m_hookDisabled = false;
 }
 
 void CShopObj_chicken_callsome::ClearNameBuffer()
@@ -198,7 +193,7 @@ void CShopObj_chicken_callsome::Open(CRShopSortData* entry)
     RefreshOkEntry();
     m_okHighlight = m_cursor.GetCursor().first == kOkSlot;
     // 8.
-    if (pel::CControllerOld* pad = FirstPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->m_hookDisabled = true;
         m_entryFlagSet = true;
     }
@@ -241,7 +236,7 @@ void CShopObj_chicken_callsome::Commit(int32_t animalSlot)
     m_fade.step = 0.0f;
     m_fade.running = false;
     // 4.
-    if (pel::CControllerOld* pad = FirstPad()) pad->m_hookDisabled = false;
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->m_hookDisabled = false;
     m_entryFlagSet = false;
     // 5.
     PushGuide(m_scene, kClosedGuide);
@@ -328,7 +323,7 @@ void CShopObj_chicken_callsome::PulseCaret()
 void CShopObj_chicken_callsome::StateInput(float /*seconds*/)
 {
     const int c = m_cursor.GetCursor().first;
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     const bool enter = pad != nullptr && pad->IsKeyTrigger(kEnterKey);
     // 1.

@@ -51,11 +51,6 @@ constexpr uint32_t kPadLeft = 0x80;
 
 constexpr int kRefusals[] = {4, 5, 6, 9};
 
-const pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 int32_t PowerOfTen(int32_t digit)
 {
     int32_t p = 1;
@@ -235,7 +230,7 @@ bool CShopObj_zakka_assign::UpdateRepeat(CRShopSortData* entry)
     // 2.
     w.lockout = std::max(w.lockout - 1, kLockoutFloor);
     // 3.
-    const pel::CControllerOld* pad = Pad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     const uint32_t repeated = pad != nullptr ? (pad->GetPressed() | pad->GetRepeat()) : 0;
     int32_t digitMove = 0;

@@ -28,11 +28,6 @@ constexpr uint32_t kPadDecide = 0x800;
 constexpr uint8_t kKeyLeft = 203;
 constexpr uint8_t kKeyRight = 205;
 
-const pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 CShopObj_zakka_window_04::CShopObj_zakka_window_04(CRUIBaseScene* scene, const SZakkaWindow04Desc& desc)
@@ -203,7 +198,7 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
     }
     case kStepInput: {
         if (!IsSelectable()) return;
-        const pel::CControllerOld* pad = Pad();
+        const pel::CControllerOld* pad = pel::GetFirstPad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
                           (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));

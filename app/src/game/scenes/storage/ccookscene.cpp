@@ -48,14 +48,9 @@ constexpr int32_t kAchievementTen = 12;
 constexpr int32_t kAchievementFifty = 13;
 constexpr int32_t kAchievementAll = 14;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 uint32_t Pressed()
 {
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr ? pad->GetPressed() : 0;
 }
 
@@ -164,7 +159,7 @@ bool CCookWindow::MoveCursorChecked(int32_t direction)
 
 void CCookWindow::ApplyCursorInput()
 {
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t bits = pad != nullptr ? (pad->GetPressed() | pad->GetRepeat()) : 0;
     static constexpr std::pair<uint32_t, int32_t> kDirections[] = {{0x10, 0},    {0x20, 1},    {0x40, 2},
                                                                   {0x80, 3},    {0x20000, 4}, {0x40000, 5}};
@@ -215,7 +210,7 @@ CCookScene::CCookScene() : CRUIBaseScene(Options{1, 1})
     if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
     SetState(&CCookScene::StepBrowse);
     m_decideLock = kStartLock;
-    if (pel::CControllerOld* pad = FirstPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

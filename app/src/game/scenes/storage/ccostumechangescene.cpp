@@ -32,14 +32,9 @@ constexpr int kSelectedLook = 1;
 constexpr int32_t kLeaveWait = 1;
 constexpr int32_t kStepKill = 10;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 uint32_t Pressed()
 {
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr ? pad->GetPressed() : 0u;
 }
 
@@ -85,7 +80,7 @@ CCostumeChangeScene::CCostumeChangeScene() : CRUIBaseScene(Options{1, 0})
     m_charaId = look.charaId;
     m_lookIndex = look.index;
     m_shownCostume = player.costume;
-    if (pel::CControllerOld* pad = FirstPad()) {
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) {
         pad->SetKeyRepeatDelay(kRepeatDelay);
         pad->SetKeyRepeatInterval(kRepeatInterval);
     }

@@ -24,11 +24,6 @@ constexpr float kFrameShift = 0.1f;
 constexpr int kRowHiddenNodes[3] = {25, 13, 17};
 constexpr int kWholeLabelAlign = -1;
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 void HangUnder(pel::CUIShopModel* model, pel::CBone* parentNode)
 {
     if (model == nullptr || parentNode == nullptr) return;
@@ -183,7 +178,7 @@ void CObj_cos_window_01::SetTouchEnable(bool enable)
 void CObj_cos_window_01::UpdateInput()
 {
     // 1.
-    if (const pel::CControllerOld* pad = FirstPad()) {
+    if (const pel::CControllerOld* pad = pel::GetFirstPad()) {
         const float stick = pad->GetAxis(2);
         if (stick > kStickThreshold) m_yaw += kTurnStep;
         if (stick < -kStickThreshold) m_yaw -= kTurnStep;

@@ -23,11 +23,6 @@ constexpr int kChosenNode = 2;
 constexpr int kOptionLabelNode = 4;
 constexpr int kOptionTouchNode = 8;
 
-pel::CControllerOld* Pad()
-{
-    return pel::GetFirstPad();
-}
-
 } // namespace
 
 void SBtn::CBtnObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t parameter)
@@ -37,7 +32,7 @@ void SBtn::CBtnObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_
 
 CRefhCeckWrappingIWinow::CRefhCeckWrappingIWinow(CRUIBaseScene* scene) : CRUIBaseObj(scene)
 {
-    m_input = Pad();
+    m_input = pel::GetFirstPad();
     if (scene != nullptr) model = scene->LoadObjModel({kLayout}, 0, this);
     if (model != nullptr) {
         model->SetClipTable(kWindowClips, static_cast<int>(std::size(kWindowClips)));

@@ -34,14 +34,9 @@ pel::CBone* ModelNode(pel::CUIShopModel* model, int node)
     return model != nullptr ? model->GetNode(static_cast<size_t>(node)) : nullptr;
 }
 
-pel::CControllerOld* FirstPad()
-{
-    return pel::GetFirstPad();
-}
-
 uint32_t Pressed()
 {
-    const pel::CControllerOld* pad = FirstPad();
+    const pel::CControllerOld* pad = pel::GetFirstPad();
     return pad != nullptr ? pad->GetPressed() : 0;
 }
 
@@ -311,7 +306,7 @@ void CUIObj_cook_window_null::DecreaseCount()
 
 void CUIObj_cook_window_null::AddBinding()
 {
-    pel::CControllerOld* pad = FirstPad();
+    pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr) return;
     pad->RemovePadCallback(kTapBinding);
     pad->AddCallback(kTapBinding, [this] { return HitTestEmptySpace(); }, kDecideMask);
@@ -321,7 +316,7 @@ void CUIObj_cook_window_null::AddBinding()
 void CUIObj_cook_window_null::RemoveBinding()
 {
     if (!m_bindingHeld) return;
-    if (pel::CControllerOld* pad = FirstPad()) pad->RemovePadCallback(kTapBinding);
+    if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->RemovePadCallback(kTapBinding);
     m_bindingHeld = false;
 }
 
@@ -357,7 +352,7 @@ void CUIObj_cook_window_null::StepConfirm(float /*seconds*/)
         w.step = kStepChoose;
         return;
     case kStepChoose: {
-        const pel::CControllerOld* pad = FirstPad();
+        const pel::CControllerOld* pad = pel::GetFirstPad();
         const bool order = (Pressed() & kOrderMask) != 0 || (pad != nullptr && pad->IsKeyTrigger(kOrderKey));
         if (order) {
             ToggleOrder();

@@ -68,11 +68,6 @@ constexpr int32_t kDone = 0x41F60000;
 using CharaMake::Profile;
 using CharaMake::StartTimer;
 
-pel::CControllerOld* Input()
-{
-    return pel::GetFirstPad();
-}
-
 // False once the timer has stopped.
 bool RunTimer(CRUIValueTime& timer)
 {
@@ -111,7 +106,7 @@ CCharaMakeScene::CCharaMakeScene() : CRUIBaseScene(Options{1, 1})
         CCharaBase::GetCharaArchivePath(id, 0, name);
     }
     // 5.
-    if (pel::CControllerOld* input = Input()) {
+    if (pel::CControllerOld* input = pel::GetFirstPad()) {
         input->SetKeyRepeatDelay(kRepeatDelay);
         input->SetKeyRepeatInterval(kRepeatInterval);
     }
@@ -157,7 +152,7 @@ pel::CTask* CCharaMakeScene::Construct() { return new (std::nothrow) CCharaMakeS
 
 uint32_t CCharaMakeScene::Pressed()
 {
-    const pel::CControllerOld* input = Input();
+    const pel::CControllerOld* input = pel::GetFirstPad();
     return input != nullptr ? input->GetPressed() : 0;
 }
 
@@ -170,7 +165,7 @@ bool CCharaMakeScene::IsEntryInProgress()
 
 void CCharaMakeScene::SetTextEntryFlag(bool on)
 {
-    if (pel::CControllerOld* input = Input()) input->m_hookDisabled = on;
+    if (pel::CControllerOld* input = pel::GetFirstPad()) input->m_hookDisabled = on;
 }
 
 int32_t CCharaMakeScene::GetStep() const

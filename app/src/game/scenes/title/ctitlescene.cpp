@@ -99,11 +99,6 @@ constexpr int kBuiltInActivate = 4;
 constexpr int kBuiltInDeactivate = 5;
 constexpr int kBuiltInRefresh = 6;
 
-pel::CControllerOld* Input()
-{
-    return pel::GetFirstPad();
-}
-
 SObjTouchDesc ButtonDesc(const ButtonRow& row)
 {
     SObjTouchDesc desc;
@@ -707,7 +702,7 @@ void CTitleObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*param
 
 CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
 {
-    if (pel::CControllerOld* input = Input()) input->m_horizontalSign = true;
+    if (pel::CControllerOld* input = pel::GetFirstPad()) input->m_horizontalSign = true;
     m_background = dynamic_cast<CTitle3DScene*>(pel::CTaskMng::CreateTask(CTitle3DScene::kTaskId, CTitle3DScene::kPriority));
     if (m_background != nullptr) {
         if (CTitle3DScene* bg = GetBackground()) bg->SetPhase(CTitle3DScene::kPhaseWait);
@@ -744,7 +739,7 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
         HideHeroNodes();
         if (CTitle3DScene* bg = GetBackground()) bg->SetReturned(true);
     }
-    if (pel::CControllerOld* input = Input()) {
+    if (pel::CControllerOld* input = pel::GetFirstPad()) {
         m_savedRepeatDelay = static_cast<int32_t>(input->GetKeyRepeatDelay());
         m_savedRepeatInterval = static_cast<int32_t>(input->GetKeyRepeatInterval());
         input->SetKeyRepeatDelay(kRepeatDelay);
@@ -762,7 +757,7 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
 CTitleScene::~CTitleScene()
 {
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->SetOnTop(false);
-    if (pel::CControllerOld* input = Input()) {
+    if (pel::CControllerOld* input = pel::GetFirstPad()) {
         input->SetKeyRepeatDelay(static_cast<uint32_t>(m_savedRepeatDelay));
         input->SetKeyRepeatInterval(static_cast<uint32_t>(m_savedRepeatInterval));
         input->RemovePadCallback(kClickBinding);
@@ -1017,7 +1012,7 @@ void CTitleScene::StopClips()
 
 uint32_t CTitleScene::Pressed() const
 {
-    const pel::CControllerOld* input = Input();
+    const pel::CControllerOld* input = pel::GetFirstPad();
     return input != nullptr ? input->GetPressed() : 0;
 }
 
