@@ -516,6 +516,33 @@ public:
     virtual std::optional<DogFrisbee> GetDogFrisbee(int32_t /*entry*/) const { return std::nullopt; }
     // The character code of that entry's dog; none without one.
     virtual std::optional<int32_t> GetDogCharaCode(int32_t /*entry*/) const { return std::nullopt; }
+    // The dog frisbee game. The chosen entry of the levelled list (-1 for
+    // none), and a present entry's kind, name, frisbee best (tenths),
+    // throws today, level and affection.
+    struct FrisbeeDog {
+        int32_t charaCode = 0;
+        std::u16string name;
+        int32_t best = 0;
+        int32_t throwsToday = 0;
+        int32_t level = 0;
+        int32_t affection = 0;
+    };
+    virtual int32_t GetChosenDogEntry() const { return -1; }
+    virtual std::optional<FrisbeeDog> GetFrisbeeDog(int32_t /*entry*/) const { return std::nullopt; }
+    // Writes the game's figures back; the award flag is the dog's prize.
+    virtual void SetFrisbeeDog(int32_t /*entry*/, int32_t /*level*/, int32_t /*throwsToday*/, int32_t /*best*/) {}
+    virtual void SetDogAwardFlag(int32_t /*entry*/) {}
+    // The rival table's place 0..9: rival 1..30 or 0 for the player's dog,
+    // and the distance in tenths.
+    struct FrisbeeRivalRow {
+        int32_t id = 0;
+        int32_t score = 0;
+    };
+    virtual FrisbeeRivalRow GetFrisbeeRival(int32_t /*place*/) const { return {}; }
+    virtual void SetFrisbeeRival(int32_t /*place*/, const FrisbeeRivalRow& /*row*/) {}
+    // The face picture of dog kind 58..67.
+    virtual std::string GetDogKindFace(int32_t /*kind*/) const { return {}; }
+    virtual bool HasEmptyRucksackSlot() const { return false; }
     // The deepest floors of the two mines and the spots opened.
     struct PlayerRecordCounters {
         uint16_t a = 0;

@@ -4,12 +4,16 @@
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
 #include "game/minigame/cminigamemenulauncher.h"
+#include "game/minigame/cfrisbeerankingscene.h"
+#include "game/minigame/cminigamefrisbee.h"
 #include "game/minigame/cminigamenumeralmatching.h"
 #include "game/minigame/cminigamesumo.h"
 
 void RegisterMinigameScenes()
 {
     CMinigameMenuLauncher::RegisterSceneTask();
+    CMinigameFrisbee::RegisterSceneTask();
+    CFrisbeeRankingScene::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
     CMinigameDwarfWater::RegisterSceneTask();
     CMinigameDwarfHarvest::RegisterSceneTask();

@@ -6,7 +6,7 @@
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "game/scenes/menu/startmenuscene.h"
 #include "rules/state/horseracefield.h"
-#include "rules/state/minigamedraws.h"
+#include "rules/state/frisbeerivals.h"
 #include "game/scenes/shop/openshop.h"
 #include "rules/state/wrappableitem.h"
 #include "game/scenes/storage/recipesetscene.h"
@@ -256,7 +256,7 @@ int32_t DrawFrisbeeRivals(cPlayerFarm& p)
     FarmMainData& data = Data(p);
     const int chosen = data.dogs.GetChosenIndex();
     if (const AnimalRecord* dog = chosen >= 0 ? data.dogs.GetEntry(chosen) : nullptr) {
-        MakeFrisbeeRivals(data, dog->GetFrisbeeRating());
+        MakeFrisbeeRivals(data.frisbeeRivals, dog->GetFrisbeeRating());
     }
     return 0;
 }

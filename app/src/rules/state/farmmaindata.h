@@ -12,6 +12,7 @@
 #include "rules/state/fishbook.h"
 #include "rules/state/itemtable.h"
 #include "rules/state/foragespawns.h"
+#include "rules/state/frisbeerivals.h"
 #include "rules/state/levelledlist.h"
 #include "rules/state/minefloor.h"
 #include "rules/state/noneids.h"
@@ -30,11 +31,6 @@ struct BallPosition {
     int32_t mapId = kMapNone;
     int32_t x = 0;
     int32_t y = 0;
-};
-
-struct FrisbeeRank {
-    uint8_t holder = 0;
-    int16_t score = 0;
 };
 
 // A wild animal waiting to be shown on its map; kind 0 is empty. Not
@@ -105,7 +101,7 @@ struct FarmMainData {
     int32_t medalCount = 0;
     uint8_t medalExchangeUsed = 0;
     uint8_t raceFlag = 0;
-    std::array<FrisbeeRank, 10> frisbeeRanking{};
+    FrisbeeRivalTable frisbeeRivals{};
     Countdown countdown;
     FishBook fishBook;
     MineFloor mine;

@@ -1189,6 +1189,74 @@ std::optional<int32_t> LiveGameStateView::GetDogCharaCode(int32_t entry) const
     return dog->GetPetCode();
 }
 
+int32_t LiveGameStateView::GetChosenDogEntry() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->dogs.GetChosenIndex() : -1;
+}
+
+std::optional<GameStateView::FrisbeeDog> LiveGameStateView::GetFrisbeeDog(int32_t entry) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    const AnimalRecord* dog = data != nullptr ? data->dogs.GetEntry(entry) : nullptr;
+    if (dog == nullptr) return std::nullopt;
+    FrisbeeDog out;
+    out.charaCode = dog->GetPetCode();
+    out.name = dog->GetName();
+    out.best = dog->tail.dog.frisbeeBest;
+    out.throwsToday = dog->tail.dog.frisbeeThrowsToday;
+    out.level = dog->tail.dog.frisbeeRating;
+    out.affection = static_cast<int32_t>(std::min<uint32_t>(dog->GetAffection(), INT32_MAX));
+    return out;
+}
+
+void LiveGameStateView::SetFrisbeeDog(int32_t entry, int32_t level, int32_t throwsToday, int32_t best)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    AnimalRecord* dog = data != nullptr ? data->dogs.GetEntry(entry) : nullptr;
+    if (dog == nullptr) return;
+    dog->tail.dog.frisbeeRating = level;
+    dog->tail.dog.frisbeeThrowsToday = throwsToday;
+    dog->tail.dog.frisbeeBest = best;
+}
+
+void LiveGameStateView::SetDogAwardFlag(int32_t entry)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (AnimalRecord* dog = data != nullptr ? data->dogs.GetEntry(entry) : nullptr) dog->SetPrize(1);
+}
+
+GameStateView::FrisbeeRivalRow LiveGameStateView::GetFrisbeeRival(int32_t place) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    FrisbeeRival r;
+    FARMMAIN::GetFrisbeeRival(data->frisbeeRivals, r, place);
+    return {r.id, r.score};
+}
+
+void LiveGameStateView::SetFrisbeeRival(int32_t place, const FrisbeeRivalRow& row)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return;
+    const FrisbeeRival r{static_cast<uint8_t>(std::clamp(row.id, 0, kFrisbeeRivalDogs)),
+                         static_cast<int16_t>(std::clamp<int32_t>(row.score, INT16_MIN, INT16_MAX))};
+    FARMMAIN::SetFrisbeeRival(data->frisbeeRivals, r, place);
+}
+
+std::string LiveGameStateView::GetDogKindFace(int32_t kind) const
+{
+    AnimalRecord dog{};
+    dog.tail.dog.breed = kind;
+    return dog.GetFaceIcon();
+}
+
+bool LiveGameStateView::HasEmptyRucksackSlot() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->player.rucksack.FindEmptySlot() != -1;
+}
+
 GameStateView::PlayerRecordCounters LiveGameStateView::GetPlayerRecordCounters() const
 {
     const FarmMainData* data = GetLiveFarmMainData();

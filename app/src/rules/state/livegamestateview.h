@@ -205,6 +205,14 @@ public:
     void AddDwarfJobResult(int32_t dwarf, int32_t job, bool success) override;
     std::optional<DogFrisbee> GetDogFrisbee(int32_t entry) const override;
     std::optional<int32_t> GetDogCharaCode(int32_t entry) const override;
+    int32_t GetChosenDogEntry() const override;
+    std::optional<FrisbeeDog> GetFrisbeeDog(int32_t entry) const override;
+    void SetFrisbeeDog(int32_t entry, int32_t level, int32_t throwsToday, int32_t best) override;
+    void SetDogAwardFlag(int32_t entry) override;
+    FrisbeeRivalRow GetFrisbeeRival(int32_t place) const override;
+    void SetFrisbeeRival(int32_t place, const FrisbeeRivalRow& row) override;
+    std::string GetDogKindFace(int32_t kind) const override;
+    bool HasEmptyRucksackSlot() const override;
     PlayerRecordCounters GetPlayerRecordCounters() const override;
     MoneyBests GetMoneyBests() const override;
     LedgerPair GetLedgerEntry(MoneyLedger ledger, uint32_t n) const override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "game/scenes/mapview/ctaskallmapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/state/horseracefield.h"
-#include "rules/state/minigamedraws.h"
+#include "rules/state/frisbeerivals.h"
 #include "game/scenes/shop/openshop.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/title/nameinput.h"
@@ -179,14 +180,6 @@ TEST(PresMinigames, LauncherKinds)
     EXPECT_EQ(RunOnce(g, Call(201, {2}) + "end").stack, std::vector<int32_t>{0});
 }
 
-class FakeDraws : public CMinigameDraws {
-public:
-    FakeDraws() { SetInstance(this); }
-    ~FakeDraws() override { SetInstance(nullptr); }
-    void MakeFrisbeeRivals(FARMMAIN::FarmMainData&, int32_t level) override { rivals.push_back(level); }
-    std::vector<int32_t> rivals;
-};
-
 // The same runtime draws for the command and for the day it is compared
 // with; the generator comes back when it goes.
 class CountedDraws {
@@ -208,7 +201,6 @@ TEST(PresMinigames, RaceFieldAndFrisbeeRivals)
         uint8_t special;
     };
     for (const Case c : {Case{2, 1}, Case{-1, 1}, Case{0, 0}}) {
-        FakeDraws draws;
         farmtest::FarmGame g;
         // Year 250, read as 200.
         g.Data().calendar.yearHigh = 35;
@@ -236,8 +228,41 @@ TEST(PresMinigames, RaceFieldAndFrisbeeRivals)
             EXPECT_EQ(d.raceEntries[j].d, day->raceEntries[j].d) << c.arg;
         }
         EXPECT_FALSE(FARMMAIN::IsHorseRaceDayOver(d)) << c.arg;
-        // No dog is chosen.
-        EXPECT_TRUE(draws.rivals.empty());
+        // No dog is chosen: the rivals stay as a fresh record holds them.
+        for (const FARMMAIN::FrisbeeRival& r : d.frisbeeRivals) {
+            EXPECT_EQ(r.id, 0);
+            EXPECT_EQ(r.score, 0);
+        }
+    }
+}
+
+// The chosen dog's level picks the band; a saved level past 250 reads as
+// 250. The command draws what the rule layer's own draw does.
+TEST(PresMinigames, FrisbeeRivalsOfTheChosenDog)
+{
+    for (const int32_t level : {250, 900, 26}) {
+        farmtest::FarmGame g;
+        FARMMAIN::AnimalRecord dog = FARMMAIN::AnimalRecord::MakeDog(u"a", 60, {2, 100.0f, 300.0f, 0});
+        dog.tail.dog.frisbeeRating = level;
+        ASSERT_EQ(g.Data().dogs.AddDog(dog), 0);
+        g.Data().dogs.SetChosen(0);
+        {
+            CountedDraws rand;
+            EXPECT_EQ(RunOnce(g, Call(255) + "end").code, 0);
+        }
+        FARMMAIN::FrisbeeRivalTable expected{};
+        {
+            CountedDraws rand;
+            FARMMAIN::MakeFrisbeeRivals(expected, std::min(level, 250));
+        }
+        const FARMMAIN::FrisbeeRivalTable& got = g.Data().frisbeeRivals;
+        const int band = level >= 226 ? 9 : 1;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].id, expected[i].id) << level << " " << i;
+            EXPECT_EQ(got[i].score, expected[i].score) << level << " " << i;
+            EXPECT_GE(got[i].score, FARMMAIN::kFrisbeeRivalBaseScores[band][i]) << level;
+            EXPECT_LT(got[i].score, FARMMAIN::kFrisbeeRivalBaseScores[band][i] + 10) << level;
+        }
     }
 }
 

@@ -266,7 +266,7 @@ FarmMainData ChangedRecord()
     s.medalCount = 44;
     s.medalExchangeUsed = 1;
     s.raceFlag = 1;
-    s.frisbeeRanking[2] = {3, 400};
+    s.frisbeeRivals[2] = {3, 400};
     s.countdown.SetFirstId(4);
     s.countdown.Begin();
     s.fishBook.entries[1].count = 1;
@@ -326,7 +326,7 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
     EXPECT_EQ(live.medalCount, 44);
     EXPECT_EQ(live.medalExchangeUsed, 1);
     EXPECT_EQ(live.raceFlag, 1);
-    EXPECT_EQ(live.frisbeeRanking[2].score, 400);
+    EXPECT_EQ(live.frisbeeRivals[2].score, 400);
     EXPECT_EQ(live.fishBook.entries[1].count, 1u);
     EXPECT_EQ(live.spareInts, saved.spareInts);
     EXPECT_EQ(live.eventLock, 1);

@@ -568,8 +568,8 @@ struct Layout<fm::FarmMainData::RaceEntry> {
 };
 
 template <>
-struct Layout<fm::FrisbeeRank> {
-    static auto Tie(fm::FrisbeeRank& r) { return Fields(r.holder, r.score); }
+struct Layout<fm::FrisbeeRival> {
+    static auto Tie(fm::FrisbeeRival& r) { return Fields(r.id, r.score); }
 };
 
 template <>
@@ -648,7 +648,7 @@ struct Layout<fm::FarmMainData> {
                       Rec(BytesOf(d.raceBytes), d.raceEntries, As<uint32_t>(d.horseRaceValue),
                           As<uint32_t>(d.medalCount), Flag(d.medalExchangeUsed), Flag(d.raceFlag), Flag(r[0]),
                           Flag(r[1]), Flag(r[2])),
-                      Rec(d.frisbeeRanking), Rec(d.fishBook.entries), d.mine, d.toolUpgrades, Flag(d.eventLock),
+                      Rec(d.frisbeeRivals), Rec(d.fishBook.entries), d.mine, d.toolUpgrades, Flag(d.eventLock),
                       Flag(d.doubleShipment), d.forage, Rec(Rec(d.scenery.bits)), Rec(Rec(d.collection.words)),
                       Flags<5>(d.recordUnlock.data()), Flags<21>(d.recordUnlock.data() + 5));
     }
