@@ -923,6 +923,35 @@ public:
     // in hand again: 0 done, 1 no such slot, 2 refused while an upgradable
     // tool is in hand.
     virtual int32_t ReselectToolInHand() { return 1; }
+
+    // The minigame menus. The race medals, read within 0..99999, and set;
+    // the medal exchange's marks of prizes 405 and 308; pieces of an item
+    // in the rucksack; the farm stock's hoe flag.
+    virtual int32_t GetHorseRaceMedals() const { return 0; }
+    virtual void SetHorseRaceMedals(int32_t /*medals*/) {}
+    enum class MedalPrizeMark : int32_t { Prize405, Prize308 };
+    virtual bool GetMedalPrizeMark(MedalPrizeMark /*mark*/) const { return false; }
+    virtual void SetMedalPrizeMark(MedalPrizeMark /*mark*/) {}
+    virtual int32_t CountRucksackItem(int32_t /*item*/) const { return 0; }
+    virtual bool GetFarmStockFlag() const { return false; }
+    // An animal a contest may take: its place and what the lists show.
+    enum class MenuAnimalSource : int32_t { CoopHens, BarnCows, BarnSheep, CoopRabbits, Pets };
+    struct MenuAnimal {
+        int32_t slot = 0;
+        std::u16string name;
+        // Old enough, grown, not expecting and not sheared, as its kind asks.
+        bool eligible = false;
+        // The hen's look, the cow's or sheep's type, the pet's character id.
+        int32_t variant = 0;
+        // Affection / 25, at most 10; the award mark.
+        int32_t hearts = 0;
+        bool award = false;
+        std::string faceIcon;
+        // A pet's status word (its throws today).
+        uint32_t status = 0;
+    };
+    // The filled places of the source, in slot order.
+    virtual std::vector<MenuAnimal> GetMenuAnimals(MenuAnimalSource /*source*/) const { return {}; }
 };
 
 // Never null: the view that answers "none" while nothing is installed.

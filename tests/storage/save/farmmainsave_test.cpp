@@ -513,9 +513,9 @@ uint8_t& RaceDayFlag(FarmMainData& d, size_t item)
 {
     switch (item) {
     case 4:
-        return d.medalExchangeUsed;
+        return d.MedalPrize405Flag;
     case 5:
-        return d.raceFlag;
+        return d.MedalPrize308Flag;
     default:
         return d.raceFlags[item - 6];
     }

@@ -99,8 +99,8 @@ struct FarmMainData {
     // exchange's marks of prizes 405 and 308.
     int32_t horseRaceValue = 3;
     int32_t medalCount = 0;
-    uint8_t medalExchangeUsed = 0;
-    uint8_t raceFlag = 0;
+    uint8_t MedalPrize405Flag = 0;
+    uint8_t MedalPrize308Flag = 0;
     FrisbeeRivalTable frisbeeRivals{};
     Countdown countdown;
     FishBook fishBook;

@@ -23,6 +23,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fishing.h"
 #include "rules/state/gametext.h"
+#include "rules/state/horseracefield.h"
 #include "rules/state/lettertable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/mailflags.h"
@@ -2167,6 +2168,106 @@ int32_t LiveGameStateView::ReselectToolInHand()
 {
     FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->player.CycleEquippedTool(0) : 1;
+}
+
+} // namespace FARMMAIN
+
+namespace FARMMAIN {
+
+int32_t LiveGameStateView::GetHorseRaceMedals() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::GetHorseRaceMedals(*data) : 0;
+}
+
+void LiveGameStateView::SetHorseRaceMedals(int32_t medals)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->medalCount = std::clamp(medals, 0, kHorseRaceMaxMedals);
+}
+
+bool LiveGameStateView::GetMedalPrizeMark(MedalPrizeMark mark) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return false;
+    return (mark == MedalPrizeMark::Prize405 ? data->MedalPrize405Flag : data->MedalPrize308Flag) != 0;
+}
+
+void LiveGameStateView::SetMedalPrizeMark(MedalPrizeMark mark)
+{
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return;
+    (mark == MedalPrizeMark::Prize405 ? data->MedalPrize405Flag : data->MedalPrize308Flag) = 1;
+}
+
+int32_t LiveGameStateView::CountRucksackItem(int32_t item) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? data->player.rucksack.CountItem(item) : 0;
+}
+
+bool LiveGameStateView::GetFarmStockFlag() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && data->farm.GetFlag() != 0;
+}
+
+std::vector<GameStateView::MenuAnimal> LiveGameStateView::GetMenuAnimals(MenuAnimalSource source) const
+{
+    std::vector<MenuAnimal> out;
+    FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return out;
+    const auto add = [&out](int32_t slot, const AnimalRecord& r, bool eligible, int32_t variant, std::string face) {
+        MenuAnimal a;
+        a.slot = slot;
+        a.name = r.GetName();
+        a.eligible = eligible;
+        a.variant = variant;
+        a.hearts = r.GetHeartCount();
+        a.award = r.HasPrize();
+        a.faceIcon = std::move(face);
+        out.push_back(std::move(a));
+    };
+    CoopState& coop = data->farm.coop;
+    BarnState& barn = data->farm.barn;
+    switch (source) {
+    case MenuAnimalSource::CoopHens:
+        for (int i = 0; i < coop.GetCapacity(); ++i) {
+            if (const AnimalRecord* hen = coop.GetHen(i)) add(i, *hen, hen->IsAgeOver6(), hen->GetHenBreed(), hen->GetAgeFaceIcon());
+        }
+        break;
+    case MenuAnimalSource::CoopRabbits:
+        for (int i = 0; i < coop.GetCapacity(); ++i) {
+            if (const AnimalRecord* r = coop.GetRabbit(i)) {
+                // A rabbit whose wool grows back was shorn: not at its best.
+                add(i, *r, r->IsGrowthOver14() && !r->IsRabbitWoolGrowing() && !r->IsPregnant2(), 0, r->GetGrownFaceIcon());
+            }
+        }
+        break;
+    case MenuAnimalSource::BarnCows:
+        for (int i = 0; i < barn.GetCapacity(); ++i) {
+            if (const AnimalRecord* cow = barn.GetCow(i)) {
+                add(i, *cow, cow->GetGrowthStage() >= 2 && !cow->IsPregnant(), cow->GetCowBreed(), cow->GetStageFaceIcon());
+            }
+        }
+        break;
+    case MenuAnimalSource::BarnSheep:
+        for (int i = 0; i < barn.GetCapacity(); ++i) {
+            if (const AnimalRecord* s = barn.GetSheep(i)) {
+                add(i, *s, s->IsGrowthAtLeast20() && !s->IsSheepWoolGrowing() && !s->IsPregnant(), s->GetKindA(),
+                    s->GetAdultFaceIcon());
+            }
+        }
+        break;
+    case MenuAnimalSource::Pets:
+        for (int i = 0; i < data->dogs.GetCapacity(); ++i) {
+            if (const AnimalRecord* pet = data->dogs.GetEntry(i)) {
+                add(i, *pet, pet->IsAgeAtLeast60(), pet->GetBreed(), pet->GetFaceIcon());
+                out.back().status = static_cast<uint32_t>(pet->tail.dog.frisbeeThrowsToday);
+            }
+        }
+        break;
+    }
+    return out;
 }
 
 } // namespace FARMMAIN

@@ -316,6 +316,13 @@ public:
     int32_t FindToolBoxSlotForTool(int32_t tool) const override;
     int32_t PutToolBoxTool(int32_t tool, int32_t n, int32_t& destination) override;
     int32_t ReselectToolInHand() override;
+    int32_t GetHorseRaceMedals() const override;
+    void SetHorseRaceMedals(int32_t medals) override;
+    bool GetMedalPrizeMark(MedalPrizeMark mark) const override;
+    void SetMedalPrizeMark(MedalPrizeMark mark) override;
+    int32_t CountRucksackItem(int32_t item) const override;
+    bool GetFarmStockFlag() const override;
+    std::vector<MenuAnimal> GetMenuAnimals(MenuAnimalSource source) const override;
 };
 
 // The calendar record as the views below the rules copy it, and back.

@@ -264,8 +264,8 @@ FarmMainData ChangedRecord()
     s.recipes.SetCookFlag(1);
     s.horseRaceValue = 9;
     s.medalCount = 44;
-    s.medalExchangeUsed = 1;
-    s.raceFlag = 1;
+    s.MedalPrize405Flag = 1;
+    s.MedalPrize308Flag = 1;
     s.frisbeeRivals[2] = {3, 400};
     s.countdown.SetFirstId(4);
     s.countdown.Begin();
@@ -324,8 +324,8 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
     EXPECT_EQ(live.recipes.GetCookFlag(), 1);
     EXPECT_EQ(live.horseRaceValue, 9);
     EXPECT_EQ(live.medalCount, 44);
-    EXPECT_EQ(live.medalExchangeUsed, 1);
-    EXPECT_EQ(live.raceFlag, 1);
+    EXPECT_EQ(live.MedalPrize405Flag, 1);
+    EXPECT_EQ(live.MedalPrize308Flag, 1);
     EXPECT_EQ(live.frisbeeRivals[2].score, 400);
     EXPECT_EQ(live.fishBook.entries[1].count, 1u);
     EXPECT_EQ(live.spareInts, saved.spareInts);

@@ -646,7 +646,7 @@ struct Layout<fm::FarmMainData> {
                       Rec(d.weatherToday, d.weatherTomorrow, d.calendar), d.farm, d.money, d.player, d.dogs,
                       d.basket, IntPoint(d.ball), d.villagers, d.events, d.recipes,
                       Rec(BytesOf(d.raceBytes), d.raceEntries, As<uint32_t>(d.horseRaceValue),
-                          As<uint32_t>(d.medalCount), Flag(d.medalExchangeUsed), Flag(d.raceFlag), Flag(r[0]),
+                          As<uint32_t>(d.medalCount), Flag(d.MedalPrize405Flag), Flag(d.MedalPrize308Flag), Flag(r[0]),
                           Flag(r[1]), Flag(r[2])),
                       Rec(d.frisbeeRivals), Rec(d.fishBook.entries), d.mine, d.toolUpgrades, Flag(d.eventLock),
                       Flag(d.doubleShipment), d.forage, Rec(Rec(d.scenery.bits)), Rec(Rec(d.collection.words)),
