@@ -61,9 +61,13 @@ void BoardFillMap(uint32_t block, uint16_t value)
     }
 }
 
+// The maps are written into display memory itself, so the layout can be read
+// back there (the copy routine does nothing).
 void BoardCopyMap(const std::array<uint16_t, 32 * 32>& map, uint32_t block)
 {
-    DmaCopyFrom(map.data(), BoardMapAddress(block), kBoardMapBlockBytes);
+    if (uint8_t* destination = HandheldPointer(BoardMapAddress(block), kBoardMapBlockBytes)) {
+        std::memcpy(destination, map.data(), kBoardMapBlockBytes);
+    }
 }
 
 std::string BoardMessage(uint32_t id)
