@@ -240,7 +240,8 @@ void BoardBody::BuildBoard()
     int32_t previousScore = 1000;
     int shownRank = 0;
     for (int i = 0; i < FARMMAIN::kFrisbeeRivalCount; ++i) {
-        const FARMMAIN::FrisbeeRival& entry = table[static_cast<std::size_t>(i)];
+        FARMMAIN::FrisbeeRival entry;
+        FARMMAIN::GetFrisbeeRival(table, entry, i);
         const int row = 4 + 2 * i;
         const uint32_t t = kBoardNameTiles + 24u * static_cast<uint32_t>(i);
         TileText::FillColour(namePage, name.data(), 0);
