@@ -1,13 +1,10 @@
 #include "game/minigame/minigamescenes.h"
 
-<<<<<<< HEAD
 #include "game/minigame/cminigamedwarfbreed.h"
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
-=======
 #include "game/minigame/canimalselectscene.h"
 #include "game/minigame/cmedalexchangescene.h"
->>>>>>> issue-212-s16
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/cfrisbeerankingscene.h"
 #include "game/minigame/cminigamefrisbee.h"
@@ -20,13 +17,10 @@ void RegisterMinigameScenes()
     CMinigameFrisbee::RegisterSceneTask();
     CFrisbeeRankingScene::RegisterSceneTask();
     CMinigameNumeralMatching::RegisterSceneTask();
-<<<<<<< HEAD
     CMinigameDwarfWater::RegisterSceneTask();
     CMinigameDwarfHarvest::RegisterSceneTask();
     CMinigameDwarfBreed::RegisterSceneTask();
     CMinigameSumo::RegisterSceneTask();
-=======
     CAnimalSelectScene::RegisterSceneTask();
     CMedalExchangeScene::RegisterSceneTask();
->>>>>>> issue-212-s16
 }
