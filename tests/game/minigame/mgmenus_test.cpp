@@ -599,6 +599,40 @@ TEST_F(MgMenuTest, NoRoomTellsTheClerksLineAndTakesNoMedals)
     EXPECT_EQ(Vars().GetVar(547), 0);
 }
 
+TEST_F(MgMenuTest, MedalsGoneBeforeTheDecideReturnThePanelToItsPicker)
+{
+    SetMedals(100);
+    auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+    for (int i = 0; i < 9; ++i) Press(kPadDown);
+    Press(kPadDecide);
+    CMgObj_zakka_window_02* panel = scene.GetCountPanel();
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }));
+    Frames(8);
+    Press(kPadDecide);
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
+    SetMedals(3);
+    Press(kPadDecide);
+    EXPECT_EQ(panel->GetLastCode(), CMedalExchangeScene::kNotCovered);
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }, kPadDecide));
+    EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(std::count(kitTalk->messages.begin(), kitTalk->messages.end(), CMgMedalPanel::kClerkMessage), 1);
+    EXPECT_EQ(data.player.rucksack.CountItem(292), 0);
+    EXPECT_EQ(data.medalCount, 3);
+}
+
+TEST_F(MgMenuTest, RowTapsCountOnlyInTheList)
+{
+    SetMedals(5000);
+    auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+    scene.OnTouchEvent(CMgObj_zakka_select::kTouchEventBase + 2, 0);
+    ASSERT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(scene.CursorPrize(), scene.GetItem(2));
+    // Behind the open panel a tap would start a second exchange.
+    scene.OnTouchEvent(CMgObj_zakka_select::kTouchEventBase + 0, 0);
+    EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
+    EXPECT_EQ(scene.CursorPrize(), scene.GetItem(2));
+}
+
 TEST_F(MgMenuTest, CancelOnTheListEndsWithMinusOne)
 {
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
