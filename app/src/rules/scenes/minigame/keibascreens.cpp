@@ -10,6 +10,7 @@
 #include "rules/runtime/tiletext.h"
 #include "rules/runtime/windowframe.h"
 #include "rules/scenes/minigame/keibagamebody.h"
+#include "rules/scenes/minigame/keibanumber.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/strconv.h"
 
@@ -293,26 +294,8 @@ void KeibaScreenBody::AddGlyph(int32_t x, int32_t y, int32_t glyph, int32_t pale
 
 void KeibaScreenBody::AddNumber(int32_t x, int32_t y, int32_t palette, int32_t value, int32_t digits, int32_t sign)
 {
-    digits = std::clamp(digits, 1, 10);
-    int64_t power = 1;
-    for (int32_t i = 1; i < digits; ++i) {
-        power *= 10;
-    }
-    // A number wider than its field shows its field's largest.
-    int64_t rest = std::clamp<int64_t>(value, 0, power * 10 - 1);
-    bool shown = false;
-    for (; power >= 1; power /= 10) {
-        const int64_t digit = rest / power;
-        if (digit != 0 || shown || power == 1) {
-            AddGlyph(x, y, static_cast<int32_t>(digit), palette);
-            shown = true;
-        }
-        x += 16;
-        rest %= power;
-    }
-    if (sign != 0) {
-        AddGlyph(x, y, sign, palette);
-    }
+    Minigame::LayOutBoardNumber(x, value, digits, sign,
+                                [&](int32_t at, int32_t glyph) { AddGlyph(at, y, glyph, palette); });
 }
 
 void KeibaScreenBody::BuildBoardGlyphs(bool result)
