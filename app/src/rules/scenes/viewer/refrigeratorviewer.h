@@ -14,21 +14,7 @@ namespace FARMMAIN {
 // unwrapped after a notice and a confirmation.
 class ViewerRefrigerator : public Scene {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerRefrigerator>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
+    using CustomGenerator = ViewerSceneGenerator<ViewerRefrigerator>;
 
     class Implement : public StoreViewerBody {
     public:

@@ -11,12 +11,6 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile SpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsLeft(int32_t p) { return p < 9; }
 
 } // namespace
@@ -39,25 +33,6 @@ ViewerRuckSack::Implement::Implement(FarmMainData* game)
 {
     m_text.text[0] = 0;
     ExpandTextLines(m_text);
-}
-
-ToolSlot* ViewerRuckSack::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
-}
-
-RucksackSlot* ViewerRuckSack::Implement::ItemAt(int32_t p)
-{
-    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditItemSlot(p - 10);
 }
 
 void ViewerRuckSack::Implement::ShowTool(int32_t p)
@@ -441,32 +416,14 @@ void ViewerRuckSack::Implement::Frame()
     }
     const KeySet repeated = GetRepeatedKeys();
     const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
-        if (repeated.up != 0) {
-            cursor.MoveUp();
-        } else if (repeated.down != 0) {
-            cursor.MoveDown();
-        } else if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
+    if (!MoveCursorByKeys(repeated)) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            ReleaseOrLeave();
+        } else if (triggered.start != 0) {
+            OfferDiscard(p);
         }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
     }
     if (cursor.place != p) {
         ShowDescription(cursor.place);
@@ -480,38 +437,15 @@ void ViewerRuckSack::Implement::Run()
     // A page shows at most eight places; slots past the eighth stay as
     // they are.
     const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
+    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
     FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                               rightTitle.c_str(), true));
-    m_right->DrawFrame();
+    OpenRightPage(static_cast<uint32_t>(n), kRightTitle, true);
     FillItemPage(n);
     SetCursor(std::make_unique<ViewerCursor>(*this, 1));
     SetHold(std::make_unique<ViewerHold>(*this));
     ShowDescription(GetCursor()->place);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    RunFaded([this] { Frame(); });
 }
 
 } // namespace FARMMAIN

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/scene/scene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
@@ -18,21 +17,7 @@ struct ToolSlot;
 // Every change goes straight into the record.
 class ViewerRuckSack : public Scene {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerRuckSack>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
+    using CustomGenerator = ViewerSceneGenerator<ViewerRuckSack>;
 
     class Implement : public ViewerEnv {
     public:
@@ -65,9 +50,6 @@ public:
     private:
         void Frame();
         void Choose(int32_t p);
-        // The slot behind a place, null when there is none.
-        ToolSlot* ToolAt(int32_t p);
-        RucksackSlot* ItemAt(int32_t p);
         // Shows a place as the record holds it.
         void ShowTool(int32_t p);
         void ShowItem(int32_t p);
@@ -81,8 +63,6 @@ public:
         TextBuffer100 m_text;
         AOBCONV::cObjFile m_itemIcons;
         AOBCONV::cObjFile m_animalIcons;
-        std::unique_ptr<HardwareFade::Task> m_fade;
-        bool m_leaving = false;
     };
 
     ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game);

@@ -15,12 +15,6 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile StoreSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsStorePlace(int32_t p) { return p >= 10 && p <= 17; }
 
 bool IsSlotPlace(int32_t p) { return p >= 1 && p <= 8; }
@@ -38,17 +32,11 @@ void StackGivesOne(ItemStack& stack)
 
 StoreViewerBody::StoreViewerBody(FarmMainData* game, ItemContainer* store, const Rules& rules)
     : ViewerEnv(game), m_rules(rules), m_held(&game->player.held), m_rucksack(&game->player.rucksack),
-      m_store(store), m_itemIcons(StoreSpriteFile(kSpriteItemIcons)),
-      m_animalIcons(StoreSpriteFile(kSpriteAnimalIcons))
+      m_store(store), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
     m_text.text[0] = 0;
     ExpandTextLines(m_text);
-}
-
-int32_t StoreViewerBody::ShownPage() const
-{
-    const ViewerPageCounter* counter = GetPageCounter();
-    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
 }
 
 ItemStack* StoreViewerBody::StackAt(int32_t place, int32_t page)
@@ -728,40 +716,14 @@ void StoreViewerBody::Frame()
     }
     const KeySet repeated = GetRepeatedKeys();
     const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0) {
-        if (p >= 10 && p <= 13) {
-            ShowPreviousPage();
+    if (!MoveCursorByKeys(repeated, [this](int32_t k) { FillStorePage(k); })) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            ReleaseOrLeave();
+        } else if (triggered.start != 0) {
+            OfferDiscard(p);
         }
-        cursor.MoveUp();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.down != 0) {
-        if (p > 13) {
-            ShowNextPage();
-        }
-        cursor.MoveDown();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.right != 0 || repeated.left != 0) {
-        if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
     }
     if (cursor.place != p) {
         ShowDescription(cursor.place);
@@ -775,15 +737,9 @@ void StoreViewerBody::Run()
     // A page shows at most eight places; slots past the eighth stay as
     // they are.
     const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
+    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
     FillRucksackPage(n);
-    const std::string rightTitle = MessageBytes(m_rules.rightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), kMaxPlaces, rightTitle.c_str(),
-                                               false));
-    m_right->DrawFrame();
+    OpenRightPage(kMaxPlaces, m_rules.rightTitle, false);
     SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
     FillStorePage(ShownPage());
     GetPageCounter()->Open();
@@ -791,24 +747,7 @@ void StoreViewerBody::Run()
     SetHold(std::make_unique<ViewerHold>(*this));
     ShowDescription(GetCursor()->place);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    RunFaded([this] { Frame(); });
 }
 
 } // namespace FARMMAIN

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/scenes/viewer/viewerenv.h"
 #include "rules/state/itemtable.h"
 
@@ -73,7 +72,6 @@ private:
     void Frame();
     void Choose(int32_t p);
     void Answered();
-    int32_t ShownPage() const;
     // The stack or slot behind a place; null when there is none.
     ItemStack* StackAt(int32_t place, int32_t page);
     RucksackSlot* SlotAt(int32_t p);
@@ -102,8 +100,6 @@ private:
     TextBuffer100 m_text;
     AOBCONV::cObjFile m_itemIcons;
     AOBCONV::cObjFile m_animalIcons;
-    std::unique_ptr<HardwareFade::Task> m_fade;
-    bool m_leaving = false;
 };
 
 } // namespace FARMMAIN

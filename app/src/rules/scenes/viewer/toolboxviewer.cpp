@@ -13,12 +13,6 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile ToolBoxSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsToolBoxPlace(int32_t p) { return p >= 10 && p <= 17; }
 
 // An emptied slot keeps its mark, as the rucksack's do.
@@ -60,28 +54,10 @@ std::unique_ptr<SceneGenerator> ViewerToolBox::Run()
 
 ViewerToolBox::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_rucksack(&game->player.rucksack),
-      m_box(&game->farm.house.GetToolBox()), m_toolIcons(ToolBoxSpriteFile(kSpriteToolIcons))
+      m_box(&game->farm.house.GetToolBox()), m_toolIcons(SpriteFile(kSpriteToolIcons))
 {
     m_text.text[0] = 0;
     ExpandTextLines(m_text);
-}
-
-int32_t ViewerToolBox::Implement::ShownPage() const
-{
-    const ViewerPageCounter* counter = GetPageCounter();
-    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
-}
-
-ToolSlot* ViewerToolBox::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    // Places past the rucksack's tool slots have none behind them.
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
 }
 
 ToolSlot* ViewerToolBox::Implement::BoxAt(int32_t place, int32_t page)
@@ -301,40 +277,14 @@ void ViewerToolBox::Implement::Frame()
     }
     const KeySet repeated = GetRepeatedKeys();
     const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0) {
-        if (p >= 10 && p <= 13) {
-            ShowPreviousPage();
+    if (!MoveCursorByKeys(repeated, [this](int32_t k) { FillToolBoxPage(k); })) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            ReleaseOrLeave();
+        } else if (triggered.start != 0) {
+            OfferDiscard(p);
         }
-        cursor.MoveUp();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.down != 0) {
-        if (p >= 14 && p <= 17) {
-            ShowNextPage();
-        }
-        cursor.MoveDown();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.right != 0 || repeated.left != 0) {
-        if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
     }
     if (cursor.place != p) {
         ShowDescription(cursor.place);
@@ -348,15 +298,9 @@ void ViewerToolBox::Implement::Run()
     // A page shows at most eight places; tool slots past the rucksack's own
     // are never touched.
     const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
+    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
     FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(
-        std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), kMaxPlaces, rightTitle.c_str(), false));
-    m_right->DrawFrame();
+    OpenRightPage(kMaxPlaces, kRightTitle, false);
     SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
     FillToolBoxPage(ShownPage());
     GetPageCounter()->Open();
@@ -364,24 +308,7 @@ void ViewerToolBox::Implement::Run()
     SetHold(std::make_unique<ViewerHold>(*this));
     ShowDescription(GetCursor()->place);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    RunFaded([this] { Frame(); });
 }
 
 } // namespace FARMMAIN

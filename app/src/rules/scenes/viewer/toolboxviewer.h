@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/scene/scene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
@@ -19,21 +18,7 @@ struct ToolSlot;
 // the hand and nothing is thrown away.
 class ViewerToolBox : public Scene {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerToolBox>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
+    using CustomGenerator = ViewerSceneGenerator<ViewerToolBox>;
 
     class Implement : public ViewerEnv {
     public:
@@ -63,10 +48,6 @@ public:
     private:
         void Frame();
         void Choose(int32_t p);
-        int32_t ShownPage() const;
-        // The slot behind a place: the hand for 0, a rucksack tool slot for
-        // 1 to 8; null when there is none.
-        ToolSlot* ToolAt(int32_t p);
         ToolSlot* BoxAt(int32_t place, int32_t page);
         // Shows a place as the record holds it (a right place only while
         // its page is shown).
@@ -79,8 +60,6 @@ public:
         int32_t m_mode = kBrowsing;
         TextBuffer100 m_text;
         AOBCONV::cObjFile m_toolIcons;
-        std::unique_ptr<HardwareFade::Task> m_fade;
-        bool m_leaving = false;
     };
 
     ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game);

@@ -63,12 +63,6 @@ void DrawFrameCells(ViewerEnv& env, const ObjClasses::FrameRef& frame, int x, in
     }
 }
 
-AOBCONV::cObjFile SpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 std::u16string Number(int32_t value, int32_t width)
 {
     char16_t text[64] = {};
@@ -91,7 +85,7 @@ std::u16string HandheldText(const char* text) { return text != nullptr ? pel::Cp
 // ---- marks ----
 
 ViewerMark::ViewerMark(uint32_t sprite, uint32_t animation, int tileSizeClass)
-    : file(SpriteFile(sprite)), tile(OwnedTileSlot::Take(tileSizeClass)), palette(OwnedPaletteSlot::Take())
+    : file(ViewerEnv::SpriteFile(sprite)), tile(OwnedTileSlot::Take(tileSizeClass)), palette(OwnedPaletteSlot::Take())
 {
     SpriteAnim::Init(anim, &file, animation, 256);
 }
@@ -381,7 +375,7 @@ void ViewerHold::Draw()
 // ---- page counter ----
 
 ViewerPageCounter::ViewerPageCounter(ViewerEnv& env)
-    : m_env(&env), m_file(SpriteFile(kSpriteSelectArrows)), m_palette(OwnedPaletteSlot::Take()),
+    : m_env(&env), m_file(ViewerEnv::SpriteFile(kSpriteSelectArrows)), m_palette(OwnedPaletteSlot::Take()),
       m_tasks(env.GetTaskList())
 {
     for (int i = 0; i < 2; ++i) {
@@ -567,6 +561,120 @@ void ViewerEnv::PrintText(const std::string& text)
 }
 
 void ViewerEnv::PlaySound(int id) const { SoundStartSong(m_sound, id); }
+
+AOBCONV::cObjFile ViewerEnv::SpriteFile(uint32_t sprite)
+{
+    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
+    return AOBCONV::cObjFile(block.data, block.size);
+}
+
+void ViewerEnv::OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial)
+{
+    const std::string text = MessageBytes(title);
+    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), count, text.c_str(), hasSpecial));
+    m_left->DrawFrame();
+}
+
+void ViewerEnv::OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial)
+{
+    const std::string text = MessageBytes(title);
+    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), count, text.c_str(), hasSpecial));
+    m_right->DrawFrame();
+}
+
+ToolSlot* ViewerEnv::ToolAt(int32_t p)
+{
+    if (p == kLeftSpecial) {
+        return &m_game->player.heldTool;
+    }
+    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_game->player.rucksack.EditToolSlot(p - 1);
+}
+
+RucksackSlot* ViewerEnv::ItemAt(int32_t p)
+{
+    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_game->player.rucksack.EditItemSlot(p - 10);
+}
+
+int32_t ViewerEnv::ShownPage() const
+{
+    const ViewerPageCounter* counter = GetPageCounter();
+    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
+}
+
+void ViewerEnv::RunFaded(const std::function<void()>& frame)
+{
+    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
+    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
+    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = false;
+    for (;;) {
+        WaitFrame();
+        UpdateRepeatKeys();
+        Update();
+        if (m_fade->IsLinked()) {
+            continue;
+        }
+        if (m_leaving) {
+            m_fade.reset();
+            return;
+        }
+        frame();
+    }
+}
+
+void ViewerEnv::StartLeaving()
+{
+    HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = true;
+}
+
+void ViewerEnv::ReleaseOrLeave()
+{
+    if (GetHold()->holding) {
+        GetHold()->Release();
+    } else if (!m_fade->IsLinked()) {
+        StartLeaving();
+    }
+}
+
+bool ViewerEnv::MoveCursorByKeys(const KeySet& repeated, const std::function<void(int32_t)>& showPage)
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    if (repeated.up != 0) {
+        if (showPage && p >= 10 && p <= 13) {
+            if (ViewerPageCounter* counter = GetPageCounter()) {
+                showPage(static_cast<int32_t>(counter->PrevPage()));
+            }
+        }
+        cursor.MoveUp();
+    } else if (repeated.down != 0) {
+        if (showPage && p >= 14 && p <= 17) {
+            if (ViewerPageCounter* counter = GetPageCounter()) {
+                showPage(static_cast<int32_t>(counter->NextPage()));
+            }
+        }
+        cursor.MoveDown();
+    } else if (repeated.right != 0) {
+        cursor.MoveRight();
+    } else if (repeated.left != 0) {
+        cursor.MoveLeft();
+    } else if (repeated.r != 0 || repeated.l != 0) {
+        cursor.SwitchSide();
+    } else {
+        return false;
+    }
+    PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    return true;
+}
 
 std::optional<std::string> ViewerEnv::DescribeTool(TextBuffer100& buffer, int32_t tool, bool equipped) const
 {

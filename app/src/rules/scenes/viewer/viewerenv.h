@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/objfile.h"
+#include "rules/runtime/scene/scene.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/scenes/viewer/textlines.h"
@@ -17,6 +20,22 @@ struct HeldObject;
 struct RucksackSlot;
 struct ToolSlot;
 class ViewerEnv;
+
+// Builds the viewer scene T over the record; T takes the generator of the
+// scene that follows over.
+template <class T>
+class ViewerSceneGenerator : public SceneGenerator {
+public:
+    ViewerSceneGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
+        : m_next(std::move(next)), m_data(data)
+    {
+    }
+    std::unique_ptr<Scene> Generate() override { return std::make_unique<T>(std::move(m_next), m_data); }
+
+private:
+    std::unique_ptr<SceneGenerator> m_next;
+    FarmMainData* m_data;
+};
 
 // A sprite file over one of the runtime's sprite entries with a cursor on
 // one of its animations, drawn with its own tile and palette slots.
@@ -184,12 +203,41 @@ public:
     const std::string& GetPrintedText() const { return m_printed; }
     void PlaySound(int id) const;
 
+    // One of the runtime's sprite entries as a sprite file.
+    static AOBCONV::cObjFile SpriteFile(uint32_t sprite);
+
+protected:
+    // A page of `count` places under the title, framed.
+    void OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial);
+    void OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial);
+    // The slot behind a place of the pages: the tool in hand for the left
+    // special place, a rucksack tool slot for 1 to 8 and an item slot for
+    // 10 to 17; null when there is none (a place past the page's count
+    // has none).
+    ToolSlot* ToolAt(int32_t p);
+    RucksackSlot* ItemAt(int32_t p);
+    // The page counter's page, 0 without a counter.
+    int32_t ShownPage() const;
+    // Fades the screen in, then calls `frame` on every frame the fade is
+    // idle, until the fade out that StartLeaving began has ended.
+    void RunFaded(const std::function<void()>& frame);
+    void StartLeaving();
+    // B: the hold mark lets go, else the scene leaves.
+    void ReleaseOrLeave();
+    // The cursor keys of a frame: a direction, else R or L to the other
+    // page; false when none was pressed. With `showPage`, up from the right
+    // page's top row first turns the counter back a page and down from its
+    // bottom row on, and the page turned to is shown.
+    bool MoveCursorByKeys(const KeySet& repeated, const std::function<void(int32_t)>& showPage = {});
+
 private:
-    // Destroyed counter first, then hold, then cursor.
+    // Destroyed fade first, then counter, then hold, then cursor.
     std::unique_ptr<ViewerCursor> m_cursor;
     std::unique_ptr<ViewerHold> m_hold;
     std::unique_ptr<ViewerPageCounter> m_counter;
     std::string m_printed;
+    std::unique_ptr<HardwareFade::Task> m_fade;
+    bool m_leaving = false;
 };
 
 } // namespace FARMMAIN

@@ -13,41 +13,15 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile WrappingSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 } // namespace
 
 WrappingSelect::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
-      m_rucksack(&game->player.rucksack), m_itemIcons(WrappingSpriteFile(kSpriteItemIcons)),
-      m_animalIcons(WrappingSpriteFile(kSpriteAnimalIcons))
+      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
     m_text.text[0] = 0;
     ExpandTextLines(m_text);
-}
-
-ToolSlot* WrappingSelect::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    // A place past the rucksack's tool slots counts as an empty one.
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
-}
-
-RucksackSlot* WrappingSelect::Implement::ItemAt(int32_t p)
-{
-    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditItemSlot(p - 10);
 }
 
 void WrappingSelect::Implement::FillToolPage(int32_t n)
@@ -220,10 +194,7 @@ void WrappingSelect::Implement::Frame()
             MessageWindow::HideFace(m_window);
             m_face = kNoFace;
             if (m_leaveRequested) {
-                HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite,
-                                           true);
-                GetTaskList().Add(m_fade.get());
-                m_leaving = true;
+                StartLeaving();
             } else {
                 ShowDescription(p);
             }
@@ -233,26 +204,14 @@ void WrappingSelect::Implement::Frame()
     }
     const KeySet repeated = GetRepeatedKeys();
     const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
-        if (repeated.up != 0) {
-            cursor.MoveUp();
-        } else if (repeated.down != 0) {
-            cursor.MoveDown();
-        } else if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
+    if (!MoveCursorByKeys(repeated)) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            Say(kGoodbyeText, kFace);
+            m_leaveRequested = true;
+            m_mode = kMessage;
         }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        Say(kGoodbyeText, kFace);
-        m_leaveRequested = true;
-        m_mode = kMessage;
     }
     if (cursor.place != p) {
         ShowDescription(cursor.place);
@@ -266,39 +225,16 @@ void WrappingSelect::Implement::Run()
     // A page shows at most eight places; slots past the eighth stay as
     // they are.
     const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
+    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
     FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                               rightTitle.c_str(), true));
-    m_right->DrawFrame();
+    OpenRightPage(static_cast<uint32_t>(n), kRightTitle, true);
     FillItemPage(n);
     SetCursor(std::make_unique<ViewerCursor>(*this, 1));
     SetHold(std::make_unique<ViewerHold>(*this));
     ShowDescription(GetCursor()->place);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
     m_leaveRequested = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    RunFaded([this] { Frame(); });
 }
 
 } // namespace FARMMAIN

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/scenes/viewer/viewerenv.h"
 #include "rules/scenes/wrappingselect.h"
 
@@ -50,9 +49,6 @@ public:
 
 private:
     void Frame();
-    // The slot behind a place; null when there is none.
-    ToolSlot* ToolAt(int32_t p);
-    RucksackSlot* ItemAt(int32_t p);
     void Say(uint32_t message, uint32_t face);
     void Refuse(uint32_t message, uint32_t face);
     void Ask();
@@ -66,8 +62,6 @@ private:
     TextBuffer100 m_text;
     AOBCONV::cObjFile m_itemIcons;
     AOBCONV::cObjFile m_animalIcons;
-    std::unique_ptr<HardwareFade::Task> m_fade;
-    bool m_leaving = false;
 };
 
 } // namespace FARMMAIN
