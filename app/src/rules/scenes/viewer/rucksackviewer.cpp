@@ -414,38 +414,12 @@ void ViewerRuckSack::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (!MoveCursorByKeys(repeated)) {
-        if (triggered.a != 0) {
-            Choose(p);
-        } else if (triggered.b != 0) {
-            ReleaseOrLeave();
-        } else if (triggered.start != 0) {
-            OfferDiscard(p);
-        }
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
+    BrowseKeys(false);
 }
 
 void ViewerRuckSack::Implement::Run()
 {
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
-    FillToolPage(n);
-    OpenRightPage(static_cast<uint32_t>(n), kRightTitle, true);
-    FillItemPage(n);
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    RunFaded([this] { Frame(); });
+    RunPages(kLeftTitle, kRightTitle, false);
 }
 
 } // namespace FARMMAIN

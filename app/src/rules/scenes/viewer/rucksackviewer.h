@@ -38,18 +38,20 @@ public:
         // Done (true) or refused.
         bool ExchangeWithHand(int32_t p);
         bool MoveBetween(int32_t a, int32_t b);
-        void OfferDiscard(int32_t p);
+        void OfferDiscard(int32_t p) override;
         void Discard(int32_t p);
         void FillToolPage(int32_t n);
         void FillItemPage(int32_t n);
-        void ShowDescription(int32_t p);
+        void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
         TextBuffer100& GetDescription() { return m_text; }
 
     private:
-        void Frame();
-        void Choose(int32_t p);
+        void FillLeftPage(int32_t n) override { FillToolPage(n); }
+        void FillRightPage(int32_t n) override { FillItemPage(n); }
+        void Frame() override;
+        void Choose(int32_t p) override;
         // Shows a place as the record holds it.
         void ShowTool(int32_t p);
         void ShowItem(int32_t p);

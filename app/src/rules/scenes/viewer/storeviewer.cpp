@@ -125,20 +125,6 @@ void StoreViewerBody::FillRucksackPage(int32_t n)
     }
 }
 
-void StoreViewerBody::ShowNextPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillStorePage(static_cast<int32_t>(counter->NextPage()));
-    }
-}
-
-void StoreViewerBody::ShowPreviousPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillStorePage(static_cast<int32_t>(counter->PrevPage()));
-    }
-}
-
 void StoreViewerBody::ShowDescription(int32_t p)
 {
     m_text.text[0] = 0;
@@ -714,40 +700,12 @@ void StoreViewerBody::Frame()
     default:
         break;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (!MoveCursorByKeys(repeated, [this](int32_t k) { FillStorePage(k); })) {
-        if (triggered.a != 0) {
-            Choose(p);
-        } else if (triggered.b != 0) {
-            ReleaseOrLeave();
-        } else if (triggered.start != 0) {
-            OfferDiscard(p);
-        }
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
+    BrowseKeys(true);
 }
 
 void StoreViewerBody::Run()
 {
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
-    FillRucksackPage(n);
-    OpenRightPage(kMaxPlaces, m_rules.rightTitle, false);
-    SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
-    FillStorePage(ShownPage());
-    GetPageCounter()->Open();
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    RunFaded([this] { Frame(); });
+    RunPages(kLeftTitle, m_rules.rightTitle, true);
 }
 
 } // namespace FARMMAIN

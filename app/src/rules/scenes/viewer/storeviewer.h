@@ -56,21 +56,21 @@ public:
     bool ExchangeWithHand(int32_t a, int32_t k);
     bool MoveBetween(int32_t a, int32_t b);
     void MoveConfirmed(int32_t a, int32_t b);
-    void OfferDiscard(int32_t p);
+    void OfferDiscard(int32_t p) override;
     void Discard(int32_t p);
-    void ShowNextPage();
-    void ShowPreviousPage();
     void FillStorePage(int32_t k);
     void FillRucksackPage(int32_t n);
-    void ShowDescription(int32_t p);
+    void ShowDescription(int32_t p) override;
 
     int32_t GetMode() const { return m_mode; }
     TextBuffer100& GetDescription() { return m_text; }
     ItemContainer* GetStore() const { return m_store; }
 
 private:
-    void Frame();
-    void Choose(int32_t p);
+    void FillLeftPage(int32_t n) override { FillRucksackPage(n); }
+    void FillRightPage(int32_t k) override { FillStorePage(k); }
+    void Frame() override;
+    void Choose(int32_t p) override;
     void Answered();
     // The stack or slot behind a place; null when there is none.
     ItemStack* StackAt(int32_t place, int32_t page);

@@ -119,20 +119,6 @@ void ViewerToolBox::Implement::FillToolBoxPage(int32_t k)
     }
 }
 
-void ViewerToolBox::Implement::ShowNextPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillToolBoxPage(static_cast<int32_t>(counter->NextPage()));
-    }
-}
-
-void ViewerToolBox::Implement::ShowPreviousPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillToolBoxPage(static_cast<int32_t>(counter->PrevPage()));
-    }
-}
-
 void ViewerToolBox::Implement::ShowDescription(int32_t p)
 {
     m_text.text[0] = 0;
@@ -275,40 +261,12 @@ void ViewerToolBox::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (!MoveCursorByKeys(repeated, [this](int32_t k) { FillToolBoxPage(k); })) {
-        if (triggered.a != 0) {
-            Choose(p);
-        } else if (triggered.b != 0) {
-            ReleaseOrLeave();
-        } else if (triggered.start != 0) {
-            OfferDiscard(p);
-        }
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
+    BrowseKeys(true);
 }
 
 void ViewerToolBox::Implement::Run()
 {
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; tool slots past the rucksack's own
-    // are never touched.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
-    FillToolPage(n);
-    OpenRightPage(kMaxPlaces, kRightTitle, false);
-    SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
-    FillToolBoxPage(ShownPage());
-    GetPageCounter()->Open();
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    RunFaded([this] { Frame(); });
+    RunPages(kLeftTitle, kRightTitle, true);
 }
 
 } // namespace FARMMAIN

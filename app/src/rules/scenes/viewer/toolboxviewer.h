@@ -35,19 +35,19 @@ public:
         // right places.
         bool ExchangeWithHand(int32_t a, int32_t k);
         bool MoveBetween(int32_t a, int32_t b);
-        void OfferDiscard(int32_t p);
+        void OfferDiscard(int32_t p) override;
         void FillToolPage(int32_t n);
         void FillToolBoxPage(int32_t k);
-        void ShowNextPage();
-        void ShowPreviousPage();
-        void ShowDescription(int32_t p);
+        void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
         TextBuffer100& GetDescription() { return m_text; }
 
     private:
-        void Frame();
-        void Choose(int32_t p);
+        void FillLeftPage(int32_t n) override { FillToolPage(n); }
+        void FillRightPage(int32_t k) override { FillToolBoxPage(k); }
+        void Frame() override;
+        void Choose(int32_t p) override;
         ToolSlot* BoxAt(int32_t place, int32_t page);
         // Shows a place as the record holds it (a right place only while
         // its page is shown).

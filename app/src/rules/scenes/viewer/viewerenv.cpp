@@ -607,8 +607,28 @@ int32_t ViewerEnv::ShownPage() const
     return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
 }
 
-void ViewerEnv::RunFaded(const std::function<void()>& frame)
+void ViewerEnv::RunPages(uint32_t leftTitle, uint32_t rightTitle, bool paged)
 {
+    BeginForcedBlank();
+    Setup();
+    // A page shows at most eight places; slots past the eighth stay as
+    // they are.
+    const int32_t n = std::min(m_game->player.rucksack.GetSlotCount(), kMaxPlaces);
+    OpenLeftPage(static_cast<uint32_t>(n), leftTitle, true);
+    FillLeftPage(n);
+    if (paged) {
+        OpenRightPage(kMaxPlaces, rightTitle, false);
+        SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
+        FillRightPage(ShownPage());
+        GetPageCounter()->Open();
+    } else {
+        OpenRightPage(static_cast<uint32_t>(n), rightTitle, true);
+        FillRightPage(n);
+    }
+    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
+    SetHold(std::make_unique<ViewerHold>(*this));
+    ShowDescription(GetCursor()->place);
+
     GetIoRegisters().Set16(kRegBlendControl, 0x3F);
     m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
     HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
@@ -625,7 +645,7 @@ void ViewerEnv::RunFaded(const std::function<void()>& frame)
             m_fade.reset();
             return;
         }
-        frame();
+        Frame();
     }
 }
 
@@ -636,7 +656,21 @@ void ViewerEnv::StartLeaving()
     m_leaving = true;
 }
 
-void ViewerEnv::ReleaseOrLeave()
+void ViewerEnv::ShowNextPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillRightPage(static_cast<int32_t>(counter->NextPage()));
+    }
+}
+
+void ViewerEnv::ShowPreviousPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillRightPage(static_cast<int32_t>(counter->PrevPage()));
+    }
+}
+
+void ViewerEnv::Back()
 {
     if (GetHold()->holding) {
         GetHold()->Release();
@@ -645,22 +679,38 @@ void ViewerEnv::ReleaseOrLeave()
     }
 }
 
-bool ViewerEnv::MoveCursorByKeys(const KeySet& repeated, const std::function<void(int32_t)>& showPage)
+void ViewerEnv::BrowseKeys(bool paged)
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    const KeySet repeated = GetRepeatedKeys();
+    const KeySet triggered = GetTriggeredKeys();
+    if (!MoveCursorByKeys(repeated, paged)) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            Back();
+        } else if (triggered.start != 0) {
+            OfferDiscard(p);
+        }
+    }
+    if (cursor.place != p) {
+        ShowDescription(cursor.place);
+    }
+}
+
+bool ViewerEnv::MoveCursorByKeys(const KeySet& repeated, bool paged)
 {
     ViewerCursor& cursor = *GetCursor();
     const int32_t p = cursor.place;
     if (repeated.up != 0) {
-        if (showPage && p >= 10 && p <= 13) {
-            if (ViewerPageCounter* counter = GetPageCounter()) {
-                showPage(static_cast<int32_t>(counter->PrevPage()));
-            }
+        if (paged && p >= 10 && p <= 13) {
+            ShowPreviousPage();
         }
         cursor.MoveUp();
     } else if (repeated.down != 0) {
-        if (showPage && p >= 14 && p <= 17) {
-            if (ViewerPageCounter* counter = GetPageCounter()) {
-                showPage(static_cast<int32_t>(counter->NextPage()));
-            }
+        if (paged && p >= 14 && p <= 17) {
+            ShowNextPage();
         }
         cursor.MoveDown();
     } else if (repeated.right != 0) {

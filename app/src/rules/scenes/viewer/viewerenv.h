@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,9 +206,22 @@ public:
     static AOBCONV::cObjFile SpriteFile(uint32_t sprite);
 
 protected:
-    // A page of `count` places under the title, framed.
-    void OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial);
-    void OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial);
+    // What a viewer does with its pages; the kit's own are empty. `FillRightPage`
+    // takes the place count, or with a paged store the page to show.
+    virtual void FillLeftPage(int32_t /*n*/) {}
+    virtual void FillRightPage(int32_t /*n*/) {}
+    virtual void ShowDescription(int32_t /*p*/) {}
+    virtual void Frame() {}
+    // A, START and B while browsing; B lets the hold mark go, else leaves.
+    virtual void Choose(int32_t /*p*/) {}
+    virtual void OfferDiscard(int32_t /*p*/) {}
+    virtual void Back();
+
+    // The viewer's run: the rucksack's places on the left with their
+    // special place, on the right as many with theirs or, `paged`, a store
+    // eight a page with the page counter; then faded in, Frame on every
+    // frame the fade is idle, until the fade out StartLeaving began ends.
+    void RunPages(uint32_t leftTitle, uint32_t rightTitle, bool paged);
     // The slot behind a place of the pages: the tool in hand for the left
     // special place, a rucksack tool slot for 1 to 8 and an item slot for
     // 10 to 17; null when there is none (a place past the page's count
@@ -218,19 +230,21 @@ protected:
     RucksackSlot* ItemAt(int32_t p);
     // The page counter's page, 0 without a counter.
     int32_t ShownPage() const;
-    // Fades the screen in, then calls `frame` on every frame the fade is
-    // idle, until the fade out that StartLeaving began has ended.
-    void RunFaded(const std::function<void()>& frame);
     void StartLeaving();
-    // B: the hold mark lets go, else the scene leaves.
-    void ReleaseOrLeave();
-    // The cursor keys of a frame: a direction, else R or L to the other
-    // page; false when none was pressed. With `showPage`, up from the right
-    // page's top row first turns the counter back a page and down from its
-    // bottom row on, and the page turned to is shown.
-    bool MoveCursorByKeys(const KeySet& repeated, const std::function<void(int32_t)>& showPage = {});
+    // The counter turns a page, and the right page shows it.
+    void ShowNextPage();
+    void ShowPreviousPage();
+    // A browsing frame's keys: a direction, else R or L to the other page,
+    // else A, B or START; the description follows the cursor. With `paged`,
+    // up from the right page's top row first turns the counter back a page
+    // and down from its bottom row on, and the page turned to is shown.
+    void BrowseKeys(bool paged);
 
 private:
+    void OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial);
+    void OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial);
+    bool MoveCursorByKeys(const KeySet& repeated, bool paged);
+
     // Destroyed fade first, then counter, then hold, then cursor.
     std::unique_ptr<ViewerCursor> m_cursor;
     std::unique_ptr<ViewerHold> m_hold;

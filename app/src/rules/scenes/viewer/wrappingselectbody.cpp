@@ -202,39 +202,20 @@ void WrappingSelect::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (!MoveCursorByKeys(repeated)) {
-        if (triggered.a != 0) {
-            Choose(p);
-        } else if (triggered.b != 0) {
-            Say(kGoodbyeText, kFace);
-            m_leaveRequested = true;
-            m_mode = kMessage;
-        }
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
+    BrowseKeys(false);
+}
+
+void WrappingSelect::Implement::Back()
+{
+    Say(kGoodbyeText, kFace);
+    m_leaveRequested = true;
+    m_mode = kMessage;
 }
 
 void WrappingSelect::Implement::Run()
 {
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    OpenLeftPage(static_cast<uint32_t>(n), kLeftTitle, true);
-    FillToolPage(n);
-    OpenRightPage(static_cast<uint32_t>(n), kRightTitle, true);
-    FillItemPage(n);
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
     m_leaveRequested = false;
-    RunFaded([this] { Frame(); });
+    RunPages(kLeftTitle, kRightTitle, false);
 }
 
 } // namespace FARMMAIN

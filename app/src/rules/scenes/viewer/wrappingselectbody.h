@@ -35,11 +35,11 @@ public:
     explicit Implement(FarmMainData* game);
 
     void Run();
-    void Choose(int32_t p);
+    void Choose(int32_t p) override;
     void WrapChosen(int32_t p);
     void FillToolPage(int32_t n);
     void FillItemPage(int32_t n);
-    void ShowDescription(int32_t p);
+    void ShowDescription(int32_t p) override;
 
     int32_t GetMode() const { return m_mode; }
     // The face given after the last text; kNoFace once hidden.
@@ -48,7 +48,11 @@ public:
     TextBuffer100& GetDescription() { return m_text; }
 
 private:
-    void Frame();
+    void FillLeftPage(int32_t n) override { FillToolPage(n); }
+    void FillRightPage(int32_t n) override { FillItemPage(n); }
+    void Frame() override;
+    // B says goodbye, and the scene leaves after it.
+    void Back() override;
     void Say(uint32_t message, uint32_t face);
     void Refuse(uint32_t message, uint32_t face);
     void Ask();
