@@ -32,19 +32,6 @@ std::string OrchardText(uint32_t id) { return pel::WideToCp932(GetMessageText(id
 
 } // namespace
 
-ShopOrchard::ShopOrchard(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-    : m_body(std::make_unique<Implement>(data)), m_next(std::move(next))
-{
-}
-
-ShopOrchard::~ShopOrchard() = default;
-
-std::unique_ptr<SceneGenerator> ShopOrchard::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 ShopOrchard::Implement::Implement(FarmMainData* data) : ShopBase(data)
 {
     m_text.text[0] = 0;

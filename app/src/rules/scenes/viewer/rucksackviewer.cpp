@@ -15,17 +15,6 @@ bool IsLeft(int32_t p) { return p < 9; }
 
 } // namespace
 
-ViewerRuckSack::ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerRuckSack::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 ViewerRuckSack::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
       m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
 namespace FARMMAIN {
@@ -15,10 +15,8 @@ struct ToolSlot;
 // The rule layer's rucksack screen: tool slots on the left with the tool in
 // hand as its special place, item slots on the right with the held object.
 // Every change goes straight into the record.
-class ViewerRuckSack : public Scene {
+class ViewerRuckSack : public BodyScene<ViewerRuckSack> {
 public:
-    using CustomGenerator = ViewerSceneGenerator<ViewerRuckSack>;
-
     class Implement : public ViewerEnv {
     public:
         enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
@@ -67,16 +65,7 @@ public:
         AOBCONV::cObjFile m_animalIcons;
     };
 
-    ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerRuckSack() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

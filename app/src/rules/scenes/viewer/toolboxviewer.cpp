@@ -41,17 +41,6 @@ void MoveToolSlot(ToolSlot& from, ToolSlot& to)
 
 } // namespace
 
-ViewerToolBox::ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerToolBox::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 ViewerToolBox::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_rucksack(&game->player.rucksack),
       m_box(&game->farm.house.GetToolBox()), m_toolIcons(SpriteFile(kSpriteToolIcons))

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
 namespace FARMMAIN {
@@ -16,10 +16,8 @@ struct ToolSlot;
 // in hand on the left, the tool box's slots eight a page on the right.
 // Tools move as whole slots and merge up to 99; a fixed tool never leaves
 // the hand and nothing is thrown away.
-class ViewerToolBox : public Scene {
+class ViewerToolBox : public BodyScene<ViewerToolBox> {
 public:
-    using CustomGenerator = ViewerSceneGenerator<ViewerToolBox>;
-
     class Implement : public ViewerEnv {
     public:
         enum Mode : int32_t { kBrowsing = 0, kMessage = 1 };
@@ -62,16 +60,7 @@ public:
         AOBCONV::cObjFile m_toolIcons;
     };
 
-    ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerToolBox() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

@@ -7,7 +7,6 @@
 
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/objfile.h"
-#include "rules/runtime/scene/scene.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/scenes/viewer/textlines.h"
@@ -19,22 +18,6 @@ struct HeldObject;
 struct RucksackSlot;
 struct ToolSlot;
 class ViewerEnv;
-
-// Builds the viewer scene T over the record; T takes the generator of the
-// scene that follows over.
-template <class T>
-class ViewerSceneGenerator : public SceneGenerator {
-public:
-    ViewerSceneGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-        : m_next(std::move(next)), m_data(data)
-    {
-    }
-    std::unique_ptr<Scene> Generate() override { return std::make_unique<T>(std::move(m_next), m_data); }
-
-private:
-    std::unique_ptr<SceneGenerator> m_next;
-    FarmMainData* m_data;
-};
 
 // A sprite file over one of the runtime's sprite entries with a cursor on
 // one of its animations, drawn with its own tile and palette slots.
