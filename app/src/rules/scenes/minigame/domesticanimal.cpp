@@ -32,10 +32,7 @@ bool DomesticAnimal::IsGoalReached() const { return m_body->IsGoalReached(); }
 Body::Implement(const HandheldMinigameArgs& args) : fade(*this)
 {
     CreateWindow();
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     kind = Minigame::CheckedKind(args.kind);
     level = args.level;
     score = 0;

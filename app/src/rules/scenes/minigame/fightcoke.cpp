@@ -42,10 +42,7 @@ FightCoke::Implement::Implement(const FightCokeEntrant& entrant) : fade(*this)
     for (OwnedPaletteSlot& slot : palettes) {
         slot = OwnedPaletteSlot::Reference();
     }
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
 
     playerName.SyncText();
     playerName.text.fill(u'\0');

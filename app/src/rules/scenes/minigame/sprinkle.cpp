@@ -23,10 +23,7 @@ uint8_t Sprinkle::IsGoalReached() const { return m_body->IsGoalReached(); }
 Sprinkle::Implement::Implement(const HandheldMinigameArgs& args) : fade(*this)
 {
     CreateWindow();
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     score = 0;
     kind = Minigame::CheckedKind(args.kind);
     level = args.level;
