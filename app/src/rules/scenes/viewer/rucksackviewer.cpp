@@ -169,29 +169,9 @@ bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
         }
         return true;
     }
-    const int32_t kind = m_held->GetKind();
-    if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
-        return false;
-    }
-    if (kind > HeldObject::kBasket) {
-        return true;
-    }
-    if (slot == nullptr) {
-        return false;
-    }
-    if (slot->HoldsItem()) {
-        // A stack cannot change places with the one item in the hands.
-        if (slot->count > 1) {
-            return false;
-        }
-        const RucksackSlot put = m_held->ToRucksackSlot();
-        m_held->Clear();
-        const RucksackSlot taken = m_rucksack->TakeSlot(p - 10);
-        *slot = put;
-        m_held->AssignFrom(taken);
-    } else {
-        *slot = m_held->ToRucksackSlot();
-        m_held->Clear();
+    const HeldPut put = PutHeldOnSlot(slot, p - 10);
+    if (put != HeldPut::kDone) {
+        return put == HeldPut::kKept;
     }
     ShowItem(kRightSpecial);
     ShowItem(p);
@@ -372,11 +352,7 @@ void ViewerRuckSack::Implement::Choose(int32_t p)
     } else {
         done = MoveBetween(h, p);
     }
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else {
+    if (!ConcludeMove(done)) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }

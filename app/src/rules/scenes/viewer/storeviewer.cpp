@@ -231,28 +231,9 @@ bool StoreViewerBody::ExchangeWithHand(int32_t a, int32_t k)
             }
             return true;
         }
-        if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
-            return false;
-        }
-        if (kind > HeldObject::kBasket) {
-            return true;
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->HoldsItem()) {
-            // The one item in the hands does not change places with a stack.
-            if (slot->count > 1) {
-                return false;
-            }
-            const RucksackSlot put = m_held->ToRucksackSlot();
-            m_held->Clear();
-            const RucksackSlot taken = m_rucksack->TakeSlot(a - 1);
-            *slot = put;
-            m_held->AssignFrom(taken);
-        } else {
-            *slot = m_held->ToRucksackSlot();
-            m_held->Clear();
+        const HeldPut put = PutHeldOnSlot(slot, a - 1);
+        if (put != HeldPut::kDone) {
+            return put == HeldPut::kKept;
         }
         ShowHands();
         ShowSlot(a);
@@ -645,11 +626,7 @@ void StoreViewerBody::Choose(int32_t p)
     const int32_t hp = hold.GetPage();
     // The same right place on another page is another stack.
     const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else if (m_mode != kNotice) {
+    if (!ConcludeMove(done) && m_mode != kNotice) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }

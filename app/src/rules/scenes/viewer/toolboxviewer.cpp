@@ -230,11 +230,7 @@ void ViewerToolBox::Implement::Choose(int32_t p)
     const int32_t hp = hold.GetPage();
     // The same right place on another page is another slot.
     const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else {
+    if (!ConcludeMove(done)) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }

@@ -670,6 +670,46 @@ void ViewerEnv::ShowPreviousPage()
     }
 }
 
+bool ViewerEnv::ConcludeMove(bool done)
+{
+    if (done) {
+        ShowDescription(GetCursor()->place);
+        PlaySound(HandheldSound::SE_DECIDE);
+        GetHold()->Release();
+    }
+    return done;
+}
+
+ViewerEnv::HeldPut ViewerEnv::PutHeldOnSlot(RucksackSlot* slot, int32_t index)
+{
+    HeldObject& held = m_game->player.held;
+    const int32_t kind = held.GetKind();
+    if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
+        return HeldPut::kRefused;
+    }
+    if (kind > HeldObject::kBasket) {
+        return HeldPut::kKept;
+    }
+    if (slot == nullptr) {
+        return HeldPut::kRefused;
+    }
+    if (slot->HoldsItem()) {
+        // The one item in the hands does not change places with a stack.
+        if (slot->count > 1) {
+            return HeldPut::kRefused;
+        }
+        const RucksackSlot put = held.ToRucksackSlot();
+        held.Clear();
+        const RucksackSlot taken = m_game->player.rucksack.TakeSlot(index);
+        *slot = put;
+        held.AssignFrom(taken);
+    } else {
+        *slot = held.ToRucksackSlot();
+        held.Clear();
+    }
+    return HeldPut::kDone;
+}
+
 void ViewerEnv::Back()
 {
     if (GetHold()->holding) {

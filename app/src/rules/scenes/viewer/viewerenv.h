@@ -214,6 +214,15 @@ protected:
     // The page counter's page, 0 without a counter.
     int32_t ShownPage() const;
     void StartLeaving();
+    // After a move chosen with A: when done, the cursor's place is
+    // described again, the decide sound plays and the hold lets go.
+    bool ConcludeMove(bool done);
+    // The held object, not empty, onto rucksack item slot `index`: the
+    // dog, an animal and the basket are refused, as is a missing slot; an
+    // object past them stays held; a single item changes places with it,
+    // a stack is refused; an empty slot takes it.
+    enum class HeldPut { kRefused, kKept, kDone };
+    HeldPut PutHeldOnSlot(RucksackSlot* slot, int32_t index);
     // The counter turns a page, and the right page shows it.
     void ShowNextPage();
     void ShowPreviousPage();
