@@ -20,8 +20,6 @@ ViewerRuckSack::Implement::Implement(FarmMainData* game)
       m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
       m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
 }
 
 void ViewerRuckSack::Implement::ShowTool(int32_t p)
@@ -94,8 +92,7 @@ void ViewerRuckSack::Implement::FillItemPage(int32_t n)
 
 void ViewerRuckSack::Implement::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     std::optional<std::string> text;
     if (p == kLeftSpecial) {
         if (!m_hand->IsEmpty()) {

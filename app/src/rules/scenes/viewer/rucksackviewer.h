@@ -43,7 +43,6 @@ public:
         void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
-        TextBuffer100& GetDescription() { return m_text; }
 
     private:
         void FillLeftPage(int32_t n) override { FillToolPage(n); }
@@ -60,7 +59,6 @@ public:
         HeldObject* m_held;
         Rucksack* m_rucksack;
         int32_t m_mode = kBrowsing;
-        TextBuffer100 m_text;
         AOBCONV::cObjFile m_itemIcons;
         AOBCONV::cObjFile m_animalIcons;
     };

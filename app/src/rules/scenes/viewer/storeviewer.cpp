@@ -35,8 +35,6 @@ StoreViewerBody::StoreViewerBody(FarmMainData* game, ItemContainer* store, const
       m_store(store), m_itemIcons(SpriteFile(kSpriteItemIcons)),
       m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
 }
 
 ItemStack* StoreViewerBody::StackAt(int32_t place, int32_t page)
@@ -127,8 +125,7 @@ void StoreViewerBody::FillRucksackPage(int32_t n)
 
 void StoreViewerBody::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     std::optional<std::string> text;
     if (p == kLeftSpecial) {
         if (!m_held->IsEmpty()) {

@@ -63,7 +63,6 @@ public:
     void ShowDescription(int32_t p) override;
 
     int32_t GetMode() const { return m_mode; }
-    TextBuffer100& GetDescription() { return m_text; }
     ItemContainer* GetStore() const { return m_store; }
 
 private:
@@ -97,7 +96,6 @@ private:
     Rucksack* m_rucksack;
     ItemContainer* m_store;
     int32_t m_mode = kBrowsing;
-    TextBuffer100 m_text;
     AOBCONV::cObjFile m_itemIcons;
     AOBCONV::cObjFile m_animalIcons;
 };

@@ -45,8 +45,6 @@ ViewerToolBox::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_rucksack(&game->player.rucksack),
       m_box(&game->farm.house.GetToolBox()), m_toolIcons(SpriteFile(kSpriteToolIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
 }
 
 ToolSlot* ViewerToolBox::Implement::BoxAt(int32_t place, int32_t page)
@@ -110,8 +108,7 @@ void ViewerToolBox::Implement::FillToolBoxPage(int32_t k)
 
 void ViewerToolBox::Implement::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     const ToolSlot* slot = IsToolBoxPlace(p) ? BoxAt(p, ShownPage()) : ToolAt(p);
     std::optional<std::string> text;
     if (slot != nullptr && !slot->IsEmpty()) {

@@ -39,7 +39,6 @@ public:
         void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
-        TextBuffer100& GetDescription() { return m_text; }
 
     private:
         void FillLeftPage(int32_t n) override { FillToolPage(n); }
@@ -56,7 +55,6 @@ public:
         Rucksack* m_rucksack;
         ToolBox* m_box;
         int32_t m_mode = kBrowsing;
-        TextBuffer100 m_text;
         AOBCONV::cObjFile m_toolIcons;
     };
 

@@ -137,7 +137,7 @@ private:
 // counter and the description texts.
 class ViewerEnv : public ViewerBase {
 public:
-    explicit ViewerEnv(FarmMainData* game) : ViewerBase(game) {}
+    explicit ViewerEnv(FarmMainData* game) : ViewerBase(game) { ClearDescription(); }
     ~ViewerEnv() override;
 
     void Setup();
@@ -183,12 +183,22 @@ public:
     // The last text printed, kept until the next print.
     void PrintText(const std::string& text);
     const std::string& GetPrintedText() const { return m_printed; }
+    // The description's text lines, composed afresh for each place.
+    TextBuffer100& GetDescription() { return m_text; }
     void PlaySound(int id) const;
 
     // One of the runtime's sprite entries as a sprite file.
     static AOBCONV::cObjFile SpriteFile(uint32_t sprite);
 
 protected:
+    TextBuffer100 m_text;
+
+    void ClearDescription()
+    {
+        m_text.text[0] = 0;
+        ExpandTextLines(m_text);
+    }
+
     // What a viewer does with its pages; the kit's own are empty. `FillRightPage`
     // takes the place count, or with a paged store the page to show.
     virtual void FillLeftPage(int32_t /*n*/) {}

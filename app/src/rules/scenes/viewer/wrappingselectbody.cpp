@@ -20,8 +20,6 @@ WrappingSelect::Implement::Implement(FarmMainData* game)
       m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
       m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
 }
 
 void WrappingSelect::Implement::FillToolPage(int32_t n)
@@ -63,8 +61,7 @@ void WrappingSelect::Implement::FillItemPage(int32_t n)
 
 void WrappingSelect::Implement::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     std::optional<std::string> text;
     if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
         const ToolSlot* slot = ToolAt(p);

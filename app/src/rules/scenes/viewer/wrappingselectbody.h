@@ -45,7 +45,6 @@ public:
     // The face given after the last text; kNoFace once hidden.
     int32_t GetFace() const { return m_face; }
     bool IsLeaveRequested() const { return m_leaveRequested; }
-    TextBuffer100& GetDescription() { return m_text; }
 
 private:
     void FillLeftPage(int32_t n) override { FillToolPage(n); }
@@ -63,7 +62,6 @@ private:
     int32_t m_mode = kBrowsing;
     int32_t m_face = kNoFace;
     bool m_leaveRequested = false;
-    TextBuffer100 m_text;
     AOBCONV::cObjFile m_itemIcons;
     AOBCONV::cObjFile m_animalIcons;
 };
