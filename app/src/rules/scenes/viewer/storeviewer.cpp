@@ -613,17 +613,7 @@ void StoreViewerBody::Discard(int32_t p)
 
 void StoreViewerBody::Choose(int32_t p)
 {
-    ViewerHold& hold = *GetHold();
-    const int32_t cp = ShownPage();
-    if (!hold.holding) {
-        hold.Hold(p, p > 8 ? cp : 0);
-        return;
-    }
-    const int32_t h = hold.GetSlot();
-    const int32_t hp = hold.GetPage();
-    // The same right place on another page is another stack.
-    const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (!ConcludeMove(done) && m_mode != kNotice) {
+    if (!ChooseOnPages(*this, p) && m_mode != kNotice) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }

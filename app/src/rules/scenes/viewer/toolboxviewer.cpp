@@ -217,17 +217,7 @@ void ViewerToolBox::Implement::OfferDiscard(int32_t p)
 
 void ViewerToolBox::Implement::Choose(int32_t p)
 {
-    ViewerHold& hold = *GetHold();
-    const int32_t cp = ShownPage();
-    if (!hold.holding) {
-        hold.Hold(p, p > 8 ? cp : 0);
-        return;
-    }
-    const int32_t h = hold.GetSlot();
-    const int32_t hp = hold.GetPage();
-    // The same right place on another page is another slot.
-    const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (!ConcludeMove(done)) {
+    if (!ChooseOnPages(*this, p)) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }

@@ -227,6 +227,25 @@ protected:
     // After a move chosen with A: when done, the cursor's place is
     // described again, the decide sound plays and the hold lets go.
     bool ConcludeMove(bool done);
+    // A on a place of a viewer with a paged store: the first picks the
+    // place up with its page; the second moves what is held there, or
+    // exchanges it with the hands on its own place (and page), and
+    // concludes the move. False when a move was refused.
+    template <class Body>
+    bool ChooseOnPages(Body& body, int32_t p)
+    {
+        ViewerHold& hold = *GetHold();
+        const int32_t cp = ShownPage();
+        if (!hold.holding) {
+            hold.Hold(p, p > 8 ? cp : 0);
+            return true;
+        }
+        const int32_t h = hold.GetSlot();
+        const int32_t hp = hold.GetPage();
+        // The same right place on another page is another slot.
+        const bool done = h == p && (h < 10 || hp == cp) ? body.ExchangeWithHand(h, hp) : body.MoveBetween(h, p);
+        return ConcludeMove(done);
+    }
     // The held object, not empty, onto rucksack item slot `index`: the
     // dog, an animal and the basket are refused, as is a missing slot; an
     // object past them stays held; a single item changes places with it,

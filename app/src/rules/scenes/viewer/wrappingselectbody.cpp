@@ -11,10 +11,6 @@
 
 namespace FARMMAIN {
 
-namespace {
-
-} // namespace
-
 WrappingSelect::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
       m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
