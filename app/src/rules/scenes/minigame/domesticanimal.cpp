@@ -66,12 +66,7 @@ std::unique_ptr<SceneGenerator> Body::Run()
         default: phase = kPhaseEnd; break;
         }
     }
-    fade.StartOut();
-    while (fade.IsRunning()) {
-        NextFrame();
-        UpdateWindow();
-        UpdateDisplay();
-    }
+    Minigame::FadeOutDrawing(*this);
     return nullptr;
 }
 
@@ -124,15 +119,7 @@ void Body::ResetRound()
     goalFlag = 0;
 }
 
-void Body::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void Body::NextFrame() { Minigame::NextFrame(*this); }
 
 int32_t Body::UpdateWindow()
 {

@@ -124,15 +124,7 @@ std::unique_ptr<SceneGenerator> FightCoke::Implement::Run()
     return nullptr;
 }
 
-void FightCoke::Implement::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void FightCoke::Implement::NextFrame() { Minigame::NextFrame(*this); }
 
 void FightCoke::Implement::PlaySound(int player, int id) { SoundStartSong(players.Get(player), id); }
 

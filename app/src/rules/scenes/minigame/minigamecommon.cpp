@@ -125,6 +125,16 @@ void QueueCopy(TransferQueue& queue, uint32_t destination, uint32_t bytes)
     queue.Push(request);
 }
 
+void NextFrame(GeneralEnvironment& environment)
+{
+    environment.WaitFrame();
+    GeneralEnvironment::Hardware& h = environment.GetHardware();
+    InitSpriteList(h.sprites, 0, 0);
+    // The frame's copies went through the empty copy routine.
+    h.transfers.Clear();
+    environment.UpdateRepeatKeys();
+}
+
 void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
 {
     const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);

@@ -61,12 +61,7 @@ std::unique_ptr<SceneGenerator> Sprinkle::Implement::Run()
         default: phase = kPhaseDone; break;
         }
     }
-    fade.StartOut();
-    while (fade.IsRunning()) {
-        NextFrame();
-        UpdateWindow();
-        UpdateDisplay();
-    }
+    Minigame::FadeOutDrawing(*this);
     return nullptr;
 }
 
@@ -122,15 +117,7 @@ void Sprinkle::Implement::ResetPlay()
     wateredThisRound = 0;
 }
 
-void Sprinkle::Implement::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void Sprinkle::Implement::NextFrame() { Minigame::NextFrame(*this); }
 
 int32_t Sprinkle::Implement::UpdateWindow()
 {
