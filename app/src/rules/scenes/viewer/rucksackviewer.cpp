@@ -120,41 +120,50 @@ bool ViewerRuckSack::Implement::RefuseFixedTool()
     return false;
 }
 
+bool ViewerRuckSack::Implement::ExchangeTool(int32_t p, bool mergeIntoHand)
+{
+    ToolSlot* slot = ToolAt(p);
+    if (m_hand->IsEmpty()) {
+        // From a place with no slot there is nothing to take.
+        if (slot != nullptr && !slot->IsEmpty()) {
+            PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
+            ShowTool(kLeftSpecial);
+            ShowTool(p);
+        }
+        return true;
+    }
+    if (IsToolVariant5(m_hand->GetId())) {
+        return RefuseFixedTool();
+    }
+    if (slot == nullptr) {
+        return false;
+    }
+    if (slot->IsEmpty()) {
+        PutTool(*slot, *m_hand);
+        m_hand->InitEmpty();
+    } else if (slot->GetId() == m_hand->GetId()) {
+        if (mergeIntoHand) {
+            if (MergeTools(*slot, *m_hand)) {
+                m_rucksack->TakeToolSlot(p - 1);
+            }
+        } else if (MergeTools(*m_hand, *slot)) {
+            m_hand->InitEmpty();
+        }
+    } else {
+        SwapTools(*slot, *m_hand);
+    }
+    ShowTool(kLeftSpecial);
+    ShowTool(p);
+    return true;
+}
+
 bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
 {
     if (p == kLeftSpecial || p == kRightSpecial) {
         return true;
     }
     if (p >= 1 && p <= 8) {
-        ToolSlot* slot = ToolAt(p);
-        if (m_hand->IsEmpty()) {
-            // From a place with no slot there is nothing to take.
-            if (slot != nullptr && !slot->IsEmpty()) {
-                PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
-                ShowTool(kLeftSpecial);
-                ShowTool(p);
-            }
-            return true;
-        }
-        if (IsToolVariant5(m_hand->GetId())) {
-            return RefuseFixedTool();
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->IsEmpty()) {
-            PutTool(*slot, *m_hand);
-            m_hand->InitEmpty();
-        } else if (slot->GetId() == m_hand->GetId()) {
-            if (MergeTools(*slot, *m_hand)) {
-                m_rucksack->TakeToolSlot(p - 1);
-            }
-        } else {
-            SwapTools(*slot, *m_hand);
-        }
-        ShowTool(kLeftSpecial);
-        ShowTool(p);
-        return true;
+        return ExchangeTool(p, true);
     }
     RucksackSlot* slot = ItemAt(p);
     if (m_held->IsEmpty()) {
@@ -184,34 +193,7 @@ bool ViewerRuckSack::Implement::MoveBetween(int32_t a, int32_t b)
         return ExchangeWithHand(b);
     }
     if (a == kLeftSpecial) {
-        ToolSlot* slot = ToolAt(b);
-        if (m_hand->IsEmpty()) {
-            if (slot != nullptr && !slot->IsEmpty()) {
-                PutTool(*m_hand, m_rucksack->TakeToolSlot(b - 1));
-                ShowTool(kLeftSpecial);
-                ShowTool(b);
-            }
-            return true;
-        }
-        if (IsToolVariant5(m_hand->GetId())) {
-            return RefuseFixedTool();
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->IsEmpty()) {
-            PutTool(*slot, *m_hand);
-            m_hand->InitEmpty();
-        } else if (slot->GetId() == m_hand->GetId()) {
-            if (MergeTools(*m_hand, *slot)) {
-                m_hand->InitEmpty();
-            }
-        } else {
-            SwapTools(*slot, *m_hand);
-        }
-        ShowTool(kLeftSpecial);
-        ShowTool(b);
-        return true;
+        return ExchangeTool(b, false);
     }
     if (IsLeft(a)) {
         ToolSlot* sa = ToolAt(a);

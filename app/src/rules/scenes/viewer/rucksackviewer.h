@@ -53,6 +53,9 @@ public:
         void ShowTool(int32_t p);
         void ShowItem(int32_t p);
         bool RefuseFixedTool();
+        // The hand and tool place `p`, either way; a merge goes into the
+        // hand when `mergeIntoHand`, else from the hand into the place.
+        bool ExchangeTool(int32_t p, bool mergeIntoHand);
         void Refuse(uint32_t message);
 
         ToolSlot* m_hand;
