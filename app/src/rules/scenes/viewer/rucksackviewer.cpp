@@ -15,12 +15,7 @@ bool IsLeft(int32_t p) { return p < 9; }
 
 } // namespace
 
-ViewerRuckSack::Implement::Implement(FarmMainData* game)
-    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
-      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
-      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
-{
-}
+ViewerRuckSack::Implement::Implement(FarmMainData* game) : RucksackViewerBody(game) {}
 
 void ViewerRuckSack::Implement::ShowTool(int32_t p)
 {
@@ -88,29 +83,6 @@ void ViewerRuckSack::Implement::FillItemPage(int32_t n)
     if (!m_held->IsEmpty()) {
         ShowItem(kRightSpecial);
     }
-}
-
-void ViewerRuckSack::Implement::ShowDescription(int32_t p)
-{
-    ClearDescription();
-    std::optional<std::string> text;
-    if (p == kLeftSpecial) {
-        if (!m_hand->IsEmpty()) {
-            text = DescribeTool(m_text, m_hand->GetId(), true);
-        }
-    } else if (p >= 1 && p <= 8) {
-        const ToolSlot* slot = ToolAt(p);
-        if (slot != nullptr && !slot->IsEmpty()) {
-            text = DescribeTool(m_text, slot->GetId(), false);
-        }
-    } else if (p == kRightSpecial) {
-        if (!m_held->IsEmpty()) {
-            text = DescribeHeldObject(m_text, *m_held);
-        }
-    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
-        text = DescribeRucksackSlot(m_text, *slot);
-    }
-    PrintText(text.value_or(std::string()));
 }
 
 bool ViewerRuckSack::Implement::RefuseFixedTool()
@@ -359,11 +331,6 @@ void ViewerRuckSack::Implement::Frame()
         return;
     }
     BrowseKeys(false);
-}
-
-void ViewerRuckSack::Implement::Run()
-{
-    RunPages(kLeftTitle, kRightTitle, false);
 }
 
 } // namespace FARMMAIN

@@ -17,7 +17,7 @@ struct ToolSlot;
 // Every change goes straight into the record.
 class ViewerRuckSack : public BodyScene<ViewerRuckSack> {
 public:
-    class Implement : public ViewerEnv {
+    class Implement : public RucksackViewerBody {
     public:
         enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
         static constexpr uint32_t kLeftTitle = 34000024;
@@ -32,7 +32,7 @@ public:
 
         explicit Implement(FarmMainData* game);
 
-        void Run();
+        void Run() { RunPages(kLeftTitle, kRightTitle, false); }
         // Done (true) or refused.
         bool ExchangeWithHand(int32_t p);
         bool MoveBetween(int32_t a, int32_t b);
@@ -40,7 +40,6 @@ public:
         void Discard(int32_t p);
         void FillToolPage(int32_t n);
         void FillItemPage(int32_t n);
-        void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
 
@@ -58,12 +57,7 @@ public:
         bool ExchangeTool(int32_t p, bool mergeIntoHand);
         void Refuse(uint32_t message);
 
-        ToolSlot* m_hand;
-        HeldObject* m_held;
-        Rucksack* m_rucksack;
         int32_t m_mode = kBrowsing;
-        AOBCONV::cObjFile m_itemIcons;
-        AOBCONV::cObjFile m_animalIcons;
     };
 
     using BodyScene::BodyScene;

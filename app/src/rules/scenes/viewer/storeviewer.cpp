@@ -667,9 +667,4 @@ void StoreViewerBody::Frame()
     BrowseKeys(true);
 }
 
-void StoreViewerBody::Run()
-{
-    RunPages(kLeftTitle, m_rules.rightTitle, true);
-}
-
 } // namespace FARMMAIN

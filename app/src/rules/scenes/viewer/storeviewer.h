@@ -50,7 +50,7 @@ public:
     // nothing goes into or out of it.
     StoreViewerBody(FarmMainData* game, ItemContainer* store, const Rules& rules);
 
-    void Run();
+    void Run() { RunPages(kLeftTitle, m_rules.rightTitle, true); }
     // Done (true) or refused. `k` and the hold's page are the pages of
     // right places.
     bool ExchangeWithHand(int32_t a, int32_t k);

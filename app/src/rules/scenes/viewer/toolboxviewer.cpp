@@ -236,9 +236,4 @@ void ViewerToolBox::Implement::Frame()
     BrowseKeys(true);
 }
 
-void ViewerToolBox::Implement::Run()
-{
-    RunPages(kLeftTitle, kRightTitle, true);
-}
-
 } // namespace FARMMAIN

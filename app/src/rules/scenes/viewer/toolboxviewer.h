@@ -28,7 +28,7 @@ public:
 
         explicit Implement(FarmMainData* game);
 
-        void Run();
+        void Run() { RunPages(kLeftTitle, kRightTitle, true); }
         // Done (true) or refused; `k` and the hold's page are the pages of
         // right places.
         bool ExchangeWithHand(int32_t a, int32_t k);

@@ -910,4 +910,32 @@ std::optional<std::string> ViewerEnv::DescribeRucksackSlot(TextBuffer100& buffer
     return std::nullopt;
 }
 
+// ---- the rucksack's viewers ----
+
+RucksackViewerBody::RucksackViewerBody(FarmMainData* game)
+    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
+      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
+{
+}
+
+void RucksackViewerBody::ShowDescription(int32_t p)
+{
+    ClearDescription();
+    std::optional<std::string> text;
+    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot != nullptr && !slot->IsEmpty()) {
+            text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
+        }
+    } else if (p == kRightSpecial) {
+        if (!m_held->IsEmpty()) {
+            text = DescribeHeldObject(m_text, *m_held);
+        }
+    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
+        text = DescribeRucksackSlot(m_text, *slot);
+    }
+    PrintText(text.value_or(std::string()));
+}
+
 } // namespace FARMMAIN

@@ -15,6 +15,7 @@
 namespace FARMMAIN {
 
 struct HeldObject;
+class Rucksack;
 struct RucksackSlot;
 struct ToolSlot;
 class ViewerEnv;
@@ -273,6 +274,22 @@ private:
     std::string m_printed;
     std::unique_ptr<HardwareFade::Task> m_fade;
     bool m_leaving = false;
+};
+
+// A viewer of the rucksack: its tools and the tool in hand on the left,
+// its items and the held object on the right.
+class RucksackViewerBody : public ViewerEnv {
+public:
+    explicit RucksackViewerBody(FarmMainData* game);
+
+    void ShowDescription(int32_t p) override;
+
+protected:
+    ToolSlot* m_hand;
+    HeldObject* m_held;
+    Rucksack* m_rucksack;
+    AOBCONV::cObjFile m_itemIcons;
+    AOBCONV::cObjFile m_animalIcons;
 };
 
 } // namespace FARMMAIN

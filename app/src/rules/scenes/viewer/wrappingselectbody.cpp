@@ -11,12 +11,7 @@
 
 namespace FARMMAIN {
 
-WrappingSelect::Implement::Implement(FarmMainData* game)
-    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
-      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
-      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
-{
-}
+WrappingSelect::Implement::Implement(FarmMainData* game) : RucksackViewerBody(game) {}
 
 void WrappingSelect::Implement::FillToolPage(int32_t n)
 {
@@ -53,25 +48,6 @@ void WrappingSelect::Implement::FillItemPage(int32_t n)
     if (!m_held->IsEmpty()) {
         ShowHeldObject(*m_right, *m_held, m_itemIcons, m_animalIcons);
     }
-}
-
-void WrappingSelect::Implement::ShowDescription(int32_t p)
-{
-    ClearDescription();
-    std::optional<std::string> text;
-    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
-        const ToolSlot* slot = ToolAt(p);
-        if (slot != nullptr && !slot->IsEmpty()) {
-            text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
-        }
-    } else if (p == kRightSpecial) {
-        if (!m_held->IsEmpty()) {
-            text = DescribeHeldObject(m_text, *m_held);
-        }
-    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
-        text = DescribeRucksackSlot(m_text, *slot);
-    }
-    PrintText(text.value_or(std::string()));
 }
 
 void WrappingSelect::Implement::Say(uint32_t message, uint32_t face)

@@ -14,7 +14,7 @@ struct ToolSlot;
 // Tools and the tool in hand on the left, items and the held object on
 // the right. A on an item that may be wrapped asks; the first answer wraps
 // it, takes the fee and ends the scene, as B does.
-class WrappingSelect::Implement : public ViewerEnv {
+class WrappingSelect::Implement : public RucksackViewerBody {
 public:
     enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
     static constexpr uint32_t kLeftTitle = 34000024;
@@ -39,7 +39,6 @@ public:
     void WrapChosen(int32_t p);
     void FillToolPage(int32_t n);
     void FillItemPage(int32_t n);
-    void ShowDescription(int32_t p) override;
 
     int32_t GetMode() const { return m_mode; }
     // The face given after the last text; kNoFace once hidden.
@@ -56,14 +55,9 @@ private:
     void Refuse(uint32_t message, uint32_t face);
     void Ask();
 
-    ToolSlot* m_hand;
-    HeldObject* m_held;
-    Rucksack* m_rucksack;
     int32_t m_mode = kBrowsing;
     int32_t m_face = kNoFace;
     bool m_leaveRequested = false;
-    AOBCONV::cObjFile m_itemIcons;
-    AOBCONV::cObjFile m_animalIcons;
 };
 
 } // namespace FARMMAIN
