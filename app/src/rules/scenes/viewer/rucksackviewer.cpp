@@ -104,6 +104,7 @@ bool ViewerRuckSack::Implement::ExchangeTool(int32_t p, bool mergeIntoHand)
         }
         return true;
     }
+    // Kept apart from the tool box's exchange: here the emptied hand loses its mark and slots are taken whole.
     if (IsToolVariant5(m_hand->GetId())) {
         return RefuseFixedTool();
     }

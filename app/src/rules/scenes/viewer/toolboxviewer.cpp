@@ -141,6 +141,7 @@ bool ViewerToolBox::Implement::ExchangeWithHand(int32_t a, int32_t k)
         }
         return true;
     }
+    // Kept apart from the rucksack's exchange: here every emptied slot, the hand too, keeps its mark.
     if (IsToolVariant5(m_hand->GetId())) {
         return RefuseFixedTool();
     }
