@@ -13,7 +13,7 @@
 #include "rules/runtime/pagebuf.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/runtime/tiletext.h"
-#include "rules/scenes/scenesprite.h"
+#include "rules/scenes/scenekit.h"
 
 namespace FARMMAIN {
 

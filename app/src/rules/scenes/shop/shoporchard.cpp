@@ -106,10 +106,7 @@ void ShopOrchard::Implement::Run()
     QueueVisibleRows();
     ShowDescription(m_selected);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
+    m_fade = StartSceneFadeIn(*this);
 
     for (;;) {
         WaitFrame();

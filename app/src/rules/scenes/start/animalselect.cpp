@@ -305,10 +305,7 @@ std::unique_ptr<SceneGenerator> AnimalSelect::Implement::Run()
     m_upArrow.x = m_downArrow.x = 232;
     m_upArrow.y = 8;
     m_downArrow.y = 144;
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
+    m_fade = StartSceneFadeIn(*this);
 
     for (;;) {
         WaitFrame();

@@ -15,7 +15,7 @@
 #include "rules/runtime/scene/scene.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/runtime/tiletext.h"
-#include "rules/scenes/scenesprite.h"
+#include "rules/scenes/scenekit.h"
 
 namespace FARMMAIN {
 

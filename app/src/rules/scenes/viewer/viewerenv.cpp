@@ -6,6 +6,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
+#include "rules/scenes/scenekit.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/numbertext.h"
@@ -629,10 +630,7 @@ void ViewerEnv::RunPages(uint32_t leftTitle, uint32_t rightTitle, bool paged)
     SetHold(std::make_unique<ViewerHold>(*this));
     ShowDescription(GetCursor()->place);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
+    m_fade = StartSceneFadeIn(*this);
     m_leaving = false;
     for (;;) {
         WaitFrame();
