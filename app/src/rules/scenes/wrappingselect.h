@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 
 namespace FARMMAIN {
 
@@ -12,13 +12,14 @@ struct FarmMainData;
 // the tool in hand and the held object; the chosen item is wrapped for a
 // fee. The field hands out its generator, and the main game task destroys
 // it unrun.
-class WrappingSelect : public Scene {
+class WrappingSelect : public BodyScene<WrappingSelect> {
 public:
     // The scene's body (rules/scenes/viewer/wrappingselectbody.h).
     class Implement;
 
     // Keeps the generator of the scene to come back to (owned) and the
-    // record (not owned).
+    // record (not owned). Not the base's: Generate stands where the body is
+    // known, so the field that hands it out needs none of the viewer kit.
     class CustomGenerator : public SceneGenerator {
     public:
         CustomGenerator(std::unique_ptr<SceneGenerator> back, FarmMainData* data)
@@ -35,16 +36,7 @@ public:
         FarmMainData* m_data;
     };
 
-    WrappingSelect(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~WrappingSelect() override;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

@@ -32,10 +32,7 @@ bool DomesticAnimal::IsGoalReached() const { return m_body->IsGoalReached(); }
 Body::Implement(const HandheldMinigameArgs& args) : fade(*this)
 {
     CreateWindow();
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     kind = Minigame::CheckedKind(args.kind);
     level = args.level;
     score = 0;
@@ -69,12 +66,7 @@ std::unique_ptr<SceneGenerator> Body::Run()
         default: phase = kPhaseEnd; break;
         }
     }
-    fade.StartOut();
-    while (fade.IsRunning()) {
-        NextFrame();
-        UpdateWindow();
-        UpdateDisplay();
-    }
+    Minigame::FadeOutDrawing(*this);
     return nullptr;
 }
 
@@ -127,15 +119,7 @@ void Body::ResetRound()
     goalFlag = 0;
 }
 
-void Body::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void Body::NextFrame() { Minigame::NextFrame(*this); }
 
 int32_t Body::UpdateWindow()
 {

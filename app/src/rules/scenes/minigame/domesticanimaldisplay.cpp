@@ -38,15 +38,6 @@ enum SpritePalette : uint8_t {
     kSourcePalette = 14,
 };
 
-// Copies a resource block into display memory when it holds the bytes.
-void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
-{
-    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
-    if (data != nullptr) {
-        DmaCopyFrom(data, destination, bytes);
-    }
-}
-
 void AppendEntry(SpriteList& list, const SpriteEntry& entry)
 {
     if (list.nextSprite < SpriteList::kEntryCount) {
@@ -75,7 +66,7 @@ void Body::SetUpBackground()
     HandheldNullProc(HandheldResourceTable(14).data, nullptr);
     HandheldNullProc(HandheldResourceTable(15).data, nullptr);
     HandheldNullProc(HandheldResourceTable(12).data, nullptr);
-    CopyResource(13, kHandheldPaletteBase, kBgPaletteBytes);
+    Minigame::CopyResource(13, kHandheldPaletteBase, kBgPaletteBytes);
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegDisplayControl, kDisplayWithoutWindow);
     r.Set16(kRegBg0Control + 2, kBg1Control);
@@ -104,7 +95,7 @@ void Body::BuildSprite(Minigame::SpriteSlot& sprite, File file, uint32_t animati
 
 void Body::SetUpSprites()
 {
-    CopyResource(13, Minigame::SpritePaletteAddress(kSourcePalette), kSpritePaletteBytes);
+    Minigame::CopyResource(13, Minigame::SpritePaletteAddress(kSourcePalette), kSpritePaletteBytes);
     AllocateTileSlots();
     static constexpr uint16_t kTextColours[5] = {0x03E0, 0x0303, 0x4F15, 0x7FFF, 0x52F8};
     const uint32_t text = Minigame::SpritePaletteAddress(kTextPalette);

@@ -83,6 +83,34 @@ void Served(Body& b, int i)
     b.PlaySound(Body::kCheerPlayer, Body::kSoundCheer);
 }
 
+// An animal tired of waiting leaves its stall.
+void StallWalksAway(Body& b, int i)
+{
+    SetStall(b, i, Body::kWalkingAway);
+    b.need[i] = Body::kNeedsRecall;
+    b.PlaySound(Body::kActionPlayer, Body::kSoundWalkAway);
+}
+
+// A step of a leaving animal; true when it is gone, and missed.
+bool StallStepsAway(Body& b, int i)
+{
+    if (++b.stallY[i] != Body::kGoneY) {
+        return false;
+    }
+    SetStall(b, i, Body::kGone);
+    SetReaction(b, i, Body::kMiss);
+    b.PlaySound(Body::kActionPlayer, Body::kSoundMiss);
+    return true;
+}
+
+// A step of a returning animal; home, it is served.
+void StallStepsHome(Body& b, int i)
+{
+    if (--b.stallY[i] == Body::kHomeY) {
+        Served(b, i);
+    }
+}
+
 } // namespace
 
 void Body::RunExplanation()
@@ -280,22 +308,14 @@ void Body::RunDemonstration2(Explanation& e)
         case kWanting:
             if (++e.demoTimers[i] == e.demoPeriods[i] / 2) {
                 e.demoTimers[i] = 0;
-                SetStall(*this, i, kWalkingAway);
-                need[i] = kNeedsRecall;
-                PlaySound(kActionPlayer, kSoundWalkAway);
+                StallWalksAway(*this, i);
             }
             break;
         case kComingBack:
-            if (--stallY[i] == kHomeY) {
-                Served(*this, i);
-            }
+            StallStepsHome(*this, i);
             break;
         case kWalkingAway:
-            if (++stallY[i] == kGoneY) {
-                SetStall(*this, i, kGone);
-                SetReaction(*this, i, kMiss);
-                PlaySound(kActionPlayer, kSoundMiss);
-            }
+            StallStepsAway(*this, i);
             break;
         case kGone:
             if (e.reached[i] && ++e.demoTimers[i] == kRecallFrames) {
@@ -368,27 +388,18 @@ void Body::RunDemonstration3(Explanation& e)
         case kWanting:
             if (++e.demoTimers[i] == e.demoDurations[i]) {
                 e.demoTimers[i] = 0;
-                SetStall(*this, i, kWalkingAway);
-                need[i] = kNeedsRecall;
-                PlaySound(kActionPlayer, kSoundWalkAway);
+                StallWalksAway(*this, i);
             }
             if (e.reached[i]) {
                 Served(*this, i);
             }
             break;
         case kComingBack:
-            if (--stallY[i] == kHomeY) {
-                Served(*this, i);
-            }
+            StallStepsHome(*this, i);
             break;
         case kWalkingAway:
-            if (++stallY[i] == kGoneY) {
-                SetStall(*this, i, kGone);
-                SetReaction(*this, i, kMiss);
-                PlaySound(kActionPlayer, kSoundMiss);
-                if (e.reached[i]) {
-                    SetStall(*this, i, kComingBack);
-                }
+            if (StallStepsAway(*this, i) && e.reached[i]) {
+                SetStall(*this, i, kComingBack);
             }
             break;
         case kGone:

@@ -42,10 +42,7 @@ FightCoke::Implement::Implement(const FightCokeEntrant& entrant) : fade(*this)
     for (OwnedPaletteSlot& slot : palettes) {
         slot = OwnedPaletteSlot::Reference();
     }
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
 
     playerName.SyncText();
     playerName.text.fill(u'\0');
@@ -127,15 +124,7 @@ std::unique_ptr<SceneGenerator> FightCoke::Implement::Run()
     return nullptr;
 }
 
-void FightCoke::Implement::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void FightCoke::Implement::NextFrame() { Minigame::NextFrame(*this); }
 
 void FightCoke::Implement::PlaySound(int player, int id) { SoundStartSong(players.Get(player), id); }
 

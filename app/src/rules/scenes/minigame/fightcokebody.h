@@ -184,6 +184,9 @@ struct FightCoke::Implement : GeneralEnvironment {
     // Bouts and messages.
     void PickOpponent();
     int32_t RunExplanation(int32_t countdown);
+    // The answer asked for before a bout: yes prints the bout's opening and
+    // counts down from 0, no goes to the explanation. The choice made.
+    int32_t TakeFightAnswer(int32_t& countdown);
     void PrintExplanationPage(int32_t page);
     void StepDemonstration();
     // One frame of the countdown; `explanation` keeps it at the go.

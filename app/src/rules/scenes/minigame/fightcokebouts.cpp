@@ -139,14 +139,7 @@ void FightCoke::Implement::RunBriefing()
                             Ask(kBoutQuestion, kBoutFirstAnswer, kSecondAnswer);
                         }
                     } else if (before == MessageWindow::kWaitingChoice) {
-                        const int32_t choice = MessageWindow::GetChoice(window);
-                        if (choice == 1) {
-                            Print(kBeforeFight + static_cast<uint32_t>(bout));
-                            DisableKeyAdvance();
-                            countdown = 0;
-                        } else if (choice == 2) {
-                            skipToExplanation = 1;
-                        }
+                        TakeFightAnswer(countdown);
                     }
                 }
                 if (after != MessageWindow::kClosed) {
@@ -164,6 +157,19 @@ void FightCoke::Implement::RunBriefing()
             first = false;
         }
     }
+}
+
+int32_t FightCoke::Implement::TakeFightAnswer(int32_t& countdown)
+{
+    const int32_t choice = MessageWindow::GetChoice(window);
+    if (choice == 1) {
+        Print(kBeforeFight + static_cast<uint32_t>(bout));
+        DisableKeyAdvance();
+        countdown = 0;
+    } else if (choice == 2) {
+        skipToExplanation = 1;
+    }
+    return choice;
 }
 
 int32_t FightCoke::Implement::RunExplanation(int32_t countdown)
@@ -191,14 +197,8 @@ int32_t FightCoke::Implement::RunExplanation(int32_t countdown)
                     Ask(kExplanationQuestion, kExplanationFirstAnswer, kSecondAnswer);
                 }
             } else if (before == MessageWindow::kWaitingChoice) {
-                const int32_t choice = MessageWindow::GetChoice(window);
-                if (choice == 1) {
-                    Print(kBeforeFight + static_cast<uint32_t>(bout));
-                    DisableKeyAdvance();
-                    countdown = 0;
-                } else if (choice == 2) {
+                if (TakeFightAnswer(countdown) == 2) {
                     demoStep = 1;
-                    skipToExplanation = 1;
                 }
             }
         }

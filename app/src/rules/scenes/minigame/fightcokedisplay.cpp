@@ -68,15 +68,6 @@ constexpr uint32_t kFcBannerAnimations[2] = {534, 546};
 
 int32_t FcPixelOf(uint16_t v) { return v >> 8; }
 
-// Copies a resource block into display memory when it holds the bytes.
-void FcCopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
-{
-    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
-    if (data != nullptr) {
-        DmaCopyFrom(data, destination, bytes);
-    }
-}
-
 void FcAppendEntry(SpriteList& list, const SpriteEntry& entry)
 {
     if (list.nextSprite < SpriteList::kEntryCount) {
@@ -326,7 +317,7 @@ void FightCoke::Implement::SetUpArena()
     for (uint32_t entry : {24u, 25u, 26u, 31u, 32u, 33u}) {
         HandheldNullProc(HandheldResourceTable(entry).data, nullptr);
     }
-    FcCopyResource(34, kHandheldPaletteBase, kFcPaletteBytes);
+    Minigame::CopyResource(34, kHandheldPaletteBase, kFcPaletteBytes);
     r.Set16(kRegWindow0Horizontal, kFcMessageAreaH);
     r.Set16(kRegWindow0Vertical, kFcMessageAreaV);
     r.Set16(kRegDisplayControl, kFcArenaDisplay);
@@ -365,7 +356,7 @@ void FightCoke::Implement::SetUpIntro()
     HandheldNullProc(HandheldResourceTable(28).data, nullptr);
     HandheldNullProc(HandheldResourceTable(29).data, nullptr);
     DmaFill(0, kHandheldVideoBase, 32);
-    FcCopyResource(30, kHandheldPaletteBase, kFcPaletteBytes);
+    Minigame::CopyResource(30, kHandheldPaletteBase, kFcPaletteBytes);
 
     const uint8_t rival = rivalOfBout[static_cast<std::size_t>(std::clamp(bout, 0, kBoutCount - 1))];
     TransferQueue& queue = GetTransferQueue();

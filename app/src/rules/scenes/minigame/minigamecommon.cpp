@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rules/runtime/handheld.h"
+#include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
 
 namespace Minigame {
@@ -122,6 +123,32 @@ void QueueCopy(TransferQueue& queue, uint32_t destination, uint32_t bytes)
     DmaRequest request;
     MakeDmaCopy(request, 0, destination, bytes);
     queue.Push(request);
+}
+
+void NextFrame(GeneralEnvironment& environment)
+{
+    environment.WaitFrame();
+    GeneralEnvironment::Hardware& h = environment.GetHardware();
+    InitSpriteList(h.sprites, 0, 0);
+    // The frame's copies went through the empty copy routine.
+    h.transfers.Clear();
+    environment.UpdateRepeatKeys();
+}
+
+void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
+{
+    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
+    if (data != nullptr) {
+        DmaCopyFrom(data, destination, bytes);
+    }
+}
+
+void LoadResourceFiles(std::span<std::unique_ptr<AOBCONV::cObjFile>> files, std::span<const uint32_t> entries)
+{
+    for (std::size_t f = 0; f < files.size() && f < entries.size(); ++f) {
+        const HandheldAssetBlock block = HandheldResourceTable(entries[f]);
+        files[f] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
+    }
 }
 
 // SpriteSlot

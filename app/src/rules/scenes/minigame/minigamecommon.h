@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "rules/runtime/generalenvironment.h"
@@ -113,6 +114,25 @@ uint32_t SpritePaletteAddress(uint32_t palette);
 // Queues a copy into display memory. The bytes live in host memory, which
 // has no emulated address: the request names only where they go.
 void QueueCopy(TransferQueue& queue, uint32_t destination, uint32_t bytes);
+// Ends the frame and begins the next: a fresh sprite list and transfer
+// queue, then the frame's keys.
+void NextFrame(GeneralEnvironment& environment);
+// A body's last fade: out, the window and the screen drawn on every frame
+// until it ends.
+template <class Body>
+void FadeOutDrawing(Body& body)
+{
+    body.fade.StartOut();
+    while (body.fade.IsRunning()) {
+        body.NextFrame();
+        body.UpdateWindow();
+        body.UpdateDisplay();
+    }
+}
+// Copies a resource block into display memory when it holds the bytes.
+void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes);
+// A body's sprite files, one from each resource entry in turn.
+void LoadResourceFiles(std::span<std::unique_ptr<AOBCONV::cObjFile>> files, std::span<const uint32_t> entries);
 
 // One drawn sprite: an owned animation cursor over a sprite file, an owned
 // placement and the current frame's cells, tiles and palette. The cursor and

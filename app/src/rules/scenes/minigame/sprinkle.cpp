@@ -23,10 +23,7 @@ uint8_t Sprinkle::IsGoalReached() const { return m_body->IsGoalReached(); }
 Sprinkle::Implement::Implement(const HandheldMinigameArgs& args) : fade(*this)
 {
     CreateWindow();
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     score = 0;
     kind = Minigame::CheckedKind(args.kind);
     level = args.level;
@@ -64,12 +61,7 @@ std::unique_ptr<SceneGenerator> Sprinkle::Implement::Run()
         default: phase = kPhaseDone; break;
         }
     }
-    fade.StartOut();
-    while (fade.IsRunning()) {
-        NextFrame();
-        UpdateWindow();
-        UpdateDisplay();
-    }
+    Minigame::FadeOutDrawing(*this);
     return nullptr;
 }
 
@@ -125,15 +117,7 @@ void Sprinkle::Implement::ResetPlay()
     wateredThisRound = 0;
 }
 
-void Sprinkle::Implement::NextFrame()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void Sprinkle::Implement::NextFrame() { Minigame::NextFrame(*this); }
 
 int32_t Sprinkle::Implement::UpdateWindow()
 {

@@ -37,15 +37,6 @@ enum SprinklePalette : uint8_t {
     kSprinkleDwarfPalette = 12,
 };
 
-// Copies a resource block into display memory when it holds the bytes.
-void SprinkleCopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
-{
-    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
-    if (data != nullptr) {
-        DmaCopyFrom(data, destination, bytes);
-    }
-}
-
 void SprinkleAppendEntry(SpriteList& list, const SpriteEntry& entry)
 {
     if (list.nextSprite < SpriteList::kEntryCount) {
@@ -92,7 +83,7 @@ void Sprinkle::Implement::SetUpBackground()
     HandheldNullProc(HandheldResourceTable(kLayer1MapEntry).data, nullptr);
     HandheldNullProc(HandheldResourceTable(kBackgroundTilesEntry).data, nullptr);
     // From colour 16, as far as the background palette goes.
-    SprinkleCopyResource(kBackgroundPaletteEntry, kHandheldPaletteBase + 16 * 2, kSprinklePaletteBytes - 16 * 2);
+    Minigame::CopyResource(kBackgroundPaletteEntry, kHandheldPaletteBase + 16 * 2, kSprinklePaletteBytes - 16 * 2);
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegDisplayControl, kDisplayWithoutWindow);
     r.Set16(kRegBg0Control + 2, kSprinkleLayer1Control);
@@ -135,7 +126,7 @@ Minigame::SpritePlacement Sprinkle::Implement::PlotToScreen(int plot, uint8_t pa
 
 void Sprinkle::Implement::SetUpSprites()
 {
-    SprinkleCopyResource(kBackgroundPaletteEntry, Minigame::SpritePaletteAddress(kSprinkleSharedTextPalette),
+    Minigame::CopyResource(kBackgroundPaletteEntry, Minigame::SpritePaletteAddress(kSprinkleSharedTextPalette),
                          kSprinkleSpritePaletteBytes);
     AllocateTileSlots();
     static constexpr uint16_t kTextColours[5] = {0x03E0, 0x0303, 0x4F15, 0x7FFF, 0x52F8};

@@ -363,21 +363,6 @@ int32_t ShopBase::SlotFor(std::array<const uint8_t*, kIconSlots>& slots, const u
     return -1;
 }
 
-void ShopBase::DrawSprite(Sprite& sprite, const AOBCONV::cObjFile& file, bool animate, bool shown)
-{
-    if (animate) {
-        SpriteAnim::Step(sprite.anim);
-    }
-    if (!shown) {
-        return;
-    }
-    const ObjClasses::FrameRef frame = file.GetFrame(sprite.anim.CurrentFrame());
-    SpriteList::Placement at;
-    at.x = sprite.x;
-    at.y = sprite.y;
-    SpriteList::AddCells(GetSpriteList(), frame.cells, frame.cellCount, at);
-}
-
 void ShopBase::DrawFrame()
 {
     // The handheld showed the last frame's sprites at the V-blank.
@@ -422,11 +407,11 @@ void ShopBase::DrawFrame()
         m_pickerDown.y = static_cast<int16_t>(m_cursorY + 8);
     }
     m_cursor.y = static_cast<int16_t>(m_cursorY);
-    DrawSprite(m_cursor, m_cursorFile, animate, true);
-    DrawSprite(m_listUp, m_listArrowFile, animate, m_listUp.visible);
-    DrawSprite(m_listDown, m_listArrowFile, animate, m_listDown.visible);
-    DrawSprite(m_pickerUp, m_pickerArrowFile, true, m_pickerUp.visible);
-    DrawSprite(m_pickerDown, m_pickerArrowFile, true, m_pickerDown.visible);
+    m_cursor.Draw(GetSpriteList(), m_cursorFile, animate, true);
+    m_listUp.Draw(GetSpriteList(), m_listArrowFile, animate, m_listUp.visible);
+    m_listDown.Draw(GetSpriteList(), m_listArrowFile, animate, m_listDown.visible);
+    m_pickerUp.Draw(GetSpriteList(), m_pickerArrowFile, true, m_pickerUp.visible);
+    m_pickerDown.Draw(GetSpriteList(), m_pickerArrowFile, true, m_pickerDown.visible);
 }
 
 void ShopBase::StepLatches()

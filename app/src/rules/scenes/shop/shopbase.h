@@ -13,6 +13,7 @@
 #include "rules/runtime/pagebuf.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/runtime/tiletext.h"
+#include "rules/scenes/scenekit.h"
 
 namespace FARMMAIN {
 
@@ -149,14 +150,8 @@ protected:
     SoundPlayerHandle m_sound = nullptr;
 
 private:
-    struct Sprite {
-        SpriteAnim anim;
-        int16_t x = 0;
-        int16_t y = 0;
-        bool visible = false;
-    };
+    using Sprite = SceneSprite;
 
-    void DrawSprite(Sprite& sprite, const AOBCONV::cObjFile& file, bool animate, bool shown);
     void StartRowScroll(int32_t rows);
     void CursorUp() { m_cursorY -= kRowHeight; }
     void CursorDown() { m_cursorY += kRowHeight; }

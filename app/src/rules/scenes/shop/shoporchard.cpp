@@ -32,19 +32,6 @@ std::string OrchardText(uint32_t id) { return pel::WideToCp932(GetMessageText(id
 
 } // namespace
 
-ShopOrchard::ShopOrchard(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-    : m_body(std::make_unique<Implement>(data)), m_next(std::move(next))
-{
-}
-
-ShopOrchard::~ShopOrchard() = default;
-
-std::unique_ptr<SceneGenerator> ShopOrchard::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 ShopOrchard::Implement::Implement(FarmMainData* data) : ShopBase(data)
 {
     m_text.text[0] = 0;
@@ -119,10 +106,7 @@ void ShopOrchard::Implement::Run()
     QueueVisibleRows();
     ShowDescription(m_selected);
 
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
+    m_fade = StartSceneFadeIn(*this);
 
     for (;;) {
         WaitFrame();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "rules/runtime/hardwarefade.h"
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/shop/shopbase.h"
 #include "rules/scenes/viewer/textlines.h"
 
@@ -19,7 +19,7 @@ inline constexpr std::array<OrchardGoodsRow, 2> OrchardGoods{{{89, 300}, {90, 20
 
 // The rule layer's orchard shop: two goods, their descriptions, and a
 // purchase by count into the hands, the rucksack and the refrigerator.
-class ShopOrchard : public Scene {
+class ShopOrchard : public BodyScene<ShopOrchard> {
 public:
     class Implement : public ShopBase {
     public:
@@ -67,15 +67,7 @@ public:
     };
 
     // Takes over the next scene's generator.
-    ShopOrchard(std::unique_ptr<SceneGenerator> next, FarmMainData* data);
-    ~ShopOrchard() override;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

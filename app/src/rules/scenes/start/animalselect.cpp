@@ -305,10 +305,7 @@ std::unique_ptr<SceneGenerator> AnimalSelect::Implement::Run()
     m_upArrow.x = m_downArrow.x = 232;
     m_upArrow.y = 8;
     m_downArrow.y = 144;
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
+    m_fade = StartSceneFadeIn(*this);
 
     for (;;) {
         WaitFrame();
@@ -499,29 +496,14 @@ void AnimalSelect::Implement::StepDialog(int32_t windowState)
     }
 }
 
-void AnimalSelect::Implement::DrawSprite(Sprite& sprite, const AOBCONV::cObjFile& file, bool animate)
-{
-    if (animate) {
-        SpriteAnim::Step(sprite.anim);
-    }
-    if (!sprite.visible) {
-        return;
-    }
-    const ObjClasses::FrameRef frame = file.GetFrame(sprite.anim.CurrentFrame());
-    SpriteList::Placement at;
-    at.x = sprite.x;
-    at.y = sprite.y;
-    SpriteList::AddCells(GetSpriteList(), frame.cells, frame.cellCount, at);
-}
-
 void AnimalSelect::Implement::DrawSprites(bool animate)
 {
     const int32_t limit = GetPageHeight() - kScreenHeight;
     m_upArrow.visible = m_scroll > 0;
     m_downArrow.visible = m_scroll < limit;
-    DrawSprite(m_cursor, m_cursorFile, animate);
-    DrawSprite(m_upArrow, m_arrowFile, animate);
-    DrawSprite(m_downArrow, m_arrowFile, animate);
+    m_cursor.Draw(GetSpriteList(), m_cursorFile, animate, m_cursor.visible);
+    m_upArrow.Draw(GetSpriteList(), m_arrowFile, animate, m_upArrow.visible);
+    m_downArrow.Draw(GetSpriteList(), m_arrowFile, animate, m_downArrow.visible);
 
     // Only the rows in the visible band take an icon slot.
     int k = 0;

@@ -15,6 +15,7 @@
 #include "rules/runtime/scene/scene.h"
 #include "rules/runtime/spriteanim.h"
 #include "rules/runtime/tiletext.h"
+#include "rules/scenes/scenekit.h"
 
 namespace FARMMAIN {
 
@@ -112,12 +113,7 @@ public:
         static BirthDate BirthDateOf(int64_t season, int64_t day, uint32_t age);
 
     private:
-        struct Sprite {
-            SpriteAnim anim;
-            int16_t x = 0;
-            int16_t y = 0;
-            bool visible = false;
-        };
+        using Sprite = SceneSprite;
         struct IconRow {
             int16_t y = 0;
             int16_t x = 8;
@@ -138,7 +134,6 @@ public:
         void StepDialog(int32_t windowState);
         void StepCursor();
         void DrawSprites(bool animate);
-        void DrawSprite(Sprite& sprite, const AOBCONV::cObjFile& file, bool animate);
         void Put(int32_t row, int32_t column, uint16_t tile, uint16_t palette);
         void PutBlock(int32_t row, int32_t column, int32_t width, int32_t height, uint16_t firstTile, uint16_t palette);
         void PutDigits2x2(int32_t row, int32_t column, uint32_t value);

@@ -26,15 +26,4 @@ ViewerRefrigerator::Implement::Implement(FarmMainData* game)
 {
 }
 
-ViewerRefrigerator::ViewerRefrigerator(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerRefrigerator::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 } // namespace FARMMAIN

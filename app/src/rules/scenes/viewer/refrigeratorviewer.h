@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/storeviewer.h"
 
 namespace FARMMAIN {
@@ -12,24 +12,8 @@ namespace FARMMAIN {
 // hands on the left, the refrigerator's stacks eight a page on the right.
 // Only food goes in, one item at a time; a wrapped item is stored
 // unwrapped after a notice and a confirmation.
-class ViewerRefrigerator : public Scene {
+class ViewerRefrigerator : public BodyScene<ViewerRefrigerator> {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerRefrigerator>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
-
     class Implement : public StoreViewerBody {
     public:
         static constexpr uint32_t kRightTitle = 34000021;
@@ -40,16 +24,7 @@ public:
         void FillRefrigeratorPage(int32_t k) { FillStorePage(k); }
     };
 
-    ViewerRefrigerator(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerRefrigerator() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

@@ -11,54 +11,11 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile SpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsLeft(int32_t p) { return p < 9; }
 
 } // namespace
 
-ViewerRuckSack::ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerRuckSack::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
-ViewerRuckSack::Implement::Implement(FarmMainData* game)
-    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
-      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
-      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
-{
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-}
-
-ToolSlot* ViewerRuckSack::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
-}
-
-RucksackSlot* ViewerRuckSack::Implement::ItemAt(int32_t p)
-{
-    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditItemSlot(p - 10);
-}
+ViewerRuckSack::Implement::Implement(FarmMainData* game) : RucksackViewerBody(game) {}
 
 void ViewerRuckSack::Implement::ShowTool(int32_t p)
 {
@@ -128,35 +85,49 @@ void ViewerRuckSack::Implement::FillItemPage(int32_t n)
     }
 }
 
-void ViewerRuckSack::Implement::ShowDescription(int32_t p)
-{
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-    std::optional<std::string> text;
-    if (p == kLeftSpecial) {
-        if (!m_hand->IsEmpty()) {
-            text = DescribeTool(m_text, m_hand->GetId(), true);
-        }
-    } else if (p >= 1 && p <= 8) {
-        const ToolSlot* slot = ToolAt(p);
-        if (slot != nullptr && !slot->IsEmpty()) {
-            text = DescribeTool(m_text, slot->GetId(), false);
-        }
-    } else if (p == kRightSpecial) {
-        if (!m_held->IsEmpty()) {
-            text = DescribeHeldObject(m_text, *m_held);
-        }
-    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
-        text = DescribeRucksackSlot(m_text, *slot);
-    }
-    PrintText(text.value_or(std::string()));
-}
-
 bool ViewerRuckSack::Implement::RefuseFixedTool()
 {
     PrintText(MessageBytes(kFixedTool));
     m_mode = kMessage;
     return false;
+}
+
+bool ViewerRuckSack::Implement::ExchangeTool(int32_t p, bool mergeIntoHand)
+{
+    ToolSlot* slot = ToolAt(p);
+    if (m_hand->IsEmpty()) {
+        // From a place with no slot there is nothing to take.
+        if (slot != nullptr && !slot->IsEmpty()) {
+            PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
+            ShowTool(kLeftSpecial);
+            ShowTool(p);
+        }
+        return true;
+    }
+    // Kept apart from the tool box's exchange: here the emptied hand loses its mark and slots are taken whole.
+    if (IsToolVariant5(m_hand->GetId())) {
+        return RefuseFixedTool();
+    }
+    if (slot == nullptr) {
+        return false;
+    }
+    if (slot->IsEmpty()) {
+        PutTool(*slot, *m_hand);
+        m_hand->InitEmpty();
+    } else if (slot->GetId() == m_hand->GetId()) {
+        if (mergeIntoHand) {
+            if (MergeTools(*slot, *m_hand)) {
+                m_rucksack->TakeToolSlot(p - 1);
+            }
+        } else if (MergeTools(*m_hand, *slot)) {
+            m_hand->InitEmpty();
+        }
+    } else {
+        SwapTools(*slot, *m_hand);
+    }
+    ShowTool(kLeftSpecial);
+    ShowTool(p);
+    return true;
 }
 
 bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
@@ -165,35 +136,7 @@ bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
         return true;
     }
     if (p >= 1 && p <= 8) {
-        ToolSlot* slot = ToolAt(p);
-        if (m_hand->IsEmpty()) {
-            // From a place with no slot there is nothing to take.
-            if (slot != nullptr && !slot->IsEmpty()) {
-                PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
-                ShowTool(kLeftSpecial);
-                ShowTool(p);
-            }
-            return true;
-        }
-        if (IsToolVariant5(m_hand->GetId())) {
-            return RefuseFixedTool();
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->IsEmpty()) {
-            PutTool(*slot, *m_hand);
-            m_hand->InitEmpty();
-        } else if (slot->GetId() == m_hand->GetId()) {
-            if (MergeTools(*slot, *m_hand)) {
-                m_rucksack->TakeToolSlot(p - 1);
-            }
-        } else {
-            SwapTools(*slot, *m_hand);
-        }
-        ShowTool(kLeftSpecial);
-        ShowTool(p);
-        return true;
+        return ExchangeTool(p, true);
     }
     RucksackSlot* slot = ItemAt(p);
     if (m_held->IsEmpty()) {
@@ -205,29 +148,9 @@ bool ViewerRuckSack::Implement::ExchangeWithHand(int32_t p)
         }
         return true;
     }
-    const int32_t kind = m_held->GetKind();
-    if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
-        return false;
-    }
-    if (kind > HeldObject::kBasket) {
-        return true;
-    }
-    if (slot == nullptr) {
-        return false;
-    }
-    if (slot->HoldsItem()) {
-        // A stack cannot change places with the one item in the hands.
-        if (slot->count > 1) {
-            return false;
-        }
-        const RucksackSlot put = m_held->ToRucksackSlot();
-        m_held->Clear();
-        const RucksackSlot taken = m_rucksack->TakeSlot(p - 10);
-        *slot = put;
-        m_held->AssignFrom(taken);
-    } else {
-        *slot = m_held->ToRucksackSlot();
-        m_held->Clear();
+    const HeldPut put = PutHeldOnSlot(slot, p - 10);
+    if (put != HeldPut::kDone) {
+        return put == HeldPut::kKept;
     }
     ShowItem(kRightSpecial);
     ShowItem(p);
@@ -243,34 +166,7 @@ bool ViewerRuckSack::Implement::MoveBetween(int32_t a, int32_t b)
         return ExchangeWithHand(b);
     }
     if (a == kLeftSpecial) {
-        ToolSlot* slot = ToolAt(b);
-        if (m_hand->IsEmpty()) {
-            if (slot != nullptr && !slot->IsEmpty()) {
-                PutTool(*m_hand, m_rucksack->TakeToolSlot(b - 1));
-                ShowTool(kLeftSpecial);
-                ShowTool(b);
-            }
-            return true;
-        }
-        if (IsToolVariant5(m_hand->GetId())) {
-            return RefuseFixedTool();
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->IsEmpty()) {
-            PutTool(*slot, *m_hand);
-            m_hand->InitEmpty();
-        } else if (slot->GetId() == m_hand->GetId()) {
-            if (MergeTools(*m_hand, *slot)) {
-                m_hand->InitEmpty();
-            }
-        } else {
-            SwapTools(*slot, *m_hand);
-        }
-        ShowTool(kLeftSpecial);
-        ShowTool(b);
-        return true;
+        return ExchangeTool(b, false);
     }
     if (IsLeft(a)) {
         ToolSlot* sa = ToolAt(a);
@@ -408,11 +304,7 @@ void ViewerRuckSack::Implement::Choose(int32_t p)
     } else {
         done = MoveBetween(h, p);
     }
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else {
+    if (!ConcludeMove(done)) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }
@@ -439,79 +331,7 @@ void ViewerRuckSack::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
-        if (repeated.up != 0) {
-            cursor.MoveUp();
-        } else if (repeated.down != 0) {
-            cursor.MoveDown();
-        } else if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
-}
-
-void ViewerRuckSack::Implement::Run()
-{
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
-    FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                               rightTitle.c_str(), true));
-    m_right->DrawFrame();
-    FillItemPage(n);
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    BrowseKeys(false);
 }
 
 } // namespace FARMMAIN

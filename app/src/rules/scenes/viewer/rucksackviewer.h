@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
 namespace FARMMAIN {
@@ -16,25 +15,9 @@ struct ToolSlot;
 // The rule layer's rucksack screen: tool slots on the left with the tool in
 // hand as its special place, item slots on the right with the held object.
 // Every change goes straight into the record.
-class ViewerRuckSack : public Scene {
+class ViewerRuckSack : public BodyScene<ViewerRuckSack> {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerRuckSack>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
-
-    class Implement : public ViewerEnv {
+    class Implement : public RucksackViewerBody {
     public:
         enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
         static constexpr uint32_t kLeftTitle = 34000024;
@@ -49,52 +32,35 @@ public:
 
         explicit Implement(FarmMainData* game);
 
-        void Run();
+        void Run() { RunPages(kLeftTitle, kRightTitle, false); }
         // Done (true) or refused.
         bool ExchangeWithHand(int32_t p);
         bool MoveBetween(int32_t a, int32_t b);
-        void OfferDiscard(int32_t p);
+        void OfferDiscard(int32_t p) override;
         void Discard(int32_t p);
         void FillToolPage(int32_t n);
         void FillItemPage(int32_t n);
-        void ShowDescription(int32_t p);
 
         int32_t GetMode() const { return m_mode; }
-        TextBuffer100& GetDescription() { return m_text; }
 
     private:
-        void Frame();
-        void Choose(int32_t p);
-        // The slot behind a place, null when there is none.
-        ToolSlot* ToolAt(int32_t p);
-        RucksackSlot* ItemAt(int32_t p);
+        void FillLeftPage(int32_t n) override { FillToolPage(n); }
+        void FillRightPage(int32_t n) override { FillItemPage(n); }
+        void Frame() override;
+        void Choose(int32_t p) override;
         // Shows a place as the record holds it.
         void ShowTool(int32_t p);
         void ShowItem(int32_t p);
         bool RefuseFixedTool();
+        // The hand and tool place `p`, either way; a merge goes into the
+        // hand when `mergeIntoHand`, else from the hand into the place.
+        bool ExchangeTool(int32_t p, bool mergeIntoHand);
         void Refuse(uint32_t message);
 
-        ToolSlot* m_hand;
-        HeldObject* m_held;
-        Rucksack* m_rucksack;
         int32_t m_mode = kBrowsing;
-        TextBuffer100 m_text;
-        AOBCONV::cObjFile m_itemIcons;
-        AOBCONV::cObjFile m_animalIcons;
-        std::unique_ptr<HardwareFade::Task> m_fade;
-        bool m_leaving = false;
     };
 
-    ViewerRuckSack(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerRuckSack() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

@@ -27,15 +27,4 @@ ViewerShelf::Implement::Implement(FarmMainData* game)
 {
 }
 
-ViewerShelf::ViewerShelf(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerShelf::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 } // namespace FARMMAIN

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/storeviewer.h"
 
 namespace FARMMAIN {
@@ -13,24 +13,8 @@ namespace FARMMAIN {
 // on it, one item at a time; a wrapped item is stored unwrapped after a
 // notice and a confirmation, and goods that are not ordinary are never
 // thrown away.
-class ViewerShelf : public Scene {
+class ViewerShelf : public BodyScene<ViewerShelf> {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerShelf>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
-
     class Implement : public StoreViewerBody {
     public:
         static constexpr uint32_t kRightTitle = 34000023;
@@ -41,16 +25,7 @@ public:
         void FillShelfPage(int32_t k) { FillStorePage(k); }
     };
 
-    ViewerShelf(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerShelf() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

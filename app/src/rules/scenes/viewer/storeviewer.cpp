@@ -15,12 +15,6 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile StoreSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsStorePlace(int32_t p) { return p >= 10 && p <= 17; }
 
 bool IsSlotPlace(int32_t p) { return p >= 1 && p <= 8; }
@@ -38,17 +32,9 @@ void StackGivesOne(ItemStack& stack)
 
 StoreViewerBody::StoreViewerBody(FarmMainData* game, ItemContainer* store, const Rules& rules)
     : ViewerEnv(game), m_rules(rules), m_held(&game->player.held), m_rucksack(&game->player.rucksack),
-      m_store(store), m_itemIcons(StoreSpriteFile(kSpriteItemIcons)),
-      m_animalIcons(StoreSpriteFile(kSpriteAnimalIcons))
+      m_store(store), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-}
-
-int32_t StoreViewerBody::ShownPage() const
-{
-    const ViewerPageCounter* counter = GetPageCounter();
-    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
 }
 
 ItemStack* StoreViewerBody::StackAt(int32_t place, int32_t page)
@@ -137,24 +123,9 @@ void StoreViewerBody::FillRucksackPage(int32_t n)
     }
 }
 
-void StoreViewerBody::ShowNextPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillStorePage(static_cast<int32_t>(counter->NextPage()));
-    }
-}
-
-void StoreViewerBody::ShowPreviousPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillStorePage(static_cast<int32_t>(counter->PrevPage()));
-    }
-}
-
 void StoreViewerBody::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     std::optional<std::string> text;
     if (p == kLeftSpecial) {
         if (!m_held->IsEmpty()) {
@@ -257,28 +228,9 @@ bool StoreViewerBody::ExchangeWithHand(int32_t a, int32_t k)
             }
             return true;
         }
-        if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
-            return false;
-        }
-        if (kind > HeldObject::kBasket) {
-            return true;
-        }
-        if (slot == nullptr) {
-            return false;
-        }
-        if (slot->HoldsItem()) {
-            // The one item in the hands does not change places with a stack.
-            if (slot->count > 1) {
-                return false;
-            }
-            const RucksackSlot put = m_held->ToRucksackSlot();
-            m_held->Clear();
-            const RucksackSlot taken = m_rucksack->TakeSlot(a - 1);
-            *slot = put;
-            m_held->AssignFrom(taken);
-        } else {
-            *slot = m_held->ToRucksackSlot();
-            m_held->Clear();
+        const HeldPut put = PutHeldOnSlot(slot, a - 1);
+        if (put != HeldPut::kDone) {
+            return put == HeldPut::kKept;
         }
         ShowHands();
         ShowSlot(a);
@@ -661,21 +613,7 @@ void StoreViewerBody::Discard(int32_t p)
 
 void StoreViewerBody::Choose(int32_t p)
 {
-    ViewerHold& hold = *GetHold();
-    const int32_t cp = ShownPage();
-    if (!hold.holding) {
-        hold.Hold(p, p > 8 ? cp : 0);
-        return;
-    }
-    const int32_t h = hold.GetSlot();
-    const int32_t hp = hold.GetPage();
-    // The same right place on another page is another stack.
-    const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else if (m_mode != kNotice) {
+    if (!ChooseOnPages(*this, p) && m_mode != kNotice) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }
@@ -726,89 +664,7 @@ void StoreViewerBody::Frame()
     default:
         break;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0) {
-        if (p >= 10 && p <= 13) {
-            ShowPreviousPage();
-        }
-        cursor.MoveUp();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.down != 0) {
-        if (p > 13) {
-            ShowNextPage();
-        }
-        cursor.MoveDown();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.right != 0 || repeated.left != 0) {
-        if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
-}
-
-void StoreViewerBody::Run()
-{
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
-    FillRucksackPage(n);
-    const std::string rightTitle = MessageBytes(m_rules.rightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), kMaxPlaces, rightTitle.c_str(),
-                                               false));
-    m_right->DrawFrame();
-    SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
-    FillStorePage(ShownPage());
-    GetPageCounter()->Open();
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    BrowseKeys(true);
 }
 
 } // namespace FARMMAIN

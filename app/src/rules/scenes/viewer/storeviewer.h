@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/scenes/viewer/viewerenv.h"
 #include "rules/state/itemtable.h"
 
@@ -51,29 +50,27 @@ public:
     // nothing goes into or out of it.
     StoreViewerBody(FarmMainData* game, ItemContainer* store, const Rules& rules);
 
-    void Run();
+    void Run() { RunPages(kLeftTitle, m_rules.rightTitle, true); }
     // Done (true) or refused. `k` and the hold's page are the pages of
     // right places.
     bool ExchangeWithHand(int32_t a, int32_t k);
     bool MoveBetween(int32_t a, int32_t b);
     void MoveConfirmed(int32_t a, int32_t b);
-    void OfferDiscard(int32_t p);
+    void OfferDiscard(int32_t p) override;
     void Discard(int32_t p);
-    void ShowNextPage();
-    void ShowPreviousPage();
     void FillStorePage(int32_t k);
     void FillRucksackPage(int32_t n);
-    void ShowDescription(int32_t p);
+    void ShowDescription(int32_t p) override;
 
     int32_t GetMode() const { return m_mode; }
-    TextBuffer100& GetDescription() { return m_text; }
     ItemContainer* GetStore() const { return m_store; }
 
 private:
-    void Frame();
-    void Choose(int32_t p);
+    void FillLeftPage(int32_t n) override { FillRucksackPage(n); }
+    void FillRightPage(int32_t k) override { FillStorePage(k); }
+    void Frame() override;
+    void Choose(int32_t p) override;
     void Answered();
-    int32_t ShownPage() const;
     // The stack or slot behind a place; null when there is none.
     ItemStack* StackAt(int32_t place, int32_t page);
     RucksackSlot* SlotAt(int32_t p);
@@ -99,11 +96,8 @@ private:
     Rucksack* m_rucksack;
     ItemContainer* m_store;
     int32_t m_mode = kBrowsing;
-    TextBuffer100 m_text;
     AOBCONV::cObjFile m_itemIcons;
     AOBCONV::cObjFile m_animalIcons;
-    std::unique_ptr<HardwareFade::Task> m_fade;
-    bool m_leaving = false;
 };
 
 } // namespace FARMMAIN

@@ -13,12 +13,6 @@ namespace FARMMAIN {
 
 namespace {
 
-AOBCONV::cObjFile ToolBoxSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 bool IsToolBoxPlace(int32_t p) { return p >= 10 && p <= 17; }
 
 // An emptied slot keeps its mark, as the rucksack's do.
@@ -47,41 +41,10 @@ void MoveToolSlot(ToolSlot& from, ToolSlot& to)
 
 } // namespace
 
-ViewerToolBox::ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game)
-    : m_body(std::make_unique<Implement>(game)), m_next(std::move(next))
-{
-}
-
-std::unique_ptr<SceneGenerator> ViewerToolBox::Run()
-{
-    m_body->Run();
-    return std::move(m_next);
-}
-
 ViewerToolBox::Implement::Implement(FarmMainData* game)
     : ViewerEnv(game), m_hand(&game->player.heldTool), m_rucksack(&game->player.rucksack),
-      m_box(&game->farm.house.GetToolBox()), m_toolIcons(ToolBoxSpriteFile(kSpriteToolIcons))
+      m_box(&game->farm.house.GetToolBox()), m_toolIcons(SpriteFile(kSpriteToolIcons))
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-}
-
-int32_t ViewerToolBox::Implement::ShownPage() const
-{
-    const ViewerPageCounter* counter = GetPageCounter();
-    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
-}
-
-ToolSlot* ViewerToolBox::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    // Places past the rucksack's tool slots have none behind them.
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
 }
 
 ToolSlot* ViewerToolBox::Implement::BoxAt(int32_t place, int32_t page)
@@ -143,24 +106,9 @@ void ViewerToolBox::Implement::FillToolBoxPage(int32_t k)
     }
 }
 
-void ViewerToolBox::Implement::ShowNextPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillToolBoxPage(static_cast<int32_t>(counter->NextPage()));
-    }
-}
-
-void ViewerToolBox::Implement::ShowPreviousPage()
-{
-    if (ViewerPageCounter* counter = GetPageCounter()) {
-        FillToolBoxPage(static_cast<int32_t>(counter->PrevPage()));
-    }
-}
-
 void ViewerToolBox::Implement::ShowDescription(int32_t p)
 {
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
+    ClearDescription();
     const ToolSlot* slot = IsToolBoxPlace(p) ? BoxAt(p, ShownPage()) : ToolAt(p);
     std::optional<std::string> text;
     if (slot != nullptr && !slot->IsEmpty()) {
@@ -193,6 +141,7 @@ bool ViewerToolBox::Implement::ExchangeWithHand(int32_t a, int32_t k)
         }
         return true;
     }
+    // Kept apart from the rucksack's exchange: here every emptied slot, the hand too, keeps its mark.
     if (IsToolVariant5(m_hand->GetId())) {
         return RefuseFixedTool();
     }
@@ -269,21 +218,7 @@ void ViewerToolBox::Implement::OfferDiscard(int32_t p)
 
 void ViewerToolBox::Implement::Choose(int32_t p)
 {
-    ViewerHold& hold = *GetHold();
-    const int32_t cp = ShownPage();
-    if (!hold.holding) {
-        hold.Hold(p, p > 8 ? cp : 0);
-        return;
-    }
-    const int32_t h = hold.GetSlot();
-    const int32_t hp = hold.GetPage();
-    // The same right place on another page is another slot.
-    const bool done = h == p && (h < 10 || hp == cp) ? ExchangeWithHand(h, hp) : MoveBetween(h, p);
-    if (done) {
-        ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
-        hold.Release();
-    } else {
+    if (!ChooseOnPages(*this, p)) {
         PlaySound(HandheldSound::SE_WARNING);
     }
 }
@@ -299,89 +234,7 @@ void ViewerToolBox::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0) {
-        if (p >= 10 && p <= 13) {
-            ShowPreviousPage();
-        }
-        cursor.MoveUp();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.down != 0) {
-        if (p >= 14 && p <= 17) {
-            ShowNextPage();
-        }
-        cursor.MoveDown();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.right != 0 || repeated.left != 0) {
-        if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        if (GetHold()->holding) {
-            GetHold()->Release();
-        } else if (!m_fade->IsLinked()) {
-            HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-            GetTaskList().Add(m_fade.get());
-            m_leaving = true;
-        }
-    } else if (triggered.start != 0) {
-        OfferDiscard(p);
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
-}
-
-void ViewerToolBox::Implement::Run()
-{
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; tool slots past the rucksack's own
-    // are never touched.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
-    FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(
-        std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), kMaxPlaces, rightTitle.c_str(), false));
-    m_right->DrawFrame();
-    SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
-    FillToolBoxPage(ShownPage());
-    GetPageCounter()->Open();
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    BrowseKeys(true);
 }
 
 } // namespace FARMMAIN

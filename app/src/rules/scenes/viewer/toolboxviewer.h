@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
-#include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/scenes/viewer/viewerenv.h"
 
 namespace FARMMAIN {
@@ -17,24 +16,8 @@ struct ToolSlot;
 // in hand on the left, the tool box's slots eight a page on the right.
 // Tools move as whole slots and merge up to 99; a fixed tool never leaves
 // the hand and nothing is thrown away.
-class ViewerToolBox : public Scene {
+class ViewerToolBox : public BodyScene<ViewerToolBox> {
 public:
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(std::unique_ptr<SceneGenerator> next, FarmMainData* data)
-            : m_next(std::move(next)), m_data(data)
-        {
-        }
-        std::unique_ptr<Scene> Generate() override
-        {
-            return std::make_unique<ViewerToolBox>(std::move(m_next), m_data);
-        }
-
-    private:
-        std::unique_ptr<SceneGenerator> m_next;
-        FarmMainData* m_data;
-    };
-
     class Implement : public ViewerEnv {
     public:
         enum Mode : int32_t { kBrowsing = 0, kMessage = 1 };
@@ -45,28 +28,23 @@ public:
 
         explicit Implement(FarmMainData* game);
 
-        void Run();
+        void Run() { RunPages(kLeftTitle, kRightTitle, true); }
         // Done (true) or refused; `k` and the hold's page are the pages of
         // right places.
         bool ExchangeWithHand(int32_t a, int32_t k);
         bool MoveBetween(int32_t a, int32_t b);
-        void OfferDiscard(int32_t p);
+        void OfferDiscard(int32_t p) override;
         void FillToolPage(int32_t n);
         void FillToolBoxPage(int32_t k);
-        void ShowNextPage();
-        void ShowPreviousPage();
-        void ShowDescription(int32_t p);
+        void ShowDescription(int32_t p) override;
 
         int32_t GetMode() const { return m_mode; }
-        TextBuffer100& GetDescription() { return m_text; }
 
     private:
-        void Frame();
-        void Choose(int32_t p);
-        int32_t ShownPage() const;
-        // The slot behind a place: the hand for 0, a rucksack tool slot for
-        // 1 to 8; null when there is none.
-        ToolSlot* ToolAt(int32_t p);
+        void FillLeftPage(int32_t n) override { FillToolPage(n); }
+        void FillRightPage(int32_t k) override { FillToolBoxPage(k); }
+        void Frame() override;
+        void Choose(int32_t p) override;
         ToolSlot* BoxAt(int32_t place, int32_t page);
         // Shows a place as the record holds it (a right place only while
         // its page is shown).
@@ -77,22 +55,10 @@ public:
         Rucksack* m_rucksack;
         ToolBox* m_box;
         int32_t m_mode = kBrowsing;
-        TextBuffer100 m_text;
         AOBCONV::cObjFile m_toolIcons;
-        std::unique_ptr<HardwareFade::Task> m_fade;
-        bool m_leaving = false;
     };
 
-    ViewerToolBox(std::unique_ptr<SceneGenerator> next, FarmMainData* game);
-    ~ViewerToolBox() override = default;
-
-    std::unique_ptr<SceneGenerator> Run() override;
-    Implement& GetBody() { return *m_body; }
-
-private:
-    // The generator goes before the body.
-    std::unique_ptr<Implement> m_body;
-    std::unique_ptr<SceneGenerator> m_next;
+    using BodyScene::BodyScene;
 };
 
 } // namespace FARMMAIN

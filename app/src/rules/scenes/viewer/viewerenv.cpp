@@ -6,6 +6,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
+#include "rules/scenes/scenekit.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/numbertext.h"
@@ -63,12 +64,6 @@ void DrawFrameCells(ViewerEnv& env, const ObjClasses::FrameRef& frame, int x, in
     }
 }
 
-AOBCONV::cObjFile SpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
 std::u16string Number(int32_t value, int32_t width)
 {
     char16_t text[64] = {};
@@ -91,7 +86,7 @@ std::u16string HandheldText(const char* text) { return text != nullptr ? pel::Cp
 // ---- marks ----
 
 ViewerMark::ViewerMark(uint32_t sprite, uint32_t animation, int tileSizeClass)
-    : file(SpriteFile(sprite)), tile(OwnedTileSlot::Take(tileSizeClass)), palette(OwnedPaletteSlot::Take())
+    : file(ViewerEnv::SpriteFile(sprite)), tile(OwnedTileSlot::Take(tileSizeClass)), palette(OwnedPaletteSlot::Take())
 {
     SpriteAnim::Init(anim, &file, animation, 256);
 }
@@ -381,7 +376,7 @@ void ViewerHold::Draw()
 // ---- page counter ----
 
 ViewerPageCounter::ViewerPageCounter(ViewerEnv& env)
-    : m_env(&env), m_file(SpriteFile(kSpriteSelectArrows)), m_palette(OwnedPaletteSlot::Take()),
+    : m_env(&env), m_file(ViewerEnv::SpriteFile(kSpriteSelectArrows)), m_palette(OwnedPaletteSlot::Take()),
       m_tasks(env.GetTaskList())
 {
     for (int i = 0; i < 2; ++i) {
@@ -568,6 +563,207 @@ void ViewerEnv::PrintText(const std::string& text)
 
 void ViewerEnv::PlaySound(int id) const { SoundStartSong(m_sound, id); }
 
+AOBCONV::cObjFile ViewerEnv::SpriteFile(uint32_t sprite)
+{
+    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
+    return AOBCONV::cObjFile(block.data, block.size);
+}
+
+void ViewerEnv::OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial)
+{
+    const std::string text = MessageBytes(title);
+    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), count, text.c_str(), hasSpecial));
+    m_left->DrawFrame();
+}
+
+void ViewerEnv::OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial)
+{
+    const std::string text = MessageBytes(title);
+    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), count, text.c_str(), hasSpecial));
+    m_right->DrawFrame();
+}
+
+ToolSlot* ViewerEnv::ToolAt(int32_t p)
+{
+    if (p == kLeftSpecial) {
+        return &m_game->player.heldTool;
+    }
+    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_game->player.rucksack.EditToolSlot(p - 1);
+}
+
+RucksackSlot* ViewerEnv::ItemAt(int32_t p)
+{
+    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
+        return nullptr;
+    }
+    return m_game->player.rucksack.EditItemSlot(p - 10);
+}
+
+int32_t ViewerEnv::ShownPage() const
+{
+    const ViewerPageCounter* counter = GetPageCounter();
+    return counter != nullptr ? static_cast<int32_t>(counter->page) : 0;
+}
+
+void ViewerEnv::RunPages(uint32_t leftTitle, uint32_t rightTitle, bool paged)
+{
+    BeginForcedBlank();
+    Setup();
+    // A page shows at most eight places; slots past the eighth stay as
+    // they are.
+    const int32_t n = std::min(m_game->player.rucksack.GetSlotCount(), kMaxPlaces);
+    OpenLeftPage(static_cast<uint32_t>(n), leftTitle, true);
+    FillLeftPage(n);
+    if (paged) {
+        OpenRightPage(kMaxPlaces, rightTitle, false);
+        SetPageCounter(std::make_unique<ViewerPageCounter>(*this));
+        FillRightPage(ShownPage());
+        GetPageCounter()->Open();
+    } else {
+        OpenRightPage(static_cast<uint32_t>(n), rightTitle, true);
+        FillRightPage(n);
+    }
+    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
+    SetHold(std::make_unique<ViewerHold>(*this));
+    ShowDescription(GetCursor()->place);
+
+    m_fade = StartSceneFadeIn(*this);
+    m_leaving = false;
+    for (;;) {
+        WaitFrame();
+        UpdateRepeatKeys();
+        Update();
+        if (m_fade->IsLinked()) {
+            continue;
+        }
+        if (m_leaving) {
+            m_fade.reset();
+            return;
+        }
+        Frame();
+    }
+}
+
+void ViewerEnv::StartLeaving()
+{
+    HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
+    GetTaskList().Add(m_fade.get());
+    m_leaving = true;
+}
+
+void ViewerEnv::ShowNextPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillRightPage(static_cast<int32_t>(counter->NextPage()));
+    }
+}
+
+void ViewerEnv::ShowPreviousPage()
+{
+    if (ViewerPageCounter* counter = GetPageCounter()) {
+        FillRightPage(static_cast<int32_t>(counter->PrevPage()));
+    }
+}
+
+bool ViewerEnv::ConcludeMove(bool done)
+{
+    if (done) {
+        ShowDescription(GetCursor()->place);
+        PlaySound(HandheldSound::SE_DECIDE);
+        GetHold()->Release();
+    }
+    return done;
+}
+
+ViewerEnv::HeldPut ViewerEnv::PutHeldOnSlot(RucksackSlot* slot, int32_t index)
+{
+    HeldObject& held = m_game->player.held;
+    const int32_t kind = held.GetKind();
+    if (kind == HeldObject::kDog || kind == HeldObject::kAnimal || kind == HeldObject::kBasket) {
+        return HeldPut::kRefused;
+    }
+    if (kind > HeldObject::kBasket) {
+        return HeldPut::kKept;
+    }
+    if (slot == nullptr) {
+        return HeldPut::kRefused;
+    }
+    if (slot->HoldsItem()) {
+        // The one item in the hands does not change places with a stack.
+        if (slot->count > 1) {
+            return HeldPut::kRefused;
+        }
+        const RucksackSlot put = held.ToRucksackSlot();
+        held.Clear();
+        const RucksackSlot taken = m_game->player.rucksack.TakeSlot(index);
+        *slot = put;
+        held.AssignFrom(taken);
+    } else {
+        *slot = held.ToRucksackSlot();
+        held.Clear();
+    }
+    return HeldPut::kDone;
+}
+
+void ViewerEnv::Back()
+{
+    if (GetHold()->holding) {
+        GetHold()->Release();
+    } else if (!m_fade->IsLinked()) {
+        StartLeaving();
+    }
+}
+
+void ViewerEnv::BrowseKeys(bool paged)
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    const KeySet repeated = GetRepeatedKeys();
+    const KeySet triggered = GetTriggeredKeys();
+    if (!MoveCursorByKeys(repeated, paged)) {
+        if (triggered.a != 0) {
+            Choose(p);
+        } else if (triggered.b != 0) {
+            Back();
+        } else if (triggered.start != 0) {
+            OfferDiscard(p);
+        }
+    }
+    if (cursor.place != p) {
+        ShowDescription(cursor.place);
+    }
+}
+
+bool ViewerEnv::MoveCursorByKeys(const KeySet& repeated, bool paged)
+{
+    ViewerCursor& cursor = *GetCursor();
+    const int32_t p = cursor.place;
+    if (repeated.up != 0) {
+        if (paged && p >= 10 && p <= 13) {
+            ShowPreviousPage();
+        }
+        cursor.MoveUp();
+    } else if (repeated.down != 0) {
+        if (paged && p >= 14 && p <= 17) {
+            ShowNextPage();
+        }
+        cursor.MoveDown();
+    } else if (repeated.right != 0) {
+        cursor.MoveRight();
+    } else if (repeated.left != 0) {
+        cursor.MoveLeft();
+    } else if (repeated.r != 0 || repeated.l != 0) {
+        cursor.SwitchSide();
+    } else {
+        return false;
+    }
+    PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    return true;
+}
+
 std::optional<std::string> ViewerEnv::DescribeTool(TextBuffer100& buffer, int32_t tool, bool equipped) const
 {
     Empty(buffer);
@@ -710,6 +906,34 @@ std::optional<std::string> ViewerEnv::DescribeRucksackSlot(TextBuffer100& buffer
         return DescribeItem(buffer, slot.GetItemIfKind1(), slot.GetFlag());
     }
     return std::nullopt;
+}
+
+// ---- the rucksack's viewers ----
+
+RucksackViewerBody::RucksackViewerBody(FarmMainData* game)
+    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
+      m_rucksack(&game->player.rucksack), m_itemIcons(SpriteFile(kSpriteItemIcons)),
+      m_animalIcons(SpriteFile(kSpriteAnimalIcons))
+{
+}
+
+void RucksackViewerBody::ShowDescription(int32_t p)
+{
+    ClearDescription();
+    std::optional<std::string> text;
+    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
+        const ToolSlot* slot = ToolAt(p);
+        if (slot != nullptr && !slot->IsEmpty()) {
+            text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
+        }
+    } else if (p == kRightSpecial) {
+        if (!m_held->IsEmpty()) {
+            text = DescribeHeldObject(m_text, *m_held);
+        }
+    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
+        text = DescribeRucksackSlot(m_text, *slot);
+    }
+    PrintText(text.value_or(std::string()));
 }
 
 } // namespace FARMMAIN

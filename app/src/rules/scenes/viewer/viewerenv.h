@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/objfile.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spriteanim.h"
@@ -14,6 +15,7 @@
 namespace FARMMAIN {
 
 struct HeldObject;
+class Rucksack;
 struct RucksackSlot;
 struct ToolSlot;
 class ViewerEnv;
@@ -136,7 +138,7 @@ private:
 // counter and the description texts.
 class ViewerEnv : public ViewerBase {
 public:
-    explicit ViewerEnv(FarmMainData* game) : ViewerBase(game) {}
+    explicit ViewerEnv(FarmMainData* game) : ViewerBase(game) { ClearDescription(); }
     ~ViewerEnv() override;
 
     void Setup();
@@ -182,14 +184,112 @@ public:
     // The last text printed, kept until the next print.
     void PrintText(const std::string& text);
     const std::string& GetPrintedText() const { return m_printed; }
+    // The description's text lines, composed afresh for each place.
+    TextBuffer100& GetDescription() { return m_text; }
     void PlaySound(int id) const;
 
+    // One of the runtime's sprite entries as a sprite file.
+    static AOBCONV::cObjFile SpriteFile(uint32_t sprite);
+
+protected:
+    TextBuffer100 m_text;
+
+    void ClearDescription()
+    {
+        m_text.text[0] = 0;
+        ExpandTextLines(m_text);
+    }
+
+    // What a viewer does with its pages; the kit's own are empty. `FillRightPage`
+    // takes the place count, or with a paged store the page to show.
+    virtual void FillLeftPage(int32_t /*n*/) {}
+    virtual void FillRightPage(int32_t /*n*/) {}
+    virtual void ShowDescription(int32_t /*p*/) {}
+    virtual void Frame() {}
+    // A, START and B while browsing; B lets the hold mark go, else leaves.
+    virtual void Choose(int32_t /*p*/) {}
+    virtual void OfferDiscard(int32_t /*p*/) {}
+    virtual void Back();
+
+    // The viewer's run: the rucksack's places on the left with their
+    // special place, on the right as many with theirs or, `paged`, a store
+    // eight a page with the page counter; then faded in, Frame on every
+    // frame the fade is idle, until the fade out StartLeaving began ends.
+    void RunPages(uint32_t leftTitle, uint32_t rightTitle, bool paged);
+    // The slot behind a place of the pages: the tool in hand for the left
+    // special place, a rucksack tool slot for 1 to 8 and an item slot for
+    // 10 to 17; null when there is none (a place past the page's count
+    // has none).
+    ToolSlot* ToolAt(int32_t p);
+    RucksackSlot* ItemAt(int32_t p);
+    // The page counter's page, 0 without a counter.
+    int32_t ShownPage() const;
+    void StartLeaving();
+    // After a move chosen with A: when done, the cursor's place is
+    // described again, the decide sound plays and the hold lets go.
+    bool ConcludeMove(bool done);
+    // A on a place of a viewer with a paged store: the first picks the
+    // place up with its page; the second moves what is held there, or
+    // exchanges it with the hands on its own place (and page), and
+    // concludes the move. False when a move was refused.
+    template <class Body>
+    bool ChooseOnPages(Body& body, int32_t p)
+    {
+        ViewerHold& hold = *GetHold();
+        const int32_t cp = ShownPage();
+        if (!hold.holding) {
+            hold.Hold(p, p > 8 ? cp : 0);
+            return true;
+        }
+        const int32_t h = hold.GetSlot();
+        const int32_t hp = hold.GetPage();
+        // The same right place on another page is another slot.
+        const bool done = h == p && (h < 10 || hp == cp) ? body.ExchangeWithHand(h, hp) : body.MoveBetween(h, p);
+        return ConcludeMove(done);
+    }
+    // The held object, not empty, onto rucksack item slot `index`: the
+    // dog, an animal and the basket are refused, as is a missing slot; an
+    // object past them stays held; a single item changes places with it,
+    // a stack is refused; an empty slot takes it.
+    enum class HeldPut { kRefused, kKept, kDone };
+    HeldPut PutHeldOnSlot(RucksackSlot* slot, int32_t index);
+    // The counter turns a page, and the right page shows it.
+    void ShowNextPage();
+    void ShowPreviousPage();
+    // A browsing frame's keys: a direction, else R or L to the other page,
+    // else A, B or START; the description follows the cursor. With `paged`,
+    // up from the right page's top row first turns the counter back a page
+    // and down from its bottom row on, and the page turned to is shown.
+    void BrowseKeys(bool paged);
+
 private:
-    // Destroyed counter first, then hold, then cursor.
+    void OpenLeftPage(uint32_t count, uint32_t title, bool hasSpecial);
+    void OpenRightPage(uint32_t count, uint32_t title, bool hasSpecial);
+    bool MoveCursorByKeys(const KeySet& repeated, bool paged);
+
+    // Destroyed fade first, then counter, then hold, then cursor.
     std::unique_ptr<ViewerCursor> m_cursor;
     std::unique_ptr<ViewerHold> m_hold;
     std::unique_ptr<ViewerPageCounter> m_counter;
     std::string m_printed;
+    std::unique_ptr<HardwareFade::Task> m_fade;
+    bool m_leaving = false;
+};
+
+// A viewer of the rucksack: its tools and the tool in hand on the left,
+// its items and the held object on the right.
+class RucksackViewerBody : public ViewerEnv {
+public:
+    explicit RucksackViewerBody(FarmMainData* game);
+
+    void ShowDescription(int32_t p) override;
+
+protected:
+    ToolSlot* m_hand;
+    HeldObject* m_held;
+    Rucksack* m_rucksack;
+    AOBCONV::cObjFile m_itemIcons;
+    AOBCONV::cObjFile m_animalIcons;
 };
 
 } // namespace FARMMAIN

@@ -11,44 +11,7 @@
 
 namespace FARMMAIN {
 
-namespace {
-
-AOBCONV::cObjFile WrappingSpriteFile(uint32_t sprite)
-{
-    const HandheldAssetBlock block = HandheldSpriteEntry(sprite);
-    return AOBCONV::cObjFile(block.data, block.size);
-}
-
-} // namespace
-
-WrappingSelect::Implement::Implement(FarmMainData* game)
-    : ViewerEnv(game), m_hand(&game->player.heldTool), m_held(&game->player.held),
-      m_rucksack(&game->player.rucksack), m_itemIcons(WrappingSpriteFile(kSpriteItemIcons)),
-      m_animalIcons(WrappingSpriteFile(kSpriteAnimalIcons))
-{
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-}
-
-ToolSlot* WrappingSelect::Implement::ToolAt(int32_t p)
-{
-    if (p == kLeftSpecial) {
-        return m_hand;
-    }
-    // A place past the rucksack's tool slots counts as an empty one.
-    if (p < 1 || p > 8 || m_left == nullptr || p > m_left->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditToolSlot(p - 1);
-}
-
-RucksackSlot* WrappingSelect::Implement::ItemAt(int32_t p)
-{
-    if (p < 10 || p > 17 || m_right == nullptr || p - 9 > m_right->GetPlaceCount()) {
-        return nullptr;
-    }
-    return m_rucksack->EditItemSlot(p - 10);
-}
+WrappingSelect::Implement::Implement(FarmMainData* game) : RucksackViewerBody(game) {}
 
 void WrappingSelect::Implement::FillToolPage(int32_t n)
 {
@@ -85,26 +48,6 @@ void WrappingSelect::Implement::FillItemPage(int32_t n)
     if (!m_held->IsEmpty()) {
         ShowHeldObject(*m_right, *m_held, m_itemIcons, m_animalIcons);
     }
-}
-
-void WrappingSelect::Implement::ShowDescription(int32_t p)
-{
-    m_text.text[0] = 0;
-    ExpandTextLines(m_text);
-    std::optional<std::string> text;
-    if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
-        const ToolSlot* slot = ToolAt(p);
-        if (slot != nullptr && !slot->IsEmpty()) {
-            text = DescribeTool(m_text, slot->GetId(), p == kLeftSpecial);
-        }
-    } else if (p == kRightSpecial) {
-        if (!m_held->IsEmpty()) {
-            text = DescribeHeldObject(m_text, *m_held);
-        }
-    } else if (const RucksackSlot* slot = ItemAt(p); slot != nullptr && slot->HoldsItem()) {
-        text = DescribeRucksackSlot(m_text, *slot);
-    }
-    PrintText(text.value_or(std::string()));
 }
 
 void WrappingSelect::Implement::Say(uint32_t message, uint32_t face)
@@ -220,10 +163,7 @@ void WrappingSelect::Implement::Frame()
             MessageWindow::HideFace(m_window);
             m_face = kNoFace;
             if (m_leaveRequested) {
-                HardwareFade::StartFadeOut(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite,
-                                           true);
-                GetTaskList().Add(m_fade.get());
-                m_leaving = true;
+                StartLeaving();
             } else {
                 ShowDescription(p);
             }
@@ -231,74 +171,20 @@ void WrappingSelect::Implement::Frame()
         }
         return;
     }
-    const KeySet repeated = GetRepeatedKeys();
-    const KeySet triggered = GetTriggeredKeys();
-    if (repeated.up != 0 || repeated.down != 0 || repeated.right != 0 || repeated.left != 0) {
-        if (repeated.up != 0) {
-            cursor.MoveUp();
-        } else if (repeated.down != 0) {
-            cursor.MoveDown();
-        } else if (repeated.right != 0) {
-            cursor.MoveRight();
-        } else {
-            cursor.MoveLeft();
-        }
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (repeated.r != 0 || repeated.l != 0) {
-        cursor.SwitchSide();
-        PlaySound(HandheldSound::SE_CURSOR_MOVE);
-    } else if (triggered.a != 0) {
-        Choose(p);
-    } else if (triggered.b != 0) {
-        Say(kGoodbyeText, kFace);
-        m_leaveRequested = true;
-        m_mode = kMessage;
-    }
-    if (cursor.place != p) {
-        ShowDescription(cursor.place);
-    }
+    BrowseKeys(false);
+}
+
+void WrappingSelect::Implement::Back()
+{
+    Say(kGoodbyeText, kFace);
+    m_leaveRequested = true;
+    m_mode = kMessage;
 }
 
 void WrappingSelect::Implement::Run()
 {
-    BeginForcedBlank();
-    Setup();
-    // A page shows at most eight places; slots past the eighth stay as
-    // they are.
-    const int32_t n = std::min(m_rucksack->GetSlotCount(), kMaxPlaces);
-    const std::string leftTitle = MessageBytes(kLeftTitle);
-    SetLeftPage(std::make_unique<ViewerLeft>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                             leftTitle.c_str(), true));
-    m_left->DrawFrame();
-    FillToolPage(n);
-    const std::string rightTitle = MessageBytes(kRightTitle);
-    SetRightPage(std::make_unique<ViewerRight>(GetTransferQueue(), GetTaskList(), static_cast<uint32_t>(n),
-                                               rightTitle.c_str(), true));
-    m_right->DrawFrame();
-    FillItemPage(n);
-    SetCursor(std::make_unique<ViewerCursor>(*this, 1));
-    SetHold(std::make_unique<ViewerHold>(*this));
-    ShowDescription(GetCursor()->place);
-
-    GetIoRegisters().Set16(kRegBlendControl, 0x3F);
-    m_fade = std::make_unique<HardwareFade::Task>(&GetIoRegisters());
-    HardwareFade::StartFadeIn(m_fade->GetState(), HardwareFade::kSceneSpeed, HardwareFade::kModeWhite, true);
-    GetTaskList().Add(m_fade.get());
-    m_leaving = false;
     m_leaveRequested = false;
-    for (;;) {
-        WaitFrame();
-        UpdateRepeatKeys();
-        Update();
-        if (m_fade->IsLinked()) {
-            continue;
-        }
-        if (m_leaving) {
-            m_fade.reset();
-            return;
-        }
-        Frame();
-    }
+    RunPages(kLeftTitle, kRightTitle, false);
 }
 
 } // namespace FARMMAIN

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/runtime/hardwarefade.h"
 #include "rules/scenes/viewer/viewerenv.h"
 #include "rules/scenes/wrappingselect.h"
 
@@ -15,7 +14,7 @@ struct ToolSlot;
 // Tools and the tool in hand on the left, items and the held object on
 // the right. A on an item that may be wrapped asks; the first answer wraps
 // it, takes the fee and ends the scene, as B does.
-class WrappingSelect::Implement : public ViewerEnv {
+class WrappingSelect::Implement : public RucksackViewerBody {
 public:
     enum Mode : int32_t { kBrowsing = 0, kQuestion = 1, kMessage = 2 };
     static constexpr uint32_t kLeftTitle = 34000024;
@@ -36,38 +35,29 @@ public:
     explicit Implement(FarmMainData* game);
 
     void Run();
-    void Choose(int32_t p);
+    void Choose(int32_t p) override;
     void WrapChosen(int32_t p);
     void FillToolPage(int32_t n);
     void FillItemPage(int32_t n);
-    void ShowDescription(int32_t p);
 
     int32_t GetMode() const { return m_mode; }
     // The face given after the last text; kNoFace once hidden.
     int32_t GetFace() const { return m_face; }
     bool IsLeaveRequested() const { return m_leaveRequested; }
-    TextBuffer100& GetDescription() { return m_text; }
 
 private:
-    void Frame();
-    // The slot behind a place; null when there is none.
-    ToolSlot* ToolAt(int32_t p);
-    RucksackSlot* ItemAt(int32_t p);
+    void FillLeftPage(int32_t n) override { FillToolPage(n); }
+    void FillRightPage(int32_t n) override { FillItemPage(n); }
+    void Frame() override;
+    // B says goodbye, and the scene leaves after it.
+    void Back() override;
     void Say(uint32_t message, uint32_t face);
     void Refuse(uint32_t message, uint32_t face);
     void Ask();
 
-    ToolSlot* m_hand;
-    HeldObject* m_held;
-    Rucksack* m_rucksack;
     int32_t m_mode = kBrowsing;
     int32_t m_face = kNoFace;
     bool m_leaveRequested = false;
-    TextBuffer100 m_text;
-    AOBCONV::cObjFile m_itemIcons;
-    AOBCONV::cObjFile m_animalIcons;
-    std::unique_ptr<HardwareFade::Task> m_fade;
-    bool m_leaving = false;
 };
 
 } // namespace FARMMAIN
