@@ -27,7 +27,6 @@ constexpr uint32_t kFcIntroNameTiles = 0;
 constexpr uint32_t kFcIntroSpriteTiles = 48;
 constexpr uint32_t kFcFighterTiles = 0;
 constexpr uint32_t kFcHitEffectTiles = 8;
-constexpr uint32_t kFcHudTiles = 16;
 constexpr uint32_t kFcHudBlock = 15;
 constexpr uint32_t kFcShadowTiles = 136;
 constexpr uint32_t kFcPauseTiles = 140;
