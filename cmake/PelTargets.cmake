@@ -28,10 +28,11 @@ function(pel_own_sources OUT)
   set(${OUT} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# Two small libraries own the precompiled headers that every area, test,
+# Small libraries own the precompiled headers that every area, test,
 # benchmark and fuzz target reuses: parsing the standard library, Eigen and
-# the test framework once per build instead of once per file takes about
-# half of the compile time away. PEL_PCH=OFF builds without them.
+# the test framework (and, for the game's tests, its common headers) once
+# per build instead of once per file takes about half of the compile time
+# away. PEL_PCH=OFF builds without them.
 option(PEL_PCH "Reuse precompiled common headers" ON)
 function(pel_add_pch_owners)
   if(NOT PEL_PCH)
