@@ -15,7 +15,6 @@
 #include "render/camera/cuicamera.h"
 #include "render/model/cappmodel.h"
 #include "rules/runtime/handheld.h"
-#include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
