@@ -28,10 +28,11 @@ function(pel_own_sources OUT)
   set(${OUT} ${srcs} PARENT_SCOPE)
 endfunction()
 
-# Two small libraries own the precompiled headers that every area, test,
+# Small libraries own the precompiled headers that every area, test,
 # benchmark and fuzz target reuses: parsing the standard library, Eigen and
-# the test framework once per build instead of once per file takes about
-# half of the compile time away. PEL_PCH=OFF builds without them.
+# the test framework (and, for the game's tests, its common headers) once
+# per build instead of once per file takes about half of the compile time
+# away. PEL_PCH=OFF builds without them.
 option(PEL_PCH "Reuse precompiled common headers" ON)
 function(pel_add_pch_owners)
   if(NOT PEL_PCH)
@@ -62,6 +63,16 @@ function(pel_add_test_pch_owner)
   target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_test_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_test_pch.h>")
+  # The programs that test the rule layer and the areas above it also share
+  # the game's own common headers. The owner links the rule layer for its
+  # include paths and definitions only.
+  add_library(pel_game_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
+  target_link_libraries(pel_game_test_pch PRIVATE rules Eigen3::Eigen GTest::gtest GTest::gmock)
+  target_compile_options(pel_game_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
+  pel_drop_fuzz_coverage(pel_game_test_pch)
+  target_include_directories(pel_game_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
+  target_precompile_headers(pel_game_test_pch PRIVATE
+                            "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_game_test_pch.h>")
 endfunction()
 # Makes TARGET compile against the precompiled headers of OWNER.
 function(pel_use_pch TARGET OWNER)
@@ -184,7 +195,15 @@ function(pel_add_tests NAME)
   cmake_parse_arguments(A "" "SHARDS;COST" "LIBS;LABELS" ${ARGN})
   pel_own_sources(srcs *.cpp)
   add_executable(${NAME} ${srcs})
-  pel_use_pch(${NAME} pel_test_pch)
+  set(pch pel_test_pch)
+  list(FIND PEL_AREA_ORDER rules game)
+  foreach(lib IN LISTS A_LIBS)
+    list(FIND PEL_AREA_ORDER ${lib} at)
+    if(at GREATER_EQUAL game)
+      set(pch pel_game_test_pch)
+    endif()
+  endforeach()
+  pel_use_pch(${NAME} ${pch})
   pel_drop_fuzz_coverage(${NAME})
   # Test files share the heavy test-framework headers: the files of one
   # folder are compiled as one unit, which parses those headers once. A

@@ -15,7 +15,7 @@ using pel::zem::ReadF32;
 using pel::zem::ReadU16;
 using pel::zem::ReadU32;
 
-constexpr uint32_t kTagName = MakeTag("NAME");
+constexpr uint32_t kResourceTagName = MakeTag("NAME");
 constexpr uint32_t kTagRegn = MakeTag("REGN");
 constexpr uint32_t kTagScms = MakeTag("SCMS");
 constexpr uint32_t kTagNdss = MakeTag("NDSS");
@@ -81,7 +81,7 @@ std::optional<CEffectNode> CEffectNode::Read(std::span<const uint8_t> payload, i
                 const uint8_t* p = entry.payload.data();
                 node.m_parameters.push_back({ReadU32(p + 4), ReadU16(p + 8), ReadU16(p + 10), ReadF32(p + 12)});
             }
-        } else if (place == 1 && part.tag == kTagName) {
+        } else if (place == 1 && part.tag == kResourceTagName) {
             if (const std::optional<std::string_view> name = ReadEffectName(part.payload)) {
                 node.m_name = *name;
                 node.m_hasName = true;
@@ -166,7 +166,7 @@ CEffectResource::CEffectResource(std::span<const uint8_t> payload, CEffectMng* m
     : m_manager(manager), m_index(index)
 {
     for (const pel::zem::Chunk& chunk : pel::zem::Children(payload)) {
-        if (chunk.tag == kTagName) {
+        if (chunk.tag == kResourceTagName) {
             const std::optional<std::string_view> name = ReadEffectName(chunk.payload);
             m_hasName = name.has_value();
             // The name ends at its first line feed; the image stays as it is.

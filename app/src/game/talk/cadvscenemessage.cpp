@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr int kMessage = 2;
-constexpr char16_t kPageBreak = 0x0C;
-constexpr char16_t kWaitMark = 0x05;
-constexpr const char* kMessageNode = "pos_txt_DEF_adv";
-constexpr int kFirstScrolledLine = 4;
+constexpr int kMessageLabel = 2;
+constexpr char16_t kMsgPageBreak = 0x0C;
+constexpr char16_t kMsgWaitMark = 0x05;
+constexpr const char* kMsgMessageNode = "pos_txt_DEF_adv";
+constexpr int kMsgFirstScrolledLine = 4;
 
-bool JapaneseText()
+bool MsgJapaneseText()
 {
     if (CPlaydata* playdata = GetPlaydata()) return playdata->GetLanguage() == 0;
     const CMessage* store = CMessage::GetInstance();
     return store == nullptr || store->GetLanguage() == 0;
 }
 
-bool InRanges(const std::vector<std::pair<float, float>>& ranges, size_t index)
+bool MsgInRanges(const std::vector<std::pair<float, float>>& ranges, size_t index)
 {
     const float at = static_cast<float>(index);
     return std::any_of(ranges.begin(), ranges.end(), [at](const auto& r) { return at >= r.first && at <= r.second; });
@@ -74,7 +74,7 @@ void CAdvScene::ShowMessageRaw(std::u16string_view text, float speed)
     m_pageIndex = 0;
     m_stepIndex = 0;
     m_text = text;
-    if (CAdvUILabel* label = m_labels[kMessage].get()) label->ClearMarkupRuns();
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get()) label->ClearMarkupRuns();
     m_work = m_text;
     ReplaceControlTags(m_work);
     m_narrow = pel::WideToCp932(m_text);
@@ -129,7 +129,7 @@ void CAdvScene::StepMessage(float step)
         m_fastForward = 0;
         m_skipLatch = 0;
         MessageToRest();
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
         ClearPages();
         m_stepState = kStepLayout;
         break;
@@ -152,14 +152,14 @@ void CAdvScene::StepMessage(float step)
     default: break;
     }
     m_menu->StepIdle(step);
-    Relayout(kMessage);
+    Relayout(kMessageLabel);
 }
 
 void CAdvScene::SplitPages()
 {
     const std::u16string& w = m_work;
     size_t start = 0;
-    size_t brk = w.find(kPageBreak);
+    size_t brk = w.find(kMsgPageBreak);
     if (brk != std::u16string::npos && !w.empty()) {
         while (brk != std::u16string::npos) {
             auto page = std::make_unique<PageRecord>();
@@ -169,12 +169,12 @@ void CAdvScene::SplitPages()
             m_steps.push_back(&CAdvScene::StepPageTurn);
             const size_t feed = w.find(u'\n', brk);
             start = feed != std::u16string::npos ? feed + 1 : brk + 1;
-            brk = w.find(kPageBreak, start);
+            brk = w.find(kMsgPageBreak, start);
         }
     }
     size_t end = w.size();
-    const size_t lastWait = w.rfind(kWaitMark);
-    const size_t lastBreak = w.rfind(kPageBreak);
+    const size_t lastWait = w.rfind(kMsgWaitMark);
+    const size_t lastBreak = w.rfind(kMsgPageBreak);
     // Whatever follows the last wait mark of the last page is not shown.
     if (lastWait != std::u16string::npos && (lastBreak == std::u16string::npos || lastWait > lastBreak)) {
         end = std::max(start, lastWait);
@@ -187,8 +187,8 @@ void CAdvScene::SplitPages()
 
 void CAdvScene::LayoutPages()
 {
-    CAdvUILabel* label = m_labels[kMessage].get();
-    const bool japanese = JapaneseText();
+    CAdvUILabel* label = m_labels[kMessageLabel].get();
+    const bool japanese = MsgJapaneseText();
     std::vector<std::vector<MarkupRange>> ranges(m_pages.size());
     for (size_t p = 0; p < m_pages.size(); ++p) {
         PageRecord& page = *m_pages[p];
@@ -210,12 +210,12 @@ void CAdvScene::LayoutPages()
         for (size_t i = 0; i < page.text.size(); ++i) {
             const char16_t c = page.text[i];
             ++position;
-            if (InRanges(page.rubyRanges, i)) {
+            if (MsgInRanges(page.rubyRanges, i)) {
                 ++glyphs;
             } else if (c == u'\r') {
             } else if (c == u'\n') {
                 if (i + 1 < page.text.size()) page.lineStarts.push_back(glyphs);
-            } else if (c == kWaitMark) {
+            } else if (c == kMsgWaitMark) {
                 page.waitMarks.push_back(glyphs);
             } else if ((c == u'[' || c == u']') && japanese) {
                 --position;
@@ -231,7 +231,7 @@ void CAdvScene::LayoutPages()
     m_revealed = 0;
     if (!m_pages.empty()) {
         ShowPageText(*m_pages.front());
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
         ApplyPageEmotions(*m_pages.front());
     }
     SetMessageAlpha(m_instant != 0 ? 1.0f : 0.0f);
@@ -240,7 +240,7 @@ void CAdvScene::LayoutPages()
 
 void CAdvScene::ShowPageText(const PageRecord& page)
 {
-    if (CAdvUILabel* label = m_labels[kMessage].get()) label->SetTextW(page.text);
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get()) label->SetTextW(page.text);
 }
 
 void CAdvScene::StepTypewriter(float /*step*/)
@@ -250,7 +250,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
         return;
     }
     const PageRecord& page = *m_pages[size_t(m_pageIndex)];
-    CAdvUILabel* label = m_labels[kMessage].get();
+    CAdvUILabel* label = m_labels[kMessageLabel].get();
     CAdvBitmapFont* font = label != nullptr ? label->GetFont() : nullptr;
     const uint32_t repeated = Repeated();
     const uint32_t released = Released();
@@ -278,7 +278,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
             m_advanceRequested = 0;
             m_waiting = 0;
         }
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
         return;
     }
 
@@ -296,18 +296,18 @@ void CAdvScene::StepTypewriter(float /*step*/)
     while (size_t(m_lineIndex) < page.lineStarts.size() && page.lineStarts[size_t(m_lineIndex)] <= m_revealed) {
         ++m_lineIndex;
         if (m_lineSound != 0) PlaySe(SE_MESSAGE_OPEN, 1, 0);
-        if (m_lineIndex < kFirstScrolledLine || font == nullptr) continue;
+        if (m_lineIndex < kMsgFirstScrolledLine || font == nullptr) continue;
         float lift = font->m_lineHeight * font->m_glyphScaleY * font->m_yFactor + font->m_lineSpacing;
-        if (m_lineIndex == kFirstScrolledLine) {
+        if (m_lineIndex == kMsgFirstScrolledLine) {
             const int group = CMessage::GetInstance() != nullptr ? CMessage::GetInstance()->GetFontGroup() : 0;
             lift += 0.05f + (group == 2 ? 0.04f : group == 0 ? 0.22f : 0.0f);
         }
         pel::CUIModel* layout = m_menu->GetLayout();
-        if (pel::CBone* node = layout != nullptr ? layout->FindNode(kMessageNode) : nullptr) {
+        if (pel::CBone* node = layout != nullptr ? layout->FindNode(kMsgMessageNode) : nullptr) {
             node->m_translation.y() += lift;
             layout->UpdateTransforms(nullptr, true);
         }
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
     }
 
     // 5. The passes.
@@ -333,7 +333,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
             ++m_waitIndex;
             m_waiting = 1;
             SetCursorShown(true);
-            Relayout(kMessage);
+            Relayout(kMessageLabel);
             return;
         }
     } else if (hasMark) {
@@ -356,7 +356,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
         }
     }
     // 8.
-    Relayout(kMessage);
+    Relayout(kMessageLabel);
 }
 
 int32_t CAdvScene::ReadingGlyphs(const CAdvBitmapFont& font, const RubyGroup& group)
@@ -404,7 +404,7 @@ void CAdvScene::StepRubyFade(CAdvBitmapFont& font, int32_t revealed, int k)
 void CAdvScene::StepPageTurn(float /*step*/)
 {
     MessageToRest();
-    Relayout(kMessage);
+    Relayout(kMessageLabel);
     ++m_stepIndex;
     m_rubyIndex = 0;
     if (size_t(m_stepIndex) >= m_steps.size() || size_t(m_pageIndex) >= m_pages.size()) {
@@ -414,9 +414,9 @@ void CAdvScene::StepPageTurn(float /*step*/)
     }
     const PageRecord& page = *m_pages[size_t(m_pageIndex)];
     ShowPageText(page);
-    Relayout(kMessage);
+    Relayout(kMessageLabel);
     SetMessageAlpha(0.0f);
-    CAdvUILabel* turned = m_labels[kMessage].get();
+    CAdvUILabel* turned = m_labels[kMessageLabel].get();
     if (CAdvBitmapFont* font = turned != nullptr ? turned->GetFont() : nullptr) {
         if (font->m_colourRunList + 1 < font->m_colourRunLists.size()) ++font->m_colourRunList;
         font->m_colourRun = 0;
@@ -440,7 +440,7 @@ void CAdvScene::StepWaitAck(float step)
     m_skipLatch = 0;
     m_revealed = 0;
     SetMessageAlpha(0.0f);
-    if (CAdvUILabel* label = m_labels[kMessage].get(); label != nullptr && label->GetFont() != nullptr) {
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get(); label != nullptr && label->GetFont() != nullptr) {
         label->GetFont()->Clear();
     }
     Finish();
@@ -498,14 +498,14 @@ void CAdvScene::PutMessageNow(std::u16string text)
     m_text = text;
     m_narrow = pel::WideToCp932(m_text);
     ReplaceControlTags(text);
-    CAdvUILabel* label = m_labels[kMessage].get();
+    CAdvUILabel* label = m_labels[kMessageLabel].get();
     if (label == nullptr) return;
     label->ClearMarkupRuns();
     std::vector<MarkupRange> ranges;
     label->ApplyMarkup(text, &ranges);
     label->SetRubyText(text, ranges);
     label->SetTextW(text);
-    Relayout(kMessage);
+    Relayout(kMessageLabel);
 }
 
 void CAdvScene::ShowMessageWithChoices(int32_t messageId, const std::array<int32_t, kMaxChoices>& choices)
@@ -528,9 +528,9 @@ void CAdvScene::ShowMessageWithChoiceTexts(std::u16string_view text,
 
 void CAdvScene::ShowChoices(const std::array<int32_t, kMaxChoices>& choices)
 {
-    if (CAdvUILabel* label = m_labels[kMessage].get()) {
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get()) {
         label->SetTextW(u"");
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
     }
     if (m_select) m_select->ShowOptions(choices);
     StartChoice();
@@ -538,9 +538,9 @@ void CAdvScene::ShowChoices(const std::array<int32_t, kMaxChoices>& choices)
 
 void CAdvScene::ShowChoicesText(const std::array<std::u16string, kMaxChoices>& choices)
 {
-    if (CAdvUILabel* label = m_labels[kMessage].get()) {
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get()) {
         label->SetTextW(u"");
-        Relayout(kMessage);
+        Relayout(kMessageLabel);
     }
     if (m_select) m_select->ShowOptionTexts(choices);
     StartChoice();
@@ -572,7 +572,7 @@ void CAdvScene::StepChoice(float /*step*/)
     m_advanceRequested = 0;
     if (m_select) m_select->Close();
     SetMessageAlpha(0.0f);
-    if (CAdvUILabel* label = m_labels[kMessage].get(); label != nullptr && label->GetFont() != nullptr) {
+    if (CAdvUILabel* label = m_labels[kMessageLabel].get(); label != nullptr && label->GetFont() != nullptr) {
         label->GetFont()->Clear();
     }
     Finish();

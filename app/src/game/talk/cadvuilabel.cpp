@@ -61,7 +61,7 @@ const float* BaseColourOf(const pel::CMeshDraw& area)
     return nullptr;
 }
 
-int CurrentLanguage()
+int LabelLanguage()
 {
     const CMessage* store = CMessage::GetInstance();
     return store ? store->GetLanguage() : -1;
@@ -337,7 +337,7 @@ void CAdvUILabel::SetRubyLanguage(bool on) { rubyLanguage = on; }
 CAdvUILabel::CAdvUILabel()
 {
     m_substitutions.fill(u"Dummy");
-    rubyLanguage = CurrentLanguage() == kJapanese;
+    rubyLanguage = LabelLanguage() == kJapanese;
 }
 
 CAdvUILabel::~CAdvUILabel()
@@ -354,7 +354,7 @@ void CAdvUILabel::Setup(pel::CModel* model, std::string_view itemName, bool perG
     m_fontKind = FontKindOf(itemName);
     float nominal = kDefaultNominalSize;
     if (m_advFontNode) m_advFontNode->SetFont(nullptr);
-    m_font = CreateBitmapFont(m_fontKind, glyphCapacity, nominal, CurrentLanguage(), 0.0f, 0.0f, perGlyphStates);
+    m_font = CreateBitmapFont(m_fontKind, glyphCapacity, nominal, LabelLanguage(), 0.0f, 0.0f, perGlyphStates);
     m_nominalSize = nominal;
     if (model) {
         m_model = model;

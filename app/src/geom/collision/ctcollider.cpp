@@ -64,10 +64,10 @@ namespace {
 
 constexpr float kWalkFar = 3.402823e38f;
 
-CTVec3 V3(const CTVector& v) { return v.head<3>(); }
-CTVector Point(const CTVec3& v, float w = 1.0f) { return CTVector(v.x(), v.y(), v.z(), w); }
+CTVec3 ColliderV3(const CTVector& v) { return v.head<3>(); }
+CTVector ColliderPoint(const CTVec3& v, float w = 1.0f) { return CTVector(v.x(), v.y(), v.z(), w); }
 
-CTVec3 Unit(const CTVec3& v)
+CTVec3 ColliderUnit(const CTVec3& v)
 {
     const float sq = v.squaredNorm();
     return sq > 0.0f ? CTVec3(v / std::sqrt(sq)) : v;
@@ -77,7 +77,7 @@ CTVec3 Unit(const CTVec3& v)
 float NormalY(const CTMeshPart& part, const CTFace& face)
 {
     const CTVector& n = part.planes[face.plane];
-    return part.placed ? part.placement.row(1).head<3>().dot(V3(n)) : n.y();
+    return part.placed ? part.placement.row(1).head<3>().dot(ColliderV3(n)) : n.y();
 }
 
 bool FilterNotFloor(const CTMeshPart& p, const CTFace& f) { return NormalY(p, f) < 0.9f; }
@@ -214,31 +214,31 @@ struct MeshWalk {
         }
     }
 
-    CTVec3 Vertex(const CTFace& f, int k) const { return V3(part.vertices[f.vertex[k]]); }
+    CTVec3 Vertex(const CTFace& f, int k) const { return ColliderV3(part.vertices[f.vertex[k]]); }
     const CTVector& Plane(const CTFace& f) const { return part.planes[f.plane]; }
 
     void Ray(const CTRay& ray)
     {
-        const CTVec3 o = V3(ray.origin), dir = V3(ray.direction), inv = V3(ray.invDirection);
+        const CTVec3 o = ColliderV3(ray.origin), dir = ColliderV3(ray.direction), inv = ColliderV3(ray.invDirection);
         Walk(
             [&](const CTMeshNode& n) {
                 float tnear;
-                return IntersectRayAabb(o, dir, inv, V3(n.min), V3(n.max), 1e15f, tnear);
+                return IntersectRayAabb(o, dir, inv, ColliderV3(n.min), ColliderV3(n.max), 1e15f, tnear);
             },
             [&](const CTFace& face, int8_t group) { Line(face, group, o, dir, -0.0001f, false); });
     }
 
     void Segment(const CTSegment& seg)
     {
-        const CTVec3 s = V3(seg.start), d = V3(seg.delta);
-        Walk([&](const CTMeshNode& n) { return TestSegmentAabb(s, d, V3(n.min), V3(n.max)); },
+        const CTVec3 s = ColliderV3(seg.start), d = ColliderV3(seg.delta);
+        Walk([&](const CTMeshNode& n) { return TestSegmentAabb(s, d, ColliderV3(n.min), ColliderV3(n.max)); },
              [&](const CTFace& face, int8_t group) { Line(face, group, s, d, 0.0f, true); });
     }
 
     void Line(const CTFace& face, int8_t group, const CTVec3& o, const CTVec3& dir, float limit, bool bounded)
     {
         const CTVector& pl = Plane(face);
-        const CTVec3 n = V3(pl);
+        const CTVec3 n = ColliderV3(pl);
         const float e = n.dot(dir);
         if (!(e < limit)) {
             return; // back faces and parallel faces
@@ -252,7 +252,7 @@ struct MeshWalk {
             return;
         }
         running = t;
-        record.candidate = Point(p);
+        record.candidate = ColliderPoint(p);
         if (t < record.bestParameter) {
             record.bestParameter = t;
             Record(face, group);
@@ -261,18 +261,18 @@ struct MeshWalk {
 
     void Sphere(const CTSphere& sphere)
     {
-        const CTVec3 c = V3(sphere.centre);
+        const CTVec3 c = ColliderV3(sphere.centre);
         const float r2 = sphere.radius * sphere.radius;
         Walk([](const CTMeshNode&) { return true; },
              [&](const CTFace& face, int8_t group) {
                  const CTVector& pl = Plane(face);
-                 if (!(V3(pl).dot(c) - pl.w() >= 0.0f)) {
+                 if (!(ColliderV3(pl).dot(c) - pl.w() >= 0.0f)) {
                      return;
                  }
                  CTVec3 q;
                  record.currentRegion =
                      uint32_t(ClosestPointOnTriangle(Vertex(face, 0), Vertex(face, 1), Vertex(face, 2), c, q));
-                 record.candidate = Point(q);
+                 record.candidate = ColliderPoint(q);
                  const float d2 = (q - c).squaredNorm();
                  if (d2 <= r2 && d2 < record.bestDistance) {
                      record.bestDistance = d2;
@@ -284,14 +284,14 @@ struct MeshWalk {
 
     void Capsule(const CTCapsule& capsule)
     {
-        const CTVec3 s = V3(capsule.axis.start), d = V3(capsule.axis.delta);
+        const CTVec3 s = ColliderV3(capsule.axis.start), d = ColliderV3(capsule.axis.delta);
         const float r = capsule.radius;
         const float len = d.norm();
-        const CTVec3 back = -Unit(d);
-        Walk([&](const CTMeshNode& n) { return TestCapsuleAabb(s, d, r, V3(n.min), V3(n.max)); },
+        const CTVec3 back = -ColliderUnit(d);
+        Walk([&](const CTMeshNode& n) { return TestCapsuleAabb(s, d, r, ColliderV3(n.min), ColliderV3(n.max)); },
              [&](const CTFace& face, int8_t group) {
                  const CTVector& pl = Plane(face);
-                 const CTVec3 n = V3(pl);
+                 const CTVec3 n = ColliderV3(pl);
                  if (!(n.dot(s) - pl.w() >= 0.0f)) {
                      return;
                  }
@@ -303,7 +303,7 @@ struct MeshWalk {
                  const CTVec3 v0 = Vertex(face, 0), v1 = Vertex(face, 1), v2 = Vertex(face, 2);
                  CTVec3 q;
                  record.currentRegion = uint32_t(ClosestPointOnTriangle(v0, v1, v2, p, q));
-                 record.candidate = Point(q);
+                 record.candidate = ColliderPoint(q);
                  // Travel distance at which the sphere reaches q.
                  const CTVec3 m = q - s;
                  const float b = m.dot(back);
@@ -334,7 +334,7 @@ struct MeshWalk {
                          return;
                      }
                      running = best;
-                     record.candidate = Point(bestPoint);
+                     record.candidate = ColliderPoint(bestPoint);
                      record.currentRegion = 1;
                      record.currentPlaneParam = best;
                      value = best;
@@ -343,7 +343,7 @@ struct MeshWalk {
                      record.bestDistance = value;
                      record.region = int32_t(record.currentRegion);
                      record.bestParameter = record.currentPlaneParam;
-                     record.contactCentre = Point(s + record.currentPlaneParam * d);
+                     record.contactCentre = ColliderPoint(s + record.currentPlaneParam * d);
                      Record(face, group);
                  }
              });
@@ -498,14 +498,14 @@ void CTCollider::FillBoxHit(const CTGeom& s, const CTVector& out, CTHitResult& r
     record.bestParameter = 0.0f;
     record.point = out;
     if (s.type == kCTSphere) {
-        record.normal = Point(Unit(V3(static_cast<const CTSphere&>(s).centre) - V3(out)), 0.0f);
+        record.normal = ColliderPoint(ColliderUnit(ColliderV3(static_cast<const CTSphere&>(s).centre) - ColliderV3(out)), 0.0f);
     } else if (s.type == kCTCapsule) {
         const auto& c = static_cast<const CTCapsule&>(s);
         float t;
         CTVec3 q;
-        ClosestPointOnSegment(V3(c.axis.start), V3(c.axis.delta), V3(out), t, q);
-        record.normal = Point(Unit(q - V3(out)), 0.0f);
-        record.bestDistance = t * V3(c.axis.delta).norm();
+        ClosestPointOnSegment(ColliderV3(c.axis.start), ColliderV3(c.axis.delta), ColliderV3(out), t, q);
+        record.normal = ColliderPoint(ColliderUnit(q - ColliderV3(out)), 0.0f);
+        record.bestDistance = t * ColliderV3(c.axis.delta).norm();
         record.bestParameter = t;
     } else {
         record.normal = CTVector(0, 1, 0, 0);
@@ -590,11 +590,11 @@ bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t g
         if (s.type == kCTSphere) {
             PlacedShape storage;
             const CTGeom* local = part.placed ? PlaceInto(s, part.inversePlacement, storage) : &s;
-            centre = V3(static_cast<const CTSphere&>(*local).centre);
+            centre = ColliderV3(static_cast<const CTSphere&>(*local).centre);
         } else {
-            centre = V3(record.contactCentre);
+            centre = ColliderV3(record.contactCentre);
         }
-        normal = Point(Unit(centre - V3(record.point)), 0.0f);
+        normal = ColliderPoint(ColliderUnit(centre - ColliderV3(record.point)), 0.0f);
     }
     if (part.placed) {
         record.point = TransformPoint(part.placement, record.point);

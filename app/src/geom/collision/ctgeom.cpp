@@ -11,10 +11,10 @@ namespace {
 
 constexpr float kRayFar = 1e15f;
 
-CTVec3 V3(const CTVector& v) { return v.head<3>(); }
-CTVector Point(const CTVec3& v, float w = 1.0f) { return CTVector(v.x(), v.y(), v.z(), w); }
+CTVec3 GeomV3(const CTVector& v) { return v.head<3>(); }
+CTVector GeomPoint(const CTVec3& v, float w = 1.0f) { return CTVector(v.x(), v.y(), v.z(), w); }
 
-CTVec3 Unit(const CTVec3& v)
+CTVec3 GeomUnit(const CTVec3& v)
 {
     const float sq = v.squaredNorm();
     return sq > 0.0f ? CTVec3(v / std::sqrt(sq)) : v;
@@ -24,13 +24,13 @@ CTVec3 Unit(const CTVec3& v)
 
 CTVector TransformPoint(const CTMatrix& m, const CTVector& p)
 {
-    const CTVec3 r = m.topLeftCorner<3, 3>() * V3(p) + m.block<3, 1>(0, 3);
-    return Point(r, 1.0f);
+    const CTVec3 r = m.topLeftCorner<3, 3>() * GeomV3(p) + m.block<3, 1>(0, 3);
+    return GeomPoint(r, 1.0f);
 }
 
 CTVector TransformDirection(const CTMatrix& m, const CTVector& d)
 {
-    return Point(m.topLeftCorner<3, 3>() * V3(d), 0.0f);
+    return GeomPoint(m.topLeftCorner<3, 3>() * GeomV3(d), 0.0f);
 }
 
 // The base answers no test in every slot.
@@ -52,7 +52,7 @@ const CTVector& CTGeom::GetPosition() const
 
 void CTRay::Prepare()
 {
-    const CTVec3 inv = InverseDirection(V3(direction));
+    const CTVec3 inv = InverseDirection(GeomV3(direction));
     invDirection = CTVector(inv.x(), inv.y(), inv.z(), direction.w() != 0.0f ? 1.0f / direction.w() : 0.0f);
 }
 
@@ -103,8 +103,8 @@ bool CTSphere::TestOBB(const CTOBB& other, CTVector& out) const { return other.T
 
 bool CTSphere::TestRay(const CTRay& ray, CTVector& out) const
 {
-    const CTVec3 m = V3(ray.origin) - V3(centre);
-    const CTVec3 dir = V3(ray.direction);
+    const CTVec3 m = GeomV3(ray.origin) - GeomV3(centre);
+    const CTVec3 dir = GeomV3(ray.direction);
     const float b = m.dot(dir);
     const float c = m.dot(m) - radiusSq;
     if (c > 0.0f && b > 0.0f) {
@@ -116,7 +116,7 @@ bool CTSphere::TestRay(const CTRay& ray, CTVector& out) const
     }
     // From inside the sphere t is negative: the point lies behind the origin.
     const float t = -b - std::sqrt(disc);
-    out = Point(V3(ray.origin) + t * dir);
+    out = GeomPoint(GeomV3(ray.origin) + t * dir);
     return true;
 }
 
@@ -124,17 +124,17 @@ bool CTSphere::TestSegment(const CTSegment& seg, CTVector& out) const
 {
     float t;
     CTVec3 q;
-    if (ClosestPointOnSegment(V3(seg.start), V3(seg.delta), V3(centre), t, q) > radiusSq) {
+    if (ClosestPointOnSegment(GeomV3(seg.start), GeomV3(seg.delta), GeomV3(centre), t, q) > radiusSq) {
         return false;
     }
-    out = Point(q);
+    out = GeomPoint(q);
     return true;
 }
 
 bool CTSphere::TestSphere(const CTSphere& other, CTVector& out) const
 {
-    const CTVec3 c1 = V3(centre);
-    const CTVec3 d = V3(other.centre) - c1;
+    const CTVec3 c1 = GeomV3(centre);
+    const CTVec3 d = GeomV3(other.centre) - c1;
     const float sum = radius + other.radius;
     const float d2 = d.squaredNorm();
     if (sum * sum < d2) {
@@ -142,7 +142,7 @@ bool CTSphere::TestSphere(const CTSphere& other, CTVector& out) const
     }
     // The middle of the overlap; the first centre when the centres coincide.
     const float dist = std::sqrt(d2);
-    out = d2 > 0.0f ? Point(c1 + d / dist * ((dist - sum) / 2.0f + radius)) : Point(c1);
+    out = d2 > 0.0f ? GeomPoint(c1 + d / dist * ((dist - sum) / 2.0f + radius)) : GeomPoint(c1);
     return true;
 }
 
@@ -150,12 +150,12 @@ bool CTSphere::TestCapsule(const CTCapsule& capsule, CTVector& out) const
 {
     float t;
     CTVec3 q;
-    const float d2 = ClosestPointOnSegment(V3(capsule.axis.start), V3(capsule.axis.delta), V3(centre), t, q);
+    const float d2 = ClosestPointOnSegment(GeomV3(capsule.axis.start), GeomV3(capsule.axis.delta), GeomV3(centre), t, q);
     const float sum = capsule.radius + radius;
     if (d2 > sum * sum) {
         return false;
     }
-    out = Point((V3(centre) + q) / 2.0f);
+    out = GeomPoint((GeomV3(centre) + q) / 2.0f);
     return true;
 }
 
@@ -176,7 +176,7 @@ void CTSphere::TransformTo(const CTMatrix& m, CTGeom& out) const
 void CTCapsule::Prepare()
 {
     radiusSq = radius * radius;
-    length = V3(axis.delta).norm();
+    length = GeomV3(axis.delta).norm();
 }
 
 bool CTCapsule::TestOBB(const CTOBB& other, CTVector& out) const { return other.TestCapsule(*this, out); }
@@ -186,12 +186,12 @@ bool CTCapsule::TestRay(const CTRay& ray, CTVector& out) const
     // The ray counts as the segment origin .. origin + direction.
     float u, v;
     CTVec3 pa, pb;
-    const float d2 = SegmentSegmentDistanceSq(V3(axis.start), V3(axis.delta), V3(ray.origin), V3(ray.direction), u,
+    const float d2 = SegmentSegmentDistanceSq(GeomV3(axis.start), GeomV3(axis.delta), GeomV3(ray.origin), GeomV3(ray.direction), u,
                                               v, pa, pb);
     if (d2 > radiusSq) {
         return false;
     }
-    out = Point(pb);
+    out = GeomPoint(pb);
     return true;
 }
 
@@ -200,11 +200,11 @@ bool CTCapsule::TestSegment(const CTSegment& seg, CTVector& out) const
     float s, t;
     CTVec3 pa, pb;
     const float d2 =
-        SegmentSegmentDistanceSqEps(V3(axis.start), V3(axis.delta), V3(seg.start), V3(seg.delta), s, t, pa, pb);
+        SegmentSegmentDistanceSqEps(GeomV3(axis.start), GeomV3(axis.delta), GeomV3(seg.start), GeomV3(seg.delta), s, t, pa, pb);
     if (d2 > radiusSq) {
         return false;
     }
-    out = Point(pb, t);
+    out = GeomPoint(pb, t);
     return true;
 }
 
@@ -212,13 +212,13 @@ bool CTCapsule::TestSphere(const CTSphere& sphere, CTVector& out) const
 {
     float t;
     CTVec3 q;
-    const float d2 = ClosestPointOnSegment(V3(axis.start), V3(axis.delta), V3(sphere.centre), t, q);
+    const float d2 = ClosestPointOnSegment(GeomV3(axis.start), GeomV3(axis.delta), GeomV3(sphere.centre), t, q);
     const float sum = radius + sphere.radius;
     if (d2 > sum * sum) {
         return false;
     }
     const float dist = std::sqrt(d2);
-    out = Point(q + Unit(V3(sphere.centre) - q) * ((dist - sum) / 2.0f + radius));
+    out = GeomPoint(q + GeomUnit(GeomV3(sphere.centre) - q) * ((dist - sum) / 2.0f + radius));
     return true;
 }
 
@@ -226,13 +226,13 @@ bool CTCapsule::TestCapsule(const CTCapsule& other, CTVector& out) const
 {
     float s, t;
     CTVec3 pa, pb;
-    const float d2 = SegmentSegmentDistanceSqEps(V3(axis.start), V3(axis.delta), V3(other.axis.start),
-                                                 V3(other.axis.delta), s, t, pa, pb);
+    const float d2 = SegmentSegmentDistanceSqEps(GeomV3(axis.start), GeomV3(axis.delta), GeomV3(other.axis.start),
+                                                 GeomV3(other.axis.delta), s, t, pa, pb);
     const float sum = radius + other.radius;
     if (d2 > sum * sum) {
         return false;
     }
-    out = Point((pa + pb) / 2.0f);
+    out = GeomPoint((pa + pb) / 2.0f);
     return true;
 }
 
@@ -292,11 +292,11 @@ bool CTOBB::TestRay(const CTRay& ray, CTVector& out) const
     CTRay local;
     ray.TransformTo(*inv, local);
     float tnear;
-    if (!IntersectRayAabb(V3(local.origin), V3(local.direction), V3(local.invDirection), V3(localMin), V3(localMax),
+    if (!IntersectRayAabb(GeomV3(local.origin), GeomV3(local.direction), GeomV3(local.invDirection), GeomV3(localMin), GeomV3(localMax),
                           kRayFar, tnear)) {
         return false;
     }
-    out = TransformPoint(matrix, Point(V3(local.origin) + tnear * V3(local.direction)));
+    out = TransformPoint(matrix, GeomPoint(GeomV3(local.origin) + tnear * GeomV3(local.direction)));
     return true;
 }
 
@@ -308,14 +308,14 @@ bool CTOBB::TestSegment(const CTSegment& seg, CTVector& out) const
     }
     CTSegment local;
     seg.TransformTo(*inv, local);
-    const CTVec3 delta = V3(local.delta);
+    const CTVec3 delta = GeomV3(local.delta);
     const float len = delta.norm();
-    const CTVec3 unit = Unit(delta);
+    const CTVec3 unit = GeomUnit(delta);
     float tnear;
-    if (!IntersectRayAabb(V3(local.start), unit, InverseDirection(unit), V3(localMin), V3(localMax), len, tnear)) {
+    if (!IntersectRayAabb(GeomV3(local.start), unit, InverseDirection(unit), GeomV3(localMin), GeomV3(localMax), len, tnear)) {
         return false;
     }
-    out = TransformPoint(matrix, Point(V3(local.start) + tnear * unit));
+    out = TransformPoint(matrix, GeomPoint(GeomV3(local.start) + tnear * unit));
     return true;
 }
 
@@ -325,11 +325,11 @@ bool CTOBB::TestSphere(const CTSphere& sphere, CTVector& out) const
     if (inv == nullptr) {
         return false;
     }
-    const CTVec3 c = V3(TransformPoint(*inv, sphere.centre));
-    if (PointAabbDistanceSq(c, V3(localMin), V3(localMax)) > sphere.radius * sphere.radius) {
+    const CTVec3 c = GeomV3(TransformPoint(*inv, sphere.centre));
+    if (PointAabbDistanceSq(c, GeomV3(localMin), GeomV3(localMax)) > sphere.radius * sphere.radius) {
         return false;
     }
-    out = TransformPoint(matrix, Point(c.cwiseMax(V3(localMin)).cwiseMin(V3(localMax))));
+    out = TransformPoint(matrix, GeomPoint(c.cwiseMax(GeomV3(localMin)).cwiseMin(GeomV3(localMax))));
     return true;
 }
 
@@ -342,11 +342,11 @@ bool CTOBB::TestCapsule(const CTCapsule& capsule, CTVector& out) const
     CTCapsule local;
     capsule.TransformTo(*inv, local);
     CTVec3 contact;
-    if (!IntersectCapsuleAabb(V3(local.axis.start), V3(local.axis.delta), local.radius, V3(localMin),
-                              V3(localMax), contact)) {
+    if (!IntersectCapsuleAabb(GeomV3(local.axis.start), GeomV3(local.axis.delta), local.radius, GeomV3(localMin),
+                              GeomV3(localMax), contact)) {
         return false;
     }
-    out = TransformPoint(matrix, Point(contact));
+    out = TransformPoint(matrix, GeomPoint(contact));
     return true;
 }
 

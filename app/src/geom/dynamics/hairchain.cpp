@@ -24,7 +24,7 @@ constexpr uint32_t kTagHair = zem::MakeTag("AHOG");
 constexpr Color4f kJointColour{1.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color4f kCollidedColour{0.0f, 1.0f, 1.0f, 1.0f};
 
-Vec3 Normalised(Vec3 v)
+Vec3 HairNormalised(Vec3 v)
 {
     Vec3Normalize(v);
     return v;
@@ -41,9 +41,9 @@ bool RotationAlong(const Vec3& d, const Eigen::Matrix4f& world, Eigen::Matrix4f&
     if (d.isZero(0.0f)) {
         return false;
     }
-    Vec3 across = d.cross(Normalised(world.block<3, 1>(0, 0)));
+    Vec3 across = d.cross(HairNormalised(world.block<3, 1>(0, 0)));
     if (Parallel(across)) {
-        across = d.cross(Normalised(world.block<3, 1>(0, 1)));
+        across = d.cross(HairNormalised(world.block<3, 1>(0, 1)));
     }
     if (Parallel(across)) {
         across = d.cross(std::fabs(d.x()) < 0.9f ? Vec3::UnitX() : Vec3::UnitY());
@@ -159,7 +159,7 @@ void CHairChain::Step(const Eigen::Matrix4f& rootInverse, float dt)
         Vec3 d = r.position - p.position;
         const float len = d.norm();
         Vec3Normalize(d);
-        const Vec3 rest = Normalised(bonePos - parentBonePos);
+        const Vec3 rest = HairNormalised(bonePos - parentBonePos);
         if (straight > 0.0f) {
             const float g = (d.dot(rest) + 1.0f) * 0.5f;
             if (g < straight) {
@@ -219,7 +219,7 @@ void CHairChain::WriteBack([[maybe_unused]] const Eigen::Matrix4f& rootInverse)
     bool turned = false;
     for (std::size_t i = 0; i + 1 < m_joints.size(); ++i) {
         HairJoint& joint = m_joints[i];
-        const Vec3 d = Normalised(m_joints[i + 1].position - joint.position);
+        const Vec3 d = HairNormalised(m_joints[i + 1].position - joint.position);
         turned = RotationAlong(d, joint.bone->m_world, rotation);
         Place(*joint.bone, turned ? &rotation : nullptr, joint.position);
     }

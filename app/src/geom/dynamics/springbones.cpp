@@ -32,7 +32,7 @@ constexpr Color4f kPairHitColour{0.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color4f kNormalColour{0.0f, 1.0f, 0.0f, 1.0f};
 constexpr Color4f kPositionOnlyColour{0.0f, 0.8f, 0.6f, 1.0f};
 
-Vec3 Normalised(Vec3 v)
+Vec3 SpringNormalised(Vec3 v)
 {
     Vec3Normalize(v);
     return v;
@@ -57,8 +57,8 @@ bool LimitDirection(Vec3& u, const Vec3& w, float limit)
 
 Eigen::Matrix4f MakeBasisFromDirection(const Vec3& d, const Vec3& r)
 {
-    const Vec3 z = Normalised(d);
-    const Vec3 x = Normalised(Normalised(r).cross(z));
+    const Vec3 z = SpringNormalised(d);
+    const Vec3 x = SpringNormalised(SpringNormalised(r).cross(z));
     const Vec3 y = z.cross(x);
     Eigen::Matrix4f m = Eigen::Matrix4f::Identity();
     m.block<3, 1>(0, 0) = x;
@@ -106,7 +106,7 @@ void SpringParticle::RelaxLinks(std::vector<SpringParticle>& all, float b, bool 
             const float k = (linkFlags >> j & 1u) ? link.stiffness
                             : s < 0.0f            ? params[kCompression]
                                                   : params[kStretch];
-            const Vec3 c = Normalised(d) * (k * s * 0.5f);
+            const Vec3 c = SpringNormalised(d) * (k * s * 0.5f);
             other.correction += c;
             correction -= c;
         } else if (other.target && other.params[kFollow] > 0.5f) {
@@ -128,19 +128,19 @@ void SpringParticle::ApplyAngleLimits(const std::vector<SpringParticle>& all, co
     const SpringParticle& p = all[static_cast<std::size_t>(parent)];
     Vec3 offset = position - p.position;
     const float len = offset.norm();
-    Vec3 u = Normalised(offset);
+    Vec3 u = SpringNormalised(offset);
     const float rootLimit = params[kRootLimit];
     if (rootLimit > 0.0f && p.bone) {
         Eigen::Vector4f w;
         geom::TransformDirection44(w, rootWorld, rootDirection);
         if (LimitDirection(u, w.head<3>(), rootLimit)) {
             position = p.position + len * u;
-            u = Normalised(position - p.position);
+            u = SpringNormalised(position - p.position);
         }
     }
     const float bendLimit = params[kBendLimit];
     if (bendLimit > 0.0f && !onGround && p.parent >= 0) {
-        const Vec3 w = Normalised(p.position - all[static_cast<std::size_t>(p.parent)].position);
+        const Vec3 w = SpringNormalised(p.position - all[static_cast<std::size_t>(p.parent)].position);
         if (LimitDirection(u, w, bendLimit)) {
             position = p.position + len * u;
         }
@@ -182,7 +182,7 @@ void SpringParticle::OrientBone(const std::vector<SpringParticle>& all)
     }
     Eigen::Matrix4f& world = bone->m_world;
     if (positionOnly) {
-        normal = Normalised(world.block<3, 1>(0, 1));
+        normal = SpringNormalised(world.block<3, 1>(0, 1));
         world.block<3, 1>(0, 3) = position;
         return;
     }
@@ -348,7 +348,7 @@ void SpringBoneSet::Build(std::span<const uint8_t> chunk, geom::Transform* colli
                 q.AddLink(m_particles, parent.index, false, 0.1f);
                 Vec3 fromParent = q.position - parent.position;
                 fromParent.y() *= 0.1f;
-                q.restDirection = Normalised(fromParent);
+                q.restDirection = SpringNormalised(fromParent);
                 parent.child = q.index;
             }
             q.lastChain = k >= lastChainFrom;
@@ -358,7 +358,7 @@ void SpringBoneSet::Build(std::span<const uint8_t> chunk, geom::Transform* colli
             q.positionOnly = m_positionOnly;
             const Vec3 b = TranslationOf(bone->m_world);
             const Eigen::Vector4f flat(b.x() - rootAtBuild.x(), 0.0f, b.z() - rootAtBuild.z(), 0.0f);
-            q.rootDirection = Normalised((m_buildInverse * flat).head<3>());
+            q.rootDirection = SpringNormalised((m_buildInverse * flat).head<3>());
             m_particles.push_back(q);
         } else if (sub.tag == kTagCollider) {
             const auto whole = WholeChunk(sub);

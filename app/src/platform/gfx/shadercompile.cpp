@@ -47,7 +47,7 @@ struct Resource {
     int line = 1;
 };
 
-struct Block {
+struct ShaderSourceBlock {
     Resource decl;
     ReflectedBlock reflected;
 };
@@ -123,7 +123,7 @@ public:
     bool Place(ShaderReflection* out)
     {
         std::vector<Resource*> blocks;
-        for (Block& b : m_blocks) blocks.push_back(&b.decl);
+        for (ShaderSourceBlock& b : m_blocks) blocks.push_back(&b.decl);
         std::vector<Resource*> textures, samplers;
         for (Resource& r : m_textures) textures.push_back(&r);
         for (Resource& r : m_samplers) samplers.push_back(&r);
@@ -142,7 +142,7 @@ public:
         bind(samplers, ReflectedBinding{"", kInputSampler, 0, 0, 0, 0, 1, 0});
         bind(textures, ReflectedBinding{"", kInputTexture, 5, 4, 0xFFFFFFFFu, 0, 1, 0x0C});
         bind(blocks, ReflectedBinding{"", kInputConstantBuffer, 0, 0, 0, 0, 1, 0});
-        for (const Block& b : m_blocks) out->blocks.push_back(b.reflected);
+        for (const ShaderSourceBlock& b : m_blocks) out->blocks.push_back(b.reflected);
         return true;
     }
 
@@ -285,7 +285,7 @@ private:
     bool ReadBlock()
     {
         Take();
-        Block b;
+        ShaderSourceBlock b;
         if (!Name(&b.decl.name)) return false;
         b.decl.line = m_line;
         b.reflected.name = b.decl.name;
@@ -443,7 +443,7 @@ private:
     std::vector<Token> m_tokens;
     std::size_t m_pos = 0;
     int m_line = 1;
-    std::vector<Block> m_blocks;
+    std::vector<ShaderSourceBlock> m_blocks;
     std::vector<Resource> m_textures;
     std::vector<Resource> m_samplers;
     std::map<std::string, std::vector<Member>> m_structs;

@@ -15,7 +15,7 @@ constexpr int32_t kDelayLift = 1000000;
 FadeMainGameQuery g_mainGameQuery = nullptr;
 FadePlayerRootQuery g_playerRootQuery = nullptr;
 
-bool DeviceReady() { return HasDevice() && GetDevice()->IsReady(); }
+bool FadeDeviceReady() { return HasDevice() && GetDevice()->IsReady(); }
 
 Color4f Lerp(const Color4f& a, const Color4f& b, float t)
 {
@@ -31,13 +31,13 @@ bool FadePlayerRoot(Eigen::Vector3f& root) { return g_playerRootQuery != nullptr
 
 CTaskFade::CTaskFade()
 {
-    if (DeviceReady()) {
+    if (FadeDeviceReady()) {
         InitPrimitiveBatch(&m_batch, kBatchRects);
     }
     if (CRenderManager* rm = CRenderManager::GetInstance()) {
         rm->SetRenderFunc(
             [this] {
-                if (DeviceReady()) Draw(*GetDevice()->GetContext());
+                if (FadeDeviceReady()) Draw(*GetDevice()->GetContext());
             },
             kRenderKey);
     }
@@ -272,7 +272,7 @@ void CTaskFade::Draw(CContext& context)
         m_circle->Draw(context);
         return;
     }
-    if (!IsColourType(m_type) || m_colour.a <= 0.0f || !DeviceReady()) return;
+    if (!IsColourType(m_type) || m_colour.a <= 0.0f || !FadeDeviceReady()) return;
     if (m_batch.capacity == 0) InitPrimitiveBatch(&m_batch, kBatchRects);
     const CDevice& device = *GetDevice();
     AddBatchLine(m_batch, Eigen::Vector3f(0.0f, 0.0f, 0.0f), Eigen::Vector3f(device.m_widthF, device.m_heightF, 0.0f),
@@ -283,13 +283,13 @@ void CTaskFade::Draw(CContext& context)
 
 void CTaskFade::TaskDraw()
 {
-    if (FadeSeesMainGame() || !DeviceReady()) return;
+    if (FadeSeesMainGame() || !FadeDeviceReady()) return;
     Draw(*GetDevice()->GetContext());
 }
 
 void CTaskFade::DrawTop()
 {
-    if (!m_onTop || !DeviceReady()) return;
+    if (!m_onTop || !FadeDeviceReady()) return;
     m_insideDrawTop = 1;
     Draw(*GetDevice()->GetContext());
     m_insideDrawTop = 0;

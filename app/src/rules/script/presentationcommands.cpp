@@ -45,7 +45,7 @@ constexpr int32_t kWaitForFireworks = 9;
 constexpr int32_t kExpressionShown = 1;
 constexpr int32_t kMaxVibration = 3;
 
-MapScene* Scene(cPlayerFarm& p) { return p.GetMapScene(); }
+MapScene* PresentedScene(cPlayerFarm& p) { return p.GetMapScene(); }
 
 CFieldCamera* Camera()
 {
@@ -63,7 +63,7 @@ int32_t PlayBgm(cPlayerFarm& p)
     // int limit stays at the limit instead of overflowing.
     const int64_t song = static_cast<int64_t>(p.PopArg()) + kScriptSongOffset;
     const int32_t kind = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->PlayBgm(kind, static_cast<int32_t>(std::min<int64_t>(song, std::numeric_limits<int32_t>::max())));
     }
     return 0;
@@ -78,7 +78,7 @@ void FadeOutBgm()
 
 int32_t FadeOutMusic(cPlayerFarm& p)
 {
-    if (Scene(p) != nullptr) {
+    if (PresentedScene(p) != nullptr) {
         FadeOutBgm();
     }
     return 0;
@@ -88,7 +88,7 @@ int32_t PlaySe(cPlayerFarm& p)
 {
     const int32_t sound = p.PopArg();
     const int32_t kind = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->PlaySe(kind, sound);
     }
     return 0;
@@ -96,7 +96,7 @@ int32_t PlaySe(cPlayerFarm& p)
 
 int32_t StopAllSound(cPlayerFarm& p)
 {
-    if (Scene(p) == nullptr) {
+    if (PresentedScene(p) == nullptr) {
         return 0;
     }
     if (pel::CCrossSound* sound = pel::GetSoundSystem()) {
@@ -113,7 +113,7 @@ int32_t Fade(cPlayerFarm& p)
 {
     const int32_t speed = p.PopArg();
     const int32_t type = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->ScreenFade(type, speed, Out, Refresh);
     }
     return 1;
@@ -171,7 +171,7 @@ int32_t QueryCameraAngle(cPlayerFarm& p)
 template <bool Forwards>
 int32_t DoorAnimation(cPlayerFarm& p)
 {
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->PlayDoorAnimation(Forwards);
     }
     return 0;
@@ -180,7 +180,7 @@ int32_t DoorAnimation(cPlayerFarm& p)
 template <int32_t Form>
 int32_t EditTiles(cPlayerFarm& p)
 {
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->EditTileMap(Form, 0);
     }
     return 0;
@@ -188,7 +188,7 @@ int32_t EditTiles(cPlayerFarm& p)
 
 int32_t RestartBgAnimation(cPlayerFarm& p)
 {
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->RestartBgAnimation();
     }
     return 0;
@@ -197,14 +197,14 @@ int32_t RestartBgAnimation(cPlayerFarm& p)
 int32_t QueryNoneOf(cPlayerFarm& p)
 {
     const int32_t value = p.PopArg();
-    const MapScene* scene = Scene(p);
+    const MapScene* scene = PresentedScene(p);
     p.Push(scene != nullptr ? scene->GetPropItemB(value) : value);
     return 0;
 }
 
 int32_t QueryNone(cPlayerFarm& p)
 {
-    const MapScene* scene = Scene(p);
+    const MapScene* scene = PresentedScene(p);
     p.Push(scene != nullptr ? scene->GetPropItemA(0) : 0);
     return 0;
 }
@@ -213,7 +213,7 @@ template <bool On>
 int32_t ScenerySwitch(cPlayerFarm& p)
 {
     const int32_t n = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->SetScenerySwitch(n, On);
     }
     return 0;
@@ -222,7 +222,7 @@ int32_t ScenerySwitch(cPlayerFarm& p)
 int32_t TurnOnTv(cPlayerFarm& p)
 {
     const int32_t programme = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->TurnOnTv(programme);
     }
     return 0;
@@ -230,7 +230,7 @@ int32_t TurnOnTv(cPlayerFarm& p)
 
 int32_t TurnOffTv(cPlayerFarm& p)
 {
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->TurnOffTv();
     }
     return 0;
@@ -314,7 +314,7 @@ int32_t PlaceFieldObject(cPlayerFarm& p)
     const int32_t y = p.PopArg();
     const int32_t x = p.PopArg();
     const int32_t kind = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->PlaceFieldObject(kind, x, y, WithValue ? value : 0, angle);
     }
     return 0;
@@ -323,7 +323,7 @@ int32_t PlaceFieldObject(cPlayerFarm& p)
 int32_t RemoveFieldObject(cPlayerFarm& p)
 {
     const int32_t kind = p.PopArg();
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->RemoveFieldObject(kind);
     }
     return 0;
@@ -333,7 +333,7 @@ int32_t RemoveFieldObject(cPlayerFarm& p)
 
 int32_t CreateStars(cPlayerFarm& p)
 {
-    if (Scene(p) != nullptr) {
+    if (PresentedScene(p) != nullptr) {
         CObjStarMng::Create();
     }
     return 1;
@@ -341,7 +341,7 @@ int32_t CreateStars(cPlayerFarm& p)
 
 int32_t DeleteStars(cPlayerFarm& p)
 {
-    if (Scene(p) != nullptr) {
+    if (PresentedScene(p) != nullptr) {
         DeleteStarManager();
     }
     return 1;
@@ -354,7 +354,7 @@ int32_t Fireworks(cPlayerFarm& p)
         CObjFireWorksMng::Command(n);
         return 0;
     }
-    if (MapScene* scene = Scene(p)) {
+    if (MapScene* scene = PresentedScene(p)) {
         scene->WaitFireworks();
     }
     return 1;

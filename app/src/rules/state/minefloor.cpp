@@ -15,7 +15,7 @@ namespace FARMMAIN {
 
 namespace {
 
-constexpr std::array<int32_t, MineFloor::kSpecialCount> kSpecial0{60, 102, 123, 152, 155, 171, 190, 202, 222};
+constexpr std::array<int32_t, MineFloor::kSpecialCount> kFloorSpecial0{60, 102, 123, 152, 155, 171, 190, 202, 222};
 constexpr std::array<int32_t, MineFloor::kSpecialCount> kSpecial1{0, 40, 60, 80, 120, 140, 160, 180, 255};
 // The grade-5 tools of finds 4..9.
 constexpr std::array<int32_t, 6> kFoundTools{5, 13, 21, 29, 37, 45};
@@ -76,7 +76,7 @@ bool MineOfMap(int32_t mapId, int32_t& mine, int32_t& floor)
 
 const std::array<int32_t, MineFloor::kSpecialCount>& MineFloor::SpecialFloors(int32_t mine)
 {
-    return mine == 0 ? kSpecial0 : kSpecial1;
+    return mine == 0 ? kFloorSpecial0 : kSpecial1;
 }
 
 int32_t MineFloor::SpecialIndex(int32_t mine, int32_t floor)

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kBootScriptName = "./script/program/boot.bin";
 
-int Nop(CScript&) { return kScriptNext; }
+int GameNop(CScript&) { return kScriptNext; }
 
 int Skip2(CScript& s)
 {
@@ -111,13 +111,13 @@ int Resident(CScript& s)
 }
 
 // Bank 2: 96-104 (105-127 have no handler).
-const ScriptHandler kBank2[32] = {Skip2, Fade, Resident, Nop, Nop, Nop, Nop, Nop, Nop};
+const ScriptHandler kBank2[32] = {Skip2, Fade, Resident, GameNop, GameNop, GameNop, GameNop, GameNop, GameNop};
 
 struct NopBank {
     ScriptHandler table[64];
     NopBank()
     {
-        for (auto& h : table) h = Nop;
+        for (auto& h : table) h = GameNop;
     }
 };
 const NopBank kBank3;
