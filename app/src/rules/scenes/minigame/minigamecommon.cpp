@@ -117,12 +117,11 @@ uint32_t SpritePaletteAddress(uint32_t palette) { return kHandheldSpritePaletteB
 
 void QueueCopy(TransferQueue& queue, uint32_t destination, uint32_t bytes)
 {
+    // Kept beside PushHostCopy: the callers name no source, and an empty copy queues nothing.
     if (bytes == 0) {
         return;
     }
-    DmaRequest request;
-    MakeDmaCopy(request, 0, destination, bytes);
-    queue.Push(request);
+    queue.PushHostCopy(nullptr, destination, bytes);
 }
 
 void NextFrame(GeneralEnvironment& environment)
