@@ -89,15 +89,6 @@ uint16_t KeibaPatternEntry(const std::array<uint8_t, KeibaScreenBody::kScratchBy
     return entry;
 }
 
-// Copies `bytes` of a resource block when it holds them.
-void KeibaCopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
-{
-    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
-    if (data != nullptr) {
-        DmaCopyFrom(data, destination, bytes);
-    }
-}
-
 void KeibaCopyFrame(const ObjClasses::FrameRef& frame, uint32_t tileAddress)
 {
     if (frame.tiles != nullptr && frame.tileBytes != 0) {
@@ -215,8 +206,8 @@ void KeibaScreenBody::WriteBoardTexts(bool result)
         KeibaCopyFrame(frame, Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileBoardCursor), 0));
         KeibaCopyPalette(frame, 0, KeibaPaletteAddress(boardPalettes[kPaletteCursor]));
     }
-    KeibaCopyResource(result ? 78 : 76, markerTiles, TileText::kCellBytes);
-    KeibaCopyResource(result ? 79 : 77, markerPalette, kKeibaPaletteBytes);
+    Minigame::CopyResource(result ? 78 : 76, markerTiles, TileText::kCellBytes);
+    Minigame::CopyResource(result ? 79 : 77, markerPalette, kKeibaPaletteBytes);
 
     alignas(4) std::array<uint8_t, 12 * 2 * kKeibaTileBytes> name{};
     const TilePage namePage{12, 2};
@@ -373,7 +364,7 @@ void KeibaScreenBody::SetUpTrack()
         }
     }
     HandheldNullProc(HandheldResourceTable(63).data, HandheldPointer(KeibaTileAddress(0, 0), kKeibaTileBytes));
-    KeibaCopyResource(64, kHandheldPaletteBase, 512);
+    Minigame::CopyResource(64, kHandheldPaletteBase, 512);
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegDisplayControl, kKeibaDisplay);
     r.Set16(kRegBg0Control + 6, 0x5943);
@@ -463,7 +454,7 @@ void KeibaScreenBody::LoadRaceSprites()
         const uint16_t costume = farm.player.GetCostume();
         if (costume <= kKeibaLastCostume) {
             riderPaletteEntry = static_cast<int32_t>(kKeibaRiderPalettes + costume);
-            KeibaCopyResource(kKeibaRiderPalettes + costume, KeibaPaletteAddress(slots.palette2), kKeibaPaletteBytes);
+            Minigame::CopyResource(kKeibaRiderPalettes + costume, KeibaPaletteAddress(slots.palette2), kKeibaPaletteBytes);
         }
     }
     load(kFileHorses, kMarkerAnimation, kTileLaneMarker, 0, racePalettes[kPaletteLaneMarker]);
