@@ -142,6 +142,16 @@ void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
     }
 }
 
+ObjClasses::FrameRef FirstFrameOf(const AOBCONV::cObjFile* file, uint32_t animation)
+{
+    if (file == nullptr) {
+        return {};
+    }
+    SpriteAnim cursor;
+    SpriteAnim::InitFrame(cursor, file, animation);
+    return file->GetFrame(cursor.CurrentFrame());
+}
+
 void LoadResourceFiles(std::span<std::unique_ptr<AOBCONV::cObjFile>> files, std::span<const uint32_t> entries)
 {
     for (std::size_t f = 0; f < files.size() && f < entries.size(); ++f) {
