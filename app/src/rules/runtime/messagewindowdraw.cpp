@@ -2,7 +2,6 @@
 
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
-#include "rules/runtime/handhelddma.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/runtime/windowframe.h"
 
@@ -38,19 +37,6 @@ uint32_t Layer(int32_t bg)
 uint16_t Edges(int32_t first, int32_t second)
 {
     return static_cast<uint16_t>(((first & 0xFF) << 8) | (second & 0xFF));
-}
-
-// Host data has no emulated address: the request keeps source 0 and the
-// control word of the data's own alignment, as the copy engine would see it.
-void QueueHostCopy(TransferQueue& queue, const void* source, uint32_t destination, uint32_t bytes)
-{
-    DmaRequest request;
-    request.kind = kDmaKindCopy;
-    request.source = 0;
-    request.destination = destination;
-    const auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(source) & 3);
-    request.control = source != nullptr ? DmaControlWord(low, destination, bytes) : 0;
-    queue.Push(request);
 }
 
 uint32_t SpriteTileAddress(int32_t tile)
@@ -130,10 +116,10 @@ void MessageWindow::Implement::Draw(SpriteList& sprites, RegisterBlock* register
                 if (expressionAnim.animation.steps != nullptr && expressionAnim.animation.stepCount > 0) {
                     const ObjClasses::FrameRef frame = expressionFile.GetFrame(expressionAnim.CurrentFrame());
                     if (report.frameChanged) {
-                        QueueHostCopy(copies, frame.tiles, SpriteTileAddress(faceTile + kExpressionTileOffset),
-                                      std::min<uint32_t>(frame.tileBytes, 256 * 2));
-                        QueueHostCopy(copies, frame.palettes, SpritePaletteAddress(PaletteIndex(expressionPalette)),
-                                      std::min<uint32_t>(frame.paletteBytes, 32 * 2));
+                        copies.PushHostCopy(frame.tiles, SpriteTileAddress(faceTile + kExpressionTileOffset),
+                                            std::min<uint32_t>(frame.tileBytes, 256 * 2));
+                        copies.PushHostCopy(frame.palettes, SpritePaletteAddress(PaletteIndex(expressionPalette)),
+                                            std::min<uint32_t>(frame.paletteBytes, 32 * 2));
                     }
                     SpriteList::Placement at;
                     at.x = 52;
@@ -142,10 +128,10 @@ void MessageWindow::Implement::Draw(SpriteList& sprites, RegisterBlock* register
                 }
             }
             if (faceChanged != 0) {
-                QueueHostCopy(copies, faceFrame->tiles, SpriteTileAddress(faceTile),
-                              std::min<uint32_t>(faceFrame->tileHalfwords, 3072) * 2);
-                QueueHostCopy(copies, faceFrame->palettes, SpritePaletteAddress(PaletteIndex(facePalette)),
-                              std::min<uint32_t>(faceFrame->paletteHalfwords, 32) * 2);
+                copies.PushHostCopy(faceFrame->tiles, SpriteTileAddress(faceTile),
+                                    std::min<uint32_t>(faceFrame->tileHalfwords, 3072) * 2);
+                copies.PushHostCopy(faceFrame->palettes, SpritePaletteAddress(PaletteIndex(facePalette)),
+                                    std::min<uint32_t>(faceFrame->paletteHalfwords, 32) * 2);
                 faceChanged = 0;
             }
             SpriteList::Placement at;
@@ -163,8 +149,8 @@ void MessageWindow::Implement::Draw(SpriteList& sprites, RegisterBlock* register
             if (nameChanged != 0) {
                 const int32_t faceTile = TileIndex(faceSlot);
                 for (int i = 0; i < 3; ++i) {
-                    QueueHostCopy(copies, namePages[i].data(), SpriteTileAddress(faceTile + kNameTileOffset + 8 * i),
-                                  kPageBytes);
+                    copies.PushHostCopy(namePages[i].data(), SpriteTileAddress(faceTile + kNameTileOffset + 8 * i),
+                                        kPageBytes);
                 }
                 nameChanged = 0;
             }

@@ -2,7 +2,6 @@
 
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
-#include "rules/runtime/handheldassets.h"
 #include "rules/scenes/minigame/harvestbody.h"
 #include "sys/string/strconv.h"
 
@@ -25,10 +24,7 @@ bool Harvest::IsTargetReached() const { return m_body->IsTargetReached(); }
 HvBody::Implement(const HandheldMinigameArgs& args) : fadeTask(*this)
 {
     CreateWindow();
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     for (int p = 0; p < kPlayerCount; ++p) {
         SoundGetPlayer(&players[static_cast<std::size_t>(p)], p);
     }
@@ -126,6 +122,7 @@ void HvBody::SetForcedBlankBit()
     r.Set16(kRegDisplayControl, r.Get16(kRegDisplayControl) | kDisplayControlForcedBlank);
 }
 
+// Kept apart from Minigame::NextFrame: here the keys are read only where a state asks for them.
 void HvBody::NextFrame()
 {
     WaitFrame();

@@ -8,8 +8,6 @@
 #include "data/horseracetables.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/handheld.h"
-#include "rules/runtime/handheldassets.h"
-#include "rules/runtime/spritelist.h"
 #include "rules/scenes/minigame/keibagamebody.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
@@ -52,10 +50,7 @@ KeibaBody::Implement(FARMMAIN::FarmMainData& data, uint8_t watch)
     SoundGetPlayer(&windowSound, 1);
     SoundGetPlayer(&songSound, 0);
     SoundGetPlayer(&effectSound, 2);
-    for (int f = 0; f < kFileCount; ++f) {
-        const HandheldAssetBlock block = HandheldResourceTable(kFileEntries[static_cast<std::size_t>(f)]);
-        files[static_cast<std::size_t>(f)] = std::make_unique<AOBCONV::cObjFile>(block.data, block.size);
-    }
+    Minigame::LoadResourceFiles(files, kFileEntries);
     const auto file = [this](File f) { return files[static_cast<std::size_t>(f)].get(); };
     gates.Init(file(kFileGates), 0, kRateNormal);
     for (int lane = 0; lane < kLaneCount; ++lane) {
@@ -168,15 +163,7 @@ void KeibaBody::ResetRunners()
     }
 }
 
-void KeibaBody::BeginTurn()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void KeibaBody::BeginTurn() { Minigame::NextFrame(*this); }
 
 void KeibaBody::PlaySound(int id) { SoundStartSong(effectSound, id); }
 

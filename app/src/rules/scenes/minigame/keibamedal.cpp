@@ -119,15 +119,7 @@ std::unique_ptr<SceneGenerator> MedalBody::Main()
     return nullptr;
 }
 
-void MedalBody::BeginTurn()
-{
-    WaitFrame();
-    Hardware& h = GetHardware();
-    InitSpriteList(h.sprites, 0, 0);
-    // The frame's copies went through the empty copy routine.
-    h.transfers.Clear();
-    UpdateRepeatKeys();
-}
+void MedalBody::BeginTurn() { Minigame::NextFrame(*this); }
 
 void MedalBody::PlaySound(int id) { SoundStartSong(effectSound, id); }
 

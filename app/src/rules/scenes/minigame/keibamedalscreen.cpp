@@ -56,16 +56,6 @@ void MedalFillMap(uint32_t block, uint16_t value)
     }
 }
 
-ObjClasses::FrameRef MedalFirstFrame(const AOBCONV::cObjFile* file, uint32_t animation)
-{
-    if (file == nullptr) {
-        return {};
-    }
-    SpriteAnim cursor;
-    SpriteAnim::InitFrame(cursor, file, animation);
-    return file->GetFrame(cursor.CurrentFrame());
-}
-
 uint32_t MedalPaletteAddress(const OwnedPaletteSlot& slot)
 {
     const int index = slot.GetPool() != nullptr ? slot.GetPool()->GetIndex(slot.GetHandle()) : 0;
@@ -141,13 +131,13 @@ void MedalScreenBody::SetUpScreen()
 
 void MedalScreenBody::WritePrizeNames()
 {
-    MedalCopyFrame(MedalFirstFrame(cursorFile.get(), 0),
+    MedalCopyFrame(Minigame::FirstFrameOf(cursorFile.get(), 0),
                    Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileCursor), 0),
                    MedalPaletteAddress(palettes[kPaletteCursor]));
-    MedalCopyFrame(MedalFirstFrame(arrowFile.get(), 0),
+    MedalCopyFrame(Minigame::FirstFrameOf(arrowFile.get(), 0),
                    Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileArrows), 0),
                    MedalPaletteAddress(palettes[kPaletteArrows]));
-    MedalCopyFrame(MedalFirstFrame(arrowFile.get(), 1),
+    MedalCopyFrame(Minigame::FirstFrameOf(arrowFile.get(), 1),
                    Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileArrows), 4),
                    MedalPaletteAddress(palettes[kPaletteArrows]));
 
@@ -184,14 +174,7 @@ void MedalScreenBody::WritePrizeNames()
 
 void MedalScreenBody::AddGlyph(int32_t x, int32_t y, int32_t glyph, int32_t palette)
 {
-    if (glyphCount < 0 || static_cast<std::size_t>(glyphCount) >= kGlyphCapacity) {
-        return;
-    }
-    GlyphEntry& e = glyphs[static_cast<std::size_t>(glyphCount++)];
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    e.glyph = static_cast<int16_t>(glyph);
-    e.palette = static_cast<int16_t>(palette);
+    Minigame::AddBoardGlyph(glyphs, glyphCount, x, y, glyph, palette);
 }
 
 void MedalScreenBody::AddNumber(int32_t x, int32_t y, int32_t palette, int32_t value, int32_t digits, int32_t sign)

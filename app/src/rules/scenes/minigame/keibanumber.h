@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Minigame {
@@ -32,6 +33,20 @@ void LayOutBoardNumber(int32_t x, int32_t value, int32_t digits, int32_t sign, P
     if (sign != 0) {
         put(x, sign);
     }
+}
+
+// Adds a glyph at (x, y) to a race board's list while the list has room.
+template <class Glyphs>
+void AddBoardGlyph(Glyphs& glyphs, int16_t& count, int32_t x, int32_t y, int32_t glyph, int32_t palette)
+{
+    if (count < 0 || static_cast<std::size_t>(count) >= glyphs.size()) {
+        return;
+    }
+    auto& e = glyphs[static_cast<std::size_t>(count++)];
+    e.x = static_cast<int16_t>(x);
+    e.y = static_cast<int16_t>(y);
+    e.glyph = static_cast<int16_t>(glyph);
+    e.palette = static_cast<int16_t>(palette);
 }
 
 } // namespace Minigame

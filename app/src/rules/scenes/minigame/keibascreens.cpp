@@ -89,15 +89,6 @@ uint16_t KeibaPatternEntry(const std::array<uint8_t, KeibaScreenBody::kScratchBy
     return entry;
 }
 
-// Copies `bytes` of a resource block when it holds them.
-void KeibaCopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
-{
-    const uint8_t* data = HandheldAssetBytes(HandheldResourceTable(entry), 0, bytes);
-    if (data != nullptr) {
-        DmaCopyFrom(data, destination, bytes);
-    }
-}
-
 void KeibaCopyFrame(const ObjClasses::FrameRef& frame, uint32_t tileAddress)
 {
     if (frame.tiles != nullptr && frame.tileBytes != 0) {
@@ -111,16 +102,6 @@ void KeibaCopyPalette(const ObjClasses::FrameRef& frame, uint32_t offset, uint32
     if (frame.palettes != nullptr && frame.paletteBytes > offset) {
         DmaCopyFrom(frame.palettes + offset, paletteAddress, std::min(frame.paletteBytes - offset, kKeibaPaletteBytes));
     }
-}
-
-ObjClasses::FrameRef KeibaFirstFrame(const AOBCONV::cObjFile* file, uint32_t animation)
-{
-    if (file == nullptr) {
-        return {};
-    }
-    SpriteAnim cursor;
-    SpriteAnim::InitFrame(cursor, file, animation);
-    return file->GetFrame(cursor.CurrentFrame());
 }
 
 uint32_t KeibaPaletteAddress(const OwnedPaletteSlot& slot)
@@ -154,11 +135,11 @@ const std::array<std::string, kKeibaRulesLines>& KeibaRulesLines()
 void KeibaScreenBody::SetUpBoard()
 {
     const AOBCONV::cObjFile* icons = files[kFileLaneIcons].get();
-    const ObjClasses::FrameRef first = KeibaFirstFrame(icons, 0);
+    const ObjClasses::FrameRef first = Minigame::FirstFrameOf(icons, 0);
     KeibaCopyPalette(first, 0, KeibaPaletteAddress(boardPalettes[kPaletteLaneIcons]));
     uint32_t offset = 0;
     for (uint32_t a = 0; a < kLaneCount; ++a) {
-        const ObjClasses::FrameRef frame = KeibaFirstFrame(icons, a);
+        const ObjClasses::FrameRef frame = Minigame::FirstFrameOf(icons, a);
         KeibaCopyFrame(frame, Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileLaneIcons), offset));
         offset += frame.tileBytes / kKeibaTileBytes;
     }
@@ -211,12 +192,12 @@ void KeibaScreenBody::WriteBoardTexts(bool result)
     const uint32_t markerTiles = Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileGlyphs), 4u * kKeibaMarkerGlyph);
     const uint32_t markerPalette = KeibaPaletteAddress(boardPalettes[kPaletteMarker]);
     if (!result) {
-        const ObjClasses::FrameRef frame = KeibaFirstFrame(files[kFileBoardCursor].get(), 0);
+        const ObjClasses::FrameRef frame = Minigame::FirstFrameOf(files[kFileBoardCursor].get(), 0);
         KeibaCopyFrame(frame, Minigame::SpriteTileAddress(tileSlots.TileIndex(kTileBoardCursor), 0));
         KeibaCopyPalette(frame, 0, KeibaPaletteAddress(boardPalettes[kPaletteCursor]));
     }
-    KeibaCopyResource(result ? 78 : 76, markerTiles, TileText::kCellBytes);
-    KeibaCopyResource(result ? 79 : 77, markerPalette, kKeibaPaletteBytes);
+    Minigame::CopyResource(result ? 78 : 76, markerTiles, TileText::kCellBytes);
+    Minigame::CopyResource(result ? 79 : 77, markerPalette, kKeibaPaletteBytes);
 
     alignas(4) std::array<uint8_t, 12 * 2 * kKeibaTileBytes> name{};
     const TilePage namePage{12, 2};
@@ -282,14 +263,7 @@ void KeibaScreenBody::WriteRulesPage()
 
 void KeibaScreenBody::AddGlyph(int32_t x, int32_t y, int32_t glyph, int32_t palette)
 {
-    if (glyphCount < 0 || static_cast<std::size_t>(glyphCount) >= kGlyphCapacity) {
-        return;
-    }
-    GlyphEntry& e = glyphs[static_cast<std::size_t>(glyphCount++)];
-    e.x = static_cast<int16_t>(x);
-    e.y = static_cast<int16_t>(y);
-    e.glyph = static_cast<int16_t>(glyph);
-    e.palette = static_cast<int16_t>(palette);
+    Minigame::AddBoardGlyph(glyphs, glyphCount, x, y, glyph, palette);
 }
 
 void KeibaScreenBody::AddNumber(int32_t x, int32_t y, int32_t palette, int32_t value, int32_t digits, int32_t sign)
@@ -373,7 +347,7 @@ void KeibaScreenBody::SetUpTrack()
         }
     }
     HandheldNullProc(HandheldResourceTable(63).data, HandheldPointer(KeibaTileAddress(0, 0), kKeibaTileBytes));
-    KeibaCopyResource(64, kHandheldPaletteBase, 512);
+    Minigame::CopyResource(64, kHandheldPaletteBase, 512);
     RegisterBlock& r = GetIoRegisters();
     r.Set16(kRegDisplayControl, kKeibaDisplay);
     r.Set16(kRegBg0Control + 6, 0x5943);
@@ -437,7 +411,7 @@ void KeibaScreenBody::LoadRaceSprites()
 {
     const auto load = [this](File file, uint32_t animation, TileSlot tiles, uint32_t tileOffset,
                              const OwnedPaletteSlot& palette) {
-        const ObjClasses::FrameRef frame = KeibaFirstFrame(files[file].get(), animation);
+        const ObjClasses::FrameRef frame = Minigame::FirstFrameOf(files[file].get(), animation);
         KeibaCopyFrame(frame, Minigame::SpriteTileAddress(tileSlots.TileIndex(tiles), tileOffset));
         KeibaCopyPalette(frame, 0, KeibaPaletteAddress(palette));
         return frame.tileBytes / kKeibaTileBytes;
@@ -451,7 +425,7 @@ void KeibaScreenBody::LoadRaceSprites()
         const bool own = lane == 2 && playerHorseRuns != 0;
         RunnerSlots& slots = runnerSlots[static_cast<std::size_t>(lane)];
         const ObjClasses::FrameRef frame =
-            KeibaFirstFrame(files[kFileHorses].get(), own ? kPlayerAnimation : kLaneAnimations[lane]);
+            Minigame::FirstFrameOf(files[kFileHorses].get(), own ? kPlayerAnimation : kLaneAnimations[lane]);
         KeibaCopyFrame(frame, Minigame::SpriteTileAddress(KeibaSlotTile(slots.tiles), 0));
         KeibaCopyPalette(frame, 0, KeibaPaletteAddress(slots.palette1));
         if (!own) {
@@ -463,7 +437,7 @@ void KeibaScreenBody::LoadRaceSprites()
         const uint16_t costume = farm.player.GetCostume();
         if (costume <= kKeibaLastCostume) {
             riderPaletteEntry = static_cast<int32_t>(kKeibaRiderPalettes + costume);
-            KeibaCopyResource(kKeibaRiderPalettes + costume, KeibaPaletteAddress(slots.palette2), kKeibaPaletteBytes);
+            Minigame::CopyResource(kKeibaRiderPalettes + costume, KeibaPaletteAddress(slots.palette2), kKeibaPaletteBytes);
         }
     }
     load(kFileHorses, kMarkerAnimation, kTileLaneMarker, 0, racePalettes[kPaletteLaneMarker]);
@@ -491,7 +465,7 @@ void KeibaScreenBody::DrawRace()
 {
     const bool paused = (flags & kFlagPaused) != 0;
     if (paused) {
-        AddCells(KeibaFirstFrame(files[kFilePauseSign].get(), 0), 64, 64);
+        AddCells(Minigame::FirstFrameOf(files[kFilePauseSign].get(), 0), 64, 64);
     }
     const uint16_t track = scroll[kTrack];
     if (track > kGatesUntil) {
@@ -560,7 +534,7 @@ void KeibaScreenBody::DrawRace()
     for (std::size_t i = 0; i < hoofMarks.size(); ++i) {
         const HoofMark& mark = hoofMarks[i];
         if (mark.x != -1) {
-            AddCells(KeibaFirstFrame(files[kFileHoofMarks].get(), static_cast<uint32_t>(i & 1)), mark.x - track, mark.y);
+            AddCells(Minigame::FirstFrameOf(files[kFileHoofMarks].get(), static_cast<uint32_t>(i & 1)), mark.x - track, mark.y);
         }
     }
 }

@@ -117,12 +117,11 @@ uint32_t SpritePaletteAddress(uint32_t palette) { return kHandheldSpritePaletteB
 
 void QueueCopy(TransferQueue& queue, uint32_t destination, uint32_t bytes)
 {
+    // Kept beside PushHostCopy: the callers name no source, and an empty copy queues nothing.
     if (bytes == 0) {
         return;
     }
-    DmaRequest request;
-    MakeDmaCopy(request, 0, destination, bytes);
-    queue.Push(request);
+    queue.PushHostCopy(nullptr, destination, bytes);
 }
 
 void NextFrame(GeneralEnvironment& environment)
@@ -141,6 +140,16 @@ void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes)
     if (data != nullptr) {
         DmaCopyFrom(data, destination, bytes);
     }
+}
+
+ObjClasses::FrameRef FirstFrameOf(const AOBCONV::cObjFile* file, uint32_t animation)
+{
+    if (file == nullptr) {
+        return {};
+    }
+    SpriteAnim cursor;
+    SpriteAnim::InitFrame(cursor, file, animation);
+    return file->GetFrame(cursor.CurrentFrame());
 }
 
 void LoadResourceFiles(std::span<std::unique_ptr<AOBCONV::cObjFile>> files, std::span<const uint32_t> entries)

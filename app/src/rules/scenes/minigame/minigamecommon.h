@@ -131,6 +131,8 @@ void FadeOutDrawing(Body& body)
 }
 // Copies a resource block into display memory when it holds the bytes.
 void CopyResource(uint32_t entry, uint32_t destination, uint32_t bytes);
+// The first frame of `animation` in `file` (none without a file).
+ObjClasses::FrameRef FirstFrameOf(const AOBCONV::cObjFile* file, uint32_t animation);
 // A body's sprite files, one from each resource entry in turn.
 void LoadResourceFiles(std::span<std::unique_ptr<AOBCONV::cObjFile>> files, std::span<const uint32_t> entries);
 

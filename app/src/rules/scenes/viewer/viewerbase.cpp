@@ -79,18 +79,6 @@ uint32_t BackgroundPaletteAddress(int palette)
     return kHandheldPaletteBase + static_cast<uint32_t>(palette) * 32;
 }
 
-void QueueHostCopy(TransferQueue& queue, const void* source, uint32_t destination, uint32_t bytes)
-{
-    // Host data has no emulated address: the request keeps source 0 and
-    // the control word of the data's own alignment.
-    DmaRequest request;
-    request.kind = kDmaKindCopy;
-    request.destination = destination;
-    const auto low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(source) & 3);
-    request.control = source != nullptr ? DmaControlWord(low, destination, bytes) : 0;
-    queue.Push(request);
-}
-
 } // namespace ViewerScreen
 
 OwnedTileTasks::~OwnedTileTasks()
@@ -182,8 +170,8 @@ void ViewerBase::ViewerPage::DrawFrame()
     const int length = static_cast<int>(m_title.GetLength());
     TileText::WriteString(page, m_titleTiles, (8 - length) * 8, 0, narrow.c_str(), 0, 1);
     const int firstTile = m_right ? 104 : 88;
-    ViewerScreen::QueueHostCopy(*m_queue, m_titleTiles, ViewerScreen::BackgroundTileAddress(firstTile),
-                                sizeof(m_titleTiles));
+    m_queue->PushHostCopy(m_titleTiles, ViewerScreen::BackgroundTileAddress(firstTile),
+                          sizeof(m_titleTiles));
     StartMakeScreen(ViewerScreen::MapEntry(30, m_right ? 21 : 6, 0), static_cast<uint16_t>(firstTile), 8, 2, 0);
 }
 
@@ -294,10 +282,10 @@ void ViewerBase::ViewerLeft::QueueIcon(int i)
     const ViewerSlot& slot = Place(i);
     const int tile = i < 0 ? 48 : 52 + 4 * i;
     const int palette = i < 0 ? 2 : 3 + i;
-    ViewerScreen::QueueHostCopy(*m_queue, slot.tiles, ViewerScreen::BackgroundTileAddress(tile),
-                                ViewerSlot::kTileBytes);
-    ViewerScreen::QueueHostCopy(*m_queue, slot.palette, ViewerScreen::BackgroundPaletteAddress(palette),
-                                ViewerSlot::kPaletteBytes);
+    m_queue->PushHostCopy(slot.tiles, ViewerScreen::BackgroundTileAddress(tile),
+                          ViewerSlot::kTileBytes);
+    m_queue->PushHostCopy(slot.palette, ViewerScreen::BackgroundPaletteAddress(palette),
+                          ViewerSlot::kPaletteBytes);
     StartMakeScreen(ViewerScreen::MapEntry(30, Column(i), Row(i)), static_cast<uint16_t>(tile), 2, 2,
                     static_cast<uint16_t>(palette));
 }
@@ -325,15 +313,15 @@ void ViewerBase::ViewerRight::QueueIcon(int i)
     OwnedPaletteSlot& palette = i < 0 ? m_specialPalette : m_paletteSlots[i];
     if (tile.GetPool() != nullptr) {
         const int index = tile.GetPool()->GetIndex(tile.GetHandle());
-        ViewerScreen::QueueHostCopy(*m_queue, slot.tiles,
-                                    kHandheldSpriteTileBase + static_cast<uint32_t>(index) * 32,
-                                    ViewerSlot::kTileBytes);
+        m_queue->PushHostCopy(slot.tiles,
+                              kHandheldSpriteTileBase + static_cast<uint32_t>(index) * 32,
+                              ViewerSlot::kTileBytes);
     }
     if (palette.GetPool() != nullptr) {
         const int index = palette.GetPool()->GetIndex(palette.GetHandle());
-        ViewerScreen::QueueHostCopy(*m_queue, slot.palette,
-                                    kHandheldSpritePaletteBase + static_cast<uint32_t>(index) * 32,
-                                    ViewerSlot::kPaletteBytes);
+        m_queue->PushHostCopy(slot.palette,
+                              kHandheldSpritePaletteBase + static_cast<uint32_t>(index) * 32,
+                              ViewerSlot::kPaletteBytes);
     }
 }
 
@@ -409,8 +397,8 @@ void ViewerBase::SetupDisplay()
     }
     FillMap(30, kEmptyEntry);
 
-    ViewerScreen::QueueHostCopy(GetTransferQueue(), HandheldAssetBytes(tiles, 0, 448),
-                                ViewerScreen::BackgroundTileAddress(kDigitTile), 448);
+    GetTransferQueue().PushHostCopy(HandheldAssetBytes(tiles, 0, 448),
+                                    ViewerScreen::BackgroundTileAddress(kDigitTile), 448);
 
     const ObjClasses::FrameRef box = CurrentFrame(m_boxAnim);
     if (box.palettes != nullptr && box.paletteBytes >= 32) {

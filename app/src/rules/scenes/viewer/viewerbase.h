@@ -45,8 +45,6 @@ constexpr int kMapColumns = 32;
 uint16_t* MapEntry(int block, int column, int row);
 uint32_t BackgroundTileAddress(int tile);
 uint32_t BackgroundPaletteAddress(int palette);
-// A copy of host data to video or palette memory, as the copy engine sees it.
-void QueueHostCopy(TransferQueue& queue, const void* source, uint32_t destination, uint32_t bytes);
 } // namespace ViewerScreen
 
 // The one-shot tile tasks an owner started: each runs once in the scene's

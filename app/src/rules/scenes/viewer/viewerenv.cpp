@@ -55,12 +55,12 @@ void DrawFrameCells(ViewerEnv& env, const ObjClasses::FrameRef& frame, int x, in
         list.entries[i].tile = static_cast<uint16_t>(list.entries[i].tile + tile);
         list.entries[i].palette = static_cast<uint16_t>(palette);
     }
-    ViewerScreen::QueueHostCopy(env.GetTransferQueue(), frame.tiles,
-                                kHandheldSpriteTileBase + static_cast<uint32_t>(tile) * 32, frame.tileBytes);
+    env.GetTransferQueue().PushHostCopy(frame.tiles,
+                                        kHandheldSpriteTileBase + static_cast<uint32_t>(tile) * 32, frame.tileBytes);
     if (queuePalette) {
-        ViewerScreen::QueueHostCopy(env.GetTransferQueue(), frame.palettes,
-                                    kHandheldSpritePaletteBase + static_cast<uint32_t>(palette) * 32,
-                                    std::min<uint32_t>(frame.paletteBytes, 32));
+        env.GetTransferQueue().PushHostCopy(frame.palettes,
+                                            kHandheldSpritePaletteBase + static_cast<uint32_t>(palette) * 32,
+                                            std::min<uint32_t>(frame.paletteBytes, 32));
     }
 }
 
@@ -388,9 +388,8 @@ ViewerPageCounter::ViewerPageCounter(ViewerEnv& env)
 void ViewerPageCounter::Open()
 {
     const ObjClasses::FrameRef a = FrameOf(m_anims[0]);
-    ViewerScreen::QueueHostCopy(m_env->GetTransferQueue(), a.palettes,
-                                kHandheldSpritePaletteBase + static_cast<uint32_t>(PaletteIndex(m_palette)) * 32,
-                                32);
+    m_env->GetTransferQueue().PushHostCopy(
+        a.palettes, kHandheldSpritePaletteBase + static_cast<uint32_t>(PaletteIndex(m_palette)) * 32, 32);
     arrowX[0] = 232;
     arrowY[0] = 40;
     arrowX[1] = 232;
