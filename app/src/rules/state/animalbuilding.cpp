@@ -106,6 +106,42 @@ void AnimalBuilding<Building>::UpgradeFeedBin()
 }
 
 template <class Building>
+void AnimalBuilding<Building>::AddFeedStock(uint32_t n)
+{
+    AddStock(Self().*Building::kFeedStock, n, GetFeedCap());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::TakeFeedStock(uint32_t n)
+{
+    TakeStock(Self().*Building::kFeedStock, n);
+}
+
+template <class Building>
+uint32_t AnimalBuilding<Building>::GetFeedRoom() const
+{
+    return StockRoom(Self().*Building::kFeedStock, GetFeedCap());
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::HasFeedRoom(uint32_t n) const
+{
+    return StockHasRoom(Self().*Building::kFeedStock, n, GetFeedCap());
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::IsBoxFeedFilled(int i) const
+{
+    return TestPlaceBit(Self().boxFeedBits, i, Self().GetBirthBoxCount());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::FillBoxFeed(int i)
+{
+    SetPlaceBit(Self().boxFeedBits, i, Self().GetBirthBoxCount());
+}
+
+template <class Building>
 bool AnimalBuilding<Building>::IsFeedSlotFilled(int i) const
 {
     return TestPlaceBit(Self().feederBits, i, Self().GetCapacity());
@@ -208,6 +244,21 @@ void AnimalBuilding<Building>::PutInBox(int box, int slot)
     const AnimalRecord* animal = GetAnimal(slot);
     if (animal && animal->IsPregnant()) {
         Self().boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
+    }
+}
+
+template <class Building>
+void AnimalBuilding<Building>::RingBellFor(int firstObject, int32_t homeMap, bool callIn)
+{
+    Self().boxFeedBits = 0;
+    if (!BellCarries()) {
+        return;
+    }
+    for (int i = 0; i < Self().GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal && !animal->IsPregnant()) {
+            RingFor(*animal, firstObject + i, homeMap, callIn);
+        }
     }
 }
 

@@ -21,18 +21,6 @@ int BarnState::GetCapacity() const { return level >= 1 ? kSlotCount : 8; }
 
 int BarnState::GetLevelPlusOne() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount - 1)) + 1; }
 
-void BarnState::AddFeedStock(uint32_t n) { AddStock(fodderStock, n, GetFeedCap()); }
-
-void BarnState::TakeFeedStock(uint32_t n) { TakeStock(fodderStock, n); }
-
-uint32_t BarnState::GetFeedRoom() const { return StockRoom(fodderStock, GetFeedCap()); }
-
-bool BarnState::HasFeedRoom(uint32_t n) const { return StockHasRoom(fodderStock, n, GetFeedCap()); }
-
-bool BarnState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
-
-void BarnState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
-
 AnimalRecord* BarnState::GetCow(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
 AnimalRecord* BarnState::GetSheep(int i) { return PlaceRecord(slots, i, GetCapacity(), 0); }
@@ -41,25 +29,19 @@ int BarnState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1
 
 int BarnState::CountSheep() const { return CountOccupied() - CountAnimals(); }
 
-int BarnState::CountSheepBreed0() const
+int BarnState::CountSheepOfBreed(int32_t breed) const
 {
     int n = 0;
     for (int i = 0; i < GetCapacity(); ++i) {
         const AnimalRecord* animal = GetAnimal(i);
-        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 0 ? 1 : 0;
+        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == breed ? 1 : 0;
     }
     return n;
 }
 
-int BarnState::CountSheepBreed1() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        const AnimalRecord* animal = GetAnimal(i);
-        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 1 ? 1 : 0;
-    }
-    return n;
-}
+int BarnState::CountSheepBreed0() const { return CountSheepOfBreed(0); }
+
+int BarnState::CountSheepBreed1() const { return CountSheepOfBreed(1); }
 
 int BarnState::Add(const AnimalRecord& record, bool cow)
 {
@@ -187,18 +169,6 @@ void BarnState::DayStep()
     }
 }
 
-void BarnState::RingBell(bool callIn)
-{
-    boxFeedBits = 0;
-    if (!BellCarries()) {
-        return;
-    }
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal && !animal->IsPregnant()) {
-            RingFor(*animal, kFirstObject + i, kMapBarn, callIn);
-        }
-    }
-}
+void BarnState::RingBell(bool callIn) { RingBellFor(kFirstObject, kMapBarn, callIn); }
 
 } // namespace FARMMAIN

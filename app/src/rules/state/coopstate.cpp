@@ -22,18 +22,6 @@ int CoopState::GetCapacity() const { return level >= 1 ? kSlotCount : 4; }
 
 int CoopState::GetBoxCount() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount)); }
 
-void CoopState::AddFeedStock(uint32_t n) { AddStock(feedStock, n, GetFeedCap()); }
-
-void CoopState::TakeFeedStock(uint32_t n) { TakeStock(feedStock, n); }
-
-uint32_t CoopState::GetFeedRoom() const { return StockRoom(feedStock, GetFeedCap()); }
-
-bool CoopState::HasFeedRoom(uint32_t n) const { return StockHasRoom(feedStock, n, GetFeedCap()); }
-
-bool CoopState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetBoxCount()); }
-
-void CoopState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetBoxCount()); }
-
 AnimalRecord* CoopState::GetHen(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
 AnimalRecord* CoopState::GetRabbit(int i) { return PlaceRecord(slots, i, GetCapacity(), 0); }
@@ -229,18 +217,6 @@ void CoopState::DayStep()
     }
 }
 
-void CoopState::RingBell(bool callIn)
-{
-    boxFeedBits = 0;
-    if (!BellCarries()) {
-        return;
-    }
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal && !animal->IsPregnant()) {
-            RingFor(*animal, kFirstObject + i, kMapCoop, callIn);
-        }
-    }
-}
+void CoopState::RingBell(bool callIn) { RingBellFor(kFirstObject, kMapCoop, callIn); }
 
 } // namespace FARMMAIN
