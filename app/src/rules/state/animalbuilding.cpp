@@ -248,6 +248,24 @@ void AnimalBuilding<Building>::PutInBox(int box, int slot)
 }
 
 template <class Building>
+bool AnimalBuilding<Building>::IsBoxDue(int box, PregnancyDays days, uint32_t term) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && (animal->*days)() >= term;
+}
+
+template <class Building>
+AnimalRecord* AnimalBuilding<Building>::TakeDueMother(int box, PregnancyDays days, uint32_t term)
+{
+    AnimalRecord* mother = GetAnimal(GetBoxSlot(box));
+    if (mother == nullptr || (mother->*days)() < term) {
+        return nullptr;
+    }
+    Self().boxes[static_cast<std::size_t>(box)] = -1;
+    return mother;
+}
+
+template <class Building>
 void AnimalBuilding<Building>::RingBellFor(int firstObject, int32_t homeMap, bool callIn)
 {
     Self().boxFeedBits = 0;

@@ -14,6 +14,8 @@ namespace {
 constexpr int32_t kFirstObject = 68;
 constexpr int32_t kFacingLeft = 2;
 constexpr int32_t kFacingRight = 3;
+// Days a mother carries her young before it can be born.
+constexpr uint32_t kCalfTerm = 30;
 
 } // namespace
 
@@ -98,20 +100,15 @@ MapPixel BarnState::GetSlotReturnPoint(uint32_t n) const
     return {x, (n & 4u) != 0 ? 144 : 104};
 }
 
-bool BarnState::IsBoxReady(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->GetPregnancyDays() > 29;
-}
+bool BarnState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetPregnancyDays, kCalfTerm); }
 
 int BarnState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
-    AnimalRecord* mother = GetAnimal(s);
-    if (mother == nullptr || mother->GetPregnancyDays() < 30) {
+    AnimalRecord* mother = TakeDueMother(box, &AnimalRecord::GetPregnancyDays, kCalfTerm);
+    if (mother == nullptr) {
         return -1;
     }
-    boxes[static_cast<std::size_t>(box)] = -1;
     const MapLocation place{kMapBarn, 106.0f, static_cast<float>(120 + 56 * box), kFacingLeft};
     const int32_t breed = mother->GetKindA();
     const auto generation = static_cast<int16_t>(mother->GetGeneration() + 1);

@@ -15,6 +15,8 @@ namespace {
 constexpr int32_t kFirstObject = 60;
 constexpr int32_t kFacingLeft = 2;
 constexpr int32_t kFacingRight = 3;
+// Days a mother carries her young before it can be born.
+constexpr uint32_t kKitTerm = 10;
 
 } // namespace
 
@@ -128,20 +130,15 @@ int CoopState::Hatch(int i)
     return AddHen(chick);
 }
 
-bool CoopState::IsBoxReady(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->GetRabbitPregnancyDays() > 9;
-}
+bool CoopState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetRabbitPregnancyDays, kKitTerm); }
 
 int CoopState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
-    AnimalRecord* mother = GetAnimal(s);
-    if (mother == nullptr || mother->GetRabbitPregnancyDays() < 10) {
+    AnimalRecord* mother = TakeDueMother(box, &AnimalRecord::GetRabbitPregnancyDays, kKitTerm);
+    if (mother == nullptr) {
         return -1;
     }
-    boxes[static_cast<std::size_t>(box)] = -1;
     const MapLocation place{kMapCoop, 40.0f, static_cast<float>(152 - 32 * box), kFacingLeft};
     if (slots[static_cast<std::size_t>(s)].kindFlag != 0) {
         return -1;

@@ -80,6 +80,12 @@ struct AnimalBuilding {
     void PutInBox(int box, int slot);
 
 protected:
+    // How many days an animal of the birth boxes has carried its young.
+    using PregnancyDays = uint32_t (AnimalRecord::*)() const;
+    // Whether the mother in `box` has carried her young `term` days.
+    bool IsBoxDue(int box, PregnancyDays days, uint32_t term) const;
+    // The mother in `box` when she is due; she leaves the box. Else null.
+    AnimalRecord* TakeDueMother(int box, PregnancyDays days, uint32_t term);
     // The bell for the animals of objects `firstObject` + slot, whose home
     // is `homeMap`; a pregnant one stays.
     void RingBellFor(int firstObject, int32_t homeMap, bool callIn);
