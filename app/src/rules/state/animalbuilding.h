@@ -12,6 +12,9 @@ constexpr int32_t kMapFarm = 2;
 constexpr int32_t kMapCoop = 18;
 constexpr int32_t kMapBarn = 38;
 
+constexpr int32_t kFacingLeft = 2;
+constexpr int32_t kFacingRight = 3;
+
 // Tutorials queued when an animal arrives.
 constexpr int kTutorialHen = 8;
 constexpr int kTutorialRabbit = 9;

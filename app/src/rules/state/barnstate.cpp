@@ -12,9 +12,7 @@ using namespace animalbuilding;
 namespace {
 
 constexpr int32_t kFirstObject = 68;
-constexpr int32_t kFacingLeft = 2;
-constexpr int32_t kFacingRight = 3;
-// Days a mother carries her young before it can be born.
+// Days a cow or sheep carries her young before it can be born.
 constexpr uint32_t kCalfTerm = 30;
 
 } // namespace

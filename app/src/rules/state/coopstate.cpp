@@ -13,9 +13,7 @@ using namespace animalbuilding;
 namespace {
 
 constexpr int32_t kFirstObject = 60;
-constexpr int32_t kFacingLeft = 2;
-constexpr int32_t kFacingRight = 3;
-// Days a mother carries her young before it can be born.
+// Days a rabbit carries her young before it can be born.
 constexpr uint32_t kKitTerm = 10;
 
 } // namespace
