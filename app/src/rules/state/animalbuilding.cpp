@@ -72,6 +72,18 @@ void RingFor(AnimalRecord& animal, int objectIndex, int32_t buildingMap, bool ca
     }
 }
 
+void FeedGrazer(AnimalRecord& animal, bool away, int& portions, int32_t homeMap)
+{
+    const int32_t map = animal.GetPosition().mapId;
+    if (away) {
+        animal.MarkFed();
+    } else if (!animal.WasFedToday() && !animal.IsPregnant() && portions > 0 &&
+               (map == homeMap || map == kMapFarm)) {
+        animal.MarkFed();
+        --portions;
+    }
+}
+
 void PlaceAt(AnimalRecord& animal, int32_t mapId, float x, float y, int32_t direction)
 {
     MapLocation location = animal.GetPosition();

@@ -148,14 +148,7 @@ void BarnState::DayStep()
         if (animal == nullptr) {
             continue;
         }
-        const int32_t map = animal->GetPosition().mapId;
-        if (i == awayIndex) {
-            animal->MarkFed();
-        } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
-                   (map == kMapBarn || map == kMapFarm)) {
-            animal->MarkFed();
-            --portions;
-        }
+        FeedGrazer(*animal, i == awayIndex, portions, kMapBarn);
         if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
             animal->CowDayStep();
         } else {

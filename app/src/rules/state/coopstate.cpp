@@ -196,14 +196,7 @@ void CoopState::DayStep()
                 egg.grade = animal->TakeEgg();
             }
         } else {
-            const int32_t map = animal->GetPosition().mapId;
-            if (isAway) {
-                animal->MarkFed();
-            } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
-                       (map == kMapCoop || map == kMapFarm)) {
-                animal->MarkFed();
-                --portions;
-            }
+            FeedGrazer(*animal, isAway, portions, kMapCoop);
             animal->RabbitDayStep();
         }
     }
