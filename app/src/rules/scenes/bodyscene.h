@@ -50,4 +50,20 @@ private:
     std::unique_ptr<SceneGenerator> m_next;
 };
 
+// Builds a scene S that takes the record (not owned) and the generator of
+// the scene that follows, in that order.
+template <class S>
+class RecordSceneGenerator : public SceneGenerator {
+public:
+    RecordSceneGenerator(FarmMainData* data, std::unique_ptr<SceneGenerator> next)
+        : m_data(data), m_next(std::move(next))
+    {
+    }
+    std::unique_ptr<Scene> Generate() override { return std::make_unique<S>(m_data, std::move(m_next)); }
+
+private:
+    FarmMainData* m_data;
+    std::unique_ptr<SceneGenerator> m_next;
+};
+
 } // namespace FARMMAIN

@@ -72,6 +72,18 @@ void RingFor(AnimalRecord& animal, int objectIndex, int32_t buildingMap, bool ca
     }
 }
 
+void FeedGrazer(AnimalRecord& animal, bool away, int& portions, int32_t homeMap)
+{
+    const int32_t map = animal.GetPosition().mapId;
+    if (away) {
+        animal.MarkFed();
+    } else if (!animal.WasFedToday() && !animal.IsPregnant() && portions > 0 &&
+               (map == homeMap || map == kMapFarm)) {
+        animal.MarkFed();
+        --portions;
+    }
+}
+
 void PlaceAt(AnimalRecord& animal, int32_t mapId, float x, float y, int32_t direction)
 {
     MapLocation location = animal.GetPosition();
@@ -103,6 +115,42 @@ void AnimalBuilding<Building>::UpgradeFeedBin()
     if (Self().feedBinLevel == 0) {
         Self().feedBinLevel = 1;
     }
+}
+
+template <class Building>
+void AnimalBuilding<Building>::AddFeedStock(uint32_t n)
+{
+    AddStock(Self().*Building::kFeedStock, n, GetFeedCap());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::TakeFeedStock(uint32_t n)
+{
+    TakeStock(Self().*Building::kFeedStock, n);
+}
+
+template <class Building>
+uint32_t AnimalBuilding<Building>::GetFeedRoom() const
+{
+    return StockRoom(Self().*Building::kFeedStock, GetFeedCap());
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::HasFeedRoom(uint32_t n) const
+{
+    return StockHasRoom(Self().*Building::kFeedStock, n, GetFeedCap());
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::IsBoxFeedFilled(int i) const
+{
+    return TestPlaceBit(Self().boxFeedBits, i, Self().GetBirthBoxCount());
+}
+
+template <class Building>
+void AnimalBuilding<Building>::FillBoxFeed(int i)
+{
+    SetPlaceBit(Self().boxFeedBits, i, Self().GetBirthBoxCount());
 }
 
 template <class Building>
@@ -208,6 +256,39 @@ void AnimalBuilding<Building>::PutInBox(int box, int slot)
     const AnimalRecord* animal = GetAnimal(slot);
     if (animal && animal->IsPregnant()) {
         Self().boxes[static_cast<std::size_t>(box)] = static_cast<int8_t>(slot);
+    }
+}
+
+template <class Building>
+bool AnimalBuilding<Building>::IsBoxDue(int box, PregnancyDays days, uint32_t term) const
+{
+    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
+    return animal && (animal->*days)() >= term;
+}
+
+template <class Building>
+AnimalRecord* AnimalBuilding<Building>::TakeDueMother(int box, PregnancyDays days, uint32_t term)
+{
+    AnimalRecord* mother = GetAnimal(GetBoxSlot(box));
+    if (mother == nullptr || (mother->*days)() < term) {
+        return nullptr;
+    }
+    Self().boxes[static_cast<std::size_t>(box)] = -1;
+    return mother;
+}
+
+template <class Building>
+void AnimalBuilding<Building>::RingBellFor(int firstObject, int32_t homeMap, bool callIn)
+{
+    Self().boxFeedBits = 0;
+    if (!BellCarries()) {
+        return;
+    }
+    for (int i = 0; i < Self().GetCapacity(); ++i) {
+        AnimalRecord* animal = GetAnimal(i);
+        if (animal && !animal->IsPregnant()) {
+            RingFor(*animal, firstObject + i, homeMap, callIn);
+        }
     }
 }
 

@@ -12,6 +12,9 @@ constexpr int32_t kMapFarm = 2;
 constexpr int32_t kMapCoop = 18;
 constexpr int32_t kMapBarn = 38;
 
+constexpr int32_t kFacingLeft = 2;
+constexpr int32_t kFacingRight = 3;
+
 // Tutorials queued when an animal arrives.
 constexpr int kTutorialHen = 8;
 constexpr int kTutorialRabbit = 9;
@@ -28,6 +31,10 @@ bool BellCarries();
 // `buildingMap`, when the object stands where the bell moves it from and
 // its outing state changes.
 void RingFor(AnimalRecord& animal, int objectIndex, int32_t buildingMap, bool callIn);
+// The night's feed of a cow, sheep or rabbit: one sent away is fed where it
+// is; one not fed today and not pregnant, at home on `homeMap` or on the
+// farm, takes one of the feeders' `portions` while any are left.
+void FeedGrazer(AnimalRecord& animal, bool away, int& portions, int32_t homeMap);
 void PlaceAt(AnimalRecord& animal, int32_t mapId, float x, float y, int32_t direction);
 
 // A feed stock bounded by its bin's cap; taking more than there is empties it.

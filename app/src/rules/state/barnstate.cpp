@@ -12,26 +12,14 @@ using namespace animalbuilding;
 namespace {
 
 constexpr int32_t kFirstObject = 68;
-constexpr int32_t kFacingLeft = 2;
-constexpr int32_t kFacingRight = 3;
+// Days a cow or sheep carries her young before it can be born.
+constexpr uint32_t kCalfTerm = 30;
 
 } // namespace
 
 int BarnState::GetCapacity() const { return level >= 1 ? kSlotCount : 8; }
 
 int BarnState::GetLevelPlusOne() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount - 1)) + 1; }
-
-void BarnState::AddFeedStock(uint32_t n) { AddStock(fodderStock, n, GetFeedCap()); }
-
-void BarnState::TakeFeedStock(uint32_t n) { TakeStock(fodderStock, n); }
-
-uint32_t BarnState::GetFeedRoom() const { return StockRoom(fodderStock, GetFeedCap()); }
-
-bool BarnState::HasFeedRoom(uint32_t n) const { return StockHasRoom(fodderStock, n, GetFeedCap()); }
-
-bool BarnState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
-
-void BarnState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetLevelPlusOne()); }
 
 AnimalRecord* BarnState::GetCow(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
@@ -41,25 +29,19 @@ int BarnState::CountAnimals() const { return CountPlaces(slots, GetCapacity(), 1
 
 int BarnState::CountSheep() const { return CountOccupied() - CountAnimals(); }
 
-int BarnState::CountSheepBreed0() const
+int BarnState::CountSheepOfBreed(int32_t breed) const
 {
     int n = 0;
     for (int i = 0; i < GetCapacity(); ++i) {
         const AnimalRecord* animal = GetAnimal(i);
-        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 0 ? 1 : 0;
+        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == breed ? 1 : 0;
     }
     return n;
 }
 
-int BarnState::CountSheepBreed1() const
-{
-    int n = 0;
-    for (int i = 0; i < GetCapacity(); ++i) {
-        const AnimalRecord* animal = GetAnimal(i);
-        n += animal && slots[static_cast<std::size_t>(i)].kindFlag == 0 && animal->GetKindA() == 1 ? 1 : 0;
-    }
-    return n;
-}
+int BarnState::CountSheepBreed0() const { return CountSheepOfBreed(0); }
+
+int BarnState::CountSheepBreed1() const { return CountSheepOfBreed(1); }
 
 int BarnState::Add(const AnimalRecord& record, bool cow)
 {
@@ -116,20 +98,15 @@ MapPixel BarnState::GetSlotReturnPoint(uint32_t n) const
     return {x, (n & 4u) != 0 ? 144 : 104};
 }
 
-bool BarnState::IsBoxReady(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->GetPregnancyDays() > 29;
-}
+bool BarnState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetPregnancyDays, kCalfTerm); }
 
 int BarnState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
-    AnimalRecord* mother = GetAnimal(s);
-    if (mother == nullptr || mother->GetPregnancyDays() < 30) {
+    AnimalRecord* mother = TakeDueMother(box, &AnimalRecord::GetPregnancyDays, kCalfTerm);
+    if (mother == nullptr) {
         return -1;
     }
-    boxes[static_cast<std::size_t>(box)] = -1;
     const MapLocation place{kMapBarn, 106.0f, static_cast<float>(120 + 56 * box), kFacingLeft};
     const int32_t breed = mother->GetKindA();
     const auto generation = static_cast<int16_t>(mother->GetGeneration() + 1);
@@ -171,14 +148,7 @@ void BarnState::DayStep()
         if (animal == nullptr) {
             continue;
         }
-        const int32_t map = animal->GetPosition().mapId;
-        if (i == awayIndex) {
-            animal->MarkFed();
-        } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
-                   (map == kMapBarn || map == kMapFarm)) {
-            animal->MarkFed();
-            --portions;
-        }
+        FeedGrazer(*animal, i == awayIndex, portions, kMapBarn);
         if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
             animal->CowDayStep();
         } else {
@@ -187,18 +157,6 @@ void BarnState::DayStep()
     }
 }
 
-void BarnState::RingBell(bool callIn)
-{
-    boxFeedBits = 0;
-    if (!BellCarries()) {
-        return;
-    }
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal && !animal->IsPregnant()) {
-            RingFor(*animal, kFirstObject + i, kMapBarn, callIn);
-        }
-    }
-}
+void BarnState::RingBell(bool callIn) { RingBellFor(kFirstObject, kMapBarn, callIn); }
 
 } // namespace FARMMAIN

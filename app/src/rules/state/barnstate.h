@@ -15,6 +15,7 @@ struct BarnState : AnimalBuilding<BarnState> {
 
     uint32_t level = 0;
     uint32_t fodderStock = 0;
+    static constexpr uint32_t BarnState::*kFeedStock = &BarnState::fodderStock;
     // Goods the smith delivered; the spare flag is never set.
     uint8_t flagA = 0;
     uint8_t flagB = 0;
@@ -46,20 +47,9 @@ struct BarnState : AnimalBuilding<BarnState> {
     int GetLevelPlusOne() const;
     int GetBirthBoxCount() const { return GetLevelPlusOne(); }
 
-    // Fodder.
-    uint32_t GetFeedStock() const { return fodderStock; }
-    void AddFeedStock(uint32_t n);
-    void TakeFeedStock(uint32_t n);
-    uint32_t GetFeedRoom() const;
-    bool HasFeedRoom(uint32_t n) const;
-
     // The smith's third flag.
     bool GetFlagC() const { return flagC != 0; }
     void SetFlagC() { flagC = 1; }
-
-    // Birth box feed.
-    bool IsBoxFeedFilled(int i) const;
-    void FillBoxFeed(int i);
 
     AnimalRecord* GetCow(int i);
     AnimalRecord* GetCowRecord(int i) { return GetCow(i); }
@@ -90,6 +80,7 @@ struct BarnState : AnimalBuilding<BarnState> {
 
 private:
     int Add(const AnimalRecord& record, bool cow);
+    int CountSheepOfBreed(int32_t breed) const;
 };
 
 extern template struct AnimalBuilding<BarnState>;

@@ -13,26 +13,14 @@ using namespace animalbuilding;
 namespace {
 
 constexpr int32_t kFirstObject = 60;
-constexpr int32_t kFacingLeft = 2;
-constexpr int32_t kFacingRight = 3;
+// Days a rabbit carries her young before it can be born.
+constexpr uint32_t kKitTerm = 10;
 
 } // namespace
 
 int CoopState::GetCapacity() const { return level >= 1 ? kSlotCount : 4; }
 
 int CoopState::GetBoxCount() const { return static_cast<int>(std::min<uint32_t>(level, kBoxCount)); }
-
-void CoopState::AddFeedStock(uint32_t n) { AddStock(feedStock, n, GetFeedCap()); }
-
-void CoopState::TakeFeedStock(uint32_t n) { TakeStock(feedStock, n); }
-
-uint32_t CoopState::GetFeedRoom() const { return StockRoom(feedStock, GetFeedCap()); }
-
-bool CoopState::HasFeedRoom(uint32_t n) const { return StockHasRoom(feedStock, n, GetFeedCap()); }
-
-bool CoopState::IsBoxFeedFilled(int i) const { return TestPlaceBit(boxFeedBits, i, GetBoxCount()); }
-
-void CoopState::FillBoxFeed(int i) { SetPlaceBit(boxFeedBits, i, GetBoxCount()); }
 
 AnimalRecord* CoopState::GetHen(int i) { return PlaceRecord(slots, i, GetCapacity(), 1); }
 
@@ -140,20 +128,15 @@ int CoopState::Hatch(int i)
     return AddHen(chick);
 }
 
-bool CoopState::IsBoxReady(int box) const
-{
-    const AnimalRecord* animal = GetAnimal(GetBoxSlot(box));
-    return animal && animal->GetRabbitPregnancyDays() > 9;
-}
+bool CoopState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetRabbitPregnancyDays, kKitTerm); }
 
 int CoopState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
-    AnimalRecord* mother = GetAnimal(s);
-    if (mother == nullptr || mother->GetRabbitPregnancyDays() < 10) {
+    AnimalRecord* mother = TakeDueMother(box, &AnimalRecord::GetRabbitPregnancyDays, kKitTerm);
+    if (mother == nullptr) {
         return -1;
     }
-    boxes[static_cast<std::size_t>(box)] = -1;
     const MapLocation place{kMapCoop, 40.0f, static_cast<float>(152 - 32 * box), kFacingLeft};
     if (slots[static_cast<std::size_t>(s)].kindFlag != 0) {
         return -1;
@@ -213,14 +196,7 @@ void CoopState::DayStep()
                 egg.grade = animal->TakeEgg();
             }
         } else {
-            const int32_t map = animal->GetPosition().mapId;
-            if (isAway) {
-                animal->MarkFed();
-            } else if (!animal->WasFedToday() && !animal->IsPregnant() && portions > 0 &&
-                       (map == kMapCoop || map == kMapFarm)) {
-                animal->MarkFed();
-                --portions;
-            }
+            FeedGrazer(*animal, isAway, portions, kMapCoop);
             animal->RabbitDayStep();
         }
     }
@@ -229,18 +205,6 @@ void CoopState::DayStep()
     }
 }
 
-void CoopState::RingBell(bool callIn)
-{
-    boxFeedBits = 0;
-    if (!BellCarries()) {
-        return;
-    }
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal && !animal->IsPregnant()) {
-            RingFor(*animal, kFirstObject + i, kMapCoop, callIn);
-        }
-    }
-}
+void CoopState::RingBell(bool callIn) { RingBellFor(kFirstObject, kMapCoop, callIn); }
 
 } // namespace FARMMAIN

@@ -31,8 +31,8 @@ struct Nest {
 
 // What the coop and the barn keep alike: the level, the feed bin, the
 // smith's first two flags, the feeders, the animal places, the animal sent
-// away and the birth boxes. `Building` holds the fields and answers
-// GetCapacity and GetBirthBoxCount.
+// away and the birth boxes. `Building` holds the fields (its feed stock
+// named by `kFeedStock`) and answers GetCapacity and GetBirthBoxCount.
 template <class Building>
 struct AnimalBuilding {
     // Level and capacity.
@@ -44,6 +44,11 @@ struct AnimalBuilding {
     uint32_t GetFeedCap() const { return Self().feedBinLevel == 0 ? 999 : 9999; }
     uint32_t GetFeedBinLevel() const { return Self().feedBinLevel; }
     void UpgradeFeedBin();
+    uint32_t GetFeedStock() const { return Self().*Building::kFeedStock; }
+    void AddFeedStock(uint32_t n);
+    void TakeFeedStock(uint32_t n);
+    uint32_t GetFeedRoom() const;
+    bool HasFeedRoom(uint32_t n) const;
 
     // Smith's flags.
     bool GetFlagA() const { return Self().flagA != 0; }
@@ -54,6 +59,8 @@ struct AnimalBuilding {
     // Feeders.
     bool IsFeedSlotFilled(int i) const;
     void FillFeedSlot(int i);
+    bool IsBoxFeedFilled(int i) const;
+    void FillBoxFeed(int i);
 
     // Slots: null for an index outside the capacity or an empty place.
     AnimalRecord* GetAnimal(int i);
@@ -72,6 +79,17 @@ struct AnimalBuilding {
     int GetBoxSlot(int box) const;
     void PutInBox(int box, int slot);
 
+protected:
+    // How many days an animal of the birth boxes has carried its young.
+    using PregnancyDays = uint32_t (AnimalRecord::*)() const;
+    // Whether the mother in `box` has carried her young `term` days.
+    bool IsBoxDue(int box, PregnancyDays days, uint32_t term) const;
+    // The mother in `box` when she is due; she leaves the box. Else null.
+    AnimalRecord* TakeDueMother(int box, PregnancyDays days, uint32_t term);
+    // The bell for the animals of objects `firstObject` + slot, whose home
+    // is `homeMap`; a pregnant one stays.
+    void RingBellFor(int firstObject, int32_t homeMap, bool callIn);
+
 private:
     const AnimalRecord* PregnantInBox(int box) const;
     const Building& Self() const { return static_cast<const Building&>(*this); }
@@ -86,6 +104,7 @@ struct CoopState : AnimalBuilding<CoopState> {
 
     uint32_t level = 0;
     uint32_t feedStock = 0;
+    static constexpr uint32_t CoopState::*kFeedStock = &CoopState::feedStock;
     // Goods the smith delivered.
     uint8_t flagA = 0;
     uint8_t flagB = 0;
@@ -113,17 +132,7 @@ struct CoopState : AnimalBuilding<CoopState> {
     int GetBoxCount() const;
     int GetBirthBoxCount() const { return GetBoxCount(); }
 
-    // Feed.
-    uint32_t GetFeedStock() const { return feedStock; }
-    void AddFeedStock(uint32_t n);
-    void TakeFeedStock(uint32_t n);
-    uint32_t GetFeedRoom() const;
     uint32_t GetFeedRoomBy30() const { return GetFeedRoom() / 30; }
-    bool HasFeedRoom(uint32_t n) const;
-
-    // Birth box feed.
-    bool IsBoxFeedFilled(int i) const;
-    void FillBoxFeed(int i);
 
     AnimalRecord* GetHen(int i);
     AnimalRecord* GetHenRecord(int i) { return GetHen(i); }

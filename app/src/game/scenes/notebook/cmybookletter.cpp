@@ -400,15 +400,10 @@ void CMyBookObj_200_LetterMenu::OnEvent(CUIWindowObj* sender, int32_t event, int
     } else if (event == MyBookEvent::kOpenSort) {
         SetTouchEnable(false);
     } else if (event == MyBookEvent::kLetterRowTapped && HasState()) {
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            // A row without an entry takes no tap.
-            if (m_rows[i] != sender || !IsEntry(m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1)) continue;
-            SetState({});
-            SetDisabled(true);
-            if (m_cursor) m_cursor->SetCursorSlot(static_cast<int>(i));
-            RefreshRows();
+        if (MyBookPage::TakeRowTap(
+                *this, m_rows, sender, m_cursor.get(), [this](int j) { return IsEntry(j); },
+                [this] { RefreshRows(); }) >= 0) {
             OpenSelected();
-            break;
         }
     }
 }

@@ -106,12 +106,7 @@ void CMyBookObj_300_TutorialMenu::UpdateOpened(float /*seconds*/)
         OpenSelected();
         return;
     }
-    if (m_scene != nullptr && m_cursor && m_cursor->GetColumns() > 0) {
-        m_scene->UpdateListCursor(m_cursor.get(), m_options, [this](int, int, int) {
-            RefreshRows();
-            PlaySeCursorMove();
-        });
-    }
+    MoveListCursor();
 }
 
 void CMyBookObj_300_TutorialMenu::OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter)
@@ -120,14 +115,5 @@ void CMyBookObj_300_TutorialMenu::OnEvent(CUIWindowObj* sender, int32_t event, i
         CMyBookObj_100_BookMenu::OnEvent(sender, event, parameter);
         return;
     }
-    if (!HasState()) return;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i] != sender || !IsEntry(m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1)) continue;
-        SetState({});
-        SetDisabled(true);
-        if (m_cursor) m_cursor->SetCursorSlot(static_cast<int>(i));
-        RefreshRows();
-        OpenSelected();
-        break;
-    }
+    if (HasState() && TakeRowTap(sender) >= 0) OpenSelected();
 }

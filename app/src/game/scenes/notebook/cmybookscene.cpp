@@ -283,6 +283,11 @@ void CMyBookObj_100_BookMenu::UpdateOpened(float /*seconds*/)
         if (IsEntry(j)) Choose(m_entries[static_cast<size_t>(j)].eventId);
         return;
     }
+    MoveListCursor();
+}
+
+void CMyBookObj_100_BookMenu::MoveListCursor()
+{
     if (m_scene != nullptr && m_cursor && m_cursor->GetColumns() > 0) {
         m_scene->UpdateListCursor(m_cursor.get(), m_options, [this](int, int, int) {
             RefreshRows();
@@ -291,22 +296,22 @@ void CMyBookObj_100_BookMenu::UpdateOpened(float /*seconds*/)
     }
 }
 
+int CMyBookObj_100_BookMenu::TakeRowTap(CUIWindowObj* sender)
+{
+    return MyBookPage::TakeRowTap(
+        *this, m_rows, sender, m_cursor.get(), [this](int j) { return IsEntry(j); }, [this] { RefreshRows(); });
+}
+
 void CMyBookObj_100_BookMenu::OnEvent(CUIWindowObj* sender, int32_t event, int32_t /*parameter*/)
 {
     if (event == MyBookEvent::kOpenQuiet) {
         SendEvent(MyBookEvent::kTouchAgain, 0);
         SetTouchEnable(true);
     } else if (event == MyBookEvent::kMenuRowTapped && HasState()) {
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            // A row without an entry takes no tap.
-            if (m_rows[i] != sender || !IsEntry(m_cursor ? m_cursor->GetIndex(static_cast<int>(i)) : -1)) continue;
-            SetState({});
-            SetDisabled(true);
-            if (m_cursor) m_cursor->SetCursorSlot(static_cast<int>(i));
-            RefreshRows();
-            SendEvent(m_rows[i]->GetEventId(), 0);
+        const int slot = TakeRowTap(sender);
+        if (slot >= 0) {
+            SendEvent(m_rows[static_cast<size_t>(slot)]->GetEventId(), 0);
             SetTouchEnable(false);
-            break;
         }
     }
 }

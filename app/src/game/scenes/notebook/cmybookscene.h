@@ -108,6 +108,10 @@ public:
 
 protected:
     bool IsEntry(int j) const;
+    // The pad moves the cursor over the rows.
+    void MoveListCursor();
+    // See MyBookPage::TakeRowTap.
+    int TakeRowTap(CUIWindowObj* sender);
 
     std::vector<CMyBookObj_100_ItemBar*> m_rows;
     std::vector<MyBookMenuEntry> m_entries;

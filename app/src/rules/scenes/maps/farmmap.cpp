@@ -77,8 +77,6 @@ void FarmMapIconGroup::Add(int32_t kind)
     }
 }
 
-std::unique_ptr<Scene> FarmMap::CustomGenerator::Generate() { return std::make_unique<FarmMap>(m_data, std::move(m_next)); }
-
 FarmMap::FarmMap(FarmMainData* data, std::unique_ptr<SceneGenerator> next)
     : m_body(std::make_unique<Implement>(data, std::move(next)))
 {

@@ -10,6 +10,7 @@
 #include "rules/runtime/hardwarefade.h"
 #include "rules/runtime/objfile.h"
 #include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 #include "rules/runtime/spriteanim.h"
 
 namespace FARMMAIN {
@@ -37,18 +38,7 @@ class FarmMap : public Scene {
 public:
     class Implement;
 
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(FarmMainData* data, std::unique_ptr<SceneGenerator> next)
-            : m_data(data), m_next(std::move(next))
-        {
-        }
-        std::unique_ptr<Scene> Generate() override;
-
-    private:
-        FarmMainData* m_data;
-        std::unique_ptr<SceneGenerator> m_next;
-    };
+    using CustomGenerator = RecordSceneGenerator<FarmMap>;
 
     // `data` is read only and not owned; `next` is handed back by Run.
     FarmMap(FarmMainData* data, std::unique_ptr<SceneGenerator> next);

@@ -513,11 +513,6 @@ bool Diary::Implement::LoadFromSlot()
     return false;
 }
 
-std::unique_ptr<Scene> Diary::CustomGenerator::Generate()
-{
-    return std::make_unique<Diary>(m_data, std::move(m_next));
-}
-
 Diary::Diary() : Diary(nullptr, std::make_unique<Scene::DefaultGenerator<Title>>()) {}
 
 Diary::Diary(FarmMainData* data, std::unique_ptr<SceneGenerator> next)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rules/runtime/scene/scene.h"
+#include "rules/scenes/bodyscene.h"
 
 namespace FARMMAIN {
 
@@ -34,18 +35,7 @@ public:
 
     // The field's way in: the running record (not owned) and the
     // generator that returns to the field.
-    class CustomGenerator : public SceneGenerator {
-    public:
-        CustomGenerator(FarmMainData* data, std::unique_ptr<SceneGenerator> next)
-            : m_data(data), m_next(std::move(next))
-        {
-        }
-        std::unique_ptr<Scene> Generate() override;
-
-    private:
-        FarmMainData* m_data;
-        std::unique_ptr<SceneGenerator> m_next;
-    };
+    using CustomGenerator = RecordSceneGenerator<Diary>;
 
     // Load only; leaving without a load goes back to the title.
     Diary();

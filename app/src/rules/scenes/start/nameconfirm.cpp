@@ -138,30 +138,13 @@ void NameConfirm::Implement::StepConfirmation()
         }
         MessageWindow::Open(window);
     } else if (after == MessageWindow::kOpen) {
-        switch (before) {
-        case MessageWindow::kOpening: {
-            const std::string question = pel::WideToCp932(ConfirmText(kQuestionMessage));
-            const std::string first = pel::WideToCp932(ConfirmText(kFirstAnswerMessage));
-            const std::string second = pel::WideToCp932(ConfirmText(kSecondAnswerMessage));
-            MessageWindow::AskChoicesWithCaption(window, question.c_str(), first.c_str(), second.c_str(), nullptr,
-                                                 nullptr, nullptr);
-            break;
-        }
-        case MessageWindow::kClosed:
-        case MessageWindow::kClosing:
-        case MessageWindow::kOpen:
-            MessageWindow::Close(window);
-            break;
-        case MessageWindow::kWaitingChoice: {
-            const int32_t choice = MessageWindow::GetChoice(window);
-            if (choice == 1 || choice == 2) {
-                answered = true;
-                result = choice == 1 ? 1 : 0;
-            }
-            break;
-        }
-        default:
-            break;
+        const int32_t choice = StartScreen::StepOpenQuestion(window, before, [this] {
+            StartScreen::AskTwoAnswers(window, ConfirmText(kQuestionMessage), ConfirmText(kFirstAnswerMessage),
+                                       ConfirmText(kSecondAnswerMessage));
+        });
+        if (choice == 1 || choice == 2) {
+            answered = true;
+            result = choice == 1 ? 1 : 0;
         }
     }
 }

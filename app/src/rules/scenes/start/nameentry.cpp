@@ -386,31 +386,12 @@ void NameEntry::Implement::StepConfirmation()
         }
         MessageWindow::Open(window);
     } else if (after == MessageWindow::kOpen) {
-        switch (before) {
-        case MessageWindow::kOpening: {
-            const std::string question = pel::WideToCp932(u"この名前でいい？");
-            const std::string yes = pel::WideToCp932(u"はい");
-            const std::string no = pel::WideToCp932(u"いいえ");
-            MessageWindow::AskChoicesWithCaption(window, question.c_str(), yes.c_str(), no.c_str(), nullptr, nullptr,
-                                                 nullptr);
-            break;
-        }
-        case MessageWindow::kClosed:
-        case MessageWindow::kClosing:
-        case MessageWindow::kOpen:
-            MessageWindow::Close(window);
-            break;
-        case MessageWindow::kWaitingChoice: {
-            const int32_t choice = MessageWindow::GetChoice(window);
-            if (choice == 1) {
-                chosenYes = true;
-            } else if (choice == 2) {
-                chosenNo = true;
-            }
-            break;
-        }
-        default:
-            break;
+        const int32_t choice = StartScreen::StepOpenQuestion(
+            window, before, [this] { StartScreen::AskTwoAnswers(window, u"この名前でいい？", u"はい", u"いいえ"); });
+        if (choice == 1) {
+            chosenYes = true;
+        } else if (choice == 2) {
+            chosenNo = true;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/runtime/handheldassets.h"
+#include "sys/string/strconv.h"
 
 namespace StartScreen {
 
@@ -46,6 +47,16 @@ void EndForcedBlank(GeneralEnvironment& env)
 {
     env.EndForcedBlank();
     env.GetTransferQueue().Clear();
+}
+
+void AskTwoAnswers(MessageWindow& window, const std::u16string& question, const std::u16string& first,
+                   const std::u16string& second)
+{
+    const std::string caption = pel::WideToCp932(question);
+    const std::string answer1 = pel::WideToCp932(first);
+    const std::string answer2 = pel::WideToCp932(second);
+    MessageWindow::AskChoicesWithCaption(window, caption.c_str(), answer1.c_str(), answer2.c_str(), nullptr, nullptr,
+                                         nullptr);
 }
 
 } // namespace StartScreen

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handheld.h"
+#include "rules/runtime/messagewindow.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/transferqueue.h"
 
@@ -49,5 +51,32 @@ void AppendSprite(SpriteList& list, const SpriteEntry& sprite);
 void EndFrame(GeneralEnvironment& env);
 // Clears forced blank; its wait for the V-blank ends a frame as well.
 void EndForcedBlank(GeneralEnvironment& env);
+
+// Asks `question` with its two answers on the window.
+void AskTwoAnswers(MessageWindow& window, const std::u16string& question, const std::u16string& first,
+                   const std::u16string& second);
+
+// Moves on a window asking one two-answer question, in a frame that leaves
+// it open: from opening it asks (`ask` calls AskTwoAnswers, so its texts are
+// read only then), from another state it closes. Returns the choice of a
+// window that was waiting for one, else -1.
+template <class Ask>
+int32_t StepOpenQuestion(MessageWindow& window, int32_t before, Ask ask)
+{
+    switch (before) {
+    case MessageWindow::kOpening:
+        ask();
+        return -1;
+    case MessageWindow::kClosed:
+    case MessageWindow::kClosing:
+    case MessageWindow::kOpen:
+        MessageWindow::Close(window);
+        return -1;
+    case MessageWindow::kWaitingChoice:
+        return MessageWindow::GetChoice(window);
+    default:
+        return -1;
+    }
+}
 
 } // namespace StartScreen
