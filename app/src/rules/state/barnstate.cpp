@@ -100,6 +100,8 @@ MapPixel BarnState::GetSlotReturnPoint(uint32_t n) const
 
 bool BarnState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetPregnancyDays, kCalfTerm); }
 
+// Calves and lambs are born with their own counters and places; the
+// coop's kits differ in kind and place: kept apart.
 int BarnState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
@@ -127,6 +129,8 @@ int BarnState::GiveBirth(int box)
 
 void BarnState::DayStep()
 {
+    // The birth boxes are walked as the coop's are, but every mother in one
+    // is marked fed and the boxes stand elsewhere: kept apart.
     int portions = std::popcount(feederBits) + std::popcount(boxFeedBits);
     feederBits = 0;
     for (int box = 0; box < GetLevelPlusOne(); ++box) {

@@ -130,6 +130,8 @@ int CoopState::Hatch(int i)
 
 bool CoopState::IsBoxReady(int box) const { return IsBoxDue(box, &AnimalRecord::GetRabbitPregnancyDays, kKitTerm); }
 
+// Kits only, in the coop's places; the barn's births differ in kind and
+// counters: kept apart.
 int CoopState::GiveBirth(int box)
 {
     const int s = GetBoxSlot(box);
@@ -151,6 +153,8 @@ int CoopState::GiveBirth(int box)
 
 void CoopState::DayStep()
 {
+    // As the barn's walk of its boxes, but only a rabbit in a box is marked
+    // fed, and hens have their own rule for young birds: kept apart.
     int portions = std::popcount(feederBits) + std::popcount(boxFeedBits);
     feederBits = 0;
     for (int box = 0; box < GetBoxCount(); ++box) {
