@@ -77,6 +77,25 @@ void CPlayer::PlayPutDown()
     PlayMotionEx(kMotionPutDown, false, 0.1f);
 }
 
+void CPlayer::ReleaseHeldItem()
+{
+    ClearHeldItemModels();
+    m_heldItemId = kNoItem;
+    m_heldItemFlag = 0;
+    GetCharaServices()->ClearRucksackSelection();
+}
+
+void CPlayer::PutAwayToolAndItem()
+{
+    ClearStateBit(kBitCarrying);
+    CharaServices* services = GetCharaServices();
+    services->EmptyHands();
+    services->ClearRucksackSelection();
+    ClearHeldItemModels();
+    m_activeToolId = kNoTool;
+    DetachToolModels();
+}
+
 void CPlayer::ClearCarriedItem()
 {
     ClearHeldItemModels();
@@ -343,10 +362,7 @@ void CPlayer::ShipItemState()
         if (IsMotionPlaying(kMotionPutDown)) return;
         services->RemoveSelectedStack();
         services->RefreshItemBarCells();
-        ClearHeldItemModels();
-        m_heldItemId = kNoItem;
-        m_heldItemFlag = 0;
-        services->ClearRucksackSelection();
+        ReleaseHeldItem();
         w.step = 2;
         break;
     }
@@ -401,12 +417,7 @@ void CPlayer::PutAwayState()
         break;
     case 1:
         if (IsMotionPlaying(kMotionPutAway)) return;
-        if (services->GetSelectedItemId() != kNoItem) {
-            ClearHeldItemModels();
-            m_heldItemId = kNoItem;
-            m_heldItemFlag = 0;
-            services->ClearRucksackSelection();
-        }
+        if (services->GetSelectedItemId() != kNoItem) ReleaseHeldItem();
         w.step = 2;
         break;
     default:
@@ -492,7 +503,6 @@ void CPlayer::HoldUpReceivedItem()
 
 void CPlayer::ReceiveItemState()
 {
-    CharaServices* services = GetCharaServices();
     ItemWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -511,12 +521,7 @@ void CPlayer::ReceiveItemState()
         break;
     default:
         if (IsMotionPlaying(kMotionPutAway)) return;
-        ClearStateBit(kBitCarrying);
-        services->EmptyHands();
-        services->ClearRucksackSelection();
-        ClearHeldItemModels();
-        m_activeToolId = kNoTool;
-        DetachToolModels();
+        PutAwayToolAndItem();
         if (IsEventMode()) {
             RequestAction(&CPlayer::EventMoveAction);
             PlayIdleMotion(0.1f);

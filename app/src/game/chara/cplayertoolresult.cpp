@@ -98,10 +98,7 @@ void CPlayer::ToolResultState()
         w.step = 2;
         break;
     case 2: {
-        const float saved = m_savedRotation[1];
-        SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
-        if (std::fabs(saved - GetYaw()) > 0.1f) break;
-        SetYaw(saved);
+        if (!TurnBackToSavedYaw()) break;
         m_activeToolId = kNoTool;
         DetachToolModels();
         const auto emptyHands = [&] {
