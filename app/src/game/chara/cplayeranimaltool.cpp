@@ -35,7 +35,7 @@ constexpr int32_t kClippersHold = 240;
 constexpr int32_t kItemHold = 240;
 constexpr float kNodeShowFrame = 16.0f;
 constexpr float kNodeHideFrame = 27.0f;
-constexpr float kTurnShare = 0.2f;
+constexpr float kAnimalToolTurnShare = 0.2f;
 constexpr int16_t kCutEffectEvery = 5;
 
 bool In(int32_t key, int32_t first, int32_t last) { return key >= first && key <= last; }
@@ -102,7 +102,7 @@ bool CPlayer::StepToolNodeShow(uint8_t& phase)
 void CPlayer::TurnToTargetPoint()
 {
     const float toward = std::atan2(m_targetPoint.x() - m_position.x, m_targetPoint.z() - m_position.z);
-    SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), toward));
+    SetYaw(GetYaw() + kAnimalToolTurnShare * AngleDelta(GetYaw(), toward));
 }
 
 bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
@@ -116,7 +116,7 @@ bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
 
 namespace {
 
-AnimalToolWork LoadWork(const uint8_t* area)
+AnimalToolWork LoadAnimalToolWork(const uint8_t* area)
 {
     AnimalToolWork w;
     std::memcpy(&w, area, sizeof w);
@@ -156,7 +156,7 @@ void CPlayer::StartHandToolMotion(int32_t motion)
 
 void CPlayer::BrushState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
     switch (w.step) {
@@ -196,7 +196,7 @@ void CPlayer::BrushState()
 
 void CPlayer::MilkerState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
     switch (w.step) {
@@ -241,7 +241,7 @@ void CPlayer::MilkerState()
 
 void CPlayer::ClippersState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
     switch (w.step) {
@@ -305,7 +305,7 @@ void CPlayer::ClippersState()
 
 void CPlayer::AnimalItemState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
     switch (w.step) {
