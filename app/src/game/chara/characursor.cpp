@@ -16,7 +16,7 @@ constexpr float kKind2Scale = 0.05f;
 constexpr float kCursorHeight = 0.2f;
 constexpr float kHalfCell = 5.0f;
 constexpr float kEdgeStep = 10.0f;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kCursorPi = std::numbers::pi_v<float>;
 
 // A model of the loaded archives; an empty one when the file is missing.
 std::unique_ptr<CAppModel> CursorModelOf(const char* file)
@@ -69,7 +69,7 @@ bool CCharaMng::LoadCursorModels(int32_t kind)
     const char* cornerFile = kind == 1 ? "CURSOR_L.zem" : "CURSOR_T.zem";
     std::array<Eigen::Vector4f, kCorners> turns{};
     float yaw = 0.0f;
-    for (int i = 0; i < kCorners; ++i, yaw -= kPi / 2.0f) {
+    for (int i = 0; i < kCorners; ++i, yaw -= kCursorPi / 2.0f) {
         turns[size_t(i)] = AboutY(yaw);
         CursorModel corner{CursorModelOf(cornerFile), true};
         corner.model->m_root.m_rotation = turns[size_t(i)];
@@ -93,8 +93,8 @@ bool CCharaMng::LoadCursorModels(int32_t kind)
     } else {
         const Eigen::Vector4f halfTurnX(1.0f, 0.0f, 0.0f, 0.0f);
         yaw = 0.0f;
-        for (int i = 0; i < kCorners; ++i, yaw -= kPi / 2.0f) {
-            const float extra = (i % 2 == 0) ? kPi / 2.0f : 3.0f * kPi / 2.0f;
+        for (int i = 0; i < kCorners; ++i, yaw -= kCursorPi / 2.0f) {
+            const float extra = (i % 2 == 0) ? kCursorPi / 2.0f : 3.0f * kCursorPi / 2.0f;
             addTurned(cornerFile, Then(halfTurnX, AboutY(yaw + extra)), false);
         }
     }

@@ -11,7 +11,7 @@ constexpr int kBitNoGround = 28;
 constexpr int kBitOnLocationMesh = 36;
 constexpr int32_t kLocationMeshGroup = 11;
 constexpr int kTestGround = 2;
-constexpr int kTestPlain = 0;
+constexpr int kGroundTestPlain = 0;
 constexpr uint32_t kGroundHeightMask = 0x3E0E7F;
 constexpr float kNormalBlend = 0.7f;
 
@@ -94,7 +94,7 @@ float CCharaBase::GroundHeightBelow(const Eigen::Vector3f& point, Eigen::Vector3
 {
     pel::CTSegment down(Point(point.x(), point.y() + m_probeHeight, point.z()), Direction(0.0f, -m_probeHeight, 0.0f));
     pel::CTCollider ray(&down);
-    if (CHit::SweepAll(kGroundHeightMask, ray, kTestPlain, CHit::kCharaGroups) == nullptr) return point.y();
+    if (CHit::SweepAll(kGroundHeightMask, ray, kGroundTestPlain, CHit::kCharaGroups) == nullptr) return point.y();
     const pel::CTHitResult& contact = ray.GetHitResult();
     if (normal != nullptr) *normal = Eigen::Vector3f(contact.normal.x(), contact.normal.y(), contact.normal.z());
     return contact.point.y();

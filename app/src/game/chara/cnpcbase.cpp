@@ -351,6 +351,23 @@ void CNpcBase::TurnToTargetYaw(float share)
     if (m_turnToTarget != 0) SetYaw(WrapAngle(GetYaw() + share * AngleDelta(GetYaw(), m_targetYaw)));
 }
 
+void CNpcBase::FollowMovingFrame(FollowWork& work)
+{
+    if (m_motion == 1 || m_motion == 10) {
+        UpdateFootContacts(1, false);
+    } else if (++work.moveFrames > kWalkAfterFrames) {
+        PlayBaseWalk();
+        work.moveFrames = 0;
+    }
+    work.stillFrames = 0;
+}
+
+void CNpcBase::FollowStillFrame(FollowWork& work)
+{
+    if (++work.stillFrames >= kIdleAfterFrames) PlayBaseIdle();
+    work.moveFrames = 0;
+}
+
 void CNpcBase::IdleState()
 {
     FollowWork& work = Follow();
@@ -359,19 +376,12 @@ void CNpcBase::IdleState()
     work.delta[1] = 0.0f;
     work.delta[2] = delta.z();
     if (m_hasTarget != 0) {
-        if (m_motion == 1 || m_motion == 10) {
-            UpdateFootContacts(1, false);
-        } else if (++work.moveFrames > kWalkAfterFrames) {
-            PlayBaseWalk();
-            work.moveFrames = 0;
-        }
-        work.stillFrames = 0;
+        FollowMovingFrame(work);
         m_position.x = m_targetPosition.x();
         m_position.z = m_targetPosition.z();
         m_hasTarget = 0;
     } else if (m_motion != 0 && m_motion != 9) {
-        if (++work.stillFrames >= kIdleAfterFrames) PlayBaseIdle();
-        work.moveFrames = 0;
+        FollowStillFrame(work);
     } else if (GetCharaServices()->IsMapObjectPresent(m_code - kFirstVillagerCode)) {
         UpdateFootContacts(0, false);
     }

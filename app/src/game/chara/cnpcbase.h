@@ -141,6 +141,12 @@ protected:
     // A request: velocity cleared, the state current, the motion stored.
     void EnterRequest(StateFn state, int32_t motion);
     FollowWork& Follow();
+    // A follow frame with a target: the walk starts after a few moving
+    // frames unless it already plays; the still count restarts.
+    void FollowMovingFrame(FollowWork& work);
+    // A follow frame off the idle without a target: the idle returns after
+    // a few still frames; the moving count restarts.
+    void FollowStillFrame(FollowWork& work);
     // yaw += share of the turn to the target yaw, or eased toward the
     // direction of movement when the yaw is released.
     void TurnTowardTarget(float share, const Eigen::Vector3f& delta);

@@ -7,14 +7,14 @@
 namespace {
 
 constexpr uint32_t kCradleDays = 60;
-constexpr int32_t kBabyCode = 49;
-constexpr float kBlend = 0.1f;
+constexpr int32_t kChildBabyCode = 49;
+constexpr float kChildBlend = 0.1f;
 constexpr float kChildWalkSpeed = 5.0f;
 constexpr float kCradleHeight = 8.5f;
-constexpr float kRestHeight = 5.5f;
-constexpr float kTurnShare = 0.3f;
+constexpr float kChildRestHeight = 5.5f;
+constexpr float kChildTurnShare = 0.3f;
 constexpr float kStillStep = 0.01f;
-constexpr int16_t kIdleAfterFrames = 7;
+constexpr int16_t kChildIdleAfterFrames = 7;
 
 } // namespace
 
@@ -31,7 +31,7 @@ CNpcChild::CNpcChild(int32_t code, int32_t variant, const CharaSpawn* spawn, int
         m_growthForm = ageDays < kCradleDays ? kCradle : grown == 0 ? kCrawling : kWalking;
     } else {
         // No record to read: the model tells the form.
-        m_growthForm = code == kBabyCode ? kCradle : kWalking;
+        m_growthForm = code == kChildBabyCode ? kCradle : kWalking;
     }
     switch (m_growthForm) {
     case kCradle:
@@ -77,7 +77,7 @@ void CNpcChild::StartChildMotion(int32_t motion, float speed)
     if (m_motion != motion) {
         m_motion = static_cast<int16_t>(motion);
         if (GetAnimation(static_cast<uint32_t>(motion)) == nullptr) return;
-        CAppModel::PlayMotionEx(motion, true, kBlend);
+        CAppModel::PlayMotionEx(motion, true, kChildBlend);
     }
     if (GetAnimation(static_cast<uint32_t>(motion)) != nullptr) SetMotionSpeed(speed);
 }
@@ -112,7 +112,7 @@ void CNpcChild::ActionRequest7()
 void CNpcChild::ActionRequest9()
 {
     EnterCradle(m_childRestMotion);
-    m_drawOffset.y() = m_growthForm == kCradle ? kCradleHeight : kRestHeight;
+    m_drawOffset.y() = m_growthForm == kCradle ? kCradleHeight : kChildRestHeight;
 }
 
 void CNpcChild::ActionRequest49() { EnterCradle(3); }
@@ -125,7 +125,7 @@ void CNpcChild::SetRestPose()
     PlayBaseIdle();
     SetExpression(1);
     ChangeState(State(&CNpcChild::CradleState));
-    m_drawOffset.y() = kRestHeight;
+    m_drawOffset.y() = kChildRestHeight;
 }
 
 void CNpcChild::FollowRoutine()
@@ -145,7 +145,7 @@ void CNpcChild::FollowRoutine()
         m_position.y = m_targetPosition.y();
         m_position.z = m_targetPosition.z();
         if ((m_targetPosition - from).norm() < kStillStep) {
-            if (++work.stillFrames >= kIdleAfterFrames) {
+            if (++work.stillFrames >= kChildIdleAfterFrames) {
                 PlayChildIdle();
                 m_hasTarget = 0;
             }
@@ -153,9 +153,9 @@ void CNpcChild::FollowRoutine()
             work.stillFrames = 0;
         }
     } else if (m_motion != m_childIdleMotion) {
-        if (++work.stillFrames >= kIdleAfterFrames) PlayChildIdle();
+        if (++work.stillFrames >= kChildIdleAfterFrames) PlayChildIdle();
     }
-    TurnToTargetYaw(kTurnShare);
+    TurnToTargetYaw(kChildTurnShare);
 }
 
 void CNpcChild::IdleState() { FollowRoutine(); }

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr float kFacingRadius = 0.3f;
-constexpr float kBlend = 0.1f;
+constexpr float kDwarfBlend = 0.1f;
 constexpr float kWalkSpeed = 2.0f;
-constexpr float kTurnShare = 0.1f;
+constexpr float kDwarfTurnShare = 0.1f;
 constexpr float kSparkleHeight = 15.0f;
 
 } // namespace
@@ -84,7 +84,7 @@ bool CNpcDwarf::IsItemShown() const
 
 void CNpcDwarf::EnterIdle()
 {
-    PlayMotion(0, kBlend);
+    PlayMotion(0, kDwarfBlend);
     ChangeState(&CCharaBase::IdleState);
     if (GetAnimation(0) != nullptr) SetMotionSpeed(1.0f);
     ShowItem(false);
@@ -92,7 +92,7 @@ void CNpcDwarf::EnterIdle()
 
 void CNpcDwarf::EnterWalk()
 {
-    PlayMotion(1, kBlend);
+    PlayMotion(1, kDwarfBlend);
     ChangeState(&CCharaBase::WalkState);
     if (GetAnimation(1) != nullptr) SetMotionSpeed(kWalkSpeed);
     ShowItem(false);
@@ -100,14 +100,14 @@ void CNpcDwarf::EnterWalk()
 
 void CNpcDwarf::EnterMotion2State()
 {
-    PlayMotionEx(2, false, kBlend);
+    PlayMotionEx(2, false, kDwarfBlend);
     ChangeState(State(&CNpcDwarf::DozeState));
     ShowItem(false);
 }
 
 void CNpcDwarf::EnterMotion6State()
 {
-    PlayMotion(6, kBlend);
+    PlayMotion(6, kDwarfBlend);
     ChangeState(State(&CNpcDwarf::ShowItemState));
     ShowItem(true);
 }
@@ -123,7 +123,7 @@ void CNpcDwarf::ActionRequest7() { EnterIdle(); }
 void CNpcDwarf::DozeState()
 {
     if (m_stateStep == 0 && !IsMotionPlaying(2)) {
-        PlayMotion(3, kBlend);
+        PlayMotion(3, kDwarfBlend);
         m_stateStep = 1;
     }
 }
@@ -131,30 +131,30 @@ void CNpcDwarf::DozeState()
 void CNpcDwarf::SparkleState()
 {
     if (m_stateStep == 0) {
-        PlayMotionEx(8, false, kBlend);
+        PlayMotionEx(8, false, kDwarfBlend);
         const Eigen::Vector3f at(m_position.x, m_position.y + kSparkleHeight, m_position.z);
         SpawnEffectByName(kSparkleEffect, at, Eigen::Vector3f::Zero(), m_colour, 1.0f);
         m_stateStep = 1;
     } else if (m_stateStep == 1 && !IsMotionPlaying(8)) {
-        PlayMotion(0, kBlend);
+        PlayMotion(0, kDwarfBlend);
         ChangeState(&CCharaBase::IdleState);
     }
     EaseToTargetYaw();
 }
 
-void CNpcDwarf::EaseToTargetYaw() { TurnToTargetYaw(kTurnShare); }
+void CNpcDwarf::EaseToTargetYaw() { TurnToTargetYaw(kDwarfTurnShare); }
 
 void CNpcDwarf::FollowRoutine()
 {
     if (m_hasTarget != 0) {
-        if (m_motion != 1) PlayMotion(1, kBlend);
+        if (m_motion != 1) PlayMotion(1, kDwarfBlend);
         UpdateFootContacts(1, false);
         m_position.x = m_targetPosition.x();
         m_position.y = m_targetPosition.y();
         m_position.z = m_targetPosition.z();
         m_hasTarget = 0;
     } else if (m_motion != 0) {
-        PlayMotion(0, kBlend);
+        PlayMotion(0, kDwarfBlend);
     }
     EaseToTargetYaw();
 }

@@ -13,8 +13,6 @@ constexpr int32_t kWorkMotion = 4;
 constexpr float kWorkBlend = 0.25f;
 constexpr float kWorkSpeed = 3.0f;
 constexpr float kTurnShare = 0.3f;
-constexpr int16_t kWalkAfterFrames = 3;
-constexpr int16_t kIdleAfterFrames = 7;
 constexpr float kFullVolumeDistance = 80.0f;
 constexpr float kSilentDistance = 150.0f;
 constexpr float kFadeLength = 70.0f;
@@ -72,13 +70,7 @@ void CNpcHolvik::IdleState()
             StopWorkSound();
             PlayBaseWalk();
         }
-        if (m_motion == 1 || m_motion == 10) {
-            UpdateFootContacts(1, false);
-        } else if (++work.moveFrames > kWalkAfterFrames) {
-            PlayBaseWalk();
-            work.moveFrames = 0;
-        }
-        work.stillFrames = 0;
+        FollowMovingFrame(work);
         m_workCount = 0;
         m_position.x = m_targetPosition.x();
         m_position.y = m_targetPosition.y();
@@ -87,8 +79,7 @@ void CNpcHolvik::IdleState()
     } else if (m_motion == 0 || m_motion == 9) {
         UpdateFootContacts(0, false);
     } else {
-        if (++work.stillFrames >= kIdleAfterFrames) PlayBaseIdle();
-        work.moveFrames = 0;
+        FollowStillFrame(work);
     }
     TurnTowardTarget(kTurnShare, delta);
     if (m_turnToTarget == 0 && m_yawReleased == 0 && m_turnStopped != 0 && m_workCount < kMaxWorks) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int32_t kHorseObject = 58;
 constexpr float kBlend = 0.1f;
-constexpr float kTurnShare = 0.1f;
+constexpr float kPetTurnShare = 0.1f;
 constexpr float kDogRadius = 0.3f;
 constexpr float kHorseRadius = 12.0f;
 constexpr int16_t kRunOnFrame = 4;
@@ -243,7 +243,7 @@ void CPetDog::TakeTarget()
 void CPetDog::FollowState()
 {
     if (!GetCharaServices()->IsMapFrozen() && m_paused == 0) {
-        TurnToTargetYaw(kTurnShare);
+        TurnToTargetYaw(kPetTurnShare);
         return;
     }
     if (m_holdPose != 0 || m_scriptHop != 0) return;
@@ -263,21 +263,21 @@ void CPetDog::FollowState()
         if (++work.stillFrames >= kIdleOnFrame) ChangeMotion(kIdle, kBlend);
         work.moveFrames = 0;
     }
-    TurnToTargetYaw(kTurnShare);
+    TurnToTargetYaw(kPetTurnShare);
 }
 
 void CPetDog::WalkState()
 {
     ChangeMotion(kWalk, kBlend);
     TakeTarget();
-    TurnToTargetYaw(kTurnShare);
+    TurnToTargetYaw(kPetTurnShare);
 }
 
 void CPetDog::RunningState()
 {
     ChangeMotion(kRun, kBlend);
     TakeTarget();
-    TurnToTargetYaw(kTurnShare);
+    TurnToTargetYaw(kPetTurnShare);
 }
 
 void CPetDog::TalkFaceState()
@@ -489,7 +489,7 @@ void CPetHorse::Follow(int32_t motion, float speed, bool standsStill)
     }
     ChangeMotion(motion, kBlend);
     SetMotionSpeed(speed);
-    TurnToTargetYaw(kTurnShare);
+    TurnToTargetYaw(kPetTurnShare);
     UpdateFootEffects();
 }
 

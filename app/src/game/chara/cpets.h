@@ -16,6 +16,7 @@ public:
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
     // The sixteen motions of every breed.
+    // Kept apart from the horse's: the two files' orders part after kSleep.
     enum Motion : int32_t {
         kIdle,
         kWalk,
@@ -153,6 +154,7 @@ class CPetHorse : public CNpcBase {
 public:
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
+    // Kept apart from the dog's: the hop stands before the jump in the horse's files.
     enum Motion : int32_t {
         kIdle,
         kWalk,

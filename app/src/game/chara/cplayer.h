@@ -728,8 +728,12 @@ protected:
     // The long swing's trail, `reach` ahead of the right hand.
     pel::CTPeater* SpawnLongSwing(float reach);
     // The axe's and the hammer's swing until its work frame: the trail at
-    // frame 3, then (true) the rumble above level 0 and `workSound`.
+    // frame 3, then the rumble above level 0 and `workSound`; true there
+    // but for a whole-map swing (step 5), which goes to the whole-map
+    // steps and on to step 11.
     bool ReachToolWorkFrame(ToolCharge& charge, const ToolMotionRow& row, int32_t level, uint32_t workSound);
+    // Whether `targetPoint` lies on a farm cell.
+    bool TargetOnFarmCell() const;
 
     pel::CCrossCThreadSync* m_attachLock = nullptr;
     float m_reachDistance = 8.5f;
@@ -795,10 +799,22 @@ protected:
     // animal's world point.
     void EndHandTool();
     void RefuseHandTool(int16_t& step, int32_t notice);
-    // The refusal's end once its notice has closed; true when it ended.
-    bool EndHandToolAfterNotice();
+    // A frame's start: the turn toward `targetPoint` while `turn`, then
+    // false through a refusal, whose end waits for its notice to close.
+    bool BeginHandToolFrame(int16_t step, bool turn);
+    // Step 0: the equipped tool's model on and `motion` played once.
+    void StartHandToolMotion(int32_t motion);
     // The put-down sound and motion the barn and item states open with.
     void PlayPutDown();
+    // The held item's models, id and rucksack selection let go of; the
+    // carrying bit and the hands wait for the state's end.
+    void ReleaseHeldItem();
+    // Not carrying, empty hands, no rucksack selection, no held item model
+    // and no tool.
+    void PutAwayToolAndItem();
+    // A frame's turn back toward the yaw saved before the item motion;
+    // true once within 0.1 of it, the yaw then set to it.
+    bool TurnBackToSavedYaw();
     bool StepToolNodeShow(uint8_t& phase);
     void TurnToTargetPoint();
     bool GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const;

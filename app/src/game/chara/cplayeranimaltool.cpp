@@ -35,7 +35,7 @@ constexpr int32_t kClippersHold = 240;
 constexpr int32_t kItemHold = 240;
 constexpr float kNodeShowFrame = 16.0f;
 constexpr float kNodeHideFrame = 27.0f;
-constexpr float kTurnShare = 0.2f;
+constexpr float kAnimalToolTurnShare = 0.2f;
 constexpr int16_t kCutEffectEvery = 5;
 
 bool In(int32_t key, int32_t first, int32_t last) { return key >= first && key <= last; }
@@ -102,7 +102,7 @@ bool CPlayer::StepToolNodeShow(uint8_t& phase)
 void CPlayer::TurnToTargetPoint()
 {
     const float toward = std::atan2(m_targetPoint.x() - m_position.x, m_targetPoint.z() - m_position.z);
-    SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), toward));
+    SetYaw(GetYaw() + kAnimalToolTurnShare * AngleDelta(GetYaw(), toward));
 }
 
 bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
@@ -116,7 +116,7 @@ bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
 
 namespace {
 
-AnimalToolWork LoadWork(const uint8_t* area)
+AnimalToolWork LoadAnimalToolWork(const uint8_t* area)
 {
     AnimalToolWork w;
     std::memcpy(&w, area, sizeof w);
@@ -139,23 +139,29 @@ void PopProduct(CharaServices* services, int16_t product, const Eigen::Vector3f&
 
 } // namespace
 
-bool CPlayer::EndHandToolAfterNotice()
+bool CPlayer::BeginHandToolFrame(int16_t step, bool turn)
 {
-    if (NoticeShown()) return false;
-    EndHandTool();
-    return true;
+    if (turn) TurnToTargetPoint();
+    if (step != kRefusedStep) return true;
+    if (!NoticeShown()) EndHandTool();
+    return false;
+}
+
+void CPlayer::StartHandToolMotion(int32_t motion)
+{
+    m_activeToolId = AttachToolModel(GetCharaServices()->GetEquippedToolId());
+    PlayMotionEx(motion, false, 0.0f);
+    SetMotionSpeed(1.0f);
 }
 
 void CPlayer::BrushState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
+    if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
-    if (w.turnToTarget != 0) TurnToTargetPoint();
     switch (w.step) {
     case 0: {
-        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
-        PlayMotionEx(kBrushMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
+        StartHandToolMotion(kBrushMotion);
         const int32_t key = GetFacingAnimalKey();
         if ((IsPetOrHorse(key) || IsBarnAnimal(key)) && services->HoldAnimalStill(key, kBrushHold)) {
             GetAnimalTargetPoint(key, m_targetPoint);
@@ -190,14 +196,12 @@ void CPlayer::BrushState()
 
 void CPlayer::MilkerState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
+    if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
-    if (w.turnToTarget != 0) TurnToTargetPoint();
     switch (w.step) {
     case 0: {
-        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
-        PlayMotionEx(kMilkerMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
+        StartHandToolMotion(kMilkerMotion);
         w.product = kNoItem;
         const int32_t key = GetFacingAnimalKey();
         if (IsBarnAnimal(key) && services->HoldAnimalStill(key, kMilkerHold)) {
@@ -230,9 +234,6 @@ void CPlayer::MilkerState()
         SpendStamina(-4, GetFatigueModifier());
         EndHandTool();
         return;
-    case kRefusedStep:
-        if (EndHandToolAfterNotice()) return;
-        break;
     default: break;
     }
     std::memcpy(m_stateWork.data(), &w, sizeof w);
@@ -240,14 +241,12 @@ void CPlayer::MilkerState()
 
 void CPlayer::ClippersState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
+    if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
-    if (w.turnToTarget != 0) TurnToTargetPoint();
     switch (w.step) {
     case 0: {
-        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
-        PlayMotionEx(kClippersMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
+        StartHandToolMotion(kClippersMotion);
         w.product = kNoItem;
         w.actionDone = 0;
         w.counter = 0;
@@ -299,9 +298,6 @@ void CPlayer::ClippersState()
         SpendStamina(-8, GetFatigueModifier());
         EndHandTool();
         return;
-    case kRefusedStep:
-        if (EndHandToolAfterNotice()) return;
-        break;
     default: break;
     }
     std::memcpy(m_stateWork.data(), &w, sizeof w);
@@ -309,15 +305,13 @@ void CPlayer::ClippersState()
 
 void CPlayer::AnimalItemState()
 {
-    AnimalToolWork w = LoadWork(m_stateWork.data());
+    AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
+    if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
     CharaServices* services = GetCharaServices();
-    if (w.turnToTarget != 0) TurnToTargetPoint();
     switch (w.step) {
     case 0: {
         const int32_t tool = services->GetEquippedToolId();
-        m_activeToolId = AttachToolModel(tool);
-        PlayMotionEx(kItemMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
+        StartHandToolMotion(kItemMotion);
         w.coop = tool == 50 ? 1 : 0;
         const int32_t key = GetFacingAnimalKey();
         const bool present = key != kNoAnimal && services->HoldAnimalStill(key, kItemHold);

@@ -76,18 +76,12 @@ void CPlayer::AxeState()
     case 4:
     case 5: {
         if (!ReachToolWorkFrame(c, row, level, kWorkSound)) break;
-        int32_t i = 0;
-        int32_t j = 0;
-        if (c.step == 5) {
-            c.cellStep = 6;
+        SwingAtFieldObjects(level);
+        if (TargetOnFarmCell()) {
+            c.cellStep = 1;
         } else {
-            SwingAtFieldObjects(level);
-            if (FarmCellAt(m_targetPoint, i, j)) {
-                c.cellStep = 1;
-            } else {
-                if (ChopWoodCell(mapId, m_targetPoint, level)) ++c.workedCells;
-                c.cellStep = 0;
-            }
+            if (ChopWoodCell(mapId, m_targetPoint, level)) ++c.workedCells;
+            c.cellStep = 0;
         }
         c.step = 11;
         break;

@@ -167,9 +167,7 @@ void CPlayer::RefillCanState()
             return;
         }
         SetStateBit(kBitToolInUse);
-        m_activeToolId = AttachToolModel(services->GetEquippedToolId());
-        PlayMotionEx(kRefillMotion, false, 0.0f);
-        SetMotionSpeed(1.0f);
+        StartHandToolMotion(kRefillMotion);
         PlaySe(kRefillSound, 1, 0);
         step = 1;
         std::memcpy(m_stateWork.data(), &step, sizeof step);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int32_t kBallItem = 322;
-constexpr int32_t kFarmMap = 2;
+constexpr int32_t kCarryFarmMap = 2;
 constexpr int32_t kCoopMap = 18;
 constexpr int32_t kHouseMap = 30;
 constexpr int32_t kFirstNestObject = 90;
@@ -21,7 +21,7 @@ constexpr int32_t kLastNestObject = 97;
 constexpr float kThrowReach = 20.0f;
 constexpr float kThrowHeight = 20.0f;
 constexpr int32_t kMotionThrow = 16;
-constexpr int32_t kMotionEat = 27;
+constexpr int32_t kCarryMotionEat = 27;
 constexpr int32_t kDroppedEgg = 29;
 constexpr float kEggLowest = 24.0f;
 constexpr float kEggFurthestZ = 61.0f;
@@ -30,21 +30,21 @@ constexpr int32_t kGroundScript = 889;
 constexpr int32_t kOfferingsFullScript = 319;
 constexpr int32_t kOfferingLimit = 999;
 constexpr int32_t kScriptWaitFrames = 2;
-constexpr uint32_t kSoundEat = 0x40000;
+constexpr uint32_t kCarrySoundEat = 0x40000;
 constexpr uint32_t kSoundDrink = 0x40001;
 constexpr uint32_t kSoundHoldsEating = 0x40084;
 constexpr float kEatFirstSound = 20.0f;
-constexpr float kEatSecondSound = 35.0f;
-constexpr float kEatDone = 50.0f;
+constexpr float kCarryEatSecondSound = 35.0f;
+constexpr float kCarryEatDone = 50.0f;
 constexpr float kThrowShowProgress = 0.05f;
-constexpr float kTurnShare = 0.2f;
+constexpr float kCarryTurnShare = 0.2f;
 constexpr float kTurnDone = 0.1f;
 constexpr int32_t kMoodIcon = 11;
 constexpr int32_t kMoodFrames = 60;
 constexpr int32_t kNoticeEventBlocked = 8;
 
 enum ThrowOutcome : int32_t { kCannotThrow = 0, kThrow = 1, kOffering = 2, kIntoIncubator = 4 };
-enum : int16_t { kStepEnd = 100, kStepOfferingsFull = 200, kStepOfferingsWait = 201 };
+enum : int16_t { kCarryStepEnd = 100, kStepOfferingsFull = 200, kStepOfferingsWait = 201 };
 enum : int16_t { kEatStepNotice = 5 };
 enum : int16_t { kSpotStepBack = 100, kSpotStepTurn = 101 };
 
@@ -74,7 +74,7 @@ struct EatWork {
 static_assert(sizeof(ThrowWork) <= CCharaBase::kStateWorkSize && sizeof(EatWork) <= CCharaBase::kStateWorkSize);
 
 template <class W>
-W LoadWork(const CCharaBase& chara)
+W LoadCarryWork(const CCharaBase& chara)
 {
     W w;
     std::memcpy(&w, chara.GetStateWork(), sizeof w);
@@ -82,7 +82,7 @@ W LoadWork(const CCharaBase& chara)
 }
 
 template <class W>
-void StoreWork(CCharaBase& chara, const W& w)
+void StoreCarryWork(CCharaBase& chara, const W& w)
 {
     std::memcpy(chara.GetStateWork(), &w, sizeof w);
 }
@@ -134,7 +134,7 @@ bool CPlayer::TryPickUp()
         return true;
     };
     if (services->IsBallNear(map, at.x(), at.y(), at.z())) return take();
-    if (map == kFarmMap) {
+    if (map == kCarryFarmMap) {
         CharaServices::PickTile tile;
         if (services->GetPickUpTile(map, at.x(), at.z(), tile)) {
             const bool object = tile.type != 0 && tile.object >= 24 && tile.object <= 29;
@@ -231,19 +231,19 @@ bool CPlayer::TryThrow()
         return false;
     }
     ChangePlayerState(&CPlayer::ThrowAction);
-    ThrowWork w = LoadWork<ThrowWork>(*this);
+    ThrowWork w = LoadCarryWork<ThrowWork>(*this);
     const Eigen::Vector3f target = Ahead(m_position, GetYaw(), kThrowReach);
     w.target[0] = target.x();
     w.target[1] = target.y();
     w.target[2] = target.z();
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
     return true;
 }
 
 void CPlayer::ThrowAction()
 {
     CharaServices* services = GetCharaServices();
-    ThrowWork w = LoadWork<ThrowWork>(*this);
+    ThrowWork w = LoadCarryWork<ThrowWork>(*this);
     const Eigen::Vector3f target(w.target[0], w.target[1], w.target[2]);
     switch (w.step) {
     case 0: {
@@ -256,7 +256,7 @@ void CPlayer::ThrowAction()
             services->ClearActionGuide();
         }
         if (outcome == kCannotThrow) {
-            w.step = kStepEnd;
+            w.step = kCarryStepEnd;
             break;
         }
         if (outcome == kOffering && GetGameStateView()->GetScriptVar(OfferingCounter(w.item)) >= kOfferingLimit) {
@@ -310,7 +310,7 @@ void CPlayer::ThrowAction()
         int32_t outcome = kCannotThrow;
         const int32_t script = GetThrowLanding(target, outcome, w.item);
         if (script == 0) {
-            w.step = kStepEnd;
+            w.step = kCarryStepEnd;
             break;
         }
         services->QueueEventScript(script, 0, 0);
@@ -329,7 +329,7 @@ void CPlayer::ThrowAction()
             SetStateBit(kBitCarrying);
             PlayIdleMotion(0.1f);
         }
-        w.step = kStepEnd;
+        w.step = kCarryStepEnd;
         break;
     case kStepOfferingsFull:
         services->QueueEventScript(kOfferingsFullScript, 0, 0);
@@ -342,14 +342,14 @@ void CPlayer::ThrowAction()
             break;
         }
         if (services->IsMapFrozen()) return;
-        w.step = kStepEnd;
+        w.step = kCarryStepEnd;
         break;
     default:
         ClearStateBit(kBitToolInUse);
         ChangePlayerState(&CPlayer::IdleState);
         return;
     }
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
 }
 
 // Eating the carried item.
@@ -379,9 +379,9 @@ void AfterEaten(CPlayer& player, CharaServices& services, int32_t& heldItem, uin
 void CPlayer::EatHeldItemState()
 {
     CharaServices* services = GetCharaServices();
-    EatWork w = LoadWork<EatWork>(*this);
-    const float frame = GetMotionFrameOf(kMotionEat);
-    const bool ended = !IsMotionPlaying(kMotionEat);
+    EatWork w = LoadCarryWork<EatWork>(*this);
+    const float frame = GetMotionFrameOf(kCarryMotionEat);
+    const bool ended = !IsMotionPlaying(kCarryMotionEat);
     switch (w.step) {
     case 0:
         w.item = services->GetSelectedItemId();
@@ -394,8 +394,8 @@ void CPlayer::EatHeldItemState()
         w.step = 1;
         break;
     case 1:
-        w.sound = services->GetItemClass(w.item) == 0 ? kSoundEat : kSoundDrink;
-        PlayMotionEx(kMotionEat, false, 0.0f);
+        w.sound = services->GetItemClass(w.item) == 0 ? kCarrySoundEat : kSoundDrink;
+        PlayMotionEx(kCarryMotionEat, false, 0.0f);
         SetMotionSpeed(1.0f);
         services->ResetHeroGaugeIcons();
         m_velocity.setZero();
@@ -407,11 +407,11 @@ void CPlayer::EatHeldItemState()
         w.step = 3;
         break;
     case 3:
-        if (w.secondSound == 0 && (frame >= kEatSecondSound || ended)) {
+        if (w.secondSound == 0 && (frame >= kCarryEatSecondSound || ended)) {
             w.secondSound = 1;
             PlaySe(w.sound, 1, 0);
         }
-        if (frame >= kEatDone || ended) {
+        if (frame >= kCarryEatDone || ended) {
             services->UnlockRecipesForItem(w.item);
             ClearHeldItemModels();
             w.step = 4;
@@ -439,13 +439,13 @@ void CPlayer::EatHeldItemState()
         MoveAndCollide();
         return;
     }
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
     MoveAndCollide();
 }
 
 void CPlayer::AfterEatMoodState()
 {
-    EatWork w = LoadWork<EatWork>(*this);
+    EatWork w = LoadCarryWork<EatWork>(*this);
     if (w.step == 0) {
         PlayRunMotion();
         SetMotionSpeed(2.0f);
@@ -461,7 +461,7 @@ void CPlayer::AfterEatMoodState()
         MoveAndCollide();
         return;
     }
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
     MoveAndCollide();
 }
 
@@ -469,53 +469,53 @@ void CPlayer::AfterEatMoodState()
 
 void CPlayer::StartEatOnTheSpot(int32_t variant)
 {
-    const int32_t item = LoadWork<EatWork>(*this).item;
+    const int32_t item = LoadCarryWork<EatWork>(*this).item;
     Pause();
     m_velocity.setZero();
     ChangePlayerState(&CPlayer::IdleState);
     RequestAction(&CPlayer::EatOnTheSpotAction);
-    EatWork w = LoadWork<EatWork>(*this);
+    EatWork w = LoadCarryWork<EatWork>(*this);
     w.item = item;
     w.variant = static_cast<uint8_t>(variant);
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
 }
 
 bool CPlayer::StepEatOnTheSpot(int32_t variant)
 {
-    EatWork w = LoadWork<EatWork>(*this);
+    EatWork w = LoadCarryWork<EatWork>(*this);
     w.variant = static_cast<uint8_t>(variant);
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
     EatOnTheSpotAction();
     Update(0.0f);
-    return LoadWork<EatWork>(*this).done != 0;
+    return LoadCarryWork<EatWork>(*this).done != 0;
 }
 
 void CPlayer::EatOnTheSpotAction()
 {
     // The sound that holds the action holds its move too.
     if (IsSoundPlaying(kSoundHoldsEating)) return;
-    EatWork w = LoadWork<EatWork>(*this);
-    const uint32_t sound = w.variant == 0 ? kSoundDrink : kSoundEat;
+    EatWork w = LoadCarryWork<EatWork>(*this);
+    const uint32_t sound = w.variant == 0 ? kSoundDrink : kCarrySoundEat;
     const auto turnToward = [this](float yaw) {
-        SetYaw(WrapAngle(GetYaw() + kTurnShare * AngleDelta(GetYaw(), yaw)));
+        SetYaw(WrapAngle(GetYaw() + kCarryTurnShare * AngleDelta(GetYaw(), yaw)));
     };
     if (w.step == 0) {
         w.savedYaw = WrapAngle(GetYaw());
         SetYaw(w.savedYaw);
-        PlayMotionEx(kMotionEat, false, 0.1f);
+        PlayMotionEx(kCarryMotionEat, false, 0.1f);
         SetMotionSpeed(1.0f);
         PlaySe(sound, 1, 0);
         w.step = 1;
     }
     if (w.step == 1) {
         turnToward(0.0f);
-        const float frame = GetMotionFrameOf(kMotionEat);
-        const bool ended = !IsMotionPlaying(kMotionEat);
-        if (w.secondSound == 0 && (frame >= kEatSecondSound || ended)) {
+        const float frame = GetMotionFrameOf(kCarryMotionEat);
+        const bool ended = !IsMotionPlaying(kCarryMotionEat);
+        if (w.secondSound == 0 && (frame >= kCarryEatSecondSound || ended)) {
             w.secondSound = 1;
             PlaySe(sound, 1, 0);
         }
-        if (frame >= kEatDone || ended) w.step = kSpotStepBack;
+        if (frame >= kCarryEatDone || ended) w.step = kSpotStepBack;
     } else if (w.step == kSpotStepBack) {
         CharaServices* services = GetCharaServices();
         if (m_heldItemId == kNoItem) {
@@ -544,7 +544,7 @@ void CPlayer::EatOnTheSpotAction()
             w.done = 1;
         }
     }
-    StoreWork(*this, w);
+    StoreCarryWork(*this, w);
     MoveAndCollide();
 }
 
@@ -554,15 +554,15 @@ void CPlayer::TakeItemInHands(int32_t item, int32_t model)
 {
     if (TestStateBit(kBitCarrying)) ClearHeldItemModels();
     SetStateBit(kBitCarrying);
-    EatWork w = LoadWork<EatWork>(*this);
+    EatWork w = LoadCarryWork<EatWork>(*this);
     if (model == -1) {
         w.item = item;
-        StoreWork(*this, w);
+        StoreCarryWork(*this, w);
         m_heldCommonModel = -1;
         ShowHeldItemModel(item, 0, false);
     } else {
         w.item = model;
-        StoreWork(*this, w);
+        StoreCarryWork(*this, w);
         SetHeldItemModel(model);
     }
     PlayIdleMotion(0.0f);

@@ -169,5 +169,15 @@ bool CPlayer::ReachToolWorkFrame(ToolCharge& c, const ToolMotionRow& row, int32_
     if (frame <= row.workFrame && IsMotionPlaying(c.stateMotion)) return false;
     if (level > 0) pel::StartVibration(0, false, 20);
     PlaySe(workSound, 1, 0);
-    return true;
+    if (c.step != 5) return true;
+    c.cellStep = 6;
+    c.step = 11;
+    return false;
+}
+
+bool CPlayer::TargetOnFarmCell() const
+{
+    int32_t i = 0;
+    int32_t j = 0;
+    return FarmCellAt(m_targetPoint, i, j);
 }

@@ -294,14 +294,17 @@ void CPlayer::FishingState()
     // 1.
     services->ClearActionGuide();
     FishWork w = ReadFishWork(*this);
-    // 2. Until the cast the rod can be put away.
-    if (w.c.step < 4 && pel::IsButtonTrigger(kButtonStow)) {
+    const auto putAway = [&] {
         ClearChargeEffects();
         ClearStateBit(kBitToolInUse);
         ChangePlayerState(&CPlayer::IdleState);
         PlayMotionEx(kMotionStand, true, 0.1f);
         m_activeToolId = kNoTool;
         DetachToolModels();
+    };
+    // 2. Until the cast the rod can be put away.
+    if (w.c.step < 4 && pel::IsButtonTrigger(kButtonStow)) {
+        putAway();
         return;
     }
     // 3.
@@ -384,12 +387,7 @@ void CPlayer::FishingState()
         if (IsMotionPlaying(w.c.stateMotion)) break;
         if (SpendStamina(kCastStamina, GetFatigueModifier())) {
             // Too tired to go on: the rod is put away and the line comes in.
-            ClearChargeEffects();
-            ClearStateBit(kBitToolInUse);
-            ChangePlayerState(&CPlayer::IdleState);
-            PlayMotionEx(kMotionStand, true, 0.1f);
-            m_activeToolId = kNoTool;
-            DetachToolModels();
+            putAway();
             ReleaseFishingLine();
             services->AddToolExperience(kRodBase, 50);
             m_skillLevelPending = GrantPendingSkillLevel(kRodSkill) ? 1 : 0;

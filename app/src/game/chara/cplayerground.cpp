@@ -18,8 +18,8 @@ constexpr std::array<int32_t, 39> kQuietAttributes = {
 // The attributes that queue their own script and nothing else.
 constexpr std::array<int32_t, 11> kScriptAttributes = {326, 391, 511, 514, 517, 518, 521, 522, 541, 610, 725};
 
-constexpr float kCellSize = 5.0f;
-constexpr float kMapPixelsPerCell = 8.0f;
+constexpr float kGroundCellSize = 5.0f;
+constexpr float kGroundMapPixelsPerCell = 8.0f;
 constexpr float kWaterReach = 20.0f;
 constexpr int32_t kWaterArea = 9;
 
@@ -60,8 +60,8 @@ bool CellOf(const CharaServices& services, const Eigen::Vector3f& point, int32_t
     float ox = 0.0f;
     float oz = 0.0f;
     if (!services.GetMapOrigin(ox, oz)) return false;
-    column = static_cast<int32_t>(std::trunc(std::trunc(point.x() - ox) / kCellSize));
-    row = static_cast<int32_t>(std::trunc(std::trunc(point.z() - oz) / kCellSize));
+    column = static_cast<int32_t>(std::trunc(std::trunc(point.x() - ox) / kGroundCellSize));
+    row = static_cast<int32_t>(std::trunc(std::trunc(point.z() - oz) / kGroundCellSize));
     return column >= 0 && row >= 0;
 }
 
@@ -100,8 +100,8 @@ bool GuidePosition(const CharaServices& services, int32_t column, int32_t row, u
     while (right + 1 < width && ActionAt(services, right + 1, row) == action) ++right;
     while (top > 0 && ActionAt(services, column, top - 1) == action) --top;
     while (bottom + 1 < depth && ActionAt(services, column, bottom + 1) == action) ++bottom;
-    const float px = static_cast<float>(left + right) / 2.0f * kMapPixelsPerCell;
-    const float pz = static_cast<float>(top + bottom) / 2.0f * kMapPixelsPerCell;
+    const float px = static_cast<float>(left + right) / 2.0f * kGroundMapPixelsPerCell;
+    const float pz = static_cast<float>(top + bottom) / 2.0f * kGroundMapPixelsPerCell;
     if (!services.MapPixelToWorld(px, pz, out.x, out.z)) return false;
     out.y = height;
     return true;

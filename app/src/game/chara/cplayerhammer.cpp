@@ -76,15 +76,11 @@ void CPlayer::HammerState()
     case 4:
     case 5: {
         if (!ReachToolWorkFrame(c, row, level, kWorkSound)) break;
-        int32_t i = 0;
-        int32_t j = 0;
-        if (c.step == 5) {
-            c.cellStep = 6;
-        } else if (mine) {
+        if (mine) {
             // A mine floor's rock breaks but is not counted.
             if (MineBreakRock(mapId, m_targetPoint)) PlaySe(kStrikeSound, 1, 0);
             c.cellStep = 0;
-        } else if (FarmCellAt(m_targetPoint, i, j)) {
+        } else if (TargetOnFarmCell()) {
             c.cellStep = 1;
         } else {
             if (StrikeRockCell(mapId, m_targetPoint, level)) ++c.workedCells;

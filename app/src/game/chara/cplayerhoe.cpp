@@ -123,9 +123,7 @@ void CPlayer::HoeState()
         if (frame > row.workFrame || !IsMotionPlaying(c.stateMotion)) {
             if (level > 0) pel::StartVibration(0, false, 20);
             PlaySe(kTillSound + uint32_t(level), 1, 0);
-            int32_t i = 0;
-            int32_t j = 0;
-            c.cellStep = FarmCellAt(m_targetPoint, i, j) || mine ? 1 : 0;
+            c.cellStep = TargetOnFarmCell() || mine ? 1 : 0;
             c.step = 11;
         }
         break;

@@ -8,9 +8,9 @@ namespace {
 
 constexpr int32_t kMotionPutAway = 13;
 constexpr int32_t kMotionTakeOut = 14;
-constexpr int32_t kMotionHoldUp = 15;
+constexpr int32_t kItemMotionHoldUp = 15;
 constexpr int32_t kMotionPutDown = 16;
-constexpr uint32_t kSoundHoldUp = 0x40005;
+constexpr uint32_t kItemSoundHoldUp = 0x40005;
 constexpr uint32_t kSoundPutAway = 0x40006;
 constexpr uint32_t kSoundPutDown = 0x40009;
 constexpr uint32_t kSoundBallLeaves = 0x4008A;
@@ -24,8 +24,8 @@ constexpr int32_t kNestModelBase = 84;
 constexpr int32_t kPlainEgg = 23;
 constexpr int32_t kFarmMap = 2;
 constexpr int32_t kHouseMap = 30;
-constexpr int32_t kFieldColumns = 43;
-constexpr int32_t kFieldRows = 25;
+constexpr int32_t kItemFieldColumns = 43;
+constexpr int32_t kItemFieldRows = 25;
 constexpr float kJumpEffectLift = 7.5f;
 constexpr float kSpecialPlacementFrame = 7.0f;
 constexpr float kHandOverFrame = 7.0f;
@@ -65,7 +65,7 @@ ItemWork LoadWork(const CCharaBase& chara)
 
 void StoreWork(CCharaBase& chara, const ItemWork& w) { std::memcpy(chara.GetStateWork(), &w, sizeof w); }
 
-bool InField(int32_t i, int32_t j) { return i >= 0 && i < kFieldColumns && j >= 0 && j < kFieldRows; }
+bool InField(int32_t i, int32_t j) { return i >= 0 && i < kItemFieldColumns && j >= 0 && j < kItemFieldRows; }
 
 int32_t EggOfKind(int32_t kind) { return kind >= 1 && kind <= 5 ? kPlainEgg + kind : kPlainEgg; }
 
@@ -75,6 +75,25 @@ void CPlayer::PlayPutDown()
 {
     PlaySe(kSoundPutDown, 1, 0);
     PlayMotionEx(kMotionPutDown, false, 0.1f);
+}
+
+void CPlayer::ReleaseHeldItem()
+{
+    ClearHeldItemModels();
+    m_heldItemId = kNoItem;
+    m_heldItemFlag = 0;
+    GetCharaServices()->ClearRucksackSelection();
+}
+
+void CPlayer::PutAwayToolAndItem()
+{
+    ClearStateBit(kBitCarrying);
+    CharaServices* services = GetCharaServices();
+    services->EmptyHands();
+    services->ClearRucksackSelection();
+    ClearHeldItemModels();
+    m_activeToolId = kNoTool;
+    DetachToolModels();
 }
 
 void CPlayer::ClearCarriedItem()
@@ -202,9 +221,9 @@ void CPlayer::PickUpState()
     }
     case 1: {
         ShowHeldItemModel(w.item, w.flag, false);
-        PlayMotionEx(kMotionHoldUp, false, 0.1f);
+        PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
         SetMotionSpeed(2.0f);
-        PlaySe(kSoundHoldUp, 1, 0);
+        PlaySe(kItemSoundHoldUp, 1, 0);
         const Eigen::Vector3f& at = m_targetPoint;
         // Only what came off the map goes in: the room was asked for it.
         const bool taken = static_cast<Source>(w.source) == Source::kNest ||
@@ -218,7 +237,7 @@ void CPlayer::PickUpState()
         break;
     }
     case 2:
-        if (IsMotionPlaying(kMotionHoldUp)) return;
+        if (IsMotionPlaying(kItemMotionHoldUp)) return;
         w.step = 3;
         break;
     case 3:
@@ -343,10 +362,7 @@ void CPlayer::ShipItemState()
         if (IsMotionPlaying(kMotionPutDown)) return;
         services->RemoveSelectedStack();
         services->RefreshItemBarCells();
-        ClearHeldItemModels();
-        m_heldItemId = kNoItem;
-        m_heldItemFlag = 0;
-        services->ClearRucksackSelection();
+        ReleaseHeldItem();
         w.step = 2;
         break;
     }
@@ -401,12 +417,7 @@ void CPlayer::PutAwayState()
         break;
     case 1:
         if (IsMotionPlaying(kMotionPutAway)) return;
-        if (services->GetSelectedItemId() != kNoItem) {
-            ClearHeldItemModels();
-            m_heldItemId = kNoItem;
-            m_heldItemFlag = 0;
-            services->ClearRucksackSelection();
-        }
+        if (services->GetSelectedItemId() != kNoItem) ReleaseHeldItem();
         w.step = 2;
         break;
     default:
@@ -485,14 +496,13 @@ void CPlayer::HoldUpReceivedItem()
     services->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
     ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
     services->RefreshItemBarCursor();
-    PlayMotionEx(kMotionHoldUp, false, 0.1f);
+    PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
     SetMotionSpeed(2.0f);
-    PlaySe(kSoundHoldUp, 1, 0);
+    PlaySe(kItemSoundHoldUp, 1, 0);
 }
 
 void CPlayer::ReceiveItemState()
 {
-    CharaServices* services = GetCharaServices();
     ItemWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -500,7 +510,7 @@ void CPlayer::ReceiveItemState()
         w.step = 1;
         break;
     case 1:
-        if (IsMotionPlaying(kMotionHoldUp)) return;
+        if (IsMotionPlaying(kItemMotionHoldUp)) return;
         w.step = 2;
         break;
     case 2:
@@ -511,12 +521,7 @@ void CPlayer::ReceiveItemState()
         break;
     default:
         if (IsMotionPlaying(kMotionPutAway)) return;
-        ClearStateBit(kBitCarrying);
-        services->EmptyHands();
-        services->ClearRucksackSelection();
-        ClearHeldItemModels();
-        m_activeToolId = kNoTool;
-        DetachToolModels();
+        PutAwayToolAndItem();
         if (IsEventMode()) {
             RequestAction(&CPlayer::EventMoveAction);
             PlayIdleMotion(0.1f);
@@ -537,7 +542,7 @@ void CPlayer::ReceiveHeldItemState()
         StoreWork(*this, w);
         return;
     }
-    if (IsMotionPlaying(kMotionHoldUp)) return;
+    if (IsMotionPlaying(kItemMotionHoldUp)) return;
     if (IsEventMode()) RequestAction(&CPlayer::EventMoveAction);
     else ChangePlayerState(&CPlayer::IdleState);
 }

@@ -422,13 +422,7 @@ void CPlayer::EndToolSwitchState()
     SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
     if (std::fabs(saved - GetYaw()) >= 0.1f) return;
     SetYaw(saved);
-    ClearStateBit(kBitCarrying);
-    CharaServices* services = GetCharaServices();
-    services->EmptyHands();
-    services->ClearRucksackSelection();
-    ClearHeldItemModels();
-    m_activeToolId = kNoTool;
-    DetachToolModels();
+    PutAwayToolAndItem();
     BackToIdle();
 }
 

@@ -108,9 +108,7 @@ void CPlayer::SickleState()
         c.previousFrame = frame;
         if (IsMotionPlaying(c.stateMotion)) break;
         PlaySe(kWorkSound + uint32_t(level), 1, 0);
-        int32_t i = 0;
-        int32_t j = 0;
-        c.cellStep = FarmCellAt(m_targetPoint, i, j) ? 1 : 0;
+        c.cellStep = TargetOnFarmCell() ? 1 : 0;
         if (spinLevel) {
             c.stateMotion = kSpinMotion;
             PlayMotionEx(kSpinMotion, false, 0.1f);

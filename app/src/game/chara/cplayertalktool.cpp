@@ -161,24 +161,24 @@ void CPlayer::ShowToolState()
         if (StepToolNodeShow(w.nodePhase) && m_activeToolId == kStepCountingTool) services->AddPlayerStep();
         if (!IsMotionPlaying(kItemMotion)) w.step = 2;
         break;
-    case 2: {
-        const float saved = m_savedRotation[1];
-        SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
-        if (std::fabs(saved - GetYaw()) > 0.1f) break;
-        SetYaw(saved);
-        ClearStateBit(kBitCarrying);
-        services->EmptyHands();
-        services->ClearRucksackSelection();
-        ClearHeldItemModels();
-        m_activeToolId = kNoTool;
-        DetachToolModels();
+    case 2:
+        if (!TurnBackToSavedYaw()) break;
+        PutAwayToolAndItem();
         w.step = 3;
         break;
-    }
     default:
         ClearStateBit(kBitToolInUse);
         BackToIdle();
         return;
     }
     std::memcpy(m_stateWork.data(), &w, sizeof w);
+}
+
+bool CPlayer::TurnBackToSavedYaw()
+{
+    const float saved = m_savedRotation[1];
+    SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
+    if (std::fabs(saved - GetYaw()) > 0.1f) return false;
+    SetYaw(saved);
+    return true;
 }

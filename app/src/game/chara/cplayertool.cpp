@@ -19,8 +19,8 @@ constexpr std::array<const char*, 6> kChargeEffectNames = {"cha_020_charge2", "c
                                                            "cha_023_charge5", "cha_024_charge6", "cha_025_charge7"};
 constexpr const char* kChargeBurstEffect = "cha_026_chargeburst";
 
-constexpr int32_t kFieldColumns = 43;
-constexpr int32_t kFieldRows = 25;
+constexpr int32_t kToolFieldColumns = 43;
+constexpr int32_t kToolFieldRows = 25;
 constexpr float kCanReach = 8.5f;
 constexpr float kToolEffectLift = 7.5f;
 
@@ -33,7 +33,7 @@ bool IsGradeFive(int32_t tool)
     return tool == 5 || tool == 13 || tool == 21 || tool == 29 || tool == 37 || tool == 45;
 }
 
-bool InField(int32_t i, int32_t j) { return i >= 0 && i < kFieldColumns && j >= 0 && j < kFieldRows; }
+bool InField(int32_t i, int32_t j) { return i >= 0 && i < kToolFieldColumns && j >= 0 && j < kToolFieldRows; }
 
 bool IsSowable(const CharaServices::FieldTileInfo& tile) { return (tile.soil == 1 || tile.soil == 2) && tile.empty; }
 

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int32_t kToolMotion = 11;
-constexpr int32_t kItemMotion = 12;
+constexpr int32_t kResultItemMotion = 12;
 constexpr int32_t kFoundToolNotice = 5;
 constexpr int32_t kSkillLevelNotice = 6;
 constexpr uint32_t kSkillLevelSound = 0x4004B;
@@ -40,13 +40,13 @@ void CPlayer::ToolResultState()
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     CharaServices* services = GetCharaServices();
     const auto showItemNode = [&](bool on) {
-        if (w.motion != kItemMotion) return;
+        if (w.motion != kResultItemMotion) return;
         if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = on;
     };
     switch (w.step) {
     case 0: {
         m_savedRotation = m_orientation;
-        w.motion = IsHeldUpItem(m_activeToolId) ? kItemMotion : kToolMotion;
+        w.motion = IsHeldUpItem(m_activeToolId) ? kResultItemMotion : kToolMotion;
         PlayMotionEx(w.motion, false, 0.0f);
         SetMotionSpeed(1.0f);
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
@@ -64,12 +64,12 @@ void CPlayer::ToolResultState()
         const float frame = GetMotionFrameOf(w.motion);
         const bool ended = !IsMotionPlaying(w.motion);
         if (m_toolFoundPending == 0 && m_skillLevelPending == 0) {
-            if (w.motion == kItemMotion && w.shown == 0 && frame >= kItemShowFrom) {
+            if (w.motion == kResultItemMotion && w.shown == 0 && frame >= kItemShowFrom) {
                 SetMotionSpeed(0.5f);
                 showItemNode(true);
                 w.shown = 1;
             }
-            if (w.motion == kItemMotion && w.hidden == 0 && frame >= kItemShowUntil) {
+            if (w.motion == kResultItemMotion && w.hidden == 0 && frame >= kItemShowUntil) {
                 SetMotionSpeed(1.0f);
                 showItemNode(false);
                 w.hidden = 1;
@@ -98,10 +98,7 @@ void CPlayer::ToolResultState()
         w.step = 2;
         break;
     case 2: {
-        const float saved = m_savedRotation[1];
-        SetYaw(GetYaw() + 0.3f * (saved - GetYaw()));
-        if (std::fabs(saved - GetYaw()) > 0.1f) break;
-        SetYaw(saved);
+        if (!TurnBackToSavedYaw()) break;
         m_activeToolId = kNoTool;
         DetachToolModels();
         const auto emptyHands = [&] {

@@ -37,7 +37,6 @@ constexpr int32_t kArrivalCondition = 282;
 
 enum Answer : int { kAnswerNone = 0, kAnswerTravel = 3 };
 enum : int16_t {
-    kStepRaise = 10,
     kStepRaising = 11,
     kStepAsk = 12,
     kStepAnswer = 13,
@@ -100,9 +99,6 @@ void CPlayer::TravelItemAction()
     switch (w.step) {
     case 0:
         BeginTheRaise(*services);
-        w.step = kStepRaise;
-        [[fallthrough]];
-    case kStepRaise:
         m_activeToolId = services->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
         PlaySe(kSoundRaise, 1, 0);
@@ -215,9 +211,6 @@ void CPlayer::ArriveAction()
     switch (w.step) {
     case 0:
         BeginTheRaise(*services);
-        w.step = kStepRaise;
-        [[fallthrough]];
-    case kStepRaise:
         SetMotionFrame(kArrivalRaiseFrame);
         m_activeToolId = services->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);

@@ -17,7 +17,7 @@ constexpr int kSeCategory = 1;
 
 } // namespace
 
-CBall::CBall() : m_ray(Vector(0, 0, 0, 1), Vector(0, -1, 0, 0)), m_collider(&m_ray) {}
+CBall::CBall() : CProbeBody(kGravity, kRestitution) {}
 
 CBall::~CBall() = default;
 
@@ -56,11 +56,8 @@ void CBall::Step()
     const bool touching = m_probe == nullptr || m_probe(this, 1);
     if (touching) {
         if (m_probe != nullptr) {
-            m_ray.origin = Vector(m_position.x(), m_position.y() + kRayLift, m_position.z(), 1.0f);
-            m_ray.direction = Vector(0.0f, -1.0f, 0.0f, 0.0f);
-            m_ray.Prepare();
-            m_collider.MarkDirty();
-            if (m_probe(this, 0)) m_groundHeight = m_collider.GetHitResult().point.y();
+            AimProbeRay(m_position.x(), m_position.y(), m_position.z(), kRayLift);
+            if (m_probe(this, 0)) TakeProbeHit();
         }
         const float d = m_position.y() - m_radius - m_groundHeight;
         if (d < 0.0f) {

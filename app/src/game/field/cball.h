@@ -5,9 +5,8 @@
 
 #include <Eigen/Core>
 
+#include "game/field/cprobebody.h"
 #include "game/field/fieldmap.h"
-#include "geom/collision/ctcollider.h"
-#include "geom/collision/ctgeom.h"
 
 class CAppModel;
 
@@ -16,7 +15,7 @@ class CAppModel;
 // restitution and one reaction to water. Everything it knows of walls,
 // ground and water comes through the probe. Units are world units and
 // frames.
-class CBall {
+class CBall : public CProbeBody {
 public:
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
@@ -74,20 +73,9 @@ public:
     const Vector& GetStepStart() const { return m_stepStart; }
     bool HasPendingVelocity() const { return m_hasPending; }
     const Vector& GetPendingVelocity() const { return m_pending; }
-    float GetGroundHeight() const { return m_groundHeight; }
-    float GetRadius() const { return m_radius; }
     void SetRadius(float r) { m_radius = r; }
-    float GetSmallestHalfExtent() const { return m_smallestHalfExtent; }
-    float GetGravity() const { return m_gravity; }
-    void SetGravity(float g) { m_gravity = g; }
-    int32_t GetContactCount() const { return m_contacts; }
-    void SetContactCount(int32_t n) { m_contacts = n; }
-    int32_t GetStepCount() const { return m_steps; }
-    float GetRestitution() const { return m_restitution; }
     const Eigen::Vector3f& GetReferencePoint() const { return m_reference; }
     bool IsInWater() const { return m_inWater; }
-    pel::CTRay& GetProbeRay() { return m_ray; }
-    pel::CTCollider& GetProbeCollider() { return m_collider; }
 
     bool active = true;
     bool collided = false;
@@ -103,16 +91,7 @@ private:
     Vector m_pending = Vector::Zero();
     bool m_hasPending = false;
     Vector m_stepStart = Vector::Zero();
-    float m_groundHeight = 0.0f;
-    float m_radius = 0.0f;
-    float m_smallestHalfExtent = 0.0f;
-    float m_gravity = kGravity;
-    int32_t m_contacts = 0;
-    int32_t m_steps = 0;
     Probe m_probe = nullptr;
-    pel::CTRay m_ray;
-    pel::CTCollider m_collider;
     bool m_inWater = false;
     Eigen::Vector3f m_reference = Eigen::Vector3f::Zero();
-    float m_restitution = kRestitution;
 };

@@ -11,8 +11,6 @@
 #include "storage/playdata/cplaydata.h"
 #include "sys/sound/ccrosssound.h"
 
-using namespace scenedata;
-
 namespace {
 
 constexpr std::array<int32_t, 4> kKindBanks{46, 47, 48, 49};
@@ -47,15 +45,15 @@ float MusicVolume()
 
 } // namespace
 
-std::shared_ptr<SoundArea> SoundArea::Create(Bytes payload, const RecordName& name)
+std::shared_ptr<SoundArea> SoundArea::Create(scenedata::Bytes payload, const scenedata::RecordName& name)
 {
     if (payload.size() < kRead) return nullptr;
     auto s = std::make_shared<SoundArea>();
     std::memcpy(s->m_payload.data(), payload.data(), kRead);
     s->m_name = name;
-    s->m_soundKind = uint16_t(I16At(payload, 32));
-    s->m_angle = Radians(F32At(payload, 12));
-    const float halfX = F32At(payload, 16), halfZ = F32At(payload, 20);
+    s->m_soundKind = uint16_t(scenedata::I16At(payload, 32));
+    s->m_angle = scenedata::Radians(scenedata::F32At(payload, 12));
+    const float halfX = scenedata::F32At(payload, 16), halfZ = scenedata::F32At(payload, 20);
     s->m_invHalfX = 1.0f / halfX;
     s->m_invHalfZ = 1.0f / halfZ;
     s->m_radius = std::sqrt(halfX * halfX + halfZ * halfZ);
@@ -65,16 +63,20 @@ std::shared_ptr<SoundArea> SoundArea::Create(Bytes payload, const RecordName& na
     return s;
 }
 
-uint16_t SoundArea::GetShape() const { return uint16_t(I16At(m_payload, 24)); }
-WorldPos SoundArea::GetCentre() const { return {F32At(m_payload, 0), F32At(m_payload, 4), F32At(m_payload, 8)}; }
-float SoundArea::GetHalfWidth() const { return F32At(m_payload, 16); }
-float SoundArea::GetHalfDepth() const { return F32At(m_payload, 20); }
+uint16_t SoundArea::GetShape() const { return uint16_t(scenedata::I16At(m_payload, 24)); }
+WorldPos SoundArea::GetCentre() const
+{
+    return {scenedata::F32At(m_payload, 0), scenedata::F32At(m_payload, 4), scenedata::F32At(m_payload, 8)};
+}
+float SoundArea::GetHalfWidth() const { return scenedata::F32At(m_payload, 16); }
+float SoundArea::GetHalfDepth() const { return scenedata::F32At(m_payload, 20); }
 
 bool SoundArea::Contains(const WorldPos& p, float yaw, float tolerance) const
 {
     // Every shape above 2 is an ellipse, read as the signed field or not.
-    const Zone zone{GetCentre(), GetHalfWidth(), GetHalfDepth(), m_invHalfX, m_invHalfZ, I16At(m_payload, 24)};
-    return ZoneContains(zone, p, yaw, tolerance);
+    const scenedata::Zone zone{
+        GetCentre(), GetHalfWidth(), GetHalfDepth(), m_invHalfX, m_invHalfZ, scenedata::I16At(m_payload, 24)};
+    return scenedata::ZoneContains(zone, p, yaw, tolerance);
 }
 
 int32_t GetSoundAreaBank(uint16_t kind) { return kind < kKindBanks.size() ? kKindBanks[kind] : -1; }

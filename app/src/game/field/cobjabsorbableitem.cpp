@@ -22,9 +22,9 @@ namespace {
 
 using Vector = CSpringBox::Vector;
 
-constexpr int kSeCategory = 1;
+constexpr int kItemSeCategory = 1;
 
-Eigen::Vector3f Xyz(const Vector& v) { return v.head<3>(); }
+Eigen::Vector3f ItemXyz(const Vector& v) { return v.head<3>(); }
 
 Eigen::Vector3f PositionOf(const CPlayer& player)
 {
@@ -49,12 +49,15 @@ Eigen::Vector4f LookRotation(const Eigen::Vector3f& zAxis, const Eigen::Vector3f
 
 // The centre's movement in this step so far: from the last step's centre
 // to the corners' average before the ground handling.
-Eigen::Vector3f StepMovement(const CSpringBox& box) { return Xyz(box.GetCurrentCentre()) - Xyz(box.GetCentre()); }
+Eigen::Vector3f StepMovement(const CSpringBox& box)
+{
+    return ItemXyz(box.GetCurrentCentre()) - ItemXyz(box.GetCentre());
+}
 
 // A capsule from the box centre along this step's movement, swept.
 CHit* SweepMovement(CSpringBox& box, uint32_t query, float radius, pel::CTCollider& body, pel::CTCapsule& capsule)
 {
-    const Eigen::Vector3f from = Xyz(box.GetCentre());
+    const Eigen::Vector3f from = ItemXyz(box.GetCentre());
     const Eigen::Vector3f move = StepMovement(box);
     capsule = pel::CTCapsule(Vector(from.x(), from.y(), from.z(), 1.0f), Vector(move.x(), move.y(), move.z(), 0.0f),
                              radius);
@@ -108,7 +111,7 @@ bool CObjAbsorbableItem::BeginFlight()
 {
     if (m_box == nullptr || !CanCollect()) return false;
     m_state = kFlying;
-    m_flightStart = Xyz(m_box->GetCentre());
+    m_flightStart = ItemXyz(m_box->GetCentre());
     m_restPoint = m_root.m_translation;
     return true;
 }
@@ -131,11 +134,11 @@ void CObjAbsorbableItem::Update(float /*seconds*/)
 void CObjAbsorbableItem::UpdateFalling()
 {
     m_box->Step();
-    const Eigen::Vector3f yAxis = Xyz(m_box->GetAxis(1));
-    if (!m_upright) m_root.m_rotation = LookRotation(Xyz(m_box->GetAxis(2)), yAxis);
+    const Eigen::Vector3f yAxis = ItemXyz(m_box->GetAxis(1));
+    if (!m_upright) m_root.m_rotation = LookRotation(ItemXyz(m_box->GetAxis(2)), yAxis);
     // The model's origin sits half its height below the centre.
     const float height = ModelScale() * m_bounds.max.y();
-    m_root.m_translation = Xyz(m_box->GetCentre()) - height * yAxis * 0.5f;
+    m_root.m_translation = ItemXyz(m_box->GetCentre()) - height * yAxis * 0.5f;
 }
 
 bool CObjAbsorbableItem::StepFlight()
@@ -174,7 +177,7 @@ void CObjAbsorbableItem::FinishFlight(bool quiet, CSpringBox::Probe fallProbe)
     SceneGameState* view = GetSceneGameState();
     if (m_itemId == kMoneyItem) {
         if (view != nullptr) view->EarnMoney(1);
-        if (!quiet) PlaySe(kSeMoney, kSeCategory, 0);
+        if (!quiet) PlaySe(kSeMoney, kItemSeCategory, 0);
     } else {
         const SceneGameState::CollectedPiece piece =
             view != nullptr ? view->StoreCollectedItem(m_itemId, m_variant) : SceneGameState::CollectedPiece{};
@@ -187,7 +190,7 @@ void CObjAbsorbableItem::FinishFlight(bool quiet, CSpringBox::Probe fallProbe)
         if (piece.newSlot && bar != nullptr) bar->SetSlotItem(RuckSlotRecord::FromRucksack(piece.slot), piece.slot);
         if (!quiet) view->RecordObtainedItem(m_itemId);
         if (bar != nullptr) bar->SetSlotCount(piece.count, piece.slot);
-        if (!quiet) PlaySe(kSeStored, kSeCategory, 0);
+        if (!quiet) PlaySe(kSeStored, kItemSeCategory, 0);
     }
     m_state = kResting;
     pendingRemoval = true;
@@ -198,7 +201,7 @@ bool CObjAbsorbableItem::IdleProbe(CSpringBox* box, uint8_t /*mode*/)
     CObjAbsorbableItem* item = box != nullptr ? box->owner : nullptr;
     const CPlayer* player = GetActivePlayer();
     if (item == nullptr || player == nullptr) return true;
-    const Eigen::Vector3f centre = Xyz(box->GetCentre());
+    const Eigen::Vector3f centre = ItemXyz(box->GetCentre());
     if (item->IsSettled() && player->IsOutOfEvent() &&
         (PositionOf(*player) - centre).norm() <= item->m_collectRadius + box->GetRadius() && item->CanCollect()) {
         item->m_state = kFlying;
@@ -228,7 +231,7 @@ bool CObjAbsorbableItem::FallProbe(CSpringBox* box, uint8_t mode)
         if (move.y() < 0.0f) box->landed = true;
         return false;
     }
-    Eigen::Vector3f normal = Xyz(hit.normal);
+    Eigen::Vector3f normal = ItemXyz(hit.normal);
     Vec3Normalize(normal);
     if (!box->bounced && move.dot(normal) < 0.0f) {
         const Eigen::Vector3f reflected = (move - 2.0f * move.dot(normal) * normal) * kWallRebound;
@@ -288,8 +291,8 @@ void CObjDropEgg::UpdateFalling()
     // rests there from the next frame.
     const float past = limit - m_box->GetCentre().y();
     if (past > 0.0f) m_box->Translate(Vector(0.0f, past, 0.0f, 0.0f));
-    m_root.m_rotation = LookRotation(Xyz(m_box->GetAxis(2)), Xyz(m_box->GetAxis(1)));
-    m_root.m_translation = Xyz(m_box->GetCentre());
+    m_root.m_rotation = LookRotation(ItemXyz(m_box->GetAxis(2)), ItemXyz(m_box->GetAxis(1)));
+    m_root.m_translation = ItemXyz(m_box->GetCentre());
 }
 
 bool CObjDropEgg::IdleProbe(CSpringBox* box, uint8_t /*mode*/)
@@ -298,7 +301,7 @@ bool CObjDropEgg::IdleProbe(CSpringBox* box, uint8_t /*mode*/)
     CObjAbsorbableItem* item = box->owner;
     const CPlayer* player = GetActivePlayer();
     if (item == nullptr || player == nullptr) return true;
-    if (item->IsSettled() && (PositionOf(*player) - Xyz(box->GetCentre())).norm() <= kReach) {
+    if (item->IsSettled() && (PositionOf(*player) - ItemXyz(box->GetCentre())).norm() <= kReach) {
         if (item->BeginFlight()) box->SetProbe(nullptr);
     }
     return true;

@@ -24,7 +24,7 @@ constexpr std::array<float, CObjFireWorksMng::kColumns> kColumnOffsets{-240.0f, 
 const Eigen::Vector3f kBasePoint(-17.5f, 0.0f, -1020.0f);
 constexpr float kFirstSize = 5.0f;
 constexpr float kLargeSize = 4.0f;
-constexpr int kSeCategory = 1;
+constexpr int kFireworksSeCategory = 1;
 
 CEffectMng* FieldEffects()
 {
@@ -161,7 +161,7 @@ uint32_t CObjFireWorksMng::PlaySound(uint32_t soundId)
     for (const auto& [id, left] : m_soundHistory) {
         if (id == soundId) return 0;
     }
-    const uint32_t handle = PlaySe(soundId, kSeCategory, 0);
+    const uint32_t handle = PlaySe(soundId, kFireworksSeCategory, 0);
     m_soundHistory.emplace_back(soundId, kSoundHold);
     return handle;
 }

@@ -30,7 +30,7 @@ Eigen::Vector3f Normalised(Eigen::Vector3f v)
 
 void CSpringBox::FreeStorage::operator()(Vector* p) const { ::operator delete(p, kStorageAlignment); }
 
-CSpringBox::CSpringBox() : m_ray(Vector(0, 0, 0, 1), Vector(0, -1, 0, 0)), m_collider(&m_ray) {}
+CSpringBox::CSpringBox() : CProbeBody(kGravity, kRestitution) {}
 
 CSpringBox::~CSpringBox() = default;
 
@@ -155,11 +155,8 @@ float CSpringBox::Step()
         for (int k : order) {
             Vector& corner = m_positions[k];
             if (m_probe != nullptr) {
-                m_ray.origin = Vector(corner.x(), corner.y() + kRayLift, corner.z(), 1.0f);
-                m_ray.direction = Vector(0.0f, -1.0f, 0.0f, 0.0f);
-                m_ray.Prepare();
-                m_collider.MarkDirty();
-                if (m_probe(this, 0)) m_groundHeight = m_collider.GetHitResult().point.y();
+                AimProbeRay(corner.x(), corner.y(), corner.z(), kRayLift);
+                if (m_probe(this, 0)) TakeProbeHit();
             }
             const float depth = corner.y() - m_groundHeight;
             if (depth >= 0.0f) continue;

@@ -6,8 +6,7 @@
 
 #include <Eigen/Core>
 
-#include "geom/collision/ctcollider.h"
-#include "geom/collision/ctgeom.h"
+#include "game/field/cprobebody.h"
 
 class CObjAbsorbableItem;
 
@@ -15,7 +14,7 @@ class CObjAbsorbableItem;
 // item's bounding box as eight corner particles joined by distance springs
 // between every pair, gravity and the ground on each corner, squared up
 // again every frame. The ground comes from the owner's probe.
-class CSpringBox {
+class CSpringBox : public CProbeBody {
 public:
     EIGEN_MAKE_ALIGNED_OPERATOR_NEW
 
@@ -92,17 +91,6 @@ public:
     const Vector& GetAxis(int i) const { return m_axes[size_t(i)]; }
     bool HasPendingVelocity() const { return m_hasPending; }
     const Vector& GetPendingVelocity() const { return m_pending; }
-    float GetGroundHeight() const { return m_groundHeight; }
-    float GetRadius() const { return m_radius; }
-    float GetSmallestHalfExtent() const { return m_smallestHalfExtent; }
-    float GetGravity() const { return m_gravity; }
-    void SetGravity(float g) { m_gravity = g; }
-    int32_t GetContactCount() const { return m_contacts; }
-    void SetContactCount(int32_t n) { m_contacts = n; }
-    int32_t GetStepCount() const { return m_steps; }
-    float GetRestitution() const { return m_restitution; }
-    pel::CTRay& GetProbeRay() { return m_ray; }
-    pel::CTCollider& GetProbeCollider() { return m_collider; }
 
     CObjAbsorbableItem* owner = nullptr;
     bool landed = false;
@@ -134,14 +122,5 @@ private:
     Vector m_currentCentre = Vector::Zero();
     std::array<Vector, 3> m_axes{Vector(1, 0, 0, 0), Vector(0, 1, 0, 0), Vector(0, 0, 1, 0)};
     Eigen::Matrix4f* m_transform = nullptr;
-    float m_groundHeight = 0.0f;
-    float m_radius = 0.0f;
-    float m_smallestHalfExtent = 0.0f;
-    float m_gravity = kGravity;
-    int32_t m_contacts = 0;
-    int32_t m_steps = 0;
     Probe m_probe = nullptr;
-    pel::CTRay m_ray;
-    pel::CTCollider m_collider;
-    float m_restitution = kRestitution;
 };

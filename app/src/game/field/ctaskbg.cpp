@@ -10,8 +10,6 @@
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
 
-using namespace scenedata;
-
 namespace {
 
 CTaskBG* g_taskBg = nullptr;
@@ -48,26 +46,27 @@ void CTaskBG::SetInstance(CTaskBG* task) { g_taskBg = task; }
 bool CTaskBG::ParseSceneData(std::span<const uint8_t> data)
 {
     m_cameraAreas.fill(CameraArea{});
-    Walk(data, "stage", [this](uint32_t chunk, const RecordName& name, Bytes payload) {
+    scenedata::Walk(data, "stage", [this](uint32_t chunk, const scenedata::RecordName& name,
+                                          scenedata::Bytes payload) {
         if (ReadStageRecord(chunk, name, payload, {m_points, m_namedPoints, m_triggers, m_actionAreas})) return;
         switch (chunk) {
-        case kSound:
+        case scenedata::kSound:
             if (auto s = CreateSoundArea(payload, name)) m_soundAreas.push_back(std::move(s));
             else SkippedSceneRecord("sound area", payload.size());
             break;
-        case kDecoration:
+        case scenedata::kDecoration:
             ReadDecoration(payload);
             break;
-        case kCamera: {
-            if (payload.size() < kCameraRead) return SkippedSceneRecord("camera area", payload.size());
-            const int32_t index = I32At(payload, 24);
+        case scenedata::kCamera: {
+            if (payload.size() < scenedata::kCameraRead) return SkippedSceneRecord("camera area", payload.size());
+            const int32_t index = scenedata::I32At(payload, 24);
             if (index < 0 || index >= CameraArea::kCount) {
                 pel::log::Line("scene data", "camera area index %d is outside 0..3; skipped", index);
                 return;
             }
             CameraArea& area = m_cameraAreas[size_t(index)];
-            for (size_t i = 0; i < 4; ++i) area.position[i] = F32At(payload, 4 * i);
-            area.extents = {F32At(payload, 16), F32At(payload, 20)};
+            for (size_t i = 0; i < 4; ++i) area.position[i] = scenedata::F32At(payload, 4 * i);
+            area.extents = {scenedata::F32At(payload, 16), scenedata::F32At(payload, 20)};
             area.index = index;
             break;
         }
@@ -80,20 +79,20 @@ bool CTaskBG::ParseSceneData(std::span<const uint8_t> data)
 
 void CTaskBG::ReadDecoration(std::span<const uint8_t> payload)
 {
-    if (payload.size() < kDecorationRead) return SkippedSceneRecord("decoration", payload.size());
+    if (payload.size() < scenedata::kDecorationRead) return SkippedSceneRecord("decoration", payload.size());
     SceneGameState* state = GetSceneGameState();
-    const int16_t season = I16At(payload, 18);
+    const int16_t season = scenedata::I16At(payload, 18);
     if (state == nullptr || season == 0 || season != state->GetLateNightSeason() + 1) return;
     CObjMng* objects = CObjMng::GetInstance();
-    const int32_t honeyTree = (uint16_t(I16At(payload, 20)) >> 4) & 0xF;
+    const int32_t honeyTree = (uint16_t(scenedata::I16At(payload, 20)) >> 4) & 0xF;
     if (honeyTree == 0) {
         if (objects) objects->SpawnMapMob(payload);
         return;
     }
-    if (SizeClass(I16At(payload, 16)) != state->GetHoneySlotState(honeyTree)) return;
+    if (SizeClass(scenedata::I16At(payload, 16)) != state->GetHoneySlotState(honeyTree)) return;
     const WorldPos* origin = GetCurrentMapOrigin();
-    state->SetHoneySlotPosition(honeyTree, MapPixel(F32At(payload, 0), origin->x),
-                                MapPixel(F32At(payload, 8), origin->z));
+    state->SetHoneySlotPosition(honeyTree, MapPixel(scenedata::F32At(payload, 0), origin->x),
+                                MapPixel(scenedata::F32At(payload, 8), origin->z));
     CHit* hit = LoadCollisionMesh(kHoneyTreeCollision, kHoneyTreeHitGroup);
     if (objects) objects->BuildTrees(payload, hit);
 }
@@ -144,15 +143,17 @@ struct EntrySearch {
     int32_t occurrence;
     int32_t matches = 0;
     bool found = false;
-    std::array<uint8_t, kTriggerRead> record{};
+    std::array<uint8_t, scenedata::kTriggerRead> record{};
 
     // True when the search ends with this file.
-    bool SearchFile(Bytes file)
+    bool SearchFile(scenedata::Bytes file)
     {
         bool inFile = false;
-        Walk(file, "entry search", [&](uint32_t chunk, const RecordName&, Bytes payload) {
-            if (found || chunk != kArea || payload.size() < kTriggerRead || I16At(payload, 28) != eventId) return;
-            std::copy_n(payload.begin(), kTriggerRead, record.begin());
+        scenedata::Walk(file, "entry search", [&](uint32_t chunk, const scenedata::RecordName&,
+                                                  scenedata::Bytes payload) {
+            if (found || chunk != scenedata::kArea || payload.size() < scenedata::kTriggerRead) return;
+            if (scenedata::I16At(payload, 28) != eventId) return;
+            std::copy_n(payload.begin(), scenedata::kTriggerRead, record.begin());
             inFile = true;
             found = matches++ == occurrence;
         });
@@ -161,7 +162,7 @@ struct EntrySearch {
     }
 };
 
-bool SearchRows(int32_t eventId, Pose* pose, int32_t* kind, int32_t occurrence, int32_t first, int32_t last)
+bool SearchRows(int32_t eventId, scenedata::Pose* pose, int32_t* kind, int32_t occurrence, int32_t first, int32_t last)
 {
     const SceneTable table = SceneTable::FromArchives();
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
@@ -170,12 +171,12 @@ bool SearchRows(int32_t eventId, Pose* pose, int32_t* kind, int32_t occurrence, 
     for (int32_t row = first; row <= last && uint32_t(row) < table.GetCount(); ++row) {
         const auto name = table.GetString(uint32_t(row), SceneTable::kDataFile);
         if (!name) continue;
-        const Bytes file = arcs->FindEntry(*name);
+        const scenedata::Bytes file = arcs->FindEntry(*name);
         if (file.empty()) continue;
         if (search.SearchFile(file)) break;
     }
     if (!search.found) return false;
-    const auto trigger = AreaTrigger::Create(search.record, RecordName{});
+    const auto trigger = AreaTrigger::Create(search.record, scenedata::RecordName{});
     if (pose) *pose = trigger->GetArrival();
     if (kind) *kind = trigger->GetArrivalKind();
     return true;
@@ -183,13 +184,14 @@ bool SearchRows(int32_t eventId, Pose* pose, int32_t* kind, int32_t occurrence, 
 
 } // namespace
 
-bool CTaskBG::FindEntryPoint(int32_t eventId, Pose* pose, int32_t* kind, int32_t occurrence, int32_t row)
+bool CTaskBG::FindEntryPoint(int32_t eventId, scenedata::Pose* pose, int32_t* kind, int32_t occurrence, int32_t row)
 {
     if (row != -1) return SearchRows(eventId, pose, kind, occurrence, row, row);
     return SearchRows(eventId, pose, kind, occurrence, 0, kMaxEntryRows - 1);
 }
 
-bool CTaskBG::FindEntryPointInRow(int32_t eventId, Pose* pose, int32_t* kind, int32_t occurrence, int32_t row)
+bool CTaskBG::FindEntryPointInRow(int32_t eventId, scenedata::Pose* pose, int32_t* kind, int32_t occurrence,
+                                  int32_t row)
 {
     return SearchRows(eventId, pose, kind, occurrence, row, row);
 }

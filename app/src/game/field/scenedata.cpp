@@ -112,7 +112,6 @@ bool Walk(Bytes file, std::string_view what, const ValueVisitor& value)
 
 } // namespace scenedata
 
-using namespace scenedata;
 
 namespace {
 
@@ -143,69 +142,76 @@ bool scenedata::ZoneContains(const Zone& zone, const WorldPos& p, float yaw, flo
     return AngleBetween(facing, toCentre) < kTriggerFacing;
 }
 
-std::unique_ptr<AreaTrigger> AreaTrigger::Create(Bytes payload, const RecordName& name)
+std::unique_ptr<AreaTrigger> AreaTrigger::Create(scenedata::Bytes payload, const scenedata::RecordName& name)
 {
-    if (payload.size() < kTriggerRead) return nullptr;
+    if (payload.size() < scenedata::kTriggerRead) return nullptr;
     auto t = std::make_unique<AreaTrigger>();
-    std::memcpy(t->m_payload.data(), payload.data(), std::min(payload.size(), kTriggerCopy));
+    std::memcpy(t->m_payload.data(), payload.data(), std::min(payload.size(), scenedata::kTriggerCopy));
     t->m_name = name;
-    t->m_rotation = Radians(F32At(payload, 12));
-    t->m_invHalfX = Inverse(F32At(payload, 16));
-    t->m_invHalfZ = Inverse(F32At(payload, 20));
+    t->m_rotation = scenedata::Radians(scenedata::F32At(payload, 12));
+    t->m_invHalfX = Inverse(scenedata::F32At(payload, 16));
+    t->m_invHalfZ = Inverse(scenedata::F32At(payload, 20));
     return t;
 }
 
-WorldPos AreaTrigger::GetCentre() const { return {F32At(m_payload, 0), F32At(m_payload, 4), F32At(m_payload, 8)}; }
-int16_t AreaTrigger::GetShape() const { return I16At(m_payload, 26); }
-int16_t AreaTrigger::GetEventId() const { return I16At(m_payload, 28); }
-int16_t AreaTrigger::GetArrivalKind() const { return I16At(m_payload, 30); }
-int16_t AreaTrigger::GetScriptIndex() const { return I16At(m_payload, 50); }
+WorldPos AreaTrigger::GetCentre() const
+{
+    return {scenedata::F32At(m_payload, 0), scenedata::F32At(m_payload, 4), scenedata::F32At(m_payload, 8)};
+}
+int16_t AreaTrigger::GetShape() const { return scenedata::I16At(m_payload, 26); }
+int16_t AreaTrigger::GetEventId() const { return scenedata::I16At(m_payload, 28); }
+int16_t AreaTrigger::GetArrivalKind() const { return scenedata::I16At(m_payload, 30); }
+int16_t AreaTrigger::GetScriptIndex() const { return scenedata::I16At(m_payload, 50); }
 
 bool AreaTrigger::Contains(const WorldPos& p, float yaw, float tolerance) const
 {
-    const Zone zone{GetCentre(), F32At(m_payload, 16), F32At(m_payload, 20), m_invHalfX, m_invHalfZ, GetShape()};
-    return ZoneContains(zone, p, yaw, tolerance);
+    const scenedata::Zone zone{GetCentre(), scenedata::F32At(m_payload, 16), scenedata::F32At(m_payload, 20),
+                               m_invHalfX, m_invHalfZ, GetShape()};
+    return scenedata::ZoneContains(zone, p, yaw, tolerance);
 }
 
-Pose AreaTrigger::GetArrival() const
+scenedata::Pose AreaTrigger::GetArrival() const
 {
-    return {F32At(m_payload, 32), F32At(m_payload, 36), F32At(m_payload, 40),
-            WrapPi(Radians(F32At(m_payload, 44)) + std::numbers::pi_v<float>)};
+    return {scenedata::F32At(m_payload, 32), scenedata::F32At(m_payload, 36), scenedata::F32At(m_payload, 40),
+            scenedata::WrapPi(scenedata::Radians(scenedata::F32At(m_payload, 44)) + std::numbers::pi_v<float>)};
 }
 
 void AreaTrigger::StoreArrival() const
 {
-    const Pose a = GetArrival();
+    const scenedata::Pose a = GetArrival();
     SetPlayerPosition(a.x, a.y, a.z, a.yaw, GetArrivalKind());
 }
 
-std::unique_ptr<CAreaFlag> CAreaFlag::Create(Bytes payload, const RecordName& name)
+std::unique_ptr<CAreaFlag> CAreaFlag::Create(scenedata::Bytes payload, const scenedata::RecordName& name)
 {
-    if (payload.size() < kActionRead) return nullptr;
+    if (payload.size() < scenedata::kActionRead) return nullptr;
     auto a = std::make_unique<CAreaFlag>();
-    std::memcpy(a->m_payload.data(), payload.data(), kActionRead);
+    std::memcpy(a->m_payload.data(), payload.data(), scenedata::kActionRead);
     a->m_name = name;
-    a->m_negFacing = -Radians(F32At(payload, 12));
-    a->m_invHalfX = Inverse(F32At(payload, 16));
-    a->m_invHalfZ = Inverse(F32At(payload, 24));
+    a->m_negFacing = -scenedata::Radians(scenedata::F32At(payload, 12));
+    a->m_invHalfX = Inverse(scenedata::F32At(payload, 16));
+    a->m_invHalfZ = Inverse(scenedata::F32At(payload, 24));
     return a;
 }
 
-WorldPos CAreaFlag::GetCentre() const { return {F32At(m_payload, 0), F32At(m_payload, 4), F32At(m_payload, 8)}; }
-int16_t CAreaFlag::GetKind() const { return I16At(m_payload, 28); }
-int16_t CAreaFlag::GetShape() const { return I16At(m_payload, 30); }
+WorldPos CAreaFlag::GetCentre() const
+{
+    return {scenedata::F32At(m_payload, 0), scenedata::F32At(m_payload, 4), scenedata::F32At(m_payload, 8)};
+}
+int16_t CAreaFlag::GetKind() const { return scenedata::I16At(m_payload, 28); }
+int16_t CAreaFlag::GetShape() const { return scenedata::I16At(m_payload, 30); }
 
 bool CAreaFlag::Contains(const WorldPos& p, float yaw) const
 {
     const WorldPos c = GetCentre();
     const int16_t shape = GetShape();
-    if (!InsideShape(shape, p.x - c.x, p.z - c.z, F32At(m_payload, 16), F32At(m_payload, 24), m_invHalfX,
-                     m_invHalfZ)) {
+    if (!scenedata::InsideShape(shape, p.x - c.x, p.z - c.z, scenedata::F32At(m_payload, 16),
+                                scenedata::F32At(m_payload, 24), m_invHalfX, m_invHalfZ)) {
         return false;
     }
     if (shape != AreaTrigger::kFacedEllipse) return true;
-    const float direction = WrapPi(m_negFacing + std::numbers::pi_v<float>);
-    return AngleBetween(yaw, direction) < kActionFacing;
+    const float direction = scenedata::WrapPi(m_negFacing + std::numbers::pi_v<float>);
+    return scenedata::AngleBetween(yaw, direction) < kActionFacing;
 }
 
 namespace {

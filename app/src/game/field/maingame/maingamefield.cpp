@@ -42,7 +42,7 @@ constexpr uint32_t kWindowOpenSe = 0x40060;
 constexpr int kButtonFarmMap = 0;
 constexpr int kButtonTownMap = 5;
 constexpr int kButtonMenu = 6;
-constexpr int kButtonDecide = 7;
+constexpr int kFieldButtonDecide = 7;
 constexpr int kTownMapScene = 2600;
 constexpr int kFarmMapScene = 2601;
 constexpr int kRideScript = 328;
@@ -104,7 +104,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
     }
     if (!inputTaken) inputTaken = CheckMenuButtons();
     if (!inputTaken) {
-        if (CAdvScene* adv = CAdvScene::GetInstance(); adv != nullptr && pel::IsButtonTrigger(kButtonDecide)) {
+        if (CAdvScene* adv = CAdvScene::GetInstance(); adv != nullptr && pel::IsButtonTrigger(kFieldButtonDecide)) {
             adv->RequestAdvance();
         }
         StepFieldScene();
@@ -202,7 +202,7 @@ bool CMainGameTask::CheckAreaEvents(float dt)
             player->ClearMoveRequests();
             return FireTrigger(*trigger);
         }
-        if (pel::IsButtonTrigger(kButtonDecide)) {
+        if (pel::IsButtonTrigger(kFieldButtonDecide)) {
             player->ClearMoveRequests();
             const bool riding = player->HasStateBit(CPlayer::kBitRiding);
             if (riding && GetTriggerTargetMap(trigger->GetScriptIndex()) != kRideScript) return false;
@@ -211,7 +211,7 @@ bool CMainGameTask::CheckAreaEvents(float dt)
         }
     }
 
-    if (bg != nullptr && free && pel::IsButtonTrigger(kButtonDecide)) {
+    if (bg != nullptr && free && pel::IsButtonTrigger(kFieldButtonDecide)) {
         const CAreaFlag* area = bg->FindActionArea(at, yaw);
         if (area != nullptr && area->GetKind() == CAreaFlag::kBed) {
             SetPlayerPosition(at.x, at.y, at.z, yaw, 2);
