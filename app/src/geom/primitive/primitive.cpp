@@ -32,6 +32,29 @@ bool LocalFrame(const Matrix43& m, const Matrix43* given, Matrix43& out)
     return InvertMatrix43(m, out);
 }
 
+// `seg` carried into the local frame of `m`; false when `m` has no inverse.
+bool PrimSegmentInFrame(const Segment& seg, const Matrix43& m, const Matrix43* given, Segment& local)
+{
+    Matrix43 inv;
+    if (!LocalFrame(m, given, inv)) {
+        return false;
+    }
+    seg.TransformTo(inv, local);
+    return true;
+}
+
+// The point of `seg`, carried into the frame of `m`, closest to the sphere's
+// centre; false when `m` has no inverse or the segment misses the sphere.
+bool PrimSphereClosestInFrame(const Sphere& sphere, const Segment& seg, const Matrix43& m,
+                              const Matrix43* given, Vec3& closest)
+{
+    Segment local;
+    if (!PrimSegmentInFrame(seg, m, given, local)) {
+        return false;
+    }
+    return !(local.ClosestPoint(sphere.centre, closest) > sphere.radius * sphere.radius);
+}
+
 } // namespace
 
 Vec3& BasePrimitive::GetPosition(Vec3& out) const { return out = Vec3::Zero(); }
@@ -166,14 +189,8 @@ bool Capsule::ResolveSegment(const Segment& seg, Vec3& surface, Vec3& push) cons
 bool Sphere::ResolveSegmentInFrame(const Segment& seg, Vec3& surface, Vec3& push, const Matrix43& m,
                                    const Matrix43* worldToLocal) const
 {
-    Matrix43 inv;
-    if (!LocalFrame(m, worldToLocal, inv)) {
-        return false;
-    }
-    Segment local;
-    seg.TransformTo(inv, local);
     Vec3 closest;
-    if (local.ClosestPoint(centre, closest) > radius * radius) {
+    if (!PrimSphereClosestInFrame(*this, seg, m, worldToLocal, closest)) {
         return false;
     }
     const Vec3 s = centre + radius * Normalised(closest - centre);
@@ -202,14 +219,8 @@ bool Sphere::ResolvePointInFrame(const Vec3& point, Vec3& surface, Vec3& push, c
 bool Sphere::TestSegmentInFrame(const Segment& seg, Vec3& surface, Vec3& normal, const Matrix43& m,
                                 const Matrix43* worldToLocal, const Eigen::Matrix3f* rotation) const
 {
-    Matrix43 inv;
-    if (!LocalFrame(m, worldToLocal, inv)) {
-        return false;
-    }
-    Segment local;
-    seg.TransformTo(inv, local);
     Vec3 closest;
-    if (local.ClosestPoint(centre, closest) > radius * radius) {
+    if (!PrimSphereClosestInFrame(*this, seg, m, worldToLocal, closest)) {
         return false;
     }
     const Vec3 n = Normalised(closest - centre);
@@ -229,12 +240,10 @@ bool Sphere::TestSegmentInFrame(const Segment& seg, Vec3& surface, Vec3& normal,
 bool Capsule::ResolveSegmentInFrame(const Segment& seg, Vec3& surface, Vec3& push, const Matrix43& m,
                                     const Matrix43* worldToLocal) const
 {
-    Matrix43 inv;
-    if (!LocalFrame(m, worldToLocal, inv)) {
+    Segment local;
+    if (!PrimSegmentInFrame(seg, m, worldToLocal, local)) {
         return false;
     }
-    Segment local;
-    seg.TransformTo(inv, local);
     Vec3 s, p;
     if (!ResolveSegment(local, s, p)) {
         return false;

@@ -256,52 +256,54 @@ void CAppModel::BuildScaleTranslateMatrix()
     collisionMatrix = collisionMatrix * s;
 }
 
-void CAppModel::DrawWithMatrices(pel::CContext& context, const Matrix& viewProjection, const Matrix& view)
+template <class Fn>
+void CAppModel::ForEachColourMesh(Fn draw)
 {
     if (!BeginColourPass()) return;
     CShadowMap* map = CShadowMap::GetInstance();
     for (const std::unique_ptr<pel::CMeshDraw>& m : m_meshes) {
         const bool skinned = Skinned(*m);
         pel::CShader* shader = ColourShader(*m, skinned);
-        if (!shader) continue;
+        if (shader) draw(*m, skinned, shader, map);
+    }
+}
+
+void CAppModel::DrawWithMatrices(pel::CContext& context, const Matrix& viewProjection, const Matrix& view)
+{
+    ForEachColourMesh([&](pel::CMeshDraw& m, bool skinned, pel::CShader* shader, CShadowMap* map) {
         shader->Bind(context);
         if (skinned) UploadPalette(context, shader);
         ExtendedUniforms block;
-        FillBase(block.base, *m, skinned, viewProjection, view, true);
+        FillBase(block.base, m, skinned, viewProjection, view, true);
         FillShadowEntries(block);
         Upload(context, shader, &block, sizeof block);
-        m->m_material->UpdateUniforms(context, skinned ? 1 : 0);
-        m->m_material->BindTextures(context);
+        m.m_material->UpdateUniforms(context, skinned ? 1 : 0);
+        m.m_material->BindTextures(context);
         if (map) map->BindForReceiver(context, 3);
-        m->m_material->ApplyStates(context);
-        if ((m->m_node->m_flags & pel::CBone::kFlagBillboard) || m->m_material->GetName() == "SHADOW") {
+        m.m_material->ApplyStates(context);
+        if ((m.m_node->m_flags & pel::CBone::kFlagBillboard) || m.m_material->GetName() == "SHADOW") {
             ApplyDepthEntry(context, 1);
         }
-        m->BindVertexBuffer(context);
-    }
+        m.BindVertexBuffer(context);
+    });
 }
 
 void CAppModel::DrawUnshadowed(pel::CContext& context, const Matrix& viewProjection, const Matrix& view)
 {
-    if (!BeginColourPass()) return;
-    CShadowMap* map = CShadowMap::GetInstance();
-    for (const std::unique_ptr<pel::CMeshDraw>& m : m_meshes) {
-        const bool skinned = Skinned(*m);
-        pel::CShader* shader = ColourShader(*m, skinned);
-        if (!shader) continue;
+    ForEachColourMesh([&](pel::CMeshDraw& m, bool skinned, pel::CShader* shader, CShadowMap* map) {
         const std::string& name = shader->GetName();
         const size_t cut = name.find("_shadow");
         if (cut != std::string::npos) {
             shader = pel::FindShader(name.substr(0, cut) + (skinned ? "_skinning" : ""));
-            if (!shader) continue;
+            if (!shader) return;
         }
-        BindFiveEntries(context, shader, *m, skinned, viewProjection, view, Matrix::Identity());
-        m->m_material->UpdateUniforms(context, skinned ? 1 : 0);
-        m->m_material->BindTextures(context);
+        BindFiveEntries(context, shader, m, skinned, viewProjection, view, Matrix::Identity());
+        m.m_material->UpdateUniforms(context, skinned ? 1 : 0);
+        m.m_material->BindTextures(context);
         if (map) map->BindForReceiver(context, 1);
-        m->m_material->ApplyStates(context);
-        m->BindVertexBuffer(context);
-    }
+        m.m_material->ApplyStates(context);
+        m.BindVertexBuffer(context);
+    });
 }
 
 void CAppModel::DrawShadowCaster(pel::CContext& context, const Matrix& viewProjection, const Matrix& view,

@@ -199,6 +199,10 @@ private:
     // Runs the inherited update with the root scaled for version 201 and up.
     template <class Fn>
     void WithModelScale(Fn update);
+    // The colour passes' walk: `draw(mesh, skinned, shader, shadowMap)` for
+    // each mesh that has a colour shader, once BeginColourPass lets it.
+    template <class Fn>
+    void ForEachColourMesh(Fn draw);
 };
 
 // Held through a draw pass, taken once the colour-change worker is idle, so

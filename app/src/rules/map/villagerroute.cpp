@@ -38,6 +38,7 @@ struct AxisMove {
         object.SetY(py);
         object.SetVelocity(vx, vy);
     }
+    int32_t TileDelta() const { return newTile - oldTile; }
 
     int32_t px;
     int32_t py;
@@ -530,20 +531,16 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
     AxisMove move(*this, onX);
     int32_t& p = move.p;
     int32_t& v = move.v;
-    const int32_t moved = move.moved;
-    const int32_t oldTile = move.oldTile;
-    const int32_t newTile = move.newTile;
-    const int32_t tileDelta = newTile - oldTile;
     const bool late = m_lag >= kLateFrames;
     SetLate(late);
 
     const bool paused = m_pause != 0;
     int32_t result = CountDownPause(late);
-    if (!StepAllowed(paused, late, onX, tileDelta)) {
+    if (!StepAllowed(paused, late, onX, move.TileDelta())) {
         m_lag += 1.0f;
         return result;
     }
-    if (Reaches(oldTile, newTile, target.target)) {
+    if (Reaches(move.oldTile, move.newTile, target.target)) {
         ++m_step;
         p = PixelsToFixed(target.target);
         v = 0;
@@ -558,7 +555,7 @@ int32_t HumanBaseObject::StepTimedAxis(const ScheduleVariant& variant, const Sch
             p = SlowStep(p, v, m_slowFactor);
             m_lag += 0.25f;
         } else {
-            p = moved;
+            p = move.moved;
         }
         SetTwinWalkSpeed(near);
     }
@@ -661,17 +658,13 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
     AxisMove move(*this, onX);
     int32_t& p = move.p;
     int32_t& v = move.v;
-    const int32_t moved = move.moved;
-    const int32_t oldTile = move.oldTile;
-    const int32_t newTile = move.newTile;
-    const int32_t tileDelta = newTile - oldTile;
 
     const bool paused = m_pause != 0;
     int32_t result = CountDownPause(nextDue);
-    if (!StepAllowed(paused, nextDue, onX, tileDelta)) {
+    if (!StepAllowed(paused, nextDue, onX, move.TileDelta())) {
         return result;
     }
-    if (Reaches(oldTile, newTile, target)) {
+    if (Reaches(move.oldTile, move.newTile, target)) {
         p = PixelsToFixed(target);
         v = 0;
         if (nextDue || wait == 0) {
@@ -682,7 +675,7 @@ int32_t HumanBaseObject::StepPaced(const ScheduleStop& route, bool nextDue)
         }
     } else {
         const bool near = IsNearPlayer(*this, m_manager, m_nearMargin);
-        p = near && !nextDue ? SlowStep(p, v, m_slowFactor) : moved;
+        p = near && !nextDue ? SlowStep(p, v, m_slowFactor) : move.moved;
         SetTwinWalkSpeed(near);
     }
     move.Store(*this);

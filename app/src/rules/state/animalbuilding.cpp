@@ -292,6 +292,26 @@ void AnimalBuilding<Building>::RingBellFor(int firstObject, int32_t homeMap, boo
     }
 }
 
+template <class Building>
+int AnimalBuilding<Building>::SettleInFreePlace(const AnimalRecord& record, bool kindFlag, bool withKindB)
+{
+    for (int i = 0; i < Self().GetCapacity(); ++i) {
+        AnimalSlot& slot = Self().slots[static_cast<std::size_t>(i)];
+        if (slot.present != 0) {
+            continue;
+        }
+        slot.record.CopyPregnancy(record);
+        slot.record.SetKindA(record.GetKindA());
+        if (withKindB) {
+            slot.record.SetKindB(record.GetKindB());
+        }
+        slot.present = 1;
+        slot.kindFlag = kindFlag ? 1 : 0;
+        return i;
+    }
+    return -1;
+}
+
 template struct AnimalBuilding<CoopState>;
 template struct AnimalBuilding<BarnState>;
 

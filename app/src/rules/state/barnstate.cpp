@@ -45,31 +45,21 @@ int BarnState::CountSheepBreed1() const { return CountSheepOfBreed(1); }
 
 int BarnState::Add(const AnimalRecord& record, bool cow)
 {
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalSlot& slot = slots[static_cast<std::size_t>(i)];
-        if (slot.present != 0) {
-            continue;
-        }
-        slot.record.CopyPregnancy(record);
-        slot.record.SetKindA(record.GetKindA());
-        if (!cow) {
-            slot.record.SetKindB(record.GetKindB());
-        }
-        slot.present = 1;
-        slot.kindFlag = cow ? 1 : 0;
-        const int32_t breed = record.GetKindA();
-        if (cow) {
-            QueueTutorial(kTutorialCow);
-        } else if (breed == 0) {
-            QueueTutorial(kTutorialSheep);
-        } else if (breed == 1) {
-            QueueTutorial(kTutorialBlackSheep);
-        }
-        slot.record.SetObjectIndex(kFirstObject + i);
-        CountUp(cow ? cowsAcquired : breed == 1 ? sheepAcquiredBreed1 : sheepAcquired, kMaxCounter);
-        return i;
+    const int i = SettleInFreePlace(record, cow, !cow);
+    if (i < 0) {
+        return -1;
     }
-    return -1;
+    const int32_t breed = record.GetKindA();
+    if (cow) {
+        QueueTutorial(kTutorialCow);
+    } else if (breed == 0) {
+        QueueTutorial(kTutorialSheep);
+    } else if (breed == 1) {
+        QueueTutorial(kTutorialBlackSheep);
+    }
+    slots[static_cast<std::size_t>(i)].record.SetObjectIndex(kFirstObject + i);
+    CountUp(cow ? cowsAcquired : breed == 1 ? sheepAcquiredBreed1 : sheepAcquired, kMaxCounter);
+    return i;
 }
 
 int BarnState::AddCow(const AnimalRecord& cow) { return Add(cow, true); }
@@ -147,18 +137,14 @@ void BarnState::DayStep()
     boxFeedBits = 0;
 
     const int awayIndex = GetAwaySlot();
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal == nullptr) {
-            continue;
-        }
+    ForEachAnimal([&](int i, AnimalRecord* animal) {
         FeedGrazer(*animal, i == awayIndex, portions, kMapBarn);
         if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
             animal->CowDayStep();
         } else {
             animal->SheepDayStep();
         }
-    }
+    });
 }
 
 void BarnState::RingBell(bool callIn) { RingBellFor(kFirstObject, kMapBarn, callIn); }

@@ -32,22 +32,14 @@ int CoopState::CountRabbits() const { return CountOccupied() - CountAnimals(); }
 
 int CoopState::Add(const AnimalRecord& record, bool hen)
 {
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalSlot& slot = slots[static_cast<std::size_t>(i)];
-        if (slot.present != 0) {
-            continue;
-        }
-        slot.record.CopyPregnancy(record);
-        slot.record.SetKindA(record.GetKindA());
-        slot.record.SetKindB(record.GetKindB());
-        slot.present = 1;
-        slot.kindFlag = hen ? 1 : 0;
-        QueueTutorial(hen ? kTutorialHen : kTutorialRabbit);
-        slot.record.SetObjectIndex(kFirstObject + i);
-        CountUp(hen ? hensAcquired : rabbitsAcquired, kMaxCounter);
-        return i;
+    const int i = SettleInFreePlace(record, hen, true);
+    if (i < 0) {
+        return -1;
     }
-    return -1;
+    QueueTutorial(hen ? kTutorialHen : kTutorialRabbit);
+    slots[static_cast<std::size_t>(i)].record.SetObjectIndex(kFirstObject + i);
+    CountUp(hen ? hensAcquired : rabbitsAcquired, kMaxCounter);
+    return i;
 }
 
 int CoopState::AddHen(const AnimalRecord& hen) { return Add(hen, true); }
@@ -174,11 +166,7 @@ void CoopState::DayStep()
     boxFeedBits = 0;
 
     const int awayIndex = GetAwaySlot();
-    for (int i = 0; i < GetCapacity(); ++i) {
-        AnimalRecord* animal = GetAnimal(i);
-        if (animal == nullptr) {
-            continue;
-        }
+    ForEachAnimal([&](int i, AnimalRecord* animal) {
         const bool isAway = i == awayIndex;
         if (slots[static_cast<std::size_t>(i)].kindFlag != 0) {
             if (isAway) {
@@ -203,7 +191,7 @@ void CoopState::DayStep()
             FeedGrazer(*animal, isAway, portions, kMapCoop);
             animal->RabbitDayStep();
         }
-    }
+    });
     if (nests[0].filled != 0 && nests[0].days > 0) {
         --nests[0].days;
     }

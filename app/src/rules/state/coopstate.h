@@ -89,6 +89,20 @@ protected:
     // The bell for the animals of objects `firstObject` + slot, whose home
     // is `homeMap`; a pregnant one stays.
     void RingBellFor(int firstObject, int32_t homeMap, bool callIn);
+    // Fills the first empty place with `record`'s pregnancy and kinds (the
+    // second kind only `withKindB`) as an animal of `kindFlag`; its index,
+    // or -1 when every place is taken.
+    int SettleInFreePlace(const AnimalRecord& record, bool kindFlag, bool withKindB);
+    // `visit(i, animal)` for every occupied place, in order.
+    template <class Fn>
+    void ForEachAnimal(Fn visit)
+    {
+        for (int i = 0; i < Self().GetCapacity(); ++i) {
+            if (AnimalRecord* animal = GetAnimal(i)) {
+                visit(i, animal);
+            }
+        }
+    }
 
 private:
     const AnimalRecord* PregnantInBox(int box) const;

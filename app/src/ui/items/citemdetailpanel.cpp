@@ -14,6 +14,7 @@
 #include "sys/releasedeferred.h"
 #include "ui/cuishopmodel.h"
 #include "ui/items/clistdisp_pp_item.h"
+#include "ui/items/itemlookups.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -40,18 +41,8 @@ constexpr LabelDef kLabelDefs[CItemDetailPanel::kLabels] = {
     {"pos_txt_btn_eat", 4},        {"pos_txt_btn_trash", 4},
 };
 
-pel::CMaterial* FirstMaterialOf(const pel::CBone* node)
-{
-    if (node == nullptr || node->m_meshes.empty() || node->m_meshes.front() == nullptr) return nullptr;
-    return node->m_meshes.front()->m_material;
-}
-
-pel::CTexture* FindNamedTexture(const std::string& name)
-{
-    if (name.empty()) return nullptr;
-    pel::CTexture* texture = pel::FindTexture(name);
-    return texture != pel::GetTextureFallback() ? texture : nullptr;
-}
+using pel::itemlookups::FindNamedTexture;
+using pel::itemlookups::FirstMaterialOf;
 
 // `name` must outlive the binding.
 void Bind(pel::CMaterial* material, pel::CTexture* texture, std::string_view name)

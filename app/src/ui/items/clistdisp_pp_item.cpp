@@ -6,6 +6,7 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "ui/items/itemlookups.h"
 
 namespace {
 
@@ -25,19 +26,8 @@ constexpr pel::UIClipDef kClips[] = {
     {"Move", 30.0f, 60.0f, 0, 0, nullptr},
 };
 
-pel::CMaterial* FirstMaterialOf(const pel::CBone* node)
-{
-    if (node == nullptr || node->m_meshes.empty() || node->m_meshes.front() == nullptr) return nullptr;
-    return node->m_meshes.front()->m_material;
-}
-
-// A missing name reads as the placeholder the cache answers with.
-pel::CTexture* FindNamedTexture(const std::string& name)
-{
-    if (name.empty()) return nullptr;
-    pel::CTexture* texture = pel::FindTexture(name);
-    return texture != pel::GetTextureFallback() ? texture : nullptr;
-}
+using pel::itemlookups::FindNamedTexture;
+using pel::itemlookups::FirstMaterialOf;
 
 } // namespace
 
