@@ -17,7 +17,6 @@
 
 namespace {
 
-
 constexpr std::array<FriendScreenRow, kFriendScreenRows> kScreenRows{{
     {0, 35, 23, 1, 1},  {1, 36, 24, 1, 1},  {2, 1, 5, 1, 0},    {3, 2, 26, 1, 0},   {4, 3, 37, 1, 0},
     {5, 4, 3, 1, 0},    {6, 5, 4, 1, 0},    {7, 6, 2, 1, 0},    {8, 7, 25, 1, 0},   {9, 8, 6, 1, 0},
