@@ -160,16 +160,8 @@ CMgObj_zakka_select::CMgObj_zakka_select(CRUIBaseScene* scene, pel::CBone* paren
     }
     ShowNode(kNewNode, false);
     if (mode != Mode::Price) ShowNode(kPriceNode, false);
-    if (scene != nullptr && m_model != nullptr) {
-        if (pel::CBone* node = m_model->GetNode(static_cast<size_t>(kTouchNode))) {
-            SObjTouchDesc touch;
-            touch.eventId = kTouchEventBase + m_rowIndex;
-            touch.touchNode = node;
-            m_touch = std::make_shared<CZakkaSelectObjTouch>(scene, nullptr, touch);
-            m_touch->SetParent(this);
-            scene->GetTouchMng().Add(m_touch);
-        }
-    }
+    m_touch = shopwindow::AddRowTouch<CZakkaSelectObjTouch>(scene, this, m_model, kTouchNode,
+                                                            kTouchEventBase + m_rowIndex);
     m_row = row;
     SetVisible(row != nullptr);
     const bool highlighted = row != nullptr && rowIndex == 0;
@@ -416,23 +408,12 @@ CMgObj_zakka_window_06::CMgObj_zakka_window_06(CRUIBaseScene* scene, const SMgZa
     if (m_model != nullptr) {
         const pel::UITextLabelBinding labels[] = {{kTitleNode, -1, title}, {kNameNode, -1, kMgEmptyMessage}};
         m_model->BindTextLabels(LabelMaker(), labels, 2);
-        const std::string file(kModelName);
-        const pel::UIClipDef clips[] = {{shopwindow::kAppear, 0.0f, 20.0f, 0, 0, file.c_str()},
-                                        {"Repeat", 20.0f, 20.0f, 1, 0, file.c_str()},
-                                        {shopwindow::kLeave, 20.0f, 40.0f, 0, 0, file.c_str()}};
-        m_model->SetClipTable(clips, 3);
-        m_model->SetClipSpeed(shopwindow::kAppear, kMgClipSpeed);
-        m_model->SetClipSpeed(shopwindow::kLeave, kMgClipSpeed);
+        shopwindow::SetWindowClips(m_model, kModelName, true, kMgClipSpeed);
     }
     SetItemTextById(title, kTitleNode);
     const int32_t captions[2] = {kMgYesCaption, kMgNoCaption};
     for (int i = 0; i < 2 && scene != nullptr; ++i) {
-        SZakkaBtnDesc button;
-        button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kButtonNodes[i])) : nullptr;
-        button.buttonIndex = i;
-        button.label.messageId = captions[i];
-        m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
-        scene->AddObject(m_buttons[static_cast<size_t>(i)]);
+        m_buttons[static_cast<size_t>(i)] = shopwindow::AddButton(scene, m_model, kButtonNodes[i], i, captions[i]);
     }
     SetItem(desc.row, nullptr);
 }

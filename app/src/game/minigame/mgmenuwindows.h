@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/scenes/shop/shopchoicesteps.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruishopobj.h"
 
@@ -190,20 +191,13 @@ struct SMgZakkaWindow06Desc {
     int32_t titleMessage = 28000001;
 };
 
-class CMgObj_zakka_window_06 : public CRUIShopObj {
+class CMgObj_zakka_window_06 : public CRUIShopObj, public shopchoice::Steps {
 public:
     static constexpr const char* kModelName = "zakka_window_06.zem";
     static constexpr int kIconNode = 7;
     static constexpr int kTitleNode = 8;
     static constexpr int kNameNode = 11;
     static constexpr int kButtonNodes[2] = {14, 15};
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepDone = 3000;
 
     CMgObj_zakka_window_06(CRUIBaseScene* scene, const SMgZakkaWindow06Desc& desc);
     void Draw(pel::CContext& /*context*/, const pel::geom::Camera& /*camera*/) override {}

@@ -82,6 +82,12 @@ public:
     void SetCursorVisible(bool on) { SetNode(kNodeFrame, on); }
     void SetBaseNodeVisible(bool on) { SetNode(kNodeBase, on); }
     void SetHighlightNodeVisible(bool on);
+    // The cell at rest: its highlight hidden, its base shown.
+    void ShowPlain()
+    {
+        SetHighlightNodeVisible(false);
+        SetBaseNodeVisible(true);
+    }
     void SetEquippedMarkVisible(bool on) { SetNode(kNodeEquipped, on); }
     void SetNode20Visible(bool on) { SetNode(20, on); }
     void SetNode0Visible(bool on) { SetNode(0, on); }

@@ -19,6 +19,17 @@ struct SObjTouchDesc {
     int32_t touchNodeIndex = 0;
 };
 
+// A touch on `node` alone, sending `event`: without the node there is
+// nothing to tap.
+inline SObjTouchDesc NodeTouchDesc(int32_t event, pel::CBone* node)
+{
+    SObjTouchDesc desc;
+    desc.eventId = event;
+    desc.touchNode = node;
+    desc.touchNodeIndex = -1;
+    return desc;
+}
+
 // A button whose tap button on one node of its layout sends its event id
 // up its window tree; the decide button of a list cursor does the same.
 // The touch objects of a scene are switched and drawn together by its

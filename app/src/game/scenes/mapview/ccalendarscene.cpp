@@ -31,16 +31,6 @@ SWindowObjDesc TopMenuDesc()
     return desc;
 }
 
-SObjTouchDesc ArrowDesc(int32_t event, pel::CBone* node)
-{
-    SObjTouchDesc desc;
-    desc.eventId = event;
-    desc.touchNode = node;
-    // The arrow has no model: without its node there is nothing to tap.
-    desc.touchNodeIndex = -1;
-    return desc;
-}
-
 } // namespace
 
 SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align)
@@ -50,7 +40,7 @@ SWindowObjLabel CalendarLabel(int32_t node, int32_t messageId, int32_t align)
 
 CCalendar_000_TopMenu::CCalendarTopMenuObjTouch::CCalendarTopMenuObjTouch(CRUIBaseScene* scene, int32_t eventId_,
                                                                           pel::CBone* node)
-    : CObjTouch(scene, nullptr, ArrowDesc(eventId_, node))
+    : CObjTouch(scene, nullptr, NodeTouchDesc(eventId_, node))
 {
 }
 

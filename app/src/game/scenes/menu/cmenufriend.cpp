@@ -9,6 +9,7 @@
 namespace {
 
 constexpr uint32_t kPadCancel = 0x400;
+constexpr uint32_t kFriendListPadDecide = 0x800;
 constexpr int32_t kOpenQuiet = 2;
 constexpr int32_t kCloseEvent = 3;
 constexpr int32_t kButtonLabelNode = 4;
@@ -70,6 +71,18 @@ bool CMenuFriendSubList::ReturnOnCancel()
     if (m_returnTo != nullptr) m_returnTo->SetDisabled(false);
     Close([this] { SendEventTo(m_returnTo, this, kOpenQuiet, 0, true, 0, 0); }, false);
     return true;
+}
+
+std::optional<uint32_t> CMenuFriendSubList::StartOpenedFrame(const std::function<void()>& open)
+{
+    TakeOverOnFirstFrame();
+    if (ReturnOnCancel()) return std::nullopt;
+    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
+    if (pressed & kFriendListPadDecide) {
+        open();
+        return std::nullopt;
+    }
+    return pressed;
 }
 
 CMenuFriendObj_000_button::CMenuFriendObj_000_button(CRUIBaseScene* scene, CUIWindowObj* parent, int index)

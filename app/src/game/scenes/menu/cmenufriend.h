@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/scenes/menu/cmenutreepage.h"
@@ -61,6 +62,10 @@ protected:
     void TakeOverOnFirstFrame();
     // True when cancel went down this frame and the closing began.
     bool ReturnOnCancel();
+    // The start of each list's idle frame: the first frame taken over,
+    // cancel giving back, decide calling `open`. The pad's presses where
+    // the frame goes on; none where it ended.
+    std::optional<uint32_t> StartOpenedFrame(const std::function<void()>& open);
 
     CUIWindowObj* m_returnTo = nullptr;
 };

@@ -248,8 +248,7 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_400_ItemBar::Create(CRUIBaseScene* s
 
 CMenuFriendObj_LoveIcon* CMenuFriendObj_300_ItemBar::GetIcon(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
-    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+    return FriendRowIcon(*this, index);
 }
 
 int32_t CMenuFriendObj_300_ItemBar::OnTap()
@@ -369,13 +368,7 @@ const CMenuFriendObj_300_ItemBar_Data* CMenuFriendObj_300_Animal::GetAnimalEntry
 void CMenuFriendObj_300_Animal::UpdateOpened(float /*seconds*/)
 {
     m_stateRan = true;
-    TakeOverOnFirstFrame();
-    if (ReturnOnCancel()) return;
-    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & kPadDecide) {
-        OpenSelected();
-        return;
-    }
+    if (!StartOpenedFrame([this] { OpenSelected(); })) return;
     if (!m_entries.empty() && m_scene != nullptr) {
         m_scene->UpdateListCursor(m_sorter.get(), m_options, [this](int, int, int) {
             RefreshRows();

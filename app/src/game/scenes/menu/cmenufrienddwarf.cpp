@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
 constexpr int kSpriteGroup = 2;
 constexpr int kHeartKind = 9;
 
@@ -95,8 +94,7 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_200_ItemBar::Create(CRUIBaseScene* s
 
 CMenuFriendObj_LoveIcon* CMenuFriendObj_200_ItemBar::GetIcon(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
-    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+    return FriendRowIcon(*this, index);
 }
 
 void CMenuFriendObj_200_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted)
@@ -201,13 +199,7 @@ bool CMenuFriendObj_200_Dwarf::HasEntries() { return !BuiltDwarfEntries().empty(
 
 void CMenuFriendObj_200_Dwarf::UpdateOpened(float /*seconds*/)
 {
-    TakeOverOnFirstFrame();
-    if (ReturnOnCancel()) return;
-    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & kPadDecide) {
-        OpenSelected();
-        return;
-    }
+    if (!StartOpenedFrame([this] { OpenSelected(); })) return;
     UpdateCursor();
 }
 
@@ -227,8 +219,7 @@ void CMenuFriendObj_200_Dwarf::OnEvent(CUIWindowObj* sender, int32_t event, int3
         if (!HasState() || m_returnTo == nullptr || !m_returnTo->IsDisabledInTree()) return;
         const int slot = RowSlot(sender);
         if (slot < 0) return;
-        m_sorter->SetCursorSlot(slot);
-        RefreshRows();
+        SelectSlot(slot);
         OpenSelected();
         return;
     }

@@ -59,6 +59,7 @@ public:
 
     CMenuFriendObj_200_Dwarf(CRUIBaseScene* scene, CUIWindowObj* parent);
     ~CMenuFriendObj_200_Dwarf() override;
+    // The same hooks as the residents' list: each builds its entries, opens and waits its own way.
     static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
 
     static void BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries);

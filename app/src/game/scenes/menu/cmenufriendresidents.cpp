@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-
 constexpr std::array<FriendScreenRow, kFriendScreenRows> kScreenRows{{
     {0, 35, 23, 1, 1},  {1, 36, 24, 1, 1},  {2, 1, 5, 1, 0},    {3, 2, 26, 1, 0},   {4, 3, 37, 1, 0},
     {5, 4, 3, 1, 0},    {6, 5, 4, 1, 0},    {7, 6, 2, 1, 0},    {8, 7, 25, 1, 0},   {9, 8, 6, 1, 0},
@@ -188,8 +186,7 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_100_ItemBar::Create(CRUIBaseScene* s
 
 CMenuFriendObj_LoveIcon* CMenuFriendObj_100_ItemBar::GetIcon(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
-    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+    return FriendRowIcon(*this, index);
 }
 
 void CMenuFriendObj_100_ItemBar::Fill(const CMenuFriendObj_100_ItemBar_Data& entry, bool highlighted)
@@ -289,13 +286,9 @@ bool CMenuFriendObj_100_Residents::HasEntries() { return !BuiltResidentEntries()
 
 void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
 {
-    TakeOverOnFirstFrame();
-    if (ReturnOnCancel()) return;
-    const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & kPadDecide) {
-        OpenSelected();
-        return;
-    }
+    const std::optional<uint32_t> frame = StartOpenedFrame([this] { OpenSelected(); });
+    if (!frame) return;
+    const uint32_t pressed = *frame;
     if ((pressed & kPadSort) != 0 || (input != nullptr && input->IsKeyTrigger(kKeySort))) {
         if (!m_entries.empty()) {
             SetState({});
@@ -330,8 +323,7 @@ void CMenuFriendObj_100_Residents::OnEvent(CUIWindowObj* sender, int32_t event, 
         if (slot < 0) return;
         SetState({});
         SetDisabled(true);
-        m_sorter->SetCursorSlot(slot);
-        RefreshRows();
+        SelectSlot(slot);
         OpenSelected();
         return;
     }

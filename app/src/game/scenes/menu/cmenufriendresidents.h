@@ -92,6 +92,10 @@ private:
     bool m_lit = true;
 };
 
+// The love icon a list row holds as its child `index`; null past its
+// children or where that child is none.
+CMenuFriendObj_LoveIcon* FriendRowIcon(const CUIWindowObj& row, int index);
+
 // One row of the residents list: name, face, ten hearts in one of two
 // groups, seven love icons and the two day markers.
 class CMenuFriendObj_100_ItemBar : public CObjTouch {
@@ -137,6 +141,8 @@ protected:
     void UpdateCursor();
     // The row slot of a tapped row; -1 for another sender.
     int RowSlot(const CUIWindowObj* sender) const;
+    // The cursor put on row slot `slot` (a tapped row's), the rows refreshed.
+    void SelectSlot(int slot);
     // Starts loading the chosen entry's archive and waits in `wait`; false
     // without a chosen entry.
     bool RequestSelectedArchive(StateFunc wait);
@@ -165,6 +171,7 @@ public:
 
     CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent);
     ~CMenuFriendObj_100_Residents() override;
+    // The same hooks as the sprites' list: each builds its entries, opens and waits its own way.
     static std::shared_ptr<CRUIBaseObj> Create(CRUIBaseScene* scene, CUIWindowObj* parent, intptr_t userData);
 
     // The entries of the townspeople met, in table order, from the live

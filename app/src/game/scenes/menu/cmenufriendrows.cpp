@@ -19,6 +19,13 @@ constexpr const char* kFriendRowBlink = "FrameBlink";
 
 } // namespace
 
+CMenuFriendObj_LoveIcon* FriendRowIcon(const CUIWindowObj& row, int index)
+{
+    const auto& children = row.GetChildren();
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return nullptr;
+    return dynamic_cast<CMenuFriendObj_LoveIcon*>(children[static_cast<size_t>(index)].get());
+}
+
 void ShowFriendRowMarks(CUIWindowObj& row, pel::CUIShopModel* model, const CMenuFriendObj_100_ItemBar_Data& entry,
                         bool highlighted, const std::string& selectTexture)
 {
@@ -85,6 +92,13 @@ void CMenuFriendRowList<Row>::UpdateCursor()
         RefreshRows();
         PlaySeCursorMove();
     });
+}
+
+template <class Row>
+void CMenuFriendRowList<Row>::SelectSlot(int slot)
+{
+    m_sorter->SetCursorSlot(slot);
+    RefreshRows();
 }
 
 template <class Row>

@@ -51,7 +51,7 @@ public:
     CMenuRuckWindow(CRUIBaseScene* owner, int tab);
     ~CMenuRuckWindow() override;
 
-    // Keep this order: the grocer's counter overrides them.
+    // The tab's operations, as every tab of the field menu declares them; keep the order: the grocer's counter overrides them.
     void Build() override;
     void Update(float seconds) override;
     void Draw(pel::CContext& context, const pel::geom::Camera& camera) override;

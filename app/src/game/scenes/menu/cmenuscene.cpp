@@ -76,20 +76,10 @@ std::unique_ptr<CMenuScene::CMenuBase> OwnPage(CMenuScene& scene, pel::CUIModel*
 
 bool IsOpeningPage(int tab) { return tab == CMenuScene::kTabRucksack || tab == CMenuScene::kTabTool; }
 
-SObjTouchDesc TouchDesc(int32_t event, pel::CBone* node)
-{
-    SObjTouchDesc desc;
-    desc.eventId = event;
-    desc.touchNode = node;
-    // Without a node the target has nothing to tap.
-    desc.touchNodeIndex = -1;
-    return desc;
-}
-
 } // namespace
 
 CMenuScene::CMenuObjTouch::CMenuObjTouch(CMenuScene* scene, int32_t event, pel::CBone* node)
-    : CObjTouch(scene, nullptr, TouchDesc(event, node)), m_menu(scene)
+    : CObjTouch(scene, nullptr, NodeTouchDesc(event, node)), m_menu(scene)
 {
 }
 

@@ -97,8 +97,7 @@ void CProperty_pp_win_01::RefreshCells()
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
-        cell->SetHighlightNodeVisible(false);
-        cell->SetBaseNodeVisible(true);
+        cell->ShowPlain();
         cell->SetRucksackItem(i);
     }
     // 3.

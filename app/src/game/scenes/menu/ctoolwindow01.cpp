@@ -83,8 +83,7 @@ void CTool_Window_01::Refresh()
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
-        cell->SetHighlightNodeVisible(false);
-        cell->SetBaseNodeVisible(true);
+        cell->ShowPlain();
         cell->SetTool(i);
     }
 }

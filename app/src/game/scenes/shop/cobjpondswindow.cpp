@@ -342,12 +342,7 @@ void CObj_ponds_window_02::Decide()
 void CObj_ponds_window_02::Close()
 {
     ClearSelectable();
-    if (m_model != nullptr) {
-        m_model->PlayClip(kLeave);
-        m_model->SetClipActive(kLeave, true);
-        m_model->m_backdropTarget.a = 0.0f;
-        m_model->m_backdropFading = 1;
-    }
+    shopwindow::PlayLeave(m_model);
     MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
     if (m_picker) m_picker->RequestShow(false);
     SetTouchEnable(false);
@@ -435,9 +430,7 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         if ((pressed & kPadDecide) != 0) {
             Decide();
         } else if ((pressed & kPadCancel) != 0) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            w.took = false;
-            w.step = kStepBack;
+            BackOutOfChoice(*this, w, w.took);
         }
         return;
     case kStepBack:

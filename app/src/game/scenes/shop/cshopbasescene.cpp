@@ -7,6 +7,7 @@
 #include <Eigen/Geometry>
 
 #include "game/scenes/shop/openshop.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/scenes/shop/buyfacility.h"
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
@@ -649,12 +650,7 @@ void CShopBaseScene::CheckAnimalAchievements()
 
 ListCursorOptions CShopBaseScene::GoodsListCursor()
 {
-    ListCursorOptions options;
-    options.pageKeys = true;
-    options.wrap = true;
-    options.rowKeys = true;
-    options.edgeStops = true;
-    options.wheelMoves = true;
+    ListCursorOptions options = shopwindow::ShopListCursor();
     options.altPageKeys = true;
     return options;
 }

@@ -12,18 +12,8 @@ class CShopObj_zakka_btn;
 // The base of the order confirmations: the two buttons and the choice
 // between them, the shade behind the clerk's talk, and the hooks the
 // shared choice steps call.
-class CShopObjChoiceWindow : public CRUIShopObj, protected shopchoice::Window {
+class CShopObjChoiceWindow : public CRUIShopObj, public shopchoice::Steps, protected shopchoice::Window {
 public:
-    static constexpr int32_t kStepAppear = shopchoice::kStepAppear;
-    static constexpr int32_t kStepSettle = shopchoice::kStepSettle;
-    static constexpr int32_t kStepDefault = shopchoice::kStepDefault;
-    static constexpr int32_t kStepInput = shopchoice::kStepInput;
-    static constexpr int32_t kStepCancel = shopchoice::kStepCancel;
-    static constexpr int32_t kStepLeave = shopchoice::kStepLeave;
-    static constexpr int32_t kStepTalk = shopchoice::kStepTalk;
-    static constexpr int32_t kStepTalking = shopchoice::kStepTalking;
-    static constexpr int32_t kStepDone = shopchoice::kStepDone;
-
     explicit CShopObjChoiceWindow(CRUIBaseScene* scene);
     ~CShopObjChoiceWindow() override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "storage/playdata/cplaydata.h"
 #include "ui/crmenudata.h"
@@ -57,16 +58,8 @@ CShopObj_zakka_select::CShopObj_zakka_select(CRUIBaseScene* scene, const SZakkaS
     if (!desc.showPrice) ShowNode(kPriceNode, false);
     m_rowIndex = desc.rowIndex;
     // 4.
-    if (scene != nullptr && m_model != nullptr) {
-        if (pel::CBone* node = m_model->GetNode(static_cast<size_t>(kTouchNode))) {
-            SObjTouchDesc touch;
-            touch.eventId = kTouchEventBase + m_rowIndex;
-            touch.touchNode = node;
-            m_touch = std::make_shared<CZakkaSelectObjTouch>(scene, nullptr, touch);
-            m_touch->SetParent(this);
-            scene->GetTouchMng().Add(m_touch);
-        }
-    }
+    m_touch = shopwindow::AddRowTouch<CZakkaSelectObjTouch>(scene, this, m_model, kTouchNode,
+                                                            kTouchEventBase + m_rowIndex);
     // 5.
     SelectItem(desc.firstRow, 0);
     m_pulseStep = 0;

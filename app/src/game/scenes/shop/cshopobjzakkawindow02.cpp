@@ -111,12 +111,7 @@ CShopObj_zakka_window_02::CShopObj_zakka_window_02(CRUIBaseScene* scene, const S
         // 6.
         const int32_t* captions = m_storedMode ? kStoredCaptions : kBuyCaptions;
         for (int i = 0; i < 2; ++i) {
-            SZakkaBtnDesc button;
-            button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kButtonNodes[i])) : nullptr;
-            button.buttonIndex = i;
-            button.label.messageId = captions[i];
-            m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
-            scene->AddObject(m_buttons[static_cast<size_t>(i)]);
+            m_buttons[static_cast<size_t>(i)] = shopwindow::AddButton(scene, m_model, kButtonNodes[i], i, captions[i]);
         }
     }
     // 7.
@@ -442,9 +437,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
                 w.step = kStepDone;
             }
         } else if (pressed & kPadCancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
-            w.buyChosen = false;
-            w.step = kStepBack;
+            BackOutOfChoice(*this, w, w.buyChosen);
         }
         return;
     }

@@ -79,12 +79,8 @@ CShopObj_zakka_window_03::CShopObj_zakka_window_03(CRUIBaseScene* scene, const S
     }
     const uint32_t* captions = selling ? kSellCaptions : kBuyCaptions;
     for (int i = 0; i < 2 && scene != nullptr; ++i) {
-        SZakkaBtnDesc button;
-        button.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(kButtonNodes[i])) : nullptr;
-        button.buttonIndex = i;
-        button.label.messageId = static_cast<int32_t>(captions[i]);
-        m_buttons[static_cast<size_t>(i)] = std::make_shared<CShopObj_zakka_btn>(scene, button);
-        scene->AddObject(m_buttons[static_cast<size_t>(i)]);
+        m_buttons[static_cast<size_t>(i)] =
+            shopwindow::AddButton(scene, m_model, kButtonNodes[i], i, static_cast<int32_t>(captions[i]));
     }
     SetItemInfo(desc.entry);
     m_choice = desc.initialChoice;
@@ -300,21 +296,16 @@ void CShopObj_zakka_window_03::Draw(pel::CContext& context, const pel::geom::Cam
 void CShopObj_zakka_window_03::StepConfirm(float seconds)
 {
     Work& w = m_work;
+    const auto opened = [this] { return IsVisibleInTree() && IsOpenDone(); };
     switch (w.step) {
     case kStepAppear:
-        if (!IsVisibleInTree() || !IsOpenDone()) return;
-        w.frames = 0;
-        w.step = kStepSettle;
-        return;
     case kStepSettle:
-        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
+    case kStepDefault:
     case kStepInput: {
+        if (!shopwindow::StepToInput<CShopObj_zakka_window_03>(w, opened, kSettleUpdates, m_choice,
+                                                               m_rememberedChoice, m_defaultChoice)) {
+            return;
+        }
         if (!IsSelectable()) return;
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/scenes/shop/panelsteps.h"
+#include "game/scenes/shop/shopchoicesteps.h"
 #include "ui/scene/cruishopobj.h"
 
 class CShopObj_item_big;
@@ -39,7 +40,7 @@ struct SZakkaWindow03Desc {
 // while IsBusy, its own cancel); Close; IsCloseDone; GetResult;
 // OnCloseDone; hide it. Touch 0x41F50000 + n becomes SetChoice (n) then
 // Decide.
-class CShopObj_zakka_window_03 : public CRUIShopObj {
+class CShopObj_zakka_window_03 : public CRUIShopObj, public shopchoice::Steps {
 public:
     static constexpr const char* kModelName = "zakka_window_03.zem";
     static constexpr int32_t kTouchEventBase = 0x41F50000;
@@ -53,15 +54,6 @@ public:
     static constexpr int kNoPanelNode = 4;
     static constexpr int kButtonNodes[2] = {26, 27};
     static constexpr int32_t kWrapCharge = 100;
-    static constexpr int32_t kStepAppear = 0;
-    static constexpr int32_t kStepSettle = 1;
-    static constexpr int32_t kStepDefault = 100;
-    static constexpr int32_t kStepInput = 101;
-    static constexpr int32_t kStepCancel = 1000;
-    static constexpr int32_t kStepLeave = 1001;
-    static constexpr int32_t kStepTalk = 2000;
-    static constexpr int32_t kStepTalking = 2001;
-    static constexpr int32_t kStepDone = 3000;
 
     struct Work : shoppanel::PanelWork {
         bool bought = false;

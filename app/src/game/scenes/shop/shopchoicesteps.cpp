@@ -16,20 +16,20 @@ constexpr int32_t kSettleUpdates = 6;
 void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& rules, float seconds)
 {
     switch (c.step) {
-    case kStepAppear:
+    case Steps::kStepAppear:
         if (!window.ChoiceAppeared()) return;
         c.frames = 0;
-        c.step = kStepSettle;
+        c.step = Steps::kStepSettle;
         return;
-    case kStepSettle:
-        if (c.frames++ >= kSettleUpdates) c.step = kStepDefault;
+    case Steps::kStepSettle:
+        if (c.frames++ >= kSettleUpdates) c.step = Steps::kStepDefault;
         return;
-    case kStepDefault: {
+    case Steps::kStepDefault: {
         c.choice = shopwindow::StartChoice(c.remembered, rules.defaultCode, 0, 1);
-        c.step = kStepInput;
+        c.step = Steps::kStepInput;
         [[fallthrough]];
     }
-    case kStepInput: {
+    case Steps::kStepInput: {
         if (!object.IsSelectable()) return;
         const pel::CControllerOld* pad = shoppanel::Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
@@ -42,26 +42,26 @@ void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& r
         if ((pressed & shoppanel::kPadDecide) != 0) {
             window.DecideChoice();
         } else if ((pressed & shoppanel::kPadCancel) != 0 && rules.ownCancel) {
-            c.step = kStepCancel;
+            c.step = Steps::kStepCancel;
         }
         return;
     }
-    case kStepCancel:
+    case Steps::kStepCancel:
         object.MenuSePlay(CRUIBaseScene::SE_CANCEL);
         window.StartChoiceLeave();
-        c.step = kStepLeave;
+        c.step = Steps::kStepLeave;
         return;
-    case kStepLeave:
+    case Steps::kStepLeave:
         if (!window.ChoiceLeft()) return;
         window.EndChoice();
-        c.step = kStepDone;
+        c.step = Steps::kStepDone;
         return;
-    case kStepTalk:
+    case Steps::kStepTalk:
         window.SetChoiceTalking(true);
         c.talkStep = 0;
-        c.step = kStepTalking;
+        c.step = Steps::kStepTalking;
         return;
-    case kStepTalking: {
+    case Steps::kStepTalking: {
         ClerkTalkCallbacks callbacks;
         callbacks.onOpen = [&object, &window] {
             window.ShadeChoice(shoppanel::kShadeAlpha);
@@ -78,7 +78,7 @@ void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& r
         }
         window.EndChoice();
         window.SetChoiceTalking(false);
-        c.step = kStepDone;
+        c.step = Steps::kStepDone;
         return;
     }
     default:

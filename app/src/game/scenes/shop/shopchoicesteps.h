@@ -11,15 +11,19 @@ class CRUIShopObj;
 // and the carpenter's confirmations run them; each keeps its own results.
 namespace shopchoice {
 
-constexpr int32_t kStepAppear = 0;
-constexpr int32_t kStepSettle = 1;
-constexpr int32_t kStepDefault = 100;
-constexpr int32_t kStepInput = 101;
-constexpr int32_t kStepCancel = 1000;
-constexpr int32_t kStepLeave = 1001;
-constexpr int32_t kStepTalk = 2000;
-constexpr int32_t kStepTalking = 2001;
-constexpr int32_t kStepDone = 3000;
+// The step numbers, taken in as members by the windows that run these
+// steps, here or with a machine of their own.
+struct Steps {
+    static constexpr int32_t kStepAppear = 0;
+    static constexpr int32_t kStepSettle = 1;
+    static constexpr int32_t kStepDefault = 100;
+    static constexpr int32_t kStepInput = 101;
+    static constexpr int32_t kStepCancel = 1000;
+    static constexpr int32_t kStepLeave = 1001;
+    static constexpr int32_t kStepTalk = 2000;
+    static constexpr int32_t kStepTalking = 2001;
+    static constexpr int32_t kStepDone = 3000;
+};
 
 // The window's counters the steps move.
 struct Counters {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/scenes/shop/panelsteps.h"
+#include "game/scenes/shopkit/shoppad.h"
 #include "game/scenes/shopkit/shopwindowclips.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
@@ -13,12 +14,8 @@
 // left after a purchase.
 namespace shoppanel {
 
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadLeft = 0x80;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint8_t kKeyLeft = 203;
-constexpr uint8_t kKeyRight = 205;
+using namespace shoppad;
+
 constexpr float kShadeAlpha = 0.6f;
 constexpr float kGuideAway = 1.0f;
 constexpr float kGuideBack = 0.0f;
@@ -59,6 +56,16 @@ bool StepPanelTalk(CRUIShopObj& panel, CRUIBaseScene* scene, Work& w, int32_t ta
     const int shopKind = scene != nullptr ? scene->GetShopKind() : -1;
     return panel.ShowClerkMessage(shopKind, w.talkStep, w.result, {false, true}, CRUIShopObj::kLineMessage, callbacks,
                                   seconds);
+}
+
+// A count panel's choice backed out of: the cancel sound, `chosen`
+// cleared, the panel at its back step (which returns to its appear step).
+template <typename Work>
+void BackOutOfChoice(CRUIShopObj& panel, Work& w, bool& chosen)
+{
+    panel.MenuSePlay(CRUIBaseScene::SE_CANCEL);
+    chosen = false;
+    w.step = CountPanelSteps::kStepBack;
 }
 
 // In 64 bits from the unsigned price, so that a large price or count

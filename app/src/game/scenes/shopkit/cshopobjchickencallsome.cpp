@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "geom/mathkit.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
@@ -346,13 +347,7 @@ void CShopObj_chicken_callsome::StateInput(float /*seconds*/)
     }
     const bool dialogOpen = m_field && m_field->GetEntry() != nullptr;
     if (dialogOpen || m_scene == nullptr) return;
-    ListCursorOptions options;
-    options.pageKeys = true;
-    options.wrap = true;
-    options.rowKeys = true;
-    options.edgeStops = true;
-    options.wheelMoves = true;
-    m_scene->UpdateListCursor(&m_cursor, options, [this](int, int, int) { OnCursorMoved(); });
+    m_scene->UpdateListCursor(&m_cursor, shopwindow::ShopListCursor(), [this](int, int, int) { OnCursorMoved(); });
 }
 
 void CShopObj_chicken_callsome::StateClosing(float /*seconds*/)

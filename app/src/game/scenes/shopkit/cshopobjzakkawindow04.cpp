@@ -1,6 +1,7 @@
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 
 #include "game/scenes/hud/cmainscene.h"
+#include "game/scenes/shopkit/shoppad.h"
 #include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontroller.h"
@@ -21,12 +22,7 @@ constexpr uint32_t kDefaultCaptions[2][2] = {{15000495, 15000488}, {15000489, 15
 using shopwindow::kAppear;
 using shopwindow::kLeave;
 
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadLeft = 0x80;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint8_t kKeyLeft = 203;
-constexpr uint8_t kKeyRight = 205;
+using namespace shoppad;
 
 } // namespace
 
@@ -181,22 +177,21 @@ void CShopObj_zakka_window_04::OnCloseDone()
 void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
 {
     Work& w = m_work;
+    // The highlights come up with the opening's end, before the settling.
+    const auto opened = [this] {
+        if (!IsOpenDone()) return false;
+        ShowHighlights();
+        return true;
+    };
     switch (w.step) {
     case kStepAppear:
-        if (!IsOpenDone()) return;
-        ShowHighlights();
-        w.frames = 0;
-        w.step = kStepSettle;
-        return;
     case kStepSettle:
-        if (w.frames++ >= kSettleUpdates) w.step = kStepDefault;
-        return;
-    case kStepDefault: {
-        m_choice = shopwindow::StartChoice(m_rememberedChoice, m_defaultChoice, 0, 1);
-        w.step = kStepInput;
-        [[fallthrough]];
-    }
+    case kStepDefault:
     case kStepInput: {
+        if (!shopwindow::StepToInput<CShopObj_zakka_window_04>(w, opened, kSettleUpdates, m_choice,
+                                                               m_rememberedChoice, m_defaultChoice)) {
+            return;
+        }
         if (!IsSelectable()) return;
         const pel::CControllerOld* pad = pel::GetFirstPad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;

@@ -5,10 +5,13 @@
 
 #include "ui/cuishopmodel.h"
 #include "ui/crshopsortdata.h"
+#include "ui/cruisortbase.h"
 #include "ui/scene/cbtnguide.h"
+#include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cruishopobj.h"
 #include "ui/scene/cshopobjitembig.h"
+#include "ui/scene/cshopobjzakkabtn.h"
 
 // How the shop windows come and go: their Appear and Leave clips with the
 // backdrop shading, and the button guide sliding away behind a talk.
@@ -118,6 +121,48 @@ int32_t StartChoice(int32_t remembered, Code defaultCode, int32_t first, int32_t
     return code == 1 ? first : second;
 }
 
+// How the shops' lists move their cursor: the shoulder pair turns pages,
+// up and down step rows, a move past an end comes back at the other, the
+// ends stop apart, the wheel moves.
+inline ListCursorOptions ShopListCursor()
+{
+    ListCursorOptions options;
+    options.pageKeys = true;
+    options.wrap = true;
+    options.rowKeys = true;
+    options.edgeStops = true;
+    options.wheelMoves = true;
+    return options;
+}
+
+// A two-choice window from its opening to its input, in `Window`'s step
+// numbers: once `opened()` at kStepAppear, `settleUpdates` updates of
+// settling at kStepSettle, then at kStepDefault the choice put on its
+// start (code 1 is choice 0), input at kStepInput in that same update.
+// True at the input step.
+template <typename Window, typename Work, typename Opened, typename Code>
+bool StepToInput(Work& w, Opened opened, int32_t settleUpdates, int32_t& choice, int32_t remembered,
+                 Code defaultCode)
+{
+    switch (w.step) {
+    case Window::kStepAppear:
+        if (opened()) {
+            w.frames = 0;
+            w.step = Window::kStepSettle;
+        }
+        return false;
+    case Window::kStepSettle:
+        if (w.frames++ >= settleUpdates) w.step = Window::kStepDefault;
+        return false;
+    case Window::kStepDefault:
+        choice = StartChoice(remembered, defaultCode, 0, 1);
+        w.step = Window::kStepInput;
+        return true;
+    default:
+        return w.step == Window::kStepInput;
+    }
+}
+
 // The close step of a panel: finished at `doneStep` once its close clip
 // has run.
 template <typename Panel, typename Work>
@@ -148,6 +193,39 @@ inline std::shared_ptr<CShopObj_item_big> AddItemPicture(CRUIBaseScene* scene, C
     auto picture = std::make_shared<CShopObj_item_big>(scene, panel);
     scene->AddObject(picture);
     return picture;
+}
+
+// The touch of a list row on node `node` of its model, sending `eventId`,
+// added to the scene's touches; null without the scene, the model or the
+// node.
+template <typename Touch>
+std::shared_ptr<Touch> AddRowTouch(CRUIBaseScene* scene, CRUIBaseObj* row, pel::CUIShopModel* model, int node,
+                                   int32_t eventId)
+{
+    if (scene == nullptr || model == nullptr) return nullptr;
+    pel::CBone* bone = model->GetNode(static_cast<size_t>(node));
+    if (bone == nullptr) return nullptr;
+    SObjTouchDesc touch;
+    touch.eventId = eventId;
+    touch.touchNode = bone;
+    auto made = std::make_shared<Touch>(scene, nullptr, touch);
+    made->SetParent(row);
+    scene->GetTouchMng().Add(made);
+    return made;
+}
+
+// Button `index` of a window under node `node` of its model (under none
+// without the model), captioned `caption`, added to the scene.
+inline std::shared_ptr<CShopObj_zakka_btn> AddButton(CRUIBaseScene* scene, pel::CUIShopModel* model, int node,
+                                                     int32_t index, int32_t caption)
+{
+    SZakkaBtnDesc button;
+    button.parentNode = model != nullptr ? model->GetNode(static_cast<size_t>(node)) : nullptr;
+    button.buttonIndex = index;
+    button.label.messageId = caption;
+    auto made = std::make_shared<CShopObj_zakka_btn>(scene, button);
+    scene->AddObject(made);
+    return made;
 }
 
 // A panel's buttons; empty slots are passed over.

@@ -106,8 +106,7 @@ void CCookWindow::ResetPages()
     pageCount = (recipeCount + cellCount - 1) / std::max<int32_t>(cellCount, 1);
     for (int32_t i = 0; i < cellCount; ++i) {
         if (CListDisp_pp_item* cell = GetCell(i)) {
-            cell->SetHighlightNodeVisible(false);
-            cell->SetBaseNodeVisible(true);
+            cell->ShowPlain();
         }
         ShowEntry(i, i);
     }

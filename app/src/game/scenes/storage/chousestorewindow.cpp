@@ -63,8 +63,7 @@ void CHouseStoreWindow::RefreshVisibleCells()
 {
     for (size_t i = 0; i < cells.size(); ++i) {
         const int32_t index = FirstIndexOfPage() + static_cast<int32_t>(i);
-        cells[i]->SetHighlightNodeVisible(false);
-        cells[i]->SetBaseNodeVisible(true);
+        cells[i]->ShowPlain();
         if (index < totalCells) {
             ShowStack(*cells[i], index);
         } else {

@@ -52,8 +52,7 @@ void CItemWindow_re_window_01::RefreshCells()
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
-        cell->SetHighlightNodeVisible(false);
-        cell->SetBaseNodeVisible(true);
+        cell->ShowPlain();
         cell->ApplyNormalColor();
         cell->SetRucksackItem(i);
     }

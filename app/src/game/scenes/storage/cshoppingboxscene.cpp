@@ -57,8 +57,7 @@ void CShipmentWindow::Refill()
     pageCount = 1;
     pagingOn = false;
     for (const auto& cell : cells) {
-        cell->SetHighlightNodeVisible(false);
-        cell->SetBaseNodeVisible(true);
+        cell->ShowPlain();
         cell->Clear();
     }
 }

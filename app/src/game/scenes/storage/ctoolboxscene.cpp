@@ -52,8 +52,7 @@ void CToolBoxWindow::RefreshVisibleCells()
 {
     for (size_t i = 0; i < cells.size(); ++i) {
         const int32_t index = FirstIndexOfPage() + static_cast<int32_t>(i);
-        cells[i]->SetHighlightNodeVisible(false);
-        cells[i]->SetBaseNodeVisible(true);
+        cells[i]->ShowPlain();
         if (index < kSlots) {
             cells[i]->SetToolBoxSlot(index);
         } else {

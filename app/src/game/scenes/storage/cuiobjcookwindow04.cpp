@@ -202,12 +202,7 @@ void CUIObj_cook_window_04::StepCard(float /*seconds*/)
         }
         return;
     case kStepLeave:
-        if (m_model != nullptr) {
-            m_model->PlayClip(kLeave);
-            m_model->SetClipActive(kLeave, true);
-            m_model->m_backdropTarget.a = 0.0f;
-            m_model->m_backdropFading = 1;
-        }
+        shopwindow::PlayLeave(m_model);
         MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
         w.closed = true;
         w.step = kStepRest;

@@ -365,21 +365,32 @@ void CCharaMakeScene::SelectStep()
     }
 }
 
+template <class Window>
+bool CCharaMakeScene::OpeningStep(Window& window, int32_t next)
+{
+    switch (GetStep()) {
+    case 0:
+        window.Open();
+        SetStep(1);
+        return true;
+    case 1:
+        if (window.IsOpenDone()) {
+            window.OnOpenDone();
+            SetStep(next);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CCharaMakeScene::ConfirmStep()
 {
     CUIObj_cm_window_01* window = m_confirm.get();
     if (window == nullptr) return;
+    if (GetStep() == 0) window->SetChara(GetCharacterIndex());
+    if (OpeningStep(*window, 10)) return;
     switch (GetStep()) {
-    case 0:
-        window->SetChara(GetCharacterIndex());
-        window->Open();
-        SetStep(1);
-        break;
-    case 1:
-        if (!window->IsOpenDone()) break;
-        window->OnOpenDone();
-        SetStep(10);
-        break;
     case 10:
         if ((Pressed() & kCancel) || window->IsDecided()) SetStep(1000);
         break;
@@ -514,16 +525,8 @@ template <class Window>
 void CCharaMakeScene::DialogStep(Window* window)
 {
     if (window == nullptr) return;
+    if (OpeningStep(*window, 10)) return;
     switch (GetStep()) {
-    case 0:
-        window->Open();
-        SetStep(1);
-        break;
-    case 1:
-        if (!window->IsOpenDone()) break;
-        window->OnOpenDone();
-        SetStep(10);
-        break;
     case 10:
         if (window->IsClosed()) SetStep(1001);
         break;
@@ -604,17 +607,9 @@ void CCharaMakeScene::CancelStep()
 {
     CShopObj_zakka_window_04* window = m_quit.get();
     if (window == nullptr) return;
+    if (GetStep() == 0) window->Init();
+    if (OpeningStep(*window, 2)) return;
     switch (GetStep()) {
-    case 0:
-        window->Init();
-        window->Open();
-        SetStep(1);
-        break;
-    case 1:
-        if (!window->IsOpenDone()) break;
-        window->OnOpenDone();
-        SetStep(2);
-        break;
     case 2:
         if (!(Pressed() & kCancel) && !window->IsFinished()) break;
         if (!window->IsFinished()) PlaySe(SE_CANCEL);

@@ -130,6 +130,10 @@ private:
     void StartEndFade(int32_t type, int32_t frames);
     template <class Window>
     void DialogStep(Window* window);
+    // Steps 0 and 1 of a window's turn: opened, then once its opening is
+    // done the turn on at `next`; false at any other step.
+    template <class Window>
+    bool OpeningStep(Window& window, int32_t next);
 
     std::shared_ptr<CUIObj_cm_chara_null> m_cards;
     std::shared_ptr<CUIObj_cm_flesh_select> m_skin;

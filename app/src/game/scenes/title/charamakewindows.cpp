@@ -84,6 +84,16 @@ void TimedFade(CCharaMakeObj& window, CRUIValueTime& timer, bool& closed)
     }
 }
 
+// The close of the timed windows: the shade off, the fade out started,
+// taps off, on to step 1001.
+void StartTimedClose(CCharaMakeObj& window, CRUIValueTime& timer, pel::CUIShopModel* model)
+{
+    SetShade(model, 0.0f);
+    StartTimer(timer, kFadeFrames);
+    window.SetTouchEnable(false);
+    window.SetStep(1001);
+}
+
 } // namespace
 
 namespace CharaMake {
@@ -877,10 +887,7 @@ void CUIObj_cm_base_black::Step()
         break;
     case 1000:
         ClearSelectable();
-        SetShade(m_model, 0.0f);
-        StartTimer(m_timer, kFadeFrames);
-        SetTouchEnable(false);
-        SetStep(1001);
+        StartTimedClose(*this, m_timer, m_model);
         break;
     default:
         break;
@@ -1143,10 +1150,7 @@ void CUIObj_cm_window_02::Step()
         }
         break;
     case 1000:
-        SetShade(m_model, 0.0f);
-        StartTimer(m_timer, kFadeFrames);
-        SetTouchEnable(false);
-        SetStep(1001);
+        StartTimedClose(*this, m_timer, m_model);
         break;
     default:
         break;

@@ -324,6 +324,7 @@ class CUIObj_cm_base_black : public CCharaMakeTwoChoiceDialog {
 public:
     CUIObj_cm_base_black(CCharaMakeScene* scene, std::function<void()> callback);
 
+    // The same dialog hooks as the birthday window's: each opens, steps and closes its own way.
     void Step() override;
     void SetTouchEnable(bool enable) override;
     void Open() override;
@@ -391,6 +392,7 @@ public:
     ~CUIObj_cm_window_02() override;
 
     void Update(float seconds) override;
+    // The same dialog hooks as the rules question's: each opens, steps and closes its own way.
     void Step() override;
     void SetTouchEnable(bool enable) override;
     void Open() override;
