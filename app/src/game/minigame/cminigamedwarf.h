@@ -117,6 +117,9 @@ protected:
     void PlaceDwarf(const Eigen::Vector3f& at);
     // The world position of a node of the dwarf; the dwarf's own without it.
     Eigen::Vector3f DwarfNodePosition(const char* node) const;
+    // Shows or hides the dwarf's mood icon `icon` when the rules' mood
+    // differs from `shown`, which then follows it.
+    void FollowMoodIcon(bool mood, bool& shown, int32_t icon);
 
     Traits m_traits;
     int32_t m_dwarfId = dwarfgame::kFirstDwarf;
