@@ -530,8 +530,17 @@ TEST_F(MinigameFrisbeeTest, TheThrowReleasesTheFrisbeeAtTheHand)
         ASSERT_TRUE(RunTo(15));
         Frame(kThrowMask);
         Eigen::Vector3f expected = flightStart;
+        // The hand node sits on the player's root: where the scroll and the
+        // player's own place put the player in the world.
+        Eigen::Vector3f placed = flightStart;
         for (int i = 0; i < 60 && game->GetStepKey() == 15; ++i) {
-            if (withHand) expected = game->GetPlayer()->GetHandNode()->m_world.block<3, 1>(0, 3);
+            if (withHand) {
+                expected = game->GetPlayer()->GetHandNode()->m_world.block<3, 1>(0, 3);
+                for (const MinigameChara& c : game->GetCharas()) {
+                    if (c.chara.get() != game->GetPlayer()) continue;
+                    placed = game->m_worldScroll - game->m_origin + c.localPosition;
+                }
+            }
             Frame();
         }
         ASSERT_EQ(game->GetStepKey(), 17);
@@ -543,6 +552,8 @@ TEST_F(MinigameFrisbeeTest, TheThrowReleasesTheFrisbeeAtTheHand)
         EXPECT_FLOAT_EQ(frisbee->m_root.m_scale.x(), 1.0f);
         if (withHand) {
             EXPECT_GT((at - flightStart).norm(), 1.0f);
+            EXPECT_NEAR((at - placed).norm(), 0.0f, 1e-4f) << at.transpose() << " / " << placed.transpose();
+            EXPECT_NEAR(placed.x(), -30.0f, 1e-4f);
         }
         game.reset();
     }

@@ -445,7 +445,10 @@ Eigen::Vector3f CMinigameDwarf::DwarfNodePosition(const char* node) const
 {
     CCharaBase* dwarf = GetDwarf();
     if (dwarf == nullptr) return Eigen::Vector3f::Zero();
-    if (const pel::CBone* bone = dwarf->FindNode(node)) return bone->m_world.block<3, 1>(0, 3);
+    // A node stands in the world; the props it places are local to the scroll.
+    if (const pel::CBone* bone = dwarf->FindNode(node)) {
+        return bone->m_world.block<3, 1>(0, 3) - (m_worldScroll - m_origin);
+    }
     return m_charas[static_cast<size_t>(m_dwarfIndex)].localPosition;
 }
 
