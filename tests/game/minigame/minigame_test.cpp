@@ -624,7 +624,7 @@ TEST_F(MinigameBaseTest, CharacterIdsByKindAndTheirClasses)
     game.reset();
 }
 
-TEST_F(MinigameBaseTest, CharactersAndTheirNodesStandWhereTheScrollAndTheirPlacePutThem)
+TEST_F(MinigameBaseTest, CharactersPropsAndTheirNodesStandWhereTheScrollAndTheirPlacePutThem)
 {
     Archive({{"countdown.zem", Countdown()},
              {"ch_mg_hand.zem", minigametest::OffsetNodeModel("Item", kHandNodeOffset)}});
@@ -632,6 +632,8 @@ TEST_F(MinigameBaseTest, CharactersAndTheirNodesStandWhereTheScrollAndTheirPlace
     const Eigen::Vector3f locals[] = {{-30, 0, 0}, {5, 1, -4}};
     std::vector<CMgPlayer*> people;
     for (const Eigen::Vector3f& local : locals) people.push_back(game->AddMgPlayer("ch_mg_hand", local, 700));
+    const Eigen::Vector3f propLocal(2, 0, 7);
+    CMgObj* prop = game->AddObject("ch_mg_hand", propLocal);
     const Eigen::Vector3f offset(kHandNodeOffset[0], kHandNodeOffset[1], kHandNodeOffset[2]);
     struct Case {
         Eigen::Vector3f scroll;
@@ -651,6 +653,8 @@ TEST_F(MinigameBaseTest, CharactersAndTheirNodesStandWhereTheScrollAndTheirPlace
             const Eigen::Vector3f itemAt = item->m_world.block<3, 1>(0, 3);
             EXPECT_NEAR((itemAt - (at + offset)).norm(), 0.0f, 1e-5f) << itemAt.transpose();
         }
+        const Eigen::Vector3f propItem = prop->FindNode("Item")->m_world.block<3, 1>(0, 3);
+        EXPECT_NEAR((propItem - (c.scroll - c.origin + propLocal + offset)).norm(), 0.0f, 1e-5f);
     }
 }
 
