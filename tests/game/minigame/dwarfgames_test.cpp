@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/chara/ccharabase.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/minigame/cmgobj.h"
 #include "game/minigame/cminigamedwarfbreed.h"
 #include "game/minigame/cminigamedwarfharvest.h"
 #include "game/minigame/cminigamedwarfwater.h"
@@ -23,6 +26,7 @@
 #include "game/talk/cmentaliconscene.h"
 #include "game/talk/cmessage.h"
 #include "minigamefixture.h"
+#include "render/model/cbone.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/runtime/crand.h"
 #include "storage/playdata/cplaydata.h"
@@ -363,6 +367,39 @@ TEST_F(DwarfGameTest, HarvestAtASteadyPaceSucceedsRaisesTheCounterAndKeepsAHighe
     EXPECT_EQ(data->GetMinigameValue(FARMMAIN::kScoreDwarfHarvest), 47);
     Kill(game);
     EXPECT_FALSE(main->IsStopped(pel::CTask::kStopUpdate));
+}
+
+TEST_F(DwarfGameTest, TheHeldCropStaysInTheDwarfsHandWhereverTheWorldIsScrolled)
+{
+    std::string model;
+    CCharaBase::GetCharaModelName(CMinigame::CharaIdForKind(48), 0, model);
+    ASSERT_FALSE(model.empty());
+    const std::array<float, 3> handOffset = {1.0f, 3.0f, 0.5f};
+    minigametest::Files files = DwfFixtures();
+    files.push_back({model + ".zem", minigametest::OffsetNodeModel("Item", handOffset)});
+    Archive(files);
+    auto* game = Create<CMinigameDwarfHarvest>(CMinigameDwarfHarvest::kTaskId, 48);
+    ASSERT_NE(game, nullptr);
+    ToCountdown(*game, 3);
+    ASSERT_NE(game->GetDwarf(), nullptr);
+    const pel::CBone* hand = game->GetDwarf()->FindNode("Item");
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(game->GetHeldCrop(), nullptr);
+    for (const Eigen::Vector3f& scroll : {Eigen::Vector3f(0, 0, 0), Eigen::Vector3f(-7, 0, 2)}) {
+        game->m_worldScroll = scroll;
+        Frame();
+        Frame();
+        const Eigen::Vector3f handAt = hand->m_world.block<3, 1>(0, 3);
+        Eigen::Vector3f home = Eigen::Vector3f::Constant(1e9f);
+        for (const MinigameChara& c : game->GetCharas()) {
+            if (c.chara.get() == game->GetDwarf()) home = c.localPosition;
+        }
+        EXPECT_NEAR((handAt - (scroll + home + Eigen::Vector3f(handOffset.data()))).norm(), 0.0f, 1e-4f)
+            << handAt.transpose();
+        EXPECT_NEAR((game->GetHeldCrop()->m_root.m_translation - handAt).norm(), 0.0f, 1e-4f)
+            << game->GetHeldCrop()->m_root.m_translation.transpose() << " / " << handAt.transpose();
+    }
+    Kill(game);
 }
 
 TEST_F(DwarfGameTest, WateringEveryShownPlotInOrderScoresSixTimesThePlotsAndBeatsALowerBest)

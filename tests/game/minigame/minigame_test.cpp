@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/chara/cpets.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/minigame/cmgobj.h"
+#include "game/minigame/cmgplayer.h"
 #include "game/minigame/cminigame.h"
 #include "game/minigame/cminigamebg.h"
 #include "game/minigame/cminigameguide.h"
@@ -161,6 +163,8 @@ pel::zemw::Bytes Countdown()
     l.AddAnimation("all", 0, 500, 0);
     return l.Build();
 }
+
+constexpr std::array<float, 3> kHandNodeOffset = {0.5f, 2.0f, 0.25f};
 
 class MinigameBaseTest : public MinigameTest {
 protected:
@@ -618,6 +622,40 @@ TEST_F(MinigameBaseTest, CharacterIdsByKindAndTheirClasses)
     EXPECT_TRUE(game->LoadArchive("minigame/MG_Test"));
     EXPECT_EQ(game->OwnedCount(), owned + 1);
     game.reset();
+}
+
+TEST_F(MinigameBaseTest, CharactersPropsAndTheirNodesStandWhereTheScrollAndTheirPlacePutThem)
+{
+    Archive({{"countdown.zem", Countdown()},
+             {"ch_mg_hand.zem", minigametest::OffsetNodeModel("Item", kHandNodeOffset)}});
+    Start();
+    const Eigen::Vector3f locals[] = {{-30, 0, 0}, {5, 1, -4}};
+    std::vector<CMgPlayer*> people;
+    for (const Eigen::Vector3f& local : locals) people.push_back(game->AddMgPlayer("ch_mg_hand", local, 700));
+    const Eigen::Vector3f propLocal(2, 0, 7);
+    CMgObj* prop = game->AddObject("ch_mg_hand", propLocal);
+    const Eigen::Vector3f offset(kHandNodeOffset[0], kHandNodeOffset[1], kHandNodeOffset[2]);
+    struct Case {
+        Eigen::Vector3f scroll;
+        Eigen::Vector3f origin;
+    };
+    const Case cases[] = {{{0, 0, 0}, {0, 0, 0}}, {{-12, 0, 0}, {0, 0, 0}}, {{-12, 3, 1}, {4, 0, -2}}};
+    for (const Case& c : cases) {
+        game->m_worldScroll = c.scroll;
+        game->m_origin = c.origin;
+        Frame();
+        for (size_t i = 0; i < people.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Eigen::Vector3f at = c.scroll - c.origin + locals[i];
+            const pel::CBone* item = people[i]->FindNode("Item");
+            ASSERT_NE(item, nullptr);
+            EXPECT_NEAR((people[i]->m_root.m_translation - at).norm(), 0.0f, 1e-5f);
+            const Eigen::Vector3f itemAt = item->m_world.block<3, 1>(0, 3);
+            EXPECT_NEAR((itemAt - (at + offset)).norm(), 0.0f, 1e-5f) << itemAt.transpose();
+        }
+        const Eigen::Vector3f propItem = prop->FindNode("Item")->m_world.block<3, 1>(0, 3);
+        EXPECT_NEAR((propItem - (c.scroll - c.origin + propLocal + offset)).norm(), 0.0f, 1e-5f);
+    }
 }
 
 TEST_F(MinigameBaseTest, TheManagerAnswersOnlyDuringAGame)

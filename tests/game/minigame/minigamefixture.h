@@ -4,6 +4,7 @@
 // installed, archives built with the ZEM2 writer and the headless device.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +58,21 @@ inline zw::Bytes TaggedModel(const std::string& file, const std::vector<std::str
     for (size_t i = 0; i < count; ++i) {
         modl.Add(modeltest::Mesh(i < meshNodes.size() ? meshNodes[i] : 0, static_cast<uint32_t>(i)));
     }
+    return zw::Image({zw::Version(3, 1.0f), modl});
+}
+
+// "root" with one child node `node` standing at `at` from it.
+inline zw::Bytes OffsetNodeModel(const std::string& node, const std::array<float, 3>& at)
+{
+    zw::NodeDesc root;
+    root.name = "root";
+    zw::NodeDesc child;
+    child.name = node;
+    child.translation = at;
+    root.children.push_back(child);
+    zw::Chunk modl("MODL");
+    modl.Add(zw::Box("AABB", {-1, -1, -1}, {1, 1, 1}));
+    for (zw::Chunk& c : zw::Nodes({root})) modl.Add(std::move(c));
     return zw::Image({zw::Version(3, 1.0f), modl});
 }
 

@@ -11,6 +11,8 @@
 
 #include "game/field/cenvironmentmng.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/minigame/cmgobj.h"
+#include "game/minigame/cmgplayer.h"
 #include "game/minigame/cminigamefrisbee.h"
 #include "game/minigame/cminigamemng.h"
 #include "game/minigame/minigamescenes.h"
@@ -500,6 +502,61 @@ TEST_F(MinigameFrisbeeTest, ADigFindsAnItemIntoTheRucksack)
     EXPECT_EQ(talk->icons, std::vector<int32_t>{2});
     ASSERT_TRUE(RunTo(23));
     EXPECT_EQ(talk->shown.back(), 31000130);
+}
+
+} // namespace frisbeetasktest
+
+namespace frisbeetasktest {
+
+// The frisbee leaves the hand where the player's "Item" node stands; a
+// player without a model (no hand node) lets it go where the flight starts.
+TEST_F(MinigameFrisbeeTest, TheThrowReleasesTheFrisbeeAtTheHand)
+{
+    const Eigen::Vector3f flightStart(FrisbeeDiscWorldX(kFrisbeeDiscStart), FrisbeeDiscWorldY(12 * kFrisbeeOne), 0.0f);
+    for (const bool withHand : {true, false}) {
+        SCOPED_TRACE(withHand);
+        minigametest::Files files = {{CMinigameFrisbee::kDisplayModel, FrisDisplay()},
+                                     {"it_common_016_00.zem", minigametest::TaggedModel("it_common_016_00", {"disc"})}};
+        if (withHand) {
+            for (const char* name : {"ch_000_00", "ch_000_01"}) {
+                files.push_back({std::string(name) + ".zem", minigametest::TaggedModel(name, {"Item", "head"})});
+            }
+        }
+        Archive(files);
+        talk->answers = {0};
+        Start(1);
+        ASSERT_NE(game->GetPlayer(), nullptr);
+        ASSERT_EQ(game->GetPlayer()->GetHandNode() != nullptr, withHand);
+        ASSERT_TRUE(RunTo(15));
+        Frame(kThrowMask);
+        Eigen::Vector3f expected = flightStart;
+        // The hand node sits on the player's root: where the scroll and the
+        // player's own place put the player in the world.
+        Eigen::Vector3f placed = flightStart;
+        for (int i = 0; i < 60 && game->GetStepKey() == 15; ++i) {
+            if (withHand) {
+                expected = game->GetPlayer()->GetHandNode()->m_world.block<3, 1>(0, 3);
+                for (const MinigameChara& c : game->GetCharas()) {
+                    if (c.chara.get() != game->GetPlayer()) continue;
+                    placed = game->m_worldScroll - game->m_origin + c.localPosition;
+                }
+            }
+            Frame();
+        }
+        ASSERT_EQ(game->GetStepKey(), 17);
+        CMgObj* frisbee = game->GetFrisbee();
+        ASSERT_NE(frisbee, nullptr);
+        EXPECT_EQ(game->GetPlayer()->GetHeldModel(), nullptr);
+        const Eigen::Vector3f at = frisbee->GetNode(0)->m_world.block<3, 1>(0, 3);
+        EXPECT_NEAR((at - expected).norm(), 0.0f, 1e-4f) << at.transpose() << " / " << expected.transpose();
+        EXPECT_FLOAT_EQ(frisbee->m_root.m_scale.x(), 1.0f);
+        if (withHand) {
+            EXPECT_GT((at - flightStart).norm(), 1.0f);
+            EXPECT_NEAR((at - placed).norm(), 0.0f, 1e-4f) << at.transpose() << " / " << placed.transpose();
+            EXPECT_NEAR(placed.x(), -30.0f, 1e-4f);
+        }
+        game.reset();
+    }
 }
 
 } // namespace frisbeetasktest

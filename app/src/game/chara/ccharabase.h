@@ -227,6 +227,9 @@ public:
     virtual void ClearRestPose() {}
     virtual bool IsPlayer() const { return false; }
     virtual void SetPosition(const CharaVector& position) { m_position = position; }
+    // The model root onto the position and the draw offset. The move does
+    // this every frame; a character placed by hand needs it before its update.
+    void PlaceRootAtPosition();
     virtual void SetAlpha(float /*alpha*/) {}
     // A controlled, unpaused character that is not talking.
     virtual bool CanAct() const;

@@ -332,5 +332,10 @@ void CCharaBase::MarkAchievedMove(float requested, bool stillValue)
         SetStateBitTo(kBitAchieved50, stillValue);
         SetStateBitTo(kBitAchieved30, stillValue);
     }
+    PlaceRootAtPosition();
+}
+
+void CCharaBase::PlaceRootAtPosition()
+{
     m_root.m_translation = Eigen::Vector3f(m_position.x, m_position.y, m_position.z) + m_drawOffset;
 }

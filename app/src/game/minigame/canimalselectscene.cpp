@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/minigame/cminigamemenulauncher.h"
+#include "game/minigame/mggoodslist.h"
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
@@ -292,27 +293,10 @@ void CAnimalSelectScene::Decide()
 
 void CAnimalSelectScene::ListState(float /*seconds*/)
 {
-    const uint32_t pressed = shoppanel::Pressed();
-    if ((pressed & shoppanel::kPadDecide) != 0) {
-        Decide();
-        return;
-    }
-    if (goodsList) {
-        bool moved = false;
-        UpdateListCursor(goodsList.get(), GoodsListCursor(), [&moved](int, int, int) { moved = true; });
-        if (moved) {
-            PlaySe(SE_CURSOR_MOVE);
-            Refresh();
-        }
-    }
-    if (m_listFrame) {
-        for (int i = 0; i < CMgObj_zakka_window_01::kRows; ++i) {
-            if (CMgObj_zakka_select* row = m_listFrame->GetRow(i)) row->UpdateHighlight();
-        }
-    }
-    if ((pressed & shoppanel::kPadCancel) != 0) {
-        PlaySe(SE_CANCEL);
-        ChangeState(&CAnimalSelectScene::QuitState);
+    switch (StepMgGoodsList(*this, goodsList.get(), m_listFrame.get(), [this] { Refresh(); })) {
+    case MgListKey::kDecide: Decide(); break;
+    case MgListKey::kCancel: ChangeState(&CAnimalSelectScene::QuitState); break;
+    case MgListKey::kNone: break;
     }
 }
 

@@ -779,6 +779,8 @@ void CMinigame::Update(float dt)
     for (MinigameChara& c : m_charas) {
         const Eigen::Vector3f at = base + c.localPosition;
         c.chara->SetPosition({at.x(), at.y(), at.z(), 1.0f});
+        // The field's move never runs here, so nothing else carries the model.
+        c.chara->PlaceRootAtPosition();
         c.chara->Update(e);
     }
     // 10.

@@ -8,6 +8,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "game/minigame/cminigameguide.h"
 #include "game/scenes/hud/cmainscene.h"
+#include "game/talk/cmentaliconscene.h"
 #include "game/talk/cmessage.h"
 #include "render/fade/crfadecircle.h"
 #include "render/fade/ctaskfade.h"
@@ -109,6 +110,21 @@ CCharaBase* CMinigameDwarf::GetDwarf() const
 {
     if (m_dwarfIndex < 0 || static_cast<size_t>(m_dwarfIndex) >= m_charas.size()) return nullptr;
     return m_charas[static_cast<size_t>(m_dwarfIndex)].chara.get();
+}
+
+void CMinigameDwarf::FollowMoodIcon(bool mood, bool& shown, int32_t icon)
+{
+    if (mood == shown) return;
+    shown = mood;
+    CMentalIconScene* icons = CMentalIconScene::GetInstance();
+    if (icons == nullptr) return;
+    const int32_t lookup = CharaIdForKind(m_dwarfId);
+    if (mood) {
+        CCharaBase* dwarf = GetDwarf();
+        icons->ShowIcon(dwarf != nullptr ? dwarf->GetCharaCode() : lookup, lookup, icon, true, 0.0f, false);
+    } else {
+        icons->HideIcon(lookup);
+    }
 }
 
 // ---- states ----
@@ -429,7 +445,10 @@ Eigen::Vector3f CMinigameDwarf::DwarfNodePosition(const char* node) const
 {
     CCharaBase* dwarf = GetDwarf();
     if (dwarf == nullptr) return Eigen::Vector3f::Zero();
-    if (const pel::CBone* bone = dwarf->FindNode(node)) return bone->m_world.block<3, 1>(0, 3);
+    // A node stands in the world; the props it places are local to the scroll.
+    if (const pel::CBone* bone = dwarf->FindNode(node)) {
+        return bone->m_world.block<3, 1>(0, 3) - (m_worldScroll - m_origin);
+    }
     return m_charas[static_cast<size_t>(m_dwarfIndex)].localPosition;
 }
 

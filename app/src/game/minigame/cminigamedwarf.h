@@ -115,8 +115,12 @@ protected:
     void ApplyCues(CCharaBase* chara, dwarfgame::RuleCues& cues);
     void PlaySounds(dwarfgame::RuleCues& cues);
     void PlaceDwarf(const Eigen::Vector3f& at);
-    // The world position of a node of the dwarf; the dwarf's own without it.
+    // Where a node of the dwarf stands, local to the scroll; the dwarf's own
+    // place without the node.
     Eigen::Vector3f DwarfNodePosition(const char* node) const;
+    // Shows or hides the dwarf's mood icon `icon` when the rules' mood
+    // differs from `shown`, which then follows it.
+    void FollowMoodIcon(bool mood, bool& shown, int32_t icon);
 
     Traits m_traits;
     int32_t m_dwarfId = dwarfgame::kFirstDwarf;

@@ -7,7 +7,6 @@
 #include "game/chara/ccharabase.h"
 #include "game/minigame/cmgobj.h"
 #include "game/minigame/cminigamebg.h"
-#include "game/talk/cmentaliconscene.h"
 #include "render/model/transform.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/sound/ccrosssound.h"
@@ -165,20 +164,7 @@ void CMinigameDwarfHarvest::Display()
         m_held->localPosition = DwarfNodePosition("Item");
         HarvestShow(m_held, m_rules.IsHeldCropShown());
     }
-    const bool mood = m_rules.IsMoodShown();
-    if (mood != m_moodShown) {
-        m_moodShown = mood;
-        if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) {
-            const int32_t lookup = CharaIdForKind(m_dwarfId);
-            if (mood) {
-                CCharaBase* dwarf = GetDwarf();
-                icons->ShowIcon(dwarf != nullptr ? dwarf->GetCharaCode() : lookup, lookup,
-                                dwarfgame::HarvestRules::kMoodIcon, true, 0.0f, false);
-            } else {
-                icons->HideIcon(lookup);
-            }
-        }
-    }
+    FollowMoodIcon(m_rules.IsMoodShown(), m_moodShown, dwarfgame::HarvestRules::kMoodIcon);
 }
 
 void CMinigameDwarfHarvest::CountResult(std::vector<dwarfgame::ResultSheet::Line>& lines, int32_t& score)

@@ -5,7 +5,6 @@
 #include "game/chara/ccharabase.h"
 #include "game/chara/charaservices.h"
 #include "game/minigame/cmgobj.h"
-#include "game/talk/cmentaliconscene.h"
 #include "storage/scene/scenefactory.h"
 
 namespace {
@@ -151,20 +150,7 @@ void CMinigameDwarfWater::Display()
         WaterShow(m_plots[static_cast<size_t>(p)][1], look.wet);
         WaterShow(m_plots[static_cast<size_t>(p)][2], look.sprout);
     }
-    const bool mood = m_rules.IsMoodShown();
-    if (mood != m_moodShown) {
-        m_moodShown = mood;
-        if (CMentalIconScene* icons = CMentalIconScene::GetInstance()) {
-            const int32_t lookup = CharaIdForKind(m_dwarfId);
-            if (mood) {
-                CCharaBase* dwarf = GetDwarf();
-                icons->ShowIcon(dwarf != nullptr ? dwarf->GetCharaCode() : lookup, lookup,
-                                dwarfgame::WaterRules::kMoodIcon, true, 0.0f, false);
-            } else {
-                icons->HideIcon(lookup);
-            }
-        }
-    }
+    FollowMoodIcon(m_rules.IsMoodShown(), m_moodShown, dwarfgame::WaterRules::kMoodIcon);
 }
 
 void CMinigameDwarfWater::CountResult(std::vector<dwarfgame::ResultSheet::Line>& lines, int32_t& score)

@@ -52,7 +52,6 @@ constexpr uint32_t kFrisStartSe = 0x40056;
 // Messages.
 constexpr int32_t kFrisYes = 31000001;
 constexpr int32_t kFrisNo = 31000002;
-constexpr int32_t kFrisNoChoice = 38000011;
 constexpr int32_t kFrisAskTutorial = 31000119;
 constexpr int32_t kFrisAskRead = 31000125;
 constexpr int32_t kFrisReadAgain = 31000132;
@@ -319,15 +318,8 @@ void CMinigameFrisbee::MainState(float dt)
         stage = 2;
         break;
     case 2:
-        m_frameTime = dt;
-        m_timerExpired = false;
-        if (m_stepTimer > 0.0f) {
-            m_stepTimer -= dt;
-            if (m_stepTimer <= 0.0f) {
-                m_stepTimer = -1.0f;
-                m_timerExpired = true;
-            }
-        }
+        m_clock.frameTime = dt;
+        m_clock.CountDown(dt);
         if (m_step.fn != nullptr) (this->*m_step.fn)();
         UpdateDisplay();
         if (m_gameOver) stage = 3;
@@ -408,34 +400,12 @@ int32_t CMinigameFrisbee::Conversation(int32_t messageId, int32_t option0, int32
 {
     CAdvScene* adv = CAdvScene::GetInstance();
     if (adv == nullptr) return 0;
-    switch (m_subStep) {
-    case 0:
+    if (m_subStep == 0) {
         adv->Open();
         m_subStep = 1;
         return -1;
-    case 1:
-        if (!adv->IsOpen()) return -1;
-        if (option0 == 0) {
-            adv->ShowMessageScaled(messageId, 256.0f, false);
-        } else {
-            std::array<int32_t, CAdvScene::kMaxChoices> choices;
-            choices.fill(kFrisNoChoice);
-            choices[0] = option0;
-            choices[1] = option1;
-            adv->ShowMessageWithChoices(messageId, choices);
-        }
-        m_subStep = 2;
-        return -1;
-    case 2:
-        if (adv->IsChoiceDecided()) adv->Advance();
-        if (adv->IsBusy()) return -1;
-        adv->Close();
-        m_subStep = 3;
-        return -1;
-    default:
-        if (adv->IsBusy()) return -1;
-        return adv->GetChoiceResult();
     }
+    return StepMinigameConversation(*adv, m_subStep, messageId, option0, option1);
 }
 
 void CMinigameFrisbee::StartCircle(int32_t type)
@@ -537,18 +507,7 @@ void CMinigameFrisbee::StepAskPlay()
 
 void CMinigameFrisbee::StepTutorial()
 {
-    // Without the window and the guide scene there is nothing to read.
-    if (m_tutorialWindow == nullptr || CMinigameGuideScene::GetInstance() == nullptr) {
-        GoToStep(10);
-        return;
-    }
-    if (m_subStep == 0) {
-        m_tutorialWindow->Reset();
-        m_tutorialWindow->Open();
-        m_subStep = 1;
-        return;
-    }
-    if (m_tutorialWindow->UpdateReading()) GoToStep(10);
+    if (StepMinigameTutorial(m_tutorialWindow.get(), m_subStep)) GoToStep(10);
 }
 
 void CMinigameFrisbee::StepAskRead()
@@ -572,13 +531,13 @@ void CMinigameFrisbee::StepCircleInCountdown()
     }
     if (!CircleDone()) return;
     if (m_player != nullptr) m_player->SetMotion(7, kFrisBlend);
-    m_stepTimer = 0.1f;
+    m_clock.timer = 0.1f;
     GoToStep(13);
 }
 
 void CMinigameFrisbee::StepCountdown()
 {
-    if (!m_timerExpired) return;
+    if (!m_clock.expired) return;
     OpenBanner(true);
     PlaySe(kFrisStartSe, 1, 0);
     m_gauge = kFrisbeeGaugeRest;
@@ -633,7 +592,21 @@ void CMinigameFrisbee::Throw()
     m_dog.state = 0;
     m_dog.dustTimer = 0.0f;
     m_disc.landed = 0;
-    if (m_player != nullptr) m_player->ReleaseModel();
+    // It leaves from where the hand holds it; a player without a hand node
+    // lets it go where the flight starts.
+    Eigen::Vector3f from(FrisbeeDiscWorldX(m_disc.x), FrisbeeDiscWorldY(m_disc.height), 0.0f);
+    if (m_player != nullptr) {
+        if (const pel::CBone* hand = m_player->GetHandNode()) {
+            from = hand->m_world.block<3, 1>(0, 3) - (m_worldScroll - m_origin);
+        }
+        m_player->ReleaseModel();
+    }
+    if (m_frisbee != nullptr) {
+        m_frisbee->localPosition = from;
+        m_frisbee->m_root.m_scale = Eigen::Vector3f::Ones();
+        if (pel::CBone* root = m_frisbee->GetNode(0)) root->m_translation = Eigen::Vector3f::Zero();
+    }
+    m_discWorld = from;
     m_released = true;
 }
 
@@ -656,7 +629,7 @@ int32_t CMinigameFrisbee::ChooseOutcome()
 
 void CMinigameFrisbee::StepFlight() { m_disc.Step(m_dog.x, m_dog.height, *this); }
 
-bool CMinigameFrisbee::StepDog() { return m_dog.Step(m_disc, *this, m_frameTime); }
+bool CMinigameFrisbee::StepDog() { return m_dog.Step(m_disc, *this, m_clock.frameTime); }
 
 void CMinigameFrisbee::PlaceModels()
 {
@@ -713,7 +686,7 @@ void CMinigameFrisbee::StepFlightAndDog()
     case kFrisbeeCatchJump:
         m_level = std::min(m_level + 1 + (m_gauge < m_threshold ? 1 : 0), kFrisbeeMaxLevel);
         PlaySe(kFrisSuccessSe, 1, 0);
-        m_stepTimer = 1.0f;
+        m_clock.timer = 1.0f;
         ShowResult(static_cast<uint16_t>(std::clamp(m_dog.shown, 0, 9999)));
         GoToStep(18);
         break;
@@ -731,7 +704,7 @@ void CMinigameFrisbee::StepFlightAndDog()
     default:
         if (m_gauge < m_threshold + 16) m_affection = std::max(m_affection - 1, 0);
         PlaySe(kFrisFailureSe, 1, 0);
-        m_stepTimer = 1.0f;
+        m_clock.timer = 1.0f;
         ShowFailure();
         GoToStep(20);
         break;
@@ -741,8 +714,8 @@ void CMinigameFrisbee::StepFlightAndDog()
 
 void CMinigameFrisbee::StepCaught()
 {
-    if (!m_timerExpired) return;
-    m_stepTimer = 1.0f;
+    if (!m_clock.expired) return;
+    m_clock.timer = 1.0f;
     CloseBanner();
     if (m_dog.shown > m_best) {
         m_best = m_dog.shown;
@@ -759,19 +732,19 @@ void CMinigameFrisbee::StepFlashPanel()
 {
     const int node = m_mode == 1 ? (m_throwIndex == 0 ? kFrisContestPanelOne : kFrisContestPanelTwo)
                                  : kFrisPracticePanel;
-    if (m_timerExpired) {
+    if (m_clock.expired) {
         if (m_mark != 0) FrisShowNode(m_displayModel.get(), node, true);
         GoToStep(23);
         return;
     }
-    if (m_mark != 0 && m_stepTimer > 0.0f) {
-        FrisShowNode(m_displayModel.get(), node, (int((1.0f - m_stepTimer) * 20.0f) & 1) != 0);
+    if (m_mark != 0 && m_clock.timer > 0.0f) {
+        FrisShowNode(m_displayModel.get(), node, (int((1.0f - m_clock.timer) * 20.0f) & 1) != 0);
     }
 }
 
 void CMinigameFrisbee::StepFailed()
 {
-    if (!m_timerExpired) return;
+    if (!m_clock.expired) return;
     if (m_mode == 1) m_contestThrow[size_t(m_throwIndex == 0 ? 0 : 1)] = -1;
     CloseBanner();
     GoToStep(23);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/minigame/cminigame.h"
+#include "game/minigame/minigamesteps.h"
 #include "game/minigame/frisbeesim.h"
 
 class CAdvUILabel;
@@ -80,6 +81,8 @@ public:
     const CFrisbeeDog& GetDog() const { return m_dog; }
     CCharaBase* GetDogChara() const { return m_dogChara; }
     CMgObj* GetFoundItem() const { return m_foundItem; }
+    CMgObj* GetFrisbee() const { return m_frisbee; }
+    CMgPlayer* GetPlayer() const { return m_player; }
 
     // The display's texts: "%2.1f" of tenths, a failed throw as a bar.
     static std::u16string FormatDistance(int32_t tenths, bool failedAsBar);
@@ -177,12 +180,10 @@ private:
     int32_t m_gaugeAcceleration = 0;
     int32_t m_gauge = kFrisbeeGaugeRest;
     int32_t m_threshold = 144;
-    float m_stepTimer = -1.0f;
-    bool m_timerExpired = false;
+    MinigameStepClock m_clock;
     int32_t m_mode = 0;
     int32_t m_throwIndex = 0;
     int32_t m_throwsToday = 0;
-    float m_frameTime = 0.0f;
     bool m_argsReceived = false;
     bool m_throwing = false;
     bool m_released = false;

@@ -42,7 +42,6 @@ constexpr float kHrUnit = 0.625f;
 constexpr int32_t kHrCircleFrames = 15;
 constexpr int32_t kHrPortrait = 117;
 constexpr int32_t kHrSpeaker = 30000025;
-constexpr int32_t kHrNoChoice = 38000011;
 constexpr int32_t kHrSelector = 1;
 constexpr int32_t kHrPriority = 100;
 constexpr int32_t kHrHorseChara = 57;
@@ -272,15 +271,8 @@ void CMinigameHorseRacing::MainState(float dt)
         if (++m_endFrames >= 2) SetState(&CMinigameHorseRacing::EndState);
         return;
     }
-    m_frameTime = dt;
-    m_timerExpired = false;
-    if (m_stepTimer > 0.0f) {
-        m_stepTimer -= dt;
-        if (m_stepTimer <= 0.0f) {
-            m_stepTimer = -1.0f;
-            m_timerExpired = true;
-        }
-    }
+    m_clock.frameTime = dt;
+    m_clock.CountDown(dt);
     if (m_step.fn != nullptr) (this->*m_step.fn)();
     PlaceModels();
     const float before = m_worldScroll.x();
@@ -418,8 +410,7 @@ int32_t CMinigameHorseRacing::Conversation(int32_t messageId, int32_t first, int
 {
     CAdvScene* adv = CAdvScene::GetInstance();
     if (adv == nullptr) return 0;
-    switch (m_subStep) {
-    case 0:
+    if (m_subStep == 0) {
         adv->Open();
         if (withSpeaker) {
             adv->SetPortrait(kHrPortrait, 0);
@@ -427,29 +418,8 @@ int32_t CMinigameHorseRacing::Conversation(int32_t messageId, int32_t first, int
         }
         m_subStep = 1;
         return -1;
-    case 1:
-        if (!adv->IsOpen()) return -1;
-        if (first == 0) {
-            adv->ShowMessageScaled(messageId, 256.0f, false);
-        } else {
-            std::array<int32_t, CAdvScene::kMaxChoices> choices;
-            choices.fill(kHrNoChoice);
-            choices[0] = first;
-            choices[1] = second;
-            adv->ShowMessageWithChoices(messageId, choices);
-        }
-        m_subStep = 2;
-        return -1;
-    case 2:
-        if (adv->IsChoiceDecided()) adv->Advance();
-        if (adv->IsBusy()) return -1;
-        adv->Close();
-        m_subStep = 3;
-        return -1;
-    default:
-        if (adv->IsBusy()) return -1;
-        return adv->GetChoiceResult();
     }
+    return StepMinigameConversation(*adv, m_subStep, messageId, first, second);
 }
 
 void CMinigameHorseRacing::StartCircle(int32_t type)
@@ -539,13 +509,13 @@ void CMinigameHorseRacing::StepBetWait()
     if (!paid) m_board.moneyNow = m_board.moneyBefore;
     m_money = CRUIBaseScene::GetMoney();
     m_overlayDirection = 1;
-    m_stepTimer = 0.1f;
+    m_clock.timer = 0.1f;
     GoToStep(12);
 }
 
 void CMinigameHorseRacing::StepBetExpiry()
 {
-    if (m_timerExpired) GoToStep(14);
+    if (m_clock.expired) GoToStep(14);
 }
 
 void CMinigameHorseRacing::StepIntro()
@@ -569,17 +539,7 @@ void CMinigameHorseRacing::StepAskTutorial()
 
 void CMinigameHorseRacing::StepTutorial()
 {
-    if (m_tutorialWindow == nullptr || CMinigameGuideScene::GetInstance() == nullptr) {
-        GoToStep(21);
-        return;
-    }
-    if (m_subStep == 0) {
-        m_tutorialWindow->Reset();
-        m_tutorialWindow->Open();
-        m_subStep = 1;
-        return;
-    }
-    if (m_tutorialWindow->UpdateReading()) GoToStep(21);
+    if (StepMinigameTutorial(m_tutorialWindow.get(), m_subStep)) GoToStep(21);
 }
 
 void CMinigameHorseRacing::StepAskUnderstood()
@@ -645,7 +605,7 @@ void CMinigameHorseRacing::RaceFrame()
     for (size_t lane = 0; lane < 4; ++lane) {
         HorseRaceSimRunner& r = runners[lane];
         if (r.motionSpeed > 0.0f) {
-            r.dustTimer -= m_frameTime;
+            r.dustTimer -= m_clock.frameTime;
             if (r.dustTimer < 0.0f) {
                 r.dustTimer = kHrDustSeconds / r.motionSpeed;
                 const float x = float(r.remaining) / float(HorseRaceSim::kOne) * kHrUnit;
@@ -660,7 +620,7 @@ void CMinigameHorseRacing::RaceFrame()
         if (m_horses[lane] != nullptr) m_horses[lane]->UpdateFootContacts(2, true);
     }
     if (frame.allStopped) {
-        m_stepTimer = 0.1f;
+        m_clock.timer = 0.1f;
         m_pauseAllowed = false;
         GoToStep(26);
     }
@@ -693,7 +653,7 @@ void CMinigameHorseRacing::Results()
 
 void CMinigameHorseRacing::StepResults()
 {
-    if (!m_timerExpired) return;
+    if (!m_clock.expired) return;
     Results();
     GoToStep(27);
 }
@@ -732,13 +692,13 @@ void CMinigameHorseRacing::StepResultsWait()
 void CMinigameHorseRacing::StepStoreMedals()
 {
     GetGameStateView()->SetHorseRaceMedals(m_medals);
-    m_stepTimer = 0.1f;
+    m_clock.timer = 0.1f;
     GoToStep(33);
 }
 
 void CMinigameHorseRacing::StepStoreExpiry()
 {
-    if (m_timerExpired) GoToStep(34);
+    if (m_clock.expired) GoToStep(34);
 }
 
 void CMinigameHorseRacing::StepThanks()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/minigame/cminigame.h"
+#include "game/minigame/minigamesteps.h"
 #include "game/minigame/horseracesim.h"
 #include "render/draw2d/primitivebatch.h"
 #include "ui/gamestateview.h"
@@ -137,9 +138,7 @@ private:
     int32_t m_stateStep = 0;
     Step m_step;
     int32_t m_subStep = 0;
-    float m_stepTimer = -1.0f;
-    bool m_timerExpired = false;
-    float m_frameTime = 0.0f;
+    MinigameStepClock m_clock;
     bool m_finishedRace = false;
     int32_t m_endFrames = 0;
     bool m_ended = false;

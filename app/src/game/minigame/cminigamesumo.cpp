@@ -73,7 +73,6 @@ constexpr int32_t kSumoYes = 31000001;
 constexpr int32_t kSumoNo = 31000002;
 constexpr int32_t kSumoReadAgain = 31000083;
 constexpr int32_t kSumoReady = 31000189;
-constexpr int32_t kSumoNoChoice = 38000011;
 constexpr int32_t kSumoAskTutorial = 31000078;
 constexpr int32_t kSumoAskUnderstood = 31000082;
 constexpr int32_t kSumoLaterBout = 31000046;
@@ -286,16 +285,9 @@ void CMinigameSumo::MainState(float dt)
         m_stateStep = 2;
         break;
     case 2:
-        m_frameTime = dt;
+        m_clock.frameTime = dt;
         if (m_step.fn != nullptr) {
-            m_timerExpired = false;
-            if (m_stepTimer > 0.0f) {
-                m_stepTimer -= dt;
-                if (m_stepTimer <= 0.0f) {
-                    m_stepTimer = -1.0f;
-                    m_timerExpired = true;
-                }
-            }
+            m_clock.CountDown(dt);
             (this->*m_step.fn)();
         }
         UpdateFighters();
@@ -418,36 +410,17 @@ int32_t CMinigameSumo::Conversation(int32_t kind, int32_t messageId)
 {
     CAdvScene* adv = CAdvScene::GetInstance();
     if (adv == nullptr) return 0;
-    switch (m_subStep) {
-    case 0:
+    if (m_subStep == 0) {
         adv->Open();
         adv->SetPortrait(0, 0);
         adv->SetSpeakerNameById(kSumoSpeaker, 1, 0);
         m_subStep = 1;
         return -1;
-    case 1:
-        if (!adv->IsOpen()) return -1;
-        if (kind == 1) {
-            adv->ShowMessageScaled(messageId, 256.0f, false);
-        } else {
-            std::array<int32_t, CAdvScene::kMaxChoices> choices;
-            choices.fill(kSumoNoChoice);
-            choices[0] = kind == 0 ? kSumoYes : kSumoReadAgain;
-            choices[1] = kind == 0 ? kSumoNo : kSumoReady;
-            adv->ShowMessageWithChoices(messageId, choices);
-        }
-        m_subStep = 2;
-        return -1;
-    case 2:
-        if (adv->IsChoiceDecided()) adv->Advance();
-        if (adv->IsBusy()) return -1;
-        adv->Close();
-        m_subStep = 3;
-        return -1;
-    default:
-        if (adv->IsBusy()) return -1;
-        return adv->GetChoiceResult();
     }
+    // Kind 1 is a plain message (no first choice).
+    const int32_t first = kind == 1 ? 0 : kind == 0 ? kSumoYes : kSumoReadAgain;
+    const int32_t second = kind == 1 ? 0 : kind == 0 ? kSumoNo : kSumoReady;
+    return StepMinigameConversation(*adv, m_subStep, messageId, first, second);
 }
 
 void CMinigameSumo::ResetTuningAndBout()
@@ -479,18 +452,7 @@ void CMinigameSumo::StepQuestion()
 
 void CMinigameSumo::StepTutorial()
 {
-    // Without the window and the guide scene there is nothing to read.
-    if (m_tutorialWindow == nullptr || CMinigameGuideScene::GetInstance() == nullptr) {
-        GoToStep(5);
-        return;
-    }
-    if (m_subStep == 0) {
-        m_tutorialWindow->Reset();
-        m_tutorialWindow->Open();
-        m_subStep = 1;
-        return;
-    }
-    if (m_tutorialWindow->UpdateReading()) GoToStep(5);
+    if (StepMinigameTutorial(m_tutorialWindow.get(), m_subStep)) GoToStep(5);
 }
 
 void CMinigameSumo::StepTutorialAgain()
@@ -603,7 +565,7 @@ void CMinigameSumo::StepVs()
             m_vsModel->SetClipActive("Open", true);
         }
         SumoShowNode(m_vsModel, kSumoVsTitleNode, false);
-        m_stepTimer = 1.0f;
+        m_clock.timer = 1.0f;
         m_subStep = 2;
         break;
     case 2: {
@@ -617,7 +579,7 @@ void CMinigameSumo::StepVs()
             m_vsModel->PlayClip("Close");
             m_vsModel->SetClipActive("Close", true);
         }
-        m_stepTimer = 0.5f;
+        m_clock.timer = 0.5f;
         m_subStep = 3;
         break;
     }
@@ -636,11 +598,11 @@ void CMinigameSumo::StepFinish()
     m_bout.StepLandingArcs();
     if (m_subStep == 0) {
         ShowFinish();
-        m_stepTimer = 1.0f;
+        m_clock.timer = 1.0f;
         m_subStep = 1;
         return;
     }
-    if (!m_timerExpired) return;
+    if (!m_clock.expired) return;
     CloseBanner();
     GoToStep(14);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/minigame/cminigame.h"
+#include "game/minigame/minigamesteps.h"
 #include "game/minigame/sumobout.h"
 #include "sys/tween/ctween.h"
 
@@ -59,7 +60,7 @@ public:
     int32_t GetStepId() const { return m_step.id; }
     int32_t GetSubStep() const { return m_subStep; }
     int32_t GetBoutLevel() const { return m_boutLevel; }
-    float GetStepTimer() const { return m_stepTimer; }
+    float GetStepTimer() const { return m_clock.timer; }
     bool IsGameOver() const { return m_gameOver; }
     bool IsVictory() const { return m_victory; }
     SumoBout::Outcome GetOutcome() const { return m_outcome; }
@@ -137,9 +138,7 @@ private:
     int32_t m_stateStep = 0;
     Step m_step;
     int32_t m_subStep = 0;
-    float m_stepTimer = -1.0f;
-    bool m_timerExpired = false;
-    float m_frameTime = 0.0f;
+    MinigameStepClock m_clock;
 
     std::array<int32_t, 2> m_poseShown = {-1, -1};
     int32_t m_crowdShown = 0;

@@ -77,6 +77,7 @@ void HorseRaceSim::StepState(HorseRaceSimRunner& r, int lane, HorseRaceFrame& fr
         r.frameCounter = 0;
         r.stamina = int16_t(std::min<int32_t>(r.stamina + kHrRegen, kMaxStamina));
     }
+    // Kept apart from the handheld race's ramps (keibarace.cpp): its own runner record, and it links no 3-D game.
     switch (r.state) {
     case 0:
         r.motionSpeed = kCruiseMotion;

@@ -11,6 +11,7 @@
 // that follows the leader, the payout and the tickets. The task shows it;
 // the betting scene shows and changes the board.
 
+// Kept apart from the handheld race's runner (keibagame.h): that layer keeps its own record and links no 3-D game.
 struct HorseRaceSimRunner {
     int32_t baseSpeed = 0;
     int32_t topSpeed = 0;

@@ -53,6 +53,16 @@ void MpClips(pel::CUIShopModel* model, const char* file)
 
 // Shared.
 
+void CMgMedalPanel::AddItemPanel(CRUIBaseScene& scene, int node, const CRShopSortData* entry)
+{
+    SItemBigDesc panel;
+    panel.parentNode = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(node)) : nullptr;
+    panel.parent = this;
+    panel.shopEntry = entry;
+    m_itemPanel = std::make_shared<CShopObj_item_big>(&scene, panel);
+    scene.AddObject(m_itemPanel);
+}
+
 void CMgMedalPanel::MakeButtons(const int (&nodes)[2])
 {
     const int32_t captions[2] = {kYesCaption, kNoCaption};
@@ -168,12 +178,7 @@ CMgObj_zakka_window_02::CMgObj_zakka_window_02(CRUIBaseScene* scene, const CRSho
     SetItemTextById(kTitle, kTitleNode);
     MpClips(m_model, kModelName);
     if (scene != nullptr) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
+        AddItemPanel(*scene, kItemNode, entry);
         SZakkaAssignDesc picker;
         picker.parentNode = m_model != nullptr ? m_model->GetNode(kPickerNode) : nullptr;
         picker.parent = this;
@@ -350,14 +355,7 @@ CMgObj_zakka_window_03::CMgObj_zakka_window_03(CRUIBaseScene* scene, const CRSho
     }
     SetItemTextById(title, kTitleNode);
     MpClips(m_model, kModelName);
-    if (scene != nullptr) {
-        SItemBigDesc panel;
-        panel.parentNode = m_model != nullptr ? m_model->GetNode(kItemNode) : nullptr;
-        panel.parent = this;
-        panel.shopEntry = entry;
-        m_itemPanel = std::make_shared<CShopObj_item_big>(scene, panel);
-        scene->AddObject(m_itemPanel);
-    }
+    if (scene != nullptr) AddItemPanel(*scene, kItemNode, entry);
     if (m_model != nullptr) {
         for (int node : {4, 6}) {
             if (pel::CBone* bone = m_model->GetNode(static_cast<size_t>(node))) pel::SetNodeVisible(bone, false);

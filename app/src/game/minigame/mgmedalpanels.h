@@ -41,6 +41,9 @@ public:
 
 protected:
     void MakeButtons(const int (&nodes)[2]);
+    // The big item panel of `entry` at the model's node `node`, added to
+    // the scene.
+    void AddItemPanel(CRUIBaseScene& scene, int node, const CRShopSortData* entry);
     void Highlight(int32_t chosen);
     void ShowMedals(int node, int afterNode, int64_t after);
     // One frame of the clerk's line; true when it is over.

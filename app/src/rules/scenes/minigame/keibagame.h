@@ -21,6 +21,7 @@ public:
 
     // One lane of the race. Speeds and distances are 16.16 pixels (a frame
     // for speeds).
+    // Kept apart from the 3-D race's runner (horseracesim.h): this layer keeps its own record and links no 3-D game.
     struct RaceRunner {
         int32_t baseSpeed = 0;
         int32_t topSpeed = 0;

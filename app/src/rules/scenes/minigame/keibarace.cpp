@@ -162,6 +162,7 @@ int32_t KeibaRaceBody::StepRace()
             r.stamina = std::min<int16_t>(static_cast<int16_t>(r.stamina + kKeibaRecovery), kKeibaMaxStamina);
         }
         Minigame::SpriteSlot& horseCursor = HorseCursor(lane);
+        // Kept apart from the 3-D race's ramps (horseracesim.cpp): this layer's own runner, and it links no 3-D game.
         switch (r.spurtState) {
         case 1:
             horseCursor.SetRate(kRateSpurt);

@@ -1,0 +1,30 @@
+#include "game/minigame/mggoodslist.h"
+
+#include <cstdint>
+
+#include "game/minigame/mgmenuwindows.h"
+#include "game/scenes/shop/cshopbasescene.h"
+#include "game/scenes/shop/shoppanelinput.h"
+
+MgListKey StepMgGoodsList(CShopBaseScene& scene, CRUISortBase* sorter, CMgObj_zakka_window_01* frame,
+                          const std::function<void()>& refresh)
+{
+    const uint32_t pressed = shoppanel::Pressed();
+    if ((pressed & shoppanel::kPadDecide) != 0) return MgListKey::kDecide;
+    if (sorter != nullptr) {
+        bool moved = false;
+        scene.UpdateListCursor(sorter, CShopBaseScene::GoodsListCursor(), [&moved](int, int, int) { moved = true; });
+        if (moved) {
+            scene.PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            refresh();
+        }
+    }
+    if (frame != nullptr) {
+        for (int i = 0; i < CMgObj_zakka_window_01::kRows; ++i) {
+            if (CMgObj_zakka_select* row = frame->GetRow(i)) row->UpdateHighlight();
+        }
+    }
+    if ((pressed & shoppanel::kPadCancel) == 0) return MgListKey::kNone;
+    scene.PlaySe(CRUIBaseScene::SE_CANCEL);
+    return MgListKey::kCancel;
+}
