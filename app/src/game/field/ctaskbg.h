@@ -97,6 +97,9 @@ public:
     // Null pointer: no field background task.
     static CTaskBG* GetInstance();
     static void SetInstance(CTaskBG* task);
+    // Opens the archive at `path`; a loaded one joins the archive manager and
+    // `kept` (released with the stage), one that fails to load is dropped.
+    static void KeepStageArchive(const std::string& path, std::vector<pel::CArc*>& kept);
 
     void Update(float dt) override;
 

@@ -300,13 +300,7 @@ bool CTaskBG::LoadScene()
         pel::log::Line(kLog, "stage %d: \"%s\" is not a content name; nothing is shown", stage, archiveName.c_str());
         return false;
     }
-    auto* archive = new pel::CArc(path);
-    if (archive->IsLoaded()) {
-        if (pel::CArcMng* arcs = pel::CArcMng::GetInstance()) arcs->AddArc(archive);
-        m_archives.push_back(archive);
-    } else {
-        delete archive;
-    }
+    KeepStageArchive(path, m_archives);
     DestroyCollision(m_mainCollision);
     m_mainCollision = nullptr;
 
@@ -672,4 +666,15 @@ void CTaskBG::ShiftFootprints(const Eigen::Vector3f& offset)
         f.world = FootprintMatrix(f, f.position + offset + Eigen::Vector3f(0.0f, kFootprintLift, 0.0f));
         f.position += offset;
     }
+}
+
+void CTaskBG::KeepStageArchive(const std::string& path, std::vector<pel::CArc*>& kept)
+{
+    auto* archive = new pel::CArc(path);
+    if (!archive->IsLoaded()) {
+        delete archive;
+        return;
+    }
+    if (pel::CArcMng* arcs = pel::CArcMng::GetInstance()) arcs->AddArc(archive);
+    kept.push_back(archive);
 }

@@ -128,15 +128,7 @@ void CTaskMapViewBG::LoadModels()
         m_sceneDataRead = true;
     }
     const std::string& path = pel::GetResourcePath("resource/map/" + m_areaName + ".lzs", false);
-    if (!path.empty()) {
-        auto* archive = new pel::CArc(path);
-        if (archive->IsLoaded()) {
-            if (pel::CArcMng* arcs = pel::CArcMng::GetInstance()) arcs->AddArc(archive);
-            m_archives.push_back(archive);
-        } else {
-            delete archive;
-        }
-    }
+    if (!path.empty()) CTaskBG::KeepStageArchive(path, m_archives);
 
     const std::span<const uint8_t> farmImage = FindFile(m_areaName + ".zem");
     if (farmImage.empty()) {
