@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,82 @@ TEST(NodeTree, WorldModes)
     n.m_translation << 9, 9, 9;
     n.UpdateWorldMatrix(&cam, 4);
     EXPECT_EQ(n.m_world, before);
+}
+
+// The matrices are kept while nothing they are made from changed; every kind
+// of change, also a direct write to a public field, must still show.
+TEST(NodeTransform, KeptMatricesFollowEveryChange)
+{
+    Transform other, root, mid, leaf;
+    other.m_translation << -4, 0, 1;
+    AddChildNode(&root, &mid);
+    AddChildNode(&mid, &leaf);
+    mid.m_translation << 1, 2, 3;
+    leaf.m_translation << 0, 1, 0;
+    leaf.m_pivot << 0.5f, 0, 0;
+    const Eigen::Quaternionf q(Eigen::AngleAxisf(0.8f, Eigen::Vector3f(1, 1, 0).normalized()));
+    // A node that never computed before gives what a fresh computation does.
+    const auto freshLocal = [](const Transform& n) {
+        Transform f;
+        f.m_rotation = n.m_rotation;
+        f.m_translation = n.m_translation;
+        f.m_scale = n.m_scale;
+        f.m_pivot = n.m_pivot;
+        f.UpdateLocalMatrix();
+        return Eigen::Matrix4f(f.m_local);
+    };
+    const auto expectFresh = [&](const char* what) {
+        for (Transform* n : {&root, &mid, &leaf}) {
+            const Eigen::Matrix4f local = freshLocal(*n);
+            EXPECT_EQ(n->m_local, local) << what << " " << n->GetName();
+            const Eigen::Matrix4f world =
+                n->GetParent() ? Eigen::Matrix4f(n->GetParent()->m_world * local) : local;
+            EXPECT_EQ(n->m_world, world) << what << " " << n->GetName();
+        }
+    };
+    root.SetName("root");
+    mid.SetName("mid");
+    leaf.SetName("leaf");
+    other.UpdateWorldMatrixFromParent();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool byCamera;
+    };
+    geom::Camera cam;
+    cam.m_fullBillboard.topLeftCorner<3, 3>() = q.toRotationMatrix();
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"translation", [&] { leaf.m_translation.x() += 0.25f; }, false},
+        {"rotation", [&] { leaf.m_rotation << q.x(), q.y(), q.z(), q.w(); }, false},
+        {"scale", [&] { leaf.m_scale.y() = 3.0f; }, false},
+        {"pivot", [&] { leaf.m_pivot.z() = 2.0f; }, false},
+        {"parent moves", [&] { root.m_translation << 7, 0, -1; }, false},
+        {"parent turns", [&] { mid.m_rotation << q.x(), q.y(), q.z(), q.w(); }, false},
+        {"parent scales", [&] { root.m_scale << 2, 2, 2; }, true},
+        {"local written", [&] { leaf.m_local(0, 3) = 99.0f; }, false},
+        {"world written", [&] { leaf.m_world(1, 3) = 99.0f; }, false},
+        {"parent world written", [&] { mid.m_world.setIdentity(); }, false},
+        {"new parent", [&] { AddChildNode(&other, &leaf); }, false},
+        {"pose reset", [&] { leaf.ResetLocal(); }, false},
+        {"negative zero", [&] { leaf.m_translation.x() = -0.0f; }, false},
+    };
+    for (bool viaCamera : {false, true}) {
+        for (const Change& c : changes) {
+            c.apply();
+            // A billboard pass in between leaves other bits in the world matrix.
+            if (viaCamera) leaf.UpdateWorldMatrix(&cam, Transform::kModeBillboard);
+            if (c.byCamera || viaCamera) {
+                root.UpdateTree(nullptr, Transform::kModePlain, true);
+            } else {
+                root.UpdateTreeFromParent(true);
+            }
+            // leaf may hang under `other` by now, which the walk from root misses.
+            leaf.UpdateWorldMatrixFromParent();
+            expectFresh(c.what);
+        }
+        AddChildNode(&mid, &leaf);
+    }
 }
 
 TEST(NodeBone, ModeFromFlags)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "render/camera/camera.h"
@@ -65,8 +66,30 @@ void Transform::ResetLocal()
     m_world.setIdentity();
 }
 
+namespace {
+
+// The pose as one key; compared by bits, so -0 against 0 or a NaN recomputes
+// rather than guessing what the formula would give.
+void TransformPoseKey(const Transform& t, float (&key)[13])
+{
+    std::memcpy(key, t.m_rotation.data(), 4 * sizeof(float));
+    std::memcpy(key + 4, t.m_translation.data(), 3 * sizeof(float));
+    std::memcpy(key + 7, t.m_scale.data(), 3 * sizeof(float));
+    std::memcpy(key + 10, t.m_pivot.data(), 3 * sizeof(float));
+}
+
+bool TransformSameBits(const void* a, const void* b, size_t bytes) { return std::memcmp(a, b, bytes) == 0; }
+
+} // namespace
+
 void Transform::UpdateLocalMatrix()
 {
+    float key[13];
+    TransformPoseKey(*this, key);
+    if (m_localCached && TransformSameBits(key, m_localKey, sizeof key) &&
+        TransformSameBits(m_local.data(), m_localMade, sizeof m_localMade)) {
+        return;
+    }
     const float x = m_rotation.x(), y = m_rotation.y(), z = m_rotation.z(), w = m_rotation.w();
     Eigen::Matrix3f b;
     b << 1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w),
@@ -80,13 +103,36 @@ void Transform::UpdateLocalMatrix()
     Eigen::Vector3f t = m_translation;
     if (m_pivot.cwiseAbs().maxCoeff() > kPivotThreshold) t += m_pivot - b * m_pivot;
     m_local.block<3, 1>(0, 3) = t;
+    std::memcpy(m_localKey, key, sizeof key);
+    std::memcpy(m_localMade, m_local.data(), sizeof m_localMade);
+    m_localCached = true;
+}
+
+void Transform::UpdatePlainWorld()
+{
+    if (m_worldCached && m_worldParent == m_parent &&
+        TransformSameBits(m_local.data(), m_worldKey + 16, 16 * sizeof(float)) &&
+        TransformSameBits(m_world.data(), m_worldMade, sizeof m_worldMade) &&
+        (!m_parent || TransformSameBits(m_parent->m_world.data(), m_worldKey, 16 * sizeof(float)))) {
+        return;
+    }
+    if (m_parent) {
+        m_world = Eigen::Matrix4f(m_parent->m_world * m_local);
+        std::memcpy(m_worldKey, m_parent->m_world.data(), 16 * sizeof(float));
+    } else {
+        m_world = m_local;
+    }
+    std::memcpy(m_worldKey + 16, m_local.data(), 16 * sizeof(float));
+    std::memcpy(m_worldMade, m_world.data(), sizeof m_worldMade);
+    m_worldParent = m_parent;
+    m_worldCached = true;
 }
 
 void Transform::UpdateWorldMatrixFromParent()
 {
     if (!m_updateEnabled) return;
     UpdateLocalMatrix();
-    m_world = m_parent ? Eigen::Matrix4f(m_parent->m_world * m_local) : m_local;
+    UpdatePlainWorld();
 }
 
 void Transform::UpdateWorldMatrix(const Camera* camera, int mode)
@@ -95,11 +141,11 @@ void Transform::UpdateWorldMatrix(const Camera* camera, int mode)
     UpdateLocalMatrix();
     if (mode < kModePlain || mode > kModePitch) return;
     if (!camera) mode = kModePlain;
-    const Eigen::Matrix4f q = m_parent ? Eigen::Matrix4f(m_parent->m_world * m_local) : m_local;
     if (mode == kModePlain) {
-        m_world = q;
+        UpdatePlainWorld();
         return;
     }
+    const Eigen::Matrix4f q = m_parent ? Eigen::Matrix4f(m_parent->m_world * m_local) : m_local;
     m_world = *BillboardOf(*camera, mode) * q;
     // Without a parent the upright and pitch forms keep the bare translation.
     if (!m_parent && mode != kModeBillboard) {

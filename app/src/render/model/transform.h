@@ -37,7 +37,9 @@ public:
     virtual void UpdateTreeFromParent(bool updateSelf);
 
     // T(translation) · T(pivot) · R · S · T(−pivot); a pivot within 1e-5 on
-    // every axis adds no term.
+    // every axis adds no term. Skipped while the pose and m_local are, to the
+    // bit, what the last computation read and wrote: the fields are public,
+    // so the cache compares rather than trusting a flag a direct write skips.
     void UpdateLocalMatrix();
     // Pose back to the defaults; local and world matrix identity.
     void ResetLocal();
@@ -59,6 +61,21 @@ public:
 private:
     friend void AddChildNode(Transform* parent, Transform* child);
     friend void RemoveChildNode(Transform* parent, Transform* child);
+
+    // m_world = parent · m_local (or m_local), skipped while the parent, its
+    // world, m_local and m_world are what the last product read and wrote.
+    void UpdatePlainWorld();
+
+    // Pose read (rotation, translation, scale, pivot) and matrix written by
+    // the last local computation.
+    float m_localKey[13] = {};
+    float m_localMade[16] = {};
+    bool m_localCached = false;
+    // Parent world and local read, and world written, by the last plain product.
+    const Transform* m_worldParent = nullptr;
+    float m_worldKey[32] = {};
+    float m_worldMade[16] = {};
+    bool m_worldCached = false;
 
     std::string m_name;
     Transform* m_parent = nullptr;
