@@ -13,6 +13,7 @@
 #include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
+#include "game/talk/cmessage.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/canimation.h"
@@ -200,6 +201,17 @@ protected:
     FARMMAIN::ItemTable items = MakeItems();
     std::unique_ptr<CShadowMap> shadowMap;
     std::unique_ptr<pel_test::MemoryArc> arc;
+};
+
+// Texts are their ids ("m" and the number), so a test reads which text a
+// label was given.
+class IdTexts : public CMessage {
+public:
+    std::u16string GetText(uint32_t id) override
+    {
+        const std::string s = "m" + std::to_string(id);
+        return std::u16string(s.begin(), s.end());
+    }
 };
 
 } // namespace minigametest

@@ -58,14 +58,7 @@ public:
 };
 
 // Texts are their ids; the language as set.
-class FrisTexts : public CMessage {
-public:
-    std::u16string GetText(uint32_t id) override
-    {
-        const std::string s = "m" + std::to_string(id);
-        return std::u16string(s.begin(), s.end());
-    }
-};
+using FrisTexts = minigametest::IdTexts;
 
 // The conversation opens at once and is idle; each question takes the next
 // scripted answer (0 or 1).

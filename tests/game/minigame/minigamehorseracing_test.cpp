@@ -74,14 +74,7 @@ public:
     std::vector<int32_t> music;
 };
 
-class HrtTexts : public CMessage {
-public:
-    std::u16string GetText(uint32_t id) override
-    {
-        const std::string s = "m" + std::to_string(id);
-        return std::u16string(s.begin(), s.end());
-    }
-};
+using HrtTexts = minigametest::IdTexts;
 
 // Opens at once, idle; each question takes the next scripted answer.
 class HrtTalk : public CAdvScene {

@@ -68,14 +68,7 @@ public:
 };
 
 // Texts are their ids.
-class SumoTexts : public CMessage {
-public:
-    std::u16string GetText(uint32_t id) override
-    {
-        const std::string s = "m" + std::to_string(id);
-        return std::u16string(s.begin(), s.end());
-    }
-};
+using SumoTexts = minigametest::IdTexts;
 
 // The conversation: opens at once and is idle; each choice takes the next
 // scripted answer (1 or 2).

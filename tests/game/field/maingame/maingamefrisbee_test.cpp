@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "escript/escript.h"
+#include "game/field/maingame/minigamemaingame.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
@@ -36,32 +37,11 @@ using P = CMainGameTask;
 constexpr uint32_t kFrisThrowMask = 0x80;
 uint32_t FrisButtons(int button) { return button == CMinigameFrisbee::kThrowButton ? kFrisThrowMask : 0; }
 
-class FrisEnvironment : public CEnvironmentMng {
-public:
-    void ChangeEnvironment(int32_t weather, const FARMMAIN::CalendarRecord&, int32_t mapId) override
-    {
-        changes.push_back({weather, mapId});
-    }
-    std::vector<std::pair<int32_t, int32_t>> changes;
-};
+using FrisEnvironment = minigamemaingame::EnvironmentLog;
 
 // Opens at once, idle; every question answers the first option's index 0
 // (skip the tutorial, no more throws). The main game's scene is put back.
-class FrisQuietTalk : public CAdvScene {
-public:
-    explicit FrisQuietTalk(CAdvScene* previous) : m_previous(previous) {}
-    ~FrisQuietTalk() override { ReplaceInstance(m_previous); }
-    void Open() override { m_isOpen = true; }
-    void Close() override { m_isOpen = false; }
-    bool IsOpen() const override { return m_isOpen; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t, float, bool) override {}
-    void ShowMessageWithChoices(int32_t, const std::array<int32_t, kMaxChoices>&) override { SetChoiceWindow(1, 2); }
-
-private:
-    CAdvScene* m_previous;
-    bool m_isOpen = false;
-};
+using FrisQuietTalk = minigamemaingame::QuietTalk<1>;
 
 class FrisbeeInMainGameTest : public rendertest::DeviceTest {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "escript/escript.h"
+#include "game/field/maingame/minigamemaingame.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
@@ -33,21 +34,7 @@ namespace horseracemaingametest {
 using P = CMainGameTask;
 
 // Opens at once, idle, and answers "no".
-class HrQuietTalk : public CAdvScene {
-public:
-    explicit HrQuietTalk(CAdvScene* previous) : m_previous(previous) {}
-    ~HrQuietTalk() override { ReplaceInstance(m_previous); }
-    void Open() override { m_isOpen = true; }
-    void Close() override { m_isOpen = false; }
-    bool IsOpen() const override { return m_isOpen; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t, float, bool) override {}
-    void ShowMessageWithChoices(int32_t, const std::array<int32_t, kMaxChoices>&) override { SetChoiceWindow(3, 2); }
-
-private:
-    CAdvScene* m_previous;
-    bool m_isOpen = false;
-};
+using HrQuietTalk = minigamemaingame::QuietTalk<3>;
 
 pel::CTask* HrMainGameFactory(int id, int param)
 {

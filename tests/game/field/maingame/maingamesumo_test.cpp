@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "escript/escript.h"
+#include "game/field/maingame/minigamemaingame.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
@@ -34,32 +35,11 @@ using P = CMainGameTask;
 constexpr uint32_t kSumoCloseMask = 0x100;
 uint32_t SumoButtons(int button) { return button == CMinigameSumo::kCloseButton ? kSumoCloseMask : 0; }
 
-class SumoEnvironment : public CEnvironmentMng {
-public:
-    void ChangeEnvironment(int32_t weather, const FARMMAIN::CalendarRecord&, int32_t mapId) override
-    {
-        changes.push_back({weather, mapId});
-    }
-    std::vector<std::pair<int32_t, int32_t>> changes;
-};
+using SumoEnvironment = minigamemaingame::EnvironmentLog;
 
 // The conversation over the main game's own while a test lives: opens at
 // once, idle, and answers "no"; the main game's scene is put back after.
-class SumoQuietTalk : public CAdvScene {
-public:
-    explicit SumoQuietTalk(CAdvScene* previous) : m_previous(previous) {}
-    ~SumoQuietTalk() override { ReplaceInstance(m_previous); }
-    void Open() override { m_isOpen = true; }
-    void Close() override { m_isOpen = false; }
-    bool IsOpen() const override { return m_isOpen; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t, float, bool) override {}
-    void ShowMessageWithChoices(int32_t, const std::array<int32_t, kMaxChoices>&) override { SetChoiceWindow(3, 2); }
-
-private:
-    CAdvScene* m_previous;
-    bool m_isOpen = false;
-};
+using SumoQuietTalk = minigamemaingame::QuietTalk<3>;
 
 class SumoInMainGameTest : public rendertest::DeviceTest {
 protected:
