@@ -52,6 +52,25 @@ function(pel_drop_fuzz_coverage TARGET)
     set_target_properties(${TARGET} PROPERTIES COMPILE_OPTIONS "${opts}")
   endif()
 endfunction()
+# In a gcc build the test code is compiled by clang where it is installed:
+# at -O0 gcc takes about 1.6 times as long on the large grouped test units,
+# and the code the tests check, the libraries, stays gcc's. Both compilers
+# share the C++ library and its ABI.
+option(PEL_TESTS_WITH_CLANG "Compile the test code of a gcc build with clang" ON)
+if(PEL_TESTS_WITH_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(PEL_TEST_CLANGXX NAMES clang++)
+  if(PEL_TEST_CLANGXX)
+    set(PEL_TEST_CLANG_LAUNCHER "${CCACHE_PROGRAM}")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/clang-test-compile.in ${CMAKE_BINARY_DIR}/clang-test-compile @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  endif()
+endif()
+function(pel_test_compiler TARGET)
+  if(PEL_TESTS_WITH_CLANG AND PEL_TEST_CLANGXX AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_target_properties(${TARGET} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/clang-test-compile)
+  endif()
+endfunction()
 function(pel_add_test_pch_owner)
   if(NOT PEL_PCH)
     return()
@@ -60,6 +79,7 @@ function(pel_add_test_pch_owner)
   target_link_libraries(pel_test_pch PRIVATE Eigen3::Eigen GTest::gtest GTest::gmock)
   target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
   pel_drop_fuzz_coverage(pel_test_pch)
+  pel_test_compiler(pel_test_pch)
   target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_test_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_test_pch.h>")
@@ -70,6 +90,7 @@ function(pel_add_test_pch_owner)
   target_link_libraries(pel_game_test_pch PRIVATE rules Eigen3::Eigen GTest::gtest GTest::gmock)
   target_compile_options(pel_game_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
   pel_drop_fuzz_coverage(pel_game_test_pch)
+  pel_test_compiler(pel_game_test_pch)
   target_include_directories(pel_game_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_game_test_pch PRIVATE
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_game_test_pch.h>")
@@ -205,6 +226,7 @@ function(pel_add_tests NAME)
   endforeach()
   pel_use_pch(${NAME} ${pch})
   pel_drop_fuzz_coverage(${NAME})
+  pel_test_compiler(${NAME})
   # Test files share the heavy test-framework headers: the files of one
   # folder are compiled as one unit, which parses those headers once. A
   # folder's files have one author, so their names are kept apart there.
