@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "disc/arcbuilder.h"
+#include "fuzzworkdir.h"
 #include "fuzzinput.h"
 #include "game/chara/charaservices.h"
 #include "game/field/cobjmng.h"
@@ -52,8 +53,7 @@ pel::CArc* Archive()
 {
     static pel::CArc* arc = [] {
         fieldfuzz::Quiet();
-        char pattern[] = "/tmp/pel_stashfuzz_XXXXXX";
-        const std::filesystem::path dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pel_stashfuzz";
+        const std::filesystem::path dir = FuzzWorkDir("pel_stashfuzz_");
         std::filesystem::create_directories(dir);
         pel::ResourceRoots roots;
         roots.looseRoot = dir.string() + "/";

@@ -16,6 +16,7 @@
 
 #include "ctc/ctcwriter.h"
 #include "disc/arcbuilder.h"
+#include "fuzzworkdir.h"
 #include "fuzzinput.h"
 #include "game/chara/chit.h"
 #include "game/field/cobjmng.h"
@@ -62,8 +63,7 @@ pel::CArc* Archive()
 {
     static pel::CArc* arc = [] {
         fieldfuzz::Quiet();
-        char pattern[] = "/tmp/pel_mobfuzz_XXXXXX";
-        const std::filesystem::path dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pel_mobfuzz";
+        const std::filesystem::path dir = FuzzWorkDir("pel_mobfuzz_");
         std::filesystem::create_directories(dir);
         pel::ResourceRoots roots;
         roots.looseRoot = dir.string() + "/";

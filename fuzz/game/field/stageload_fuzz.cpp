@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disc/arcbuilder.h"
+#include "fuzzworkdir.h"
 #include "game/chara/chit.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/fieldmap.h"
@@ -46,8 +47,7 @@ std::vector<uint8_t> Model()
 std::filesystem::path& Root()
 {
     static std::filesystem::path root = [] {
-        char pattern[] = "/tmp/pel_stagefuzz_XXXXXX";
-        std::filesystem::path dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pel_stagefuzz";
+        std::filesystem::path dir = FuzzWorkDir("pel_stagefuzz_");
         std::filesystem::create_directories(dir / "resource/map");
         pel::ResourceRoots roots;
         roots.looseRoot = dir.string() + "/";
