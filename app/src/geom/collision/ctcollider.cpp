@@ -478,7 +478,8 @@ bool CTPartReachExcludes(const CTPartReach& reach, const CTVector& start, const 
     return false;
 }
 
-CTCollider::CTCollider() { Clear(); }
+// The members start as Clear() leaves them; the table has no initialiser.
+CTCollider::CTCollider() { m_surfaceTable.fill(-1); }
 CTCollider::CTCollider(CTRay* source) : CTCollider() { SetShape(source); }
 CTCollider::CTCollider(CTSegment* source) : CTCollider() { SetShape(source); }
 CTCollider::CTCollider(CTSphere* source) : CTCollider() { SetShape(source); }
@@ -564,7 +565,7 @@ void CTCollider::PlaceParts()
     // same bits place them the same.
     const bool withOwner = m_owner != nullptr;
     if (m_partsPlaced && withOwner == m_placedWithOwner &&
-        (!withOwner || std::memcmp(m_owner->data(), m_placedOwner.data(), sizeof(CTMatrix)) == 0)) {
+        (!withOwner || std::memcmp(m_owner->data(), m_placedOwner.data(), sizeof m_placedOwner) == 0)) {
         return;
     }
     for (CTMeshPart& part : m_parts) {
@@ -588,7 +589,7 @@ void CTCollider::PlaceParts()
     m_partsPlaced = true;
     m_placedWithOwner = withOwner;
     if (withOwner) {
-        m_placedOwner = *m_owner;
+        std::memcpy(m_placedOwner.data(), m_owner->data(), sizeof m_placedOwner);
     }
 }
 
@@ -649,14 +650,21 @@ bool CTCollider::Test(CTCollider& other, CTVector& out, uint32_t groupMask)
     if (s == nullptr || &other == m_ignored || s->type > 8) {
         return false;
     }
-    return TestShape(*s, other, out, groupMask, m_hit);
+    // Without an owner the shape handed out was prepared just now.
+    return TestShapeWith(*s, other, out, groupMask, m_hit, m_owner == nullptr);
 }
 
 bool CTCollider::TestShape(CTGeom& s, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record)
 {
+    return TestShapeWith(s, other, out, groupMask, record, false);
+}
+
+bool CTCollider::TestShapeWith(CTGeom& s, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                               bool prepared)
+{
     const CTGeom* o = other.GetWorldShape();
     if (other.m_type == kCTMesh) {
-        return TestMesh(other, s, out, groupMask, record);
+        return TestMesh(other, s, out, groupMask, record, prepared);
     }
     if (o == nullptr) {
         return false;
@@ -676,7 +684,8 @@ bool CTCollider::TestShape(CTGeom& s, CTCollider& other, CTVector& out, uint32_t
     }
 }
 
-bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t groupMask, CTHitResult& record)
+bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                          bool prepared)
 {
     record.found = false;
     record.surfaceTable = mesh.m_surfaceTable.data();
@@ -687,7 +696,9 @@ bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t g
     if (s.type != kCTRay && s.type != kCTSegment && s.type != kCTSphere && s.type != kCTCapsule) {
         return false;
     }
-    s.Prepare();
+    if (!prepared) {
+        s.Prepare();
+    }
     for (size_t i = 0; i < mesh.m_parts.size(); ++i) {
         const CTMeshPart& part = mesh.m_parts[i];
         if (!part.invertible) {

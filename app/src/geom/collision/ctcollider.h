@@ -169,7 +169,11 @@ public:
 private:
     void Clear();
     void PlaceParts();
-    bool TestMesh(CTCollider& mesh, CTGeom& shape, CTVector& out, uint32_t groupMask, CTHitResult& record);
+    // `prepared`: the shape's derived fields are already up to date.
+    bool TestShapeWith(CTGeom& shape, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                       bool prepared);
+    bool TestMesh(CTCollider& mesh, CTGeom& shape, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                  bool prepared);
     void FillBoxHit(const CTGeom& shape, const CTVector& out, CTHitResult& record) const;
 
     std::variant<std::monostate, CTRay, CTSegment, CTSphere, CTCapsule, CTOBB> m_storage;
@@ -183,7 +187,7 @@ private:
     // dirty before every sweep though it seldom moves.
     bool m_partsPlaced = false;
     bool m_placedWithOwner = false;
-    CTMatrix m_placedOwner = CTMatrix::Identity();
+    std::array<float, 16> m_placedOwner{};
     bool m_copyParts = false;
     bool m_dirty = true;
     const CTMatrix* m_owner = nullptr;
