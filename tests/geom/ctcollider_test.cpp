@@ -6,7 +6,9 @@
 #include <random>
 
 #include "ctc/ctcwriter.h"
+#include "geom/collision/ctblocks.h"
 #include "geom/collision/ctcollider.h"
+#include "geom/mathkit.h"
 #include "geom/vectorfixture.h"
 
 namespace {
@@ -525,6 +527,94 @@ TEST(CTCollider, TreeWalkMatchesEveryFace)
             EXPECT_TRUE((hit->head<3>() - *expected).norm() < 1e-4f) << i;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A capsule or segment passes over a part only where the root box test in
+// the part's space, on the shape placed there as a sweep places it, refuses
+// it too: turned, scaled, sheared and unplaced parts, queries on both sides
+// of touching the box and far from it.
+TEST(CTCollider, PartReachExcludesOnlyWhatTheRootBoxRefuses)
+{
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), share(0.0f, 1.0f);
+    int excluded = 0, refused = 0, met = 0;
+    for (int i = 0; i < 400; ++i) {
+        CTMeshPart part;
+        CTMeshNode root;
+        Vector3f lo(unit(gen), unit(gen), unit(gen));
+        Vector3f size(share(gen), share(gen), share(gen));
+        lo *= 200.0f;
+        size *= 100.0f;
+        if (i % 5 == 0) {
+            size.y() = 0.0f; // a flat floor
+        }
+        root.min = CTVector(lo.x(), lo.y(), lo.z(), 1.0f);
+        root.max = CTVector(lo.x() + size.x(), lo.y() + size.y(), lo.z() + size.z(), 1.0f);
+        part.nodes.push_back(root);
+        if (i % 4 != 0) {
+            Eigen::Quaternionf turn(unit(gen), unit(gen), unit(gen), unit(gen));
+            turn.normalize();
+            Eigen::Matrix3f linear = turn.toRotationMatrix();
+            if (i % 4 == 2) {
+                linear = linear * Eigen::Vector3f(std::exp(3 * unit(gen)), std::exp(3 * unit(gen)),
+                                                  std::exp(3 * unit(gen))).asDiagonal();
+            } else if (i % 4 == 3) {
+                linear(0, 1) += unit(gen);
+                linear(2, 0) += unit(gen);
+            }
+            part.placement.setIdentity();
+            part.placement.topLeftCorner<3, 3>() = linear;
+            part.placement.block<3, 1>(0, 3) = 1000.0f * Vector3f(unit(gen), unit(gen), unit(gen));
+            part.placed = true;
+            part.invertible = InvertMatrix44(part.placement, part.inversePlacement);
+        }
+        CTSetPartReach(part);
+        ASSERT_TRUE(part.reach.usable) << i;
+        const Vector3f g = 0.5f * (root.min + root.max).head<3>();
+        const Vector3f h = 0.5f * (root.max - root.min).head<3>();
+        for (int q = 0; q < 60; ++q) {
+            const float radius = q % 3 == 0 ? 0.0f : 5.0f * share(gen);
+            const Vector3f d = Vector3f(unit(gen), unit(gen), unit(gen)) * (q % 2 == 0 ? 1.0f : 80.0f * share(gen));
+            // In part space: on one axis the grown box's face, give or take
+            // a little; on the others anywhere about the box.
+            Vector3f centre;
+            const int axis = q % 3;
+            const float give = q % 7 == 0 ? 1e-6f : 0.02f;
+            for (int k = 0; k < 3; ++k) {
+                const float reach = h[k] + radius + 0.5f * std::fabs(d[k]);
+                centre[k] = k == axis ? g[k] + (unit(gen) < 0 ? -1.0f : 1.0f) * reach * (1.0f + give * unit(gen))
+                                      : g[k] + 1.2f * reach * unit(gen);
+            }
+            if (q % 10 == 0) {
+                centre[axis] += 3000.0f * unit(gen);
+            }
+            CTVector start = P(centre.x() - 0.5f * d.x(), centre.y() - 0.5f * d.y(), centre.z() - 0.5f * d.z());
+            CTVector delta = D(d.x(), d.y(), d.z());
+            if (part.placed) {
+                start = TransformPoint(part.placement, start);
+                delta = TransformDirection(part.placement, delta);
+            }
+            CTCapsule world(start, delta, radius);
+            CTCapsule local = world; // an unplaced part takes the shape as it is
+            if (part.placed) {
+                world.TransformTo(part.inversePlacement, local);
+            }
+            const Vector3f ls = local.axis.start.head<3>(), ld = local.axis.delta.head<3>();
+            const bool meets = radius == 0.0f ? TestSegmentAabb(ls, ld, root.min.head<3>(), root.max.head<3>())
+                                              : TestCapsuleAabb(ls, ld, radius, root.min.head<3>(), root.max.head<3>());
+            const bool skipped = CTPartReachExcludes(part.reach, world.axis.start, world.axis.delta, radius);
+            ASSERT_FALSE(skipped && meets) << "part " << i << ", query " << q;
+            excluded += skipped;
+            refused += !meets;
+            met += meets;
+        }
+    }
+    EXPECT_GT(met, 4000);
+    EXPECT_GT(excluded, refused / 4);
 }
 
 } // namespace

@@ -364,9 +364,122 @@ const CTGeom* PlaceInto(const CTGeom& shape, const CTMatrix& m, PlacedShape& sto
     }
 }
 
+// Bounds of the reach test. The root box test in part space is met only
+// where, on every axis of that space, the axis's centre lies within the box
+// grown by the radius and half the axis's extent; mapped back by the
+// placement that becomes a bound per world axis. The tolerance covers the
+// rounding of the placement, of its inverse and of the box test itself, a
+// few float steps each, many times over.
+constexpr float kReachTolerance = 1e-4f;
+constexpr float kReachResidual = 1e-5f;   // placement times inverse, from I
+constexpr float kReachTiny = 1e-25f;      // below it rounding is absolute
+constexpr float kReachEntry = 1e6f;       // matrix entries
+constexpr float kReachLimit = 1e30f;      // coordinates, radii
+
 } // namespace
 
-CTCollider::CTCollider() { Clear(); }
+void CTSetPartReach(CTMeshPart& part)
+{
+    CTPartReach& r = part.reach;
+    r = CTPartReach{};
+    if (part.nodes.empty() || !part.invertible) {
+        return;
+    }
+    // The top three rows: placed points use only those.
+    float m[3][4], inv[3][4];
+    for (int j = 0; j < 3; ++j) {
+        for (int k = 0; k < 4; ++k) {
+            const float id = j == k ? 1.0f : 0.0f;
+            m[j][k] = part.placed ? part.placement(j, k) : id;
+            inv[j][k] = part.placed ? part.inversePlacement(j, k) : id;
+            const float limit = k < 3 ? kReachEntry : kReachLimit;
+            if (!(std::fabs(m[j][k]) <= limit) || !(std::fabs(inv[j][k]) <= limit)) {
+                return;
+            }
+        }
+    }
+    const CTMeshNode& root = part.nodes[0];
+    float g[3], h[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(root.min[i]) <= kReachLimit) || !(std::fabs(root.max[i]) <= kReachLimit)) {
+            return;
+        }
+        g[i] = 0.5f * (root.min[i] + root.max[i]);
+        h[i] = 0.5f * (root.max[i] - root.min[i]);
+        if (!(h[i] >= 0.0f)) {
+            return;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        for (int k = 0; k < 3; ++k) {
+            float product = 0.0f;
+            float spread = 0.0f;
+            for (int n = 0; n < 3; ++n) {
+                product += m[j][n] * inv[n][k];
+                spread += std::fabs(m[j][n]) * std::fabs(inv[n][k]);
+            }
+            if (!(std::fabs(product - (j == k ? 1.0f : 0.0f)) <= kReachResidual)) {
+                return;
+            }
+            r.spread[j][k] = spread;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        float centre = m[j][3];
+        float shift = m[j][3]; // where the inverse's translation goes back to
+        float half = 0.0f, perRadius = 0.0f, scale = std::fabs(m[j][3]);
+        for (int n = 0; n < 3; ++n) {
+            const float a = std::fabs(m[j][n]);
+            centre += m[j][n] * g[n];
+            shift += m[j][n] * inv[n][3];
+            half += a * h[n];
+            perRadius += a;
+            scale += a * (std::fabs(g[n]) + h[n] + std::fabs(inv[n][3]));
+        }
+        r.centre[j] = centre;
+        r.half[j] = half;
+        r.perRadius[j] = perRadius;
+        // The translations need not cancel exactly: what is left over is
+        // added whole, twice.
+        r.base[j] = kReachTolerance * (scale + std::fabs(centre)) + 2.0f * std::fabs(shift);
+    }
+    r.usable = true;
+}
+
+bool CTPartReachExcludes(const CTPartReach& reach, const CTVector& start, const CTVector& delta, float radius)
+{
+    if (!reach.usable || !(radius >= 0.0f) || !(radius <= kReachLimit)) {
+        return false;
+    }
+    float as[3], ad[3], mid[3];
+    float sum = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        as[k] = std::fabs(start[k]);
+        ad[k] = std::fabs(delta[k]);
+        mid[k] = start[k] + 0.5f * delta[k];
+        sum += as[k] + ad[k];
+    }
+    if (!(sum <= kReachLimit)) {
+        return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        float ks = 0.0f, kd = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            ks += reach.spread[j][k] * as[k];
+            kd += reach.spread[j][k] * ad[k];
+        }
+        const float grown = radius * reach.perRadius[j];
+        const float span = reach.half[j] + grown + 0.5f * kd;
+        const float slack = kReachTolerance * (span + ks + kd + sum + grown) + reach.base[j] + kReachTiny;
+        if (std::fabs(mid[j] - reach.centre[j]) > span + slack) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The members start as Clear() leaves them; the table has no initialiser.
+CTCollider::CTCollider() { m_surfaceTable.fill(-1); }
 CTCollider::CTCollider(CTRay* source) : CTCollider() { SetShape(source); }
 CTCollider::CTCollider(CTSegment* source) : CTCollider() { SetShape(source); }
 CTCollider::CTCollider(CTSphere* source) : CTCollider() { SetShape(source); }
@@ -384,6 +497,7 @@ void CTCollider::Clear()
     m_image = nullptr;
     m_imageSize = 0;
     m_parts.clear();
+    m_partsPlaced = false;
     m_lights.clear();
     m_surfaceTable.fill(-1);
     m_dirty = true;
@@ -415,6 +529,7 @@ void CTCollider::SetShape(CTGeom* source)
         m_ownedSource.reset();
     }
     m_parts.clear();
+    m_partsPlaced = false;
     m_type = source->type;
     m_source = source;
     m_dirty = true;
@@ -446,6 +561,13 @@ void CTCollider::SelectTestFunc(int kind)
 
 void CTCollider::PlaceParts()
 {
+    // Placing depends on nothing but the parts and the owner's matrix: the
+    // same bits place them the same.
+    const bool withOwner = m_owner != nullptr;
+    if (m_partsPlaced && withOwner == m_placedWithOwner &&
+        (!withOwner || std::memcmp(m_owner->data(), m_placedOwner.data(), sizeof m_placedOwner) == 0)) {
+        return;
+    }
     for (CTMeshPart& part : m_parts) {
         if (m_owner != nullptr) {
             part.worldMatrix = *m_owner * part.partMatrix;
@@ -462,6 +584,12 @@ void CTCollider::PlaceParts()
             part.placement = part.partMatrix;
             part.invertible = InvertMatrix44(part.partMatrix, part.inversePlacement);
         }
+        CTSetPartReach(part);
+    }
+    m_partsPlaced = true;
+    m_placedWithOwner = withOwner;
+    if (withOwner) {
+        std::memcpy(m_placedOwner.data(), m_owner->data(), sizeof m_placedOwner);
     }
 }
 
@@ -522,14 +650,21 @@ bool CTCollider::Test(CTCollider& other, CTVector& out, uint32_t groupMask)
     if (s == nullptr || &other == m_ignored || s->type > 8) {
         return false;
     }
-    return TestShape(*s, other, out, groupMask, m_hit);
+    // Without an owner the shape handed out was prepared just now.
+    return TestShapeWith(*s, other, out, groupMask, m_hit, m_owner == nullptr);
 }
 
 bool CTCollider::TestShape(CTGeom& s, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record)
 {
+    return TestShapeWith(s, other, out, groupMask, record, false);
+}
+
+bool CTCollider::TestShapeWith(CTGeom& s, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                               bool prepared)
+{
     const CTGeom* o = other.GetWorldShape();
     if (other.m_type == kCTMesh) {
-        return TestMesh(other, s, out, groupMask, record);
+        return TestMesh(other, s, out, groupMask, record, prepared);
     }
     if (o == nullptr) {
         return false;
@@ -549,7 +684,8 @@ bool CTCollider::TestShape(CTGeom& s, CTCollider& other, CTVector& out, uint32_t
     }
 }
 
-bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t groupMask, CTHitResult& record)
+bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                          bool prepared)
 {
     record.found = false;
     record.surfaceTable = mesh.m_surfaceTable.data();
@@ -560,13 +696,28 @@ bool CTCollider::TestMesh(CTCollider& mesh, CTGeom& s, CTVector& out, uint32_t g
     if (s.type != kCTRay && s.type != kCTSegment && s.type != kCTSphere && s.type != kCTCapsule) {
         return false;
     }
-    s.Prepare();
+    if (!prepared) {
+        s.Prepare();
+    }
     for (size_t i = 0; i < mesh.m_parts.size(); ++i) {
         const CTMeshPart& part = mesh.m_parts[i];
         if (!part.invertible) {
             continue;
         }
         record.currentPart = int32_t(i);
+        // A capsule or segment that cannot enter the root box would end the
+        // walk at its first step.
+        if (s.type == kCTCapsule) {
+            const auto& c = static_cast<const CTCapsule&>(s);
+            if (CTPartReachExcludes(part.reach, c.axis.start, c.axis.delta, c.radius)) {
+                continue;
+            }
+        } else if (s.type == kCTSegment) {
+            const auto& g = static_cast<const CTSegment&>(s);
+            if (CTPartReachExcludes(part.reach, g.start, g.delta, 0.0f)) {
+                continue;
+            }
+        }
         PlacedShape storage;
         const CTGeom* local = part.placed ? PlaceInto(s, part.inversePlacement, storage) : &s;
         MeshWalk walk{part, record, groupMask};

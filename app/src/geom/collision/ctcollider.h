@@ -32,6 +32,19 @@ struct CTMeshNode {
     uint32_t recordOffset = 0;  // of its record in the file's tree
 };
 
+// Where a placed part's tree root reaches in world space, kept with the
+// placement, so that a capsule or segment far from a part is passed over
+// without being placed in its space. Rounding is allowed for generously: it
+// only ever excludes what the root box test in part space would refuse too.
+struct CTPartReach {
+    bool usable = false;
+    float centre[3] = {0, 0, 0};
+    float half[3] = {0, 0, 0};        // of the root box
+    float perRadius[3] = {0, 0, 0};   // growth per unit of part-space radius
+    float spread[3][3] = {};          // |placement| times |inverse placement|
+    float base[3] = {0, 0, 0};        // magnitudes rounding scales with
+};
+
 // One "MESH" chunk of a collision mesh file, with its arrays copied aligned.
 struct CTMeshPart {
     uint32_t vertexCount = 0;
@@ -52,7 +65,14 @@ struct CTMeshPart {
     CTMatrix worldMatrix = CTMatrix::Identity();
     CTMatrix inversePlacement = CTMatrix::Identity();
     uint8_t flags[4] = {0, 0, 0, 0};
+    CTPartReach reach;
 };
+
+// Sets `part.reach` from its tree and its placement (or none).
+void CTSetPartReach(CTMeshPart& part);
+// True only where the capsule (a segment when `radius` is 0) cannot meet the
+// part's root box in part space; false whenever that is not certain.
+bool CTPartReachExcludes(const CTPartReach& reach, const CTVector& start, const CTVector& delta, float radius);
 
 // The surface groups named by the file's "ATTR" chunks; the index is the
 // group's bit in a group mask.
@@ -149,7 +169,11 @@ public:
 private:
     void Clear();
     void PlaceParts();
-    bool TestMesh(CTCollider& mesh, CTGeom& shape, CTVector& out, uint32_t groupMask, CTHitResult& record);
+    // `prepared`: the shape's derived fields are already up to date.
+    bool TestShapeWith(CTGeom& shape, CTCollider& other, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                       bool prepared);
+    bool TestMesh(CTCollider& mesh, CTGeom& shape, CTVector& out, uint32_t groupMask, CTHitResult& record,
+                  bool prepared);
     void FillBoxHit(const CTGeom& shape, const CTVector& out, CTHitResult& record) const;
 
     std::variant<std::monostate, CTRay, CTSegment, CTSphere, CTCapsule, CTOBB> m_storage;
@@ -159,6 +183,11 @@ private:
     const uint8_t* m_image = nullptr;
     size_t m_imageSize = 0;
     std::vector<CTMeshPart> m_parts;
+    // What the parts were last placed from: a followed owner is marked
+    // dirty before every sweep though it seldom moves.
+    bool m_partsPlaced = false;
+    bool m_placedWithOwner = false;
+    std::array<float, 16> m_placedOwner{};
     bool m_copyParts = false;
     bool m_dirty = true;
     const CTMatrix* m_owner = nullptr;
