@@ -130,6 +130,10 @@ public:
     uint64_t GetCount() const { return m_count; }
     // Null when the runs agree with the class lists.
     const char* VerifyRuns() const;
+    // Null when every class list is sorted, linked both ways, holds only
+    // sizes of its class, agrees with the class map and its last-block
+    // entry, and all of them together hold `freeCount` blocks.
+    const char* VerifyClasses(uint64_t freeCount) const;
 
 private:
     struct Run {
