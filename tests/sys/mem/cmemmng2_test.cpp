@@ -419,6 +419,36 @@ TEST(Heap, RegionWithAnOddSixteenBytesFreesItsBackPlacedBlocks)
     EXPECT_EQ(heap.GetBlockCount(), 1);
 }
 
+TEST(Heap, TheWalkNamesAFingerOffItsList)
+{
+    Buffer buffer(kMiB);
+    CMemMng2 heap;
+    ASSERT_TRUE(heap.Init(buffer.data, buffer.size));
+    void* a = heap.AllocWithMode(100, true);
+    void* b = heap.AllocWithMode(100, true);
+    void* c = heap.AllocWithMode(100, true);
+    ASSERT_TRUE(a && b && c);
+    ASSERT_TRUE(heap.Free(b));
+    ASSERT_EQ(heap.Verify(), nullptr);
+    // Each finger pointed at a block of the other list, then at none while
+    // its list holds blocks.
+    auto* header = const_cast<MemHeapHeader*>(heap.GetHeader());
+    MemBlockHeader* const used = header->m_usedFinger;
+    MemBlockHeader* const free = header->m_freeFinger;
+    ASSERT_TRUE(used && free);
+    for (MemBlockHeader* MemHeapHeader::*finger : {&MemHeapHeader::m_usedFinger, &MemHeapHeader::m_freeFinger}) {
+        MemBlockHeader* const kept = header->*finger;
+        for (MemBlockHeader* wrong : {finger == &MemHeapHeader::m_usedFinger ? free : used,
+                                      static_cast<MemBlockHeader*>(nullptr)}) {
+            header->*finger = wrong;
+            const char* problem = heap.Verify();
+            EXPECT_STREQ(problem != nullptr ? problem : "", "finger off its list");
+        }
+        header->*finger = kept;
+        EXPECT_EQ(heap.Verify(), nullptr);
+    }
+}
+
 TEST(Heap, StaysConsistentAfterEveryStepOfAMillionOperations)
 {
     // A small heap keeps the walk after each step short; the trace mixes

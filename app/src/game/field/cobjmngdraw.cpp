@@ -160,9 +160,11 @@ void CObjMng::BuildCropInstances()
 
     UpdateGrassAnimation();
 
+    // Taken once: the cells are read every frame, the whole field each time.
+    const FieldCellState* const tiles = m_tiles.data();
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
-            const FieldCellState& tile = m_tiles[size_t(r * kColumns + c)];
+            const FieldCellState& tile = tiles[size_t(r * kColumns + c)];
             int swaySlot = 0;
             if (tile.kind == kGrassKind && HasSway(c, r, &swaySlot)) {
                 if (tile.stage == 0) {
@@ -211,9 +213,10 @@ void CObjMng::BuildSoilInstances()
     }
     m_soilCounts.fill(0);
     if (GetCharaServices()->GetRuleMapId() != kFarmMap) return;
+    const FieldCellState* const tiles = m_tiles.data();
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
-            const int state = m_tiles[size_t(r * kColumns + c)].soil;
+            const int state = tiles[size_t(r * kColumns + c)].soil;
             if (state != 1 && state != 2) continue;
             const CAppModel* model = m_soilModels[size_t(state - 1)].get();
             if (model == nullptr) continue;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/gfxdevice.h"
@@ -75,7 +76,7 @@ struct Record {
 // (errors and warnings up to the same capacity).
 class Log {
 public:
-    void Add(const std::string& call, std::string detail, std::shared_ptr<const DrawCall> draw = nullptr);
+    void Add(std::string_view call, std::string detail, std::shared_ptr<const DrawCall> draw = nullptr);
     void Refuse(const std::string& call, std::string why);
     void Warn(const std::string& call, std::string what);
 

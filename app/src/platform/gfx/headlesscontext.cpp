@@ -13,6 +13,9 @@ struct StageState {
     Ref<Buffer> constantBuffers[kMaxConstantBuffers];
     Ref<ShaderResourceView> shaderResources[kMaxShaderResources];
     Ref<SamplerState> samplers[kMaxSamplers];
+    // Past the highest slot ever bound every resource slot is empty, so the
+    // scans that run on every target change and draw stop there.
+    uint32_t resourceEnd = 0;
 };
 
 struct VertexSlot {
@@ -41,11 +44,12 @@ struct PipelineState {
     uint32_t stencilRef = 0;
 };
 
+// `end`: the slots from there on are known to be empty.
 template <class T, std::size_t N>
-std::vector<uint64_t> Ids(const Ref<T> (&slots)[N])
+std::vector<uint64_t> Ids(const Ref<T> (&slots)[N], std::size_t end = N)
 {
     std::size_t last = 0;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0, n = std::min(end, N); i < n; ++i) {
         if (slots[i]) last = i + 1;
     }
     std::vector<uint64_t> ids(last, 0);
@@ -164,7 +168,9 @@ public:
                                      " is set to null");
                 v = nullptr;
             }
-            Stage(stage).shaderResources[startSlot + i] = v;
+            StageState& st = Stage(stage);
+            if (v) st.resourceEnd = std::max(st.resourceEnd, startSlot + i + 1);
+            st.shaderResources[startSlot + i] = std::move(v);
         }
         m_log.Add(call, StageName(stage) + std::string(" ") + Range(startSlot, count));
     }
@@ -250,7 +256,7 @@ public:
         m_state.depth = depth;
         // A resource written as a target cannot be read at the same time.
         for (uint32_t s = 0; s < kShaderStageCount; ++s) {
-            for (uint32_t i = 0; i < kMaxShaderResources; ++i) {
+            for (uint32_t i = 0; i < m_state.stages[s].resourceEnd; ++i) {
                 Ref<ShaderResourceView>& v = m_state.stages[s].shaderResources[i];
                 if (v && BoundAsOutput(v->GetResource().get())) {
                     m_log.Warn(call, "resource " + std::to_string(v->GetResource()->GetId()) +
@@ -650,7 +656,7 @@ private:
         for (uint32_t s = 0; s < kShaderStageCount; ++s) {
             p.stages[s].shader = IdOf(m_state.stages[s].shader);
             p.stages[s].constantBuffers = Ids(m_state.stages[s].constantBuffers);
-            p.stages[s].shaderResources = Ids(m_state.stages[s].shaderResources);
+            p.stages[s].shaderResources = Ids(m_state.stages[s].shaderResources, m_state.stages[s].resourceEnd);
             p.stages[s].samplers = Ids(m_state.stages[s].samplers);
         }
         p.rasterizerState = IdOf(m_state.rasterizer);

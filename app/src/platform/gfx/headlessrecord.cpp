@@ -82,13 +82,15 @@ void Log::Push(Record r)
     m_records.Push(std::move(r), m_capacity);
 }
 
-void Log::Add(const std::string& call, std::string detail, std::shared_ptr<const DrawCall> draw)
+void Log::Add(std::string_view call, std::string detail, std::shared_ptr<const DrawCall> draw)
 {
+    // The name arrives as the caller's literal: made a string once, in the
+    // record, as every context call passes through here.
     std::lock_guard<std::mutex> lock(m_mutex);
     if (auto it = m_counts.find(call); it != m_counts.end()) ++it->second;
-    else m_counts.emplace(call, 1);
+    else m_counts.emplace(std::string(call), 1);
     Record r;
-    r.call = call;
+    r.call.assign(call);
     r.detail = std::move(detail);
     r.draw = std::move(draw);
     Push(std::move(r));

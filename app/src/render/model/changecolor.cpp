@@ -117,7 +117,9 @@ bool CAppModel::RequestColorChange(const float rgba[4])
 
 void CAppModel::WaitChangeColorIdle()
 {
-    while (g_pending && !g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(0));
+    // A zero sleep returns at once without giving up the processor, so the
+    // wait yields: on a busy machine the worker may need this very core.
+    while (g_pending && !g_stop) std::this_thread::yield();
 }
 
 std::unique_lock<std::mutex> CAppModel::LockColorChange() { return std::unique_lock<std::mutex>(g_colorLock); }

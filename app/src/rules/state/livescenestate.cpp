@@ -202,11 +202,14 @@ bool LiveSceneGameState::GetFieldCells(std::span<FieldCellState> out) const
     const FarmMainData* d = GetLiveFarmMainData();
     if (d == nullptr || out.size() < size_t(kFieldCellCount)) return false;
     static_assert(kFieldCellCount == int32_t(kFieldTileCount));
+    // Both ends taken once: the field is copied whole every frame.
+    const FieldTile* const from = d->farm.field.data();
+    FieldCellState* const to = out.data();
     for (size_t i = 0; i < kFieldTileCount; ++i) {
-        const FieldTile& t = d->farm.field[i];
+        const FieldTile& t = from[i];
         // Kinds from saves may be any 32-bit value: past INT32_MAX they
         // stay out of every table as negatives.
-        out[i] = {int32_t(t.soil), int32_t(t.kind), t.stage, t.dayCount};
+        to[i] = {int32_t(t.soil), int32_t(t.kind), t.stage, t.dayCount};
     }
     return true;
 }

@@ -427,13 +427,46 @@ const char* CMemTable2::VerifyRuns() const
             return "size run summary differs";
         }
     }
+    // The links are written out above, so the heads are read directly.
     uint64_t small = 0;
     for (int cls = 0; cls < kFirstWideClass; ++cls) {
-        for (const MemBlockHeader* b = First(cls); b != nullptr && small <= m_count; b = b->m_classNext) {
+        for (const MemBlockHeader* b = m_heads[cls].m_classNext; b != nullptr && small <= m_count; b = b->m_classNext) {
             ++small;
         }
     }
     return small == filed ? nullptr : "size runs hold other blocks than the small classes";
+}
+
+const char* CMemTable2::VerifyClasses(uint64_t freeCount) const
+{
+    // Once written out, a head holds its class's first and last block and
+    // the map its bit; read directly, as the walk runs after every step of
+    // a long check.
+    WriteLinks(0);
+    uint64_t filed = 0;
+    for (int cls = 0; cls < kClassCount; ++cls) {
+        const MemBlockHeader* last = nullptr;
+        for (const MemBlockHeader* b = m_heads[cls].m_classNext; b != nullptr; b = b->m_classNext) {
+            if (ClassOf(b->m_size) != cls) {
+                return "block filed in the wrong class";
+            }
+            if (last != nullptr && last->m_size > b->m_size) {
+                return "size class out of order";
+            }
+            if (b->m_classNext != nullptr && b->m_classNext->m_classPrev != b) {
+                return "size-class links broken";
+            }
+            if (++filed > freeCount) {
+                return "size classes hold more blocks than the free list";
+            }
+            last = b;
+        }
+        const bool mapped = ((m_nonEmpty[cls >> 6] >> (cls & 63)) & 1) != 0;
+        if (mapped != (last != nullptr) || m_heads[cls].m_prev != last) {
+            return "size-class map differs";
+        }
+    }
+    return filed == freeCount ? nullptr : "size classes hold other blocks than the free list";
 }
 
 int CMemTable2::NextNonEmpty(int from) const
@@ -1028,6 +1061,8 @@ const char* CMemMng2::Verify() const
     uint64_t freeBytes = 0;
     uint64_t freeCount = 0;
     bool lastFree = false;
+    bool usedFingerMet = false;
+    bool freeFingerMet = false;
     // Unit 0 holds the heap header, never a block.
     int64_t lastStart = 0;
     int64_t lastFreeStart = 0;
@@ -1062,6 +1097,7 @@ const char* CMemMng2::Verify() const
                 return "used list links broken";
             }
             usedBytes += b->m_size;
+            usedFingerMet = usedFingerMet || b == heap.m_usedFinger;
             u = u->m_next;
             lastFree = false;
         } else if (b == f) {
@@ -1075,6 +1111,7 @@ const char* CMemMng2::Verify() const
                 return "free list links broken";
             }
             freeBytes += b->m_size;
+            freeFingerMet = freeFingerMet || b == heap.m_freeFinger;
             ++freeCount;
             f = f->m_next;
             lastFree = true;
@@ -1103,43 +1140,14 @@ const char* CMemMng2::Verify() const
     if (m_table.GetCount() != freeCount || m_table.GetBytes() != freeBytes) {
         return "size-class totals differ";
     }
-    uint64_t filed = 0;
-    for (int cls = 0; cls < CMemTable2::kClassCount; ++cls) {
-        const MemBlockHeader* last = nullptr;
-        for (const MemBlockHeader* b = m_table.First(cls); b != nullptr; b = b->m_classNext) {
-            if (CMemTable2::ClassOf(b->m_size) != cls) {
-                return "block filed in the wrong class";
-            }
-            if (last != nullptr && last->m_size > b->m_size) {
-                return "size class out of order";
-            }
-            if (b->m_classNext != nullptr && b->m_classNext->m_classPrev != b) {
-                return "size-class links broken";
-            }
-            if (++filed > freeCount) {
-                return "size classes hold more blocks than the free list";
-            }
-            last = b;
-        }
-        if ((m_table.NextNonEmpty(cls) == cls) != (last != nullptr) || m_table.Last(cls) != last) {
-            return "size-class map differs";
-        }
+    if (const char* problem = m_table.VerifyClasses(freeCount)) {
+        return problem;
     }
-    if (filed != freeCount) {
-        return "size classes hold other blocks than the free list";
-    }
-    const auto onList = [](const MemBlockHeader* head, const MemBlockHeader* finger) {
-        if (finger == nullptr) {
-            return head->m_next == head;
-        }
-        for (const MemBlockHeader* b = head->m_next; b != head; b = b->m_next) {
-            if (b == finger) {
-                return true;
-            }
-        }
-        return false;
-    };
-    if (!onList(usedHead, heap.m_usedFinger) || !onList(freeHead, heap.m_freeFinger)) {
+    // The walk met every block of both lists in list order, so a finger is
+    // on its list when the walk met it there.
+    const bool usedFingerOn = heap.m_usedFinger == nullptr ? usedHead->m_next == usedHead : usedFingerMet;
+    const bool freeFingerOn = heap.m_freeFinger == nullptr ? freeHead->m_next == freeHead : freeFingerMet;
+    if (!usedFingerOn || !freeFingerOn) {
         return "finger off its list";
     }
     if (m_starts.Above(uint64_t(lastStart)) >= 0 || m_free.Above(uint64_t(lastFreeStart)) >= 0) {

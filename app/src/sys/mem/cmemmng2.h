@@ -130,6 +130,10 @@ public:
     uint64_t GetCount() const { return m_count; }
     // Null when the runs agree with the class lists.
     const char* VerifyRuns() const;
+    // Null when every class list is sorted, linked both ways, holds only
+    // sizes of its class, agrees with the class map and its last-block
+    // entry, and all of them together hold `freeCount` blocks.
+    const char* VerifyClasses(uint64_t freeCount) const;
 
 private:
     struct Run {
@@ -198,9 +202,11 @@ public:
             ClearAbove(i >> 6);
         }
     }
-    bool Test(uint64_t i) const { return ((m_level[0][i >> 6] >> (i & 63)) & 1) != 0; }
+    // Inlined even where little else is: the heap and its check ask these
+    // for every block they touch.
+    [[gnu::always_inline]] bool Test(uint64_t i) const { return ((m_level[0][i >> 6] >> (i & 63)) & 1) != 0; }
     // The highest set bit below i, or -1.
-    int64_t Below(uint64_t i) const
+    [[gnu::always_inline]] int64_t Below(uint64_t i) const
     {
         const uint64_t bits = m_level[0][i >> 6] & ((uint64_t(1) << (i & 63)) - 1);
         if (bits != 0) {
@@ -209,7 +215,7 @@ public:
         return BelowFar(i);
     }
     // The lowest set bit above i, or -1.
-    int64_t Above(uint64_t i) const
+    [[gnu::always_inline]] int64_t Above(uint64_t i) const
     {
         const uint64_t bits = (i & 63) == 63 ? 0 : m_level[0][i >> 6] & (~uint64_t(0) << ((i & 63) + 1));
         if (bits != 0) {

@@ -217,6 +217,10 @@ void CRUIBaseScene::StepObjects(float seconds)
             object->Update(seconds);
             object->ApplyAlphaToLabels();
         }
+        // Mostly nothing was added or taken: the list is still the walk,
+        // and the search for newcomers (a pass over the walk for each
+        // object) would find none.
+        if (m_objects.size() == walk.size() && std::equal(m_objects.begin(), m_objects.end(), walk.begin())) break;
         for (const std::shared_ptr<CRUIBaseObj>& o : m_objects) {
             if (std::find(walk.begin(), walk.end(), o) == walk.end()) walk.push_back(o);
         }
