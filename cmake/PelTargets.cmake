@@ -246,6 +246,13 @@ function(pel_add_tests NAME)
   # thirds of an optimised build, and the code it would check is in the
   # libraries, which keep their configuration.
   target_compile_options(${NAME} PRIVATE -O0)
+  # A sanitizer build's line tables serve its reports; the test code's own
+  # frames keep their names without them, its failed checks and the
+  # undefined-behaviour checks name file and line anyway, and the tables
+  # take a tenth of its compile time.
+  if(PEL_SANITIZER_BUILD)
+    target_compile_options(${NAME} PRIVATE -g0)
+  endif()
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
   pel_link_playdata_types(${NAME} ${A_LIBS})
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
