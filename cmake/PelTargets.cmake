@@ -60,7 +60,11 @@ option(PEL_TESTS_WITH_CLANG "Compile the test code of a gcc build with clang" ON
 if(PEL_TESTS_WITH_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   find_program(PEL_TEST_CLANGXX NAMES clang++)
   if(PEL_TEST_CLANGXX)
-    set(PEL_TEST_CLANG_LAUNCHER "${CCACHE_PROGRAM}")
+    # Without ccache the script runs clang itself.
+    set(PEL_TEST_CLANG_LAUNCHER "")
+    if(CCACHE_PROGRAM)
+      set(PEL_TEST_CLANG_LAUNCHER "${CCACHE_PROGRAM}")
+    endif()
     configure_file(${CMAKE_CURRENT_LIST_DIR}/clang-test-compile.in ${CMAKE_BINARY_DIR}/clang-test-compile @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)
