@@ -65,14 +65,15 @@ if(PEL_TESTS_WITH_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     if(CCACHE_PROGRAM)
       set(PEL_TEST_CLANG_LAUNCHER "${CCACHE_PROGRAM}")
     endif()
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/clang-test-compile.in ${CMAKE_BINARY_DIR}/clang-test-compile @ONLY
+    set(PEL_TEST_LAUNCHER ${CMAKE_BINARY_DIR}/clang-test-compile)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/clang-test-compile.in ${PEL_TEST_LAUNCHER} @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)
   endif()
 endif()
 function(pel_test_compiler TARGET)
-  if(PEL_TESTS_WITH_CLANG AND PEL_TEST_CLANGXX AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set_target_properties(${TARGET} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_BINARY_DIR}/clang-test-compile)
+  if(PEL_TEST_LAUNCHER)
+    set_target_properties(${TARGET} PROPERTIES CXX_COMPILER_LAUNCHER ${PEL_TEST_LAUNCHER})
   endif()
 endfunction()
 function(pel_add_test_pch_owner)

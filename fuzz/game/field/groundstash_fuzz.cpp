@@ -54,7 +54,6 @@ pel::CArc* Archive()
     static pel::CArc* arc = [] {
         fieldfuzz::Quiet();
         const std::filesystem::path dir = FuzzWorkDir("pel_stashfuzz_");
-        std::filesystem::create_directories(dir);
         pel::ResourceRoots roots;
         roots.looseRoot = dir.string() + "/";
         pel::SetResourceRoots(roots);

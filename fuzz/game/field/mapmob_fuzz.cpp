@@ -64,7 +64,6 @@ pel::CArc* Archive()
     static pel::CArc* arc = [] {
         fieldfuzz::Quiet();
         const std::filesystem::path dir = FuzzWorkDir("pel_mobfuzz_");
-        std::filesystem::create_directories(dir);
         pel::ResourceRoots roots;
         roots.looseRoot = dir.string() + "/";
         pel::SetResourceRoots(roots);
