@@ -6,6 +6,7 @@
 // target formats.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/gfx/vulkanparts.h"
@@ -52,9 +53,31 @@ VkBlendFactor BlendFactorOf(Blend b)
     return VK_BLEND_FACTOR_ONE;
 }
 
-VkBlendOp BlendOpOf(BlendOp op) { return VkBlendOp(uint32_t(op) - 1); }
-VkStencilOp StencilOpOf(StencilOp op) { return VkStencilOp(uint32_t(op) - 1); }
-VkCompareOp CompareOf(Comparison c) { return VkCompareOp(uint32_t(c) - 1); }
+// Indexed by the device's value less one; the device refuses a state
+// description outside each enum's range before it reaches these maps, and
+// the counts below break the build if an enum gains a member the map lacks.
+constexpr VkBlendOp kBlendOps[] = {VK_BLEND_OP_ADD, VK_BLEND_OP_SUBTRACT, VK_BLEND_OP_REVERSE_SUBTRACT,
+                                   VK_BLEND_OP_MIN, VK_BLEND_OP_MAX};
+static_assert(std::size(kBlendOps) == uint32_t(BlendOp::Max));
+constexpr VkStencilOp kStencilOps[] = {
+    VK_STENCIL_OP_KEEP,      VK_STENCIL_OP_ZERO,   VK_STENCIL_OP_REPLACE,             VK_STENCIL_OP_INCREMENT_AND_CLAMP,
+    VK_STENCIL_OP_DECREMENT_AND_CLAMP, VK_STENCIL_OP_INVERT, VK_STENCIL_OP_INCREMENT_AND_WRAP, VK_STENCIL_OP_DECREMENT_AND_WRAP};
+static_assert(std::size(kStencilOps) == uint32_t(StencilOp::Decr));
+constexpr VkCompareOp kCompareOps[] = {VK_COMPARE_OP_NEVER,   VK_COMPARE_OP_LESS,      VK_COMPARE_OP_EQUAL,
+                                       VK_COMPARE_OP_LESS_OR_EQUAL, VK_COMPARE_OP_GREATER, VK_COMPARE_OP_NOT_EQUAL,
+                                       VK_COMPARE_OP_GREATER_OR_EQUAL, VK_COMPARE_OP_ALWAYS};
+static_assert(std::size(kCompareOps) == uint32_t(Comparison::Always));
+
+template <class To, std::size_t N, class From>
+To MapOf(const To (&table)[N], From value, To fallback)
+{
+    const uint32_t i = uint32_t(value) - 1;
+    return i < N ? table[i] : fallback;
+}
+
+VkBlendOp BlendOpOf(BlendOp op) { return MapOf(kBlendOps, op, VK_BLEND_OP_ADD); }
+VkStencilOp StencilOpOf(StencilOp op) { return MapOf(kStencilOps, op, VK_STENCIL_OP_KEEP); }
+VkCompareOp CompareOf(Comparison c) { return MapOf(kCompareOps, c, VK_COMPARE_OP_ALWAYS); }
 
 VkPrimitiveTopology TopologyOf(Topology t)
 {
