@@ -169,9 +169,10 @@ protected:
     {
         std::vector<Case> cases;
         const auto base = [kind](int32_t handler) {
-            return std::vector<std::pair<int, int32_t>>{
-                {ShopParamRow::kKind, kind}, {ShopParamRow::kLimited, 1}, {ShopParamRow::kPrice, kPrice},
-                {ShopParamRow::kHandler, handler}};
+            return std::vector<std::pair<int, int32_t>>{{ShopParamRow::kKind, kind},
+                                                        {ShopParamRow::kLimited, 1},
+                                                        {ShopParamRow::kPrice, kPrice},
+                                                        {ShopParamRow::kHandler, handler}};
         };
         const auto add = [&](int32_t handler, std::vector<std::pair<int, int32_t>> more, Hands carried,
                              const std::string& what) {
@@ -181,9 +182,12 @@ protected:
         };
         const auto goods = [](Hands carried) -> std::vector<std::pair<int, int32_t>> {
             switch (carried) {
-            case Hands::Item: return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, kItem}};
-            case Hands::Tool: return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, kTool}};
-            case Hands::Other: return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 3}, {ShopParamRow::kGoodsId, kItem}};
+            case Hands::Item:
+                return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 1}, {ShopParamRow::kGoodsId, kItem}};
+            case Hands::Tool:
+                return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 2}, {ShopParamRow::kGoodsId, kTool}};
+            case Hands::Other:
+                return {{ShopParamRow::kGoods, 1}, {ShopParamRow::kGoodsKind, 3}, {ShopParamRow::kGoodsId, kItem}};
             case Hands::Nothing: break;
             }
             return {};
@@ -198,18 +202,22 @@ protected:
             // Material 292 for the smith's special orders 12-17, 291 for 96-99.
             const int32_t material = type >= 96 && type <= 99 ? 7 : 8;
             add(8,
-                {{ShopParamRow::kSpecial, type}, {ShopParamRow::kGoodsId, tool ? kTool : kItem},
-                 {ShopParamRow::kMaterial1, material}, {7, 3}},
+                {{ShopParamRow::kSpecial, type},
+                 {ShopParamRow::kGoodsId, tool ? kTool : kItem},
+                 {ShopParamRow::kMaterial1, material},
+                 {7, 3}},
                 tool ? Hands::Tool : Hands::Item, "goods type " + std::to_string(type));
         }
         for (int32_t handler : {9, 10}) {
-            for (int32_t word = 1; word <= 8; ++word) add(handler, {{ShopParamRow::kOrder, word}}, Hands::Nothing, "animal " + std::to_string(word));
+            for (int32_t word = 1; word <= 8; ++word)
+                add(handler, {{ShopParamRow::kOrder, word}}, Hands::Nothing, "animal " + std::to_string(word));
         }
         // The smith's special order, his upgrade of the hoe, the carpenter's building.
         add(12, {{ShopParamRow::kSpecial, 14}, {ShopParamRow::kMaterial1, 8}, {7, 3}}, Hands::Nothing, "special order");
         add(12, {{ShopParamRow::kMaterial1, 3}, {ShopParamRow::kToolFamily, 0}}, Hands::Nothing, "upgrade");
         add(12, {{ShopParamRow::kSpecial, 34}, {7, 3}}, Hands::Nothing, "building");
-        for (int32_t index : {0, 5, 11, 12}) add(13, {{ShopParamRow::kToolFamily, index}}, Hands::Nothing, "pet " + std::to_string(index));
+        for (int32_t index : {0, 5, 11, 12})
+            add(13, {{ShopParamRow::kToolFamily, index}}, Hands::Nothing, "pet " + std::to_string(index));
         // A handler word outside the fourteen.
         add(14, {}, Hands::Nothing, "unknown handler");
         return cases;
@@ -223,7 +231,8 @@ protected:
     {
         const FARMMAIN::HouseState& house = data.farm.house;
         if (carried == Hands::Tool) return data.player.rucksack.CountTool(kTool) + house.GetToolBox().CountTool(kTool);
-        return data.player.rucksack.CountItem(kItem) + house.refrigerator.CountItem(kItem) + house.shelf.CountItem(kItem);
+        return data.player.rucksack.CountItem(kItem) + house.refrigerator.CountItem(kItem) +
+               house.shelf.CountItem(kItem);
     }
 
     // The record with the part a handler may change put back as it was.
@@ -281,7 +290,8 @@ protected:
 
     // One row of the matrix: the result, the checks, and a line of the
     // table.
-    void Run(CShopBaseScene& scene, int32_t kind, const Case& c, bool room, bool money, std::map<int32_t, std::pair<int, int>>& tally)
+    void Run(CShopBaseScene& scene, int32_t kind, const Case& c, bool room, bool money,
+             std::map<int32_t, std::pair<int, int>>& tally)
     {
         const int32_t count = c.handler >= 9 ? 1 : kCount;
         const int32_t cost = kPrice * count;
@@ -305,6 +315,7 @@ protected:
         const bool soldOut = entry.IsSoldOut();
         const Purchase purchase = view.GetGoodsPurchase(row.Word(ShopParamRow::kSpecial));
         const bool orderHeld = IsWorkerJobHeld(&row);
+        const bool typeOwned = view.GetGoodsOwnership(row.Word(ShopParamRow::kSpecial)).owned;
         const bool orderPlanned = CanStartWorkOrder(&row);
 
         const std::set<int32_t> objectsBefore = objects.objects;
@@ -317,9 +328,9 @@ protected:
         request.count = count;
         const int result = scene.Buy(request);
         (IsPurchaseAccepted(result) ? tally[handler].first : tally[handler].second) += 1;
-        SCOPED_TRACE(testing::Message() << "kind " << kind << " handler word " << c.handler << " runs " << handler << " " << c.what
-                                        << (room ? " room" : " full") << (money ? " money" : " poor") << " -> "
-                                        << result);
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " handler word " << c.handler << " runs " << handler
+                                        << " " << c.what << (room ? " room" : " full") << (money ? " money" : " poor")
+                                        << " -> " << result);
         if (!IsPurchaseAccepted(result)) {
             EXPECT_TRUE(Bytes(data) == beforeBytes) << "a refusal changed " << ChangedParts(data, before);
             EXPECT_EQ(objects.objects, objectsBefore);
@@ -330,7 +341,8 @@ protected:
             EXPECT_TRUE(entry.IsSoldOut());
             FarmMainData after = data;
             PutBack(after, before, handler, purchase);
-            EXPECT_TRUE(Bytes(after) == beforeBytes) << "more than the handler's one change: " << ChangedParts(after, before);
+            EXPECT_TRUE(Bytes(after) == beforeBytes)
+                << "more than the handler's one change: " << ChangedParts(after, before);
         }
 
         // What must be refused, and what must be placed.
@@ -356,6 +368,13 @@ protected:
             EXPECT_EQ(data.farm.barn.CountOccupied() + data.farm.coop.CountOccupied(), animalsBefore + 1);
         }
         if (handler == 13) EXPECT_EQ(data.dogs.CountEntries(), petsBefore + 1);
+        // A record purchase of what the player does not own yet changes the
+        // record; buying an owned flag again sets it again.
+        if (handler == 8 && purchase == Purchase::Record && !typeOwned) {
+            FarmMainData unpaid = data;
+            unpaid.money = before.money;
+            EXPECT_TRUE(Bytes(unpaid) != beforeBytes);
+        }
         if (handler == 12 || (handler == 8 && purchase == Purchase::Order)) {
             EXPECT_FALSE(orderHeld);
             EXPECT_TRUE(orderPlanned);
