@@ -443,10 +443,17 @@ TEST_F(StockQueryTest, CarpenterOrdersTheBuildingOfTheEntry)
         EXPECT_EQ(data.villagers.GetBuildingJob().orderedToday, 1);
     }
     data.farm.house.level = 0;
+    data.villagers.GetBuildingJob().Clear();
     const ShopParamRow small = StockEntry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 57}});
     EXPECT_TRUE(StartWorkOrder(&small));
     EXPECT_EQ(data.villagers.GetBuildingJob().job, 20);
+    // While his job runs a second order is refused and the first one kept.
     data.farm.house.level = 2;
+    EXPECT_TRUE(IsWorkerJobHeld(&small));
+    EXPECT_FALSE(StartWorkOrder(&small));
+    EXPECT_EQ(data.villagers.GetBuildingJob().job, 20);
+    data.villagers.GetBuildingJob().Clear();
+    EXPECT_FALSE(IsWorkerJobHeld(&small));
     EXPECT_TRUE(StartWorkOrder(&small));
     EXPECT_EQ(data.villagers.GetBuildingJob().job, 22);
     const ShopParamRow none = StockEntry({{ShopParamRow::kKind, 4}, {ShopParamRow::kSpecial, 30}});

@@ -432,14 +432,23 @@ bool StartWorkOrder(const ShopParamRow* entry)
         view.PlaceSmithOrder(order.code, order.value);
         if (order.tool != kNoTool) view.SetToolSkillPendingLevel(order.tool, order.pendingLevel);
         return true;
-    case WorkOrder::kBuilding: view.OrderBuilding(order.code, order.value); return true;
+    case WorkOrder::kBuilding:
+        // A second order would replace the paid job, its price and its
+        // materials with it.
+        if (view.GetBuildingJobId() != 0) return false;
+        view.OrderBuilding(order.code, order.value);
+        return true;
     default: return false;
     }
 }
 
 bool CanStartWorkOrder(const ShopParamRow* entry) { return PlanWorkOrder(entry).kind != WorkOrder::kNothing; }
 
-bool IsSmithJobHeld(const ShopParamRow* entry)
+bool IsWorkerJobHeld(const ShopParamRow* entry)
 {
-    return PlanWorkOrder(entry).kind == WorkOrder::kSmith && View().GetSmithOrderId() != 0;
+    switch (PlanWorkOrder(entry).kind) {
+    case WorkOrder::kSmith: return View().GetSmithOrderId() != 0;
+    case WorkOrder::kBuilding: return View().GetBuildingJobId() != 0;
+    default: return false;
+    }
 }

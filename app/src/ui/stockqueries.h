@@ -90,7 +90,8 @@ int32_t GetUpgradeSteps(int32_t tool, int32_t material);
 // was recorded. The check form answers the same and changes nothing.
 bool StartWorkOrder(const ShopParamRow* entry);
 bool CanStartWorkOrder(const ShopParamRow* entry);
-// The entry orders a smith job while the smith still holds one, placed or
-// waiting to be collected: a second order would replace it, and the tool
-// the first took would be lost.
-bool IsSmithJobHeld(const ShopParamRow* entry);
+// The entry orders a job of a worker who still holds one: the smith's,
+// placed or waiting to be collected, or the carpenter's until the day it
+// is applied. A second order would replace the paid job, and what the
+// first took (the tool, the materials) would be lost.
+bool IsWorkerJobHeld(const ShopParamRow* entry);

@@ -297,6 +297,54 @@ TEST_F(BuyFacilityTest, ToolGoodsAnswerWhereTheToolFits)
     EXPECT_EQ(Money(), before);
 }
 
+TEST_F(BuyFacilityTest, ToolAndItemGoodsWriteTheUnitsTheyPlaced)
+{
+    for (int32_t type : {61, 62, 63, 64, 65, 66, 67, 68}) {
+        SCOPED_TRACE(type);
+        const bool tool = type != 61 && type != 66 && type != 67;
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        data.farm.house.toolBox = FARMMAIN::ToolBox{};
+        ShopBuyRequest r;
+        r.entry = &OpenOne(0, type, {{ShopParamRow::kGoodsId, tool ? 86 : kGift}});
+        r.count = 3;
+        EXPECT_EQ(shop->Buy(r), kBuyDone);
+        EXPECT_EQ(r.storedCount, 3);
+        EXPECT_EQ(tool ? data.player.rucksack.CountTool(86) : data.player.rucksack.CountItem(kGift), 3);
+        // Refused for want of room: nothing placed, and said so.
+        data.player.rucksack = FARMMAIN::Rucksack{};
+        if (tool) {
+            FillToolSlots();
+            FillToolBox();
+        } else {
+            FillRucksack();
+        }
+        ShopBuyRequest full;
+        full.entry = r.entry;
+        full.count = 1;
+        EXPECT_FALSE(IsPurchaseAccepted(shop->Buy(full)));
+        EXPECT_EQ(full.storedCount, 0);
+    }
+}
+
+TEST_F(BuyFacilityTest, ABuildingOrderWhileTheCarpentersJobRunsIsRefusedUnpaid)
+{
+    // Through the facility handler and through the order handler.
+    for (int32_t handler : {8, 12}) {
+        SCOPED_TRACE(handler);
+        data.villagers.GetBuildingJob().Clear();
+        CRShopSortData& first = OpenOne(4, 34, {{7, 3}, {ShopParamRow::kHandler, handler}});
+        EXPECT_EQ(Buy(first), kBuyDone);
+        EXPECT_EQ(data.villagers.GetBuildingJob().Get(), 6);
+        const uint32_t paid = Money();
+        CRShopSortData& second = OpenOne(4, 38, {{7, 5}, {ShopParamRow::kHandler, handler}});
+        EXPECT_EQ(Buy(second, true), kBuyNoRoom);
+        EXPECT_EQ(Buy(second), kBuyNoRoom);
+        EXPECT_EQ(data.villagers.GetBuildingJob().Get(), 6);
+        EXPECT_EQ(data.villagers.GetBuildingJob().daysLeft, 3);
+        EXPECT_EQ(Money(), paid);
+    }
+}
+
 TEST_F(BuyFacilityTest, HoneyTreesTakeTheFirstFreeSlotAndNoneIsRefusedBeforePaying)
 {
     EXPECT_EQ(view.FindFreeAnimalSlot(), 0);

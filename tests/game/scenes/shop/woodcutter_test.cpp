@@ -203,6 +203,62 @@ TEST_F(WoodCutterSceneTest, AnOrderTakesMoneyAndMaterialsAndIsBuiltOverItsDays)
     EXPECT_EQ(data.farm.coop.GetLevel(), 1u);
 }
 
+TEST_F(WoodCutterSceneTest, BuildingGoodsOnTheCounterTabAreRefusedWhileHisJobRuns)
+{
+    // The order of tab 1; on tab 0 a building bought as a single purchase
+    // (the facility handler) and one bought by count (the order handler).
+    AddRows({OrderRow(1, kCoopExtension, 5),
+             {{3, 4}, {4, 0}, {2, 1}, {6, 300}, {7, 5}, {15, 1}, {19, 8}, {20, 22}},
+             {{3, 4}, {4, 0}, {6, 200}, {7, 5}, {15, 2}, {19, 12}, {20, 23}}});
+    Shelve({{kBoard, 3}});
+    Carry(kBoard, 4, true);
+    MakePlayer();
+    Open(1);
+    ASSERT_TRUE(OrderCursorRow());
+    ASSERT_EQ(Job().Get(), 2);
+    const uint32_t paid = data.money.balance;
+    ASSERT_EQ(paid, 1000u - kOrderPrice);
+
+    Press(0x200);
+    ASSERT_EQ(shop->GetTab(), 0);
+    const auto kept = [&] {
+        EXPECT_EQ(Job().Get(), 2);
+        EXPECT_EQ(Job().daysLeft, 3);
+        EXPECT_EQ(data.money.balance, paid);
+        EXPECT_EQ(ShelfCount(0), 0);
+        EXPECT_EQ(Carried(kBoard), 2);
+    };
+    // The single purchase: yes, then the panel's refusal talk.
+    CShopObj_zakka_window_03* confirm = shop->GetConfirmPanel();
+    ASSERT_TRUE(ConfirmYes());
+    int result = -1;
+    for (int k = 0; k < 300 && !InWoodList(); ++k) {
+        if (confirm->GetWork().talking) result = confirm->GetWork().result;
+        Press(k % 2 == 0 ? kPadDecide : 0);
+    }
+    EXPECT_EQ(result, kBuyNoRoom);
+    EXPECT_FALSE(shop->CursorRow()->IsSoldOut());
+    kept();
+
+    // By count: the purchase panel says the refusal and keeps its count.
+    ASSERT_TRUE(InWoodList());
+    Press(kPadDown);
+    Press(kPadDecide);
+    CShopObj_zakka_window_02* panel = shop->GetPurchasePanel();
+    ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepCount));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide));
+    Frame();
+    Press(kPadDecide);
+    bool talked = false;
+    for (int k = 0; k < 300 && !(talked && panel->GetWork().step == CShopObj_zakka_window_02::kStepCount); ++k) {
+        talked = talked || (panel->GetWork().talking && panel->GetWork().result == kBuyNoRoom);
+        Press(k % 2 == 0 ? kPadDecide : 0);
+    }
+    EXPECT_TRUE(talked);
+    kept();
+}
+
 struct ConsumeCase {
     const char* what;
     std::vector<std::pair<int32_t, int32_t>> shelf;

@@ -75,6 +75,17 @@ int CountSounds(const SceneDriver& driver, int id)
     return static_cast<int>(std::count(ids.begin(), ids.end(), id));
 }
 
+// What the hands hold before an exchange; no prize is this item.
+constexpr int32_t kHeldItem = 100;
+
+// Every rucksack slot full of items no prize is.
+void FillRucksack(FARMMAIN::FarmMainData& farm)
+{
+    for (int i = 0; i < farm.player.rucksack.GetSlotCount(); ++i) {
+        farm.player.rucksack.AddItem(200 + i, FARMMAIN::RucksackSlot::kLimit, false);
+    }
+}
+
 bool Asked(SceneDriver& driver, uint32_t id)
 {
     const std::vector<uint32_t>& asked = driver.Texts().asked;
@@ -250,13 +261,81 @@ TEST_F(KeibaMedalTest, PrizeOneAddsAStaminaStepAndLeavesTheMarkerInTheHandsThenR
     EXPECT_EQ(farm.MedalPrize405Flag, 1);
     EXPECT_EQ(farm.medalCount, 100);
 
+    // The marker stays in the hands; the follow-up prize goes into the
+    // rucksack.
     farm.medalCount = 150;
     ASSERT_FALSE(Visit(PickRow(1), {1}).stopped);
     EXPECT_EQ(Body().rowPrize[1], 11);
     EXPECT_EQ(Body().rowPrize[0], 0);
-    EXPECT_EQ(farm.player.held.GetItemRecord().itemId, 362);
+    EXPECT_EQ(farm.player.held.GetValue(), 355);
+    EXPECT_EQ(farm.player.rucksack.CountItem(362), 1);
     EXPECT_EQ(farm.medalCount, 0);
     EXPECT_EQ(farm.player.GetStaminaSteps(), steps + 1);
+}
+
+TEST_F(KeibaMedalTest, FullHandsAndAFullRucksackDeclineTheExchangeAndKeepEverything)
+{
+    farm.medalCount = 500;
+    farm.player.held.SetGoods(FARMMAIN::ItemRecord::FromItemId(medaltest::kHeldItem));
+    medaltest::FillRucksack(farm);
+    const FARMMAIN::Rucksack rucksack = farm.player.rucksack;
+    // Row 2: yes, said as declined, back to the list; B: leave.
+    std::vector<uint16_t> words = PickRow(2);
+    words.push_back(kKeyB);
+    const scenetest::SceneRun run = Visit(words, {1, 1});
+    ASSERT_FALSE(run.stopped);
+    EXPECT_TRUE(medaltest::Asked(driver, 31000216));
+    EXPECT_TRUE(medaltest::Asked(driver, 31000217));
+    EXPECT_TRUE(medaltest::Asked(driver, 31000214));
+    EXPECT_EQ(farm.medalCount, 500);
+    EXPECT_EQ(farm.player.held.GetKind(), FARMMAIN::HeldObject::kGoods);
+    EXPECT_EQ(farm.player.held.GetItemRecord().itemId, medaltest::kHeldItem);
+    for (int i = 0; i < rucksack.GetSlotCount(); ++i) {
+        EXPECT_EQ(farm.player.rucksack.GetItemSlot(i).itemId, rucksack.GetItemSlot(i).itemId) << i;
+        EXPECT_EQ(farm.player.rucksack.GetItemSlot(i).count, rucksack.GetItemSlot(i).count) << i;
+    }
+}
+
+// Every prize, into empty hands, into the rucksack past full hands, and
+// refused when neither has room: a refusal marks nothing and takes no
+// medal; a grant never replaces what the hands held.
+TEST_F(KeibaMedalTest, EveryPrizeGoesWhereItFitsOrIsRefusedBeforeTheMedals)
+{
+    enum class Place { Hands, Rucksack, Nowhere };
+    for (int32_t prize = 0; prize < static_cast<int32_t>(MedalPrizeTable.size()); ++prize) {
+        for (Place place : {Place::Hands, Place::Rucksack, Place::Nowhere}) {
+            SCOPED_TRACE(testing::Message() << "prize " << prize << " place " << static_cast<int>(place));
+            farm = FARMMAIN::FarmMainData{};
+            farm.player.held.Clear();
+            if (place != Place::Hands) {
+                farm.player.held.SetGoods(FARMMAIN::ItemRecord::FromItemId(medaltest::kHeldItem));
+            }
+            if (place == Place::Nowhere) medaltest::FillRucksack(farm);
+            farm.medalCount = 5000;
+            const uint16_t steps = farm.player.GetStaminaSteps();
+            KeibaMedal exchange(nullptr, farm);
+            MedalBody& b = exchange.GetBody();
+            const MedalPrize& row = MedalPrizeTable[static_cast<std::size_t>(prize)];
+            // Prize 1's marker is carried only in the hands.
+            const bool granted = place == Place::Hands || (place == Place::Rucksack && prize != 1);
+            EXPECT_EQ(b.Grant(prize), granted);
+            EXPECT_EQ(farm.medalCount, granted ? 5000 - row.price : 5000);
+            FARMMAIN::cPlayerFarm vars(&farm);
+            EXPECT_EQ(farm.MedalPrize308Flag, granted && prize == 0 ? 1 : 0);
+            EXPECT_EQ(vars.GetVar(547), granted && prize == 0 ? 1 : 0);
+            EXPECT_EQ(farm.MedalPrize405Flag, granted && prize == 1 ? 1 : 0);
+            EXPECT_EQ(farm.player.GetStaminaSteps(), granted && prize == 1 ? steps + 1 : steps);
+            if (place != Place::Hands) {
+                EXPECT_EQ(farm.player.held.GetItemRecord().itemId, medaltest::kHeldItem);
+                EXPECT_EQ(farm.player.rucksack.CountItem(row.item), granted ? 1 : 0);
+            } else if (prize == 1) {
+                EXPECT_EQ(farm.player.held.GetValue(), row.item);
+            } else {
+                EXPECT_EQ(farm.player.held.GetItemRecord().itemId, row.item);
+                EXPECT_EQ(farm.player.rucksack.CountItem(row.item), 0);
+            }
+        }
+    }
 }
 
 TEST_F(KeibaMedalTest, AFieldCountAboveTheCapIsShownAndUsedAsTheCap)

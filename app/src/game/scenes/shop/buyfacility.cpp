@@ -15,9 +15,10 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
     GameStateView& view = *GetGameStateView();
     const int32_t type = row->Word(ShopParamRow::kSpecial);
     const Purchase purchase = view.GetGoodsPurchase(type);
-    // Refused before the price is taken: the purchase would change nothing.
+    // Refused before the price is taken: the purchase would change nothing,
+    // or an order would replace the job its worker still holds.
     if (purchase == Purchase::NoRoom) return kBuyNoRoom;
-    if (purchase == Purchase::Order && IsSmithJobHeld(row)) return kBuyNoRoom;
+    if (purchase == Purchase::Order && IsWorkerJobHeld(row)) return kBuyNoRoom;
     if (purchase == Purchase::Order && !CanStartWorkOrder(row)) return kBuyNotPayable;
     if (request.checkOnly) return kBuyDone;
 
@@ -25,18 +26,23 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
     int result = kBuyDone;
     switch (purchase) {
     case Purchase::Items:
+        request.storedCount = 0;
         result = scene.CheckItemIntoShelf(goods, request.count);
         if (!IsPurchaseAccepted(result)) return result;
         view.ApplyGoodsPurchase(type);
         request.storedCount = scene.StoreItemIntoShelf(goods, request.count);
         break;
     case Purchase::Tools:
+        // The pond lowers its stock by the count placed: it must be written.
+        request.storedCount = 0;
         result = scene.CheckTool(goods, request.count);
         if (!IsPurchaseAccepted(result)) return result;
         view.ApplyGoodsPurchase(type);
-        scene.StoreTool(goods, request.count);
+        request.storedCount = scene.StoreTool(goods, request.count);
         break;
-    case Purchase::Order: StartWorkOrder(row); break;
+    case Purchase::Order:
+        if (!StartWorkOrder(row)) return kBuyNoRoom;
+        break;
     case Purchase::Record: {
         const int32_t slots = view.GetRucksackSlotCount();
         view.ApplyGoodsPurchase(type);

@@ -498,12 +498,13 @@ int CShopBaseScene::BuyCoopFeed(const ShopBuyRequest& request) { return BuyIntoF
 int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
 {
     const ShopParamRow* row = request.entry->GetRow();
-    // An order the smith has no room for, or one with nothing to order (no
-    // tool of the family), is refused before the price is taken.
-    if (IsSmithJobHeld(row)) return kBuyNoRoom;
+    // An order while that worker's job runs (smith or carpenter), or one
+    // with nothing to order (no tool of the family), is refused before the
+    // price is taken: the running job, its price and what it took stay.
+    if (IsWorkerJobHeld(row)) return kBuyNoRoom;
     if (!CanStartWorkOrder(row)) return kBuyNotPayable;
     if (!request.checkOnly) {
-        StartWorkOrder(row);
+        if (!StartWorkOrder(row)) return kBuyNoRoom;
         View().AddWorkOrderCount(1);
     }
     return kBuyDone;

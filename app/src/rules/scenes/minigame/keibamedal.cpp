@@ -173,9 +173,14 @@ void MedalBody::RunPhase()
         if (messageStep == MedalStep::kStepFinished) {
             if (answer != 0) {
                 phase = 1;
-            } else {
-                Grant(chosen);
+            } else if (Grant(chosen)) {
                 phase = 11;
+            } else {
+                // No place for the prize: said as a declined exchange, and
+                // back to the list with the medals kept.
+                answer = 1;
+                messageStep = MedalStep::kStepRequested;
+                phase = 10;
             }
         }
         break;
@@ -227,25 +232,38 @@ void MedalBody::Input()
     }
 }
 
-void MedalBody::Grant(int32_t prize)
+// Departs from the written exchange, which puts the prize into the hands
+// over whatever they held: that object was lost without a word, and paid
+// for. As the 3-D exchange does, the prize goes where it fits (empty hands,
+// else the rucksack) or the exchange is refused before anything is marked
+// or a medal taken.
+bool MedalBody::Grant(int32_t prize)
 {
     const MedalPrize& row = MedalPrizeAt(prize);
     FARMMAIN::HeldObject& held = farm.player.held;
+    const FARMMAIN::ItemRecord record = FARMMAIN::ItemRecord::FromItemId(row.item);
+    const bool intoHands = held.IsEmpty();
+    // Prize 1's marker is carried only in the hands.
+    if (!intoHands && (prize == 1 || !farm.player.rucksack.HasRoomFor(record, 1))) return false;
     if (prize == 0) {
         farm.MedalPrize308Flag = 1;
         FARMMAIN::cPlayerFarm vars(&farm);
         vars.SetVar(kMedalPrizeAVar, vars.GetVar(kMedalPrizeAVar) + 1);
         vars.SetVar(kMedalPrizeAMark, 1);
-        held.SetGoods(FARMMAIN::ItemRecord::FromItemId(row.item));
     } else if (prize == 1) {
         farm.player.AddStaminaStep();
         farm.MedalPrize405Flag = 1;
+    }
+    if (!intoHands) {
+        farm.player.rucksack.AddItemRecord(record, 1, false);
+    } else if (prize == 1) {
         held.SetReference(static_cast<uint16_t>(row.item));
     } else if (prize == kMedalPrizeKindZero) {
-        held.SetItem(FARMMAIN::ItemRecord::FromItemId(row.item));
+        held.SetItem(record);
     } else {
-        held.SetGoods(FARMMAIN::ItemRecord::FromItemId(row.item));
+        held.SetGoods(record);
     }
     medals -= row.price;
     farm.medalCount = medals;
+    return true;
 }

@@ -53,7 +53,10 @@ struct KeibaMedal::Implement : GeneralEnvironment {
     std::unique_ptr<SceneGenerator> Main();
     void RunPhase();
     void Input();
-    void Grant(int32_t prize);
+    // False, and nothing changed, when the prize has no place: the hands
+    // hold something and the rucksack has no room (prize 1 goes only into
+    // the hands).
+    bool Grant(int32_t prize);
     bool Done() const { return done; }
 
     void UpdateMessage();
