@@ -365,8 +365,11 @@ TEST_F(DwarfGameTest, HarvestAtASteadyPaceSucceedsRaisesTheCounterAndKeepsAHighe
     EXPECT_EQ(dwarf->skills[0], 1);
     EXPECT_EQ(data->GetMinigameBest(FARMMAIN::kScoreDwarfHarvest), 50u);
     EXPECT_EQ(data->GetMinigameValue(FARMMAIN::kScoreDwarfHarvest), 47);
+    RunUntil([&] { return !game->IsStateRunning(); }, 200);
+    EXPECT_EQ(mainGame.centred, (std::vector<bool>{true, false})) << "the wipes follow the player again";
     Kill(game);
     EXPECT_FALSE(main->IsStopped(pel::CTask::kStopUpdate));
+    EXPECT_EQ(mainGame.centred, (std::vector<bool>{true, false}));
 }
 
 TEST_F(DwarfGameTest, TheHeldCropStaysInTheDwarfsHandWhereverTheWorldIsScrolled)
@@ -489,6 +492,36 @@ TEST_F(DwarfGameTest, AGameKilledInPlayLeavesTheFieldUpdating)
     EXPECT_FALSE(main->IsStopped(pel::CTask::kStopUpdate));
     EXPECT_TRUE(hud->GetHideRequests().empty());
     EXPECT_EQ(mainGame.fieldPasses, 1);
+}
+
+// Harvest and watering killed before their end let the wipes follow the
+// player again; killed before their fade-in ended, they never centred them.
+TEST_F(DwarfGameTest, AHarvestOrWateringGameKilledEarlyLeavesNoCentredWipe)
+{
+    struct Case {
+        int32_t task;
+        bool pastFadeIn;
+        std::vector<bool> centred;
+    };
+    const Case cases[] = {
+        {CMinigameDwarfHarvest::kTaskId, true, {true, false}},
+        {CMinigameDwarfWater::kTaskId, true, {true, false}},
+        {CMinigameDwarfWater::kTaskId, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.task << " " << c.pastFadeIn);
+        mainGame.centred.clear();
+        auto* game = Create<CMinigameDwarf>(c.task, 48);
+        ASSERT_NE(game, nullptr);
+        Frame();
+        if (c.pastFadeIn) {
+            talk.answers = {2};
+            RunUntil([&] { return game->GetPhase() >= 2; });
+            ASSERT_EQ(mainGame.centred, (std::vector<bool>{true}));
+        }
+        Kill(game);
+        EXPECT_EQ(mainGame.centred, c.centred);
+    }
 }
 
 } // namespace dwarfshelltest

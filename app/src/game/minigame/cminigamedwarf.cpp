@@ -77,12 +77,23 @@ CMinigameDwarf::~CMinigameDwarf()
         if (pel::CTask* main = DwfMainTask()) main->ClearStopFlags(pel::CTask::kStopUpdate);
         m_mainStopped = false;
     }
+    ReleaseCentredIris();
     for (CAdvUILabel* label : {&m_timeLabel, &m_captionLabel, &m_targetLabel}) m_uiManager->RemoveControl(label);
     // The windows hold the manager's controls; they go before it.
     m_resultWindow.reset();
     m_tutorialWindow.reset();
     if (CMainScene* hud = CMainScene::GetInstance()) hud->RemoveHideRequest(static_cast<uint32_t>(GetId()));
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->EnableFieldPasses();
+}
+
+// Left set, every wipe of the rest of the day would close on the screen
+// centre instead of the player (only the bed clears it otherwise): the game
+// clears it at its end, and at its destruction when killed before.
+void CMinigameDwarf::ReleaseCentredIris()
+{
+    if (!m_irisCentred) return;
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetIrisScreenCentred(false);
+    m_irisCentred = false;
 }
 
 void CMinigameDwarf::SetState(StateFn state)
@@ -183,6 +194,7 @@ void CMinigameDwarf::StateFadeIn(float /*dt*/)
     } else if (IsFadeDone()) {
         if (m_traits.centredIris) {
             if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetIrisScreenCentred(true);
+            m_irisCentred = true;
         }
         SetState(&CMinigameDwarf::StatePlay);
     }
@@ -223,6 +235,7 @@ void CMinigameDwarf::StateFadeOut(float /*dt*/)
 void CMinigameDwarf::StateEnd(float /*dt*/)
 {
     m_finished = true;
+    ReleaseCentredIris();
     if (pel::CTask* main = DwfMainTask()) main->ClearStopFlags(pel::CTask::kStopUpdate);
     m_mainStopped = false;
     SetState(nullptr);

@@ -144,6 +144,7 @@ protected:
 
 private:
     bool RunPhases();
+    void ReleaseCentredIris();
     void PhaseIntro();
     void PhaseWindows();
     void PhaseStart();
@@ -153,4 +154,6 @@ private:
     StateFn m_state = nullptr;
     std::array<int32_t, 32> m_work{};
     bool m_mainStopped = false;
+    // The main game's wipes stay on the screen centre while this is set.
+    bool m_irisCentred = false;
 };

@@ -583,3 +583,24 @@ TEST_F(DomesticAnimalTest, LongGoalMessagesAreCutAtACharacterBoundary)
     EXPECT_EQ(rest, (Body::kGoalTextBytes - 1 - 200 - std::strlen(number)) / 2 * 2);
     EXPECT_EQ(text.substr(text.size() - 2), second);
 }
+
+// A first message cut short ends the goal text: no later piece follows,
+// though a one-byte character would still fit.
+TEST_F(DomesticAnimalTest, AGoalTextCutInItsFirstMessageTakesNoMorePieces)
+{
+    SceneDriver driver(400);
+    driver.Texts().texts[31000007] = u"aa" + std::u16string(127, u'あ');
+    driver.Texts().texts[31000008] = u"b";
+    DomesticAnimal scene({0, 0});
+    Body& b = scene.GetBody();
+    const SceneRun run = driver.Run([&b] {
+        b.ApplyArguments();
+        b.ResetRound();
+        b.SetUpSprites();
+        b.phase = Body::kPhaseRulesMessage;
+        b.RunRulesMessage();
+        return nullptr;
+    });
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(std::string(b.goalText.data()), "aa" + pel::WideToCp932(std::u16string(126, u'あ')));
+}
