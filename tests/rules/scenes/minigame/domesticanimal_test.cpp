@@ -270,6 +270,34 @@ TEST_F(DomesticAnimalTest, AGoneAnimalCalledBackReturnsAndThenCountsAsCaredFor)
     EXPECT_EQ(SongsOf(driver, Body::kSoundCheer).size(), 1u);
 }
 
+// A Start on the play's last frame pauses as the clock ends the play: the
+// results begin unpaused, without the pause sign.
+TEST_F(DomesticAnimalTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
+{
+    SceneDriver driver(200);
+    DomesticAnimal scene({0, 0});
+    Body& b = scene.GetBody();
+    int playFrames = 0;
+    driver.OnFrame([&](int frame) {
+        if (b.phase == Body::kPhasePlay && ++playFrames == 60) driver.Keys(frame + 1, kKeyStart);
+    });
+    const SceneRun run = driver.Run([&b] {
+        b.ApplyArguments();
+        b.ResetRound();
+        b.SetUpBackground();
+        b.SetUpSprites();
+        b.phase = Body::kPhasePlay;
+        b.remainingSeconds = 1;
+        b.RunPlay();
+        return nullptr;
+    });
+    ASSERT_FALSE(run.stopped);
+    ASSERT_EQ(SongsOf(driver, Body::kSoundPause).size(), 1u) << "the Start came on the play's last frame";
+    EXPECT_EQ(b.phase, Body::kPhaseResults);
+    EXPECT_EQ(b.paused, 0);
+    EXPECT_EQ(CountLine(b.GetHardware().sprites, kSignY), 0) << "no pause sign";
+}
+
 TEST_F(DomesticAnimalTest, PausingStopsClockKeeperAndAnimalsButNotTheBalloons)
 {
     SceneDriver driver(130);
