@@ -612,9 +612,9 @@ TEST_F(DomesticAnimalTest, LongGoalMessagesAreCutAtACharacterBoundary)
     EXPECT_EQ(text.substr(text.size() - 2), second);
 }
 
-// A first message cut short ends the goal text: no later piece follows,
+// A first message cut short ends the goal text: nothing more follows,
 // though a one-byte character would still fit.
-TEST_F(DomesticAnimalTest, AGoalTextCutInItsFirstMessageTakesNoMorePieces)
+TEST_F(DomesticAnimalTest, AGoalTextCutInItsFirstMessageTakesNothingMore)
 {
     SceneDriver driver(400);
     driver.Texts().texts[31000007] = u"aa" + std::u16string(127, u'あ');

@@ -192,9 +192,9 @@ TEST_F(SprinkleFlowTest, TheRulesLineStandsFor121FramesAndIsCutAtACharacter)
     EXPECT_LE(line.size(), 39u);
 }
 
-// A first message cut short ends the rules line: no later piece follows,
+// A first message cut short ends the rules line: nothing more follows,
 // though a one-byte character would still fit.
-TEST_F(SprinkleFlowTest, ARulesLineCutInItsFirstMessageTakesNoMorePieces)
+TEST_F(SprinkleFlowTest, ARulesLineCutInItsFirstMessageTakesNothingMore)
 {
     SceneDriver driver(400);
     driver.Texts().texts[31000007] = u"aa" + std::u16string(19, u'あ');
