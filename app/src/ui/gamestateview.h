@@ -934,6 +934,14 @@ public:
     virtual void SetMedalPrizeMark(MedalPrizeMark /*mark*/) {}
     virtual int32_t CountRucksackItem(int32_t /*item*/) const { return 0; }
     virtual bool GetFarmStockFlag() const { return false; }
+    // The record's own stamina sources besides the script variables: word
+    // A and flags B and C.
+    struct StaminaSourceWords {
+        uint32_t a = 0;
+        uint32_t flagB = 0;
+        uint32_t flagC = 0;
+    };
+    virtual StaminaSourceWords GetStaminaSourceWords() const { return {}; }
     // An animal a contest may take: its place and what the lists show.
     enum class MenuAnimalSource : int32_t { CoopHens, BarnCows, BarnSheep, CoopRabbits, Pets };
     struct MenuAnimal {

@@ -2211,6 +2211,13 @@ bool LiveGameStateView::GetFarmStockFlag() const
     return data != nullptr && data->farm.GetFlag() != 0;
 }
 
+GameStateView::StaminaSourceWords LiveGameStateView::GetStaminaSourceWords() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    return {data->staminaSourceA, data->staminaSourceFlags.b, data->staminaSourceFlags.c};
+}
+
 std::vector<GameStateView::MenuAnimal> LiveGameStateView::GetMenuAnimals(MenuAnimalSource source) const
 {
     std::vector<MenuAnimal> out;

@@ -322,6 +322,7 @@ public:
     void SetMedalPrizeMark(MedalPrizeMark mark) override;
     int32_t CountRucksackItem(int32_t item) const override;
     bool GetFarmStockFlag() const override;
+    StaminaSourceWords GetStaminaSourceWords() const override;
     std::vector<MenuAnimal> GetMenuAnimals(MenuAnimalSource source) const override;
     HorseRaceDayView GetHorseRaceDay() const override;
     void MakeHorseRaceDay(bool special, int32_t selector) override;
