@@ -348,6 +348,17 @@ TEST_F(EffectScheduleTest, EachTopLevelEvaluationVisitsABoundedNumberOfNodes)
     EXPECT_EQ(tall->EvaluateNode(1), bounded); // every top-level evaluation has the same budget
 }
 
+TEST_F(EffectScheduleTest, ASourceIsTheFirstNodeOfItsIdAndAMissingIdTheLastNode)
+{
+    auto e = Make({}, {Curve(7, 3.0f, {}), Curve(2, 1.0f, {}), Curve(7, 4.0f, {}), Curve(5, 2.0f, {})});
+    e->Advance(0.0f);
+    EXPECT_EQ(e->EvaluateNode(7), 3.0f);
+    EXPECT_EQ(e->EvaluateNode(2), 1.0f);
+    EXPECT_EQ(e->EvaluateNode(5), 2.0f);
+    EXPECT_EQ(e->EvaluateNode(6), 2.0f);
+    EXPECT_EQ(e->EvaluateNode(0xFFFFFFFFu), 2.0f);
+}
+
 TEST_F(EffectScheduleTest, OneAdvanceVisitsABoundedNumberOfNodesWhateverTheBindings)
 {
     struct Case {
