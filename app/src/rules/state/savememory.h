@@ -7,7 +7,8 @@
 // A game kept in a slot of the handheld save memory: the length word, the
 // record image, the 32-bit sum of the image's bytes. The save memory here
 // keeps nothing and no image layout is built, so a load always fails at
-// the length word and a save always fails its read-back.
+// the length word; a save is refused before it writes, as the image does
+// not fit its slot.
 
 namespace FARMMAIN {
 
