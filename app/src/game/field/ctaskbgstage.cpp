@@ -272,6 +272,11 @@ bool CTaskBG::SelectSceneRow()
     if (!m_sceneDataRead) {
         const auto dataName = m_sceneTable.GetString(uint32_t(stage), SceneTable::kDataFile);
         m_sceneData = dataName ? FindFile(*dataName) : std::span<const uint8_t>{};
+        if (dataName && !dataName->empty() && m_sceneData.empty()) {
+            const std::string file(*dataName);
+            pel::log::MissingLine(file, kLog, "stage %d: data file %s missing: no spawn points, sounds or cameras",
+                                  int(stage), file.c_str());
+        }
     }
     return true;
 }

@@ -276,15 +276,9 @@ CAdvUILabel* CRUIBaseObj::CreateLabel(const SLabelDesc& desc, std::function<bool
     const int32_t i = desc.textNodeIndex;
     const int32_t s = desc.nodeStep;
     pel::CBone* textNode = desc.textNode != nullptr ? desc.textNode : NodeAt(model, i);
-    if (model == nullptr) {
-        // Its layout file is missing, which was said when it was loaded.
-        pel::log::MissingLine("CRUIBaseObj::CreateLabel", nullptr, "CRUIBaseObj::CreateLabel nullptr");
-        return nullptr;
-    }
-    if (m_scene == nullptr || textNode == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::CreateLabel nullptr");
-        return nullptr;
-    }
+    // A missing layout was said when it was loaded; a node it lacks leaves
+    // the label out.
+    if (model == nullptr || m_scene == nullptr || textNode == nullptr) return nullptr;
     pel::CBone* colorNode = desc.colorNode != nullptr ? desc.colorNode : NodeAt(model, i + s + 1);
     const std::string& textName = textNode->GetName();
     const bool outlined = Contains(textName, "FB");
