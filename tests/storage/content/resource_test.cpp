@@ -347,6 +347,7 @@ TEST_F(ContentSearchTest, EachPlaceIsNamedInOrderWithWhatWasFoundThere)
         {"then the user's image",
          [&] {
              std::string error;
+             fs::create_directories(user);
              ASSERT_TRUE(pel::tools::WriteDiscImage((user / "disc").string(), {{"a.txt", Bytes("user")}}, "", error));
          },
          "D--U"},

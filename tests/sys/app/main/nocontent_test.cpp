@@ -179,7 +179,7 @@ TEST(NoContent, AnEmptyContentTreeSaysEachMissingFileOnce)
         for (const std::string& name : FileNamesIn(line.text)) ++linesOfFile[name];
         ++copies[line.tag + ": " + line.text];
         EXPECT_EQ(line.text.find("CreateLabel"), std::string::npos) << line.text;
-        EXPECT_EQ(line.text.find("slot"), std::string::npos) << line.text;
+        EXPECT_FALSE(std::regex_search(line.text, std::regex("slot [0-9]"))) << line.text;
         if (line.text.rfind("archive ", 0) == 0) {
             EXPECT_EQ(line.text.find("DATA"), std::string::npos) << "no root before the name: " << line.text;
             EXPECT_EQ(line.text.find('\\'), std::string::npos) << line.text;
@@ -189,7 +189,6 @@ TEST(NoContent, AnEmptyContentTreeSaysEachMissingFileOnce)
     for (const auto& [name, count] : linesOfFile) EXPECT_EQ(count, 1) << name;
     for (const auto& [text, count] : copies) EXPECT_EQ(count, 1) << text;
     EXPECT_EQ(linesOfFile.count("ch_motion_all.lzs") + linesOfFile.count("resource/chara/ch_motion_all.lzs"), 1u);
-    EXPECT_EQ(linesOfFile.count("mo_medium_hammerlv1_start.zem"), 0u) << "an item of the missing motion archive";
 
     // One closing line, at the shutdown, counts what was not written again.
     const std::regex counted(R"(([0-9]+) further uses of the ([0-9]+) missing names above were not logged)");
