@@ -272,11 +272,6 @@ bool CTaskBG::SelectSceneRow()
     if (!m_sceneDataRead) {
         const auto dataName = m_sceneTable.GetString(uint32_t(stage), SceneTable::kDataFile);
         m_sceneData = dataName ? FindFile(*dataName) : std::span<const uint8_t>{};
-        if (dataName && !dataName->empty() && m_sceneData.empty()) {
-            const std::string file(*dataName);
-            pel::log::MissingLine(file, kLog, "stage %d: data file %s missing: no spawn points, sounds or cameras",
-                                  int(stage), file.c_str());
-        }
     }
     return true;
 }
@@ -315,6 +310,16 @@ bool CTaskBG::LoadScene()
         pel::log::MissingLine(m_sceneName, kLog, "stage %d: a model of \"%s\" is missing; nothing is shown", stage,
                               m_sceneName.c_str());
         return false;
+    }
+    // Said once the stage itself is there: without its archive the lines
+    // above say enough.
+    if (m_sceneData.empty()) {
+        const auto dataName = m_sceneTable.GetString(uint32_t(stage), SceneTable::kDataFile);
+        if (dataName && !dataName->empty()) {
+            const std::string file(*dataName);
+            pel::log::MissingLine(file, kLog, "stage %d: data file %s missing: no spawn points, sounds or cameras",
+                                  stage, file.c_str());
+        }
     }
     if (const ChairStage* chairs = ChairsOf(stage)) {
         for (int i = 0; i < chairs->count; ++i) {

@@ -144,6 +144,17 @@ void MissingItemLine(std::string_view container, std::string_view item, const ch
     va_end(args);
 }
 
+bool FirstMissing(std::string_view name)
+{
+    MissingRun& run = Missing();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    if (run.open && !run.said.insert(MissingKey(name)).second) {
+        ++run.dropped;
+        return false;
+    }
+    return true;
+}
+
 void EndMissingRun()
 {
     MissingRun& run = Missing();

@@ -51,6 +51,10 @@ void MissingLine(std::string_view name, const char* tag, const char* format, ...
 // says it all; otherwise as MissingLine about `item`.
 void MissingItemLine(std::string_view container, std::string_view item, const char* tag, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// For a fault said in more than one line: true the first time for `name`
+// in this run (and outside a run), when the caller writes its lines; later
+// calls are counted as dropped uses.
+bool FirstMissing(std::string_view name);
 void EndMissingRun();
 
 // Tests read log lines here instead of standard error. tag is never null

@@ -322,6 +322,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadObjModel(const WindowModelDesc& desc, int 
 {
     if (desc.modelName.empty()) return nullptr;
     pel::CUIShopModel* model = LoadModel(desc.modelName, priority);
+    if (model == nullptr && object != nullptr) object->SetMissingLayout(std::string(desc.modelName));
     if (model != nullptr && object != nullptr) {
         model->m_drawFilter = [object] { return object->IsVisibleInTree(); };
         model->m_alphaQuery = [object] { return object->GetAlphaInTree(); };

@@ -176,7 +176,10 @@ TEST(NoContent, AnEmptyContentTreeSaysEachMissingFileOnce)
     std::map<std::string, int> linesOfFile;
     std::map<std::string, int> copies;
     for (const LogLine& line : lines) {
-        for (const std::string& name : FileNamesIn(line.text)) ++linesOfFile[name];
+        // A diagnostic's first line names again what its file's line said.
+        if (line.text.find('\n') == std::string::npos) {
+            for (const std::string& name : FileNamesIn(line.text)) ++linesOfFile[name];
+        }
         ++copies[line.tag + ": " + line.text];
         EXPECT_EQ(line.text.find("CreateLabel"), std::string::npos) << line.text;
         EXPECT_FALSE(std::regex_search(line.text, std::regex("slot [0-9]"))) << line.text;
@@ -185,6 +188,22 @@ TEST(NoContent, AnEmptyContentTreeSaysEachMissingFileOnce)
             EXPECT_EQ(line.text.find('\\'), std::string::npos) << line.text;
         }
     }
+    // The engine's own diagnostic lines, word for word, once each, each
+    // after a line that names what is missing.
+    std::map<std::string, int> diagnostics;
+    for (const LogLine& line : lines) {
+        const size_t cut = line.text.find('\n');
+        if (cut == std::string::npos) continue;
+        const std::string engine = line.text.substr(cut + 1);
+        ++diagnostics[engine];
+        EXPECT_TRUE(engine == "CRUIBaseObj::GetControl nullptr" || engine == "CRUIBaseObj::SetAnimation nullptr" ||
+                    engine == "CRUIBaseObj::MenuSePlay nullptr")
+            << line.text;
+        EXPECT_NE(line.text.substr(0, cut).find(".zem"), std::string::npos) << "names the layout: " << line.text;
+    }
+    EXPECT_EQ(diagnostics["CRUIBaseObj::SetAnimation nullptr"], 1);
+    for (const auto& [engine, count] : diagnostics) EXPECT_EQ(count, 1) << engine;
+
     EXPECT_GT(linesOfFile.size(), 40u) << "the run asked for few files";
     for (const auto& [name, count] : linesOfFile) EXPECT_EQ(count, 1) << name;
     for (const auto& [text, count] : copies) EXPECT_EQ(count, 1) << text;
