@@ -293,7 +293,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadModel(std::string_view name, int priority)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
     if (image.empty()) {
-        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\"",
+        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\" (a screen layout)",
                               static_cast<int>(name.size()), name.data());
         return nullptr;
     }
