@@ -283,4 +283,15 @@ void CModel::UpdateTransforms(const geom::Camera* camera, bool updateRoot)
 
 void CModel::UpdateTransformsFromParent(bool updateRoot) { m_root.UpdateTreeFromParent(updateRoot); }
 
+void CModel::PrepareForHandOver()
+{
+    // Own nodes hung in another's tree (a tab icon under its anchor, a prop
+    // under a hand) come out of it as well.
+    for (const std::unique_ptr<CBone>& node : m_nodes) {
+        geom::Transform* parent = node ? node->GetParent() : nullptr;
+        if (parent != nullptr && parent != &m_root && !IsOwnNode(parent)) geom::DetachForHandOver(node.get(), m_name);
+    }
+    geom::DetachForHandOver(&m_root, m_name);
+}
+
 } // namespace pel
