@@ -196,13 +196,15 @@ void AddGuestNode(Transform* parent, Transform* child, NodeGuest* guest)
     if (child != nullptr && child->m_parent == parent) child->m_guest = guest;
 }
 
-int DetachForHandOver(Transform* root, std::string_view treeName)
+int DetachForHandOver(Transform* root, std::string_view treeName, bool (*isOwn)(const Transform* node, const void* tree),
+                      const void* tree)
 {
     if (root == nullptr) return 0;
     if (root->GetParent() != nullptr) RemoveChildNode(root->GetParent(), root);
-    // Guests first gathered, then taken out: the walk must not see the
-    // lists change. A guest's own subtree is its own and is not walked.
+    // Gathered first, then taken out: the walk must not see the lists
+    // change. What is taken out is someone else's and is not walked.
     std::vector<Transform*> guests;
+    std::vector<Transform*> foreign;
     std::vector<Transform*> pending{root};
     while (!pending.empty()) {
         Transform* node = pending.back();
@@ -210,11 +212,14 @@ int DetachForHandOver(Transform* root, std::string_view treeName)
         for (Transform* child : node->GetChildren()) {
             if (child->GetGuest() != nullptr) {
                 guests.push_back(child);
+            } else if (isOwn != nullptr && !isOwn(child, tree)) {
+                foreign.push_back(child);
             } else {
                 pending.push_back(child);
             }
         }
     }
+    for (Transform* node : foreign) RemoveChildNode(node->GetParent(), node);
     for (Transform* node : guests) {
         NodeGuest* guest = node->GetGuest();
         const std::string who = guest->DescribeGuest();

@@ -111,11 +111,14 @@ void RemoveChildNode(Transform* parent, Transform* child);
 // AddChildNode, the child marked as `guest`'s until it is taken out or
 // hung again.
 void AddGuestNode(Transform* parent, Transform* child, NodeGuest* guest);
-// Before the tree below `root` leaves the game thread: every guest node in
-// it is taken out (its guest told, one line logged naming it, the strict
-// hook told), and `root` itself is taken out of a tree it hangs in. Answers
-// how many guests were found.
-int DetachForHandOver(Transform* root, std::string_view treeName);
+// Before the tree below `root` leaves the giving thread: `root` comes out
+// of a tree it hangs in; every guest node in it comes out (its guest told,
+// one line logged naming it, the strict hook told); and with `isOwn`, every
+// other node it answers false for comes out silently, whoever owns it. The
+// walk does not go below a node taken out. Answers how many guests were
+// found.
+int DetachForHandOver(Transform* root, std::string_view treeName, bool (*isOwn)(const Transform* node, const void* tree) = nullptr,
+                      const void* tree = nullptr);
 Transform* GetRootNode(Transform* node);
 // The first descendant (the node itself excluded) in pre-order whose name
 // hash and name match; null when none.
