@@ -42,7 +42,12 @@ void CUIScrollBar::DetachFromOwner()
     m_model = nullptr;
 }
 
-std::string CUIScrollBar::DescribeGuest() const { return std::string("the scroll bar \"") + kLayoutName + "\""; }
+std::string CUIScrollBar::DescribeGuest() const
+{
+    std::string text = "the scroll bar ";
+    text.append(kLayoutName);
+    return text;
+}
 
 void CUIScrollBar::OnGuestDetached(geom::Transform* node)
 {
