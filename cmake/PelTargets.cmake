@@ -259,6 +259,7 @@ function(pel_add_tests NAME)
     target_compile_options(${NAME} PRIVATE -g0)
   endif()
   target_link_libraries(${NAME} PRIVATE ${A_LIBS} pel_newdelete GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${NAME} PRIVATE pel_test_strict)
   pel_link_playdata_types(${NAME} ${A_LIBS})
   target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
   # Tests that read files of the repository find them here.
