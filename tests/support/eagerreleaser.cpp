@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "sys/releasedeferred.h"
@@ -72,6 +73,7 @@ void Release(const void* key, void* object, void (*destroy)(void*))
         return;
     }
     std::list<Deletion> oldest;
+    bool started = true;
     {
         std::lock_guard lock(g_mutex);
         for (const Deletion& d : g_deletions) {
@@ -85,12 +87,19 @@ void Release(const void* key, void* object, void (*destroy)(void*))
         }
         Deletion& d = g_deletions.emplace_back();
         d.key = key;
-        d.thread = std::thread([object, destroy, &d] {
-            destroy(object);
-            d.done.store(true, std::memory_order_relaxed);
-        });
+        try {
+            d.thread = std::thread([object, destroy, &d] {
+                destroy(object);
+                d.done.store(true, std::memory_order_relaxed);
+            });
+        } catch (const std::system_error&) {
+            g_deletions.pop_back();
+            started = false;
+        }
     }
     for (Deletion& d : oldest) d.thread.join();
+    // No thread to be had: at once, as without a releaser.
+    if (!started) destroy(object);
 }
 
 void Install()
