@@ -222,7 +222,7 @@ TEST(CalendarEvents, DaysAtTheStartAndEndOfEachSeason)
         EXPECT_EQ(d.GetCalendarEventFirstMessage(), c.first) << c.season << "/" << c.day;
         EXPECT_EQ(d.GetCalendarEventSecondMessage(), c.second) << c.season << "/" << c.day;
     }
-    const CalendarEventTable& t = CalendarEventTable::Builtin();
+    const SeasonEventList& t = SeasonEventList::Builtin();
     const std::size_t counts[] = {4, 4, 6, 3};
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(t.GetSeason(s).size(), counts[s]);
@@ -232,9 +232,9 @@ TEST(CalendarEvents, DaysAtTheStartAndEndOfEachSeason)
 
 TEST(CalendarEvents, FixtureTable)
 {
-    CalendarEventTable::SeasonRows rows;
+    SeasonEventList::SeasonRows rows;
     rows[3] = {{5, 1, 2}};
-    const CalendarEventTable t(rows);
+    const SeasonEventList t(rows);
     ASSERT_NE(t.Find(3, 5), nullptr);
     EXPECT_EQ(t.Find(3, 5)->secondMessage, 2);
     EXPECT_EQ(t.Find(0, 5), nullptr);

@@ -275,6 +275,6 @@ struct MessageWindow {
     static void HideName(MessageWindow& window);
     static void SetExpression(MessageWindow& window, uint32_t expression);
     static void HideExpression(MessageWindow& window);
-    static void DisableSounds(MessageWindow& window, int32_t mask);
+    static void DisableSounds(MessageWindow& window, int32_t mask); // also called ClearFlags
     static void EnableSounds(MessageWindow& window, int32_t mask);
 };
