@@ -65,6 +65,7 @@ struct FarmMainData {
 
     std::array<uint8_t, 4> storyFlags{};
     uint8_t dayFlag = 0;
+    // With the values after them, the dwarf games' DwarfMinigameBest.
     std::array<uint32_t, 3> minigameBest{};
     std::array<int32_t, 3> minigameValue{kFreshRecordValue, kFreshRecordValue, kFreshRecordValue};
     uint8_t jobFinished = 0;
