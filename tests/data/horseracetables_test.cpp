@@ -17,9 +17,9 @@ TEST(HorseRaceTables, StatRows)
         {0, {50, 250, 25, 250}}, {1, {25, 175, 150, 250}}, {2, {75, 225, 0, 225}}, {3, {75, 200, 25, 250}},
         {4, {0, 70, 0, 250}},    {5, {100, 250, 0, 250}},  {6, {0, 250, 0, 250}},
     };
-    ASSERT_EQ(kHorseRaceStatRanges.size(), std::size(cases));
+    ASSERT_EQ(RaceClassTable.size(), std::size(cases));
     for (const Case& c : cases) {
-        const HorseRaceStatRange& r = kHorseRaceStatRanges[c.row];
+        const HorseRaceStatRange& r = RaceClassTable[c.row];
         EXPECT_EQ(r.speedLow, c.range.speedLow) << c.row;
         EXPECT_EQ(r.speedHigh, c.range.speedHigh) << c.row;
         EXPECT_EQ(r.staminaLow, c.range.staminaLow) << c.row;
@@ -41,10 +41,10 @@ TEST(HorseRaceTables, HorseTraits)
         {19, {0, 0, 0, 0}},    {25, {0, 0, 100, 0}},  {27, {0, 0, 0, 100}},   {32, {90, 0, 0, 60}},
         {35, {50, 0, 50, 0}},  {39, {60, 10, 40, 80}},
     };
-    for (const Case& c : cases) EXPECT_EQ(kHorseRaceHorseTraits[c.horse], c.traits) << c.horse;
+    for (const Case& c : cases) EXPECT_EQ(HorseTraitTable[c.horse], c.traits) << c.horse;
     // Every chance is a percentage, so no horse's sum lowers its speed.
     int total = 0;
-    for (const auto& row : kHorseRaceHorseTraits) {
+    for (const auto& row : HorseTraitTable) {
         for (int8_t t : row) {
             EXPECT_GE(t, 0);
             EXPECT_LE(t, 100);

@@ -202,8 +202,8 @@ TEST_F(UIClipTest, StatesKeepTheirNamesWhenTheTableGoes)
         m.SetClipTable(table.data(), 1);
     }
     ASSERT_NE(m.FindClip("Appear"), nullptr);
-    EXPECT_EQ(m.FindClip("Appear")->file, "zakka_btn.zem");
-    EXPECT_EQ(m.FindClip("Appear")->reserved, 7);
+    EXPECT_EQ(m.FindClip("Appear")->auxText, "zakka_btn.zem");
+    EXPECT_EQ(m.FindClip("Appear")->auxValue, 7);
     EXPECT_EQ(m.FindClip("Appear")->restartFrame, 0.0f);
     EXPECT_EQ(m.FindClip("Appear")->speed, 1.0f);
 }

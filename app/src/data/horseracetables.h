@@ -17,7 +17,7 @@ struct HorseRaceStatRange {
 
 // Rows 0..3 by lane; 4, 5 and 6 every lane of a special day's third race,
 // by the day's selector.
-inline constexpr std::array<HorseRaceStatRange, 7> kHorseRaceStatRanges = {{
+inline constexpr std::array<HorseRaceStatRange, 7> RaceClassTable = {{
     {50, 250, 25, 250},
     {25, 175, 150, 250},
     {75, 225, 0, 225},
@@ -33,7 +33,7 @@ inline constexpr int32_t kHorseCount = 40;
 // more still to run and close behind the horse ahead (0) or leading or
 // 32.0 or more behind (1); 2 and 3 the same with less to run. Their sum / 8
 // raises the horse's rolled speed.
-inline constexpr std::array<std::array<int8_t, 4>, kHorseCount> kHorseRaceHorseTraits = {{
+inline constexpr std::array<std::array<int8_t, 4>, kHorseCount> HorseTraitTable = {{
     {70, 80, 40, 90}, {30, 20, 40, 40}, {20, 20, 20, 20}, {85, 85, 85, 85}, {30, 40, 40, 40},
     {0, 100, 0, 0},   {70, 90, 90, 70}, {20, 30, 30, 50}, {10, 50, 70, 20}, {40, 70, 50, 50},
     {30, 60, 40, 70}, {40, 50, 30, 30}, {100, 0, 0, 0},   {60, 70, 60, 70}, {10, 40, 20, 20},

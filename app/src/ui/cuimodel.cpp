@@ -70,8 +70,8 @@ void CUIModel::SetClipTable(const UIClipDef* definitions, int count)
         c.current = c.start = c.restartFrame = d.start;
         c.end = d.end;
         c.loop = d.loop;
-        c.reserved = d.reserved;
-        if (d.file) c.file = d.file;
+        c.auxValue = d.auxValue;
+        if (d.auxText) c.auxText = d.auxText;
         if (d.name) c.name = d.name;
     }
 }

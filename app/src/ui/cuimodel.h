@@ -21,8 +21,8 @@ struct UIClipDef {
     float start = 0.0f;
     float end = 0.0f;
     uint8_t loop = 0;
-    int32_t reserved = 0;
-    const char* file = nullptr;
+    int32_t auxValue = 0;
+    const char* auxText = nullptr;
 };
 
 struct UIClipState {
@@ -35,10 +35,10 @@ struct UIClipState {
     float speed = 1.0f;
     uint8_t loop = 0;
     uint8_t running = 0;
-    int32_t reserved = 0;
+    int32_t auxValue = 0;
     uint8_t reverse = 0;
     // Copied: a table built in a temporary must not leave them dangling.
-    std::string file;
+    std::string auxText;
     std::string name;
 };
 
@@ -107,6 +107,7 @@ public:
     void SetNodeAlpha(int node, float alpha);
     CBone* SetNodeGauge(int node, float value, float maximum);
     void AlignNodeHalfWidth(int node, bool negative);
+    // Also called SetNodeUVFrame and ReapplyUVFrames.
     void SetNodeKeyGlyph(int node, int button, float padScale, float keyScale);
     void ReapplyKeyGlyphs();
     // The node or one of its 10 nearest ancestors of this model whose name

@@ -52,7 +52,7 @@ public:
     // Draws also while hidden.
     virtual void DrawOverlay(CContext& context, const geom::Camera& camera);
 
-    void UpdateAnim(float seconds);
+    void UpdateAnim(float seconds); // also called CUIModel::UpdateAnim
     // The colour the backdrop moves to: with the ease a fifth of the way
     // left at each UpdateAnim, snapping once every channel is within 0.01;
     // without it at once. The alpha form keeps the target's colour.

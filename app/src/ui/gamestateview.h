@@ -158,6 +158,7 @@ public:
 
     // The item and tool tables: an item's storage column (2 shelf goods)
     // and the name and description messages.
+    // Also called GetDescriptionMessageIdById.
     virtual int32_t GetItemStorageKind(int32_t /*item*/) const { return 0; }
     virtual int32_t GetItemNameMessage(int32_t /*item*/) const { return kNoNameMessage; }
     virtual int32_t GetItemDescriptionMessage(int32_t /*item*/) const { return kNoDescriptionMessage; }

@@ -86,15 +86,15 @@ TEST_F(HitTest, AFollowedMatrixIsReadAgainAtEverySweep)
 
 TEST_F(HitTest, ClearingTheListsLeavesTheBodiesAlive)
 {
-    auto* hit = CHit::CHitWithFlags(CHit::kSweepList);
+    auto* hit = CHit::CHitWithFlags(CHit::kGlobalHitList);
     ASSERT_TRUE(hit->Init(file.data(), file.size(), 11, 0, 0));
     CHit offList(0);
-    EXPECT_EQ(CHit::GetSweepListSize(), 1u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 1u);
     CHit::ClearAllLists();
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
     EXPECT_EQ(GroundBelow(0), -1000.0f);
     delete hit;
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
 }
 
 TEST_F(HitTest, AnEmptyRegistryHitsNothingAndLeavesTheDistancesLarge)
@@ -139,8 +139,8 @@ TEST_F(HitTest, TheLaterHitWinsWithTheNearestContactOfBoth)
     EXPECT_NEAR(body.GetHitResult().point.y(), 0.0f, 1e-4f);
     first.m_group = 11;
 
-    // On the second list only, or out of the sweep: never tested.
-    CHit listedElsewhere(CHit::kSecondList);
+    // On GlobalHitListAux only, or out of the sweep: never tested.
+    CHit listedElsewhere(CHit::kGlobalHitListAux);
     const std::vector<uint8_t> higher = FloorFile(20.0f);
     ASSERT_TRUE(listedElsewhere.Init(higher.data(), higher.size(), 11, 0, 0));
     EXPECT_EQ(CHit::SweepAll(0xFFFFFFFFu, body, 0, 1u << 11), &first);
@@ -153,18 +153,18 @@ TEST_F(HitTest, ListSwitchesNameAndBothListsMark)
     CHit swept;
     EXPECT_EQ(swept.GetName(), "noname");
     EXPECT_FALSE(swept.m_inBothLists);
-    CHit both(CHit::kSweepList | CHit::kSecondList);
+    CHit both(CHit::kGlobalHitList | CHit::kGlobalHitListAux);
     EXPECT_TRUE(both.m_inBothLists);
-    CHit second(CHit::kSecondList);
+    CHit second(CHit::kGlobalHitListAux);
     EXPECT_FALSE(second.m_inBothLists);
-    EXPECT_EQ(CHit::GetSweepListSize(), 2u);
-    EXPECT_EQ(CHit::GetSecondListSize(), 1u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 2u);
+    EXPECT_EQ(CHit::GetGlobalHitListAuxSize(), 1u);
     CHit::ClearAllLists();
     CHit::ClearAllLists();
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
-    EXPECT_EQ(CHit::GetSecondListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListAuxSize(), 0u);
     CHit fresh;
-    EXPECT_EQ(CHit::GetSweepListSize(), 1u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 1u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "rules/state/calendar.h"
 #include "rules/state/livescenestate.h"
 #include "skyfixture.h"
+#include "support/mapinforows.h"
 
 namespace envtest {
 
@@ -78,7 +79,7 @@ class Environment : public ::testing::Test {
 protected:
     Environment() : game(AllEffects()), rows(StageRows())
     {
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         SetSceneGameState(&view);
         g_overlaysMade = 0;
         g_lastOverlay.reset();
@@ -198,7 +199,7 @@ TEST_F(Environment, IndoorsOrWithoutARowNothingShowsAndTheOverlayGoesAtOnce)
     mng->ChangeEnvironment(1, Date(1, 3), 0);
     EXPECT_EQ(mng->GetEnvironment(), nullptr);
     // Nor without a view.
-    MapInfoTable::Use(rows);
+    UseMapInfoRows(rows);
     SetSceneGameState(nullptr);
     mng->ChangeEnvironment(1, Date(1, 3), 0);
     EXPECT_EQ(mng->GetEnvironment(), nullptr);

@@ -399,7 +399,7 @@ TEST_F(GuideTest, TheResultWordIsTheLanguagesAndItsClipPlays)
                   pel::FindTexture(success ? "cl_game_word_success_us" : "cl_game_word_failure_us"));
         const pel::UIClipState* clip = w.GetModel()->FindClip("result_open");
         EXPECT_TRUE(clip->running);
-        EXPECT_EQ(clip->reserved, 50);
+        EXPECT_EQ(clip->auxValue, 50);
         for (int i = 0; i < 60; ++i) w.Update(kStep);
         EXPECT_FALSE(clip->running);
     }

@@ -21,6 +21,7 @@
 #include "rules/state/foragespawns.h"
 #include "render/model/cappmodel.h"
 #include "storage/script/scriptglobals.h"
+#include "support/mapinforows.h"
 
 namespace FARMMAIN::MAP {
 namespace {
@@ -104,14 +105,13 @@ struct BgFixture {
             r.height = 40;
         }
         rows[5] = {};
-        for (std::size_t id = 0; id < rows.size(); ++id) MapInfoTable::FillGraphics(rows[id], static_cast<int32_t>(id));
         rows[5].width = 4;
         rows[5].height = 2;
         rows[5].cellTable = stageKinds.data();
         rows[5].indexGrid = stageGrid.data();
         rows[5].cellKindCount = 2;
         rows[5].flag = 1;
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         BgContent content;
         for (CellBlock& b : content.blocks) {
             b = {2, 2, blockKinds.data(), 1, blockGrid.data()};

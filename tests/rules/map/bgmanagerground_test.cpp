@@ -18,6 +18,7 @@
 #include "storage/save/csavemodel.h"
 #include "support/memoryarc.h"
 #include "zem/zemwriter.h"
+#include "support/mapinforows.h"
 
 namespace bgground {
 
@@ -74,7 +75,7 @@ protected:
             r.width = 64;
             r.height = 40;
         }
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         pel::CreateArcMng();
         pel::tools::ArcBuilder b;
         EXPECT_TRUE(b.AddData("gitem.zem", 0, Box()));

@@ -10,6 +10,7 @@
 #include "rules/map/collisiongrid.h"
 #include "rules/map/stagemap.h"
 #include "rules/state/farmmaindata.h"
+#include "support/mapinforows.h"
 
 using namespace FARMMAIN::MAP;
 
@@ -388,7 +389,7 @@ struct StageRows {
             r.height = h;
             r.cellKindCount = 3;
         }
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
     }
     ~StageRows() { MapInfoTable::Use({}); }
 };

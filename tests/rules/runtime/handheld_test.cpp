@@ -158,8 +158,8 @@ TEST(HandheldSramTest, HeaderCheck)
     EXPECT_FALSE(HandheldCheckSram());
     EXPECT_TRUE(HandheldInitSram());
     EXPECT_FALSE(HandheldCheckSram());
-    EXPECT_EQ(HandheldSramSlotBits(), 0u);
-    EXPECT_EQ(HandheldSramLastSlot(), 0u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 0u);
+    EXPECT_EQ(HandheldSramGetLastSlot(), 0u);
 }
 
 TEST(HandheldSramTest, ServicesAndErrorFlags)

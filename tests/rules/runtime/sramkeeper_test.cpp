@@ -22,22 +22,22 @@ TEST(HandheldSramKeeper, KeepsTheHeaderWordsWhileSet)
 {
     HandheldSramKeptWords kept;
     SetHandheldSramKeeper(&kept);
-    EXPECT_EQ(HandheldSramSlotBits(), 0u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 0u);
     EXPECT_TRUE(HandheldSramSetSlotBit(1, true));
     EXPECT_FALSE(HandheldSramSetSlotBit(2, true)) << "no third slot";
     EXPECT_TRUE(HandheldSramSetLastSlot(1));
     EXPECT_EQ(kept.slotBits, 2u);
-    EXPECT_EQ(HandheldSramSlotBits(), 2u);
-    EXPECT_EQ(HandheldSramLastSlot(), 1u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 2u);
+    EXPECT_EQ(HandheldSramGetLastSlot(), 1u);
     EXPECT_TRUE(HandheldSramSetSlotBit(1, false));
-    EXPECT_EQ(HandheldSramSlotBits(), 0u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 0u);
     SetHandheldSramKeeper(nullptr);
 
     // The save memory itself keeps nothing.
     EXPECT_TRUE(HandheldSramSetSlotBit(0, true));
     EXPECT_TRUE(HandheldSramSetLastSlot(1));
-    EXPECT_EQ(HandheldSramSlotBits(), 0u);
-    EXPECT_EQ(HandheldSramLastSlot(), 0u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 0u);
+    EXPECT_EQ(HandheldSramGetLastSlot(), 0u);
 }
 
 } // namespace

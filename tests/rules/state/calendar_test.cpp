@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "rules/state/calendar.h"
 #include "rules/state/calendarnames.h"
@@ -222,7 +224,7 @@ TEST(CalendarEvents, DaysAtTheStartAndEndOfEachSeason)
         EXPECT_EQ(d.GetCalendarEventFirstMessage(), c.first) << c.season << "/" << c.day;
         EXPECT_EQ(d.GetCalendarEventSecondMessage(), c.second) << c.season << "/" << c.day;
     }
-    const CalendarEventTable& t = CalendarEventTable::Builtin();
+    const SeasonEventList& t = SeasonEventList::Builtin();
     const std::size_t counts[] = {4, 4, 6, 3};
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(t.GetSeason(s).size(), counts[s]);
@@ -230,11 +232,33 @@ TEST(CalendarEvents, DaysAtTheStartAndEndOfEachSeason)
     EXPECT_TRUE(t.GetSeason(4).empty());
 }
 
+TEST(CalendarEvents, SeasonEventListHoldsEveryGivenDay)
+{
+    // {day from 1, heading text, body text} by season.
+    const std::vector<std::vector<std::array<int32_t, 3>>> given = {
+        {{1, 35000038, 35000011}, {14, 35000039, 35000012}, {18, 35000040, 35000013}, {22, 35000041, 35000014}},
+        {{1, 35000042, 35000015}, {7, 35000043, 35000016}, {20, 35000044, 35000017}, {24, 35000045, 35000018}},
+        {{3, 35000046, 35000019},
+         {9, 35000047, 35000020},
+         {13, 35000048, 35000021},
+         {18, 35000049, 35000022},
+         {21, 35000050, 35000023},
+         {30, 35000051, 35000024}},
+        {{14, 35000052, 35000025}, {24, 35000053, 35000026}, {30, 35000054, 35000027}},
+    };
+    const SeasonEventList& t = SeasonEventList::Builtin();
+    for (int s = 0; s < 4; ++s) {
+        std::vector<std::array<int32_t, 3>> held;
+        for (const CalendarEvent& e : t.GetSeason(s)) held.push_back({e.day, e.firstMessage, e.secondMessage});
+        EXPECT_EQ(held, given[static_cast<std::size_t>(s)]) << "season " << s;
+    }
+}
+
 TEST(CalendarEvents, FixtureTable)
 {
-    CalendarEventTable::SeasonRows rows;
+    SeasonEventList::SeasonRows rows;
     rows[3] = {{5, 1, 2}};
-    const CalendarEventTable t(rows);
+    const SeasonEventList t(rows);
     ASSERT_NE(t.Find(3, 5), nullptr);
     EXPECT_EQ(t.Find(3, 5)->secondMessage, 2);
     EXPECT_EQ(t.Find(0, 5), nullptr);

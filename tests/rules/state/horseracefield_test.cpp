@@ -58,7 +58,7 @@ std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b)
     return a;
 }
 
-auto Entry(const FarmMainData::RaceEntry& e) { return std::make_tuple(int(e.a), int(e.b), int(e.c), int(e.d)); }
+auto Entry(const FarmMainData::HorseRaceEntry& e) { return std::make_tuple(int(e.a), int(e.b), int(e.c), int(e.d)); }
 
 // The race day's part of the record, for comparing two records.
 auto RaceDay(const FarmMainData& d)
@@ -139,7 +139,7 @@ TEST(HorseRaceField, ThreeRacesRunDisjointFields)
             ASSERT_FALSE(FARMMAIN::IsHorseRaceDayOver(d)) << s;
             EXPECT_EQ(d.horseRaceValue, race);
             for (size_t j = 0; j < 4; ++j) {
-                const FarmMainData::RaceEntry& e = d.raceEntries[j];
+                const FarmMainData::HorseRaceEntry& e = d.raceEntries[j];
                 EXPECT_EQ(e.c, d.raceBytes[size_t(race) * 4 + j]) << s;
                 EXPECT_LT(e.c, 40) << s;
                 EXPECT_LE(e.a, 250) << s;
@@ -284,7 +284,7 @@ TEST(HorseRaceField, FreshRecordHasNoDay)
     EXPECT_EQ(fresh.horseRaceValue, 3);
     EXPECT_TRUE(FARMMAIN::IsHorseRaceDayOver(fresh));
     EXPECT_TRUE(FARMMAIN::IsHorseRaceDayOver(FarmMainData::FromSave()));
-    EXPECT_TRUE(FARMMAIN::IsHorseRaceDayOver(FarmMainData::CopyForPlay(fresh)));
+    EXPECT_TRUE(FARMMAIN::IsHorseRaceDayOver(FarmMainData::FromSaveCopy(fresh)));
     FarmMainData d;
     RaceDraws draws(Zeros(0));
     FARMMAIN::MakeHorseRaceField(d, false, 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ protected:
 
     pel::CSteamAchieve* Make()
     {
-        pel::CreateSteamAchieve(pel::GetAchievementTable(), pel::kAchievementCount);
+        pel::CreateSteamAchieve(pel::AchievementKeyTable.data(), pel::kAchievementCount);
         return pel::GetSteamAchieve();
     }
     // One game frame as the game thread runs it.
@@ -64,6 +65,17 @@ protected:
     fs::path m_dir;
     std::string m_file;
 };
+
+TEST(AchievementKeys, EveryRowNamesItsNumberAndOnlyRowZeroIsSkipped)
+{
+    ASSERT_EQ(pel::AchievementKeyTable.size(), 36u);
+    for (std::size_t i = 0; i < pel::AchievementKeyTable.size(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "E_ACHIEVE_INDEX_%03zu", i);
+        EXPECT_STREQ(pel::AchievementKeyTable[i].apiName, key) << i;
+        EXPECT_EQ(pel::AchievementKeyTable[i].skip, i == 0) << i;
+    }
+}
 
 TEST(SteamLanguage, ClientNamesMapToTheLanguageList)
 {

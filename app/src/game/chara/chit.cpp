@@ -9,8 +9,8 @@
 
 namespace {
 pel::CWinThreadSync* g_hitLock = nullptr;
-std::vector<CHit*> g_sweepList;
-std::vector<CHit*> g_secondList;
+std::vector<CHit*> GlobalHitList;
+std::vector<CHit*> GlobalHitListAux;
 
 // The registry lock, when start-up has made it.
 struct HitListGuard {
@@ -23,11 +23,11 @@ struct HitListGuard {
         if (g_hitLock != nullptr) g_hitLock->Unlock(0);
     }
 };
-// The models' box bodies, on the sweep list.
+// The models' box bodies, on GlobalHitList.
 CHit* MakeModelBoxHit(const Eigen::Vector3f& lo, const Eigen::Vector3f& hi, const Eigen::Matrix4f& placement,
                       int group)
 {
-    CHit* hit = CHit::CHitWithFlags(CHit::kSweepList);
+    CHit* hit = CHit::CHitWithFlags(CHit::kGlobalHitList);
     auto* box = new pel::CTOBB(pel::CTVector(lo.x(), lo.y(), lo.z(), 1.0f), pel::CTVector(hi.x(), hi.y(), hi.z(), 1.0f),
                                placement);
     hit->InitWithShape(box, group, 0, 0);
@@ -73,26 +73,26 @@ void CHit::FollowTransform(const Eigen::Matrix4f* matrix)
 
 CHit::CHit(int switches)
 {
-    const bool sweep = (switches & kSweepList) != 0;
-    const bool second = (switches & kSecondList) != 0;
+    const bool sweep = (switches & kGlobalHitList) != 0;
+    const bool second = (switches & kGlobalHitListAux) != 0;
     if (!sweep && !second) return;
     HitListGuard guard;
     if (sweep) {
-        g_sweepList.push_back(this);
-        m_onSweepList = true;
+        GlobalHitList.push_back(this);
+        m_onGlobalHitList = true;
         m_inBothLists = second;
     } else {
-        g_secondList.push_back(this);
-        m_onSecondList = true;
+        GlobalHitListAux.push_back(this);
+        m_onGlobalHitListAux = true;
     }
 }
 
 CHit::~CHit()
 {
-    if (!m_onSweepList && !m_onSecondList) return;
+    if (!m_onGlobalHitList && !m_onGlobalHitListAux) return;
     HitListGuard guard;
-    std::erase(g_sweepList, this);
-    std::erase(g_secondList, this);
+    std::erase(GlobalHitList, this);
+    std::erase(GlobalHitListAux, this);
 }
 
 CHit* CHit::SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, uint32_t groupMask)
@@ -101,7 +101,7 @@ CHit* CHit::SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, u
     query.SelectTestFunc(mode);
     CHit* last = nullptr;
     HitListGuard guard;
-    for (CHit* hit : g_sweepList) {
+    for (CHit* hit : GlobalHitList) {
         if (!hit->IsEnabled()) continue;
         if (hit->m_group < 0 || hit->m_group > 31 || ((groupMask >> hit->m_group) & 1u) == 0) continue;
         // The followed matrix may have moved since the last sweep.
@@ -115,22 +115,22 @@ CHit* CHit::SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, u
 void CHit::ClearAllLists()
 {
     HitListGuard guard;
-    for (CHit* hit : g_sweepList) hit->m_onSweepList = false;
-    g_sweepList.clear();
-    for (CHit* hit : g_secondList) hit->m_onSecondList = false;
-    g_secondList.clear();
+    for (CHit* hit : GlobalHitList) hit->m_onGlobalHitList = false;
+    GlobalHitList.clear();
+    for (CHit* hit : GlobalHitListAux) hit->m_onGlobalHitListAux = false;
+    GlobalHitListAux.clear();
 }
 
-size_t CHit::GetSweepListSize()
+size_t CHit::GetGlobalHitListSize()
 {
     HitListGuard guard;
-    return g_sweepList.size();
+    return GlobalHitList.size();
 }
 
-size_t CHit::GetSecondListSize()
+size_t CHit::GetGlobalHitListAuxSize()
 {
     HitListGuard guard;
-    return g_secondList.size();
+    return GlobalHitListAux.size();
 }
 
 void CHit::InitLock()

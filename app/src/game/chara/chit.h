@@ -18,11 +18,11 @@ class CWinThreadSync;
 // their lock (made at start-up, deleted at shutdown).
 class CHit {
 public:
-    // Switch 2 puts the object on the sweep list; switch 1 alone on the
-    // second list, which is never swept; both mark it and list it nowhere
-    // else.
-    static constexpr int kSweepList = 2;
-    static constexpr int kSecondList = 1;
+    // Switch 2 puts the object on GlobalHitList, the one swept; switch 1
+    // alone on GlobalHitListAux, which is never swept; both mark it and list
+    // it nowhere else.
+    static constexpr int kGlobalHitList = 2;
+    static constexpr int kGlobalHitListAux = 1;
     // Values of the flags word.
     static constexpr uint32_t kFlagLoaded = 1;
     static constexpr uint32_t kFlagChairOff = 2;
@@ -32,8 +32,8 @@ public:
     // Bits of the flags word that keep an object out of sweeps.
     static constexpr uint32_t kDisableMask = kFlagChairOff | kFlagDoorOpen;
 
-    explicit CHit(int switches = kSweepList);
-    // Leaves the sweep list.
+    explicit CHit(int switches = kGlobalHitList);
+    // Leaves the hit lists.
     virtual ~CHit();
     CHit(const CHit&) = delete;
     CHit& operator=(const CHit&) = delete;
@@ -66,15 +66,15 @@ public:
     bool m_inBothLists = false;
 
     // Tests `query` (test function `mode`, faces filtered by
-    // `attributeMask`) against every enabled object of the sweep list whose
+    // `attributeMask`) against every enabled object of GlobalHitList whose
     // group is in `groupMask`; returns the last one hit, or null. The
     // query's hit record then holds the nearest contact.
     static CHit* SweepAll(uint32_t attributeMask, pel::CTCollider& query, int mode, uint32_t groupMask);
     // Empties the global lists; the bodies stay alive (their owners delete
     // them).
     static void ClearAllLists();
-    static size_t GetSweepListSize();
-    static size_t GetSecondListSize();
+    static size_t GetGlobalHitListSize();
+    static size_t GetGlobalHitListAuxSize();
 
     static void InitLock();
     static void ReleaseLock();
@@ -85,6 +85,6 @@ private:
     pel::CTCollider m_collider;
     std::string m_name = "noname";
     const Eigen::Matrix4f* m_followed = nullptr;
-    bool m_onSweepList = false;
-    bool m_onSecondList = false;
+    bool m_onGlobalHitList = false;
+    bool m_onGlobalHitListAux = false;
 };

@@ -35,7 +35,7 @@ public:
     // The code's motion set; nothing for a code without a row.
     void LoadMotionSet(int32_t code);
     // The files of a list of motion-file indexes, in order; index 0 is
-    // skipped, a missing file keeps an empty slot.
+    // skipped, a missing file keeps an empty slot. Also called LoadPropModels.
     void LoadMotionFiles(const int16_t* files, int32_t count);
 
     // Starts a motion looping; the walk (1) plays at 2.0 while the map is

@@ -460,7 +460,8 @@ public:
     virtual void ClearStateBit(int bit) { CCharaBase::ClearStateBit(bit); }
     virtual bool HasStateBit(int bit) const { return TestStateBit(bit); }
     // Paused and idle, the eat-on-the-spot action with sound variant 0 or
-    // 1; its frames one by one (true once it is done).
+    // 1; its frames one by one (true once it is done). Also called
+    // StartHeldAction and StepHeldAction.
     virtual void StartEatOnTheSpot(int32_t variant);
     bool StepEatOnTheSpot(int32_t variant);
     // The put-down state.

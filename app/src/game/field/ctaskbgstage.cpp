@@ -425,7 +425,7 @@ CHit* CTaskBG::LoadCollisionMesh(const char* file, int flags)
     if (file == nullptr || !pel::IsSafeResourceName(file)) return nullptr;
     const std::span<const uint8_t> data = FindFile(file);
     if (data.empty()) return nullptr;
-    auto hit = std::unique_ptr<CHit>(CHit::CHitWithFlags(CHit::kSweepList));
+    auto hit = std::unique_ptr<CHit>(CHit::CHitWithFlags(CHit::kGlobalHitList));
     hit->Init(data.data(), data.size(), flags, 0, 0);
     hit->SetName(file);
     hit->m_flags |= CHit::kFlagLoaded;

@@ -1,6 +1,8 @@
 #include "game/minigame/canimalselectscene.h"
 
+#include <array>
 #include <new>
+#include <span>
 
 #include "game/minigame/cminigamemenulauncher.h"
 #include "game/minigame/mggoodslist.h"
@@ -25,6 +27,14 @@ CAnimalSelectScene* gAnimalSelectInstance = nullptr;
 constexpr int32_t kAsTypeTab = 1;
 constexpr float kAsPreviewYaw = -0.8726646f;
 constexpr int32_t kAsQuitMessage = 15000894;
+
+// The menu characters each kind loads: hens, cows, sheep, then the dogs
+// for any other kind.
+constexpr int32_t kAsHens[] = {70, 71};
+constexpr int32_t kAsCows[] = {72, 74, 76, 78};
+constexpr int32_t kAsSheep[] = {80, 81, 82};
+constexpr int32_t kAsDogs[] = {58, 59, 60, 61, 62, 63, 64, 65, 66, 67};
+constexpr std::array<std::span<const int32_t>, 4> kAnimalSelectMenuCharas{kAsHens, kAsCows, kAsSheep, kAsDogs};
 
 } // namespace
 
@@ -58,12 +68,8 @@ void CAnimalSelectScene::RegisterSceneTask() { pel::RegisterSceneTask(kTaskId, &
 
 std::vector<int32_t> CAnimalSelectScene::MenuCharasOfKind(int32_t kind)
 {
-    switch (kind) {
-    case 0: return {70, 71};
-    case 1: return {72, 74, 76, 78};
-    case 2: return {80, 81, 82};
-    default: return {58, 59, 60, 61, 62, 63, 64, 65, 66, 67};
-    }
+    const std::span<const int32_t> charas = kAnimalSelectMenuCharas[kind >= 0 && kind < 3 ? static_cast<size_t>(kind) : 3];
+    return {charas.begin(), charas.end()};
 }
 
 void CAnimalSelectScene::ChangeState(State state)

@@ -497,7 +497,7 @@ void CMinigame::ShowBannerNode(int clip)
     ShowNode(model, 0, true);
     ShowNode(model, 1, true);
     for (int node : kWordNodes) ShowNode(model, node, false);
-    if (clip >= 0 && clip < kMinigameBannerClipCount) ShowNode(model, kMinigameBannerClips[clip].reserved, true);
+    if (clip >= 0 && clip < kMinigameBannerClipCount) ShowNode(model, kMinigameBannerClips[clip].auxValue, true);
 }
 
 void CMinigame::HideBannerNodes()

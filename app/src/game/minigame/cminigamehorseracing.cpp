@@ -196,7 +196,7 @@ void CMinigameHorseRacing::SetupState(float /*dt*/)
         uint8_t stamina = uint8_t(std::clamp(r.stamina, 0, 255));
         int16_t odds = int16_t(std::clamp(r.odds, 0, 0x7FFF));
         std::array<uint8_t, 4> chance{};
-        for (size_t k = 0; k < 4; ++k) chance[k] = uint8_t(std::max<int8_t>(kHorseRaceHorseTraits[size_t(horse)][k], 0));
+        for (size_t k = 0; k < 4; ++k) chance[k] = uint8_t(std::max<int8_t>(HorseTraitTable[size_t(horse)][k], 0));
         if (m_special && lane == size_t(HorseRaceSim::kPlayerLane)) {
             // Without a horse record (the script never asks for that) the
             // lane runs a horse of no stats named "-".

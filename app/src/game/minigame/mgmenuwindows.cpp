@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/shopwindowclips.h"
@@ -40,7 +41,10 @@ constexpr int32_t kMgNoCaption = 15000488;
 constexpr int32_t kMgDefaultConfirmTitle = 15000893;
 constexpr int32_t kMgDetailCaption = 30000114;
 // Word 24 of an animal-type row: 0 the "33" picture, 1..32 their own.
-constexpr int32_t kMgLastIconWord = 32;
+// The icon suffix by a goods row's icon word: "33" for 0, then "01".."32".
+constexpr const char* kBarnPetIconSuffixes[] = {"33", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10",
+                                                "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
+                                                "22", "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
 
 void MgShowNode(pel::CUIShopModel* model, int node, bool shown)
 {
@@ -385,13 +389,8 @@ bool CMgObj_chicken_window_01::IsAwardShown() const { return MgNodeShown(m_model
 
 std::string CMgObj_zakka_window_06::IconForWord(int32_t word)
 {
-    if (word < 0 || word > kMgLastIconWord) return {};
-    const int32_t suffix = word == 0 ? 33 : word;
-    char text[4];
-    text[0] = static_cast<char>('0' + suffix / 10);
-    text[1] = static_cast<char>('0' + suffix % 10);
-    text[2] = 0;
-    return std::string("barnpet_animal_") + text;
+    if (word < 0 || static_cast<size_t>(word) >= std::size(kBarnPetIconSuffixes)) return {};
+    return std::string("barnpet_animal_") + kBarnPetIconSuffixes[static_cast<size_t>(word)];
 }
 
 CMgObj_zakka_window_06::CMgObj_zakka_window_06(CRUIBaseScene* scene, const SMgZakkaWindow06Desc& desc)

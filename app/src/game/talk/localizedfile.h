@@ -13,4 +13,4 @@ const char* GetLanguageSuffix(int language);
 // The name with its first "_LANG" replaced by the language's ending.
 std::string LocalizeTextureName(const std::string& name, int language);
 // The cached texture of the localised name, or the cache's fallback.
-pel::CTexture* FindLocalizedTexture(const std::string& name, int language);
+pel::CTexture* FindLocalizedTexture(const std::string& name, int language); // also called LoadLocalizedFile

@@ -73,7 +73,7 @@ Eigen::Matrix4f MakeTextureBiasMatrix();
 
 // Read by drawing, culling, billboards, effects and hit tests; the default
 // camera is current when nothing else is.
-extern CUICamera* currentUICamera;
-extern CUICamera defaultUICamera;
+extern CUICamera* currentUICamera; // the static tables call it CurrentUICamera
+extern CUICamera defaultUICamera;  // the static tables call it DefaultUICamera
 
 } // namespace pel

@@ -66,7 +66,7 @@ FrameMapper::~FrameMapper()
     PaletteSlotPool::Release(m_body->palettePool);
 }
 
-void FrameMapper::MapFrame(const ObjClasses::FrameRef& frame)
+void FrameMapper::AddFrame(const ObjClasses::FrameRef& frame)
 {
     if (frame.cells == nullptr) {
         return;
@@ -119,7 +119,7 @@ int FrameMapper::GetPaletteIndex(const void* paletteData) const
     return it == m_body->palettes.end() ? -1 : m_body->palettePool->GetIndex(it->second);
 }
 
-void FrameMapper::AddCells(SpriteList& list, const ObjClasses::FrameRef& frame, int x, int y) const
+void FrameMapper::DrawFrame(SpriteList& list, const ObjClasses::FrameRef& frame, int x, int y) const
 {
     if (frame.cells == nullptr) {
         return;

@@ -19,13 +19,13 @@ public:
     FrameMapper(const FrameMapper&) = delete;
     FrameMapper& operator=(const FrameMapper&) = delete;
 
-    void MapFrame(const ObjClasses::FrameRef& frame);
+    void AddFrame(const ObjClasses::FrameRef& frame);
     // -1 when the address is not mapped.
     int GetTileIndex(const void* tileData) const;
     int GetPaletteIndex(const void* paletteData) const;
     // Appends the frame's cells whose tile and palette are both mapped and
     // which lie on screen, while the list holds fewer than 128 entries.
-    void AddCells(SpriteList& list, const ObjClasses::FrameRef& frame, int x, int y) const;
+    void DrawFrame(SpriteList& list, const ObjClasses::FrameRef& frame, int x, int y) const;
 
 private:
     struct TileEntry {

@@ -33,7 +33,7 @@ uint32_t DmaFillControlWord(uint32_t destination, uint32_t bytes);
 // The copy engine's placeholder: takes the transfer and does nothing.
 void HandheldDmaNop(const void* source, void* destination, uint32_t control, void* channel3);
 
-void DmaCopy(uint32_t source, uint32_t destination, uint32_t bytes);
+void DmaCopy(uint32_t source, uint32_t destination, uint32_t bytes); // also called HandheldDmaCopy
 // The same from data the space does not hold (built-in assets, pages in
 // host memory); the control word follows the data's own alignment.
 void DmaCopyFrom(const void* source, uint32_t destination, uint32_t bytes);

@@ -65,7 +65,7 @@ bool SoundIsPlaying(SoundPlayerHandle player);
 void SoundVSyncOn();
 void SoundVSyncOff();
 bool SoundIsVSyncOn();
-void SoundNop1(uint16_t value);
+void SoundNop1(uint16_t value); // also called SoundSongNumber
 
 namespace HandheldSound {
 

@@ -76,7 +76,7 @@ bool HandheldInitSram()
            WriteWord(kSramSlotBitsOffset, 0) && WriteWord(kSramLastSlotOffset, 0);
 }
 
-uint32_t HandheldSramSlotBits()
+uint32_t HandheldSramGetSlotBits()
 {
     if (g_kept != nullptr) {
         return g_kept->slotBits;
@@ -88,7 +88,7 @@ uint32_t HandheldSramSlotBits()
     return bits;
 }
 
-uint32_t HandheldSramLastSlot()
+uint32_t HandheldSramGetLastSlot()
 {
     if (g_kept != nullptr) {
         return g_kept->lastSlot;

@@ -38,8 +38,8 @@ bool HandheldCheckSram();
 bool HandheldInitSram();
 
 // 0 when the image is invalid or a read fails.
-uint32_t HandheldSramSlotBits();
-uint32_t HandheldSramLastSlot();
+uint32_t HandheldSramGetSlotBits();
+uint32_t HandheldSramGetLastSlot();
 constexpr uint32_t HandheldSramSlotOffset(uint32_t slot) { return 40 + kSramSlotSize * slot; }
 static_assert(HandheldSramSlotOffset(kSramSlotCount) <= kHandheldSaveSize);
 // Whether `length` bytes from `offset` lie inside one slot, and so inside
@@ -63,6 +63,7 @@ constexpr uint32_t HandheldSramSlotAt(uint32_t offset)
 // Sets or clears slot bit n (read, change, write back); false on an error
 // or a slot outside the image.
 bool HandheldSramSetSlotBit(uint32_t slot, bool set);
+inline bool HandheldSramMarkSlot(uint32_t slot) { return HandheldSramSetSlotBit(slot, true); }
 bool HandheldSramSetLastSlot(uint32_t slot);
 
 // The save memory as its users hold it: the base of its region.

@@ -247,7 +247,7 @@ struct MessageWindow {
                           cTaskList* tasks, cTaskList* vsync, SoundPlayerHandle sound);
     static void Open(MessageWindow& window);
     static void OpenNow(MessageWindow& window);
-    static void Close(MessageWindow& window);
+    static void Close(MessageWindow& window); // also called StartClosing
     static void CloseNow(MessageWindow& window);
     // The print calls start no text of their own: the conversation scene
     // shows it. The next update ends the print.
@@ -258,11 +258,13 @@ struct MessageWindow {
     static void PrintReplaced(MessageWindow& window, const char* text, uint16_t speed,
                               MessageDriver::Replacer* replacer);
     // Return the continue flag before the change.
+    // Also called DisableKeyAdvance and EnableKeyAdvance.
     static uint8_t DisableKeyContinue(MessageWindow& window);
     static uint8_t EnableKeyContinue(MessageWindow& window);
     // 0 while a choice is pending, else the held answer.
     static int32_t GetChoice(const MessageWindow& window);
     // s2 to s5 may be null.
+    // Also called AskTwoChoices.
     static void AskChoices(MessageWindow& window, const char* s0, const char* s1, const char* s2, const char* s3,
                            const char* s4, const char* s5, MessageDriver::Replacer* replacer);
     // c2 and c3 may be null.
@@ -275,6 +277,6 @@ struct MessageWindow {
     static void HideName(MessageWindow& window);
     static void SetExpression(MessageWindow& window, uint32_t expression);
     static void HideExpression(MessageWindow& window);
-    static void DisableSounds(MessageWindow& window, int32_t mask);
+    static void DisableSounds(MessageWindow& window, int32_t mask); // also called ClearFlags
     static void EnableSounds(MessageWindow& window, int32_t mask);
 };

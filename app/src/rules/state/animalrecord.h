@@ -178,6 +178,7 @@ struct AnimalRecord {
     uint32_t GetAffectionCap() const;
     int GetHeartCount() const;
     int GetMaxHearts() const;
+    // Also called GetAwardFlag or GetFlag416, and SetAwardFlag or SetFlag416.
     bool HasPrize() const { return head.prize != 0; }
     void SetPrize(uint8_t v) { head.prize = v; }
     uint8_t GetStatusByte() const { return head.talkedToday; }

@@ -39,11 +39,11 @@ bool FestivalTable::IsFestival(int32_t season, int32_t day, int32_t year) const
     return false;
 }
 
-CalendarEventTable::CalendarEventTable(SeasonRows seasons) : m_seasons(std::move(seasons)) {}
+SeasonEventList::SeasonEventList(SeasonRows seasons) : m_seasons(std::move(seasons)) {}
 
-const CalendarEventTable& CalendarEventTable::Builtin()
+const SeasonEventList& SeasonEventList::Builtin()
 {
-    static const CalendarEventTable table([] {
+    static const SeasonEventList table([] {
         SeasonRows rows;
         rows[0] = {{1, 35000038, 35000011}, {14, 35000039, 35000012}, {18, 35000040, 35000013},
                    {22, 35000041, 35000014}};
@@ -57,7 +57,7 @@ const CalendarEventTable& CalendarEventTable::Builtin()
     return table;
 }
 
-const CalendarEvent* CalendarEventTable::Find(int32_t season, int32_t day) const
+const CalendarEvent* SeasonEventList::Find(int32_t season, int32_t day) const
 {
     for (const CalendarEvent& row : GetSeason(season)) {
         if (row.day == day) {
@@ -67,7 +67,7 @@ const CalendarEvent* CalendarEventTable::Find(int32_t season, int32_t day) const
     return nullptr;
 }
 
-std::span<const CalendarEvent> CalendarEventTable::GetSeason(int32_t season) const
+std::span<const CalendarEvent> SeasonEventList::GetSeason(int32_t season) const
 {
     if (season < 0 || season >= static_cast<int32_t>(m_seasons.size())) {
         return {};

@@ -45,12 +45,12 @@ struct CalendarEvent {
 };
 
 // The calendar view's event days, one list per season.
-class CalendarEventTable {
+class SeasonEventList {
 public:
     using SeasonRows = std::array<std::vector<CalendarEvent>, 4>;
 
-    explicit CalendarEventTable(SeasonRows seasons);
-    static const CalendarEventTable& Builtin();
+    explicit SeasonEventList(SeasonRows seasons);
+    static const SeasonEventList& Builtin();
 
     // The row of that date, or null (also for a season outside 0..3).
     const CalendarEvent* Find(int32_t season, int32_t day) const;

@@ -70,7 +70,7 @@ struct AnimalBuilding {
 
     // Away.
     void SetAway(uint32_t n);
-    int GetAwaySlot() const;
+    int GetAwaySlot() const; // also called GetPendingSlot
     void ClearAway() { Self().away = 0; }
 
     // Birth boxes.

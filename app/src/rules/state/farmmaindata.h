@@ -65,6 +65,7 @@ struct FarmMainData {
 
     std::array<uint8_t, 4> storyFlags{};
     uint8_t dayFlag = 0;
+    // With the values after them, the dwarf games' DwarfMinigameBest.
     std::array<uint32_t, 3> minigameBest{};
     std::array<int32_t, 3> minigameValue{kFreshRecordValue, kFreshRecordValue, kFreshRecordValue};
     uint8_t jobFinished = 0;
@@ -194,7 +195,7 @@ struct FarmMainData {
     // The live record of a loaded game, from a saved one; the link
     // identity, partner and trade flags, stored names, handheld options,
     // countdown, stray dog and wild spawn slots start afresh.
-    static FarmMainData CopyForPlay(const FarmMainData& saved);
+    static FarmMainData FromSaveCopy(const FarmMainData& saved);
     // The rule layer's own save slots in the handheld save memory (see
     // savememory.h): a load gives a blank record named "ロード失敗" unless
     // the slot checks, and both report 0 or an error status.
@@ -221,9 +222,10 @@ public:
     // The race day's twelve horses (0..39; race r runs slots 4r..4r + 3 lane
     // by lane) and the current race's runners {speed 0..250, stamina, horse,
     // odds per ticket}; its flags: special day, race started, special won.
-    struct RaceEntry { uint8_t a = 0; uint8_t b = 0; uint8_t c = 0; int16_t d = 0; };
+    // The 3-D race calls a runner HorseRaceRunner.
+    struct HorseRaceEntry { uint8_t a = 0; uint8_t b = 0; uint8_t c = 0; int16_t d = 0; };
     std::array<uint8_t, 12> raceBytes{};
-    std::array<RaceEntry, 4> raceEntries{};
+    std::array<HorseRaceEntry, 4> raceEntries{};
     std::array<uint8_t, 3> raceFlags{};
 };
 

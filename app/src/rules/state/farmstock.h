@@ -109,6 +109,7 @@ struct FarmStock {
     }
 
     // The horse, or null while there is none.
+    // Also called GetPendingAnimal and GetPendingAnimalB.
     AnimalRecord* GetHorse() { return horsePresent != 0 ? &horse : nullptr; }
     const AnimalRecord* GetHorse() const { return horsePresent != 0 ? &horse : nullptr; }
     // Keeps a present horse as it is.

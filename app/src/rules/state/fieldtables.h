@@ -44,6 +44,8 @@ struct FieldObjectRow {
     const GraphicsPlaceholderBlock* graphics = nullptr;
 };
 
+// The static tables also call it FieldObjectKindTable, with 51 rows: rows
+// 0..49 are the field's kinds, row 50 is a spare one holding nothing.
 class FieldObjectTable {
 public:
     // A b3 of this marks a kind that yields only from ripe or object tiles.

@@ -45,7 +45,7 @@ int StatRow(const FarmMainData& data, int32_t selector, int lane)
 int32_t TraitSum(int32_t horse)
 {
     int32_t sum = 0;
-    for (int8_t t : kHorseRaceHorseTraits[static_cast<size_t>(horse)]) sum += t;
+    for (int8_t t : HorseTraitTable[static_cast<size_t>(horse)]) sum += t;
     return sum;
 }
 
@@ -87,7 +87,7 @@ void SetupHorseRaceRunners(FarmMainData& data, int32_t selector)
         if (!IsHorse(data.raceBytes[first + j])) return;
     }
     for (size_t j = 0; j < data.raceEntries.size(); ++j) {
-        const HorseRaceStatRange& row = kHorseRaceStatRanges[static_cast<size_t>(StatRow(data, selector, int(j)))];
+        const HorseRaceStatRange& row = RaceClassTable[static_cast<size_t>(StatRow(data, selector, int(j)))];
         const uint8_t horse = data.raceBytes[first + j];
         // The draws go speed, stamina, odds; each its own.
         const int32_t speed = std::clamp(
@@ -95,7 +95,7 @@ void SetupHorseRaceRunners(FarmMainData& data, int32_t selector)
         const int32_t stamina = row.staminaLow + RuntimeRand() % (row.staminaHigh - row.staminaLow);
         const int32_t slow = kHorseRaceMaxSpeed - speed;
         const int32_t odds = (RuntimeRand() & 3) + slow * slow / 1000 + 1;
-        FarmMainData::RaceEntry& e = data.raceEntries[j];
+        FarmMainData::HorseRaceEntry& e = data.raceEntries[j];
         e.a = static_cast<uint8_t>(speed);
         e.b = static_cast<uint8_t>(stamina);
         e.c = horse;

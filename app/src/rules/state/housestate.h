@@ -58,7 +58,8 @@ struct HouseState {
     uint8_t GetRefrigeratorLevel() const { return refrigeratorLevel; }
     uint8_t GetShelfLevel() const { return shelfLevel; }
     // Choice 0..4 (A..E); 0 for other indexes. Inline, like the flags and
-    // utensils, for the house models below the rules.
+    // utensils, for the house models below the rules. GetChoice(0..2) is
+    // also called GetOptionA, GetOptionB and GetOptionC.
     int32_t GetChoice(int32_t choice) const
     {
         return choice >= 0 && choice < kChoiceCount ? choices[static_cast<std::size_t>(choice)] : 0;

@@ -25,7 +25,7 @@ public:
     const ItemStack& GetStack(int32_t index) const;
     ItemStack* MutableStack(int32_t index);
 
-    int32_t CountItem(int32_t id) const;
+    int32_t CountItem(int32_t id) const; // also called CountItemB
     int32_t CountItemWithGrade(int32_t id, uint8_t grade) const;
     int16_t FindItem(int32_t id) const;
     int16_t FindFirstEmpty() const;

@@ -2286,7 +2286,7 @@ GameStateView::HorseRaceDayView LiveGameStateView::GetHorseRaceDay() const
     out.raceIndex = data->horseRaceValue;
     out.special = data->raceFlags[kRaceFlagSpecial] != 0;
     for (size_t i = 0; i < out.runners.size(); ++i) {
-        const FarmMainData::RaceEntry& e = data->raceEntries[i];
+        const FarmMainData::HorseRaceEntry& e = data->raceEntries[i];
         out.runners[i] = {e.a, e.b, e.c, e.d};
     }
     return out;

@@ -254,7 +254,7 @@ FarmMainData FarmMainData::FromSave()
     return d;
 }
 
-FarmMainData FarmMainData::CopyForPlay(const FarmMainData& saved)
+FarmMainData FarmMainData::FromSaveCopy(const FarmMainData& saved)
 {
     FarmMainData d;
     d.CopyPlayRecord(saved);

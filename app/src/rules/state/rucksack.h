@@ -59,7 +59,7 @@ public:
     int16_t AddItemRecord(const ItemRecord& record, int32_t n, bool select, int32_t* outRest = nullptr,
                           int16_t* outIndex = nullptr, int32_t excluded = -1, bool wrapped = false);
     int16_t AddItem(int32_t id, int32_t n, bool select, int32_t* outRest = nullptr, bool wrapped = false);
-    RucksackSlot TakeSlot(int32_t index);
+    RucksackSlot TakeSlot(int32_t index); // also called TakeItemSlot
     RucksackSlot TakeCountFromSlot(int32_t index, int32_t n);
 
     void ClearSelection() { m_selected = -1; }
@@ -140,18 +140,18 @@ struct HeldObject {
     uint8_t GetFlag() const { return wrapped; }
     const ItemRecord& GetItemRecord() const { return item; }
     ItemRecord GetHeldItemRecord() const;
-    ItemRecord GetHeldGoodsRecord() const;
-    int32_t GetAnimalKind() const;
+    ItemRecord GetHeldGoodsRecord() const; // also called GetToolItemRecord
+    int32_t GetAnimalKind() const;         // also called GetAnimalNumber
     int32_t GetValue() const;
     void Clear();
-    void SetItem(const ItemRecord& record);
-    void SetGoods(const ItemRecord& record);
+    void SetItem(const ItemRecord& record);  // also called SetItemData
+    void SetGoods(const ItemRecord& record); // also called SetKind1Data and SetToolItem
     void Set(const ItemRecord& record, uint8_t wrap);
     void AssignFrom(const RucksackSlot& slot);
     void SetDog();
     void SetAnimal(int32_t coopSlot);
     void SetBasket();
-    void SetReference(uint16_t v);
+    void SetReference(uint16_t v); // also called SetMarker
     uint8_t RefreshFlag();
     RucksackSlot ToRucksackSlot() const;
 };

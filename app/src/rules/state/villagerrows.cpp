@@ -7,7 +7,7 @@ namespace {
 // {name id, profile id, kind, birthday season, day 1..30, second birthday
 // season, day (0 none)}. Rows 0 and 39..45 name nobody; the child's rows
 // (35, 36) take their name, kind and birthday from the child record.
-constexpr std::array<VillagerRow, kVillagerIdMax + 1> kRows{{
+constexpr std::array<VillagerProfileRow, kVillagerIdMax + 1> kRows{{
     {},
     {30000013, 24000035, 0, 0, 19, 0, 0}, // 1
     {30000014, 24000036, 1, 2, 27, 2, 23}, // 2
@@ -65,7 +65,9 @@ constexpr std::array<VillagerRow, kVillagerIdMax + 1> kRows{{
 
 } // namespace
 
-const VillagerRow* GetVillagerRow(int32_t id)
+const std::array<VillagerProfileRow, kVillagerIdMax + 1>& VillagerProfileTable::Rows() { return kRows; }
+
+const VillagerProfileRow* VillagerProfileTable::Find(int32_t id)
 {
     if (id < 0 || id > kVillagerIdMax) {
         return nullptr;

@@ -580,7 +580,7 @@ std::u16string VillagerTable::GetName(int32_t id) const
     if (id == kChildId || id == kChildIdB) {
         return child.GetName();
     }
-    const VillagerRow* row = id >= 1 ? GetVillagerRow(id) : nullptr;
+    const VillagerProfileRow* row = id >= 1 ? VillagerProfileTable::Find(id) : nullptr;
     return GetMessageText(row ? row->nameId : kNobodyTextId);
 }
 
@@ -594,7 +594,7 @@ std::string VillagerTable::GetNameForDisplay(int32_t id) const
 
 uint32_t VillagerTable::GetProfileTextId(int32_t id) const
 {
-    const VillagerRow* row = id >= 1 ? GetVillagerRow(id) : nullptr;
+    const VillagerProfileRow* row = id >= 1 ? VillagerProfileTable::Find(id) : nullptr;
     return row ? row->profileId : kNobodyTextId;
 }
 
@@ -603,7 +603,7 @@ int32_t VillagerTable::GetProfileValue(int32_t id) const
     if (id == kChildId || id == kChildIdB) {
         return childPresent ? child.kind : childKindDefault;
     }
-    const VillagerRow* row = GetVillagerRow(id);
+    const VillagerProfileRow* row = VillagerProfileTable::Find(id);
     return row ? row->kind : -1;
 }
 
@@ -612,7 +612,7 @@ SeasonDay VillagerTable::GetBirthday(int32_t id, SeasonDay playerBirthday) const
     if (id == kChildId || id == kChildIdB) {
         return child.birthday;
     }
-    const VillagerRow* row = GetVillagerRow(id);
+    const VillagerProfileRow* row = VillagerProfileTable::Find(id);
     if (row == nullptr) {
         return {0, 15};
     }

@@ -218,7 +218,7 @@ struct DwarfRecord : VillagerRecord {
     }
     void SetJobDays() { jobDays = 1; }
     bool IsWorkedToday() const { return workedToday != 0; }
-    void Work(int i, bool success);
+    void Work(int i, bool success); // also called AddJobResult
     void DailyCountdown();
 
     int32_t GetState() const { return state; }
@@ -304,7 +304,7 @@ MapLocation CatHome();
 } // namespace TownAnimals
 
 // A constant row per villager id.
-struct VillagerRow {
+struct VillagerProfileRow {
     uint32_t nameId = 0;
     uint32_t profileId = 0;
     int32_t kind = 0; // 0 female, 1 male, 2 dwarf
@@ -313,8 +313,12 @@ struct VillagerRow {
     int32_t secondSeason = 0;
     uint32_t secondDay = 0;
 };
-// Row `id` (0..52); null for other ids.
-const VillagerRow* GetVillagerRow(int32_t id);
+// The constant rows by villager id 0..52.
+struct VillagerProfileTable {
+    static const std::array<VillagerProfileRow, kVillagerIdMax + 1>& Rows();
+    // Row `id`; null for other ids.
+    static const VillagerProfileRow* Find(int32_t id);
+};
 
 // Every villager's friendship and relations, the child, the building job,
 // the smith's order and the stored date. A plain value record.
@@ -405,7 +409,7 @@ struct VillagerTable {
         return IsDwarfId(character) ? GetDwarfByIndex(character - kFirstDwarfId) : nullptr;
     }
     DwarfRecord* GetGroupRecordB(int32_t character) { return GetGroupRecord(character); }
-    DwarfRecord* GetDwarfByIndex(int32_t index);
+    DwarfRecord* GetDwarfByIndex(int32_t index); // also called GetDwarfRecord
     const DwarfRecord* GetDwarfByIndex(int32_t index) const;
     DwarfRecord* GetDwarfByIndexB(int32_t index) { return GetDwarfByIndex(index); }
     ChildRecord* GetChildRecord() { return childPresent ? &child : nullptr; }

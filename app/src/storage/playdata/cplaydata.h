@@ -14,7 +14,8 @@
 #include "sys/string/widename.h"
 #include "sys/thread/cwinthreadsync.h"
 
-// The player being created or played; not saved by any model.
+// The player being created or played; not saved by any model. Also called
+// PlaydataProfile.
 struct PlayerProfile {
     struct Birthday {
         int32_t season = 0;

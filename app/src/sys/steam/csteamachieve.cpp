@@ -1,8 +1,6 @@
 #include "sys/steam/csteamachieve.h"
 
 #include <array>
-#include <cstdio>
-#include <string>
 
 #include "sys/steam/steamclient.h"
 #include "sys/steam/steamservices.h"
@@ -13,27 +11,37 @@ namespace {
 
 CSteamAchieve* g_steamAchieve = nullptr;
 
-struct Table {
-    std::array<std::string, kAchievementCount> names;
-    std::array<AchieveEntry, kAchievementCount> entries;
-    Table()
-    {
-        for (int i = 0; i < kAchievementCount; ++i) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "E_ACHIEVE_INDEX_%03d", i);
-            names[std::size_t(i)] = buf;
-            entries[std::size_t(i)] = AchieveEntry{i == 0, names[std::size_t(i)].c_str()};
-        }
+// "E_ACHIEVE_INDEX_" and three digits, with the terminator.
+using KeyText = std::array<char, 20>;
+
+constexpr std::array<KeyText, kAchievementCount> MakeKeyTexts()
+{
+    std::array<KeyText, kAchievementCount> keys{};
+    constexpr char kPrefix[] = "E_ACHIEVE_INDEX_";
+    for (int i = 0; i < kAchievementCount; ++i) {
+        KeyText& key = keys[std::size_t(i)];
+        std::size_t n = 0;
+        for (; kPrefix[n] != '\0'; ++n) key[n] = kPrefix[n];
+        key[n++] = char('0' + i / 100);
+        key[n++] = char('0' + i / 10 % 10);
+        key[n++] = char('0' + i % 10);
+        key[n] = '\0';
     }
-};
+    return keys;
+}
+
+constexpr std::array<KeyText, kAchievementCount> kKeyTexts = MakeKeyTexts();
+
+constexpr std::array<AchieveEntry, kAchievementCount> MakeKeyTable()
+{
+    std::array<AchieveEntry, kAchievementCount> rows{};
+    for (int i = 0; i < kAchievementCount; ++i) rows[std::size_t(i)] = AchieveEntry{i == 0, kKeyTexts[std::size_t(i)].data()};
+    return rows;
+}
 
 } // namespace
 
-const AchieveEntry* GetAchievementTable()
-{
-    static const Table table;
-    return table.entries.data();
-}
+constinit const std::array<AchieveEntry, kAchievementCount> AchievementKeyTable = MakeKeyTable();
 
 CSteamAchieve::CSteamAchieve(const AchieveEntry* table, int count)
     : CCrossCAchieve(table, table != nullptr && count > 0 ? count : 0),

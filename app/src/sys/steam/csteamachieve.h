@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,7 @@ private:
 // The game's table: 36 entries "E_ACHIEVE_INDEX_000" to "..._035"; entry 0
 // is skipped, so 1-35 can be earned.
 constexpr int kAchievementCount = 36;
-const AchieveEntry* GetAchievementTable();
+extern const std::array<AchieveEntry, kAchievementCount> AchievementKeyTable;
 
 // Makes the one CSteamAchieve (when none exists) and installs it as the
 // achievement instance; Destroy deletes it and clears the pointer.

@@ -15,6 +15,7 @@ void NumberToDigitText(int32_t value, char16_t* destination, size_t capacity, in
 // spaces, without one a full-width minus for negative values and every
 // digit. Never writes more than `capacity` bytes, the terminator included;
 // leading padding gives way first.
+// Also called TileText::WriteNumber.
 void NumberToFullWidthDigits(int32_t value, char* destination, size_t capacity, int32_t width);
 
 // Message ids of the digit texts of each converter.

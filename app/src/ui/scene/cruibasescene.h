@@ -95,7 +95,7 @@ public:
     virtual int GetAnimalTotal(int /*which*/) { return 0; }
     virtual int HasIncubatingEgg() { return 0; }
     virtual int CountPregnantAnimals() { return 0; }
-    virtual bool IsSpecialShop() { return false; }
+    virtual bool IsSpecialShop() { return false; } // also called IsSellingScene
     virtual void* GetExtraData() { return nullptr; }
     virtual void OnTouchEvent(int /*event*/, int /*param*/) {}
 

@@ -442,7 +442,7 @@ TEST_F(MainGameTest, ContinuedGameLoadsItsSlot)
     CSaveModel& slot = *playdata.Slot(4);
     slot.FarmMain().money.Earn(4321);
     slot.m_reserved[0] = 2;
-    const uint32_t expected = FARMMAIN::FarmMainData::CopyForPlay(slot.FarmMain()).money.GetBalance();
+    const uint32_t expected = FARMMAIN::FarmMainData::FromSaveCopy(slot.FarmMain()).money.GetBalance();
     Start(false, 4);
     EXPECT_NE(game->GetFarmMainData()->money.GetBalance(), expected);
     Frames(3);

@@ -26,6 +26,7 @@
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "sys/task/ctaskmng.h"
+#include "support/mapinforows.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
         for (size_t stage = 0; stage < rows.size(); ++stage) {
             rows[stage].flag = stage <= 17 || (stage >= 89 && stage <= 92) ? 0 : 1;
         }
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         const std::vector<uint8_t> empty = escript::BuildDataFile({});
         ScriptTable::Load(empty.data(), empty.size());
         pel::CreateArcMng();

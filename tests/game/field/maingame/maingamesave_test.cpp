@@ -354,7 +354,7 @@ TEST_F(SaveGameTest, FreshFieldsOfTheRunningGameReachTheSlot)
     EXPECT_EQ(s.countdown.days, d.countdown.days);
     EXPECT_EQ(s.strayDog.GetStrength(), d.strayDog.GetStrength());
 
-    const FARMMAIN::FarmMainData play = FARMMAIN::FarmMainData::CopyForPlay(s);
+    const FARMMAIN::FarmMainData play = FARMMAIN::FarmMainData::FromSaveCopy(s);
     const FARMMAIN::FarmMainData blank;
     EXPECT_EQ(play.linkPartnerId, blank.linkPartnerId);
     EXPECT_EQ(play.storedNames[1].Get(), u"");

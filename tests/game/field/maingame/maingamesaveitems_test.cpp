@@ -37,6 +37,7 @@
 #include "storage/script/scriptglobals.h"
 #include "sys/task/ctaskmng.h"
 #include "zem/zemwriter.h"
+#include "support/mapinforows.h"
 
 namespace savedfielditems {
 
@@ -96,7 +97,7 @@ protected:
             row.height = 20;
             row.cellKindCount = 1;
         }
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         const std::vector<uint8_t> empty = escript::BuildDataFile({});
         ScriptTable::Load(empty.data(), empty.size());
         pel::CreateArcMng();

@@ -51,14 +51,14 @@ TEST_F(TitleTest, ConstructionSetsTheViewAndTakesTheKeysDestructionPutsItBack)
         EXPECT_EQ(fieldPasses, 0);
         EXPECT_FALSE(render->SetRenderFunc([] {}, 0x300C8));
         EXPECT_EQ(CCharaMng::GetInstance()->GetRegistered().size(), 66u);
-        EXPECT_GT(CHit::GetSweepListSize(), 0u);
+        EXPECT_GT(CHit::GetGlobalHitListSize(), 0u);
     }
     EXPECT_EQ(render->GetPassCount(), 0u);
     EXPECT_EQ(screen->m_shaderVariant, 0);
     EXPECT_EQ(map->m_scrollStep[0], 0.04f);
     EXPECT_EQ(map->m_scrollStep[2], 0.02f);
     EXPECT_TRUE(CCharaMng::GetInstance()->GetRegistered().empty());
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
     EXPECT_EQ(pel::currentUICamera, &pel::defaultUICamera);
 }
 
@@ -331,7 +331,7 @@ TEST_F(TitleTest, WithoutACollisionMeshTilesHaveNoBody)
     WriteArchive(false);
     auto scene = Loaded();
     for (const auto& tile : scene->GetGroundTiles()) EXPECT_EQ(tile->GetCollision(), nullptr);
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
 }
 
 } // namespace
@@ -369,9 +369,9 @@ TEST_F(TitleBgLayers, ATileTakesItsCollisionBodyWithIt)
     EXPECT_EQ(body->m_group, 11);
     EXPECT_EQ(body->GetName(), CTitle3DScene::kGroundCollision);
     EXPECT_EQ(body->GetFollowedTransform(), &tile->collisionMatrix);
-    EXPECT_EQ(CHit::GetSweepListSize(), 1u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 1u);
     tile.reset();
-    EXPECT_EQ(CHit::GetSweepListSize(), 0u);
+    EXPECT_EQ(CHit::GetGlobalHitListSize(), 0u);
 }
 
 } // namespace

@@ -482,7 +482,7 @@ TEST_F(DwarfTest, AfterALoadTheJobTableIsEmptyAndEachDwarfDecidesAgain)
     game.data.villagers.dwarfKeys.Set(3, {1, 4, 5});
     Record(3).SetState3(0);
     Record(3).location = {kFarm, 300, 300, 0};
-    const FARMMAIN::FarmMainData loaded = FARMMAIN::FarmMainData::CopyForPlay(game.data);
+    const FARMMAIN::FarmMainData loaded = FARMMAIN::FarmMainData::FromSaveCopy(game.data);
     for (const DwarfTaskKey& key : loaded.villagers.dwarfKeys.keys) {
         EXPECT_EQ(key.kind, DwarfTaskKey::kNone);
     }

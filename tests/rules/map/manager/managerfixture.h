@@ -15,6 +15,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
+#include "support/mapinforows.h"
 
 namespace managertest {
 
@@ -89,8 +90,7 @@ class ManagerTest : public ::testing::Test {
 protected:
     ManagerTest() : rows(MapInfoTable::kMapIdCount)
     {
-        for (std::size_t id = 0; id < rows.size(); ++id) MapInfoTable::FillGraphics(rows[id], static_cast<int32_t>(id));
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
     }
     ~ManagerTest() override
     {

@@ -50,7 +50,7 @@ TEST(WildSpawnSlots, ANewGameAndEveryLoadStartEmpty)
     auto saved = std::make_unique<FarmMainData>();
     saved->wildSpawns[0].kind = 3;
     saved->wildSpawns[2].kind = 9;
-    const auto loaded = std::make_unique<FarmMainData>(FarmMainData::CopyForPlay(*saved));
+    const auto loaded = std::make_unique<FarmMainData>(FarmMainData::FromSaveCopy(*saved));
     for (const FARMMAIN::WildSpawnSlot& slot : loaded->wildSpawns) {
         EXPECT_EQ(slot.kind, 0);
     }

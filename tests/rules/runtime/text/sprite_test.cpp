@@ -273,12 +273,12 @@ TEST(FrameMapperTest, MapsNothing)
     frame.paletteBytes = 32;
     {
         ObjFrameUtil::FrameMapper mapper;
-        mapper.MapFrame(frame);
+        mapper.AddFrame(frame);
         EXPECT_EQ(mapper.GetTileIndex(tiles.data()), -1);
         EXPECT_EQ(mapper.GetPaletteIndex(palettes.data()), -1);
         SpriteList list;
         InitSpriteList(list, 0, 0);
-        mapper.AddCells(list, frame, 0, 0);
+        mapper.DrawFrame(list, frame, 0, 0);
         EXPECT_EQ(list.nextSprite, 0);
     }
     EXPECT_EQ(TileSlotPool::GetUserCount(), 0);

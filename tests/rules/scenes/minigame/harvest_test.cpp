@@ -86,7 +86,7 @@ std::vector<uint8_t> HvFigureFile()
 int64_t HvCharacterAnimation(const HvBody& b)
 {
     const SpriteAnim* cursor = b.character.GetCursor();
-    const uint8_t* first = b.files[HvBody::kFileFigure]->GetAnimation(0).steps;
+    const uint8_t* first = b.files[HvBody::kFigureFile]->GetAnimation(0).steps;
     if (cursor == nullptr || cursor->animation.steps == nullptr || first == nullptr) {
         return -1;
     }

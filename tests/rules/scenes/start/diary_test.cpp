@@ -204,7 +204,7 @@ TEST_F(DiaryTest, ASaveThatTheSaveMemoryDoesNotKeepIsReportedAsFailed)
     EXPECT_EQ(rows[at[2]], Diary::kRowMode);
     EXPECT_EQ(Effects(), (std::vector<int>{SE_DECIDE, SE_WARNING, SE_CANCEL})) << "B on row 0 leaves silently";
     EXPECT_EQ(diary->GetSlotSummary(0), u"");
-    EXPECT_EQ(HandheldSramSlotBits(), 0u);
+    EXPECT_EQ(HandheldSramGetSlotBits(), 0u);
     EXPECT_EQ(run.generator.get(), back);
 }
 

@@ -296,7 +296,7 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
 {
     SetRuntimeRandSource([] { return 4242; });
     const FarmMainData saved = ChangedRecord();
-    FarmMainData live = FarmMainData::CopyForPlay(saved);
+    FarmMainData live = FarmMainData::FromSaveCopy(saved);
 
     EXPECT_EQ(live.storyFlags, saved.storyFlags);
     EXPECT_EQ(live.dayFlag, 1);

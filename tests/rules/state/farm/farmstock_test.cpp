@@ -18,6 +18,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "ui/shopentry.h"
+#include "support/mapinforows.h"
 
 using namespace FARMMAIN;
 
@@ -481,7 +482,7 @@ struct FelledTreeFixture {
     {
         rows[0].width = 20;
         rows[0].height = 20;
-        MapInfoTable::Use(rows);
+        UseMapInfoRows(rows);
         MAP::BgContent content;
         content.blocks[static_cast<std::size_t>(MAP::BgBlock::kFelledTree)] = {2, 2, kindTable.data(), 1, kinds.data()};
         MAP::BgContent::Use(content);

@@ -7,6 +7,7 @@
 #include "fishfixture.h"
 #include "rules/state/fishbook.h"
 #include "rules/state/fishing.h"
+#include "support/mapinforows.h"
 
 using namespace FARMMAIN;
 
@@ -212,7 +213,7 @@ TEST(MapInfoTable, RowsOnlyForKnownIds)
     std::vector<MapInfoRow> rows(600);
     rows[2].width = 43;
     rows[572].height = 9;
-    MapInfoTable::Use(rows);
+    UseMapInfoRows(rows);
     ASSERT_NE(MapInfoTable::GetRow(2), nullptr);
     EXPECT_EQ(MapInfoTable::GetRow(2)->width, 43);
     ASSERT_NE(MapInfoTable::GetRow(572), nullptr);
@@ -221,7 +222,7 @@ TEST(MapInfoTable, RowsOnlyForKnownIds)
         EXPECT_EQ(MapInfoTable::GetRow(id), nullptr) << id;
     }
     rows.resize(10);
-    MapInfoTable::Use(rows);
+    UseMapInfoRows(rows);
     EXPECT_EQ(MapInfoTable::GetRow(10), nullptr);
     EXPECT_NE(MapInfoTable::GetRow(9), nullptr);
     MapInfoTable::Use({});

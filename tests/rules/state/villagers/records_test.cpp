@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -191,7 +193,7 @@ TEST_F(VillagerRecords, ProfileRows)
     EXPECT_EQ(t.GetBirthday(21, {0, 15}).day, 19);
     const int32_t alternates[] = {2, 3, 7, 12, 19, 20, 21, 23, 25, 26, 29, 30, 31, 32, 37, 38};
     for (int32_t id = 0; id <= kVillagerIdMax; ++id) {
-        const VillagerRow* row = GetVillagerRow(id);
+        const VillagerProfileRow* row = VillagerProfileTable::Find(id);
         ASSERT_NE(row, nullptr) << id;
         const bool alternate = std::find(std::begin(alternates), std::end(alternates), id) != std::end(alternates);
         EXPECT_EQ(row->secondDay != 0, alternate) << id;
@@ -210,6 +212,77 @@ TEST_F(VillagerRecords, ProfileRows)
     EXPECT_EQ(t.GetProfileTextId(38), 24000063u);
     EXPECT_EQ(t.GetProfileValue(32), 1);
     SetMessageTextSource(nullptr, nullptr);
+}
+
+TEST_F(VillagerRecords, ProfileTableHoldsEveryGivenRow)
+{
+    // {name text, second text, profile value, season, day, alternate season, alternate day}
+    const std::array<std::array<int64_t, 7>, kVillagerIdMax + 1> given{{
+        {0, 0, 0, 0, 0, 0, 0}, // 0
+        {30000013, 24000035, 0, 0, 19, 0, 0}, // 1
+        {30000014, 24000036, 1, 2, 27, 2, 23}, // 2
+        {30000015, 24000037, 0, 1, 3, 1, 10}, // 3
+        {30000016, 24000038, 1, 0, 17, 0, 0}, // 4
+        {30000017, 24000039, 0, 3, 26, 0, 0}, // 5
+        {30000018, 24000040, 1, 0, 11, 0, 0}, // 6
+        {30000019, 24000041, 1, 3, 6, 3, 23}, // 7
+        {30000020, 24000042, 1, 3, 15, 0, 0}, // 8
+        {30000021, 24000043, 0, 2, 11, 0, 0}, // 9
+        {30000022, 24000044, 1, 1, 11, 0, 0}, // 10
+        {30000023, 24000045, 0, 2, 23, 0, 0}, // 11
+        {30000024, 24000046, 0, 3, 20, 3, 23}, // 12
+        {30000025, 24000047, 1, 1, 25, 0, 0}, // 13
+        {30000026, 24000048, 1, 1, 4, 0, 0}, // 14
+        {30000027, 24000049, 0, 3, 13, 0, 0}, // 15
+        {30000028, 24000051, 1, 2, 5, 0, 0}, // 16
+        {30000029, 24000052, 1, 3, 29, 0, 0}, // 17
+        {30000030, 24000053, 0, 0, 30, 0, 0}, // 18
+        {30000031, 24000054, 0, 2, 15, 2, 23}, // 19
+        {30000032, 24000055, 1, 2, 19, 2, 25}, // 20
+        {30000033, 24000050, 0, 0, 16, 0, 20}, // 21
+        {30000034, 24000056, 1, 2, 20, 0, 0}, // 22
+        {30000035, 24000057, 1, 1, 6, 1, 10}, // 23
+        {30000036, 24000058, 1, 3, 11, 0, 0}, // 24
+        {30000037, 24000059, 0, 1, 17, 1, 22}, // 25
+        {30000038, 24000060, 1, 1, 22, 1, 17}, // 26
+        {30000039, 24000061, 1, 2, 2, 0, 0}, // 27
+        {30000040, 24000064, 1, 1, 29, 0, 0}, // 28
+        {30000041, 24000065, 1, 3, 19, 3, 21}, // 29
+        {30000042, 24000066, 1, 0, 21, 0, 20}, // 30
+        {30000043, 24000067, 0, 0, 8, 0, 9}, // 31
+        {30000044, 24000068, 1, 0, 8, 0, 9}, // 32
+        {30000045, 24000069, 1, 0, 19, 0, 0}, // 33
+        {30000046, 24000070, 0, 0, 19, 0, 0}, // 34
+        {28000000, 24000033, 0, 0, 0, 0, 0}, // 35
+        {28000000, 24000034, 0, 0, 0, 0, 0}, // 36
+        {30000047, 24000062, 1, 2, 7, 2, 29}, // 37
+        {30000048, 24000063, 0, 3, 2, 3, 18}, // 38
+        {0, 0, 0, 0, 0, 0, 0}, // 39
+        {0, 0, 0, 0, 0, 0, 0}, // 40
+        {0, 0, 0, 0, 0, 0, 0}, // 41
+        {0, 0, 0, 0, 0, 0, 0}, // 42
+        {0, 0, 0, 0, 0, 0, 0}, // 43
+        {0, 0, 0, 0, 0, 0, 0}, // 44
+        {0, 0, 0, 0, 0, 0, 0}, // 45
+        {30000049, 24000071, 2, 0, 15, 0, 0}, // 46
+        {30000050, 24000072, 2, 3, 22, 0, 0}, // 47
+        {30000051, 24000073, 2, 0, 4, 0, 0}, // 48
+        {30000052, 24000074, 2, 2, 14, 0, 0}, // 49
+        {30000053, 24000075, 2, 0, 26, 0, 0}, // 50
+        {30000054, 24000076, 2, 2, 10, 0, 0}, // 51
+        {30000055, 24000077, 2, 1, 16, 0, 0}, // 52
+    }};
+    const auto& rows = VillagerProfileTable::Rows();
+    ASSERT_EQ(rows.size(), given.size());
+    for (std::size_t id = 0; id < given.size(); ++id) {
+        const VillagerProfileRow& r = rows[id];
+        const std::array<int64_t, 7> held{r.nameId, r.profileId, r.kind, r.birthSeason, r.birthDay, r.secondSeason,
+                                          r.secondDay};
+        EXPECT_EQ(held, given[id]) << "villager " << id;
+        EXPECT_EQ(VillagerProfileTable::Find(static_cast<int32_t>(id)), &r) << id;
+    }
+    EXPECT_EQ(VillagerProfileTable::Find(-1), nullptr);
+    EXPECT_EQ(VillagerProfileTable::Find(kVillagerIdMax + 1), nullptr);
 }
 
 TEST_F(VillagerRecords, DwarfsWorkStepAndCountDown)

@@ -704,7 +704,7 @@ void CMainGameTask::LoadSlotGame()
     m_farmMain.reset();
     // A slot outside the play data's range loads the blank record.
     m_farmMain = std::make_unique<FARMMAIN::FarmMain>(std::make_unique<FARMMAIN::FarmMainData>(
-        slot != nullptr ? FARMMAIN::FarmMainData::CopyForPlay(slot->FarmMain()) : FARMMAIN::FarmMainData::FromSave()));
+        slot != nullptr ? FARMMAIN::FarmMainData::FromSaveCopy(slot->FarmMain()) : FARMMAIN::FarmMainData::FromSave()));
     m_gameState = m_farmMain->GetFarmMainData();
     FARMMAIN::MAP::MapSceneStart start;
     start.kind = FARMMAIN::MAP::MapSceneStart::kNormal;

@@ -172,8 +172,8 @@ SWindowObjDesc CIncomeObjHeader::Desc()
     clip.start = 1.0f;
     clip.end = 1.0f;
     clip.loop = 0;
-    clip.reserved = 28;
-    clip.file = kModel;
+    clip.auxValue = 28;
+    clip.auxText = kModel;
     SWindowObjDesc desc;
     desc.Set(kModel, 0, -1, 0.0f, {clip}, kClip, "", "", {WindowLabel(19, kTitleMessage)}, {}, {});
     return desc;

@@ -16,10 +16,6 @@ namespace {
 constexpr int kSpriteGroup = 2;
 constexpr int kHeartKind = 9;
 
-constexpr std::array<FriendSpriteRow, kFriendSpriteRows> kSpriteRows{{
-    {0, 46, 44}, {1, 47, 41}, {2, 48, 45}, {3, 49, 40}, {4, 50, 46}, {5, 51, 43}, {6, 52, 42},
-}};
-
 constexpr int32_t kRowNameNode = 10;
 constexpr int32_t kRowFixedNode = 48;
 constexpr int32_t kRowAssignmentNode = 43;
@@ -75,8 +71,6 @@ void SetMaterialParam(pel::CUIShopModel* model, int material, int param, float v
 }
 
 } // namespace
-
-const std::array<FriendSpriteRow, kFriendSpriteRows>& FriendSpriteTable() { return kSpriteRows; }
 
 CMenuFriendObj_200_ItemBar::CMenuFriendObj_200_ItemBar(CRUIBaseScene* scene, CUIWindowObj* parent)
     : CObjTouch(scene, parent, DwarfRowDesc())
@@ -167,8 +161,8 @@ void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemB
 {
     entries.clear();
     const GameStateView* view = GetGameStateView();
-    for (const FriendSpriteRow& row : kSpriteRows) {
-        const int32_t id = row.villager;
+    for (const DwarfFriendshipRow& row : DwarfFriendshipTable) {
+        const int32_t id = row.villagerId;
         const std::optional<GameStateView::SpriteFriendship> sprite = view->GetSpriteFriendship(id);
         if (!sprite || !sprite->met) continue;
 
@@ -187,9 +181,9 @@ void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemB
         entry.birthdayShown = 1;
         entry.spriteFields = {sprite->assignment, sprite->assignmentValue, sprite->gauges[0], sprite->gauges[1],
                               sprite->gauges[2]};
-        entry.archive = FriendArchiveName(row.screen);
-        entry.bustTexture = FriendBustTexture(row.screen);
-        entry.figureTexture = FriendFigureTexture(row.screen);
+        entry.archive = std::string(row.pictureArchivePath);
+        entry.bustTexture = std::string(row.bustPictureName);
+        entry.figureTexture = std::string(row.figurePictureName);
         entry.profileMessage = view->GetVillagerProfileMessage(id);
         entries.push_back(std::move(entry));
     }

@@ -9,16 +9,6 @@
 #include "game/scenes/menu/cmenufriendresidents.h"
 #include "ui/cruisortbase.h"
 
-// One row of the sprite table: its place in the order, the sprite and the
-// number of its friendship screen.
-struct FriendSpriteRow {
-    int32_t order = 0;
-    int32_t villager = 0;
-    int32_t screen = 0;
-};
-constexpr size_t kFriendSpriteRows = 7;
-const std::array<FriendSpriteRow, kFriendSpriteRows>& FriendSpriteTable();
-
 // The slots of an entry's sprite fields.
 namespace FriendSpriteField {
 constexpr size_t kAssignment = 0;

@@ -1,6 +1,5 @@
 #include "game/scenes/menu/cmenufriendresidents.h"
 
-#include <cstdio>
 
 #include "game/scenes/menu/cmenufriendsort.h"
 #include "game/talk/cadvuilabel.h"
@@ -16,17 +15,6 @@
 #include "ui/scene/cruibasescene.h"
 
 namespace {
-
-constexpr std::array<FriendScreenRow, kFriendScreenRows> kScreenRows{{
-    {0, 35, 23, 1, 1},  {1, 36, 24, 1, 1},  {2, 1, 5, 1, 0},    {3, 2, 26, 1, 0},   {4, 3, 37, 1, 0},
-    {5, 4, 3, 1, 0},    {6, 5, 4, 1, 0},    {7, 6, 2, 1, 0},    {8, 7, 25, 1, 0},   {9, 8, 6, 1, 0},
-    {10, 9, 7, 1, 0},   {11, 10, 9, 1, 0},  {12, 11, 10, 1, 0}, {13, 12, 35, 1, 0}, {14, 13, 13, 1, 0},
-    {15, 14, 14, 1, 0}, {16, 15, 11, 1, 0}, {17, 21, 33, 1, 0}, {18, 16, 12, 1, 0}, {19, 17, 15, 1, 0},
-    {20, 18, 16, 1, 0}, {21, 19, 34, 1, 0}, {22, 20, 27, 1, 0}, {23, 22, 17, 1, 0}, {24, 23, 28, 1, 0},
-    {25, 24, 8, 1, 0},  {26, 25, 36, 1, 0}, {27, 26, 29, 1, 0}, {28, 27, 19, 1, 0}, {29, 37, 38, 1, 0},
-    {30, 38, 39, 1, 0}, {31, 28, 18, 1, 0}, {32, 29, 30, 1, 0}, {33, 30, 32, 1, 0}, {34, 31, 20, 1, 0},
-    {35, 32, 31, 1, 0}, {36, 33, 21, 0, 0}, {37, 34, 22, 0, 0},
-}};
 
 // Name outline and tint of the profile groups, as bytes.
 struct GroupColours {
@@ -48,13 +36,6 @@ pel::UIColor FromBytes(const uint8_t (&rgb)[3])
 const GroupColours& ColoursOf(int32_t group)
 {
     return kGroupColours[group >= 0 && group < 3 ? group : 0];
-}
-
-std::string Numbered(const char* pattern, int32_t screen)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, static_cast<int>(screen));
-    return text;
 }
 
 bool SameColour(const pel::UIColor& a, const pel::UIColor& b)
@@ -128,11 +109,6 @@ void SetFriendMaterialColour(pel::CUIShopModel* model, int material, const pel::
     if (float* a = params[pel::CUIShopModel::kBaseAlpha]) *a = colour.a;
 }
 
-const std::array<FriendScreenRow, kFriendScreenRows>& FriendScreenTable() { return kScreenRows; }
-
-std::string FriendArchiveName(int32_t screen) { return Numbered("resource/ui/friendship/ui_friendship_%03d.lzs", screen); }
-std::string FriendBustTexture(int32_t screen) { return Numbered("fr_bust_ch_%03d_00", screen); }
-std::string FriendFigureTexture(int32_t screen) { return Numbered("fr_ch_%03d_00", screen); }
 
 pel::UIColor FriendNameOutline(int32_t group) { return FromBytes(ColoursOf(group).outline); }
 pel::UIColor FriendTint(int32_t group) { return FromBytes(ColoursOf(group).tint); }
@@ -251,14 +227,14 @@ void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_I
 {
     entries.clear();
     const GameStateView* view = GetGameStateView();
-    for (const FriendScreenRow& row : kScreenRows) {
-        const int32_t id = row.villager;
+    for (const ResidentFriendshipRow& row : ResidentFriendshipTable) {
+        const int32_t id = row.villagerId;
         const std::optional<GameStateView::VillagerFriendship> villager = view->GetVillagerFriendship(id);
         if (!villager) continue;
         const int32_t group = view->GetVillagerProfileGroup(id);
         if (!villager->met) continue;
         // One person, shown by one of the two rows.
-        if (row.alternative == 1 && ((id == 35 && group != 1) || (id == 36 && group != 0))) continue;
+        if (row.childFormMode == 1 && ((id == 35 && group != 1) || (id == 36 && group != 0))) continue;
 
         CMenuFriendObj_100_ItemBar_Data entry;
         entry.faceTexture = view->GetVillagerFaceTexture(id);
@@ -270,13 +246,13 @@ void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_I
         entry.hearts = villager->hearts;
         entry.dailyFlagA = villager->talkedToday ? 1 : 0;
         entry.dailyFlagB = villager->giftedToday ? 1 : 0;
-        entry.birthdayShown = row.birthdayShown;
-        entry.order = row.order;
+        entry.birthdayShown = row.showBirthday;
+        entry.order = row.listPosition;
         entry.friendship = villager->friendship;
         entry.relationPoints = villager->hasRelation ? villager->points : -1;
-        entry.archive = FriendArchiveName(row.screen);
-        entry.bustTexture = FriendBustTexture(row.screen);
-        entry.figureTexture = FriendFigureTexture(row.screen);
+        entry.archive = std::string(row.pictureArchivePath);
+        entry.bustTexture = std::string(row.bustPictureName);
+        entry.figureTexture = std::string(row.figurePictureName);
         entry.profileMessage = view->GetVillagerProfileMessage(id);
         entries.push_back(std::move(entry));
     }

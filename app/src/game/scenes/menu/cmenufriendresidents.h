@@ -7,30 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "data/friendshiptables.h"
 #include "game/scenes/menu/cmenufriend.h"
 #include "ui/cruisortbase.h"
 
 namespace pel {
 class CArcLoader;
 }
-
-// One row of the friendship-screen table: its place in the default order,
-// the townsperson and the number of its screen (archive, bust and figure
-// pictures). The two rows marked alternative stand for one person.
-struct FriendScreenRow {
-    int32_t order = 0;
-    int32_t villager = 0;
-    int32_t screen = 0;
-    uint8_t birthdayShown = 1;
-    uint8_t alternative = 0;
-};
-constexpr size_t kFriendScreenRows = 38;
-const std::array<FriendScreenRow, kFriendScreenRows>& FriendScreenTable();
-// "resource/ui/friendship/ui_friendship_NNN.lzs", "fr_bust_ch_NNN_00",
-// "fr_ch_NNN_00".
-std::string FriendArchiveName(int32_t screen);
-std::string FriendBustTexture(int32_t screen);
-std::string FriendFigureTexture(int32_t screen);
 
 // One entry of a friendship list. The love level is -1 for one who shows
 // none, the relationship points -1 without a relation record.

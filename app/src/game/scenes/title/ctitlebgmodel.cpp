@@ -21,7 +21,7 @@ CHit* CTitleBgModel::AttachCollision(std::string_view name, int32_t kind)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> mesh = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
     if (mesh.empty()) return nullptr;
-    auto body = std::make_unique<CHit>(CHit::kSweepList);
+    auto body = std::make_unique<CHit>(CHit::kGlobalHitList);
     body->Init(mesh.data(), mesh.size(), kind, 0, 0);
     body->SetName(std::string(name));
     // As the field background's bodies are set up.

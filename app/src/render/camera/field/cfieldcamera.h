@@ -83,7 +83,7 @@ public:
     // The area index of the current mode.
     void RefreshAreaIndex();
 
-    void UpdateFrame() override;
+    void UpdateFrame() override; // also called ResolveCollision
 
     // Followed when set; not owned.
     CCharaBase* m_followed = nullptr;

@@ -98,7 +98,7 @@ FarmMap::Implement::Implement(FarmMainData* data, std::unique_ptr<SceneGenerator
     }
     for (const AOBCONV::cObjFile* file : {&m_arrowFile, &m_iconFile}) {
         for (uint32_t f = 0; f < file->GetCount(AOBCONV::cObjFile::kFrames); ++f) {
-            m_mapper.MapFrame(file->GetFrame(f));
+            m_mapper.AddFrame(file->GetFrame(f));
         }
     }
     if (m_data != nullptr) {
@@ -280,7 +280,7 @@ void FarmMap::Implement::Scroll(int32_t dx, int32_t dy)
     for (const Shown& s : shown) {
         if (s.when) {
             m_shownArrows |= s.bit;
-            m_mapper.AddCells(GetSpriteList(), m_arrowFile.GetFrame(m_arrows[s.arrow].CurrentFrame()), s.x, s.y);
+            m_mapper.DrawFrame(GetSpriteList(), m_arrowFile.GetFrame(m_arrows[s.arrow].CurrentFrame()), s.x, s.y);
         }
     }
 }
@@ -289,7 +289,7 @@ void FarmMap::Implement::DrawIcons()
 {
     m_drawnIcons = 0;
     for (const MapIconSprite& icon : m_icons) {
-        m_mapper.AddCells(GetSpriteList(), m_iconFile.GetFrame(icon.anim.CurrentFrame()), icon.x - m_scrollX / 256,
+        m_mapper.DrawFrame(GetSpriteList(), m_iconFile.GetFrame(icon.anim.CurrentFrame()), icon.x - m_scrollX / 256,
                           icon.y - m_scrollY / 256);
         ++m_drawnIcons;
     }

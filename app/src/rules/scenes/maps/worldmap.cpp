@@ -133,13 +133,13 @@ WorldMap::Implement::Implement(FarmMainData* data, std::unique_ptr<ReturnGenerat
     const HandheldAssetBlock icons = HandheldResourceTable(70);
     m_iconFile = AOBCONV::cObjFile(icons.data, icons.size);
     for (uint32_t f = 0; f < m_cursorFile.GetCount(AOBCONV::cObjFile::kFrames); ++f) {
-        m_mapper.MapFrame(m_cursorFile.GetFrame(f));
+        m_mapper.AddFrame(m_cursorFile.GetFrame(f));
     }
     for (uint32_t animation : {0u, 1u, 3u, 2u}) {
         SpriteAnim walk{};
         SpriteAnim::InitFrame(walk, &m_iconFile, animation);
         for (uint32_t step = 0; step < walk.animation.stepCount; ++step) {
-            m_mapper.MapFrame(m_iconFile.GetFrame(walk.StepFrame(step)));
+            m_mapper.AddFrame(m_iconFile.GetFrame(walk.StepFrame(step)));
         }
     }
     if (m_data != nullptr) {
@@ -241,9 +241,9 @@ void WorldMap::Implement::MoveCursor(int32_t dx, int32_t dy)
     const int32_t py = m_cursorY / 256;
     if (dx == 0 && dy == 0) {
         SpriteAnim::Step(m_cursorAnim);
-        m_mapper.AddCells(GetSpriteList(), m_cursorFile.GetFrame(m_cursorAnim.CurrentFrame()), px, py);
+        m_mapper.DrawFrame(GetSpriteList(), m_cursorFile.GetFrame(m_cursorAnim.CurrentFrame()), px, py);
     } else {
-        m_mapper.AddCells(GetSpriteList(), m_stillFrame, px, py);
+        m_mapper.DrawFrame(GetSpriteList(), m_stillFrame, px, py);
         const auto& areas = WorldMapAreas();
         const bool byte0 = m_data != nullptr && m_data->GetByte0() != 0;
         const bool byte1 = m_data != nullptr && m_data->GetByte1() != 0;
@@ -291,7 +291,7 @@ void WorldMap::Implement::DrawFrame()
 {
     UpdateMessageWindow();
     for (const MapIconSprite& icon : m_icons) {
-        m_mapper.AddCells(GetSpriteList(), m_iconFile.GetFrame(icon.anim.CurrentFrame()), icon.x, icon.y);
+        m_mapper.DrawFrame(GetSpriteList(), m_iconFile.GetFrame(icon.anim.CurrentFrame()), icon.x, icon.y);
     }
     if (ClockOption()) {
         m_clock->Draw(152, 80, GetSpriteList(), &GetTaskList());

@@ -18,14 +18,14 @@
 // parts and for tests that watch the play.
 struct Harvest::Implement : GeneralEnvironment {
     enum File : int {
-        kFileBanner,
-        kFilePause,
-        kFileDecor,
-        kFileCorner,
-        kFileFigure,
-        kFileMark,
-        kFileCleared,
-        kFileFailed,
+        kBannerFile,
+        kPauseFile,
+        kDecorFile,
+        kCornerFile,
+        kFigureFile,
+        kMarkFile,
+        kClearedFile,
+        kFailedFile,
         kFileCount,
     };
     // Resource entries of the sprite files, by File.

@@ -110,12 +110,12 @@ void HvBody::SetUpSprites()
         sprite.LookUpFrame();
         sprite.QueueFrameCopies(GetTransferQueue(), tileSlots.TileIndex(slot), 0);
     };
-    bind(banner, kFileBanner, 0, 64, 64, kBannerPalette, kSlotBanner);
-    bind(corner, kFileCorner, 0, 192, 0, kCornerPalette, kSlotCorner);
-    bind(mark, kFileMark, 0, 128, 48, kMarkPalette, kSlotMark);
-    bind(figure, kFileFigure, kFigureAnimation, figureX, kActorY, kFigurePalette, kSlotFigure);
+    bind(banner, kBannerFile, 0, 64, 64, kBannerPalette, kSlotBanner);
+    bind(corner, kCornerFile, 0, 192, 0, kCornerPalette, kSlotCorner);
+    bind(mark, kMarkFile, 0, 128, 48, kMarkPalette, kSlotMark);
+    bind(figure, kFigureFile, kFigureAnimation, figureX, kActorY, kFigurePalette, kSlotFigure);
     // Its animation and tiles come with the first drawing.
-    BuildSprite(character, kFileFigure, 0, kCharacterX, kActorY, kCharacterPalette, kSlotCharacter, false);
+    BuildSprite(character, kFigureFile, 0, kCharacterX, kActorY, kCharacterPalette, kSlotCharacter, false);
     DrawSprites();
 }
 

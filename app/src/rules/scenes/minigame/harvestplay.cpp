@@ -22,7 +22,7 @@ constexpr HvResultPlace kHvResultPlaces[3] = {{104, 109}, {104, 125}, {184, 141}
 
 void HvBody::RunPlay()
 {
-    BuildSprite(banner, kFilePause, 0, 64, 64, kBannerPalette, kSlotBanner, true);
+    BuildSprite(banner, kPauseFile, 0, 64, 64, kBannerPalette, kSlotBanner, true);
     DrawSprites();
     int32_t second = 0;
     int32_t resultFrames = 0;
@@ -211,7 +211,7 @@ void HvBody::RunResults()
     CreateWindow();
     UpdateWindow();
 
-    BuildSprite(decor, kFileDecor, kDecorAnimation, 96, 117, kDecorPalette, kSlotDecor, true);
+    BuildSprite(decor, kDecorFile, kDecorAnimation, 96, 117, kDecorPalette, kSlotDecor, true);
     if (Minigame::SpritePlacement* at = mark.GetPlacement()) {
         at->x = 88;
         at->y = 125;
@@ -225,9 +225,9 @@ void HvBody::RunResults()
         SpriteEntry::Init(resultCells[i], kHvResultPlaces[i].x, kHvResultPlaces[i].y, static_cast<uint16_t>(tile),
                           kTextPalette, 0, 2, 1);
     }
-    File file = kFileFailed;
+    File file = kFailedFile;
     if (score >= target) {
-        file = kFileCleared;
+        file = kClearedFile;
         targetReached = 1;
     }
     BuildSprite(outcome, file, 0, 64, 64, kOutcomePalette, kSlotOutcome, true);

@@ -122,7 +122,7 @@ void KeibaBody::ResetRunners()
 {
     for (int lane = 0; lane < kLaneCount; ++lane) {
         RaceRunner& r = runners[lane];
-        const FARMMAIN::FarmMainData::RaceEntry& entry = farm.raceEntries[static_cast<std::size_t>(lane)];
+        const FARMMAIN::FarmMainData::HorseRaceEntry& entry = farm.raceEntries[static_cast<std::size_t>(lane)];
         r.speedStat = entry.a;
         r.burstStat = entry.b;
         r.horse = entry.c;
@@ -153,7 +153,7 @@ void KeibaBody::ResetRunners()
         r.place = 255;
         r.spurtState = 0;
         if (r.horse < kHorseCount) {
-            const auto& traits = kHorseRaceHorseTraits[r.horse];
+            const auto& traits = HorseTraitTable[r.horse];
             for (std::size_t i = 0; i < r.spurtChance.size(); ++i) {
                 r.spurtChance[i] = static_cast<uint8_t>(traits[i]);
             }

@@ -23,12 +23,12 @@ int32_t CheckedKind(int32_t kind)
 
 int32_t FaceIndexOf(int32_t kind)
 {
-    return kFaceIndexTable[static_cast<std::size_t>(CheckedKind(kind))];
+    return kKindToFaceIndex[static_cast<std::size_t>(CheckedKind(kind))];
 }
 
 uint32_t FaceOf(int32_t faceIndex)
 {
-    return kFaceTable[static_cast<std::size_t>(CheckedKind(faceIndex))];
+    return kFaceIds[static_cast<std::size_t>(CheckedKind(faceIndex))];
 }
 
 uint16_t Rand16()

@@ -31,8 +31,8 @@ struct HandheldMinigameArgs {
 namespace Minigame {
 
 constexpr int32_t kKindCount = 7;
-constexpr std::array<int32_t, kKindCount> kFaceIndexTable = {4, 0, 1, 6, 3, 2, 5};
-constexpr std::array<uint32_t, kKindCount> kFaceTable = {42, 54, 44, 46, 48, 50, 52};
+constexpr std::array<int32_t, kKindCount> kKindToFaceIndex = {4, 0, 1, 6, 3, 2, 5};
+constexpr std::array<uint32_t, kKindCount> kFaceIds = {42, 54, 44, 46, 48, 50, 52};
 
 // The kind indexes the character tables: one outside them plays as 0.
 int32_t CheckedKind(int32_t kind);

@@ -70,7 +70,7 @@ void Sprinkle::Implement::ApplyArguments()
     faceIndex = Minigame::FaceIndexOf(kind);
     difficulty = kDifficultyCount - 1;
     for (int d = 0; d < kDifficultyCount - 1; ++d) {
-        if (level < kDifficultyLevels[static_cast<std::size_t>(d)]) {
+        if (level < kDifficultyOfLevel[static_cast<std::size_t>(d)]) {
             difficulty = d;
             break;
         }
@@ -153,7 +153,7 @@ void Sprinkle::Implement::SetActorRates(int16_t rate)
 void Sprinkle::Implement::RestartMissIcon()
 {
     // Bound again with time, so that the next miss plays it through once.
-    missSlot.Init(files[kFileMiss].get(), kMissAnimation, kRunning);
+    missSlot.Init(files[kMissFile].get(), kMissAnimation, kRunning);
 }
 
 void Sprinkle::Implement::WaitForFade(bool drawWhileWaiting)

@@ -19,15 +19,15 @@
 // parts and for tests that watch the play.
 struct Sprinkle::Implement : GeneralEnvironment {
     enum File : int {
-        kFileSign,
-        kFilePauseSign,
-        kFileTimerFrame,
-        kFileDwarf,
-        kFileMark,
-        kFileBonus,
-        kFileMiss,
-        kFileClearedBanner,
-        kFileFailedBanner,
+        kSignFile,
+        kPauseSignFile,
+        kTimerFrameFile,
+        kDwarfFile,
+        kMarkFile,
+        kBonusFile,
+        kMissFile,
+        kClearedBannerFile,
+        kFailedBannerFile,
         kFileCount,
     };
     // Resource entries of the sprite files, by File.
@@ -54,7 +54,7 @@ struct Sprinkle::Implement : GeneralEnvironment {
     };
     static constexpr std::array<int, kSlotCount> kSlotSizeClasses = {3, 6, 3, 2, 2, 5, 2, 6, 3, 2, 5, 3};
 
-    enum Phase : int32_t {
+    enum SprinklePhase : int32_t {
         kPhaseExplanation,
         kPhaseRulesMessage,
         kPhaseShowPlots,
@@ -105,7 +105,7 @@ struct Sprinkle::Implement : GeneralEnvironment {
         {30, 10, 30},
     }};
     // The first level of difficulties 1 to 7.
-    static constexpr std::array<uint8_t, kDifficultyCount - 1> kDifficultyLevels = {3, 6, 9, 11, 14, 17, 20};
+    static constexpr std::array<uint8_t, kDifficultyCount - 1> kDifficultyOfLevel = {3, 6, 9, 11, 14, 17, 20};
 
     static constexpr int kColumns = 5;
     static constexpr int kPlotCount = 25;

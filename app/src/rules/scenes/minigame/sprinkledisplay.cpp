@@ -145,20 +145,20 @@ void Sprinkle::Implement::SetUpSprites()
     SpriteEntry::Init(clockSprite, 200, 8, static_cast<uint16_t>(tileSlots.TileIndex(kSlotSeconds)),
                       kSprinkleTextPalette, 0, 2, 1);
 
-    BuildSign(kFileSign);
-    BuildSprite(timerFrameSlot, kFileTimerFrame, 0, SprinkleAt(192, 0, kSprinkleTimerFramePalette), true,
+    BuildSign(kSignFile);
+    BuildSprite(timerFrameSlot, kTimerFrameFile, 0, SprinkleAt(192, 0, kSprinkleTimerFramePalette), true,
                 kSlotTimerFrame);
-    BuildSprite(missSlot, kFileMiss, kMissAnimation, SprinkleAt(dwarfX - 8, dwarfY - 32, kSprinkleMissPalette), true,
+    BuildSprite(missSlot, kMissFile, kMissAnimation, SprinkleAt(dwarfX - 8, dwarfY - 32, kSprinkleMissPalette), true,
                 kSlotMiss);
     // Bound with time: the first miss plays it.
     RestartMissIcon();
-    dwarfSlot.Init(files[kFileDwarf].get(), 0, kRunning);
+    dwarfSlot.Init(files[kDwarfFile].get(), 0, kRunning);
     SpritePlacement dwarfAt = SprinkleAt(dwarfX, dwarfY, kSprinkleDwarfPalette);
     dwarfAt.firstTile = static_cast<uint16_t>(tileSlots.TileIndex(kSlotDwarf));
     dwarfSlot.Place(dwarfAt);
-    BuildSprite(shadowSlot, kFileDwarf, kShadowAnimation, SprinkleAt(dwarfX, dwarfY, kSprinkleShadowPalette), true,
+    BuildSprite(shadowSlot, kDwarfFile, kShadowAnimation, SprinkleAt(dwarfX, dwarfY, kSprinkleShadowPalette), true,
                 kSlotShadow);
-    effectSlot.Init(files[kFileDwarf].get(), GetEffectAnimation(), kRunning);
+    effectSlot.Init(files[kDwarfFile].get(), GetEffectAnimation(), kRunning);
     SpritePlacement effectAt = SprinkleAt(dwarfX, dwarfY, kSprinkleEffectPalette);
     effectAt.firstTile = static_cast<uint16_t>(tileSlots.TileIndex(kSlotEffect));
     effectSlot.Place(effectAt);
@@ -166,8 +166,8 @@ void Sprinkle::Implement::SetUpSprites()
         bonusPlacements[static_cast<std::size_t>(p)] = PlotToScreen(p, kSprinkleBonusPalette);
         markPlacements[static_cast<std::size_t>(p)] = PlotToScreen(p, kSprinkleMarkPalette);
     }
-    BuildSprite(bonusSlot, kFileBonus, 0, bonusPlacements[0], true, kSlotBonus);
-    BuildSprite(markSlot, kFileMark, 0, markPlacements[0], true, kSlotMark);
+    BuildSprite(bonusSlot, kBonusFile, 0, bonusPlacements[0], true, kSlotBonus);
+    BuildSprite(markSlot, kMarkFile, 0, markPlacements[0], true, kSlotMark);
 }
 
 void Sprinkle::Implement::WriteClock()
@@ -206,16 +206,16 @@ void Sprinkle::Implement::WriteResultRow(int row, int32_t value)
 
 void Sprinkle::Implement::BuildBanner()
 {
-    const File banner = goalReached != 0 ? kFileClearedBanner : kFileFailedBanner;
+    const File banner = goalReached != 0 ? kClearedBannerFile : kFailedBannerFile;
     BuildSprite(bannerSlot, banner, 0, SprinkleAt(64, 64, kSprinkleBannerPalette), true, kSlotBanner);
 }
 
 void Sprinkle::Implement::BuildResultIcons()
 {
-    BuildSprite(resultEffectSlot, kFileDwarf, GetEffectAnimation(), SprinkleAt(112, 133, kSprinkleEffectPalette), true,
+    BuildSprite(resultEffectSlot, kDwarfFile, GetEffectAnimation(), SprinkleAt(112, 133, kSprinkleEffectPalette), true,
                 kSlotResultEffect);
-    BuildSprite(resultBonusSlot, kFileBonus, 0, SprinkleAt(104, 125, kSprinkleBonusPalette), true, kSlotBonus);
-    BuildSprite(resultMissSlot, kFileMiss, kMissAnimation, SprinkleAt(104, 141, kSprinkleMissPalette), true,
+    BuildSprite(resultBonusSlot, kBonusFile, 0, SprinkleAt(104, 125, kSprinkleBonusPalette), true, kSlotBonus);
+    BuildSprite(resultMissSlot, kMissFile, kMissAnimation, SprinkleAt(104, 141, kSprinkleMissPalette), true,
                 kSlotMiss);
 }
 

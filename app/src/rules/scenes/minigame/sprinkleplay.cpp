@@ -13,7 +13,7 @@ bool SprinkleIsStanding(int32_t state)
 
 void Sprinkle::Implement::RunPlay()
 {
-    BuildSign(kFilePauseSign);
+    BuildSign(kPauseSignFile);
     UpdateDisplay();
     int32_t g = 0;
     while (phase == kPhasePlay) {

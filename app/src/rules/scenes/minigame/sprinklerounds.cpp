@@ -145,7 +145,7 @@ void Sprinkle::Implement::RunRoundEnd()
                 ++round;
                 phase = kPhaseShowPlots;
                 orderBroken = 0;
-                BuildSign(kFileSign);
+                BuildSign(kSignFile);
                 pressesTotal = static_cast<uint8_t>(pressesTotal + pressesThisRound);
                 pressesThisRound = 0;
                 waterFrame = 0;

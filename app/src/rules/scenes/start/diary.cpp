@@ -178,7 +178,7 @@ Diary::Implement::Implement(FarmMainData* data, std::unique_ptr<SceneGenerator> 
         }
     }
 
-    const uint32_t bits = HandheldSramSlotBits();
+    const uint32_t bits = HandheldSramGetSlotBits();
     for (uint32_t slot = 0; slot < kSramSlotCount; ++slot) {
         if ((bits & (1u << slot)) == 0) {
             continue;
@@ -197,7 +197,7 @@ Diary::Implement::Implement(FarmMainData* data, std::unique_ptr<SceneGenerator> 
         }
     }
 
-    values[kRowSlot] = HandheldSramLastSlot() != 0 ? 1 : 0;
+    values[kRowSlot] = HandheldSramGetLastSlot() != 0 ? 1 : 0;
     if (game != nullptr) {
         values[kRowMode] = 0;
         ShowOptions(DiaryOptions::Of(*game));
@@ -482,7 +482,7 @@ void Diary::Implement::SaveToSlot()
     BuildSlotSummary(*game, summary);
     Print(summary.GetText());
     Play(HandheldSound::SE_DECIDE);
-    HandheldSramSetSlotBit(static_cast<uint32_t>(slot), true);
+    HandheldSramMarkSlot(static_cast<uint32_t>(slot));
     HandheldSramSetLastSlot(static_cast<uint32_t>(slot));
 }
 
@@ -501,7 +501,7 @@ bool Diary::Implement::LoadFromSlot()
         if (game == nullptr) {
             next = std::make_unique<Scene::SingleArgGenerator<FarmMain, FarmMainData>>(std::move(loaded));
         } else {
-            *game = FarmMainData::CopyForPlay(*loaded);
+            *game = FarmMainData::FromSaveCopy(*loaded);
         }
         Play(HandheldSound::SE_DECIDE);
         HandheldSramSetLastSlot(slot);

@@ -385,7 +385,7 @@ void Title::Implement::StepTitle(const KeySet& triggered)
         break;
     case kShowMenu:
         HandheldSramOpen(kHandheldSram);
-        if (HandheldSramSlotBits() == 0) {
+        if (HandheldSramGetSlotBits() == 0) {
             entryCount = 1;
             selection = 0;
             sprites[kF].x = Fixed(80);

@@ -563,8 +563,8 @@ struct Layout<fm::RecipeBook> {
 };
 
 template <>
-struct Layout<fm::FarmMainData::RaceEntry> {
-    static auto Tie(fm::FarmMainData::RaceEntry& e) { return Fields(e.a, e.b, e.c, e.d); }
+struct Layout<fm::FarmMainData::HorseRaceEntry> {
+    static auto Tie(fm::FarmMainData::HorseRaceEntry& e) { return Fields(e.a, e.b, e.c, e.d); }
 };
 
 template <>

@@ -98,7 +98,8 @@ namespace pel {
 namespace {
 
 std::mutex g_presentSlotMutex;
-std::thread g_presentThread;
+// The one owner of the present thread; empty while none runs.
+std::thread PresentThreadHolder;
 
 constexpr const char* kAchievementFile = "Achievements";
 // The exit status of a run that found no content.
@@ -387,7 +388,7 @@ bool StartUp()
     Step("frame timer");
     // 29. Unlocks are kept beside the saves.
     steamclient::SetStatsFile(GetSaveFilePath(kAchievementFile));
-    CreateSteamAchieve(GetAchievementTable(), kAchievementCount);
+    CreateSteamAchieve(AchievementKeyTable.data(), kAchievementCount);
     Step("achievements");
     // 30. The first frame time counts from here.
     GetFrameTimer().RestartStamp();
@@ -624,7 +625,7 @@ void PresentThreadMain()
 void StopPresentThread()
 {
     std::lock_guard<std::mutex> slot(g_presentSlotMutex);
-    if (!g_presentThread.joinable()) return;
+    if (!PresentThreadHolder.joinable()) return;
     CFrameHandoff& handoff = GetFrameHandoff();
     {
         std::unique_lock<std::mutex> lock(handoff.Mutex());
@@ -632,7 +633,7 @@ void StopPresentThread()
         handoff.SetStopRequested(true);
     }
     handoff.Signal();
-    g_presentThread.join();
+    PresentThreadHolder.join();
 }
 
 void GameThreadMain(int, void*)
@@ -681,7 +682,7 @@ CTH_AppMain::CTH_AppMain()
         handoff.SetPresenterRunning(true);
     }
     std::lock_guard<std::mutex> slot(g_presentSlotMutex);
-    g_presentThread = std::thread(&PresentThreadMain);
+    PresentThreadHolder = std::thread(&PresentThreadMain);
 }
 
 CTH_AppMain::~CTH_AppMain()
