@@ -1,3 +1,4 @@
+// The villager whose own motion is laid over every other once it starts.
 #include "game/chara/cnpcvelkimo.h"
 
 #include <algorithm>
