@@ -1,3 +1,4 @@
+// The shops' purchase panel: the item, its stock and the counted price, and the cooking row.
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 
 #include <string>
