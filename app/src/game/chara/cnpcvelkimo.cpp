@@ -1,4 +1,4 @@
-// The villager whose own motion is laid over every other once it starts.
+// The villager with a motion layer of its own that no cut of its other motions removes.
 #include "game/chara/cnpcvelkimo.h"
 
 #include <algorithm>
