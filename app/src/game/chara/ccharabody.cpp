@@ -1,3 +1,4 @@
+// The character base: model setup and drawing, the state machine, movement targets and state bits.
 #include <cmath>
 #include <cstring>
 #include <numbers>

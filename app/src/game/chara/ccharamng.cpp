@@ -1,3 +1,4 @@
+// The registry of 3-D characters: making, stepping, drawing and finding them, and their archives.
 #include "game/chara/ccharamng.h"
 
 #include <algorithm>

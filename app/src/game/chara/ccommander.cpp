@@ -1,3 +1,4 @@
+// A character's commands each frame: for the player, the sticks as magnitude, facing and bits.
 #include "game/chara/ccommander.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The farm animals' 3-D twins (chicks, hens, the rabbit, cows, sheep): motions and following.
 #include "game/chara/cfarmanimals.h"
 
 #include "game/chara/charaservices.h"

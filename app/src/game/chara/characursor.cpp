@@ -1,3 +1,4 @@
+// The tool cursor models on the field cells in front of the player: loading, placing, showing.
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,3 +1,4 @@
+// Making a character: the class chosen by type and code, and the child's code.
 #include <memory>
 
 #include "game/chara/ccharamng.h"

@@ -1,3 +1,4 @@
+// Footsteps: the surface under a foot, its effect and sound, and the feet's ground contacts.
 #include <cmath>
 
 #include "effect/ceffectmng.h"

@@ -1,3 +1,4 @@
+// Characters on the ground: snapping down to the collision floor and placing at a point.
 #include <cmath>
 
 #include "game/chara/ccharabase.h"

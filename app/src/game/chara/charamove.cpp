@@ -1,3 +1,4 @@
+// Moving a character with collision: the farm field grid, placed objects and the walk grid.
 #include <cmath>
 
 #include "game/chara/ccharabase.h"

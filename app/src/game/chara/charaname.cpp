@@ -1,3 +1,4 @@
+// Character model names and archive paths by code and variant, and the cast variant checks.
 #include <array>
 #include <cstring>
 #include <string>

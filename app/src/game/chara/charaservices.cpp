@@ -1,3 +1,4 @@
+// The installed character services, falling back to one that answers "none" to every call.
 #include "game/chara/charaservices.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The world's registered collision bodies and the global hit lists with their lock.
 #include "game/chara/chit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The held-up item's model, whose user flag follows the player map object's carry flag.
 #include "game/chara/cliftmodel.h"
 
 #include "game/chara/charaservices.h"

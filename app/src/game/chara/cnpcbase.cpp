@@ -1,3 +1,4 @@
+// The base of the characters the player does not steer: motions, carried models, follow and rest.
 #include "game/chara/cnpcbase.h"
 
 #include <cmath>

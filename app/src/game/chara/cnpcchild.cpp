@@ -1,3 +1,4 @@
+// The player's child's 3-D twin: the baby in its cradle, then crawling and walking.
 #include "game/chara/cnpcchild.h"
 
 #include <numbers>

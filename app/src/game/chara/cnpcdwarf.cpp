@@ -1,3 +1,4 @@
+// A dwarf's 3-D twin: tint by code, the item under its hand and its follow walk.
 #include "game/chara/cnpcdwarf.h"
 
 #include <span>

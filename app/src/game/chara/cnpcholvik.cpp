@@ -1,3 +1,4 @@
+// The carpenter's 3-D twin: hammering at the building with a sound that fades with distance.
 #include "game/chara/cnpcholvik.h"
 
 #include "game/chara/ccharamng.h"

@@ -1,3 +1,4 @@
+// The villager with a motion layer of its own that no cut of its other motions removes.
 #include "game/chara/cnpcvelkimo.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The player's dogs and horse as 3-D twins: breeds, following, the frisbee and riding.
 #include "game/chara/cpets.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The player's 3-D twin: construction, its two state machines and the map object write-back.
 #include "game/chara/cplayer.h"
 
 #include <cmath>

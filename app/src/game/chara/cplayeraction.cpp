@@ -1,3 +1,4 @@
+// The player's action button: talking, checking map objects, area goals and forced events.
 #include <array>
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// The player's dressed body model: bone links, costume textures, expressions and tool models.
 #include <cmath>
 #include <cstdio>
 #include <mutex>

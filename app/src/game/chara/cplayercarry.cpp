@@ -1,3 +1,4 @@
+// The player carrying things: picking up, putting down, throwing and eating what is held.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

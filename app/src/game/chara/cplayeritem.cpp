@@ -1,3 +1,4 @@
+// The player's item states: pick up, put down, ship, hand over, put away, take out and receive.
 #include <cstring>
 
 #include "game/chara/charaservices.h"

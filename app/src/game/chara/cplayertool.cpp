@@ -1,3 +1,4 @@
+// The player's tools: using and switching them, the target cursor, charge levels and effects.
 #include <array>
 #include <cmath>
 

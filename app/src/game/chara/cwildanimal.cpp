@@ -1,3 +1,4 @@
+// A wild creature of the hills: wandering round its home point and fleeing from the player.
 #include "game/chara/cwildanimal.h"
 
 #include <cmath>

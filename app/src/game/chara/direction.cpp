@@ -1,3 +1,4 @@
+// Yaw angles, the eight direction codes and bits, and turning cell offsets between them.
 #include <cmath>
 #include <numbers>
 

@@ -1,3 +1,4 @@
+// Dressing a shared model as one item: its texture on the first (or second) material.
 #include "game/chara/itemmodel.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// Loading a character's motion list so that each name keeps exactly one animation slot.
 #include "game/chara/motionlist.h"
 
 #include <cstdint>

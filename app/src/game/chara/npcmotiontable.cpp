@@ -1,3 +1,4 @@
+// The characters' motion file names by index, and the motion list each character code loads.
 #include "game/chara/npcmotiontable.h"
 
 #include <array>

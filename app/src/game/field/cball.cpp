@@ -1,3 +1,4 @@
+// The point-mass sphere the ball and thrown items fly on: gravity, ground probe and water.
 #include "game/field/cball.h"
 
 #include <algorithm>

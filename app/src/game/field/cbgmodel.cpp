@@ -1,3 +1,4 @@
+// The base of the stage models: game state updates, the clock and the default stage view.
 #include "game/field/cbgmodel.h"
 
 #include <array>

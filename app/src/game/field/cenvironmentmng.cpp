@@ -1,3 +1,4 @@
+// The weather and season shows (rain, snow, the seasons, the festival) and their manager.
 #include "game/field/cenvironmentmng.h"
 
 #include <Eigen/Core>

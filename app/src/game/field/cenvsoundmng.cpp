@@ -1,3 +1,4 @@
+// A stage's ambient sounds: the event-sound areas and the voices faded in while inside them.
 #include "game/field/cenvsoundmng.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A field item that pops out, settles and flies into the rucksack, and the dropped egg.
 #include "game/field/cobjabsorbableitem.h"
 
 #include <cmath>

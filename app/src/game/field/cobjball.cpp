@@ -1,3 +1,4 @@
+// The toy ball and the thrown items: a model on a bouncing sphere that splashes into water.
 #include "game/field/cobjball.h"
 
 #include <cmath>

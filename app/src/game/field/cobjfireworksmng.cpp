@@ -1,3 +1,4 @@
+// The fireworks: one firework's launch, rise, burst and fade, and the manager of volleys.
 #include "game/field/cobjfireworksmng.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A mole of the field: its three motions and the height and splash of coming out and digging in.
 #include <algorithm>
 #include <array>
 #include <string_view>

@@ -1,3 +1,4 @@
+// The night sky's shooting stars and the manager that launches them at random.
 #include "game/field/cobjstarmng.h"
 
 #include <algorithm>

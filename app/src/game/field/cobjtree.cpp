@@ -1,3 +1,4 @@
+// A tree stump the player's tools chop, and the honey tree's slot.
 #include "game/field/cobjtree.h"
 
 #include <algorithm>

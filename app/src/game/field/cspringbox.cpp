@@ -1,3 +1,4 @@
+// The spring box: the soft body of the field items that pop out, drop and tumble.
 #include "game/field/cspringbox.h"
 
 #include <algorithm>

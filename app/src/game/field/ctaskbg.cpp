@@ -1,3 +1,4 @@
+// The stage task's scene data: area triggers, action and sound areas, named and entry points.
 #include "game/field/ctaskbg.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Setting up the location models of a stage from the game state: villas, makers and the waterfall.
 #include <string>
 
 #include "game/field/ctaskbg.h"

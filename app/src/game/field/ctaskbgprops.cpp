@@ -1,3 +1,4 @@
+// A stage's prop animations: loading, playing, speed, frame and end of each animation.
 #include <array>
 #include <string_view>
 #include <vector>

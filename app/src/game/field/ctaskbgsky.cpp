@@ -1,3 +1,4 @@
+// Setting up a stage's sky models.
 #include "game/field/ctaskbg.h"
 #include "game/field/scenegamestate.h"
 #include "game/field/skymodels.h"

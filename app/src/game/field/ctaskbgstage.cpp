@@ -1,3 +1,4 @@
+// The stage task: building, changing and releasing a stage's models, chairs, lights and doors.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

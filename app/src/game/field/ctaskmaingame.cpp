@@ -1,3 +1,4 @@
+// The in-field game task's seam: its registered instance and the no-game paths around it.
 #include "game/field/ctaskmaingame.h"
 
 #include "effect/ceffectmng.h"

@@ -1,3 +1,4 @@
+// The effect manager's model file names, and loading those models from the archives.
 #include "game/field/effectmodelnames.h"
 
 #include "effect/ceffectmng.h"

@@ -1,3 +1,4 @@
+// The farm stage models: one node shown per building form, and the same choice in light and shadow.
 #include "game/field/farmmodel.h"
 
 #include <span>

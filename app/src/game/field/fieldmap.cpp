@@ -1,3 +1,4 @@
+// The current stage, map origins, and map-pixel to world positions and back.
 #include "game/field/fieldmap.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The sweep the field's loose objects test their shapes with, replaceable by tests.
 #include "game/field/fieldsweep.h"
 
 #include <utility>

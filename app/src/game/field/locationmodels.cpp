@@ -1,3 +1,4 @@
+// The location stage models: villas, the forest, doors, fireplaces, the coop and the shed.
 #include "game/field/locationmodels.h"
 
 #include "data/tvprogrammecliptable.h"

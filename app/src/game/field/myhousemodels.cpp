@@ -1,3 +1,4 @@
+// The player's house models for each house level: furniture, fireplace, television and spots.
 #include "game/field/myhousemodels.h"
 
 #include <initializer_list>

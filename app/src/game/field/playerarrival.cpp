@@ -1,3 +1,4 @@
+// Where the player arrives on the next area load, and its arrival kind.
 #include "game/field/playerarrival.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Reading a stage's scene data: the chunk walk and its triggers, areas, points and zones.
 #include "game/field/scenedata.h"
 
 #include <cmath>

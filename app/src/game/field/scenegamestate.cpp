@@ -1,3 +1,4 @@
+// The installed game state the field scene reads.
 #include "game/field/scenegamestate.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The scene table file: a view over its stage rows and their names in the string pool.
 #include "game/field/scenetable.h"
 
 #include <cstring>

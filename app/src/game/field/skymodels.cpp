@@ -1,3 +1,4 @@
+// The hill top's models: the main one, the distant view following the camera, and the sky.
 #include "game/field/skymodels.h"
 
 #include <cmath>

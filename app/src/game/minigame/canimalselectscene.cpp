@@ -1,3 +1,4 @@
+// The animal select scene: choosing one of the player's animals of a kind for a contest.
 #include "game/minigame/canimalselectscene.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The frisbee ranking scene: its rows of rank, crown, face, name and distance.
 #include "game/minigame/cfrisbeerankingscene.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The horse race's betting scene: runner rows, ticket counters, money and the bet buttons.
 #include "game/minigame/chorseracingscene.h"
 
 #include <algorithm>

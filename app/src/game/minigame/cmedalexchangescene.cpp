@@ -1,3 +1,4 @@
+// The medal exchange scene: race medals for prizes, by confirmation or counted through a picker.
 #include "game/minigame/cmedalexchangescene.h"
 
 #include <algorithm>

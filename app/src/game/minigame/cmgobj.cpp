@@ -1,3 +1,4 @@
+// A minigame prop by item or model file, turned about the y axis by its yaw.
 #include "game/minigame/cmgobj.h"
 
 #include <cmath>

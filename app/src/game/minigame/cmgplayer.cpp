@@ -1,3 +1,4 @@
+// A person acting in a minigame: the dressed player or a model-file person, with the game motions.
 #include "game/minigame/cmgplayer.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The base of the 3-D minigame tasks: scene content, world scroll, camera, banner, pause, question.
 #include "game/minigame/cminigame.h"
 
 #include <algorithm>

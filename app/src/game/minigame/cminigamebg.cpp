@@ -1,3 +1,4 @@
+// A minigame background piece that moves with its anchor's scroll.
 #include "game/minigame/cminigamebg.h"
 
 namespace {

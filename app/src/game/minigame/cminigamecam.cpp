@@ -1,3 +1,4 @@
+// The minigames' camera orbiting its eased look-at point.
 #include "game/minigame/cminigamecam.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The frame of the three dwarf games: the state functions, the phase machine and the result.
 #include "game/minigame/cminigamedwarf.h"
 
 #include <algorithm>

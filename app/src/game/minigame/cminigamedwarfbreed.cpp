@@ -1,3 +1,4 @@
+// The dwarf's hen-feeding job of five stations as a minigame task.
 #include "game/minigame/cminigamedwarfbreed.h"
 
 #include <cmath>

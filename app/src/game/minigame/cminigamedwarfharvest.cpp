@@ -1,3 +1,4 @@
+// The dwarf's crop-pulling job as a minigame task, and its once-at-a-time sounds.
 #include "game/minigame/cminigamedwarfharvest.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The dwarf's watering job, a memory game on a 5 x 5 field, as a minigame task.
 #include "game/minigame/cminigamedwarfwater.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The frisbee game task: the timing gauge throw, the dog's run, practice and the contest.
 #include "game/minigame/cminigamefrisbee.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The minigame overlay scene over every game, and the tutorial window that explains a game.
 #include "game/minigame/cminigameguide.h"
 
 #include <algorithm>

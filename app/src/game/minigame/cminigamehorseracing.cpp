@@ -1,3 +1,4 @@
+// The horse race task: one race of the meeting, the bets' payout and the player's horse spurting.
 #include "game/minigame/cminigamehorseracing.h"
 
 #include <algorithm>

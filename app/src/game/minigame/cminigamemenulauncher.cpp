@@ -1,3 +1,4 @@
+// The minigame menu launcher task: opens a menu scene and lets the script wait for it.
 #include "game/minigame/cminigamemenulauncher.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The holder of the running minigame, through which the main game's passes reach it.
 #include "game/minigame/cminigamemng.h"
 
 #include "game/minigame/cminigame.h"

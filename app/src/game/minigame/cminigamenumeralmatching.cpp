@@ -1,3 +1,4 @@
+// The number-card game task: three rolling cards the player stops one by one.
 #include "game/minigame/cminigamenumeralmatching.h"
 
 #include <new>

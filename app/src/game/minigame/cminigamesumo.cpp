@@ -1,3 +1,4 @@
+// The chicken battle task: up to three bouts on a ring against ever stronger rivals.
 #include "game/minigame/cminigamesumo.h"
 
 #include <algorithm>

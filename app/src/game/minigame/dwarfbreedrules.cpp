@@ -1,3 +1,4 @@
+// The rules of the dwarf's hen-feeding game: stations, moods, serving, misses and score.
 #include "game/minigame/dwarfbreedrules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the dwarf games share: the dwarf table, target bands, play clock, walk and result sheet.
 #include "game/minigame/dwarfgamerules.h"
 
 #include <algorithm>

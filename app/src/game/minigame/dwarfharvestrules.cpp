@@ -1,3 +1,4 @@
+// The rules of the dwarf's crop-pulling game: pull speed, the dwarf and the score.
 #include "game/minigame/dwarfharvestrules.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rules of the dwarf's watering game: levels, rounds, the demonstration and the plots.
 #include "game/minigame/dwarfwaterrules.h"
 
 #include <algorithm>

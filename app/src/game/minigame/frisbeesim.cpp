@@ -1,3 +1,4 @@
+// The frisbee game's simulation: the throw, the disc in flight, the dog's actions and the outcome.
 #include "game/minigame/frisbeesim.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The horse race's simulation: runners, odds, stamina, spurts, the board and the payout.
 #include "game/minigame/horseracesim.h"
 
 #include <algorithm>

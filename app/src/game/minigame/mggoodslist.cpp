@@ -1,3 +1,4 @@
+// One frame of the minigame shops' goods list: decide, cursor, highlight and cancel.
 #include "game/minigame/mggoodslist.h"
 
 #include <cstdint>

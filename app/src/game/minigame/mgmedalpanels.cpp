@@ -1,3 +1,4 @@
+// The medal exchange panels: the shared clips, buttons and medals, and the count picker panel.
 #include "game/minigame/mgmedalpanels.h"
 
 #include "game/scenes/shop/shoppanelinput.h"

@@ -1,3 +1,4 @@
+// The minigame menus' windows: the goods menu and list, select rows, details and overlay colour.
 #include "game/minigame/mgmenuwindows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Taking the field for a minigame and handing it back at the end.
 #include "game/minigame/minigamehandback.h"
 
 #include "game/field/cenvironmentmng.h"

@@ -1,3 +1,4 @@
+// Finding a minigame model's image in the open archives, with one log line when none holds it.
 #include "game/minigame/minigamemodel.h"
 
 #include "storage/arc/carcmng.h"

@@ -1,3 +1,4 @@
+// Registering the minigames' scene tasks with the task factory.
 #include "game/minigame/minigamescenes.h"
 
 #include "game/minigame/canimalselectscene.h"

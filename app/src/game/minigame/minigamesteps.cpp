@@ -1,3 +1,4 @@
+// The minigames' shared steps: the step clock, the conversation and the tutorial.
 #include "game/minigame/minigamesteps.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// One bout of the chicken battle: the fighters' steering, jumps, reach and the ring's edge.
 #include "game/minigame/sumobout.h"
 
 #include <cmath>

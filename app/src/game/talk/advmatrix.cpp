@@ -1,3 +1,4 @@
+// Matrix helpers of the conversation pictures: multiply, turn about y and scale.
 #include "game/talk/advmatrix.h"
 
 #include "geom/mathkit.h"

@@ -1,3 +1,4 @@
+// The conversation box's layout: open and idle animations, expression nodes, item picture.
 #include "game/talk/advmenumodel.h"
 
 #include <algorithm>

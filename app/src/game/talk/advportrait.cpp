@@ -1,3 +1,4 @@
+// One speaker's picture in the conversation: tinted, faded in and out, with its emotion.
 #include "game/talk/advportrait.h"
 
 #include <numbers>

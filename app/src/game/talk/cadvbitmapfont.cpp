@@ -1,3 +1,4 @@
+// The UI text font: scale, outline rings, gradient, coloured runs, ruby and per-glyph alpha.
 #include "game/talk/cadvbitmapfont.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The scene node through which a text label places, clips and draws its game font.
 #include "game/talk/cadvfontnode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The conversation overlay: message box, name plates, portraits, item picture and choices.
 #include "game/talk/cadvscene.h"
 
 #include <algorithm>

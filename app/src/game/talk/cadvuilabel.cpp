@@ -1,3 +1,4 @@
+// The text control of every screen: the label on the game font, markup, substitutions, ruby.
 #include "game/talk/cadvuilabel.h"
 
 #include <algorithm>

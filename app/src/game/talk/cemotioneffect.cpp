@@ -1,3 +1,4 @@
+// An emotion playing over a conversation picture: appear, repeat and leave.
 #include "game/talk/cemotioneffect.h"
 
 #include <span>

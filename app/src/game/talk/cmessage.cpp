@@ -1,3 +1,4 @@
+// The message store: every user-visible text by message id, and the number formatting in them.
 #include "game/talk/cmessage.h"
 
 #include <algorithm>

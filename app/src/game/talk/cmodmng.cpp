@@ -1,3 +1,4 @@
+// The user's own portrait and friendship pictures replacing loaded textures from PNG files.
 #include "game/talk/cmodmng.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The answers under a conversation's question: two to six buttons and their cursor.
 #include "game/talk/cselectwindow.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// Localised file names: the language ending and finding the localised texture.
 #include "game/talk/localizedfile.h"
 
 #include "game/talk/cmessage.h"

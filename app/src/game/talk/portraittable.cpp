@@ -1,3 +1,4 @@
+// The conversation's portrait pictures by index, and where an emotion overlay sits on each.
 #include "game/talk/portraittable.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The in-field game task: its scenes and cameras, and the phase it runs each frame.
 #include "game/field/maingame/cmaingametask.h"
 
 #include <algorithm>

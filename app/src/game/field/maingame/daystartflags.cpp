@@ -1,3 +1,4 @@
+// The morning follow-ups of story events: talk resets, friendship, new animals, cleared variables.
 #include "game/field/maingame/daystartflags.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The in-field game's stage effects: starting, tinting and stopping them.
 #include "game/field/maingame/cmaingametask.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Saving the in-field game to a slot, the pending save and probing the save slots.
 #include "game/field/maingame/cmaingametask.h"
 
 #include <cstdint>

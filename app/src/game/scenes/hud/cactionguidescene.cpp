@@ -1,3 +1,4 @@
+// The action guide balloon naming what the action button does, with the button's glyph.
 #include "game/scenes/hud/cactionguidescene.h"
 
 #include <algorithm>

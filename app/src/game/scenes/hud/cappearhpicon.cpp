@@ -1,3 +1,4 @@
+// The HP icon scene: the new stamina icon appearing on the HUD's gauge and filling up.
 #include "game/scenes/hud/cappearhpicon.h"
 
 #include <algorithm>

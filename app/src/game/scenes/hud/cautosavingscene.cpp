@@ -1,3 +1,4 @@
+// The auto-saving mark of the field HUD and its window: "saving", then the outcome.
 #include "game/scenes/hud/cautosavingscene.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The notice scene and its window: the message for its kind, shown until decide or cancel.
 #include "game/scenes/hud/cerrorscene.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The quit confirmation scene: its window, the Yes and No buttons and the blinking choice.
 #include "game/scenes/hud/cgameendscene.h"
 
 #include <atomic>

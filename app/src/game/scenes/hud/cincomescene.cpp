@@ -1,3 +1,4 @@
+// The income report after the shipment is paid: category rows and money counting up.
 #include "game/scenes/hud/cincomescene.h"
 
 #include <algorithm>

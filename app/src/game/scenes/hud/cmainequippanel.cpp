@@ -1,3 +1,4 @@
+// The HUD's tool carousel: its frame, slide clips, the tool entries and the switch touch areas.
 #include "game/scenes/hud/cmainequippanel.h"
 
 #include <algorithm>

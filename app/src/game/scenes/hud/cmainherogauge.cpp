@@ -1,3 +1,4 @@
+// The HUD's stamina and fatigue display: stamina icons, numbers and the fatigue grade icon.
 #include "game/scenes/hud/cmainherogauge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One stamina icon of the hero gauge: its empty part and the pending gain or loss layers.
 #include "game/scenes/hud/cmainhpicon.h"
 
 #include "render/model/canimation.h"

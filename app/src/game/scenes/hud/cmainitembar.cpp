@@ -1,3 +1,4 @@
+// The HUD's rucksack strip: its rows of cells, the cursor, the held mark and the name above.
 #include "game/scenes/hud/cmainitembar.h"
 
 #include <algorithm>

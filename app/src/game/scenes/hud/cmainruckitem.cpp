@@ -1,3 +1,4 @@
+// One rucksack item cell of the HUD: picture, stars, count, marks, cursor frame and name.
 #include "game/scenes/hud/cmainruckitem.h"
 
 #include "game/chara/ccharabase.h"

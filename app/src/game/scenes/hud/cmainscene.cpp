@@ -1,3 +1,4 @@
+// The field HUD scene and its date panel: season, day, weekday, clock and weather.
 #include "game/scenes/hud/cmainscene.h"
 
 #include <algorithm>

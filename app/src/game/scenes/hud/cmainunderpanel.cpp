@@ -1,3 +1,4 @@
+// The HUD's lower panel: the current mine floor.
 #include "game/scenes/hud/cmainunderpanel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fill gauge under a tool of the equipment carousel, and its "empty" animation.
 #include "game/scenes/hud/cmainwatergauge.h"
 
 #include <algorithm>

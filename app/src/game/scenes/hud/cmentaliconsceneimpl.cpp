@@ -1,3 +1,4 @@
+// The mood icon scene: one balloon icon per character, following it on the screen.
 #include "game/scenes/hud/cmentaliconsceneimpl.h"
 
 #include <algorithm>

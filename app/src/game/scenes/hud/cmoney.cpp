@@ -1,3 +1,4 @@
+// The farm's money on the HUD: digits with thousands separators and the currency mark.
 #include "game/scenes/hud/cmoney.h"
 
 #include <string>

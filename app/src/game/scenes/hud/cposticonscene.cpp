@@ -1,3 +1,4 @@
+// The letter icon blinking over the farm's mailbox while unread mail waits.
 #include "game/scenes/hud/cposticonscene.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The pointer marker scene: a small model following the mouse while it is in use.
 #include "game/scenes/hud/cuipointingscene.h"
 
 #include <new>

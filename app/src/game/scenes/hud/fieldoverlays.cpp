@@ -1,3 +1,4 @@
+// Drawing the field's interface scenes that lie over the composite, each when it exists.
 #include "game/scenes/hud/fieldoverlays.h"
 
 #include "game/scenes/hud/cactionguidescene.h"

@@ -1,3 +1,4 @@
+// The interface's number texts: plain, digit-grouped, and with the currency suffix.
 #include "game/scenes/hud/formatnumber.h"
 
 #include <algorithm>

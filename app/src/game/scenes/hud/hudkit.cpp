@@ -1,3 +1,4 @@
+// What the HUD's panels set up alike: layout models, texture lookup and binding, count labels.
 #include "game/scenes/hud/hudkit.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Showing the farm's buildings of a farm model as the running game's record has them.
 #include "game/scenes/mapview/applyfarmstate.h"
 
 #include "game/field/farmmodel.h"

@@ -1,3 +1,4 @@
+// The calendar's day description: the chosen day's title, lines and birthday faces.
 #include <algorithm>
 
 #include "game/scenes/mapview/ccalendarscene.h"

@@ -1,3 +1,4 @@
+// The calendar's month page: the day cells, the cursor over them and the page turns.
 #include <algorithm>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The calendar scene and its top menu.
 #include "game/scenes/mapview/ccalendarscene.h"
 
 #include <new>

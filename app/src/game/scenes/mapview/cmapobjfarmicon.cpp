@@ -1,3 +1,4 @@
+// A map icon: its look, and its place flat on the town map or in the farm map's view.
 #include "game/scenes/mapview/cmapobjfarmicon.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The whole town map window: seasonal picture, place touch targets, caption, pulse and panel.
 #include "game/scenes/mapview/cmapobjmapallmap.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The base of the town and farm maps: the fades that freeze the field, windows and icon lists.
 #include "game/scenes/mapview/cmapscenebase.h"
 
 #include <cstring>

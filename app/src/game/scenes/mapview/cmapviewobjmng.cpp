@@ -1,3 +1,4 @@
+// The farm field on the farm map's view: soil, crop and flower icons, obstacles and shadows.
 #include "game/scenes/mapview/cmapviewobjmng.h"
 
 #include <cmath>

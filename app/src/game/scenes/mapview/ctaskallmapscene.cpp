@@ -1,3 +1,4 @@
+// The town map view: the seasonal map, its pointer, the places' caption and panel, and the icons.
 #include "game/scenes/mapview/ctaskallmapscene.h"
 
 #include <algorithm>

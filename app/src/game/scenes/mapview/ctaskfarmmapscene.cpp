@@ -1,3 +1,4 @@
+// The farm map scene: its frame with the scroll arrows and the icons over the farm.
 #include "game/scenes/mapview/ctaskfarmmapscene.h"
 
 #include <algorithm>

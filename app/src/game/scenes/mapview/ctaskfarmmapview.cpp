@@ -1,3 +1,4 @@
+// The farm map's 3-D picture: the farm at noon with its objects, and the panning camera.
 #include "game/scenes/mapview/ctaskfarmmapview.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The farm map view's background: the season's farm stage with the running game's buildings.
 #include "game/scenes/mapview/ctaskmapviewbg.h"
 
 #include "game/field/farmmodel.h"

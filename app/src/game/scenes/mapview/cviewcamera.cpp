@@ -1,3 +1,4 @@
+// The map views' camera with its pan and zoom controls, and the instanced icon model.
 #include "game/scenes/mapview/cviewcamera.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ranch information window of the ranch data page: family, icons, animals and pets panels.
 #include "game/scenes/menu/cfarmobjranch.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the slot-rearranging screens share: the detail panel, key repeat, held slot and swap.
 #include "game/scenes/menu/citemsortbasescene.h"
 
 #include "render/texture/ctexture.h"

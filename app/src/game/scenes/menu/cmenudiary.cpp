@@ -1,3 +1,4 @@
+// The diary: the save and load choice, its questions, the progress and the closing windows.
 #include "game/scenes/menu/cmenudiary.h"
 
 #include "game/field/ctaskmaingame.h"

@@ -1,3 +1,4 @@
+// The field menu's ranch data page and the scene of its ranch information window.
 #include "game/scenes/menu/cmenufarmdata.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The friendship page: its top window of four buttons and what every sub-page list shares.
 #include "game/scenes/menu/cmenufriend.h"
 
 #include <utility>

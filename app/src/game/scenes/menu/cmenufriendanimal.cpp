@@ -1,3 +1,4 @@
+// The friendship page's farm animal and pet lists, their rows and the animal description.
 #include "game/scenes/menu/cmenufriendanimal.h"
 
 #include <cmath>

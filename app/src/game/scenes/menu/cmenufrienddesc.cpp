@@ -1,3 +1,4 @@
+// The resident description over the friendship lists, and the resident's whole figure.
 #include "game/scenes/menu/cmenufrienddesc.h"
 
 #include "game/scenes/hud/cgameendscene.h"

@@ -1,3 +1,4 @@
+// The friendship page's sprite list: rows of face, name, hearts, assignment and gauges.
 #include "game/scenes/menu/cmenufrienddwarf.h"
 
 #include "game/talk/cmessage.h"

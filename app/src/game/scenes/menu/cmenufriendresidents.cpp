@@ -1,3 +1,4 @@
+// The friendship page's residents list: the screen table, rows, love icons and colours.
 #include "game/scenes/menu/cmenufriendresidents.h"
 
 

@@ -1,3 +1,4 @@
+// What the residents and sprite lists share: rows, entries, cursor and the row marks.
 #include "game/scenes/menu/cmenufrienddwarf.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
 

@@ -1,3 +1,4 @@
+// The residents list's sort window, its buttons and the three sort orders.
 #include "game/scenes/menu/cmenufriendsort.h"
 
 #include <algorithm>

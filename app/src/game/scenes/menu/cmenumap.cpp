@@ -1,3 +1,4 @@
+// The field menu's map page: the town map and farm map buttons and the window beside them.
 #include "game/scenes/menu/cmenumap.h"
 
 #include "render/fade/ctaskfade.h"

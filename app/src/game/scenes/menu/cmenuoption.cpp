@@ -1,3 +1,4 @@
+// The field menu's options tab: its one tree of option windows.
 #include "game/scenes/menu/cmenuoption.h"
 
 #include "game/scenes/hud/cgameendscene.h"

@@ -1,3 +1,4 @@
+// The field menu's rucksack page: item grid, detail panel, eating, discarding and splitting.
 #include "game/scenes/menu/cmenuruckwindow.h"
 
 #include "game/chara/ccharamng.h"

@@ -1,3 +1,4 @@
+// The field menu scene: its seven tabs and their pages, and the menu task that runs it.
 #include "game/scenes/menu/cmenuscene.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The field menu's tool page: tool grid, detail panel, moving, splitting, discarding, skills.
 #include "game/scenes/menu/cmenutoolwindow.h"
 
 #include <algorithm>

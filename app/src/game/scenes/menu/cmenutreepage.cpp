@@ -1,3 +1,4 @@
+// A field menu page made of one window tree, built, opened and shown with the menu's guide.
 #include "game/scenes/menu/cmenutreepage.h"
 
 #include <utility>

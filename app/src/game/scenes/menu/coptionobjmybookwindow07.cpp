@@ -1,3 +1,4 @@
+// The graphics preset window: three preset buttons applied to the display list that asked.
 #include "game/scenes/menu/coptionobjmybookwindow07.h"
 
 #include "game/scenes/menu/coptionobjoptionwindow01.h"

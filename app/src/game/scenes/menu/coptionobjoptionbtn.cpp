@@ -1,3 +1,4 @@
+// A settings list's row slot: name and choice or a slider bar, and the arrows while edited.
 #include "game/scenes/menu/coptionobjoptionbtn.h"
 
 #include <algorithm>

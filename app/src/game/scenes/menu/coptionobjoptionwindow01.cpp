@@ -1,3 +1,4 @@
+// The option page's settings lists: display and general rows, the cursor, and editing a row.
 #include "game/scenes/menu/coptionobjoptionwindow01.h"
 
 #include <algorithm>

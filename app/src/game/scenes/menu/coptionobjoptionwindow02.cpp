@@ -1,3 +1,4 @@
+// The option page's first window: the five category buttons and handing the input on.
 #include "game/scenes/menu/coptionobjoptionwindow02.h"
 
 #include "game/scenes/hud/cgameendscene.h"

@@ -1,3 +1,4 @@
+// The key and pad bindings window: the action rows, binding the next press and the swap question.
 #include "game/scenes/menu/coptionobjoptionwindow04.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The option windows' labelled choice button, with its blinking highlight and decide sound.
 #include "game/scenes/menu/coptionobjsettingselectbuttn.h"
 
 #include "ui/cuishopmodel.h"

@@ -1,3 +1,4 @@
+// The option windows' yes-or-no questions: the shared question window and the defaults question.
 #include "game/scenes/menu/coptionobjzakkawindow.h"
 
 #include "game/scenes/menu/coptionobjsettingselectbuttn.h"

@@ -1,3 +1,4 @@
+// The options screen's title bar on the start screen.
 #include "game/scenes/menu/coptiontitlewidow.h"
 
 #include "render/model/cbone.h"

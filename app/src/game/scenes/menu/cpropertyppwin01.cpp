@@ -1,3 +1,4 @@
+// The rucksack page's grid: up to three rows of eight cells over the item slots.
 #include "game/scenes/menu/cpropertyppwin01.h"
 
 #include <string>

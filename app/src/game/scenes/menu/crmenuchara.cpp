@@ -1,3 +1,4 @@
+// A townsperson, pet or farm animal posed inside a menu window, and the lists that own them.
 #include "game/scenes/menu/crmenuchara.h"
 
 #include <algorithm>

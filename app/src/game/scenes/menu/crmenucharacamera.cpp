@@ -1,3 +1,4 @@
+// The camera a menu window draws its model with, orbiting an eased look-at point.
 #include "game/scenes/menu/crmenucharacamera.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tool page's proficiency window: one gauge of icon, level pips and fill per tool skill.
 #include "game/scenes/menu/ctoolobjtoolwindow03.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The grid of the rucksack's tool slots, for the tool box and the menu's tool page.
 #include "game/scenes/menu/ctoolwindow01.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The count picker by ones, tens and hundreds, and the rucksack page's eat picker.
 #include "game/scenes/menu/ctotalselwindow.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The diary's save slot list: a row per slot with its save time, names, date and place.
 #include "game/scenes/menu/diaryslotlist.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The window trees of the friendship page's sub-pages: residents, sprites, animals and pets.
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenufriendanimal.h"
 #include "game/scenes/menu/cmenufrienddesc.h"

@@ -1,3 +1,4 @@
+// The option windows' button looks: the layout's base colour.
 #include "game/scenes/menu/optionlook.h"
 
 #include "ui/cuishopmodel.h"

@@ -1,3 +1,4 @@
+// Opening the field menu through the main game's fade, and the page it opens on.
 #include "game/scenes/menu/startmenuscene.h"
 
 #include "game/field/ctaskmaingame.h"

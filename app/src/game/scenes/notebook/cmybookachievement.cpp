@@ -1,3 +1,4 @@
+// The notebook's achievement list: title, description and medal, five rows at a time.
 #include "game/scenes/notebook/cmybookachievement.h"
 
 #include "game/scenes/notebook/mybookpagekit.h"

@@ -1,3 +1,4 @@
+// The notebook's account book: rows of income, expense and net by day, season and year.
 #include "game/scenes/notebook/cmybookincome.h"
 
 #include <algorithm>

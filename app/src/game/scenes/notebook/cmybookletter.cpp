@@ -1,3 +1,4 @@
+// The notebook's letters and library: the lists, a letter's page, the sort window, the book.
 #include "game/scenes/notebook/cmybookletter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The notebook's shipment page: each shippable item by category with the units shipped.
 #include "game/scenes/notebook/cmybookobj110shipment.h"
 
 #include "sys/string/messagetext.h"

@@ -1,3 +1,4 @@
+// The notebook's fishing page: each fish caught, its count and best size.
 #include "game/scenes/notebook/cmybookobj120fishery.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The notebook's collection page: the grid of collectable items and the item description.
 #include "game/scenes/notebook/cmybookobj140collection.h"
 
 #include <algorithm>

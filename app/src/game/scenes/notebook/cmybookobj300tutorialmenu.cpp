@@ -1,3 +1,4 @@
+// The notebook's tutorial list: the tutorials seen, each opening the tutorial window.
 #include "game/scenes/notebook/cmybookobj300tutorialmenu.h"
 
 #include <cstdio>

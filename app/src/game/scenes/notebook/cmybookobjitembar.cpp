@@ -1,3 +1,4 @@
+// The row window of the notebook's record lists.
 #include "game/scenes/notebook/cmybookobjitembar.h"
 
 #include "game/scenes/menu/optionlook.h"

@@ -1,3 +1,4 @@
+// A notebook record page listing its rows on eight item bars, rebuilt and sorted on open.
 #include "game/scenes/notebook/cmybookobjrowlist.h"
 
 #include <algorithm>

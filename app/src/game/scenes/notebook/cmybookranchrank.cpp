@@ -1,3 +1,4 @@
+// The notebook's ranch rank page: the farm's evaluation categories, their bars and total.
 #include "game/scenes/notebook/cmybookranchrank.h"
 
 #include "game/scenes/notebook/mybookpagekit.h"

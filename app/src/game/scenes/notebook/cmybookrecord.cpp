@@ -1,3 +1,4 @@
+// The notebook's sheet of the player's bests: dwarf games, frisbee, counters and money.
 #include "game/scenes/notebook/cmybookrecord.h"
 
 #include <vector>

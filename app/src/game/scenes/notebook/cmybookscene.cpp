@@ -1,3 +1,4 @@
+// The notebook scene: its top, post and records menus and the pages they open.
 #include "game/scenes/notebook/cmybookscene.h"
 #include "game/scenes/notebook/mybookpagekit.h"
 

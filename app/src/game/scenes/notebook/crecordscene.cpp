@@ -1,3 +1,4 @@
+// The record player scene: the record panels, the list window and the top menu.
 #include "game/scenes/notebook/crecordscene.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// What the notebook's pages share: the sheet opened from a menu, clips and number texts.
 #include "game/scenes/notebook/mybookpagekit.h"
 
 #include "game/scenes/hud/formatnumber.h"

@@ -1,3 +1,4 @@
+// The purchase handler of facility goods: house, building and rucksack upgrades and the rest.
 #include "game/scenes/shop/buyfacility.h"
 
 #include "game/scenes/hud/cmainitembar.h"

@@ -1,3 +1,4 @@
+// The animal shops, poultry farm and ranch: buying goods and animals, and selling animals.
 #include "game/scenes/shop/canimalshopscene.h"
 
 #include <algorithm>

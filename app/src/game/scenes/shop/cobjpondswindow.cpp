@@ -1,3 +1,4 @@
+// The pond's windows: the menu of three fish offers with their stocks, and the take panel.
 #include "game/scenes/shop/cobjpondswindow.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The pond scene: taking fish from its three stocks into the player's storage, without money.
 #include "game/scenes/shop/cpondsscene.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The base of every list-and-buy screen: the listed shop rows and their purchase handlers.
 #include "game/scenes/shop/cshopbasescene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The plain counter shops on the general store's layouts, and the peddler at the inn.
 #include "game/scenes/shop/cshopcounterscenes.h"
 
 #include "game/field/ctaskbg.h"

@@ -1,3 +1,4 @@
+// The counter shops' base: goods list, detail panel, title bar and the counted purchase steps.
 #include "game/scenes/shop/cshopgrocerbase.h"
 
 #include <algorithm>

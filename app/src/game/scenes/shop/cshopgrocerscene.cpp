@@ -1,3 +1,4 @@
+// The general store: the counter flow, and the wrapping counter over the rucksack's grid.
 #include "game/scenes/shop/cshopgrocerscene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The five pet places beside the peddler's confirmation panel: taken, free or locked.
 #include "game/scenes/shop/cshopobjbarnpetwindow01.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// How many animals live in the coop or barn, and the count of each kind.
 #include "game/scenes/shop/cshopobjchickencabin.h"
 
 #include "game/talk/cmessage.h"

@@ -1,3 +1,4 @@
+// The animal shops' detail panel: goods text, or the animal's name and hearts, and a preview.
 #include "game/scenes/shop/cshopobjchickenwindow01.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The base of the order confirmations: two buttons, the choice, and the shade behind the talk.
 #include "game/scenes/shop/cshopobjchoicewindow.h"
 
 #include "game/scenes/shopkit/shopwindowclips.h"

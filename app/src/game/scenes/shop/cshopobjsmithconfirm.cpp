@@ -1,3 +1,4 @@
+// The smithy's order confirmations: money, days and material, for special orders and upgrades.
 #include "game/scenes/shop/cshopobjsmithconfirm.h"
 
 #include "game/scenes/hud/cmainscene.h"

@@ -1,3 +1,4 @@
+// The smithy's proficiency window: the held tool, the skill's experience and material marks.
 #include "game/scenes/shop/cshopobjsmithhave.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The smithy's list windows: goods rows, their blink, their "new" badges and touch.
 #include "game/scenes/shop/cshopobjsmithlists.h"
 
 #include "ui/cuimodel.h"

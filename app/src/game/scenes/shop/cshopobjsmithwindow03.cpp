@@ -1,3 +1,4 @@
+// The smithy's detail window: goods name, days, material, and preview or description.
 #include "game/scenes/shop/cshopobjsmithwindow03.h"
 
 #include "game/scenes/shop/smithrules.h"

@@ -1,3 +1,4 @@
+// The carpenter's windows: the order detail, the order list and the order confirmation.
 #include "game/scenes/shop/cshopobjwoodwindows.h"
 
 #include <string>

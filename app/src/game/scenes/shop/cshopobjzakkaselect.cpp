@@ -1,3 +1,4 @@
+// One row of a shop's goods list: icon, name, price, the "new" badge and the cursor look.
 #include "game/scenes/shop/cshopobjzakkaselect.h"
 
 #include <cmath>

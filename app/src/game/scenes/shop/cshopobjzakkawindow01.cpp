@@ -1,3 +1,4 @@
+// The frame of a shop's goods list: five rows and the nothing-to-offer note.
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 
 #include "render/model/cbone.h"

@@ -1,3 +1,4 @@
+// The shops' purchase panel: a counted quantity of one goods row, or a stored item to confirm.
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 
 #include <string>

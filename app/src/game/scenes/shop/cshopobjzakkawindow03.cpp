@@ -1,3 +1,4 @@
+// The shops' confirmation panel: buy or sell one piece of a goods row.
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
 
 #include "game/scenes/hud/cmainscene.h"

@@ -1,3 +1,4 @@
+// The peddler at the plaza: barn pets one at a time against the free pet places, other goods.
 #include "game/scenes/shop/cshoppeddlerplazascene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The smithy: counter goods, tool upgrades by kind and special orders, and its list.
 #include "game/scenes/shop/cshopsmithscene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The carpenter's shop: counter goods and building orders paid with money and materials.
 #include "game/scenes/shop/cshopwoodcutterscene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Opening a shop scene by shop kind, with the tab and flag it starts on.
 #include "game/scenes/shop/openshop.h"
 
 #include <array>

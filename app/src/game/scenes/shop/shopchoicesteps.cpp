@@ -1,3 +1,4 @@
+// The steps an order confirmation takes: appear, choice, input, cancel, leave and refusal talk.
 #include "game/scenes/shop/shopchoicesteps.h"
 
 #include "game/scenes/shop/shoppanelinput.h"

@@ -1,3 +1,4 @@
+// Marking goods as obtained in the play data's collection flags.
 #include "game/scenes/shop/shopcollection.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The shops' unlock condition of a shop row: seasons, records, ownership and courtship.
 #include <array>
 
 #include "game/scenes/shop/cshopbasescene.h"

@@ -1,3 +1,4 @@
+// The preview archives a shop loads behind its list, and a window's preview waiting for one.
 #include "game/scenes/shop/shoppreviewloads.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The smithy's rules over the player's tools, materials and skills.
 #include "game/scenes/shop/smithrules.h"
 
 #include "ui/crmenudata.h"

@@ -1,3 +1,4 @@
+// The shops' clerk message box: the line, the speaker's name and portrait, typed out.
 #include "game/scenes/shopkit/cruishopadv.h"
 
 #include "game/scenes/hud/cmainscene.h"

@@ -1,3 +1,4 @@
+// The shops' naming window: a text field for a name and its OK button.
 #include "game/scenes/shopkit/cshopobjchickencallsome.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The shops' quantity picker: a value in its range set by digits, arrows and touch.
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The shop screens' title bar: shop name and icon, tab icons and the tab-switch glyphs.
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 
 #include "render/camera/cuicamera.h"

@@ -1,3 +1,4 @@
+// The shops' two-choice window: one question over a yes and a no button.
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 
 #include "game/scenes/hud/cmainscene.h"

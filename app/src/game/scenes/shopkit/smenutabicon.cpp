@@ -1,3 +1,4 @@
+// One tab icon of a title bar: a cell of the icon atlas with a normal and a selected look.
 #include "game/scenes/shopkit/smenutabicon.h"
 
 #include "render/model/cbone.h"

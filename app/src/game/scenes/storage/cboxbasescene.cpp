@@ -1,3 +1,4 @@
+// The house containers' common scene and title bar: moving, discarding and sorting stacks.
 #include "game/scenes/storage/cboxbasescene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The containers' paged item grid: 8 x 3 cells a page, title, page label and arrows.
 #include "game/scenes/storage/cboxbasewindow.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The kitchen scene: the paged grid of known recipes, its menu, and one cooking.
 #include "game/scenes/storage/ccookscene.h"
 
 #include <algorithm>

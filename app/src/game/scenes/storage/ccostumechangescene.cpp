@@ -1,3 +1,4 @@
+// The wardrobe scene: the costume list, its preview and the question before a change.
 #include "game/scenes/storage/ccostumechangescene.h"
 
 #include <cstdio>

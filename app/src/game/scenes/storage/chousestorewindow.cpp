@@ -1,3 +1,4 @@
+// The container side over a house store of stacks: what it admits, stacking and sorting.
 #include "game/scenes/storage/chousestorewindow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rucksack's side of the item containers and the kitchen: its slots, dimmed where refused.
 #include "game/scenes/storage/citemwindowrewindow01.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The wardrobe's window: the costume rows and the frame with the turning preview.
 #include "game/scenes/storage/cobjcoswindow01.h"
 
 #include <numbers>

@@ -1,3 +1,4 @@
+// A recipe's ingredients: groups, the stacks that supply each slot, points and learning.
 #include "game/scenes/storage/cookingredients.h"
 
 #include <algorithm>

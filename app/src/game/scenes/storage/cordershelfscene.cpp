@@ -1,3 +1,4 @@
+// The order shelf: goods between the rucksack and the shelf's stacks.
 #include "game/scenes/storage/cordershelfscene.h"
 
 #include "game/scenes/storage/citemwindowrewindow01.h"

@@ -1,3 +1,4 @@
+// The wardrobe's offers and the player's look as the wardrobe reads it.
 #include "game/scenes/storage/costumetable.h"
 
 #include "ui/gamestateview.h"

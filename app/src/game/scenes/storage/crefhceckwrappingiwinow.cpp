@@ -1,3 +1,4 @@
+// The containers' yes-or-no window and its option buttons.
 #include "game/scenes/storage/crefhceckwrappingiwinow.h"
 
 #include "game/scenes/storage/yesnowindowkit.h"

@@ -1,3 +1,4 @@
+// The refrigerator: food and the other non-goods between the rucksack and its stacks.
 #include "game/scenes/storage/crefrigeratorscene.h"
 
 #include "game/scenes/storage/citemwindowrewindow01.h"

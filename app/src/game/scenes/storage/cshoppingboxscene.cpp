@@ -1,3 +1,4 @@
+// The shipping box scene: its shipment list and the confirmation of a shipment.
 #include "game/scenes/storage/cshoppingboxscene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The house tool box: tools between the rucksack's tool slots and its 72 slots.
 #include "game/scenes/storage/ctoolboxscene.h"
 
 #include <algorithm>

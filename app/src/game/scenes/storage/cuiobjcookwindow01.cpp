@@ -1,3 +1,4 @@
+// The recipe window's ingredient window: ingredient rows, the group order and the order button.
 #include "game/scenes/storage/cuiobjcookwindow01.h"
 
 #include <string>

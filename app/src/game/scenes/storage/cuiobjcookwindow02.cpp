@@ -1,3 +1,4 @@
+// The recipe window's utensil window: six utensil rows, red where the house lacks one.
 #include "game/scenes/storage/cuiobjcookwindow02.h"
 
 #include "render/model/cbone.h"

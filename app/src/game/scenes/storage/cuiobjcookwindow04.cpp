@@ -1,3 +1,4 @@
+// The recipe card: each newly known recipe with its dish, a clerk line and a jingle.
 #include "game/scenes/storage/cuiobjcookwindow04.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The kitchen's recipe window and its count window of 1 to 9 dishes.
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The recipe notice over the field: the recipe card and its queued requests.
 #include "game/scenes/storage/recipesetscene.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Opening a house container (tool box, refrigerator, order shelf, shipping box) by kind.
 #include "game/scenes/storage/startboxscene.h"
 
 #include "game/field/ctaskmaingame.h"

@@ -1,3 +1,4 @@
+// What the containers' yes-or-no windows share: option models, labels and the reset.
 #include "game/scenes/storage/yesnowindowkit.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The character making scene of a new game: character, skin, name, birthday and rules mode.
 #include "game/scenes/title/ccharamakescene.h"
 
 #include <cmath>

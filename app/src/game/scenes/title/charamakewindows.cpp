@@ -1,3 +1,4 @@
+// The character making windows: characters, skin colours, dialogs, profile rows and buttons.
 #include "game/scenes/title/charamakewindows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The credits scene: rising message lines, the closing message, and the wedding photos variant.
 #include "game/scenes/title/cstaffrollscene.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The 3-D town behind the title menu: farmland strip, people and animals, the walker and dog.
 #include "game/scenes/title/ctitle3dscene.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A piece of the title's scenery: looping animation, collision, wrap shift and layered draw.
 #include "game/scenes/title/ctitlebgmodel.h"
 
 #include <cmath>

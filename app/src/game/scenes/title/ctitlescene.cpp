@@ -1,3 +1,4 @@
+// The title scene: its menu of new game, load and options, and the flows they start.
 #include "game/scenes/title/ctitlescene.h"
 
 #include <algorithm>

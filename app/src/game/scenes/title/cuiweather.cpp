@@ -1,3 +1,4 @@
+// The weather overlays the environment manager holds, and the rain layout.
 #include "game/scenes/title/cuiweather.h"
 
 #include "ui/cuishopmodel.h"

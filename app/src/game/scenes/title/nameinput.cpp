@@ -1,3 +1,4 @@
+// The name input over the field: its request, the naming window and storing the name.
 #include "game/scenes/title/nameinput.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Registering the title area's scenes by task id, and the environment's rain overlay.
 #include "game/scenes/title/registertitlescenes.h"
 
 #include "game/field/cenvironmentmng.h"

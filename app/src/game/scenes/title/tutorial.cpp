@@ -1,3 +1,4 @@
+// The tutorial window: pages, picture, counter and arrows, and which tutorials were seen.
 #include "game/scenes/title/tutorial.h"
 
 #include <cstdio>
