@@ -1,3 +1,4 @@
+// The owned animal's map object: its update, animation and twin display, balloons and cries.
 #include "rules/map/animalbaseobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The rule layer's sprite with its palette slots from the map manager, and its restart.
 #include "rules/map/aobanimator.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The registered cell blocks the background manager writes over a map's grid.
 #include "rules/map/bgcontent.h"
 
 namespace FARMMAIN::MAP {

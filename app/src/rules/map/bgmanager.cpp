@@ -1,3 +1,4 @@
+// The current map's background: stage, scroll, collision grid and what the game state puts on it.
 #include "rules/map/bgmanager.h"
 
 #include <algorithm>

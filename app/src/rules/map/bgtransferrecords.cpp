@@ -1,3 +1,4 @@
+// The background's tile frame sources, animation sequencers and composite animations.
 #include "rules/map/bgtransferrecords.h"
 
 #include <array>

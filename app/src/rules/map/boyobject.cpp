@@ -1,3 +1,4 @@
+// The player's map object: its display, actions, riding, held items, shipping and the body.
 #include "rules/map/boyobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The facing, animated map character: its twin display, script walks and action requests.
 #include "rules/map/characterobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The map's collision grid of 8-pixel cells: blocking tests and clamped moves through it.
 #include "rules/map/collisiongrid.h"
 
 #include <algorithm>

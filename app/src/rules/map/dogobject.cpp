@@ -1,3 +1,4 @@
+// The player's dog on the map: wandering, the whistle, fetching the ball, jumps and sleep.
 #include "rules/map/dogobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A farm-help dwarf on the map: its jobs, walks between doors and the game state they change.
 #include "rules/map/dwarfobject.h"
 
 #include <algorithm>

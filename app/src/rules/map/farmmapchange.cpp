@@ -1,3 +1,4 @@
+// The farm map manager's map change: weather, house cells, and placing the player and horse.
 #include <array>
 #include <span>
 

@@ -1,3 +1,4 @@
+// The farm map manager's frame: the clock tick, hour triggers, objects, moles and time skips.
 #include <vector>
 
 #include "game/chara/ccharamng.h"

@@ -1,3 +1,4 @@
+// The farm map manager: object builders, its creation and the running manager it registers.
 #include "rules/map/farmmapmanager.h"
 
 #include <utility>

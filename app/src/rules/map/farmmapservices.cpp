@@ -1,3 +1,4 @@
+// The farm map manager's services: map props, the house, the day's end, TV, music and records.
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -1,3 +1,4 @@
+// The farm map manager's tile work: tilling, sowing, watering, mining, chopping and picking up.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -1,3 +1,4 @@
+// The player's horse on the map: wandering, the whistle, brushing, pushing, riding, the foal.
 #include "rules/map/horseobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The townsperson base: its display, location record, event control and talk id.
 #include "rules/map/humanbaseobject.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The townspeople's role classes: their rows, schedules and appearance rules.
 #include "rules/map/humanobjects.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The characters' services over the running game, its map manager and the player record.
 #include "rules/map/livecharaservices.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The hen, rabbit, cow and sheep map objects: their traits, motions, brushing, milking, shearing.
 #include <array>
 
 #include "game/chara/cfarmanimals.h"

@@ -1,3 +1,4 @@
+// The coop and barn animals' shared behaviour step: activities, reactions and the door.
 #include "rules/map/livestockobject.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Queues a message for the field to show once the running script has ended.
 #include "rules/map/mapmessages.h"
 
 #include "rules/map/farmmainmapmanager.h"

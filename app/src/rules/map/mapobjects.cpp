@@ -1,3 +1,4 @@
+// The map manager instance, finding map objects, and the map object's position and rects.
 #include "rules/map/mapobjects.h"
 
 #include <cstdint>

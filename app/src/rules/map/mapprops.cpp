@@ -1,3 +1,4 @@
+// The map props: frame showers, coop eggs, the basket, the dog's ball and the hill top.
 #include "rules/map/mapprops.h"
 
 #include "game/chara/ccharamng.h"

@@ -1,3 +1,4 @@
+// The field scene: its frame, scripts and waits, the clock window and the message window.
 #include "rules/map/mapscene.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The field scene's dwarf query and object marker.
 #include "rules/map/dwarfobject.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"

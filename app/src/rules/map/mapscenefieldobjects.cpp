@@ -1,3 +1,4 @@
+// The field scene's placing and removing of field objects through the farm map manager.
 #include "rules/map/farmmainmapmanager.h"
 #include "rules/map/mapscene.h"
 

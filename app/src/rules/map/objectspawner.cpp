@@ -1,3 +1,4 @@
+// The object spawner: the constructor table and building villagers, animals and props by index.
 #include "rules/map/objectspawner.h"
 
 #include <array>

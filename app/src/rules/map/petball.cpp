@@ -1,3 +1,4 @@
+// What the dogs do with the ball: finding it, carrying, attaching and releasing it.
 #include "rules/map/petball.h"
 
 #include "rules/map/mapprops.h"

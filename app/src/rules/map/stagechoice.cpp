@@ -1,3 +1,4 @@
+// The field's stage choices for a map: its area kind, base map and the scene row for the date.
 #include "game/field/fieldmap.h"
 
 #include <array>

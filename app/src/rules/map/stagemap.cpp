@@ -1,3 +1,4 @@
+// The stage that shows a map: seasonal stages, buildings by level and mine floor kinds.
 #include "rules/map/stagemap.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// An event's temporary figure on the map, kept in a slot of the main scene.
 #include "rules/map/temporarycharacter.h"
 
 namespace FARMMAIN::MAP {

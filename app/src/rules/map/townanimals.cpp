@@ -1,3 +1,4 @@
+// The town's hens, cows, dog and cat: their map objects over their location records.
 #include "rules/map/townanimals.h"
 
 #include <array>

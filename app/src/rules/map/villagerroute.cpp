@@ -1,3 +1,4 @@
+// How villagers walk their schedules: choosing the plan, timed and paced routes, steps.
 #include <algorithm>
 #include <cstdint>
 

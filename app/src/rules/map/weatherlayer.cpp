@@ -1,3 +1,4 @@
+// The rule layer's rain or snow sprites and the overlay sprite list.
 #include "rules/map/weatherlayer.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// The wild animals of map 0 and the forest over the record's spawn slots.
 #include "rules/map/wildanimals.h"
 
 #include <algorithm>

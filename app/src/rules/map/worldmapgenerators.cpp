@@ -1,3 +1,4 @@
+// The scene generators to and back from the world map.
 #include "rules/map/worldmapgenerators.h"
 
 namespace FARMMAIN::MAP {

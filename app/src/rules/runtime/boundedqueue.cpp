@@ -1,3 +1,4 @@
+// The log line a bounded queue writes when it first drops an entry.
 #include "rules/runtime/boundedqueue.h"
 
 #include "sys/base/log.h"

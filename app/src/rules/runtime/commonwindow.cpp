@@ -1,3 +1,4 @@
+// The framed panel: its open and close animation tasks, position and nine-tile frame drawing.
 #include "rules/runtime/commonwindow.h"
 
 #include "rules/runtime/handheld.h"

@@ -1,3 +1,4 @@
+// The rule layer's 15-bit pseudo-random function, its seed and a replaceable source.
 #include "rules/runtime/crand.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Intrusive per-frame task lists: linking, running, chains of tasks and the V-blank wait.
 #include "rules/runtime/ctasklist.h"
 
 cTask::~cTask()

@@ -1,3 +1,4 @@
+// Loads frames' tiles and palettes into shared sprite slots and adds their cells.
 #include "rules/runtime/framemapper.h"
 
 #include "rules/runtime/handheld.h"

@@ -1,3 +1,4 @@
+// The emulated handheld a scene body sees: its hardware, repeating keys and transfer queue.
 #include "rules/runtime/generalenvironment.h"
 
 GeneralEnvironment::Hardware::Hardware(KeyRepeat repeat, SpriteRange range) : keys(repeat), transfers("scene transfer queue")

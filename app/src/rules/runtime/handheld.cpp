@@ -1,3 +1,4 @@
+// The emulated handheld's address space, checked reads and writes, keys and interrupt table.
 #include "rules/runtime/handheld.h"
 
 #include <sys/mman.h>

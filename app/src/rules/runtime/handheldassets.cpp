@@ -1,3 +1,4 @@
+// The built-in data block tables, all placeholder blocks, and the book text source.
 #include "rules/runtime/handheldassets.h"
 
 #include <array>

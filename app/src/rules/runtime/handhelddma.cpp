@@ -1,3 +1,4 @@
+// Copy-engine requests: building DMA copies and fills and carrying them out over emulated memory.
 #include "rules/runtime/handhelddma.h"
 
 #include "rules/runtime/handheld.h"

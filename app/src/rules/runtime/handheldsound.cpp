@@ -1,3 +1,4 @@
+// The handheld sound driver's entry points, which play nothing, and the hook tests watch.
 #include "rules/runtime/handheldsound.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The handheld's battery-backed save memory: its layout, slot bits and do-nothing read and write.
 #include "rules/runtime/handheldsram.h"
 
 #include <cstring>

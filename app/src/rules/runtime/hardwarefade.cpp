@@ -1,3 +1,4 @@
+// The fade to white or black, with optional mosaic, stepped through the display registers.
 #include "rules/runtime/hardwarefade.h"
 
 #include <cstdlib>

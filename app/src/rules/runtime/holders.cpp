@@ -1,3 +1,4 @@
+// The free functions the single-owner holders call for message windows and tasks.
 #include "rules/runtime/holders.h"
 
 void FreeMessageWindow(MessageWindow* window)

@@ -1,3 +1,4 @@
+// Key sets packed from the key register, and the key record's held, triggered and repeated keys.
 #include "rules/runtime/keyrecord.h"
 
 KeySet KeySet::FromWord(uint16_t word)

@@ -1,3 +1,4 @@
+// The field menu's strip of seven icons: opening, cursor moves and the caption along the bottom.
 #include "rules/runtime/menuwindow.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Steps a message text through the window, asking the replacers for the codes it meets.
 #include "rules/runtime/messagedriver.h"
 
 #include "sys/string/strconv.h"

@@ -1,3 +1,4 @@
+// The rule layer's message box: choice layout, text output and input, and its open and close.
 #include "rules/runtime/messagewindow.h"
 
 #include <algorithm>

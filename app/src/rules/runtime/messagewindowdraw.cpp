@@ -1,3 +1,4 @@
+// Drawing the message box: its frame, name plate and face sprites, and the opening task.
 #include <algorithm>
 
 #include "rules/runtime/handheld.h"

@@ -1,3 +1,4 @@
+// Short UTF-16 texts kept in both widths: assigning, appending and reading them back.
 #include "rules/runtime/namebuffer.h"
 
 void NameBuffer32::Assign(std::u16string_view source)

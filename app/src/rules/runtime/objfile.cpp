@@ -1,3 +1,4 @@
+// The bounded view of a sprite-animation file: its animations, frames and 16-bit reads.
 #include "rules/runtime/objfile.h"
 
 namespace AOBCONV {

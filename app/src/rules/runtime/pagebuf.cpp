@@ -1,3 +1,4 @@
+// Scrolls a tall text page through a 32-row map, copying rows in on the V-sync list.
 #include "rules/runtime/pagebuf.h"
 
 #include <algorithm>

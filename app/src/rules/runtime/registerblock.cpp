@@ -1,3 +1,4 @@
+// The display register image: its reset, the V-blank interrupt, and writes and reads through it.
 #include "rules/runtime/registerblock.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The shared sprite palette and tile slot pools, reference-counted, which hand out no slot.
 #include "rules/runtime/slotpool.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Steps a cursor through one animation of a sprite-animation file, frame by frame.
 #include "rules/runtime/spriteanim.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The sprite list: reading 52-byte sprite cells and appending their entries.
 #include "rules/runtime/spritelist.h"
 
 #include <cstring>

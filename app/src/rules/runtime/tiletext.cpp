@@ -1,3 +1,4 @@
+// Text drawn into 4-bit tile rectangles: glyph lookup, expansion, colours and string layout.
 #include "rules/runtime/tiletext.h"
 
 #include <algorithm>

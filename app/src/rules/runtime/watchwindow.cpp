@@ -1,3 +1,4 @@
+// The field's clock window: season, day, weekday, time and weather glyph sprites.
 #include "rules/runtime/watchwindow.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The one-shot copy task and the nine-tile window frame drawn into a layer map.
 #include "rules/runtime/windowframe.h"
 
 #include "rules/runtime/handhelddma.h"

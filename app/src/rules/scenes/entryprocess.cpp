@@ -1,3 +1,4 @@
+// The entry process of a new game and the generator of its main scene from the names given.
 #include "rules/scenes/entryprocess.h"
 
 #include "game/talk/cmessage.h"

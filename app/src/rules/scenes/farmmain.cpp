@@ -1,3 +1,4 @@
+// The main scene of one game: its instance and the queue of scripts waiting to run.
 #include "rules/scenes/farmmain.h"
 
 #include <utility>

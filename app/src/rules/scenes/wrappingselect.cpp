@@ -1,3 +1,4 @@
+// The generator of the gift-wrapping counter scene.
 #include "rules/scenes/wrappingselect.h"
 
 #include "rules/scenes/viewer/wrappingselectbody.h"

@@ -1,3 +1,4 @@
+// The script command table: one handler per command number, built from each family's list.
 #include "rules/script/commandtable.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The event-script bytecode machine: loading, checked operand reads and the instruction loop.
 #include "rules/script/cplayer.h"
 
 #include <algorithm>

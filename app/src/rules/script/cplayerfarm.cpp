@@ -1,3 +1,4 @@
+// The game's script machine: starting scripts, their archives, and the flag tests commands share.
 #include "rules/script/cplayerfarm.h"
 
 #include <cstring>

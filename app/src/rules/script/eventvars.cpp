@@ -1,3 +1,4 @@
+// Where each stored event variable lives in the event record, and which ones run the event step.
 #include "rules/script/eventvars.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Player and item command rules: tool and item delivery, the shipment book, tastes and skills.
 #include "rules/script/playercommandrules.h"
 
 #include <algorithm>

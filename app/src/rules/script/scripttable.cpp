@@ -1,3 +1,4 @@
+// The process-wide table of event scripts, loaded from the script data file's bytes.
 #include "rules/script/scripttable.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Unlocking the rules' achievements over the platform service, with a system save after each.
 #include "rules/state/achievements.h"
 
 #include "storage/playdata/cplaydata.h"

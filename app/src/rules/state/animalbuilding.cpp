@@ -1,3 +1,4 @@
+// What the coop and the barn share: stock counts, place bits, tutorials and the cow bell.
 #include "rules/state/animalbuilding.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The animal records: making dogs, the horse and farm animals, their day steps and copies.
 #include "rules/state/animalrecord.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The barn's 16 animal places: capacity, cows and sheep by breed, and adding animals.
 #include "rules/state/barnstate.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The game's date and time: calendar events, year and season readers, minutes and day changes.
 #include "rules/state/calendar.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Message ids and texts of weekday and season names, short forms and stripped markup.
 #include "rules/state/calendarnames.h"
 
 namespace FARMMAIN::GameText {

@@ -1,3 +1,4 @@
+// The built-in festival and calendar event tables and their lookups by season and day.
 #include "rules/state/calendartables.h"
 
 #include <utility>

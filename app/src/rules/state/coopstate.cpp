@@ -1,3 +1,4 @@
+// The coop's animal places and egg boxes: capacity, hens and rabbits, adding animals.
 #include "rules/state/coopstate.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The countdown the day rollover steps and the event scripts set, start and clear.
 #include "rules/state/countdown.h"
 
 namespace FARMMAIN {

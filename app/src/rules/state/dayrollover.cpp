@@ -1,3 +1,4 @@
+// The day rollover: tomorrow's weather, honey trees, finished jobs and orders, day achievements.
 #include "rules/state/farmmaindata.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Adding and removing the event-state ids ready to happen.
 #include "rules/state/eventrecord.h"
 
 #include <algorithm>

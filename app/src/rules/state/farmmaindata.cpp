@@ -1,3 +1,4 @@
+// The game record's accessors: the animal list, learned recipes, doors, story flags, minigames.
 #include "rules/state/farmmaindata.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The farm's money: capped earning and spending, the best day, the day, season and year rolls.
 #include "rules/state/farmmoney.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The farm block: honey tree slots, stock counts and the chained and day counters.
 #include "rules/state/farmstock.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The built-in growth and field object tables and the lookups field objects make in them.
 #include "rules/state/fieldtables.h"
 
 #include <algorithm>

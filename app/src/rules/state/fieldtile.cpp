@@ -1,3 +1,4 @@
+// One farm field cell: making and clearing it, obstacles, crops and their growth.
 #include "rules/state/fieldtile.h"
 
 #include <cstddef>

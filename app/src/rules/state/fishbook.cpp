@@ -1,3 +1,4 @@
+// The fish book: recording catches, counts, kinds caught and catch names.
 #include "rules/state/fishbook.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fish table and the fishing rules: bites, catch draws by rod, season and area.
 #include "rules/state/fishing.h"
 
 #include <climits>

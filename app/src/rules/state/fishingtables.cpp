@@ -1,3 +1,4 @@
+// The built-in fish rows: junk, the winter find, the carried fish and the legendary fish.
 #include <vector>
 
 #include "rules/state/fishing.h"

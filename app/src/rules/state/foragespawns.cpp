@@ -1,3 +1,4 @@
+// Forage spawn points parsed from the areas' scene data, and the daily counts and resets.
 #include "rules/state/foragespawns.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The frisbee contest's rival dogs: drawing them by band and reading and writing the ranking.
 #include "rules/state/frisbeerivals.h"
 
 #include <algorithm>

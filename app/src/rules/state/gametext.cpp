@@ -1,3 +1,4 @@
+// The game state as text for the 3-D screens: places, mine floors, dates and clock times.
 #include "rules/state/gametext.h"
 
 #include <cstdio>

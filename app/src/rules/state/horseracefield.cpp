@@ -1,3 +1,4 @@
+// A race day: making the field of horses, the runners of each race and the medals.
 #include "rules/state/horseracefield.h"
 
 #include <algorithm>

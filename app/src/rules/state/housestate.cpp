@@ -1,3 +1,4 @@
+// The player's house: its tool box, level raises, furnishing choices, flags and kitchen.
 #include "rules/state/housestate.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A house store of item stacks: resizing by level, counting, finding, adding and taking items.
 #include "rules/state/itemcontainer.h"
 
 #include <algorithm>

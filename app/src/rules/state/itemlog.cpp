@@ -1,3 +1,4 @@
+// The shipping log: per-item counts, recorded marks and the day's shipment value, saturating.
 #include "rules/state/itemlog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The built-in item and tool rows, the active table and its lookups by id.
 #include "rules/state/itemtable.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The letter table: letter info by id, its texts and line tags, and the book icons.
 #include "rules/state/lettertable.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The player's dogs: the entries the house level allows, adding dogs, the chosen one, the day step.
 #include "rules/state/levelledlist.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The registered live game and what the rules read of it when not handed the record.
 #include "rules/state/livegame.h"
 
 namespace FARMMAIN {

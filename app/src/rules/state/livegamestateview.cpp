@@ -1,3 +1,4 @@
+// The game-state view over the live record and the installed script variable table.
 #include "rules/state/livegamestateview.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The scene data's view of the live record: spawn points, honey-tree slots, stumps and more.
 #include "rules/state/livescenestate.h"
 
 #include <cmath>

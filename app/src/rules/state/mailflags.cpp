@@ -1,3 +1,4 @@
+// Mail flags: arrived, waiting and read letters, their order, and the unlocked notebook texts.
 #include "rules/state/mailflags.h"
 
 #include <algorithm>

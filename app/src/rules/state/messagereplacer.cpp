@@ -1,3 +1,4 @@
+// The farm's message replacer: names and stored texts behind the full-width letter codes.
 #include "rules/state/messagereplacer.h"
 
 #include <cstring>

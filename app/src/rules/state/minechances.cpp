@@ -1,3 +1,4 @@
+// The two mines' per-floor chance tables of hidden finds and rock contents.
 #include "rules/state/minechances.h"
 
 #include <algorithm>

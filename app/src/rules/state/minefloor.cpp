@@ -1,3 +1,4 @@
+// The mine floor: building it on entry, its cells, special floors and the one-time finds.
 #include "rules/state/minefloor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Making a new game record: fresh fields, the field's obstacle layout, eased starts, save copies.
 #include "rules/state/farmmaindata.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The player record: tool skills, stamina, cans, counters, costume and the held object.
 #include "rules/state/playerrecord.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ranch rank: the ten category scores, their total, names and icons.
 #include "rules/state/ranchrank.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Building the rule layer's recipe list from the built-in table or a recipe-id column.
 #include "rules/state/recipebook.h"
 
 #include "rules/state/recipetable.h"

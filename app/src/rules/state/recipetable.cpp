@@ -1,3 +1,4 @@
+// The recipe-id column of the static recipe table.
 #include "rules/state/recipetable.h"
 
 namespace FARMMAIN {

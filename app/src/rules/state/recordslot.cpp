@@ -1,3 +1,4 @@
+// The record table's rows and the house's record player and owned records.
 #include "rules/state/recordslot.h"
 
 #include <cstddef>

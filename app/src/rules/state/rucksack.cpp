@@ -1,3 +1,4 @@
+// The rucksack: item and tool slots, counts, wrapping, finding, adding and taking.
 #include "rules/state/rucksack.h"
 
 #include <algorithm>

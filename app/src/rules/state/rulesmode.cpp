@@ -1,3 +1,4 @@
+// The rules-mode option as the rules read it.
 #include "rules/state/rulesmode.h"
 
 namespace FARMMAIN {

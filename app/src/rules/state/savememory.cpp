@@ -1,3 +1,4 @@
+// Loading and saving the game through the handheld save memory, which keeps nothing.
 #include "rules/state/savememory.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The current map's scenery switch bits, each change told to the background model.
 #include "rules/state/sceneryflags.h"
 
 #include "game/field/ctaskbg.h"

@@ -1,3 +1,4 @@
+// The market state the villagers' schedules make of the day.
 #include "rules/state/schedulestate.h"
 
 namespace FARMMAIN {

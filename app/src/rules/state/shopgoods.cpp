@@ -1,3 +1,4 @@
+// The shop goods types: what the player owns of each and what buying one changes.
 #include "rules/state/shopgoods.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Setting and reading a name given during play.
 #include "rules/state/storedname.h"
 
 namespace FARMMAIN {

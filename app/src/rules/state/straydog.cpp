@@ -1,3 +1,4 @@
+// The stray dog of the day: its start, daily reset and weakening.
 #include "rules/state/straydog.h"
 
 #include <algorithm>

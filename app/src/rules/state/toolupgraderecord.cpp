@@ -1,3 +1,4 @@
+// The mines' grade-5 tools: starting, stepping and finishing their upgrade to grade 6.
 #include "rules/state/toolupgraderecord.h"
 
 #include <algorithm>

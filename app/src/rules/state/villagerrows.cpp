@@ -1,3 +1,4 @@
+// The constant villager rows: names, profiles, kinds and birthdays by villager id.
 #include "rules/state/villagertable.h"
 
 namespace FARMMAIN {

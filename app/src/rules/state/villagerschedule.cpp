@@ -1,3 +1,4 @@
+// The villagers' schedules: the day's date, variant selectors, the plans and the daily choice.
 #include "rules/state/villagerschedule.h"
 
 #include <algorithm>

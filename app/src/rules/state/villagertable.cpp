@@ -1,3 +1,4 @@
+// The villager records: friendship, talks and gifts, candidates, smith, carpenter and dwarfs.
 #include "rules/state/villagertable.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The villagers' daily update: friendship draws, milestone rewards and discard penalties.
 #include <array>
 #include <cstdint>
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// Whether the wrapping counter has a piece to wrap or unwrap in the rucksack.
 #include "rules/state/wrappableitem.h"
 
 #include "rules/state/itemtable.h"

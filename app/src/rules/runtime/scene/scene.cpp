@@ -1,3 +1,4 @@
+// Runs scenes one after another through their generators, and steps one scene a frame.
 #include "rules/runtime/scene/scene.h"
 
 #include <memory>

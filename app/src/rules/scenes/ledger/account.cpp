@@ -1,3 +1,4 @@
+// The farm's books: pages of the overview, animals, dwarfs, finances and tool levels.
 #include "rules/scenes/ledger/account.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A ring of tall scrolling pages: page cells, digits, scrolling, turning and closing.
 #include "rules/scenes/ledger/pagescrollenv.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The reader of books and letters: the list to choose from and the scrolling column of lines.
 #include "rules/scenes/maps/bookread.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The farm map screen: its icon groups and placing them over the map layer.
 #include "rules/scenes/maps/farmmap.h"
 
 #include <algorithm>

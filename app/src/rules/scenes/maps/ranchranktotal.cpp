@@ -1,3 +1,4 @@
+// The ranch rank's total over the record a holder points at.
 #include "rules/scenes/maps/ranchranktotal.h"
 
 #include "rules/state/farmmaindata.h"

@@ -1,3 +1,4 @@
+// The world map screen: its areas, texts, icons, the clock option and travel.
 #include "rules/scenes/maps/worldmap.h"
 
 #include <algorithm>

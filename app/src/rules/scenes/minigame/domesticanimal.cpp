@@ -1,3 +1,4 @@
+// The animal care minigame: its scene, window, arguments, score and goal.
 #include "rules/scenes/minigame/domesticanimal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The animal care minigame's screen: background, tile slots, sprites, results and the clock.
 #include <algorithm>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The animal care minigame's explanation and its demonstration of keeper and stalls.
 #include <algorithm>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"

@@ -1,3 +1,4 @@
+// The animal care minigame's play: controls, acting at the cursor, animals, clock and pause.
 #include "rules/scenes/minigame/domesticanimalbody.h"
 
 namespace {

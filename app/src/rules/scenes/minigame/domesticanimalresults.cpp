@@ -1,3 +1,4 @@
+// The animal care minigame's goal text, rules message, ready count and results.
 #include <algorithm>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"

@@ -1,3 +1,4 @@
+// The chicken fight minigame: its scene, frame and sound players, and the champion result.
 #include "rules/scenes/minigame/fightcoke.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The chicken fight's bouts: opponents, intro, countdown, briefing, explanation and results.
 #include <cstring>
 
 #include "rules/runtime/handheldsound.h"

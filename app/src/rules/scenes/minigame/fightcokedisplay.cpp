@@ -1,3 +1,4 @@
+// The chicken fight's display: fighter and HUD sprites, palettes and animations.
 #include <algorithm>
 #include <cstring>
 

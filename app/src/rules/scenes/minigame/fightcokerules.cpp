@@ -1,3 +1,4 @@
+// The chicken fight's rules: the ring, turns, attack cones and who won.
 #include <cstdlib>
 
 #include "rules/runtime/handheld.h"

@@ -1,3 +1,4 @@
+// The frisbee ranking board: its map, tiles, texts and scrolling through the ten places.
 #include "rules/scenes/minigame/frisbeeboard.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The harvest minigame: its scene, window, game run, ending, score and target.
 #include "rules/scenes/minigame/harvest.h"
 
 #include "game/talk/cmessage.h"

@@ -1,3 +1,4 @@
+// The harvest minigame's screen: background, tile slots, sprites, time and result text.
 #include <algorithm>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The harvest minigame's explanation, demonstration, target text and start banner.
 #include "rules/scenes/minigame/harvestbody.h"
 #include "sys/string/numbertext.h"
 

@@ -1,3 +1,4 @@
+// The harvest minigame's play: pull keys, presses, pulls, pause, time and results.
 #include <algorithm>
 
 #include "rules/scenes/minigame/harvestbody.h"

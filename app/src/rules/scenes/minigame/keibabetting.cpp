@@ -1,3 +1,4 @@
+// The horse race's betting board: its input and the tickets bought.
 #include <algorithm>
 
 #include "rules/runtime/handheld.h"

@@ -1,3 +1,4 @@
+// The horse race scene: its turns, runners, horse names, sounds and palettes.
 #include "rules/scenes/minigame/keibagame.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The race medal exchange: its prizes, scene and turns.
 #include "rules/scenes/minigame/keibamedal.h"
 
 #include <algorithm>

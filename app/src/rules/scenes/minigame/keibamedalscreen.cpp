@@ -1,3 +1,4 @@
+// The medal exchange's screen: map, tiles, frames, cells and the prize names.
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The medal exchange's talk: phase texts, their replacer and the message window.
 #include <cstdint>
 
 #include "game/talk/cmessage.h"

@@ -1,3 +1,4 @@
+// The horse race's talk: phase texts, their replacer and the message window.
 #include <cstddef>
 #include <cstdint>
 

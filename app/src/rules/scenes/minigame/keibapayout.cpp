@@ -1,3 +1,4 @@
+// The horse race's payout: the winner's tickets times the odds, counted up in race medals.
 #include <algorithm>
 
 #include "rules/scenes/minigame/keibagamebody.h"

@@ -1,3 +1,4 @@
+// The horse race itself: its phases, the horse cursor and each step of the race.
 #include <algorithm>
 
 #include "rules/runtime/crand.h"

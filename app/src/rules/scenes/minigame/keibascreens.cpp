@@ -1,3 +1,4 @@
+// The horse race's screens: the betting board, rules page, track and race sprites.
 #include <algorithm>
 #include <cstring>
 #include <string>

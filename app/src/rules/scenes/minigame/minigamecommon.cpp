@@ -1,3 +1,4 @@
+// What the minigames share: keeper faces, their random draw, fade, sounds, sprites and slots.
 #include "rules/scenes/minigame/minigamecommon.h"
 
 #include <cstring>

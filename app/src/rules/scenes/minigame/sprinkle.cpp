@@ -1,3 +1,4 @@
+// The watering minigame: its scene, window, arguments, score and goal.
 #include "rules/scenes/minigame/sprinkle.h"
 
 #include "game/talk/cmessage.h"

@@ -1,3 +1,4 @@
+// The watering minigame's screen: background, tile slots, sprites and the sign.
 #include <cstring>
 
 #include "rules/runtime/handheld.h"

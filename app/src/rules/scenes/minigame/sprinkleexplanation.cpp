@@ -1,3 +1,4 @@
+// The watering minigame's explanation and its scripted demonstrations.
 #include "rules/scenes/minigame/sprinklebody.h"
 #include "sys/string/numbertext.h"
 

@@ -1,3 +1,4 @@
+// The watering minigame's play: watering, the dwarf's walk and states, and pause.
 #include "rules/scenes/minigame/sprinklebody.h"
 
 // The play: steering the dwarf plot by plot, watering, misses and the pause.

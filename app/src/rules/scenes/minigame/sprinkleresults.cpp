@@ -1,3 +1,4 @@
+// The watering minigame's results.
 #include <algorithm>
 
 #include "rules/scenes/minigame/sprinklebody.h"

@@ -1,3 +1,4 @@
+// The watering minigame's rounds: showing the plots, the ready count, the clock, round ends.
 #include "rules/scenes/minigame/sprinklebody.h"
 
 // A round: the shown plots, the ready count, the clock and the round's end.

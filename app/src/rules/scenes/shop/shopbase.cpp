@@ -1,3 +1,4 @@
+// The shops' common body: the goods page, latched cursor, count picker, money and keeper window.
 #include "rules/scenes/shop/shopbase.h"
 
 #include <algorithm>

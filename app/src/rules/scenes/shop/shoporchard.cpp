@@ -1,3 +1,4 @@
+// The orchard shop: its two goods, descriptions and purchase by count.
 #include "rules/scenes/shop/shoporchard.h"
 
 #include <algorithm>

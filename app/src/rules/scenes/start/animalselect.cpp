@@ -1,3 +1,4 @@
+// Picking a hen, cow or sheep from a scrolling list for the field scene.
 #include "rules/scenes/start/animalselect.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The birthday entry: a season, then a day from the grid, then a yes-or-no question.
 #include "rules/scenes/start/birthdayentry.h"
 
 #include <algorithm>

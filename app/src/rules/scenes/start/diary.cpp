@@ -1,3 +1,4 @@
+// The diary: its game options, the slot summaries and its questions.
 #include "rules/scenes/start/diary.h"
 
 #include <string_view>

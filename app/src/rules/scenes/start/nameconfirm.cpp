@@ -1,3 +1,4 @@
+// Confirming a new player's name and texts beside their labels.
 #include "rules/scenes/start/nameconfirm.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The name entry: its grid of three character sets, pages and the accepted name.
 #include "rules/scenes/start/nameentry.h"
 
 #include <algorithm>

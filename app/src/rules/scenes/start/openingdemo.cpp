@@ -1,3 +1,4 @@
+// The opening story: its pages, fades, name replacer and spoken lines.
 #include "rules/scenes/start/openingdemo.h"
 
 #include <algorithm>

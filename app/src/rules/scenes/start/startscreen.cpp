@@ -1,3 +1,4 @@
+// Screen pieces the start flow's scenes share: maps, the window frame, sprites, frame ends.
 #include "rules/scenes/start/startscreen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The title: the logo screen, the animated title screen and its menu.
 #include "rules/scenes/start/title.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The refrigerator screen's store rules: only food, one item at a time.
 #include "rules/scenes/viewer/refrigeratorviewer.h"
 
 #include "rules/state/farmmaindata.h"

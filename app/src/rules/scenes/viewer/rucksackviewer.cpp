@@ -1,3 +1,4 @@
+// The rucksack screen: its tool and item pages and exchanges between them.
 #include "rules/scenes/viewer/rucksackviewer.h"
 
 #include <algorithm>

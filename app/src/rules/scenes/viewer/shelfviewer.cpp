@@ -1,3 +1,4 @@
+// The shelf screen's store rules: only goods, one item at a time.
 #include "rules/scenes/viewer/shelfviewer.h"
 
 #include "rules/state/farmmaindata.h"

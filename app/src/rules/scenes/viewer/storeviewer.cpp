@@ -1,3 +1,4 @@
+// The body the refrigerator and shelf screens share: slots, stacks and moving items between.
 #include "rules/scenes/viewer/storeviewer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The fixed text records kept in both widths: unpacking, expanding and appending lines.
 #include "rules/scenes/viewer/textlines.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tool box screen: its pages and moving and merging tool slots.
 #include "rules/scenes/viewer/toolboxviewer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The viewers' item places, screen blocks, background tiles and owned tile tasks.
 #include "rules/scenes/viewer/viewerbase.h"
 
 #include <algorithm>

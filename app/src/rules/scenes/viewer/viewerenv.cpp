@@ -1,3 +1,4 @@
+// The viewers' cursor, hold mark, page counter, pages, moves and description texts.
 #include "rules/scenes/viewer/viewerenv.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The gift-wrapping counter's body: its pages, questions and wrapping the chosen item.
 #include "rules/scenes/viewer/wrappingselectbody.h"
 
 #include <algorithm>

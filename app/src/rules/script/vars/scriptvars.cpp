@@ -1,3 +1,4 @@
+// The installed script variable table and the reads and writes that go through it.
 #include "rules/script/vars/scriptvars.h"
 
 namespace FARMMAIN {
