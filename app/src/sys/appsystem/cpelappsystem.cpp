@@ -1,3 +1,4 @@
+// The application system: start-up of what scenes rely on, its limits, the seed and settings links.
 #include "sys/appsystem/cpelappsystem.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The input devices: the two pad states, their back-end users, bindings and the idle hold.
 #include "sys/input/cperipheral.h"
 
 #include "platform/input/pinput.h"

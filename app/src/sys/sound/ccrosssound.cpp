@@ -1,3 +1,4 @@
+// The sound system's front: layers, banks, game hooks and the back end it plays through.
 #include "sys/sound/ccrosssound.h"
 
 #include <cstring>
