@@ -1,3 +1,4 @@
+// The engine script: the bytecode image's header, its threads, variables and instruction dispatch.
 #include "storage/script/cscript.h"
 
 #include <cstring>
