@@ -1,3 +1,4 @@
+// Device buffers of each kind: creation, views, CPU copies, updates and binding.
 #include "render/device/cbuffer.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The render context: viewports, scissor rectangles, copies and the engine's own bindings.
 #include "render/device/ccontext.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The graphics device: swap chain, back buffer, depth target, display modes and 2-D projections.
 #include "render/device/cdevice.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Render states: the engine's code tables for compare, stencil, blend and address modes, and states.
 #include "render/device/renderstate.h"
 
 #include <cstring>

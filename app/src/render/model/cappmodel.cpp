@@ -1,3 +1,4 @@
+// The game's model: its draw passes, view culling, time-of-day tint and box hits.
 #include "render/model/cappmodel.h"
 
 #include <algorithm>

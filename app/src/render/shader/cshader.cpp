@@ -1,3 +1,4 @@
+// Shader programs: the registry, stage loading, reflection of blocks and bindings, and binding.
 #include "render/shader/cshader.h"
 
 #include <algorithm>

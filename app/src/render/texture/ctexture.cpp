@@ -1,3 +1,4 @@
+// 2-D textures: the texture cache, decoding, targets, depth views and naming.
 #include "render/texture/ctexture.h"
 
 #include <cctype>
