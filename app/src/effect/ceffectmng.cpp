@@ -1,3 +1,4 @@
+// The effect manager: effect files and their models, instances, advancing and drawing them.
 #include "effect/ceffectmng.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Effect file records read from "PTDT" chunks: nodes, parameters and curves, checked against chunks.
 #include "effect/ceffectresource.h"
 
 #include <algorithm>

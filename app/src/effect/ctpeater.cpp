@@ -1,3 +1,4 @@
+// The live nodes of a running effect: spawning, inheritance, advancing and finishing.
 #include "effect/ctpeater.h"
 
 #include <Eigen/Geometry>
