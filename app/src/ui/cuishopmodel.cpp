@@ -1,3 +1,4 @@
+// The layout model of every window: draw order, labels, attached meshes, alpha, backdrop, scroll bar.
 #include "ui/cuishopmodel.h"
 
 #include <algorithm>
