@@ -1,4 +1,4 @@
-// Effect file records read from "PTDT" chunks: nodes, parameters and curves, checked against chunks.
+// Effect file records from "PTDT" chunks: nodes, curves, commands, primitives and belts.
 #include "effect/ceffectresource.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The layout model of every window: draw order, labels, attached meshes, alpha, backdrop, scroll bar.
+// Every window's layout model: draw order, labels, attached meshes, alpha, backdrop, scroll bar.
 #include "ui/cuishopmodel.h"
 
 #include <algorithm>

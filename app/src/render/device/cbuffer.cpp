@@ -1,4 +1,4 @@
-// Device buffers of each kind: creation, views, CPU copies, updates and binding.
+// Device buffers of each kind and index lists: creation, binding and updates.
 #include "render/device/cbuffer.h"
 
 #include <new>

@@ -1,4 +1,4 @@
-// The render context: viewports, scissor rectangles, copies and the engine's own bindings.
+// The render context: viewports, scissors, resolves, constants, draws and render-target binding.
 #include "render/device/ccontext.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The graphics device: swap chain, back buffer, depth target, display modes and 2-D projections.
+// The graphics device: targets, letterbox and screen matrices, display modes, resizing, present.
 #include "render/device/cdevice.h"
 
 #include <cmath>

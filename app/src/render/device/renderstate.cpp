@@ -1,4 +1,4 @@
-// Render states: the engine's code tables for compare, stencil, blend and address modes, and states.
+// Render states: the engine's state codes, blend, depth and rasterizer states, and the samplers.
 #include "render/device/renderstate.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// The game's model: its draw passes, view culling, time-of-day tint and box hits.
+// The game's model: colour, shadow, silhouette and depth passes, instancing, culling, box hits.
 #include "render/model/cappmodel.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Shader programs: the registry, stage loading, reflection of blocks and bindings, and binding.
+// Shader programs: the registry, compiling and loading stages, uniform blocks and lookup by name.
 #include "render/shader/cshader.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The engine script: the bytecode image's header, its threads, variables and instruction dispatch.
+// The engine script: its bytecode image, checked operand reads, variables, flags, calls, dispatch.
 #include "storage/script/cscript.h"
 
 #include <cstring>

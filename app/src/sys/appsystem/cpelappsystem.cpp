@@ -1,4 +1,4 @@
-// The application system: start-up of what scenes rely on, its limits, the seed and settings links.
+// The application system: start-up of archives, texts, passes, sound and saves; deferred releases.
 #include "sys/appsystem/cpelappsystem.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The input devices: the two pad states, their back-end users, bindings and the idle hold.
+// The input devices: the two pad states, pad slots, button bindings and tests, sticks, vibration.
 #include "sys/input/cperipheral.h"
 
 #include "platform/input/pinput.h"

@@ -1,4 +1,4 @@
-// The sound system's front: layers, banks, game hooks and the back end it plays through.
+// The sound system's front: hooks, back end, layers and the loading and unloading of banks.
 #include "sys/sound/ccrosssound.h"
 
 #include <cstring>
