@@ -1,3 +1,4 @@
+// The button guide's tables: its captions with pad glyphs and key icons, and each type's items.
 #include "data/buttonguidetables.h"
 
 const std::array<ButtonGuideItem, kButtonGuideItemCount> ButtonGuideItems = {{

@@ -1,3 +1,4 @@
+// The zero block the rule layer's graphics references point at.
 #include "data/graphicsplaceholderblock.h"
 
 namespace {

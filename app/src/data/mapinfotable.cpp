@@ -1,3 +1,4 @@
+// The map information rows by map id and their graphics references.
 #include "data/mapinfotable.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// How characters take items: grades by character key and item id.
 #include "data/reactiontable.h"
 
 namespace {

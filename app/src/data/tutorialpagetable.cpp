@@ -1,3 +1,4 @@
+// The tutorial pages: title and text message ids and picture names, and lookups by tutorial.
 #include "data/tutorialpagetable.h"
 
 const std::array<TutorialPageRow, kTutorialPageRowCount>& TutorialPageTable()

@@ -1,3 +1,4 @@
+// The television programmes' picture texture names.
 #include "data/tvprogrammecliptable.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The effect manager: effect files and their models, live effects, and the effect system's calls.
 #include "effect/ceffectmng.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What an effect instance keeps for its emitter, force and mask nodes.
 #include "effect/ceffectrecords.h"
 
 #include <algorithm>

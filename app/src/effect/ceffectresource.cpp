@@ -1,3 +1,4 @@
+// Effect file records from "PTDT" chunks: nodes, curves, commands, primitives and belts.
 #include "effect/ceffectresource.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The effects' shared render resources: pivot quads, programs by slot, rasterizer and depth states.
 #include "effect/ceffectshadertable.h"
 
 #include <cstring>

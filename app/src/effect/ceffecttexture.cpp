@@ -1,3 +1,4 @@
+// A texture an effect file names, with the sampler its addressing bytes choose.
 #include "effect/ceffecttexture.h"
 
 #include <string>

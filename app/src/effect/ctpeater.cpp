@@ -1,3 +1,4 @@
+// The live nodes of a running effect: inheritance, channels, life, advancing and killing chains.
 #include "effect/ctpeater.h"
 
 #include <Eigen/Geometry>

@@ -1,3 +1,4 @@
+// Dynamic vertex buffers and the belt trail drawn behind a belt instance.
 #include "effect/ctpeaterbelt.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Drawing an effect node: sprites, revolved primitives and models, with their blocks and states.
 #include <Eigen/Geometry>
 #include <Eigen/LU>
 

@@ -1,3 +1,4 @@
+// The nine effect samplers over clamp, wrap and mirror addressing.
 #include "effect/ctpeatersampler.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// What effect draws share: constant blocks, the manager's camera and texture bindings.
 #include "effect/effectdraw.h"
 
 #include <algorithm>

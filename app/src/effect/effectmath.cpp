@@ -1,3 +1,4 @@
+// The rotations, saturating conversions and noise of the effect instances.
 #include "effect/effectmath.h"
 
 #include <Eigen/Geometry>

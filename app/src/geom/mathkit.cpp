@@ -1,3 +1,4 @@
+// The shared math kit: matrices, colours, easing and key curves, seedable random, halves, splines.
 #include "geom/mathkit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Closest points of two segments and the segment-against-box slab test.
 #include "geom/segmenttests.h"
 
 #include <algorithm>

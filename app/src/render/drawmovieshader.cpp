@@ -1,3 +1,4 @@
+// The shell's quad renderer over the movie quad table and its "DrawMovieShader" program.
 #include "render/drawmovieshader.h"
 
 namespace pel {

@@ -1,3 +1,4 @@
+// The hook that defers deleting objects until nothing draws them.
 #include "sys/releasedeferred.h"
 
 #include <atomic>

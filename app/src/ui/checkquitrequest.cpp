@@ -1,3 +1,4 @@
+// The window's close request as the quit confirmation, and the scenes it stops and resumes.
 #include "ui/checkquitrequest.h"
 
 #include <algorithm>

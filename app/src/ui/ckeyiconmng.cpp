@@ -1,3 +1,4 @@
+// The button-glyph atlases of the device in use: pad button glyphs and keyboard key icons.
 #include "ui/ckeyiconmng.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The shop and cooking tables, read from their chunks at start-up and kept for the run.
 #include "ui/crmenudata.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One goods row of a shop visit and its purchase-limit check.
 #include "ui/crshopsortdata.h"
 
 #include "ui/crmenudata.h"

@@ -1,3 +1,4 @@
+// The cursor of a scrolling list: its index list, page, rows and the keys that move it.
 #include "ui/cruisortbase.h"
 
 #include <algorithm>

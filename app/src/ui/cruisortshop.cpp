@@ -1,3 +1,4 @@
+// The list of a shop scene: the goods entries of one tab.
 #include "ui/cruisortshop.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Buttons: callbacks with their sounds, extra hit nodes, the press animation and the tap button.
 #include "ui/cuibutton.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The base of every on-screen control: its layout node, flags, hit tests and pointer hooks.
 #include "ui/cuicontrol.h"
 
 #include "render/model/cmodel.h"

@@ -1,3 +1,4 @@
+// Text in a layout: the font node and the label's text, colour, rectangle and alignment.
 #include "ui/cuilabel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A screen's control list: pointer events, updates and the two draw passes.
 #include "ui/cuimanager.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The model of every UI layout: named clips, node colour, gauge and glyph operations, box tests.
 #include "ui/cuimodel.h"
 
 #include <algorithm>

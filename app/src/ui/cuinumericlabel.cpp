@@ -1,3 +1,4 @@
+// Numbers shown as digit cells of an atlas on a row of nodes, with thousands separators.
 #include "ui/cuinumericlabel.h"
 
 #include <algorithm>

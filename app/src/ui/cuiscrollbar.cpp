@@ -1,3 +1,4 @@
+// The shared scroll bar following a paged list: track, thumb and its layout.
 #include "ui/cuiscrollbar.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Every window's layout model: draw order, labels, attached meshes, alpha, backdrop, scroll bar.
 #include "ui/cuishopmodel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The game-state view the UI reads through, and the empty one used while no game runs.
 #include "ui/gamestateview.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The shops' entry condition of type 13 and its source.
 #include "ui/shopentry.h"
 
 namespace {

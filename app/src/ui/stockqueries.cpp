@@ -1,3 +1,4 @@
+// What the selling, storing, cooking and upgrading screens ask about the player's possessions.
 #include "ui/stockqueries.h"
 
 #include <algorithm>

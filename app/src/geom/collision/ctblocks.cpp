@@ -1,3 +1,4 @@
+// Exact building blocks of the collision shapes: closest points of segments, triangles and boxes.
 #include "geom/collision/ctblocks.h"
 
 #include "geom/segmenttests.h"

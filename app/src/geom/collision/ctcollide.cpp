@@ -1,3 +1,4 @@
+// Free collision tests: overlaps, contacts, plane and frustum tests and bounding boxes.
 #include "geom/collision/ctcollide.h"
 
 #include <algorithm>

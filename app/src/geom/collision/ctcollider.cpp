@@ -1,3 +1,4 @@
+// Collision bodies: shapes and collision meshes, their parts' trees, placement and queries.
 #include "geom/collision/ctcollider.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The collision shapes: each kind's placement and its test against every other kind.
 #include "geom/collision/ctgeom.h"
 
 #include <cmath>

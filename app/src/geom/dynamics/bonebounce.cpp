@@ -1,3 +1,4 @@
+// Bone bounce: one bone lagging behind its animated position as a damped particle.
 #include <algorithm>
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// Bone colliders: spheres and capsules following one bone or stretched between two.
 #include "geom/dynamics/cbonecollider.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Hair chains: lines of bones dragged behind the model with springs, gravity, wind and colliders.
 #include "geom/dynamics/hairchain.h"
 
 #include <algorithm>

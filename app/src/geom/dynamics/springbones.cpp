@@ -1,3 +1,4 @@
+// Spring bones: sets of linked point masses read from content, stepped and carried onto bones.
 #include "geom/dynamics/springbones.h"
 
 #include <algorithm>

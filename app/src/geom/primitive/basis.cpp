@@ -1,3 +1,4 @@
+// An orthonormal frame built from a unit direction without branching on its size.
 #include "geom/primitive/basis.h"
 
 namespace pel::geom {

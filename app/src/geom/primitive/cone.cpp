@@ -1,3 +1,4 @@
+// The solid cone primitive: its frames and its tests against points, segments and spheres.
 #include "geom/primitive/cone.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The engine's geometric primitives and the closest-point and overlap tests between them.
 #include "geom/primitive/primitive.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// The audio kit over FAudio: the engine core, wave banks of PCM and MS-ADPCM, voices and instances.
 #include "platform/audio/faudiokit.h"
 
 #include <FAudio.h>

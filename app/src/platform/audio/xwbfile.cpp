@@ -1,3 +1,4 @@
+// The wave bank (".xwb") reader, checked against the file's bytes.
 #include "platform/audio/xwbfile.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The modal error box over the window, and the hook tests see boxes through.
 #include "platform/gfx/errorbox.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The graphics layer's core: object ids, the device factory, result texts and the format table.
 #include <atomic>
 #include <mutex>
 #include <string>

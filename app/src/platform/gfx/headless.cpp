@@ -1,3 +1,4 @@
+// The headless back end: its device, the limits and rules it checks, and its swap chain.
 #include "platform/gfx/headless.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The headless back end's context: bound pipeline state, draw snapshots, clears, copies and maps.
 #include <algorithm>
 #include <cstring>
 #include <sstream>

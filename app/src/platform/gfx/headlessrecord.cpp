@@ -1,3 +1,4 @@
+// The headless back end's log: records, draws, refusals and warnings in bounded rings.
 #include "platform/gfx/headless.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The headless back end's resources: CPU images, clear colour encoding and read-backs.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The headless back end's views: shader, target, depth and unordered-access view checks.
 #include <string>
 
 #include "platform/gfx/headlessparts.h"

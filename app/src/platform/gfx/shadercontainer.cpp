@@ -1,3 +1,4 @@
+// Compiled shader object containers: chunk lookup and reflection of "RDEF" and "ISGN".
 #include "platform/gfx/shadercontainer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Shader translation to SPIR-V through the helper program in a process of its own.
 #include "platform/gfx/shadertranslator.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// What the back ends' swap chains share: description, target mode, full screen and back buffer.
 #include "platform/gfx/swapchainbase.h"
 
 #include "platform/window/pwindow.h"

@@ -1,3 +1,4 @@
+// The Vulkan back end's format map: formats, swizzles, aspects and depth formats.
 #include "platform/gfx/vulkanparts.h"
 
 namespace pel::gfx::vulkan {

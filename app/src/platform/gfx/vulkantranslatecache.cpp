@@ -1,3 +1,4 @@
+// The shader translation cache kept between runs, one checked file per object.
 #include "platform/gfx/vulkantranslatecache.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The input back end's slot, the scripted input tests drive and the keyboard's character texts.
 #include "platform/input/pinput.h"
 
 #include <algorithm>

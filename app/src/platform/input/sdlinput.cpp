@@ -1,3 +1,4 @@
+// Pads and keyboard through SDL: the scancode table, the event watch and the reads.
 #include "platform/input/sdlinput.h"
 
 #include <SDL.h>

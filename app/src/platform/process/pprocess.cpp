@@ -1,3 +1,4 @@
+// The folder of the running program.
 #include "platform/process/pprocess.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SIGINT and SIGTERM as requests to close the window.
 #include "platform/process/quitsignal.h"
 
 #include <atomic>

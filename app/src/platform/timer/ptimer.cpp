@@ -1,3 +1,4 @@
+// The monotonic millisecond clock, sleeping and the high-resolution counter.
 #include "platform/timer/ptimer.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The cursor file (".cur") decoder, checked against the bytes.
 #include "platform/window/curfile.h"
 
 #include <fstream>

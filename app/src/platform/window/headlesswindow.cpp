@@ -1,3 +1,4 @@
+// The window system without a display: a fake monitor and a scripted event queue.
 #include "platform/window/headlesswindow.h"
 
 #include <fstream>

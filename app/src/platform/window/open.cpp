@@ -1,3 +1,4 @@
+// Opening the window system: headless for the dummy video driver or without a display, else SDL.
 #include <cstdlib>
 #include <cstring>
 

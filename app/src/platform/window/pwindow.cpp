@@ -1,3 +1,4 @@
+// The window system's shared part: message queue, window-thread calls, state, monitors, cursor.
 #include "platform/window/pwindow.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A real window through SDL2: native window operations, monitors, event translation and hit tests.
 #include "platform/window/sdlwindow.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The traditional PKWARE stream cipher of the zip format.
 #include "platform/zip/zipcrypto.h"
 
 #include <zlib.h>

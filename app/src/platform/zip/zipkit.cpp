@@ -1,3 +1,4 @@
+// The zip kit over minizip: reading items, with the PKWARE cipher, and writing a zip.
 #include "platform/zip/zipkit.h"
 
 #include <random>

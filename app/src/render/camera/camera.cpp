@@ -1,3 +1,4 @@
+// The base camera: perspective and look-at matrices, the inverse of a rigid matrix, billboards.
 #include "render/camera/camera.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The 3-D UI camera with the shadow light, the straight-down projector and frustum culling.
 #include "render/camera/cappcamera.h"
 
 #include <algorithm>

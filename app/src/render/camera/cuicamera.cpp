@@ -1,3 +1,4 @@
+// The camera every screen uses: 2-D orthographic or 3-D perspective, its matrices and current role.
 #include "render/camera/cuicamera.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Device buffers of each kind and index lists: creation, binding and updates.
 #include "render/device/cbuffer.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// The render context: viewports, scissors, resolves, constants, draws and render-target binding.
 #include "render/device/ccontext.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The graphics device: targets, letterbox and screen matrices, display modes, resizing, present.
 #include "render/device/cdevice.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Render states: the engine's state codes, blend, depth and rasterizer states, and the samplers.
 #include "render/device/renderstate.h"
 
 #include <cstring>

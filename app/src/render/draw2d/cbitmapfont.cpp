@@ -1,3 +1,4 @@
+// The bitmap font: its program, glyph lookup in the parameter data and drawing of glyphs.
 #include "render/draw2d/cbitmapfont.h"
 
 #include <cfloat>

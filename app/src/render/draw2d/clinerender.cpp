@@ -1,3 +1,4 @@
+// Coloured 3-D line segments kept in a CPU block and drawn as one list, widened when asked.
 #include "render/draw2d/clinerender.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Vertex arrays: their 8-byte head and the default-usage vertex buffer over them.
 #include "render/draw2d/cvertexbuffer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// What the 2-D drawers share: colour packing, input elements and the shared program lookup.
 #include "render/draw2d/drawcommon.h"
 
 #include "render/device/ccontext.h"

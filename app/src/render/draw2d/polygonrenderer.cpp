@@ -1,3 +1,4 @@
+// Caller-given vertex lists drawn textured or plain, without indices.
 #include "render/draw2d/polygonrenderer.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Filled, vertex-coloured rectangles queued and drawn in one indexed call.
 #include "render/draw2d/primitivebatch.h"
 
 #include <cstring>

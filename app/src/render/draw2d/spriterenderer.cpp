@@ -1,3 +1,4 @@
+// The sprite renderer: its programs, quad forms and one textured quad per draw.
 #include "render/draw2d/spriterenderer.h"
 
 #include <algorithm>

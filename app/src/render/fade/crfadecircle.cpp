@@ -1,3 +1,4 @@
+// The circle wipe: a stencilled hole around the player that shrinks over the screen and grows.
 #include "render/fade/crfadecircle.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The resident screen fade task: colour covers and the circle wipe, one step per update.
 #include "render/fade/ctaskfade.h"
 
 #include "render/device/cdevice.h"

@@ -1,3 +1,4 @@
+// The ordered frame passes: registering callbacks by key and running them once a frame.
 #include "render/manager/crendermanager.h"
 
 #include <utility>

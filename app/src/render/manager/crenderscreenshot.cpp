@@ -1,3 +1,4 @@
+// The kept screen picture: the present thread's copy of the finished frame into the capture target.
 #include "render/manager/crenderscreenshot.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The pool of render-target textures, shared among passes by size class and format.
 #include "render/manager/crtmanager.h"
 
 #include <algorithm>

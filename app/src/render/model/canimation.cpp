@@ -1,3 +1,4 @@
+// Keyframed model animations from "ANI3" chunks: channel binding, key decoding and evaluation.
 #include "render/model/canimation.h"
 
 #include <algorithm>

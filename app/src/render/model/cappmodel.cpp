@@ -1,3 +1,4 @@
+// The game's model: colour, shadow, silhouette and depth passes, instancing, culling, box hits.
 #include "render/model/cappmodel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The game model's motion player: starting, blending and advancing its animation tracks.
 #include <algorithm>
 #include <optional>
 #include <utility>

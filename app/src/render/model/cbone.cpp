@@ -1,3 +1,4 @@
+// Model bones: building them from "NODE" chunks, their pose, billboard modes and meshes.
 #include "render/model/cbone.h"
 
 namespace pel {

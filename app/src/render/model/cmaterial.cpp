@@ -1,3 +1,4 @@
+// Materials: their program variants, uniform values, texture bindings and render states.
 #include "render/model/cmaterial.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The drawable pieces of a model: reading "MESH" chunks, their buffers and drawing them.
 #include "render/model/cmeshdraw.h"
 
 #include "sys/base/log.h"

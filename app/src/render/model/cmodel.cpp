@@ -1,3 +1,4 @@
+// The engine's 3-D model: reading its image, the bone tree, meshes, materials and animations.
 #include "render/model/cmodel.h"
 
 #include <algorithm>

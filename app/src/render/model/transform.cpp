@@ -1,3 +1,4 @@
+// Scene nodes: the tree, local and world matrices, billboards and pre-order walks.
 #include "render/model/transform.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The ZEM2 chunk container: the bounded chunk walk and the checked record views.
 #include "render/model/zem2.h"
 
 #include <bit>

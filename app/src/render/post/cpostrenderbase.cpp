@@ -1,3 +1,4 @@
+// The full-screen passes of the post chain: base quad, screen, blur, bloom, colour filter, depth.
 #include "render/post/cpostrenderbase.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The shadow map and the silhouette: their targets, caster programs and states.
 #include "render/post/cshadowmap.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// Morphological anti-aliasing: its copy pass and the edge, weight and blending passes.
 #include <cstdint>
 #include <new>
 

@@ -1,3 +1,4 @@
+// The post chain's source and the frame passes the scene owners run through it.
 #include "render/post/postchain.h"
 
 #include "render/device/ccontext.h"

@@ -1,3 +1,4 @@
+// Shader programs: the registry, compiling and loading stages, uniform blocks and lookup by name.
 #include "render/shader/cshader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// 2-D textures: the texture cache, targets, loading PNG, JPEG and DDS files, and naming.
 #include "render/texture/ctexture.h"
 
 #include <cctype>

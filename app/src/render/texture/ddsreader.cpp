@@ -1,3 +1,4 @@
+// The DDS reader: its headers and the layout of its subresources.
 #include "render/texture/ddsreader.h"
 
 #include <cstdint>

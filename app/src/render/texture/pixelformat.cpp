@@ -1,3 +1,4 @@
+// Pixel sizes, row pitches and row counts of DXGI formats.
 #include "render/texture/pixelformat.h"
 
 namespace pel {

@@ -1,3 +1,4 @@
+// The name index of an archive's entries: an open-addressed table of name hashes.
 #include "storage/arc/arcindex.h"
 
 #include <cstring>

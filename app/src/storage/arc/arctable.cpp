@@ -1,3 +1,4 @@
+// Archive entry tables: validation of a block's nested tables and lookup of entries by name.
 #include "storage/arc/arctable.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// An archive: reading and decoding its block, validating its table and finding entries.
 #include "storage/arc/carc.h"
 
 #include "storage/arc/arctable.h"

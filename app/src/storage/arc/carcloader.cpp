@@ -1,3 +1,4 @@
+// An archive loaded on a thread of its own, queued with the archive manager.
 #include "storage/arc/carcloader.h"
 
 #include "storage/arc/arctable.h"

@@ -1,3 +1,4 @@
+// The archive manager: its lists of archives and loaders, starting loaders and finding entries.
 #include "storage/arc/carcmng.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Decoding of ".lzs" blocks: the header's size, the output bound and the LZSS stream.
 #include "storage/lzs/lzs.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Encoding of ".lzs" blocks: LZSS over a 4096-byte ring with hash-chained match search.
 #include "storage/lzs/lzs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The play data: language, system options, slots, the flag arrays, event stamps, recipes and money.
 #include "storage/playdata/cplaydata.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// The disc image's password table, read from its setting and held masked.
 #include "storage/resource/discpassword.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Plain content files: separator handling, case-blind lookup and whole-file reads.
 #include "storage/resource/loosefile.h"
 
 #include <algorithm>

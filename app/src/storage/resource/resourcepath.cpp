@@ -1,3 +1,4 @@
+// Where content is found: the roots, the disc image, the resource lock, path resolution and reads.
 #include "storage/resource/resourcepath.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// One open zip file: item keys and item reads under its lock.
 #include "storage/resource/zipslot.h"
 
 #include <cstring>

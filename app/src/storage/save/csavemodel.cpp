@@ -1,3 +1,4 @@
+// The save model's 13 flag arrays: their bytes and sizes.
 #include "storage/save/csavemodel.h"
 
 uint8_t* FlagArrays::Array(int a)

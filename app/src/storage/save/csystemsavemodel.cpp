@@ -1,3 +1,4 @@
+// The system options with their default bindings, and the system save model's packing.
 #include "storage/save/csystemsavemodel.h"
 
 #include <algorithm>

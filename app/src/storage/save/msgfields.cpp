@@ -1,3 +1,4 @@
+// The msgpack converters shared by the save records' field kinds.
 #include "storage/save/msgfields.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The system save: writing, reading and handing its file to the play data, and the auto-save.
 #include "storage/savefile/csystemsave.h"
 
 #include <new>

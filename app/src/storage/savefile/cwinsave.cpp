@@ -1,3 +1,4 @@
+// A save object: the thread doing its file requests, statuses, errors and read settling.
 #include "storage/savefile/cwinsave.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Save file blobs: header, checksum and the format's scrambling.
 #include "storage/savefile/saveblob.h"
 
 #include <array>

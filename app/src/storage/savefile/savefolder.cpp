@@ -1,3 +1,4 @@
+// The save folder's path, its override, and the durable file writes and reads with their hooks.
 #include "storage/savefile/savefolder.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The nine slot files: their names and reading them into the play data's slots.
 #include "storage/savefile/slotfiles.h"
 
 #include <chrono>

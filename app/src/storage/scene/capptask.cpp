@@ -1,3 +1,4 @@
+// The application task: a task with four more integer values.
 #include "storage/scene/capptask.h"
 
 namespace pel {

@@ -1,3 +1,4 @@
+// The scene factory: the table of task ids to constructors and the engine's own tasks.
 #include "storage/scene/scenefactory.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The engine script: its bytecode image, checked operand reads, variables, flags, calls, dispatch.
 #include "storage/script/cscript.h"
 
 #include <cstring>

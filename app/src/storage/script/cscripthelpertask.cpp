@@ -1,3 +1,4 @@
+// The task a script starts with four inputs and four results.
 #include "storage/script/cscripthelpertask.h"
 
 #include "sys/input/cperipheral.h"

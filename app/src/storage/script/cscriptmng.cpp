@@ -1,3 +1,4 @@
+// The script manager: the running scripts, the boot hook and the shared variables.
 #include "storage/script/cscriptmng.h"
 
 #include <cctype>

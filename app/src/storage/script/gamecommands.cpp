@@ -1,3 +1,4 @@
+// The game's script command banks, the boot script and the minigames' map-object animation.
 #include "storage/script/gamecommands.h"
 
 #include <cstddef>

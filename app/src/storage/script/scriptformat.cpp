@@ -1,3 +1,4 @@
+// printf-style formatting of script text with integer arguments only.
 #include "storage/script/scriptformat.h"
 
 #include <cstdint>

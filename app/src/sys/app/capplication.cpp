@@ -1,3 +1,4 @@
+// The window object: its message handling, display modes, resolution list and window rectangles.
 #include "sys/app/capplication.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The frame hand-off between the game thread and the present thread: waits and the ready flag.
 #include "sys/app/cframehandoff.h"
 
 namespace pel {

@@ -1,3 +1,4 @@
+// The frame timer: the system clock and the pacing of game-thread frames on a fixed grid.
 #include "sys/app/cframetimer.h"
 
 #include "platform/timer/ptimer.h"

@@ -1,3 +1,4 @@
+// The application system: start-up of archives, texts, passes, sound and saves; deferred releases.
 #include "sys/appsystem/cpelappsystem.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Stand-ins for services the application system calls before they exist: shaders, field requests.
 #include "sys/appsystem/pendingservices.h"
 
 #include <cstdint>

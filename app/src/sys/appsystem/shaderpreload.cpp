@@ -1,3 +1,4 @@
+// The plan of shader programs start-up loads: base programs and their skinning and instanced forms.
 #include "sys/appsystem/shaderpreload.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// FNV-1a hashing in 64 bits.
 #include "sys/base/hash.h"
 
 namespace pel {

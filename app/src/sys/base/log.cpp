@@ -1,3 +1,4 @@
+// Diagnostic lines to standard error or the capture hook, once-only keys and missing-content notes.
 #include "sys/base/log.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The configuration file: display and language settings beside the executable, loaded and saved.
 #include "sys/config/cconfigmng.h"
 
 #include "sys/config/durablefile.h"

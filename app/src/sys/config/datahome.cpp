@@ -1,3 +1,4 @@
+// The user's data folder after the XDG rules.
 #include "sys/config/datahome.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Whole-file replacement through a synced temporary file and a rename.
 #include "sys/config/durablefile.h"
 
 #include <cerrno>

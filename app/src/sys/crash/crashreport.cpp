@@ -1,3 +1,4 @@
+// The crash report: fatal-signal handlers writing the signal, thread and backtrace to a file.
 #include "sys/crash/crashreport.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// The keyboard device and the game controller list, bound to the window and polled per frame.
 #include "sys/input/ccontroller.h"
 
 #include <algorithm>

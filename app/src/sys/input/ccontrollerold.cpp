@@ -1,3 +1,4 @@
+// One pad state: the pad word with edges and auto-repeat, stick axes, keyboard and rumble.
 #include "sys/input/ccontrollerold.h"
 
 #include <algorithm>

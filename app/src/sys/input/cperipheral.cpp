@@ -1,3 +1,4 @@
+// The input devices: the two pad states, pad slots, button bindings and tests, sticks, vibration.
 #include "sys/input/cperipheral.h"
 
 #include "platform/input/pinput.h"

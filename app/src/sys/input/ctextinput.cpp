@@ -1,3 +1,4 @@
+// One text entry through the input method, fed by the window thread's composition events.
 #include "sys/input/ctextinput.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The mouse as a small multi-touch surface: live slots, per-frame snapshots, the wheel and pinch.
 #include "sys/input/ctouch.h"
 
 #include <atomic>

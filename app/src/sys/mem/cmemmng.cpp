@@ -1,3 +1,4 @@
+// The heap's lock, the heap manager and the process heap behind global new and delete.
 #include "sys/mem/cmemmng.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// The heap over one region: size classes of free blocks, block headers, lists and verification.
 #include "sys/mem/cmemmng2.h"
 
 #include <bit>

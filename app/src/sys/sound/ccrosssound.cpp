@@ -1,3 +1,4 @@
+// The sound system's front: hooks, back end, layers and the loading and unloading of banks.
 #include "sys/sound/ccrosssound.h"
 
 #include <cstring>

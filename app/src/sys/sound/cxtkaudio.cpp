@@ -1,3 +1,4 @@
+// The sound system over the audio kit: request records and the audio thread's cycle.
 #include "sys/sound/cxtkaudio.h"
 
 #include <algorithm>

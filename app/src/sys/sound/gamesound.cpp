@@ -1,3 +1,4 @@
+// The game's side of sound: wave-bank names, volume factors, the hooks and the play helpers.
 #include "sys/sound/gamesound.h"
 
 #include <cstdio>

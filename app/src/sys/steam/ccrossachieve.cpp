@@ -1,3 +1,4 @@
+// The one achievement service instance.
 #include "sys/steam/ccrossachieve.h"
 
 namespace pel {

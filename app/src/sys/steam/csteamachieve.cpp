@@ -1,3 +1,4 @@
+// The achievements over the platform client: the game's table, unlocks and the store.
 #include "sys/steam/csteamachieve.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The local platform client: user, language, achievements file and queued callbacks.
 #include "sys/steam/steamclient.h"
 
 #include "sys/config/durablefile.h"

@@ -1,3 +1,4 @@
+// The platform services: start-up, per-frame callbacks, user id, language and vibration.
 #include "sys/steam/steamservices.h"
 
 #include <cstring>

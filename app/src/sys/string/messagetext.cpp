@@ -1,3 +1,4 @@
+// Message text lookup by id through the source the message store installs.
 #include "sys/string/messagetext.h"
 
 #include <mutex>

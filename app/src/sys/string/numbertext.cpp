@@ -1,3 +1,4 @@
+// Numbers as message-store digit texts and as two-byte multibyte characters.
 #include "sys/string/numbertext.h"
 
 #include <algorithm>

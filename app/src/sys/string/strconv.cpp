@@ -1,3 +1,4 @@
+// Text conversion between UTF-16, UTF-8 and Shift-JIS, and file-name splitting.
 #include "sys/string/strconv.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Fixed-length names of 64 UTF-16 units with their widened copy.
 #include "sys/string/widename.h"
 
 namespace pel {

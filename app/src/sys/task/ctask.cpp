@@ -1,3 +1,4 @@
+// The base of every task and scene: values, the linked task and the default operations.
 #include "sys/task/ctask.h"
 
 #include "sys/task/ctaskmng.h"

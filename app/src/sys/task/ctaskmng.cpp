@@ -1,3 +1,4 @@
+// The task manager: the process-wide task list, focus ids, factories and the sweep.
 #include "sys/task/ctaskmng.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The base of every engine thread owner: start, wait and release of its thread.
 #include "sys/thread/cthreadbase.h"
 
 #include "sys/thread/cwinthread.h"

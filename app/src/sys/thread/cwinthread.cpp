@@ -1,3 +1,4 @@
+// Threads over std::thread, with the current thread's name.
 #include "sys/thread/cwinthread.h"
 
 #include <atomic>

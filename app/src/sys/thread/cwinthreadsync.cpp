@@ -1,3 +1,4 @@
+// The recursive lock and auto-reset event shared by the virtual and the plain lock.
 #include "sys/thread/cwinthreadsync.h"
 
 #include <new>

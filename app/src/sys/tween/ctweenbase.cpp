@@ -1,3 +1,4 @@
+// The base of the tweens: time, progress and the eased value over a number of frames.
 #include "sys/tween/ctweenbase.h"
 
 #include <algorithm>

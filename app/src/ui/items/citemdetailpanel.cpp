@@ -1,3 +1,4 @@
+// The item detail panel beside the item grids: name, explanation, values, stars, icon, buttons.
 #include "ui/items/citemdetailpanel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The item grid: pad cursor, move mode, partner grid and the rules by which two slots combine.
 #include "ui/items/citemselectwindowbase.h"
 
 #include <algorithm>

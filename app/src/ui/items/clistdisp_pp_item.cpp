@@ -1,3 +1,4 @@
+// The item grid's cells and the lists they show: rucksack items and tools and the house stores.
 #include "ui/items/clistdisp_pp_item.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Lookups the item cells and the item detail panel share: first material and named textures.
 #include "ui/items/itemlookups.h"
 
 #include "render/model/cbone.h"

@@ -1,3 +1,4 @@
+// The farm animals counted for the animal shops and the ranch pages, from the barn and coop.
 #include "ui/scene/animalcounts.h"
 
 #include <algorithm>

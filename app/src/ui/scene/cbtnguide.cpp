@@ -1,3 +1,4 @@
+// The button guide bar: its icons with glyphs and captions, laid out by guide type.
 #include "ui/scene/cbtnguide.h"
 
 #include <algorithm>

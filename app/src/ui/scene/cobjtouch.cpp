@@ -1,3 +1,4 @@
+// Touch objects: buttons whose tap on one layout node sends an event up the window tree.
 #include "ui/scene/cobjtouch.h"
 
 #include "render/model/cbone.h"

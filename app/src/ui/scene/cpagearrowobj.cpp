@@ -1,3 +1,4 @@
+// The page arrow: a touch object greyed once it may no longer turn a page.
 #include "ui/scene/cpagearrowobj.h"
 
 #include "ui/cuishopmodel.h"

@@ -1,3 +1,4 @@
+// The base of every window object: the object tree, labels, inherited visibility, alpha, lerps.
 #include "ui/scene/cruibaseobj.h"
 
 #include <algorithm>

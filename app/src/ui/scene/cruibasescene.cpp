@@ -1,3 +1,4 @@
+// The base of every menu-style screen: camera, layout models, windows, touch objects and the guide.
 #include "ui/scene/cruibasescene.h"
 
 #include <algorithm>

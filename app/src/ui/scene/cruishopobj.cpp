@@ -1,3 +1,4 @@
+// The base of the list and shop windows: goods entries on controls and the clerks' talk.
 #include "ui/scene/cruishopobj.h"
 
 #include <algorithm>

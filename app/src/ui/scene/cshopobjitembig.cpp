@@ -1,3 +1,4 @@
+// The big item panel of the shop and storage screens: icon, name, clips and backdrop.
 #include "ui/scene/cshopobjitembig.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The tab and choice button of the shop-style screens and its blinking highlight.
 #include "ui/scene/cshopobjzakkabtn.h"
 
 #include <algorithm>

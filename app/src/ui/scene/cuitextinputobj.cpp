@@ -1,3 +1,4 @@
+// A text field on a model node, edited through the input method or straight from the keyboard.
 #include "ui/scene/cuitextinputobj.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The window of a menu-style screen: labels, child windows, list items, clips, fades and events.
 #include "ui/scene/cuiwindowobj.h"
 
 #include <algorithm>

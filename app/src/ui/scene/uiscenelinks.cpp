@@ -1,3 +1,4 @@
+// The links the UI scenes call the main game through.
 #include "ui/scene/uiscenelinks.h"
 
 namespace {

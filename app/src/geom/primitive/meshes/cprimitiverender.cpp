@@ -1,3 +1,4 @@
+// The debug shape meshes: their program, translucent meshes with outlines and frame lines.
 #include "geom/primitive/meshes/cprimitiverender.h"
 
 #include <algorithm>

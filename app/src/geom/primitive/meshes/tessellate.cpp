@@ -1,3 +1,4 @@
+// Triangle strips of the debug shapes: sphere, capsule, cone, tapered capsule and cube.
 #include "geom/primitive/meshes/tessellate.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The development field camera steered straight from the first pad.
 #include "render/camera/field/cdebugcamera.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The field's follow camera: its modes and areas, timed transitions, smoothing and bounds.
 #include "render/camera/field/cfieldcamera.h"
 
 #include <algorithm>

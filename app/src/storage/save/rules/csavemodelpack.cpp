@@ -1,3 +1,4 @@
+// The save model's construction, copying and packing around the game-state record.
 #include "storage/save/csavemodel.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The saved form of the game-state record: its sub-records' elements in file order.
 #include "storage/save/rules/farmmainlayout.h"
 
 #include <cmath>

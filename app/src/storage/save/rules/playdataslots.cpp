@@ -1,3 +1,4 @@
+// The play data's slots holding the game-state record: building, packing and reading them.
 #include "storage/playdata/cplaydata.h"
 
 #include <ctime>

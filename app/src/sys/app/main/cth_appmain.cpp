@@ -1,3 +1,4 @@
+// The game thread and the present thread: start-up, the frame loop, resizing and shutdown.
 #include "sys/app/main/cth_appmain.h"
 
 #include <clocale>
