@@ -54,36 +54,19 @@ uint32_t DwfPadMask(int button)
     return 0;
 }
 
-class DwfMainGame : public CTaskMainGame {
+// The area music by the area's number; the iris centring noted.
+class DwfMainGame : public minigametest::PassesMainGame {
 public:
-    void SetBgm(int32_t id) override { music.push_back(id); }
     int32_t SelectAreaBgm() const override { return 500 + pel::ScriptGlobalVars[2]; }
-    void EnableMinigamePasses() override { ++minigamePasses; }
-    void EnableFieldPasses() override { ++fieldPasses; }
     void SetIrisScreenCentred(bool on) override { centred.push_back(on); }
-    std::vector<int32_t> music;
     std::vector<bool> centred;
-    int minigamePasses = 0;
-    int fieldPasses = 0;
 };
 
-class DwfSounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<uint32_t> ids;
-};
+using DwfSounds = minigametest::SoundLog;
+using DwfTexts = minigametest::LanguageTexts;
 
-class DwfTexts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
-
-// The conversation: open at once, never busy, answering `answers` in turn.
+// Apart from the 3-D games' talk: it keeps the portraits, and what is said
+// apart from what is asked. Open at once, never busy, answering `answers` in turn.
 class DwfTalk : public CAdvScene {
 public:
     void Update(float /*dt*/) override {}

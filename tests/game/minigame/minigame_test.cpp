@@ -66,21 +66,8 @@ public:
     CEffectMng* effects = nullptr;
 };
 
-class RecordingSound : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
-};
-
-// Message language without a message archive.
-class LanguageTexts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
+using RecordingSound = minigametest::SoundLog;
+using minigametest::LanguageTexts;
 
 // The conversation: opens at once, idle unless a choice is up.
 class QuestionTalk : public CAdvScene {

@@ -4,7 +4,9 @@
 // installed, archives built with the ZEM2 writer and the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +15,8 @@
 #include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
+#include "game/field/ctaskmaingame.h"
+#include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
@@ -28,6 +32,7 @@
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
 #include "sys/base/log.h"
+#include "sys/sound/ccrosssound.h"
 #include "zem/zemwriter.h"
 
 namespace minigametest {
@@ -212,6 +217,73 @@ public:
         const std::string s = "m" + std::to_string(id);
         return std::u16string(s.begin(), s.end());
     }
+};
+
+// Message language without a message archive.
+class LanguageTexts : public CMessage {
+public:
+    void SetLanguage(int language) override { m_language = language; }
+};
+
+// The sounds started, in order.
+class SoundLog : public pel::CCrossSound {
+public:
+    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
+    {
+        ids.push_back(soundId);
+        return uint32_t(ids.size());
+    }
+    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<uint32_t> ids;
+};
+
+// The main game as a 3-D minigame sees it: the render passes it switches,
+// the music it asks for, the field's environment switched back.
+class PassesMainGame : public CTaskMainGame {
+public:
+    void EnableMinigamePasses() override { ++minigamePasses; }
+    void EnableFieldPasses() override { ++fieldPasses; }
+    void SetBgm(int32_t id) override { music.push_back(id); }
+    int32_t SelectAreaBgm() const override { return kAreaMusic; }
+    void SwitchEnvironment() override { ++environments; }
+    static constexpr int32_t kAreaMusic = 17;
+    int minigamePasses = 0;
+    int fieldPasses = 0;
+    int environments = 0;
+    std::vector<int32_t> music;
+};
+
+// The conversation: opens at once and is idle; each question takes the
+// next scripted answer (`defaultAnswer` once they run out) and a plain
+// message closes the choice window. Each game's test keeps the name plates
+// and mood icons in the form it reads them.
+class ScriptedTalk : public CAdvScene {
+public:
+    void Open() override { open = true; }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool IsBusy() const override { return false; }
+    void ShowMessageScaled(int32_t id, float /*speed*/, bool /*locked*/) override
+    {
+        shown.push_back(id);
+        SetChoiceWindow(0, 0);
+    }
+    void ShowMessageWithChoices(int32_t id, const std::array<int32_t, kMaxChoices>& choices) override
+    {
+        shown.push_back(id);
+        choiceSets.push_back({choices[0], choices[1], choices[2]});
+        int32_t answer = defaultAnswer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        SetChoiceWindow(answer + 1, 2);
+    }
+    int32_t defaultAnswer = 0;
+    bool open = false;
+    std::vector<int32_t> shown;
+    std::vector<std::array<int32_t, 3>> choiceSets;
+    std::deque<int32_t> answers;
 };
 
 } // namespace minigametest

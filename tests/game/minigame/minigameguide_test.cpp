@@ -31,21 +31,8 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr uint32_t kSeCursor = 0x40063;
 
-class Sounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<uint32_t> ids;
-};
-
-class Texts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
+using Sounds = minigametest::SoundLog;
+using Texts = minigametest::LanguageTexts;
 
 class HostGame : public CMinigame {
 public:

@@ -42,15 +42,7 @@ public:
     int fieldLights = 0;
 };
 
-class StopSounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int, uint8_t) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
-};
+using StopSounds = minigametest::SoundLog;
 
 std::vector<std::array<int, 3>>& MapCalls()
 {
