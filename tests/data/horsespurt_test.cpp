@@ -6,14 +6,10 @@
 
 namespace {
 
+// Any record with these fields runs the ramp.
 struct Runner {
-    int32_t baseSpeed = 100;
-    int32_t topSpeed = 160;
-    int32_t acceleration = 10;
-    int32_t deceleration = 0;
-    int32_t speed = 100;
-    int16_t timer = 0;
-    int16_t stamina = 60;
+    int32_t baseSpeed = 100, topSpeed = 160, acceleration = 10, deceleration = 0, speed = 100;
+    int16_t timer = 0, stamina = 60;
 };
 
 // Frames in each state from a request until the ramp ends.

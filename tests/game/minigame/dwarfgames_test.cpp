@@ -62,7 +62,6 @@ public:
     std::vector<bool> centred;
 };
 
-using DwfSounds = minigametest::SoundLog;
 using DwfTexts = minigametest::LanguageTexts;
 
 // Apart from the 3-D games' talk: it keeps the portraits, and what is said
@@ -144,18 +143,13 @@ minigametest::Files DwfFixtures()
     return files;
 }
 
-class DwarfGameTest : public minigametest::MinigameTest {
+class DwarfGameTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&DwfPadMask, nullptr});
+        AddUiLayoutProgram();
+        InstallPad(&DwfPadMask);
         texts = std::make_unique<DwfTexts>();
         texts->SetLanguage(1);
         playdata = std::make_unique<CPlaydata>();
@@ -183,10 +177,7 @@ protected:
         CTaskMainGame::SetInstance(nullptr);
         playdata.reset();
         texts.reset();
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
 
@@ -235,10 +226,8 @@ protected:
     }
 
     DwfMainGame mainGame;
-    DwfSounds sound;
     DwfTalk talk;
     DwfIcons icons;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<DwfTexts> texts;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<pel::CTaskMng> tasks;

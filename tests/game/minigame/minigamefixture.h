@@ -15,11 +15,14 @@
 #include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
+#include "game/field/cenvironmentmng.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
+#include "render/fade/crfadecircle.h"
+#include "render/fade/ctaskfade.h"
 #include "render/model/canimation.h"
 #include "render/model/modelfixture.h"
 #include "render/post/cshadowmap.h"
@@ -32,7 +35,9 @@
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
 #include "sys/base/log.h"
+#include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
+#include "sys/sound/gamesound.h"
 #include "zem/zemwriter.h"
 
 namespace minigametest {
@@ -182,6 +187,14 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The UI layouts' program.
+    void AddUiLayoutProgram()
+    {
+        modeltest::ProgramDesc ui{"ui_layout"};
+        ui.uniformSize = 64;
+        Program(ui);
+    }
+
     void Archive(const Files& files)
     {
         pel::tools::ArcBuilder b;
@@ -284,6 +297,60 @@ public:
     std::vector<int32_t> shown;
     std::vector<std::array<int32_t, 3>> choiceSets;
     std::deque<int32_t> answers;
+};
+
+// A minigame's sounds and pad: InstallPad where the set-up wants them
+// (`padMask` binds the game's buttons), RemovePad last in the tear-down.
+class PadTest : public MinigameTest {
+protected:
+    void InstallPad(uint32_t (*padMask)(int button) = nullptr)
+    {
+        ResetGameSoundState();
+        pel::SetSoundSystem(&sound);
+        peripheral = std::make_unique<pel::CPeripheral>();
+        m_bound = padMask != nullptr;
+        if (m_bound) pel::SetButtonBindingSource({padMask, nullptr});
+    }
+    void RemovePad()
+    {
+        if (m_bound) pel::SetButtonBindingSource({});
+        peripheral.reset();
+        pel::SetSoundSystem(nullptr);
+        ResetGameSoundState();
+    }
+
+    SoundLog sound;
+    std::unique_ptr<pel::CPeripheral> peripheral;
+
+private:
+    bool m_bound = false;
+};
+
+// A 3-D minigame on the field: the pad, the main game, the field's
+// environment and the fade; InstallField and RemoveField as the pad's.
+class FieldTest : public PadTest {
+protected:
+    void InstallField(uint32_t (*padMask)(int button))
+    {
+        InstallPad(padMask);
+        CTaskMainGame::SetInstance(&mainGame);
+        environment = std::make_unique<CEnvironmentMng>();
+        CEnvironmentMng::SetInstance(environment.get());
+        fade = std::make_unique<pel::CTaskFade>();
+    }
+    void RemoveField()
+    {
+        fade.reset();
+        delete pel::CRFadeCircle::GetInstance();
+        CEnvironmentMng::SetInstance(nullptr);
+        environment.reset();
+        CTaskMainGame::SetInstance(nullptr);
+        RemovePad();
+    }
+
+    PassesMainGame mainGame;
+    std::unique_ptr<CEnvironmentMng> environment;
+    std::unique_ptr<pel::CTaskFade> fade;
 };
 
 } // namespace minigametest

@@ -44,8 +44,6 @@ constexpr int32_t kFrisAreaMusic = minigametest::PassesMainGame::kAreaMusic;
 
 uint32_t FrisPadMask(int button) { return button == CMinigameFrisbee::kThrowButton ? kThrowMask : 0; }
 
-using FrisMainGame = minigametest::PassesMainGame;
-
 // Texts are their ids; the language as set.
 using FrisTexts = minigametest::IdTexts;
 
@@ -57,7 +55,6 @@ public:
     std::vector<std::pair<int32_t, std::u16string>> plates;
     std::vector<int32_t> icons;
 };
-using FrisSound = minigametest::SoundLog;
 
 // The display: nodes 1..54 with a mesh on 53, the label nodes, one
 // animation for the cursor clip.
@@ -79,28 +76,19 @@ pel::zemw::Bytes FrisDisplay()
     return l.Build();
 }
 
-class MinigameFrisbeeTest : public MinigameTest {
+class MinigameFrisbeeTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (int i = 1; i <= 13; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frisbee_gage_%02d", i);
             pel::RegisterTextureName(Texture(name), name);
         }
         pel::RegisterTextureName(Texture("cloud_none"), "cloud_none");
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&FrisPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&FrisPadMask);
         pel::ScriptGlobalVars[2] = 7;
         SetRuntimeRandSource([] { return 0; });
         Archive({{CMinigameFrisbee::kDisplayModel, FrisDisplay()},
@@ -116,15 +104,7 @@ protected:
     {
         game.reset();
         SetRuntimeRandSource({});
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     void Start(int param)
@@ -162,12 +142,7 @@ protected:
     }
     const FARMMAIN::AnimalRecord& Dog() { return data->dogs.entries[0].dog; }
 
-    FrisMainGame mainGame;
-    FrisSound sound;
     FrisTexts texts;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<FrisTalk> talk = std::make_unique<FrisTalk>();
     std::unique_ptr<CMinigameFrisbee> game;
 };

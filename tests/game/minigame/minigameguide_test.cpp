@@ -31,7 +31,6 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr uint32_t kSeCursor = 0x40063;
 
-using Sounds = minigametest::SoundLog;
 using Texts = minigametest::LanguageTexts;
 
 class HostGame : public CMinigame {
@@ -87,20 +86,16 @@ pel::zemw::Bytes ResultLayout()
     return l.Build();
 }
 
-class GuideTest : public minigametest::MinigameTest {
+class GuideTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (const char* name : {"cb_01", "cb_02", "cl_game_word_success_us", "cl_game_word_failure_us"}) {
             pel::RegisterTextureName(Texture(name), name);
         }
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
+        InstallPad();
         texts = std::make_unique<Texts>();
         texts->SetLanguage(1);
         playdata = std::make_unique<CPlaydata>();
@@ -114,9 +109,7 @@ protected:
         game.reset();
         playdata.reset();
         texts.reset();
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
 
@@ -155,8 +148,6 @@ protected:
     static bool SelectRunning(pel::CUIModel* model) { return model->FindClip("select")->running != 0; }
     bool StickAsDpad() const { return peripheral->GetPadState(0)->m_stickToDirection; }
 
-    Sounds sound;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<Texts> texts;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<HostGame> game;

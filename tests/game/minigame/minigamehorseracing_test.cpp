@@ -62,8 +62,6 @@ pel::CTask* HrtFactory(int id, int param)
     return pel::CreateSceneTaskWithParam(id, param);
 }
 
-using HrtMainGame = minigametest::PassesMainGame;
-
 using HrtTexts = minigametest::IdTexts;
 
 // Each question takes the next scripted answer; the name plates by slot.
@@ -73,8 +71,6 @@ public:
     void SetSubstitution(int32_t slot, std::u16string_view text) override { plates[slot] = std::u16string(text); }
     std::map<int32_t, std::u16string> plates;
 };
-
-using HrtSound = minigametest::SoundLog;
 
 // A stage whose one model the test reads back.
 class HrtStage : public CTaskBG {
@@ -98,23 +94,14 @@ pel::zemw::Bytes HrtFlat(int count, bool clips)
 
 FARMMAIN::FarmMoney* g_hrtMoney = nullptr;
 
-class HorseRacingTest : public MinigameTest {
+class HorseRacingTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         pel::RegisterTextureName(Texture("cloud_none"), "cloud_none");
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&HrtPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&HrtPadMask);
         playdata = std::make_unique<CPlaydata>();
         g_hrtMoney = &data->money;
         pel::PlaydataLinks& links = pel::GetPlaydataLinks();
@@ -157,15 +144,7 @@ protected:
         pel::CTaskMng::SetTaskFactoryWithParam(nullptr);
         pel::GetPlaydataLinks() = {};
         playdata.reset();
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     int32_t NextRoll()
@@ -222,13 +201,8 @@ protected:
         data->farm.StoreHorse(horse);
     }
 
-    HrtMainGame mainGame;
-    HrtSound sound;
     HrtTexts texts;
     HrtTalk talk;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<pel::CTaskMng> tasks;
     pel::CTask* mainTask = nullptr;

@@ -54,8 +54,6 @@ uint32_t SumoPadMask(int button)
     return 0;
 }
 
-using SumoMainGame = minigametest::PassesMainGame;
-
 // Texts are their ids.
 using SumoTexts = minigametest::IdTexts;
 
@@ -75,8 +73,6 @@ public:
     std::vector<std::pair<CCharaBase*, int32_t>> icons;
 };
 
-using SumoSound = minigametest::SoundLog;
-
 // The VS window: nodes 0..10 with meshes on 6 and 9, the three text
 // nodes, one animation for both clips.
 pel::zemw::Bytes VsLayout()
@@ -94,25 +90,16 @@ pel::zemw::Bytes VsLayout()
     return l.Build();
 }
 
-class MinigameSumoTest : public MinigameTest {
+class MinigameSumoTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (const char* name : {"cloud_none", "cf_chr_01", "cf_chr_02"}) {
             pel::RegisterTextureName(Texture(name), name);
         }
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&SumoPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&SumoPadMask);
         pel::ScriptGlobalVars[2] = 7;
         SetRandomSource([] { return 0u; });
         minigametest::Files files = {{"chickenbattle_vs.zem", VsLayout()}, {"plaza_summer.zem", minigametest::TaggedModel("plaza_summer", {})}};
@@ -138,15 +125,7 @@ protected:
     {
         game.reset();
         SetRandomSource({});
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     void Start()
@@ -187,12 +166,7 @@ protected:
     }
     const FARMMAIN::AnimalHead& HenHead() { return data->farm.coop.GetHen(henSlot)->head; }
 
-    SumoMainGame mainGame;
-    SumoSound sound;
     SumoTexts texts;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<SumoTalk> talk = std::make_unique<SumoTalk>();
     std::unique_ptr<CMinigameSumo> game;
     int henSlot = -1;
