@@ -1,9 +1,9 @@
 #include "game/minigame/horseracesim.h"
 
-#include "data/horsespurt.h"
-
 #include <algorithm>
 #include <numeric>
+
+#include "data/horsespurt.h"
 
 namespace {
 
