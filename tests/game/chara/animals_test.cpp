@@ -300,6 +300,21 @@ TEST_F(DogTwin, UnderAnEventItRunsAfterItsTargetElseItOnlyTurns)
     EXPECT_FLOAT_EQ(dog->GetPosition().x, 4.0f);
 }
 
+TEST_F(DogTwin, UnderAnEventItStandsAgainOnTheSeventhStillFrame)
+{
+    CPetDog* dog = MakeDog(62);
+    ASSERT_NE(dog, nullptr);
+    animals.frozen = true;
+    animals.objects[53].eventControlled = true;
+    for (int i = 0; i < 4; ++i) Step(*dog, true);
+    ASSERT_EQ(dog->GetDogMotion(), CPetDog::kRun);
+    for (int i = 1; i <= 7; ++i) {
+        Step(*dog, false);
+        EXPECT_EQ(Playing(*dog), i < 7 ? "mf_264" : "mf_262") << i;
+    }
+    EXPECT_EQ(dog->GetDogMotion(), CPetDog::kIdle);
+}
+
 TEST_F(DogTwin, ASitPlaysTheBreedsSubstituteFile)
 {
     struct Row {

@@ -54,36 +54,18 @@ uint32_t DwfPadMask(int button)
     return 0;
 }
 
-class DwfMainGame : public CTaskMainGame {
+// The area music by the area's number; the iris centring noted.
+class DwfMainGame : public minigametest::PassesMainGame {
 public:
-    void SetBgm(int32_t id) override { music.push_back(id); }
     int32_t SelectAreaBgm() const override { return 500 + pel::ScriptGlobalVars[2]; }
-    void EnableMinigamePasses() override { ++minigamePasses; }
-    void EnableFieldPasses() override { ++fieldPasses; }
     void SetIrisScreenCentred(bool on) override { centred.push_back(on); }
-    std::vector<int32_t> music;
     std::vector<bool> centred;
-    int minigamePasses = 0;
-    int fieldPasses = 0;
 };
 
-class DwfSounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<uint32_t> ids;
-};
+using DwfTexts = minigametest::LanguageTexts;
 
-class DwfTexts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
-
-// The conversation: open at once, never busy, answering `answers` in turn.
+// Apart from the 3-D games' talk: it keeps the portraits, and what is said
+// apart from what is asked. Open at once, never busy, answering `answers` in turn.
 class DwfTalk : public CAdvScene {
 public:
     void Update(float /*dt*/) override {}
@@ -161,18 +143,13 @@ minigametest::Files DwfFixtures()
     return files;
 }
 
-class DwarfGameTest : public minigametest::MinigameTest {
+class DwarfGameTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&DwfPadMask, nullptr});
+        AddUiLayoutProgram();
+        InstallPad(&DwfPadMask);
         texts = std::make_unique<DwfTexts>();
         texts->SetLanguage(1);
         playdata = std::make_unique<CPlaydata>();
@@ -200,10 +177,7 @@ protected:
         CTaskMainGame::SetInstance(nullptr);
         playdata.reset();
         texts.reset();
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
 
@@ -252,10 +226,8 @@ protected:
     }
 
     DwfMainGame mainGame;
-    DwfSounds sound;
     DwfTalk talk;
     DwfIcons icons;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<DwfTexts> texts;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<pel::CTaskMng> tasks;

@@ -66,21 +66,7 @@ public:
     CEffectMng* effects = nullptr;
 };
 
-class RecordingSound : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
-};
-
-// Message language without a message archive.
-class LanguageTexts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
+using minigametest::LanguageTexts;
 
 // The conversation: opens at once, idle unless a choice is up.
 class QuestionTalk : public CAdvScene {
@@ -166,14 +152,12 @@ pel::zemw::Bytes Countdown()
 
 constexpr std::array<float, 3> kHandNodeOffset = {0.5f, 2.0f, 0.25f};
 
-class MinigameBaseTest : public MinigameTest {
+class MinigameBaseTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (std::string name : {"cloud_field", "cloud_none", "frisbee_number_m_fr", "frisbee_number_point_fr",
                                  "frisbee_word_start_us", "frisbee_word_pause_us"}) {
             pel::RegisterTextureName(Texture(name.c_str()), name);
@@ -183,10 +167,7 @@ protected:
             pel::RegisterTextureName(Texture(name.c_str()), name);
         }
         shadowMap->m_extraTexture = pel::FindTexture("cloud_field");
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&PadMask, nullptr});
+        InstallPad(&PadMask);
         texts = std::make_unique<LanguageTexts>();
         texts->SetLanguage(1);
         CTaskMainGame::SetInstance(&mainGame);
@@ -198,10 +179,7 @@ protected:
         game.reset();
         CTaskMainGame::SetInstance(nullptr);
         texts.reset();
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
     TestGame& Start(bool common = true)
@@ -248,8 +226,6 @@ protected:
     }
 
     RecordingMainGame mainGame;
-    RecordingSound sound;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<LanguageTexts> texts;
     std::unique_ptr<TestGame> game;
 };

@@ -4,7 +4,9 @@
 // installed, archives built with the ZEM2 writer and the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,9 +15,14 @@
 #include "disc/arcbuilder.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/charaservices.h"
+#include "game/field/cenvironmentmng.h"
+#include "game/field/ctaskmaingame.h"
+#include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "render/camera/cappcamera.h"
 #include "render/camera/cuicamera.h"
+#include "render/fade/crfadecircle.h"
+#include "render/fade/ctaskfade.h"
 #include "render/model/canimation.h"
 #include "render/model/modelfixture.h"
 #include "render/post/cshadowmap.h"
@@ -28,6 +35,9 @@
 #include "storage/arc/carcmng.h"
 #include "support/memoryarc.h"
 #include "sys/base/log.h"
+#include "sys/input/cperipheral.h"
+#include "sys/sound/ccrosssound.h"
+#include "sys/sound/gamesound.h"
 #include "zem/zemwriter.h"
 
 namespace minigametest {
@@ -177,6 +187,14 @@ protected:
         ModelTest::TearDown();
     }
 
+    // The UI layouts' program.
+    void AddUiLayoutProgram()
+    {
+        modeltest::ProgramDesc ui{"ui_layout"};
+        ui.uniformSize = 64;
+        Program(ui);
+    }
+
     void Archive(const Files& files)
     {
         pel::tools::ArcBuilder b;
@@ -212,6 +230,127 @@ public:
         const std::string s = "m" + std::to_string(id);
         return std::u16string(s.begin(), s.end());
     }
+};
+
+// Message language without a message archive.
+class LanguageTexts : public CMessage {
+public:
+    void SetLanguage(int language) override { m_language = language; }
+};
+
+// The sounds started, in order.
+class SoundLog : public pel::CCrossSound {
+public:
+    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
+    {
+        ids.push_back(soundId);
+        return uint32_t(ids.size());
+    }
+    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
+    std::vector<uint32_t> ids;
+};
+
+// The main game as a 3-D minigame sees it: the render passes it switches,
+// the music it asks for, the field's environment switched back.
+class PassesMainGame : public CTaskMainGame {
+public:
+    void EnableMinigamePasses() override { ++minigamePasses; }
+    void EnableFieldPasses() override { ++fieldPasses; }
+    void SetBgm(int32_t id) override { music.push_back(id); }
+    int32_t SelectAreaBgm() const override { return kAreaMusic; }
+    void SwitchEnvironment() override { ++environments; }
+    static constexpr int32_t kAreaMusic = 17;
+    int minigamePasses = 0;
+    int fieldPasses = 0;
+    int environments = 0;
+    std::vector<int32_t> music;
+};
+
+// The conversation: opens at once and is idle; each question takes the
+// next scripted answer (`defaultAnswer` once they run out) and a plain
+// message closes the choice window. Each game's test keeps the name plates
+// and mood icons in the form it reads them.
+class ScriptedTalk : public CAdvScene {
+public:
+    void Open() override { open = true; }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool IsBusy() const override { return false; }
+    void ShowMessageScaled(int32_t id, float /*speed*/, bool /*locked*/) override
+    {
+        shown.push_back(id);
+        SetChoiceWindow(0, 0);
+    }
+    void ShowMessageWithChoices(int32_t id, const std::array<int32_t, kMaxChoices>& choices) override
+    {
+        shown.push_back(id);
+        choiceSets.push_back({choices[0], choices[1], choices[2]});
+        int32_t answer = defaultAnswer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        SetChoiceWindow(answer + 1, 2);
+    }
+    int32_t defaultAnswer = 0;
+    bool open = false;
+    std::vector<int32_t> shown;
+    std::vector<std::array<int32_t, 3>> choiceSets;
+    std::deque<int32_t> answers;
+};
+
+// A minigame's sounds and pad: InstallPad where the set-up wants them
+// (`padMask` binds the game's buttons), RemovePad last in the tear-down.
+class PadTest : public MinigameTest {
+protected:
+    void InstallPad(uint32_t (*padMask)(int button) = nullptr)
+    {
+        ResetGameSoundState();
+        pel::SetSoundSystem(&sound);
+        peripheral = std::make_unique<pel::CPeripheral>();
+        m_bound = padMask != nullptr;
+        if (m_bound) pel::SetButtonBindingSource({padMask, nullptr});
+    }
+    void RemovePad()
+    {
+        if (m_bound) pel::SetButtonBindingSource({});
+        peripheral.reset();
+        pel::SetSoundSystem(nullptr);
+        ResetGameSoundState();
+    }
+
+    SoundLog sound;
+    std::unique_ptr<pel::CPeripheral> peripheral;
+
+private:
+    bool m_bound = false;
+};
+
+// A 3-D minigame on the field: the pad, the main game, the field's
+// environment and the fade; InstallField and RemoveField as the pad's.
+class FieldTest : public PadTest {
+protected:
+    void InstallField(uint32_t (*padMask)(int button))
+    {
+        InstallPad(padMask);
+        CTaskMainGame::SetInstance(&mainGame);
+        environment = std::make_unique<CEnvironmentMng>();
+        CEnvironmentMng::SetInstance(environment.get());
+        fade = std::make_unique<pel::CTaskFade>();
+    }
+    void RemoveField()
+    {
+        fade.reset();
+        delete pel::CRFadeCircle::GetInstance();
+        CEnvironmentMng::SetInstance(nullptr);
+        environment.reset();
+        CTaskMainGame::SetInstance(nullptr);
+        RemovePad();
+    }
+
+    PassesMainGame mainGame;
+    std::unique_ptr<CEnvironmentMng> environment;
+    std::unique_ptr<pel::CTaskFade> fade;
 };
 
 } // namespace minigametest

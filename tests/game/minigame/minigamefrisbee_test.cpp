@@ -40,68 +40,20 @@ using minigametest::MinigameTest;
 
 constexpr float kFrisFrame = 1.0f / 60.0f;
 constexpr uint32_t kThrowMask = 0x80;
-constexpr int32_t kFrisAreaMusic = 17;
+constexpr int32_t kFrisAreaMusic = minigametest::PassesMainGame::kAreaMusic;
 
 uint32_t FrisPadMask(int button) { return button == CMinigameFrisbee::kThrowButton ? kThrowMask : 0; }
-
-class FrisMainGame : public CTaskMainGame {
-public:
-    void EnableMinigamePasses() override { ++minigamePasses; }
-    void EnableFieldPasses() override { ++fieldPasses; }
-    void SetBgm(int32_t id) override { music.push_back(id); }
-    int32_t SelectAreaBgm() const override { return kFrisAreaMusic; }
-    void SwitchEnvironment() override { ++environments; }
-    int minigamePasses = 0;
-    int fieldPasses = 0;
-    int environments = 0;
-    std::vector<int32_t> music;
-};
 
 // Texts are their ids; the language as set.
 using FrisTexts = minigametest::IdTexts;
 
-// The conversation opens at once and is idle; each question takes the next
-// scripted answer (0 or 1).
-class FrisTalk : public CAdvScene {
+// Each question takes the next scripted answer (0 or 1).
+class FrisTalk : public minigametest::ScriptedTalk {
 public:
-    void Open() override { open = true; }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t id, float, bool) override
-    {
-        shown.push_back(id);
-        SetChoiceWindow(0, 0);
-    }
-    void ShowMessageWithChoices(int32_t id, const std::array<int32_t, kMaxChoices>& choices) override
-    {
-        shown.push_back(id);
-        choiceSets.push_back({choices[0], choices[1], choices[2]});
-        int32_t answer = 0;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        SetChoiceWindow(answer + 1, 2);
-    }
     void SetSubstitution(int32_t slot, std::u16string_view text) override { plates.push_back({slot, std::u16string(text)}); }
     void ShowMoodIcon(CCharaBase*, int32_t icon, int32_t, int32_t) override { icons.push_back(icon); }
-    bool open = false;
-    std::vector<int32_t> shown;
-    std::vector<std::array<int32_t, 3>> choiceSets;
-    std::deque<int32_t> answers;
     std::vector<std::pair<int32_t, std::u16string>> plates;
     std::vector<int32_t> icons;
-};
-
-class FrisSound : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int, uint8_t) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
 };
 
 // The display: nodes 1..54 with a mesh on 53, the label nodes, one
@@ -124,28 +76,19 @@ pel::zemw::Bytes FrisDisplay()
     return l.Build();
 }
 
-class MinigameFrisbeeTest : public MinigameTest {
+class MinigameFrisbeeTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (int i = 1; i <= 13; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frisbee_gage_%02d", i);
             pel::RegisterTextureName(Texture(name), name);
         }
         pel::RegisterTextureName(Texture("cloud_none"), "cloud_none");
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&FrisPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&FrisPadMask);
         pel::ScriptGlobalVars[2] = 7;
         SetRuntimeRandSource([] { return 0; });
         Archive({{CMinigameFrisbee::kDisplayModel, FrisDisplay()},
@@ -161,15 +104,7 @@ protected:
     {
         game.reset();
         SetRuntimeRandSource({});
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     void Start(int param)
@@ -207,12 +142,7 @@ protected:
     }
     const FARMMAIN::AnimalRecord& Dog() { return data->dogs.entries[0].dog; }
 
-    FrisMainGame mainGame;
-    FrisSound sound;
     FrisTexts texts;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<FrisTalk> talk = std::make_unique<FrisTalk>();
     std::unique_ptr<CMinigameFrisbee> game;
 };

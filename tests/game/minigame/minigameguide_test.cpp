@@ -31,21 +31,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr uint32_t kSeCursor = 0x40063;
 
-class Sounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<uint32_t> ids;
-};
-
-class Texts : public CMessage {
-public:
-    void SetLanguage(int language) override { m_language = language; }
-};
+using Texts = minigametest::LanguageTexts;
 
 class HostGame : public CMinigame {
 public:
@@ -100,20 +86,16 @@ pel::zemw::Bytes ResultLayout()
     return l.Build();
 }
 
-class GuideTest : public minigametest::MinigameTest {
+class GuideTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (const char* name : {"cb_01", "cb_02", "cl_game_word_success_us", "cl_game_word_failure_us"}) {
             pel::RegisterTextureName(Texture(name), name);
         }
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
+        InstallPad();
         texts = std::make_unique<Texts>();
         texts->SetLanguage(1);
         playdata = std::make_unique<CPlaydata>();
@@ -127,9 +109,7 @@ protected:
         game.reset();
         playdata.reset();
         texts.reset();
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
 
@@ -168,8 +148,6 @@ protected:
     static bool SelectRunning(pel::CUIModel* model) { return model->FindClip("select")->running != 0; }
     bool StickAsDpad() const { return peripheral->GetPadState(0)->m_stickToDirection; }
 
-    Sounds sound;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<Texts> texts;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<HostGame> game;

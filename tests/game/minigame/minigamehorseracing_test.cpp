@@ -62,58 +62,14 @@ pel::CTask* HrtFactory(int id, int param)
     return pel::CreateSceneTaskWithParam(id, param);
 }
 
-class HrtMainGame : public CTaskMainGame {
-public:
-    void EnableMinigamePasses() override { ++minigamePasses; }
-    void EnableFieldPasses() override { ++fieldPasses; }
-    void SetBgm(int32_t id) override { music.push_back(id); }
-    int32_t SelectAreaBgm() const override { return 17; }
-    void SwitchEnvironment() override {}
-    int minigamePasses = 0;
-    int fieldPasses = 0;
-    std::vector<int32_t> music;
-};
-
 using HrtTexts = minigametest::IdTexts;
 
-// Opens at once, idle; each question takes the next scripted answer.
-class HrtTalk : public CAdvScene {
+// Each question takes the next scripted answer; the name plates by slot.
+class HrtTalk : public minigametest::ScriptedTalk {
 public:
-    void Open() override { open = true; }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t id, float, bool) override
-    {
-        shown.push_back(id);
-        SetChoiceWindow(0, 0);
-    }
-    void ShowMessageWithChoices(int32_t id, const std::array<int32_t, kMaxChoices>&) override
-    {
-        shown.push_back(id);
-        int32_t answer = 2;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        SetChoiceWindow(answer + 1, 2);
-    }
+    HrtTalk() { defaultAnswer = 2; }
     void SetSubstitution(int32_t slot, std::u16string_view text) override { plates[slot] = std::u16string(text); }
-    bool open = false;
-    std::vector<int32_t> shown;
-    std::deque<int32_t> answers;
     std::map<int32_t, std::u16string> plates;
-};
-
-class HrtSound : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int, uint8_t) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    size_t Count(uint32_t id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    std::vector<uint32_t> ids;
 };
 
 // A stage whose one model the test reads back.
@@ -138,23 +94,14 @@ pel::zemw::Bytes HrtFlat(int count, bool clips)
 
 FARMMAIN::FarmMoney* g_hrtMoney = nullptr;
 
-class HorseRacingTest : public MinigameTest {
+class HorseRacingTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         pel::RegisterTextureName(Texture("cloud_none"), "cloud_none");
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&HrtPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&HrtPadMask);
         playdata = std::make_unique<CPlaydata>();
         g_hrtMoney = &data->money;
         pel::PlaydataLinks& links = pel::GetPlaydataLinks();
@@ -197,15 +144,7 @@ protected:
         pel::CTaskMng::SetTaskFactoryWithParam(nullptr);
         pel::GetPlaydataLinks() = {};
         playdata.reset();
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     int32_t NextRoll()
@@ -262,13 +201,8 @@ protected:
         data->farm.StoreHorse(horse);
     }
 
-    HrtMainGame mainGame;
-    HrtSound sound;
     HrtTexts texts;
     HrtTalk talk;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<CPlaydata> playdata;
     std::unique_ptr<pel::CTaskMng> tasks;
     pel::CTask* mainTask = nullptr;

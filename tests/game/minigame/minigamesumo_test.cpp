@@ -45,7 +45,7 @@ using minigametest::MinigameTest;
 constexpr float kSumoFrame = 1.0f / 60.0f;
 constexpr uint32_t kJumpMask = 0x80;
 constexpr uint32_t kCloseMask = 0x100;
-constexpr int32_t kAreaMusic = 17;
+constexpr int32_t kAreaMusic = minigametest::PassesMainGame::kAreaMusic;
 
 uint32_t SumoPadMask(int button)
 {
@@ -54,46 +54,13 @@ uint32_t SumoPadMask(int button)
     return 0;
 }
 
-class SumoMainGame : public CTaskMainGame {
-public:
-    void EnableMinigamePasses() override { ++minigamePasses; }
-    void EnableFieldPasses() override { ++fieldPasses; }
-    void SetBgm(int32_t id) override { music.push_back(id); }
-    int32_t SelectAreaBgm() const override { return kAreaMusic; }
-    void SwitchEnvironment() override { ++environments; }
-    int minigamePasses = 0;
-    int fieldPasses = 0;
-    int environments = 0;
-    std::vector<int32_t> music;
-};
-
 // Texts are their ids.
 using SumoTexts = minigametest::IdTexts;
 
-// The conversation: opens at once and is idle; each choice takes the next
-// scripted answer (1 or 2).
-class SumoTalk : public CAdvScene {
+// Each choice takes the next scripted answer (1 or 2).
+class SumoTalk : public minigametest::ScriptedTalk {
 public:
-    void Open() override { open = true; }
-    void Close() override { open = false; }
-    bool IsOpen() const override { return open; }
-    bool IsBusy() const override { return false; }
-    void ShowMessageScaled(int32_t id, float /*speed*/, bool /*locked*/) override
-    {
-        shown.push_back(id);
-        SetChoiceWindow(0, 0);
-    }
-    void ShowMessageWithChoices(int32_t id, const std::array<int32_t, kMaxChoices>& choices) override
-    {
-        shown.push_back(id);
-        choiceSets.push_back({choices[0], choices[1], choices[2]});
-        int32_t answer = 1;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        SetChoiceWindow(answer + 1, 2);
-    }
+    SumoTalk() { defaultAnswer = 1; }
     void SetSubstitution(int32_t slot, std::u16string_view text) override
     {
         plates.push_back({slot, std::u16string(text)});
@@ -102,22 +69,8 @@ public:
     {
         icons.push_back({chara, icon});
     }
-    bool open = false;
-    std::vector<int32_t> shown;
-    std::vector<std::array<int32_t, 3>> choiceSets;
-    std::deque<int32_t> answers;
     std::vector<std::pair<int32_t, std::u16string>> plates;
     std::vector<std::pair<CCharaBase*, int32_t>> icons;
-};
-
-class SumoSound : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
 };
 
 // The VS window: nodes 0..10 with meshes on 6 and 9, the three text
@@ -137,25 +90,16 @@ pel::zemw::Bytes VsLayout()
     return l.Build();
 }
 
-class MinigameSumoTest : public MinigameTest {
+class MinigameSumoTest : public minigametest::FieldTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         for (const char* name : {"cloud_none", "cf_chr_01", "cf_chr_02"}) {
             pel::RegisterTextureName(Texture(name), name);
         }
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&SumoPadMask, nullptr});
-        CTaskMainGame::SetInstance(&mainGame);
-        environment = std::make_unique<CEnvironmentMng>();
-        CEnvironmentMng::SetInstance(environment.get());
-        fade = std::make_unique<pel::CTaskFade>();
+        InstallField(&SumoPadMask);
         pel::ScriptGlobalVars[2] = 7;
         SetRandomSource([] { return 0u; });
         minigametest::Files files = {{"chickenbattle_vs.zem", VsLayout()}, {"plaza_summer.zem", minigametest::TaggedModel("plaza_summer", {})}};
@@ -181,15 +125,7 @@ protected:
     {
         game.reset();
         SetRandomSource({});
-        fade.reset();
-        delete pel::CRFadeCircle::GetInstance();
-        CEnvironmentMng::SetInstance(nullptr);
-        environment.reset();
-        CTaskMainGame::SetInstance(nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemoveField();
         MinigameTest::TearDown();
     }
     void Start()
@@ -230,12 +166,7 @@ protected:
     }
     const FARMMAIN::AnimalHead& HenHead() { return data->farm.coop.GetHen(henSlot)->head; }
 
-    SumoMainGame mainGame;
-    SumoSound sound;
     SumoTexts texts;
-    std::unique_ptr<pel::CPeripheral> peripheral;
-    std::unique_ptr<CEnvironmentMng> environment;
-    std::unique_ptr<pel::CTaskFade> fade;
     std::unique_ptr<SumoTalk> talk = std::make_unique<SumoTalk>();
     std::unique_ptr<CMinigameSumo> game;
     int henSlot = -1;

@@ -42,16 +42,6 @@ public:
     int fieldLights = 0;
 };
 
-class StopSounds : public pel::CCrossSound {
-public:
-    uint32_t Play(uint32_t soundId, int, uint8_t) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
-    std::vector<uint32_t> ids;
-};
-
 std::vector<std::array<int, 3>>& MapCalls()
 {
     static std::vector<std::array<int, 3>> calls;
@@ -82,22 +72,17 @@ pel::zemw::Bytes CardLayout()
     return l.Build();
 }
 
-class CardsTest : public minigametest::MinigameTest {
+class CardsTest : public minigametest::PadTest {
 protected:
     void SetUp() override
     {
         MinigameTest::SetUp();
-        modeltest::ProgramDesc ui{"ui_layout"};
-        ui.uniformSize = 64;
-        Program(ui);
+        AddUiLayoutProgram();
         std::vector<std::string> names = {"makenum_window1", "makenum_window2", "makenum_window3",
                                           "makenum_window_back"};
         for (int d = 0; d < 10; ++d) names.push_back("makenum_number_" + std::to_string(d));
         for (const std::string& n : names) pel::RegisterTextureName(Texture(n.c_str()), n);
-        ResetGameSoundState();
-        pel::SetSoundSystem(&sound);
-        peripheral = std::make_unique<pel::CPeripheral>();
-        pel::SetButtonBindingSource({&StopMask, nullptr});
+        InstallPad(&StopMask);
         MapCalls().clear();
         SetMapObjectHooks(&NoteAnimation, &NoteBalloon);
         CTaskMainGame::SetInstance(&mainGame);
@@ -110,10 +95,7 @@ protected:
         game.reset();
         CTaskMainGame::SetInstance(nullptr);
         SetMapObjectHooks(nullptr, nullptr);
-        pel::SetButtonBindingSource({});
-        peripheral.reset();
-        pel::SetSoundSystem(nullptr);
-        ResetGameSoundState();
+        RemovePad();
         MinigameTest::TearDown();
     }
     void Frame(bool stop = false)
@@ -156,8 +138,6 @@ protected:
     }
 
     LightingGame mainGame;
-    StopSounds sound;
-    std::unique_ptr<pel::CPeripheral> peripheral;
     std::unique_ptr<CMinigameNumeralMatching> game;
     int frames = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "game/minigame/sumobout.h"
 #include "geom/mathkit.h"
+#include "minigamefixture.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 
@@ -43,21 +44,10 @@ public:
     int used = 0;
 };
 
-class SoundLog : public pel::CCrossSound {
+// The step sound plays while `playing`.
+class SoundLog : public minigametest::SoundLog {
 public:
-    uint32_t Play(uint32_t soundId, int /*category*/, uint8_t /*flags*/) override
-    {
-        ids.push_back(soundId);
-        return uint32_t(ids.size());
-    }
     bool IsPlayingId(uint32_t soundId) override { return playing && soundId == SumoBout::kStepSe; }
-    size_t Count(uint32_t id) const
-    {
-        size_t n = 0;
-        for (uint32_t i : ids) n += i == id ? 1 : 0;
-        return n;
-    }
-    std::vector<uint32_t> ids;
     bool playing = false;
 };
 

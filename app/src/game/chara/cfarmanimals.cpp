@@ -11,7 +11,6 @@ namespace {
 constexpr float kBlend = 0.1f;
 constexpr float kTurnShare = 0.1f;
 constexpr int16_t kWalkOnFrame = 4;
-constexpr int16_t kIdleOnFrame = 7;
 constexpr float kEnlarged = 1.5f;
 
 constexpr int16_t kChick[] = {207, 208};
@@ -55,24 +54,13 @@ void CFarmAnimal::FollowTarget(bool footprints)
     work.delta[0] = m_position.x - m_targetPosition.x();
     work.delta[1] = m_position.y - m_targetPosition.y();
     work.delta[2] = m_position.z - m_targetPosition.z();
-    if (m_hasTarget != 0) {
-        if (m_motion != 1) {
-            if (++work.moveFrames >= kWalkOnFrame) {
-                PlayMotion(1, kBlend);
-                work.moveFrames = 0;
-            }
-            work.stillFrames = 0;
-        }
+    if (StepFollowCounts(m_motion == 1, m_motion == 0, kWalkOnFrame, [this] { PlayMotion(1, kBlend); },
+                         [this] { PlayMotion(0, kBlend); })) {
         m_position.x = m_targetPosition.x();
         m_position.y = m_targetPosition.y();
         m_position.z = m_targetPosition.z();
         m_hasTarget = 0;
         if (footprints) UpdateFootContacts(1, false);
-    } else if (m_motion != 0) {
-        // A still frame counts only while the walk plays, and breaks a run
-        // of moving frames.
-        if (++work.stillFrames >= kIdleOnFrame) PlayMotion(0, kBlend);
-        work.moveFrames = 0;
     }
     TurnToTargetYaw(kTurnShare);
 }

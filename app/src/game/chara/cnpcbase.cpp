@@ -34,7 +34,6 @@ constexpr float kFrozenWalkSpeed = 2.0f;
 constexpr float kLookUpSpeed = 3.0f;
 constexpr float kTurnShare = 0.3f;
 constexpr int16_t kWalkAfterFrames = 3;
-constexpr int16_t kIdleAfterFrames = 7;
 constexpr float kSleepyProgress = 0.8f;
 
 bool CarriesBaby(int32_t code)
@@ -365,7 +364,7 @@ void CNpcBase::FollowMovingFrame(FollowWork& work)
 
 void CNpcBase::FollowStillFrame(FollowWork& work)
 {
-    if (++work.stillFrames >= kIdleAfterFrames) PlayBaseIdle();
+    if (++work.stillFrames >= kFollowStillFrames) PlayBaseIdle();
     work.moveFrames = 0;
 }
 

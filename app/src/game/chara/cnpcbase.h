@@ -141,8 +141,41 @@ protected:
     // A request: velocity cleared, the state current, the motion stored.
     void EnterRequest(StateFn state, int32_t motion);
     FollowWork& Follow();
+    // The still frames after which a follow routine that counts them plays
+    // its idle again.
+    static constexpr int16_t kFollowStillFrames = 7;
+    // One frame of the animals' follow walk (the farm animals, the dog):
+    // with a target and the move motion not playing, the move motion starts
+    // on the moveOn-th moving frame and the still count restarts; without a
+    // target and the idle not playing, the idle returns from the
+    // kFollowStillFrames-th still frame on and the moving count restarts.
+    // True when the frame has a target for the caller to take.
+    template <class StartMove, class StartIdle>
+    bool StepFollowCounts(bool movePlays, bool idlePlays, int16_t moveOn, StartMove startMove, StartIdle startIdle)
+    {
+        FollowWork& work = Follow();
+        if (m_hasTarget != 0) {
+            if (!movePlays) {
+                if (++work.moveFrames >= moveOn) {
+                    startMove();
+                    work.moveFrames = 0;
+                }
+                work.stillFrames = 0;
+            }
+            return true;
+        }
+        if (!idlePlays) {
+            // A still frame counts only while the move motion plays, and
+            // breaks a run of moving frames.
+            if (++work.stillFrames >= kFollowStillFrames) startIdle();
+            work.moveFrames = 0;
+        }
+        return false;
+    }
     // A follow frame with a target: the walk starts after a few moving
-    // frames unless it already plays; the still count restarts.
+    // frames unless it already plays; the still count restarts. Apart from
+    // the animals' walk: the villager's feet follow the ground while its
+    // walk plays, and every moving frame restarts the still count.
     void FollowMovingFrame(FollowWork& work);
     // A follow frame off the idle without a target: the idle returns after
     // a few still frames; the moving count restarts.
@@ -167,7 +200,8 @@ protected:
     int16_t m_baseWalkMotion = 1;
 
 private:
-    // The once-through states' follow of the target.
+    // The once-through states' follow of the target: their motion plays
+    // through, so it counts no frames.
     void FollowTarget();
     void SetFleeceShown(bool shown);
     bool m_shorn = false;

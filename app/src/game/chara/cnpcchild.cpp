@@ -15,7 +15,6 @@ constexpr float kCradleHeight = 8.5f;
 constexpr float kChildRestHeight = 5.5f;
 constexpr float kChildTurnShare = 0.3f;
 constexpr float kStillStep = 0.01f;
-constexpr int16_t kChildIdleAfterFrames = 7;
 
 } // namespace
 
@@ -129,6 +128,8 @@ void CNpcChild::SetRestPose()
     m_drawOffset.y() = kChildRestHeight;
 }
 
+// Apart from the animals' walk: the child walks from its second moving
+// frame, and a target it barely moves to counts as a still frame.
 void CNpcChild::FollowRoutine()
 {
     FollowWork& work = Follow();
@@ -146,7 +147,7 @@ void CNpcChild::FollowRoutine()
         m_position.y = m_targetPosition.y();
         m_position.z = m_targetPosition.z();
         if ((m_targetPosition - from).norm() < kStillStep) {
-            if (++work.stillFrames >= kChildIdleAfterFrames) {
+            if (++work.stillFrames >= kFollowStillFrames) {
                 PlayChildIdle();
                 m_hasTarget = 0;
             }
@@ -154,7 +155,7 @@ void CNpcChild::FollowRoutine()
             work.stillFrames = 0;
         }
     } else if (m_motion != m_childIdleMotion) {
-        if (++work.stillFrames >= kChildIdleAfterFrames) PlayChildIdle();
+        if (++work.stillFrames >= kFollowStillFrames) PlayChildIdle();
     }
     TurnToTargetYaw(kChildTurnShare);
 }

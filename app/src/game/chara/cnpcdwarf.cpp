@@ -145,6 +145,8 @@ void CNpcDwarf::SparkleState()
 
 void CNpcDwarf::EaseToTargetYaw() { TurnToTargetYaw(kDwarfTurnShare); }
 
+// Counts no frames, unlike the animals' walk: a dwarf turns its motion over
+// on the frame its target comes or goes.
 void CNpcDwarf::FollowRoutine()
 {
     if (m_hasTarget != 0) {

@@ -21,7 +21,6 @@ constexpr float kPetTurnShare = 0.1f;
 constexpr float kDogRadius = 0.3f;
 constexpr float kHorseRadius = 12.0f;
 constexpr int16_t kRunOnFrame = 4;
-constexpr int16_t kIdleOnFrame = 7;
 constexpr float kJumpHeight = 5.0f;
 constexpr float kHorseStepScale = 2.0f;
 
@@ -248,21 +247,10 @@ void CPetDog::FollowState()
         return;
     }
     if (m_holdPose != 0 || m_scriptHop != 0) return;
-    FollowWork& work = Follow();
-    if (m_hasTarget != 0) {
-        // Under an event the dog runs after its target.
-        if (m_dogMotion != kRun) {
-            if (++work.moveFrames >= kRunOnFrame) {
-                CAppModel::PlayMotion(kRun, kBlend);
-                m_dogMotion = kRun;
-                work.moveFrames = 0;
-            }
-            work.stillFrames = 0;
-        }
+    // Under an event the dog runs after its target.
+    if (StepFollowCounts(m_dogMotion == kRun, m_dogMotion == kIdle, kRunOnFrame, [this] { ChangeMotion(kRun, kBlend); },
+                         [this] { ChangeMotion(kIdle, kBlend); })) {
         TakeTarget();
-    } else if (m_dogMotion != kIdle) {
-        if (++work.stillFrames >= kIdleOnFrame) ChangeMotion(kIdle, kBlend);
-        work.moveFrames = 0;
     }
     TurnToTargetYaw(kPetTurnShare);
 }

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <numeric>
 
+#include "data/horsespurt.h"
+
 namespace {
 
 constexpr uint32_t kHrStatScale = 3145;
 constexpr uint32_t kHrBaseSpeed = 5767168; // 88.0
 constexpr uint32_t kHrSpurtSpeed = 786432; // 12.0
 constexpr uint32_t kHrFrames = 60;
-constexpr int16_t kHrSpurtFrames = 60;
 constexpr int16_t kHrDecideFrames = 12;
-constexpr int16_t kHrHoldBase = 30;
 constexpr uint8_t kHrRegenFrames = 10;
 constexpr int16_t kHrRegen = 3;
 constexpr int32_t kHrLevelHigh = 172;
@@ -78,45 +78,17 @@ void HorseRaceSim::StepState(HorseRaceSimRunner& r, int lane, HorseRaceFrame& fr
         r.frameCounter = 0;
         r.stamina = int16_t(std::min<int32_t>(r.stamina + kHrRegen, kMaxStamina));
     }
-    // Kept apart from the handheld race's ramps (keibarace.cpp): its own runner record, and it links no 3-D game.
-    switch (r.state) {
-    case 0:
-        r.motionSpeed = kCruiseMotion;
-        break;
-    case 1:
+    if (r.state == 0) r.motionSpeed = kCruiseMotion;
+    switch (StepHorseSpurt(r, r.state)) {
+    case HorseSpurtStep::Started:
         r.motionSpeed = kSpurtMotion;
         frame.spurted[size_t(lane)] = true;
-        r.timer = kHrSpurtFrames;
-        r.state = 2;
-        [[fallthrough]];
-    case 2:
-        r.speed += r.acceleration;
-        --r.timer;
-        if (r.speed >= r.topSpeed || r.timer <= 0) {
-            r.speed = r.topSpeed;
-            r.timer = kHrSpurtFrames;
-            r.state = 3;
-        }
         break;
-    case 3:
-        if (--r.timer <= 0) {
-            // A spent horse regains stamina while it holds; never divide by 0.
-            r.timer = int16_t(kHrSpurtFrames / std::max<int16_t>(r.stamina, 1) + kHrHoldBase);
-            r.deceleration = (r.topSpeed - r.baseSpeed) / r.timer;
-            r.state = 4;
-        }
+    case HorseSpurtStep::Ended:
+        r.timer = kHrDecideFrames;
+        r.motionSpeed = kCruiseMotion;
         break;
-    case 4:
-        r.speed -= r.deceleration;
-        --r.timer;
-        if (r.speed <= r.baseSpeed || r.timer <= 0) {
-            r.speed = r.baseSpeed;
-            r.timer = kHrDecideFrames;
-            r.state = 0;
-            r.motionSpeed = kCruiseMotion;
-        }
-        break;
-    default:
+    case HorseSpurtStep::None:
         break;
     }
     r.remaining -= r.speed;
@@ -160,7 +132,7 @@ HorseRaceFrame HorseRaceSim::Step(bool spurtPressed, const Rand& rand)
                 if (r.state == 0 || r.state == 4) {
                     r.state = 1;
                 } else if (r.state == 3) {
-                    r.timer = int16_t(r.timer + kHrSpurtFrames);
+                    r.timer = int16_t(r.timer + kHorseSpurtFrames);
                 }
             }
             continue;

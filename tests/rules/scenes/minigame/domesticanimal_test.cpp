@@ -14,34 +14,20 @@
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
+using minigametest::AnswerInTurn;
+using minigametest::CountLine;
 using minigametest::FixtureSpriteFile;
 using minigametest::RandSourceScope;
 using minigametest::ResourceFixtures;
+using minigametest::SongsOf;
 using scenetest::SceneDriver;
 using scenetest::SceneRun;
 using Body = DomesticAnimal::Implement;
 
 namespace {
 
-
 // The sign's cell lands on this line and nothing else does.
 constexpr int kSignY = 154;
-
-int CountLine(const SpriteList& list, int y)
-{
-    int n = 0;
-    for (int i = 0; i < list.nextSprite; ++i) {
-        n += (list.entries[i].attr0 & 0xFF) == y ? 1 : 0;
-    }
-    return n;
-}
-
-std::vector<int> SongsOf(const SceneDriver& driver, int id)
-{
-    std::vector<int> ids = driver.SoundIds(HandheldSoundRequest::kSong);
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [id](int i) { return i != id; }), ids.end());
-    return ids;
-}
 
 class DomesticAnimalTest : public ::testing::Test {
 protected:
@@ -96,18 +82,6 @@ protected:
     ResourceFixtures fixtures;
     RandSourceScope rand{[] { return uint16_t{0}; }};
 };
-
-// Answers each question the window asks with the next of `answers`.
-void AnswerInTurn(SceneDriver& driver, const Body& b, std::vector<int32_t> answers, int frame, int& asked,
-                  int32_t& lastState)
-{
-    const int32_t state = MessageWindow::GetState(b.window);
-    if (state == MessageWindow::kWaitingChoice && lastState != MessageWindow::kWaitingChoice &&
-        asked < static_cast<int>(answers.size())) {
-        driver.Answer(frame + 1, answers[static_cast<std::size_t>(asked++)]);
-    }
-    lastState = state;
-}
 
 } // namespace
 

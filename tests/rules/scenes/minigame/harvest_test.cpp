@@ -15,9 +15,12 @@
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
+using minigametest::AnswerInTurn;
+using minigametest::CountLine;
 using minigametest::FixtureSpriteFile;
 using minigametest::RandSourceScope;
 using minigametest::ResourceFixtures;
+using minigametest::SoundsOf;
 using scenetest::SceneDriver;
 using scenetest::SceneRun;
 using HvBody = Harvest::Implement;
@@ -32,16 +35,7 @@ constexpr int kHvMarkLine = 51;
 constexpr int kHvClearedLine = 104;
 constexpr int kHvFailedLine = 105;
 
-int HvCountLine(const SpriteList& list, int y)
-{
-    int n = 0;
-    for (int i = 0; i < list.nextSprite; ++i) {
-        n += (list.entries[i].attr0 & 0xFF) == y ? 1 : 0;
-    }
-    return n;
-}
-
-int HvLine(const HvBody& b, int y) { return HvCountLine(const_cast<HvBody&>(b).GetHardware().sprites, y); }
+int HvLine(const HvBody& b, int y) { return CountLine(const_cast<HvBody&>(b).GetHardware().sprites, y); }
 
 // The figure file: animation a has one step of its own (frame a % 8), so the
 // cursor tells which animation it was set to.
@@ -91,13 +85,6 @@ int64_t HvCharacterAnimation(const HvBody& b)
         return -1;
     }
     return (cursor->animation.steps - first) / 4;
-}
-
-std::vector<int> HvSongsOf(const SceneDriver& driver, HandheldSoundRequest::Kind kind, int id)
-{
-    std::vector<int> ids = driver.SoundIds(kind);
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [id](int i) { return i != id; }), ids.end());
-    return ids;
 }
 
 // The ids the scene asked for, without the digit texts, which the number
@@ -185,18 +172,6 @@ protected:
     ResourceFixtures fixtures;
     RandSourceScope rand{[] { return uint16_t{0}; }};
 };
-
-// Answers each question the window asks with the next of `answers`.
-void HvAnswerInTurn(SceneDriver& driver, const HvBody& b, const std::vector<int32_t>& answers, int frame, int& asked,
-                    int32_t& lastState)
-{
-    const int32_t state = MessageWindow::GetState(b.window);
-    if (state == MessageWindow::kWaitingChoice && lastState != MessageWindow::kWaitingChoice &&
-        asked < static_cast<int>(answers.size())) {
-        driver.Answer(frame + 1, answers[static_cast<std::size_t>(asked++)]);
-    }
-    lastState = state;
-}
 
 } // namespace
 
@@ -297,7 +272,7 @@ TEST_F(HarvestTest, PressIntervalsSetTheStrengthAndThePullsOutcome)
         EXPECT_EQ(b.badPulls, c.bad);
         EXPECT_EQ(markWrong, 0) << "the mark shows from the frame the strength reaches 3";
         EXPECT_EQ(resultAnimation, 84 + (c.good != 0 ? 1058 : 1062));
-        EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, c.good != 0 ? 0x40057 : 0x4005F).size(), 1u);
+        EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, c.good != 0 ? 0x40057 : 0x4005F).size(), 1u);
     }
 }
 
@@ -422,7 +397,7 @@ TEST_F(HarvestTest, PausingAPullsResultFreezesTheCharacterAndItsCount)
     EXPECT_EQ(backToPulling, 249 + 60 + 31) << "the 60 frames stood still for the pause";
     EXPECT_EQ(rateWrong, 0);
     EXPECT_EQ(pauseShown, 30);
-    EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, 0x40053).size(), 2u);
+    EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, 0x40053).size(), 2u);
 }
 
 TEST_F(HarvestTest, PausingWhilePullingStopsTheClockButNotTheCharacter)
@@ -468,7 +443,7 @@ TEST_F(HarvestTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
         return nullptr;
     });
     ASSERT_FALSE(run.stopped);
-    ASSERT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, HvBody::kSoundPause).size(), 1u)
+    ASSERT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, HvBody::kSoundPause).size(), 1u)
         << "the Start came on the play's last frame";
     EXPECT_EQ(b.mainState, HvBody::kStateResults);
     EXPECT_EQ(b.playState, HvBody::kPulling);
@@ -501,7 +476,7 @@ TEST_F(HarvestTest, TheScoreIsFlooredAndHeldAgainstTheTarget)
         EXPECT_EQ(scene.IsTargetReached(), c.reached);
         EXPECT_EQ(b.resultShown, (std::array<int32_t, 3>{c.good, c.bad, c.score}));
         EXPECT_EQ(outcomeLine, c.reached ? kHvClearedLine : kHvFailedLine);
-        EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, c.reached ? 0x40051 : 0x40052).size(), 1u);
+        EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, c.reached ? 0x40051 : 0x40052).size(), 1u);
         EXPECT_EQ(b.mainState, HvBody::kStateEnd);
     }
 }
@@ -544,7 +519,7 @@ TEST_F(HarvestTest, TheCountUpStepsEveryTwentyFramesAndHeldKeysSkipItAndTheWait)
             EXPECT_EQ(badAt - goodAt, 20 * c.bad);
             EXPECT_EQ(countedAt, badAt) << "a score of 0 is passed at once";
             EXPECT_EQ(farewell, 600);
-            EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, 0x40005).size(), size_t{c.good} + c.bad);
+            EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, 0x40005).size(), size_t{c.good} + c.bad);
         } else {
             EXPECT_LE(countedAt - shownAt + 1, 5) << "the repeated A shows the numbers at once";
             EXPECT_LE(farewell, 5) << "and ends the farewell";
@@ -602,7 +577,7 @@ TEST_F(HarvestTest, TheSecondAnswerAtTheFirstQuestionGoesStraightToTheStart)
     std::string timeAt10;
     uint8_t colourAt10 = 0;
     driver.OnFrame([&](int frame) {
-        HvAnswerInTurn(driver, b, {2}, frame, asked, lastState);
+        AnswerInTurn(driver, b, {2}, frame, asked, lastState);
         if (frame == 2) {
             timeAtStart = b.timeText;
             colourAtStart = b.timeColour;
@@ -669,13 +644,13 @@ TEST_F(HarvestTest, TheSecondAnswerToTheSecondQuestionRepeatsThePagesAndTheirDem
     bool lastFading = false;
     std::size_t pullingSounds = 0;
     driver.OnFrame([&](int frame) {
-        HvAnswerInTurn(driver, b, {1, 2, 1}, frame, asked, lastState);
+        AnswerInTurn(driver, b, {1, 2, 1}, frame, asked, lastState);
         if (b.mainState == HvBody::kStateExplanation) {
             demoStarts += b.pulling != 0 && lastPulling == 0 ? 1 : 0;
             const bool fading = b.fadeTask.IsRunning();
             fades += fading && !lastFading && frame > 40 ? 1 : 0;
             lastFading = fading;
-            pullingSounds = HvSongsOf(driver, HandheldSoundRequest::kSongMode1, 0x40058).size();
+            pullingSounds = SoundsOf(driver, HandheldSoundRequest::kSongMode1, 0x40058).size();
         }
         lastPulling = b.pulling;
     });
@@ -722,7 +697,7 @@ TEST_F(HarvestTest, TheDemonstrationsShowABadPullWithItsSlideAndAGoodPull)
                 b.DrawSprites();
                 (step == 4 ? bad : good)
                     .push_back({counter, b.strength, b.figureX, HvCharacterAnimation(b),
-                                HvCountLine(b.GetSpriteList(), kHvMarkLine) != 0, b.window.body->continueFlag});
+                                CountLine(b.GetSpriteList(), kHvMarkLine) != 0, b.window.body->continueFlag});
             }
         }
         return nullptr;
@@ -761,8 +736,8 @@ TEST_F(HarvestTest, TheDemonstrationsShowABadPullWithItsSlideAndAGoodPull)
     EXPECT_EQ(good[90].strength, 3);
     EXPECT_EQ(good[150].strength, 1);
     // Bad pulls at counter 120 of frames 0-150 and 151-300, a good pull at 180.
-    EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, 0x4005F).size(), 2u);
-    EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, 0x40057).size(), 1u);
+    EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, 0x4005F).size(), 2u);
+    EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, 0x40057).size(), 1u);
 }
 
 TEST_F(HarvestTest, TheTargetAnnouncementClosesByItselfWhateverTheKeys)
@@ -808,7 +783,7 @@ TEST_F(HarvestTest, TheStartBannerLasts121FramesWithoutTheClock)
     EXPECT_EQ(bannerFrames, 121);
     EXPECT_EQ(b.mainState, HvBody::kStatePlay);
     EXPECT_EQ(b.timeLeft, 60);
-    EXPECT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, 0x40056).size(), 1u);
+    EXPECT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, 0x40056).size(), 1u);
 }
 
 // The display

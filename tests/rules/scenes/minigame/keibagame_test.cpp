@@ -24,6 +24,7 @@
 namespace keibatest {
 
 using KeibaBody = KeibaGame::Implement;
+using minigametest::CountLine;
 using minigametest::FixtureSpriteFile;
 using minigametest::ResourceFixtures;
 using scenetest::SceneDriver;
@@ -54,15 +55,6 @@ std::vector<uint8_t> ShiftedSpriteFile(uint16_t animations, int8_t cellY, int16_
         }
     }
     return bytes;
-}
-
-int CountLine(const SpriteList& list, int y)
-{
-    int n = 0;
-    for (int i = 0; i < list.nextSprite; ++i) {
-        n += (list.entries[i].attr0 & 0xFF) == y ? 1 : 0;
-    }
-    return n;
 }
 
 // Fixes every RuntimeRand draw while it lives, counting them.

@@ -17,48 +17,10 @@ namespace sprinkletest {
 
 using Body = Sprinkle::Implement;
 
-// A sprite file of `animations` animations over eight frames of `cells`
-// 8x8 cells each: animation a shows frame a % 8 for `duration` frames, then
-// frame (a + 1) % 8, and wraps. Frame f's cells lie at y `cellY` + f, so the
-// sprite list tells the frames apart.
+// The shared fixture's sprite file with the cell count before the duration.
 inline std::vector<uint8_t> SpriteFile(uint16_t animations, int8_t cellY, uint16_t cells = 1, uint16_t duration = 4)
 {
-    constexpr uint16_t kFrames = 8;
-    objfile::ObjFileBuilder b;
-    std::vector<uint16_t> animationWords;
-    for (uint16_t a = 0; a < animations; ++a) {
-        animationWords.push_back(2);
-        animationWords.push_back(static_cast<uint16_t>(a % kFrames * 2));
-    }
-    b.Table(animationWords, animations);
-    std::vector<uint16_t> frameWords;
-    for (uint16_t f = 0; f < kFrames; ++f) {
-        const uint16_t record[8] = {cells, static_cast<uint16_t>(f * cells), 1, f, 1, f, 0, 0};
-        frameWords.insert(frameWords.end(), record, record + 8);
-    }
-    b.Table(frameWords, kFrames);
-    std::vector<uint16_t> cellWords;
-    for (uint16_t f = 0; f < kFrames; ++f) {
-        for (uint16_t c = 0; c < cells; ++c) {
-            std::vector<uint16_t> cell(26, 0);
-            cell[0] = static_cast<uint8_t>(cellY + f);
-            cell[6] = 1;
-            cellWords.insert(cellWords.end(), cell.begin(), cell.end());
-        }
-    }
-    b.Table(cellWords, static_cast<uint16_t>(kFrames * cells));
-    b.Raw(kFrames, kFrames * 32u);
-    b.Raw(kFrames, kFrames * 32u);
-    b.Raw(0, 0);
-    std::vector<uint16_t> stepWords;
-    for (uint16_t f = 0; f < kFrames; ++f) {
-        stepWords.push_back(f);
-        stepWords.push_back(duration);
-        stepWords.push_back(static_cast<uint16_t>((f + 1) % kFrames));
-        stepWords.push_back(duration);
-    }
-    b.Table(stepWords, kFrames * 2);
-    return b.Bytes();
+    return minigametest::FixtureSpriteFile(animations, cellY, duration, cells);
 }
 
 // The lines (cell y + frame) each file's sprites are drawn on; chosen so
@@ -202,15 +164,7 @@ private:
     bool m_lastA = false;
 };
 
-// Sprites of the frame's list on line `y`.
-inline int CountLine(const SpriteList& list, int y)
-{
-    int n = 0;
-    for (int i = 0; i < list.nextSprite; ++i) {
-        n += (list.entries[i].attr0 & 0xFF) == y ? 1 : 0;
-    }
-    return n;
-}
+using minigametest::CountLine;
 
 // Index of the first sprite on line `y`, or -1.
 inline int FirstOnLine(const SpriteList& list, int y)
@@ -221,12 +175,7 @@ inline int FirstOnLine(const SpriteList& list, int y)
     return -1;
 }
 
-inline std::vector<int> SongsOf(const scenetest::SceneDriver& driver, int id)
-{
-    std::vector<int> ids = driver.SoundIds(HandheldSoundRequest::kSong);
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [id](int i) { return i != id; }), ids.end());
-    return ids;
-}
+using minigametest::SongsOf;
 
 // Sets up the scene as its run does and puts the dwarf in the middle of the
 // field, the round's targets `shown` (in the shown order), ready to play.

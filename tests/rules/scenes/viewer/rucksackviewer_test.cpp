@@ -269,3 +269,28 @@ TEST_F(RucksackViewerTest, StartOnAToolRefusesAndTheDescriptionComesBack)
 }
 
 } // namespace
+
+TEST_F(RucksackViewerTest, AnEmptiedHandStartsAfreshWhileTheSlotKeepsItsMark)
+{
+    struct Case {
+        const char* what;
+        int32_t slotTool;
+        uint16_t slotCount;
+        uint16_t slotAfter;
+    } const cases[] = {{"onto an empty place", -1, 0, 5}, {"merged whole into the same tool", 48, 5, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = FarmMainData{};
+        game.player.heldTool = ToolSlot::Make(48, 5);
+        game.player.heldTool.SetFlag(0);
+        if (c.slotCount != 0) Tool(0) = ToolSlot::Make(c.slotTool, c.slotCount);
+        Tool(0).SetFlag(0);
+        // The hand onto place 1.
+        Press({kUp, kA, kDown, kA});
+        EXPECT_TRUE(game.player.heldTool.IsEmpty());
+        EXPECT_EQ(game.player.heldTool.GetMark(), ToolSlot{}.GetMark());
+        EXPECT_EQ(Tool(0).GetId(), 48);
+        EXPECT_EQ(Tool(0).GetCount(), c.slotAfter);
+        EXPECT_EQ(Tool(0).GetMark(), 0);
+    }
+}

@@ -95,6 +95,19 @@ TEST(ToolBoxViewer, AFixedToolNeverLeavesTheHandButComesIntoAnEmptyOne)
     EXPECT_EQ(take.Asked(ViewerToolBox::Implement::kFixedTool), 0);
 }
 
+TEST(ToolBoxViewer, AnEmptiedHandKeepsItsMark)
+{
+    ToolBoxRun v;
+    v.Hand() = ToolSlot::Make(kStackedTool, 5);
+    v.Hand().SetFlag(0);
+    // The hand onto the empty place 1.
+    v.Press({kPressUp, kPressA, kPressDown, kPressA});
+    EXPECT_TRUE(v.Hand().IsEmpty());
+    EXPECT_EQ(v.Hand().GetMark(), 0);
+    EXPECT_EQ(v.Tool(0).GetId(), kStackedTool);
+    EXPECT_EQ(v.Tool(0).GetCount(), 5);
+}
+
 TEST(ToolBoxViewer, StartOnAnyToolOnlyRefusesAndOnAnEmptyPlaceDoesNothing)
 {
     ToolBoxRun v;

@@ -1,6 +1,7 @@
 // The horse race itself: its phases, the horse cursor and each step of the race.
 #include <algorithm>
 
+#include "data/horsespurt.h"
 #include "rules/runtime/crand.h"
 #include "rules/runtime/handheld.h"
 #include "rules/scenes/minigame/keibagamebody.h"
@@ -13,7 +14,6 @@ namespace {
 using KeibaRaceBody = KeibaGame::Implement;
 
 constexpr int16_t kKeibaStartWait = 120;
-constexpr int16_t kKeibaSpurtFrames = 60;
 constexpr int16_t kKeibaHoldExtension = 60;
 constexpr int16_t kKeibaMaxStamina = 255;
 constexpr int16_t kKeibaRecovery = 3;
@@ -161,45 +161,19 @@ int32_t KeibaRaceBody::StepRace()
             r.stamina = std::min<int16_t>(static_cast<int16_t>(r.stamina + kKeibaRecovery), kKeibaMaxStamina);
         }
         Minigame::SpriteSlot& horseCursor = HorseCursor(lane);
-        // Kept apart from the 3-D race's ramps (horseracesim.cpp): this layer's own runner, and it links no 3-D game.
-        switch (r.spurtState) {
-        case 1:
+        switch (StepHorseSpurt(r, r.spurtState)) {
+        case HorseSpurtStep::Started:
             horseCursor.SetRate(kRateSpurt);
             dust[lane].SetRate(kRateSpurt);
             spurts[lane].SetAnimation(0);
-            r.timer = kKeibaSpurtFrames;
-            r.spurtState = 2;
-            [[fallthrough]];
-        case 2:
-            r.speed += r.acceleration;
-            --r.timer;
-            if (r.speed >= r.topSpeed || r.timer <= 0) {
-                r.speed = r.topSpeed;
-                r.timer = kKeibaSpurtFrames;
-                r.spurtState = 3;
-            }
             break;
-        case 3:
-            if (--r.timer < 1) {
-                r.spurtState = 4;
-                // A spurt needs 40 stamina and 60 frames of recovery pass
-                // before the fade: never 0 here, but never divided by 0.
-                r.timer = static_cast<int16_t>(60 / std::max<int16_t>(r.stamina, 1) + 30);
-                r.deceleration = (r.topSpeed - r.baseSpeed) / r.timer;
-            }
+        case HorseSpurtStep::Ended:
+            r.timer = kDecisionDelay;
+            horseCursor.SetRate(kRateNormal);
+            dust[lane].SetRate(kRateNormal);
             break;
-        case 4:
-            r.speed -= r.deceleration;
-            --r.timer;
-            if (r.speed <= r.baseSpeed || r.timer <= 0) {
-                r.speed = r.baseSpeed;
-                r.timer = kDecisionDelay;
-                r.spurtState = 0;
-                horseCursor.SetRate(kRateNormal);
-                dust[lane].SetRate(kRateNormal);
-            }
+        case HorseSpurtStep::None:
             break;
-        default: break;
         }
         r.remaining -= r.speed;
         smallest = std::min(smallest, r.remaining);

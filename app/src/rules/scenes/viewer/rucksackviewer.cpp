@@ -95,36 +95,12 @@ bool ViewerRuckSack::Implement::RefuseFixedTool()
 
 bool ViewerRuckSack::Implement::ExchangeTool(int32_t p, bool mergeIntoHand)
 {
-    ToolSlot* slot = ToolAt(p);
-    if (m_hand->IsEmpty()) {
-        // From a place with no slot there is nothing to take.
-        if (slot != nullptr && !slot->IsEmpty()) {
-            PutTool(*m_hand, m_rucksack->TakeToolSlot(p - 1));
-            ShowTool(kLeftSpecial);
-            ShowTool(p);
-        }
-        return true;
-    }
-    // Kept apart from the tool box's exchange: here the emptied hand loses its mark and slots are taken whole.
-    if (IsToolVariant5(m_hand->GetId())) {
-        return RefuseFixedTool();
-    }
-    if (slot == nullptr) {
-        return false;
-    }
-    if (slot->IsEmpty()) {
-        PutTool(*slot, *m_hand);
-        m_hand->InitEmpty();
-    } else if (slot->GetId() == m_hand->GetId()) {
-        if (mergeIntoHand) {
-            if (MergeTools(*slot, *m_hand)) {
-                m_rucksack->TakeToolSlot(p - 1);
-            }
-        } else if (MergeTools(*m_hand, *slot)) {
-            m_hand->InitEmpty();
-        }
-    } else {
-        SwapTools(*slot, *m_hand);
+    // Here the emptied hand loses its mark.
+    switch (ExchangeHandTool(*m_hand, ToolAt(p), mergeIntoHand, false)) {
+    case HandExchange::kNothing: return true;
+    case HandExchange::kNoSlot: return false;
+    case HandExchange::kFixedTool: return RefuseFixedTool();
+    case HandExchange::kDone: break;
     }
     ShowTool(kLeftSpecial);
     ShowTool(p);

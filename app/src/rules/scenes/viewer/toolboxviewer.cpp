@@ -131,32 +131,13 @@ bool ViewerToolBox::Implement::ExchangeWithHand(int32_t a, int32_t k)
         return true;
     }
     const bool right = IsToolBoxPlace(a);
-    ToolSlot* slot = right ? BoxAt(a, k) : ToolAt(a);
-    if (m_hand->IsEmpty()) {
-        // A place with no slot gives nothing.
-        if (slot != nullptr && !slot->IsEmpty()) {
-            PutTool(*m_hand, *slot);
-            EmptyToolSlot(*slot);
-            ShowPlace(kLeftSpecial, 0);
-            ShowPlace(a, k);
-        }
-        return true;
-    }
-    // Kept apart from the rucksack's exchange: here every emptied slot, the hand too, keeps its mark.
-    if (IsToolVariant5(m_hand->GetId())) {
-        return RefuseFixedTool();
-    }
-    if (slot == nullptr) {
-        return false;
-    }
-    if (slot->IsEmpty()) {
-        PutTool(*slot, *m_hand);
-        EmptyToolSlot(*m_hand);
-    } else if (slot->GetId() == m_hand->GetId()) {
-        // The hand is the target.
-        MergeTools(*slot, *m_hand);
-    } else {
-        SwapTools(*slot, *m_hand);
+    // Here every emptied slot, the hand too, keeps its mark; a merge goes
+    // into the hand.
+    switch (ExchangeHandTool(*m_hand, right ? BoxAt(a, k) : ToolAt(a), true, true)) {
+    case HandExchange::kNothing: return true;
+    case HandExchange::kNoSlot: return false;
+    case HandExchange::kFixedTool: return RefuseFixedTool();
+    case HandExchange::kDone: break;
     }
     ShowPlace(kLeftSpecial, 0);
     ShowPlace(a, k);

@@ -519,6 +519,45 @@ bool ViewerEnv::MergeTools(ToolSlot& source, ToolSlot& target)
     return source.IsEmpty();
 }
 
+ViewerEnv::HandExchange ViewerEnv::ExchangeHandTool(ToolSlot& hand, ToolSlot* slot, bool mergeIntoHand,
+                                                    bool handKeepsMark)
+{
+    if (hand.IsEmpty()) {
+        if (slot == nullptr || slot->IsEmpty()) {
+            return HandExchange::kNothing;
+        }
+        PutTool(hand, *slot);
+        slot->TakeCount(slot->count);
+        return HandExchange::kDone;
+    }
+    if (IsToolVariant5(hand.GetId())) {
+        return HandExchange::kFixedTool;
+    }
+    if (slot == nullptr) {
+        return HandExchange::kNoSlot;
+    }
+    const auto emptyHand = [&hand, handKeepsMark] {
+        if (handKeepsMark) {
+            hand.TakeCount(hand.count);
+        } else {
+            hand.InitEmpty();
+        }
+    };
+    if (slot->IsEmpty()) {
+        PutTool(*slot, hand);
+        emptyHand();
+    } else if (slot->GetId() == hand.GetId()) {
+        if (mergeIntoHand) {
+            MergeTools(*slot, hand);
+        } else if (MergeTools(hand, *slot)) {
+            emptyHand();
+        }
+    } else {
+        SwapTools(*slot, hand);
+    }
+    return HandExchange::kDone;
+}
+
 void ViewerEnv::ShowHeldObject(ViewerPage& page, const HeldObject& held, const AOBCONV::cObjFile& items,
                                const AOBCONV::cObjFile& animals) const
 {

@@ -159,6 +159,15 @@ public:
     // what does not fit stays in the source. True when the source is empty
     // after.
     static bool MergeTools(ToolSlot& source, ToolSlot& target);
+    enum class HandExchange { kNothing, kDone, kNoSlot, kFixedTool };
+    // The tool in hand and a tool slot: an empty hand takes the whole slot
+    // (nothing from an empty one); a filled hand goes into an empty slot,
+    // merges with the same tool (the slot into the hand when
+    // `mergeIntoHand`, else the hand into the slot) or changes places. A
+    // fixed tool never leaves the hand. The one rule the two screens differ
+    // by: an emptied hand keeps its mark when `handKeepsMark`, else it
+    // starts afresh. An emptied slot always keeps its mark.
+    static HandExchange ExchangeHandTool(ToolSlot& hand, ToolSlot* slot, bool mergeIntoHand, bool handKeepsMark);
 
     // The held object's icon in the page's special place; cleared when
     // there is nothing to show.
