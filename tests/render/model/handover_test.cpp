@@ -89,4 +89,24 @@ TEST_F(HandOverTest, AModelsRootComesOffTheLiveNodeItHangsUnder)
     EXPECT_EQ(under[0]->GetName(), "finger");
 }
 
+// Three windows hung in a chain, a list under a panel under a frame, the
+// frame handed over first: it takes the panel off, and the panel, handed
+// over next with nothing above it, must still take the list off, though
+// its node no longer hangs anywhere.
+TEST_F(HandOverTest, AModelTakenOffByAnotherStillTakesOffWhatHangsInIt)
+{
+    const pel::zemw::Bytes image = TwoNodes();
+    auto frame = std::make_unique<CModel>(image);
+    auto panel = std::make_unique<CModel>(image);
+    CModel list(image);
+    pel::geom::AddChildNode(frame->FindNode("finger"), panel->GetNode(0));
+    pel::geom::AddChildNode(panel->FindNode("finger"), list.GetNode(0));
+    auto* panelModel = panel.get();
+    pel::ReleaseDeferred(frame.release());
+    ASSERT_EQ(panelModel->GetNode(0)->GetParent(), nullptr);
+    pel::ReleaseDeferred(panel.release());
+    EXPECT_EQ(list.GetNode(0)->GetParent(), nullptr);
+    EXPECT_TRUE(panelModel->FindNode("finger")->GetChildren().empty());
+}
+
 } // namespace

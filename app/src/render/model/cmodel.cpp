@@ -299,9 +299,11 @@ void CModel::PrepareForHandOver()
     };
     // Own nodes hung in another's tree (a tab icon under its anchor, a prop
     // under a hand) come out of it as well.
+    // So does what hangs under an own node that another model's hand-over
+    // took off (it then hangs nowhere, and the root's walk misses it).
     for (const std::unique_ptr<CBone>& node : m_nodes) {
         geom::Transform* parent = node ? node->GetParent() : nullptr;
-        if (parent != nullptr && parent != &m_root && !IsOwnNode(parent)) {
+        if (node && parent != &m_root && (parent == nullptr || !IsOwnNode(parent))) {
             geom::DetachForHandOver(node.get(), m_name, isOwn, this);
         }
     }
