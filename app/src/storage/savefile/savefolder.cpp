@@ -156,7 +156,10 @@ bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out)
         std::lock_guard lock(g_mutex);
         hook = g_readHook;
     }
-    if (hook) hook(path);
+    if (hook && !hook(path)) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 
