@@ -136,7 +136,7 @@ public:
     void SetOffer(int32_t item, int32_t kind, uint8_t flag) override { offers.push_back({item, kind, flag}); }
     // The records and the field objects.
     bool GetBallFlag() const override { return ballFlag; }
-    void SetBallFlagB() override { flagB = true; }
+    void MarkBallPickedUp() override { flagB = true; }
     void StoreBallPosition() override { ++ballPositions; }
     int32_t CountPets() const override { return pets; }
     int32_t GetNestEgg(int32_t place) const override

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/chara/cplayer.h"
 #include "render/fade/ctaskfade.h"
 #include "render/camera/cappcamera.h"
@@ -235,7 +235,7 @@ void CCharaMng::PreUpdate()
 
 void CCharaMng::Update(float dt)
 {
-    const bool frozen = GetCharaServices()->IsMapFrozen();
+    const bool frozen = GetCharaMapQueries()->IsMapFrozen();
     for (size_t i = 0; i < m_charas.size(); ++i) {
         if (frozen) m_charas[i]->UpdateKeepOrientation(dt);
         else m_charas[i]->Update(dt);
@@ -255,7 +255,7 @@ void CCharaMng::DrawCharacters(pel::CContext& context)
 {
     const pel::CUICamera* camera = pel::currentUICamera;
     if (camera == nullptr) return;
-    const bool indoors = GetCharaServices()->IsIndoorMap();
+    const bool indoors = GetCharaMapQueries()->IsIndoorMap();
     for (size_t i = 0; i < m_charas.size(); ++i) {
         CCharaBase* chara = m_charas[i];
         if (indoors) chara->DrawUnshadowed(context, camera->m_viewProjection, camera->m_view);

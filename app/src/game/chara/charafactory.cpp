@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cfarmanimals.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/cnpcchild.h"
@@ -55,7 +55,7 @@ int32_t CCharaMng::ChildCode(int32_t code)
     uint32_t ageDays = 0;
     int32_t kind = 0;
     // Without a child record the code asked for stays.
-    if (!GetCharaServices()->GetChildRecord(ageDays, kind)) return code;
+    if (!GetCharaRecords()->GetChildRecord(ageDays, kind)) return code;
     if (ageDays < kChildGrownDays) return kChildBaby;
     return kind == 1 ? 39 : 40;
 }

@@ -3,7 +3,7 @@
 
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/chara/chit.h"
 #include "geom/collision/ctcollider.h"
 
@@ -50,7 +50,7 @@ bool Truncate(float v, int32_t& out)
 }
 
 // The one-pixel box at a world point hits a placed object of the map.
-bool PlacedObjectAt(const CharaServices& services, int32_t mapId, float x, float z)
+bool PlacedObjectAt(const CharaMapQueries& services, int32_t mapId, float x, float z)
 {
     float px = 0.0f;
     float py = 0.0f;
@@ -62,7 +62,7 @@ bool PlacedObjectAt(const CharaServices& services, int32_t mapId, float x, float
 
 // Whether farm cell (i, j) holds an object that stops the character;
 // `exists` says whether the field has a tile there.
-bool FarmCellBlocks(const CharaServices& services, int32_t i, int32_t j, bool riding, bool* exists = nullptr)
+bool FarmCellBlocks(const CharaMapQueries& services, int32_t i, int32_t j, bool riding, bool* exists = nullptr)
 {
     int32_t code = 0;
     const bool found = services.GetFarmTileObject(i, j, code);
@@ -73,7 +73,7 @@ bool FarmCellBlocks(const CharaServices& services, int32_t i, int32_t j, bool ri
 bool OutsideField(int32_t i, int32_t j) { return i < 0 || i >= kFieldColumns || j < 0 || j >= kFieldRows; }
 
 // A hop goes off the field, or onto a tile that is there and free.
-bool CanHopTo(const CharaServices& services, int32_t i, int32_t j, bool riding)
+bool CanHopTo(const CharaMapQueries& services, int32_t i, int32_t j, bool riding)
 {
     if (OutsideField(i, j)) return true;
     bool exists = false;
@@ -90,7 +90,7 @@ bool CCharaBase::IsPassableFarmObject(int32_t code, bool riding)
 
 bool CCharaBase::FarmCellAt(const Eigen::Vector3f& point, int32_t& cellX, int32_t& cellZ)
 {
-    if (!GetCharaServices()->IsFarmArea() || !InFarmRect(point.x(), point.z())) return false;
+    if (!GetCharaMapQueries()->IsFarmArea() || !InFarmRect(point.x(), point.z())) return false;
     cellX = static_cast<int32_t>(point.x() - kFarmLeft) / 10 - 1;
     cellZ = static_cast<int32_t>(point.z() - kFarmTop) / 10 - 1;
     return true;
@@ -104,7 +104,7 @@ Eigen::Vector3f CCharaBase::FarmCellCentre(int32_t i, int32_t j)
 bool CCharaBase::IsInFarmRect()
 {
     ClearStateBit(kBitInFarmRect);
-    if (!GetCharaServices()->IsFarmArea() || !InFarmRect(m_position.x, m_position.z)) return false;
+    if (!GetCharaMapQueries()->IsFarmArea() || !InFarmRect(m_position.x, m_position.z)) return false;
     SetStateBit(kBitInFarmRect);
     return true;
 }
@@ -145,7 +145,7 @@ void CCharaBase::SweepPlayerSphere(Eigen::Vector3f& move)
 void CCharaBase::TestPlacedObjects(int32_t mapId, Eigen::Vector3f& move)
 {
     if (mapId < 0 || mapId >= kPlacedListMaps) return;
-    const CharaServices& services = *GetCharaServices();
+    const CharaMapQueries& services = *GetCharaMapQueries();
     const bool blockedX = PlacedObjectAt(services, mapId, m_position.x + move.x(), m_position.z);
     if (blockedX) {
         move.x() = 0.0f;
@@ -165,7 +165,7 @@ void CCharaBase::TestPlacedObjects(int32_t mapId, Eigen::Vector3f& move)
 void CCharaBase::TestWalkGrid(int32_t mapId, Eigen::Vector3f& move)
 {
     if (mapId < kFirstWalkGridMap || mapId > kLastWalkGridMap) return;
-    const CharaServices& services = *GetCharaServices();
+    const CharaMapQueries& services = *GetCharaMapQueries();
     float originX = 0.0f;
     float originZ = 0.0f;
     if (!services.GetMapOrigin(originX, originZ)) return;
@@ -195,7 +195,7 @@ void CCharaBase::TestWalkGrid(int32_t mapId, Eigen::Vector3f& move)
 
 void CCharaBase::SlideOnFarmField(Eigen::Vector3f& move)
 {
-    const CharaServices& services = *GetCharaServices();
+    const CharaMapQueries& services = *GetCharaMapQueries();
     const Eigen::Vector3f here(m_position.x, m_position.y, m_position.z);
     int32_t cx = 0;
     int32_t cz = 0;
@@ -300,7 +300,7 @@ void CCharaBase::MoveAndCollide()
     } else {
         m_airFrames = 0;
     }
-    const int32_t mapId = GetCharaServices()->GetRuleMapId();
+    const int32_t mapId = GetCharaMapQueries()->GetRuleMapId();
     // 8. The player's own tests.
     if (m_isPlayerControlled != 0 && !airborne && (move.x() != 0.0f || move.z() != 0.0f)) {
         TestPlacedObjects(mapId, move);

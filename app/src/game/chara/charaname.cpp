@@ -6,7 +6,7 @@
 
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
 #include "storage/arc/carc.h"
 #include "storage/resource/resourcepath.h"
 #include "sys/input/cperipheral.h"
@@ -82,7 +82,7 @@ int32_t CCharaBase::GetCharaModelName(int32_t code, int32_t variant, std::string
         name += std::to_string(variant);
     } else if (const CastVariant* cast = FindCastVariant(resolved)) {
         const GameStateView* state = GetGameStateView();
-        if (GetCharaServices()->HasMainGame() && state->HasRelationRecord(pel::GetRosterVillager(resolved))) {
+        if (GetCharaMapQueries()->HasMainGame() && state->HasRelationRecord(pel::GetRosterVillager(resolved))) {
             const int32_t chosen = state->GetScriptVar(cast->variable) == 1 ? 1 : 0;
             if (chosen == 1) SetVariantDigits(name, 1);
         }
@@ -106,7 +106,7 @@ int32_t CCharaBase::GetCharaArchivePath(int32_t code, int32_t variant, std::stri
 
 bool CCharaBase::IsAnyCastVariantSet()
 {
-    if (!GetCharaServices()->HasMainGame()) return false;
+    if (!GetCharaMapQueries()->HasMainGame()) return false;
     const GameStateView* state = GetGameStateView();
     for (const CastVariant& v : kCastVariants) {
         if (state->GetScriptVar(v.variable) == 1) return true;

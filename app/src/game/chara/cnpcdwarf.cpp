@@ -3,7 +3,6 @@
 
 #include <span>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/npcmotiontable.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"

@@ -7,7 +7,8 @@
 
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cplayer.h"
 #include "render/model/cbone.h"
 #include "sys/sound/gamesound.h"
@@ -98,7 +99,7 @@ void CPlayer::EventHammerAction()
 
 void CPlayer::EventSickleAction()
 {
-    GetCharaServices()->ClearActionGuide();
+    GetCharaHud()->ClearActionGuide();
     if (m_eventCounter == 0) {
         m_heldItemId = kNoItem;
         m_heldItemFlag = 0;
@@ -181,7 +182,7 @@ void CPlayer::EventAxeAction()
 
 void CPlayer::EventWateringAction()
 {
-    GetCharaServices()->ClearActionGuide();
+    GetCharaHud()->ClearActionGuide();
     if (m_eventCounter == 0) {
         m_heldItemId = kNoItem;
         StartEventSwing(kCanTool, kWateringMotion, 2.0f);
@@ -200,7 +201,7 @@ void CPlayer::EventWateringAction()
     }
     // The manager deletes a finished effect: only a live one is followed.
     if (m_eventEffect != nullptr) {
-        if (!IsLiveEffect(GetCharaServices()->GetCommonEffectMng(), m_eventEffect)) {
+        if (!IsLiveEffect(GetCharaRecords()->GetCommonEffectMng(), m_eventEffect)) {
             m_eventEffect = nullptr;
         } else if (m_showerPoint != nullptr) {
             m_eventEffect->basePosition = m_showerPoint->m_world.block<3, 1>(0, 3);

@@ -194,7 +194,7 @@ void CPlayer::PickUpState()
                 services->StartErrorScene(kNoticeBall, -1);
                 w.step = kStepNotice;
             }
-            services->SetBallFlagB();
+            services->MarkBallPickedUp();
             services->RemoveMapObject(kBallObject);
         } else if (source == Source::kNest) {
             services->RemoveMapObject(w.objectIndex);

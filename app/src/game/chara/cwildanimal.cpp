@@ -5,7 +5,8 @@
 #include <numbers>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
 #include "geom/collision/ctcollider.h"
@@ -57,7 +58,7 @@ Eigen::Vector3f WorldAt(float px, float pz)
 {
     float x = 0.0f;
     float z = 0.0f;
-    if (!GetCharaServices()->MapPixelToWorld(px, pz, x, z)) return Eigen::Vector3f::Zero();
+    if (!GetCharaMapQueries()->MapPixelToWorld(px, pz, x, z)) return Eigen::Vector3f::Zero();
     return {x, 0.0f, z};
 }
 
@@ -214,7 +215,7 @@ void CWildAnimal::IdleState()
     if (CheckFlee()) return;
     auto& work = *reinterpret_cast<IdleWork*>(m_stateWork.data());
     if (++work.frames == kIdleFrames) {
-        CharaServices& services = *GetCharaServices();
+        CharaRecords& services = *GetCharaRecords();
         if (services.RuntimeRand() % 2 == 0) {
             EnterIdle();
         } else {

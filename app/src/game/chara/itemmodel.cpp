@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "render/model/cappmodel.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
@@ -35,7 +35,7 @@ void SetFirstTexture(pel::CModel& model, size_t material, pel::CTexture* texture
 
 void LoadItemModel(CAppModel& model, int32_t item)
 {
-    const std::string name = GetCharaServices()->GetItemTextureName(item);
+    const std::string name = GetCharaRecords()->GetItemTextureName(item);
     if (name.empty()) return;
     pel::CTexture* texture = pel::FindTexture(name);
     if (texture == nullptr || texture == pel::GetTextureFallback()) return;

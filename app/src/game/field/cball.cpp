@@ -6,7 +6,7 @@
 
 #include "effect/ceffectmng.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "render/camera/cuicamera.h"
@@ -93,7 +93,7 @@ void CBall::EnterWater()
     }
     CTaskMainGame* game = CTaskMainGame::GetInstance();
     if (splash != nullptr && game != nullptr) {
-        const CEffectMng* home = GetCharaServices()->GetCommonEffectMng();
+        const CEffectMng* home = GetCharaRecords()->GetCommonEffectMng();
         for (CEffectMng* mng : game->GetEffectManagerList()) {
             // A splash that ended in an earlier advance is gone: its address
             // must not be stepped again.

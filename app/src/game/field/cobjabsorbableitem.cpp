@@ -7,7 +7,7 @@
 #include <Eigen/Geometry>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/rucksack.h"
 #include "game/chara/chit.h"
 #include "game/chara/cplayer.h"
 #include "game/field/fieldsweep.h"
@@ -105,7 +105,7 @@ Eigen::Vector3f CObjAbsorbableItem::RestingPosition() const
 bool CObjAbsorbableItem::CanCollect() const
 {
     if (m_itemId == kMoneyItem) return true;
-    return GetCharaServices()->FindSlotForItem(m_itemId, static_cast<uint8_t>(m_variant)) >= 0;
+    return GetCharaRucksack()->FindSlotForItem(m_itemId, static_cast<uint8_t>(m_variant)) >= 0;
 }
 
 bool CObjAbsorbableItem::BeginFlight()

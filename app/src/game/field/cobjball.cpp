@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "effect/effectmath.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/field/fieldsweep.h"
 #include "game/field/scenegamestate.h"
@@ -88,7 +88,7 @@ void CObjBall::Update(float /*seconds*/)
     for (int32_t i = 0; i < pets; ++i) view->NotifyBallThrown(kFirstPet + i, stored);
 }
 
-bool CObjBall::OnItsMap() const { return m_mapId == GetCharaServices()->GetRuleMapId(); }
+bool CObjBall::OnItsMap() const { return m_mapId == GetCharaMapQueries()->GetRuleMapId(); }
 
 void CObjBall::DrawWithMatrices(pel::CContext& context, const Eigen::Matrix4f& viewProjection,
                                 const Eigen::Matrix4f& view)
@@ -112,7 +112,7 @@ bool CObjBall::IsOnBlockedTile(const CBall& body)
 {
     const SceneGameState* view = GetSceneGameState();
     if (view == nullptr) return false;
-    const SceneGameState::MapTileGrid grid = view->GetMapData(GetCharaServices()->GetRuleMapId());
+    const SceneGameState::MapTileGrid grid = view->GetMapData(GetCharaMapQueries()->GetRuleMapId());
     const WorldPos& origin = *GetCurrentMapOrigin();
     const Vector& at = body.GetPreviousPosition();
     const float x = at.x() - origin.x;

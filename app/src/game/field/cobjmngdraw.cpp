@@ -1,6 +1,7 @@
 // The field object manager's drawing: the crop, soil and mine instances, the
 // grass sway and the draw passes.
 #include "game/field/cobjmng.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/field/cobjmngparts.h"
 
 using namespace objmng;
@@ -143,7 +144,7 @@ void CObjMng::BuildCropInstances()
     m_shadowCount = 0;
     if (m_shadowBuffer != nullptr) m_shadowBuffer->MarkForUpload();
 
-    m_mapId = GetCharaServices()->GetRuleMapId();
+    m_mapId = GetCharaMapQueries()->GetRuleMapId();
     if (m_mapId != kFarmMap) return;
 
     const size_t holeBuffer = size_t(BufferIndex(kHoleKind, 0));
@@ -212,7 +213,7 @@ void CObjMng::BuildSoilInstances()
         if (buffer != nullptr) buffer->MarkForUpload();
     }
     m_soilCounts.fill(0);
-    if (GetCharaServices()->GetRuleMapId() != kFarmMap) return;
+    if (GetCharaMapQueries()->GetRuleMapId() != kFarmMap) return;
     const FieldCellState* const tiles = m_tiles.data();
     for (int c = 0; c < kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
@@ -241,7 +242,7 @@ void CObjMng::BuildMineInstances()
         if (buffer != nullptr) buffer->MarkForUpload();
     }
     m_mineCounts.fill(0);
-    const int32_t mapId = GetCharaServices()->GetRuleMapId();
+    const int32_t mapId = GetCharaMapQueries()->GetRuleMapId();
     if (mapId < kFirstMineMap || mapId >= kNoMap) return;
     if (m_shadowBuffer != nullptr) m_shadowBuffer->MarkForUpload();
     m_shadowCount = 0;

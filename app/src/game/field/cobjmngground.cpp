@@ -1,6 +1,7 @@
 // The field object manager's ground items: what may lie on a grid cell, placing
 // and taking them.
 #include "game/field/cobjmng.h"
+#include "game/chara/services/hud.h"
 #include "game/field/cobjmngparts.h"
 
 using namespace objmng;
@@ -89,7 +90,7 @@ int CObjMng::CanPlaceGroundItem(int item, const FARMMAIN::MAP::CollisionMapView&
     if (!(has && FreeForItems(cell)) && point == nullptr) return 0;
     if (m_sets.groundItems.size() < kGroundLimit) return point != nullptr ? 2 : 1;
     if (notice) {
-        if (CharaServices* services = GetCharaServices()) services->StartErrorScene(kGroundFullNotice, -1);
+        if (CharaHud* services = GetCharaHud()) services->StartErrorScene(kGroundFullNotice, -1);
     }
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 #include <Eigen/Core>
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/chit.h"
 #include "game/chara/itemmodel.h"
 #include "game/field/cobjabsorbableitem.h"
@@ -274,7 +274,7 @@ inline ModelRow FestivalRow(int kind)
 // item has no name or the archives lack its file; empty when neither is.
 inline std::span<const uint8_t> ItemImage(int item, bool& fallback)
 {
-    const std::string name = GetCharaServices()->GetItemModelName(item);
+    const std::string name = GetCharaRecords()->GetItemModelName(item);
     std::span<const uint8_t> image = name.empty() ? std::span<const uint8_t>{} : FindFile(name + ".zem");
     fallback = image.empty();
     if (fallback) image = FindFile(kFallbackModelFile);

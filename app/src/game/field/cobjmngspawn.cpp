@@ -128,10 +128,10 @@ CObj* CObjMng::FindBallNear(int mapId, const WorldPos& at)
 
 CObj* CObjMng::SpawnThrownItem(int item, int mapId, const WorldPos& at, const WorldPos& velocity, bool strong)
 {
-    const std::string name = GetCharaServices()->GetItemModelName(item);
+    const std::string name = GetCharaRecords()->GetItemModelName(item);
     std::span<const uint8_t> image = name.empty() ? std::span<const uint8_t>{} : FindFile(name + ".zem");
     if (image.empty()) {
-        const std::string fallback = GetCharaServices()->GetItemModelName(kThrowFallbackItem);
+        const std::string fallback = GetCharaRecords()->GetItemModelName(kThrowFallbackItem);
         if (!fallback.empty()) image = FindFile(fallback + ".zem");
     }
     if (image.empty()) return nullptr;

@@ -6,7 +6,7 @@
 
 #include "data/medalprizelist.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/fieldwork.h"
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/minigame/cminigamemenulauncher.h"
@@ -469,7 +469,7 @@ void CMedalExchangeScene::UseItemState(float seconds)
     }
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->UpdateWorldOnly(seconds);
     if (!player->StepEatOnTheSpot(1)) return;
-    if (CharaServices* services = GetCharaServices()) {
+    if (CharaFieldWork* services = GetCharaFieldWork()) {
         services->AddStaminaStep();
         services->ResetHeroGaugeAppear();
     }

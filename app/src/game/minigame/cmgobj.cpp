@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/chara/ccharabase.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/minigame/minigamemodel.h"
 #include "sys/base/log.h"
 
@@ -30,7 +30,7 @@ CMgObj::CMgObj(const std::string& name, const Eigen::Vector3f& localPosition_) :
 std::string CMgObj::ItemModelFile(int32_t item)
 {
     if (item < 0 || item > kLastItem) return {};
-    std::string name = GetCharaServices()->GetItemModelName(item);
+    std::string name = GetCharaRecords()->GetItemModelName(item);
     if (name.empty()) name = kDefaultItemModel;
     return name + ".zem";
 }

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cplayer.h"
 #include "game/minigame/minigamemodel.h"
 #include "render/model/cbone.h"
@@ -22,8 +22,8 @@ CMgPlayer::CMgPlayer(int32_t code, int32_t variant, const CharaSpawn* frame, int
     SetCollisionRadius(kCollisionRadius);
     // Without a game state the record's look reads as all zeros, as the
     // field player is dressed then.
-    CharaServices::PlayerLook look;
-    GetCharaServices()->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    GetCharaRecords()->GetPlayerLook(look);
     CPlayer::ApplyPartMaterial(this, look.variant, look.costume, look.colour);
     m_handNode = FindOwnNode("Item");
     FinishSetup();

@@ -8,7 +8,7 @@
 #include "effect/ceffectmng.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/cfarmanimals.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/cpets.h"
 #include "game/field/ctaskbg.h"
@@ -304,8 +304,8 @@ CCharaBase* CMinigame::AddCharaForKind(int32_t kind, const Eigen::Vector3f& loca
 
 CMgPlayer* CMinigame::AddPlayer(const Eigen::Vector3f& localPosition, int32_t lookupId)
 {
-    CharaServices::PlayerLook look;
-    GetCharaServices()->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    GetCharaRecords()->GetPlayerLook(look);
     auto player = std::make_unique<CMgPlayer>(CharaIdForKind(0), look.variant, nullptr, lookupId);
     CMgPlayer* raw = player.get();
     m_charas.push_back({std::move(player), localPosition, lookupId});

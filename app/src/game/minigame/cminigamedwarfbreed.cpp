@@ -6,7 +6,7 @@
 #include <new>
 
 #include "game/chara/ccharabase.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/chara/cnpcbase.h"
 #include "game/chara/motionlist.h"
 #include "game/minigame/cmgobj.h"
@@ -26,7 +26,7 @@ const CMinigameDwarf::Traits kBreedTraits{"MG_Dwarf_Breed", dwarfgame::kJobBreed
 
 int BreedDraw()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRecords* services = GetCharaRecords();
     return services != nullptr ? services->RuntimeRand() : 0;
 }
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "game/chara/ccharabase.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/minigame/cmgobj.h"
 #include "storage/scene/scenefactory.h"
 
@@ -19,7 +19,7 @@ const CMinigameDwarf::Traits kWaterTraits{"MG_Dwarf_Harvest", dwarfgame::kJobWat
 
 int WaterDraw()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRecords* services = GetCharaRecords();
     return services != nullptr ? services->RuntimeRand() : 0;
 }
 

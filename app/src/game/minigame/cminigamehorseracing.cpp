@@ -7,7 +7,7 @@
 
 #include "data/horseracetables.h"
 #include "game/chara/ccharabase.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/minigame/chorseracingscene.h"
@@ -92,7 +92,7 @@ bool HrSePlaying(uint32_t id)
 
 int32_t HrRand()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRecords* services = GetCharaRecords();
     return services != nullptr ? services->RuntimeRand() : 0;
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ int32_t FrisbeeRefusalChance(int32_t affection, int32_t throwsToday)
 
 int32_t FrisbeeRand()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRecords* services = GetCharaRecords();
     return services != nullptr ? services->RuntimeRand() : 0;
 }
 

@@ -155,7 +155,7 @@ public:
     void ShipItem(int32_t item, int32_t count, uint8_t variant) override;
     void SetOffer(int32_t item, int32_t kind, uint8_t flag) override;
     bool GetBallFlag() const override;
-    void SetBallFlagB() override;
+    void MarkBallPickedUp() override;
     void StoreBallPosition() override;
     int32_t CountPets() const override;
     int32_t GetNestEgg(int32_t place) const override;

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/field/ctaskmaingame.h"
 #include "render/model/cbone.h"
 #include "storage/scene/scenefactory.h"
@@ -210,7 +210,7 @@ void CRecordWindow::Select()
     GameStateView* view = GetGameStateView();
     view->SetRecord(j);
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetBgm(view->GetRecordMusic(j));
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* services = GetCharaMapQueries();
     services->SetBgAnimPlaying(1, true);
     services->SetBgAnimPlaying(2, true);
     services->SetBgAnimSpeed(2, 4.0f);
@@ -229,7 +229,7 @@ void CRecordWindow::Stop()
     const int32_t song = view->GetAreaSong();
     CTaskMainGame* game = CTaskMainGame::GetInstance();
     if (game != nullptr && song >= 0) game->SetBgm(song);
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* services = GetCharaMapQueries();
     services->SetBgAnimPlaying(1, false);
     services->SetBgAnimPlaying(2, true);
     services->SetBgAnimSpeed(2, -4.0f);
