@@ -134,8 +134,8 @@ public:
     virtual int32_t GetToolGaugeCapacity(int32_t /*tool*/) const { return 0; }
     // The player's two can gauges: the common can and the one of tools 37
     // and 38.
-    virtual uint16_t GetPlayerConditionA() const { return 0; }
-    virtual uint16_t GetPlayerConditionB() const { return 0; }
+    virtual uint16_t GetWateringCanWater() const { return 0; }
+    virtual uint16_t GetSpecialCanWater() const { return 0; }
 
     // The refrigerator and the shelf; a store not built has no stacks.
     virtual bool IsStoreBuilt(HouseStore /*store*/) const { return false; }
@@ -233,7 +233,7 @@ public:
     virtual int32_t GetClockHour() const { return 0; }
     // The house's upgrade A, its kitchen, and the house flag behind event
     // script variable 24, 28..32 or 34 (false for any other variable).
-    virtual int32_t GetHouseUpgradeA() const { return 0; }
+    virtual int32_t GetHouseUpgradeLevel() const { return 0; }
     virtual bool HasKitchen() const { return false; }
     virtual bool GetHouseFlagOfVar(int32_t /*var*/) const { return false; }
     // The farm block's day counters 0..2 (up to 3), chained day tallies
@@ -259,14 +259,14 @@ public:
     virtual int32_t GetFishMaxSize(int32_t /*index*/) const { return 0; }
     // The player record's counter E (days with the rucksack, up to 7) and
     // flag B.
-    virtual int32_t GetPlayerCounterE() const { return 0; }
-    virtual bool GetPlayerFlagB() const { return false; }
+    virtual int32_t GetRucksackDays() const { return 0; }
+    virtual bool IsBallOwned() const { return false; }
     // The first villager whose relationship stage is above 7 (above 8);
     // 0 for none. A villager's points and stage B; 0 without a record.
-    virtual int32_t FindPartnerOverStage7() const { return 0; }
-    virtual int32_t FindPartnerOverStage8() const { return 0; }
+    virtual int32_t FindEngagedPartner() const { return 0; }
+    virtual int32_t FindMarriedPartner() const { return 0; }
     virtual uint32_t GetRelationPoints(int32_t /*villager*/) const { return 0; }
-    virtual uint32_t GetRelationStageB(int32_t /*villager*/) const { return 0; }
+    virtual uint32_t GetRelationSecondStage(int32_t /*villager*/) const { return 0; }
     // The equipped tool (103 none), the rucksack tool slot and the tool
     // box slot of a tool (-1 none).
     virtual int32_t GetEquippedToolId() const { return kNoTool; }
@@ -650,7 +650,7 @@ public:
     virtual std::optional<SeasonDate> GetChildBirthday() const { return std::nullopt; }
     virtual SeasonDate GetVillagerBirthday(int32_t /*villager*/) const { return {}; }
     // The villager has a record and its flag byte 1B is not 0.
-    virtual bool IsVillagerFlag1BSet(int32_t /*villager*/) const { return false; }
+    virtual bool HasMetVillager(int32_t /*villager*/) const { return false; }
     // The villager table's stored date: year parts, season and day.
     virtual CalendarDate GetVillagerStoredDate() const { return {0, 0, 0, 0, 0, 0}; }
     // A sprite (ids 46..52) as the friendship page lists it: its
@@ -794,7 +794,7 @@ public:
         float y = 0.0f;
     };
     // The player's flag A (the basket is owned) and where the basket lies.
-    virtual bool GetPlayerFlagA() const { return false; }
+    virtual bool IsBasketOwned() const { return false; }
     virtual TownMapSpot GetBasketSpot() const { return {}; }
     virtual TownMapSpot GetPlayerSpot() const { return {}; }
     // What the player carries above the head: its kind (0 item, 1 goods,

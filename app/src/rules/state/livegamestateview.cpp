@@ -127,13 +127,13 @@ bool LiveGameStateView::IsToolStackable(int32_t tool) const { return ToolId::IsS
 
 int32_t LiveGameStateView::GetToolGaugeCapacity(int32_t tool) const { return PlayerRecord::GetCanCapacity(tool); }
 
-uint16_t LiveGameStateView::GetPlayerConditionA() const
+uint16_t LiveGameStateView::GetWateringCanWater() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->player.GetCanWater() : 0;
 }
 
-uint16_t LiveGameStateView::GetPlayerConditionB() const
+uint16_t LiveGameStateView::GetSpecialCanWater() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->player.GetSpecialCanWater() : 0;
@@ -447,7 +447,7 @@ int32_t LiveGameStateView::GetClockHour() const
     return data != nullptr ? data->calendar.hour : 0;
 }
 
-int32_t LiveGameStateView::GetHouseUpgradeA() const
+int32_t LiveGameStateView::GetHouseUpgradeLevel() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->farm.house.GetUpgradeA() : 0;
@@ -537,25 +537,25 @@ std::string LiveGameStateView::GetFishIconName(int32_t index) const { return Fis
 
 int32_t LiveGameStateView::GetFishMaxSize(int32_t index) const { return FishTable::GetMaxSize(index); }
 
-int32_t LiveGameStateView::GetPlayerCounterE() const
+int32_t LiveGameStateView::GetRucksackDays() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->player.GetRucksackDays() : 0;
 }
 
-bool LiveGameStateView::GetPlayerFlagB() const
+bool LiveGameStateView::IsBallOwned() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr && data->player.GetFlagB() != 0;
 }
 
-int32_t LiveGameStateView::FindPartnerOverStage7() const
+int32_t LiveGameStateView::FindEngagedPartner() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->villagers.FindPartnerOverStage7() : 0;
 }
 
-int32_t LiveGameStateView::FindPartnerOverStage8() const
+int32_t LiveGameStateView::FindMarriedPartner() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr ? data->villagers.FindPartnerOverStage8() : 0;
@@ -568,7 +568,7 @@ uint32_t LiveGameStateView::GetRelationPoints(int32_t villager) const
     return record != nullptr ? record->GetPoints() : 0;
 }
 
-uint32_t LiveGameStateView::GetRelationStageB(int32_t villager) const
+uint32_t LiveGameStateView::GetRelationSecondStage(int32_t villager) const
 {
     FarmMainData* data = GetLiveFarmMainData();
     const RelationRecord* record = data != nullptr ? data->villagers.GetRelationRecord(villager) : nullptr;
@@ -1565,7 +1565,7 @@ GameStateView::SeasonDate LiveGameStateView::GetVillagerBirthday(int32_t village
     return {day.season, day.day};
 }
 
-bool LiveGameStateView::IsVillagerFlag1BSet(int32_t villager) const
+bool LiveGameStateView::HasMetVillager(int32_t villager) const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     const VillagerRecord* record = data != nullptr ? data->villagers.GetVillager(villager) : nullptr;
@@ -1764,7 +1764,7 @@ void LiveGameStateView::RefreshRucksackSlotFlag(int32_t index)
 
 namespace FARMMAIN {
 
-bool LiveGameStateView::GetPlayerFlagA() const
+bool LiveGameStateView::IsBasketOwned() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
     return data != nullptr && data->player.GetFlagA() != 0;

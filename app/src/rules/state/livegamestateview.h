@@ -28,8 +28,8 @@ public:
     int32_t FindToolSlotByMark(int32_t mark) const override;
     bool IsToolStackable(int32_t tool) const override;
     int32_t GetToolGaugeCapacity(int32_t tool) const override;
-    uint16_t GetPlayerConditionA() const override;
-    uint16_t GetPlayerConditionB() const override;
+    uint16_t GetWateringCanWater() const override;
+    uint16_t GetSpecialCanWater() const override;
     void TakeToolCount(int32_t index, int32_t n) override;
     int32_t CountToolBoxTool(int32_t tool) const override;
 
@@ -92,7 +92,7 @@ public:
     int32_t GetCalendarYear() const override;
     int32_t GetCalendarSeason() const override;
     int32_t GetClockHour() const override;
-    int32_t GetHouseUpgradeA() const override;
+    int32_t GetHouseUpgradeLevel() const override;
     bool HasKitchen() const override;
     bool GetHouseFlagOfVar(int32_t var) const override;
     int32_t GetFarmDayCounter(int32_t index) const override;
@@ -108,12 +108,12 @@ public:
     std::u16string GetFishName(int32_t index) const override;
     std::string GetFishIconName(int32_t index) const override;
     int32_t GetFishMaxSize(int32_t index) const override;
-    int32_t GetPlayerCounterE() const override;
-    bool GetPlayerFlagB() const override;
-    int32_t FindPartnerOverStage7() const override;
-    int32_t FindPartnerOverStage8() const override;
+    int32_t GetRucksackDays() const override;
+    bool IsBallOwned() const override;
+    int32_t FindEngagedPartner() const override;
+    int32_t FindMarriedPartner() const override;
     uint32_t GetRelationPoints(int32_t villager) const override;
-    uint32_t GetRelationStageB(int32_t villager) const override;
+    uint32_t GetRelationSecondStage(int32_t villager) const override;
     int32_t GetEquippedToolId() const override;
     int32_t FindRucksackToolIndex(int32_t tool) const override;
     int32_t FindToolBoxTool(int32_t tool) const override;
@@ -241,7 +241,7 @@ public:
     SeasonDate GetPlayerBirthday() const override;
     std::optional<SeasonDate> GetChildBirthday() const override;
     SeasonDate GetVillagerBirthday(int32_t villager) const override;
-    bool IsVillagerFlag1BSet(int32_t villager) const override;
+    bool HasMetVillager(int32_t villager) const override;
     CalendarDate GetVillagerStoredDate() const override;
     std::optional<SpriteFriendship> GetSpriteFriendship(int32_t villager) const override;
     std::vector<FriendAnimal> GetFriendFarmAnimals() const override;
@@ -269,7 +269,7 @@ public:
     int32_t PutStoreItem(HouseStore store, int32_t item, int32_t variant, int32_t n, int32_t& destination) override;
     int32_t GetItemFoodKind(int32_t item) const override;
     void RefreshRucksackSlotFlag(int32_t index) override;
-    bool GetPlayerFlagA() const override;
+    bool IsBasketOwned() const override;
     TownMapSpot GetBasketSpot() const override;
     TownMapSpot GetPlayerSpot() const override;
     CarriedThing GetCarriedThing() const override;

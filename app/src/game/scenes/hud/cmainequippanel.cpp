@@ -374,10 +374,10 @@ void CMainEquipPanel::SetEntry(int position, const StockSlot& slot)
         gauge.emptyMarkEnabled = position == 0;
         gauge.readsSecondCondition = tool == 37 || tool == 38;
         if (gauge.readsSecondCondition) {
-            cachedConditionB = view->GetPlayerConditionB();
+            cachedConditionB = view->GetSpecialCanWater();
             gauge.value = cachedConditionB;
         } else {
-            cachedConditionA = view->GetPlayerConditionA();
+            cachedConditionA = view->GetWateringCanWater();
             gauge.value = cachedConditionA;
         }
         gauge.ApplyFill();
@@ -456,8 +456,8 @@ void CMainEquipPanel::Update(float seconds)
 
     // 2.
     const GameStateView* view = GetGameStateView();
-    const uint16_t a = view->GetPlayerConditionA();
-    const uint16_t b = view->GetPlayerConditionB();
+    const uint16_t a = view->GetWateringCanWater();
+    const uint16_t b = view->GetSpecialCanWater();
     if (a != cachedConditionA || b != cachedConditionB) {
         cachedConditionA = a;
         cachedConditionB = b;

@@ -190,7 +190,7 @@ void CCalendar_100_Main::CollectBirthdays(int32_t season, int32_t day, std::vect
         ids.push_back(view->GetVillagerProfileGroup(kChildId) != 0 ? kChildId : kChildIdB);
     }
     for (int32_t id : kBirthdayVillagers) {
-        if (view->IsVillagerFlag1BSet(id) && view->GetVillagerBirthday(id) == date) ids.push_back(id);
+        if (view->HasMetVillager(id) && view->GetVillagerBirthday(id) == date) ids.push_back(id);
     }
 }
 
@@ -204,7 +204,7 @@ void CCalendar_100_Main::CollectDayLines(int32_t year, int32_t season, int32_t d
     descriptionLines.clear();
     iconKinds.clear();
 
-    if (const int32_t partner = view->FindPartnerOverStage7(); partner != 0) {
+    if (const int32_t partner = view->FindEngagedPartner(); partner != 0) {
         const CalendarDate stored = view->GetVillagerStoredDate();
         if (stored.season == season && stored.day == day) {
             const int32_t gender = view->GetPlayerGender();

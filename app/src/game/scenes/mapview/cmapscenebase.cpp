@@ -302,7 +302,7 @@ std::optional<GameStateView::TownMapSpot> CMapSceneBase::BasketMark()
     constexpr int32_t kBasket = 4;
     const GameStateView* view = GetGameStateView();
     const GameStateView::CarriedThing carried = view->GetCarriedThing();
-    if (!view->GetPlayerFlagA() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
+    if (!view->IsBasketOwned() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
     return view->GetBasketSpot();
 }
 
