@@ -6,7 +6,6 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-
 // One animal place of the barn or the coop as the UI reads it.
 struct AnimalPlace {
     bool occupied = false;
@@ -59,8 +58,7 @@ public:
     virtual bool HasFeedRoom(AnimalHouse /*house*/, uint32_t /*n*/) const { return false; }
     virtual void AddFeedStock(AnimalHouse /*house*/, uint32_t /*n*/) {}
 
-    // The animal shops: buying and selling farm animals and pets, the
-    // animals' map objects and the achievements they unlock.
+    // The animal shops: buying and selling farm animals and pets.
     enum class FarmAnimal : int32_t { Cow, Sheep, Hen, Rabbit };
 
     // A bought animal: its name, its colour or breed, where it stands (a map
@@ -171,6 +169,8 @@ public:
 
     // The horse when there is one, then the pets in list order.
     virtual std::vector<FriendAnimal> GetFriendPets() const { return {}; }
+
+    // The farm stock's hoe flag.
     virtual bool GetFarmStockFlag() const { return false; }
 
     // An animal a contest may take: its place and what the lists show.

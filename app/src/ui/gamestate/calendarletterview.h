@@ -43,6 +43,8 @@ public:
 
     // Today's weather code (0 sunny, 2 snow).
     virtual int32_t GetWeatherToday() const { return 0; }
+
+    // Whether any mail has arrived unread.
     virtual bool AnyMailPending() const { return false; }
 
     // The record's calendar as it stands and the name of weekday 0..6.

@@ -6,7 +6,6 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-
 // What the farm map shows, each thing on its map at its map position.
 struct FarmMapThing {
     int32_t map = 0;
@@ -76,8 +75,7 @@ public:
     virtual void CreateMapObject(int32_t /*index*/) {}
     virtual void RemoveMapObject(int32_t /*index*/) {}
 
-    // The map the field shows (-1 without one), whether any mail has
-    // arrived unread, and the house's choice 0..4 (A..E; 0 for others).
+    // The map the field shows (-1 without one).
     virtual int32_t GetCurrentMapId() const { return -1; }
 
     // What the town map marks: a spot is a map id (573 none) and map pixels.
@@ -86,6 +84,8 @@ public:
         float x = 0.0f;
         float y = 0.0f;
     };
+
+    // Where the basket lies and where the player stands.
     virtual TownMapSpot GetBasketSpot() const { return {}; }
     virtual TownMapSpot GetPlayerSpot() const { return {}; }
 

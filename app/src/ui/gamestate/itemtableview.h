@@ -33,15 +33,16 @@ public:
 
     // Items shown with their count.
     virtual bool IsItemStackable(int32_t /*item*/) const { return false; }
+
+    // Tools of a family the smith can raise a level.
     virtual bool IsToolUpgradable(int32_t /*tool*/) const { return false; }
 
     // Tools 48 to 80, which may be thrown away.
     virtual bool IsToolDisposable(int32_t /*tool*/) const { return false; }
 
-    // What the item panels tell of an item: whether it is not shelf goods,
-    // an ordinary item (may be thrown away) and rated with stars; what
-    // eating one of that grade (-1 none) changes; the shipping value of
-    // `count` pieces; the player's step counter.
+    // What the item panels tell of an item: whether it is not shelf goods, an
+    // ordinary item (may be thrown away) and rated with stars; what eating one of
+    // that grade (-1 none) changes; the shipping value of `count` pieces.
     virtual bool IsItemNotSundries(int32_t /*item*/) const { return true; }
     virtual bool IsItemOrdinary(int32_t /*item*/) const { return false; }
     virtual bool IsItemRated(int32_t /*item*/) const { return false; }
@@ -49,10 +50,7 @@ public:
     virtual int32_t GetItemFatigueEffect(int32_t /*item*/, int32_t /*variant*/) const { return 0; }
     virtual int64_t GetShippingValue(int32_t /*item*/, int32_t /*variant*/, int32_t /*count*/) const { return 0; }
 
-    // The container screens. An item's class (0 and 1 food, 2 goods) and
-    // price; a rucksack slot's gift wrapping taken off; n of the item put
-    // into the store's stacks, 999 a stack: the pieces that found no room,
-    // `destination` the last stack that took some (-1 none).
+    // The container screens: an item's class (0 and 1 food, 2 goods) and price.
     virtual int32_t GetItemClass(int32_t /*item*/) const { return 0; }
     virtual int32_t GetItemPrice(int32_t /*item*/) const { return 0; }
 

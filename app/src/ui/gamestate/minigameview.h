@@ -77,9 +77,8 @@ public:
     // The face picture of dog kind 58..67.
     virtual std::string GetDogKindFace(int32_t /*kind*/) const { return {}; }
 
-    // The minigame menus. The race medals, read within 0..99999, and set;
-    // the medal exchange's marks of prizes 405 and 308; pieces of an item
-    // in the rucksack; the farm stock's hoe flag.
+    // The minigame menus. The race medals, read within 0..99999, and set; the
+    // medal exchange's marks of prizes 405 and 308.
     virtual int32_t GetHorseRaceMedals() const { return 0; }
     virtual void SetHorseRaceMedals(int32_t /*medals*/) {}
     enum class MedalPrizeMark : int32_t { Prize405, Prize308 };

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/gamestate/gamestatetypes.h"
 #include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 // The player and the child: names, stamina and fatigue, the wardrobe, the birthdays, what the
 // player owns, and the name input.
@@ -43,7 +43,12 @@ public:
 
     // The name stored at the head of the farm block.
     virtual std::u16string GetFarmStoredName() const { return {}; }
+
+    // Whether the player has the ball: the record's ball flag
+    // (`PlayerRecord::GetFlagB`).
     virtual bool IsBallOwned() const { return false; }
+
+    // The player's step counter.
     virtual uint32_t GetPlayerStepCount() const { return 0; }
 
     // The ranch data page.
@@ -64,9 +69,8 @@ public:
     // The villager id the child's record holds (0 without a child).
     virtual int32_t GetChildVillagerId() const { return 0; }
 
-    // Birthdays: the player's, the child's (none while there is no child
-    // record) and a villager's (a candidate born on the player's birthday
-    // keeps its second one). None without a record.
+    // Birthdays: the player's and the child's (none while there is no child
+    // record). None without a record.
     virtual CalendarLetterView::SeasonDate GetPlayerBirthday() const { return {}; }
     virtual std::optional<CalendarLetterView::SeasonDate> GetChildBirthday() const { return std::nullopt; }
 
@@ -92,7 +96,7 @@ public:
     // nothing, for another kind or a target that is not there.
     virtual bool StoreInputName(int32_t /*kind*/, int32_t /*slot*/, std::u16string_view /*name*/) { return false; }
 
-    // The player's flag A (the basket is owned) and where the basket lies.
+    // Whether the player owns the basket (`PlayerRecord::GetFlagA`).
     virtual bool IsBasketOwned() const { return false; }
 };
 

@@ -26,14 +26,13 @@ public:
     // Takes n pieces; taking the whole count empties the slot.
     virtual void TakeRucksackCount(int32_t /*index*/, int32_t /*n*/) {}
 
-    // The player record's counter E (days with the rucksack, up to 7) and
-    // flag B.
+    // The days the player has had the rucksack, up to 7
+    // (`PlayerRecord::GetRucksackDays`).
     virtual int32_t GetRucksackDays() const { return 0; }
 
-    // Putting goods away. The rucksack's item stacks (9 a slot) and tool
-    // slots (99 a slot): the pieces of n that would not fit, and adding
-    // that gives the pieces that did not fit. Without a record nothing
-    // fits.
+    // Putting goods away. The rucksack's item stacks (9 a slot): the pieces of n
+    // that would not fit, and adding that gives the pieces that did not fit.
+    // Without a record nothing fits.
     virtual int32_t GetRucksackItemOverflow(int32_t /*item*/, int32_t n) const { return n; }
     virtual int32_t AddRucksackItem(int32_t /*item*/, int32_t n) { return n; }
 
@@ -48,13 +47,14 @@ public:
     // The held slot's item; kNoItem while none is held.
     virtual int32_t GetRucksackSelectedItemId() const { return kNoItem; }
 
-    // The item grids' moves on whole slots. A copy takes every field of the
-    // source slot; an item slot keeps at most 9 pieces and a tool slot 999,
-    // and the adds give the pieces that did not fit. Tool marks: 0 the
-    // equipped slot, 1 any other.
+    // The item grids' moves on whole slots. A copy takes every field of the source
+    // slot; an item slot keeps at most 9 pieces, and the add gives the pieces that
+    // did not fit.
     virtual void CopyRucksackSlot(int32_t /*source*/, int32_t /*target*/) {}
     virtual void SwapRucksackSlots(int32_t /*a*/, int32_t /*b*/) {}
     virtual int32_t AddRucksackSlotCount(int32_t /*index*/, int32_t n) { return n; }
+
+    // Whether an item slot is empty.
     virtual bool HasEmptyRucksackSlot() const { return false; }
 
     // The item and tool grids of the menu and storage screens.
@@ -79,6 +79,8 @@ public:
         destination = -1;
         return n;
     }
+
+    // A slot's gift wrapping taken off.
     virtual void ClearRucksackSlotGift(int32_t /*index*/) {}
 
     // Recomputes the wrapped flag of the item slot from its item.
@@ -87,6 +89,8 @@ public:
     // One fresh piece of the item in the first empty item slot, its
     // wrapped flag computed: that slot, or -1 when none is empty.
     virtual int32_t PutWrappedRucksackItem(int32_t /*item*/, int32_t /*variant*/) { return -1; }
+
+    // Whether an item slot holds the item.
     virtual bool RucksackHoldsItem(int32_t /*item*/) const { return false; }
 
     // Whether a copy of the rucksack with taken[i] pieces out of slot i has
@@ -96,9 +100,8 @@ public:
         return false;
     }
 
-    // The house containers and the shipping box. One store stack written whole (count 0 empties it; the variant is kept
-    // only for items with qualities); a rucksack item slot copied field by
-    // field and written back; stacks recorded as shipped today.
+    // The house containers and the shipping box: an item slot copied field by
+    // field and written back.
     struct RucksackSlotCopy {
         int32_t kind = 0;
         uint8_t wrapped = 0;
@@ -111,6 +114,8 @@ public:
     };
     virtual RucksackSlotCopy GetRucksackSlotCopy(int32_t /*index*/) const { return {}; }
     virtual void SetRucksackSlotCopy(int32_t /*index*/, const RucksackSlotCopy& /*slot*/) {}
+
+    // The pieces of an item over the item slots.
     virtual int32_t CountRucksackItem(int32_t /*item*/) const { return 0; }
 };
 

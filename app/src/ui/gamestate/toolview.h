@@ -22,10 +22,14 @@ public:
     // when none has it.
     virtual int32_t FindToolSlotByMark(int32_t /*mark*/) const { return -1; }
 
-    // The player's two can gauges: the common can and the one of tools 37
-    // and 38.
+    // The water in the player's common can (`PlayerRecord::GetCanWater`).
     virtual uint16_t GetWateringCanWater() const { return 0; }
+
+    // The water in the can of tools 37 and 38
+    // (`PlayerRecord::GetSpecialCanWater`).
     virtual uint16_t GetSpecialCanWater() const { return 0; }
+
+    // The pending level of the skill of a tool's family (tools 0 to 47).
     virtual void SetToolSkillPendingLevel(int32_t /*tool*/, int32_t /*level*/) {}
 
     // The count of the tool over the rucksack's tool slots.
@@ -36,10 +40,20 @@ public:
     virtual int32_t GetEquippedToolId() const { return kNoTool; }
     virtual int32_t FindRucksackToolIndex(int32_t /*tool*/) const { return -1; }
     virtual int32_t FindToolBoxTool(int32_t /*tool*/) const { return -1; }
+
+    // Putting tools away. The rucksack's tool slots (99 a slot): the pieces
+    // of n that would not fit, and adding that gives the pieces that did not
+    // fit. Without a record nothing fits.
     virtual int32_t GetRucksackToolOverflow(int32_t /*tool*/, int32_t n) const { return n; }
     virtual int32_t AddRucksackTool(int32_t /*tool*/, int32_t n) { return n; }
+
+    // The tool box (72 slots, 999 a slot); the add gives what did not fit.
     virtual bool HasToolBoxRoom(int32_t /*tool*/, int32_t /*n*/) const { return false; }
     virtual int32_t AddToolBoxTool(int32_t /*tool*/, int32_t n) { return n; }
+
+    // The item grids' moves on whole tool slots. A copy takes every field of
+    // the source slot; a tool slot keeps at most 999 pieces. Tool marks: 0
+    // the equipped slot, 1 any other.
     virtual int32_t GetToolSlotMark(int32_t /*index*/) const { return 1; }
     virtual void SetToolSlotMark(int32_t /*index*/, int32_t /*mark*/) {}
     virtual void CopyToolSlot(int32_t /*source*/, int32_t /*target*/) {}

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ui/gamestate/gamestatetypes.h"
 #include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 // The townspeople: villager and sprite records, the relationships and the partner, the
 // friendship page's rows and the dwarfs' work.
@@ -20,10 +20,14 @@ public:
     // Whether the record holds a relationship record for the villager.
     virtual bool HasRelationRecord(int32_t /*villager*/) const { return false; }
 
-    // The first villager whose relationship stage is above 7 (above 8);
-    // 0 for none. A villager's points and stage B; 0 without a record.
+    // The first marriage candidate at stage 8 or more, engaged or wed
+    // (`VillagerTable::FindPartnerOverStage7`), and the one at stage 9, the
+    // partner (`VillagerTable::FindPartnerOverStage8`); 0 for none.
     virtual int32_t FindEngagedPartner() const { return 0; }
     virtual int32_t FindMarriedPartner() const { return 0; }
+
+    // A villager's relationship points and second stage
+    // (`RelationRecord::GetStageB`); 0 without a record.
     virtual uint32_t GetRelationPoints(int32_t /*villager*/) const { return 0; }
     virtual uint32_t GetRelationSecondStage(int32_t /*villager*/) const { return 0; }
 
@@ -63,9 +67,12 @@ public:
     virtual int32_t GetVillagerProfileMessage(int32_t /*villager*/) const { return kNoDescriptionMessage; }
     virtual std::string GetVillagerFaceTexture(int32_t /*villager*/) const { return {}; }
     virtual std::u16string GetVillagerBirthdayText(int32_t /*villager*/, int32_t /*kind*/) const { return {}; }
+
+    // A villager's birthday (a candidate born on the player's birthday keeps
+    // its second one); none without a record.
     virtual CalendarLetterView::SeasonDate GetVillagerBirthday(int32_t /*villager*/) const { return {}; }
 
-    // The villager has a record and its flag byte 1B is not 0.
+    // The villager has a record and has been met (`VillagerRecord::GetFlag1B`).
     virtual bool HasMetVillager(int32_t /*villager*/) const { return false; }
 
     // The villager table's stored date: year parts, season and day.

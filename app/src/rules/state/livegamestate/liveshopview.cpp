@@ -1,0 +1,80 @@
+// The live record's ShopView. The shops: the goods rows' ownership and purchases, and the villager statistics
+// the shops, the inn and the beach house count.
+#include "rules/state/livegamestateview.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "game/chara/ccharamng.h"
+#include "game/chara/cplayer.h"
+#include "game/field/ctaskmaingame.h"
+#include "game/talk/cmessage.h"
+#include "rules/map/boyobject.h"
+#include "rules/map/farmmapmanager.h"
+#include "rules/map/livecharaservices.h"
+#include "rules/map/mapobjects.h"
+#include "rules/map/mapscene.h"
+#include "rules/script/scripttable.h"
+#include "rules/script/vars/scriptvars.h"
+#include "rules/state/achievements.h"
+#include "rules/state/calendarnames.h"
+#include "rules/state/farmmaindata.h"
+#include "rules/state/fishing.h"
+#include "rules/state/gametext.h"
+#include "rules/state/horseracefield.h"
+#include "rules/state/lettertable.h"
+#include "rules/state/livegame.h"
+#include "rules/state/mailflags.h"
+#include "rules/state/ranchrank.h"
+#include "rules/state/recordslot.h"
+#include "rules/state/shopgoods.h"
+#include "storage/playdata/cplaydata.h"
+
+namespace FARMMAIN {
+
+void LiveGameStateView::AddPurchaseCount(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatB(n);
+}
+
+void LiveGameStateView::AddInnMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatA(n);
+}
+
+void LiveGameStateView::AddBeachHouseMeal(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatE(n);
+}
+
+void LiveGameStateView::AddWorkOrderCount(uint32_t n)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) data->villagers.AddStatF(n);
+}
+
+// The goods rows.
+GameStateView::GoodsOwnership LiveGameStateView::GetGoodsOwnership(int32_t type) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::GetGoodsOwnership(*data, type) : GoodsOwnership{};
+}
+
+bool LiveGameStateView::IsGoodsVariantTaken(int32_t type, bool installed) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr && FARMMAIN::IsGoodsVariantTaken(*data, type, installed);
+}
+
+GameStateView::GoodsPurchase LiveGameStateView::GetGoodsPurchase(int32_t type) const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    return data != nullptr ? FARMMAIN::GetGoodsPurchase(*data, type) : GoodsPurchase::Nothing;
+}
+
+void LiveGameStateView::ApplyGoodsPurchase(int32_t type)
+{
+    if (FarmMainData* data = GetLiveFarmMainData()) FARMMAIN::ApplyGoodsPurchase(*data, type);
+}
+
+} // namespace FARMMAIN
