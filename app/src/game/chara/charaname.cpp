@@ -9,7 +9,7 @@
 #include "storage/arc/carc.h"
 #include "storage/resource/resourcepath.h"
 #include "sys/input/cperipheral.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -80,9 +80,10 @@ int32_t CCharaBase::GetCharaModelName(int32_t code, int32_t variant, std::string
         name.pop_back();
         name += std::to_string(variant);
     } else if (const CastVariant* cast = FindCastVariant(resolved)) {
-        const GameStateView* state = GetGameStateView();
-        if (GetCharaServices()->HasMainGame() && state->HasRelationRecord(pel::GetRosterVillager(resolved))) {
-            const int32_t chosen = state->GetScriptVar(cast->variable) == 1 ? 1 : 0;
+        const VillagerView* villagerView = GetVillagerView();
+        const FieldView* fieldView = GetFieldView();
+        if (GetCharaServices()->HasMainGame() && villagerView->HasRelationRecord(pel::GetRosterVillager(resolved))) {
+            const int32_t chosen = fieldView->GetScriptVar(cast->variable) == 1 ? 1 : 0;
             if (chosen == 1) SetVariantDigits(name, 1);
         }
     }
@@ -106,9 +107,9 @@ int32_t CCharaBase::GetCharaArchivePath(int32_t code, int32_t variant, std::stri
 bool CCharaBase::IsAnyCastVariantSet()
 {
     if (!GetCharaServices()->HasMainGame()) return false;
-    const GameStateView* state = GetGameStateView();
+    const FieldView* fieldView = GetFieldView();
     for (const CastVariant& v : kCastVariants) {
-        if (state->GetScriptVar(v.variable) == 1) return true;
+        if (fieldView->GetScriptVar(v.variable) == 1) return true;
     }
     return false;
 }
@@ -116,7 +117,7 @@ bool CCharaBase::IsAnyCastVariantSet()
 bool CCharaBase::IsCastVariantSet(int32_t code)
 {
     const CastVariant* cast = FindCastVariant(code);
-    return cast != nullptr && GetGameStateView()->GetScriptVar(cast->variable) == 1;
+    return cast != nullptr && GetFieldView()->GetScriptVar(cast->variable) == 1;
 }
 
 const char* GetCharaModelKey(int32_t code)

@@ -14,7 +14,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -84,7 +84,7 @@ void CTaskFarmMapScene::OnLoaded()
         if (!guide->m_types.empty()) guide->PopGuide();
         guide->PushGuide(kGuideType);
     }
-    BuildIcons(GetGameStateView()->GetFarmMapSources());
+    BuildIcons(GetFieldView()->GetFarmMapSources());
 }
 
 void CTaskFarmMapScene::BuildWindows()

@@ -1,6 +1,6 @@
 #include "game/scenes/storage/costumetable.h"
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace costume {
 
@@ -34,7 +34,7 @@ Look LookOf(int32_t firstField, int32_t lookBit)
 
 Look PlayerLook()
 {
-    const GameStateView::PlayerCostume player = GetGameStateView()->GetPlayerCostume();
+    const PlayerView::PlayerCostume player = GetPlayerView()->GetPlayerCostume();
     return LookOf(player.firstField, player.lookBit);
 }
 
