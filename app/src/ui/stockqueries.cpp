@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "storage/resource/resourcepath.h"
 #include "sys/input/cperipheral.h"
 #include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/villagerview.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // eggs, thrown items, map props, placed items and moles.
 #include "game/field/cobjmng.h"
 #include "game/field/cobjmngparts.h"
+#include "ui/gamestateview.h"
 
 using namespace objmng;
 

@@ -5,6 +5,7 @@
 
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
+#include "ui/gamestateview.h"
 #include "ui/stockqueries.h"
 
 namespace FARMMAIN {

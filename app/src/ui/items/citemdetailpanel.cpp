@@ -13,6 +13,7 @@
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/items/clistdisp_pp_item.h"
 #include "ui/items/itemlookups.h"
 #include "ui/scene/cruibasescene.h"

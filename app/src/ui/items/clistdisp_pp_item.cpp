@@ -6,6 +6,7 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "ui/gamestateview.h"
 #include "ui/items/itemlookups.h"
 
 namespace {

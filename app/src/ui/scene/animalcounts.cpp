@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include "storage/arc/carcmng.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/gamestate/playerview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

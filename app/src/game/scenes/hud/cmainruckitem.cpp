@@ -8,6 +8,7 @@
 #include "render/texture/ctexture.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

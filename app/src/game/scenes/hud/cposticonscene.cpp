@@ -10,6 +10,9 @@
 #include "render/device/cdevice.h"
 #include "render/model/cappmodel.h"
 #include "storage/arc/carcmng.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {

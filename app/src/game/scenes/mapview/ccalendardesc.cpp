@@ -6,6 +6,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/gamestateview.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace {

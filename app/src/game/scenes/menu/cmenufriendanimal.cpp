@@ -14,6 +14,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/menu/cmenuruckwindow.h"
 #include "game/scenes/menu/ctoolobjtoolwindow03.h"
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
-#include "game/scenes/hud/cmainitembar.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 #include "ui/scene/cuiwindowobj.h"

@@ -7,6 +7,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/gamestateview.h"
 
 namespace {
 

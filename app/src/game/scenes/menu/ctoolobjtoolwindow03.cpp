@@ -8,6 +8,7 @@
 #include "render/texture/ctexture.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/gamestate/toolview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"

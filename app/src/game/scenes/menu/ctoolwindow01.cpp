@@ -5,6 +5,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibaseobj.h"
 
 namespace {

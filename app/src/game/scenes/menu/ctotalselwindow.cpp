@@ -13,6 +13,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
+#include "ui/gamestate/calendarletterview.h"
 #include "ui/gamestate/recordsview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"

@@ -1,6 +1,8 @@
 #include "game/scenes/notebook/cmybookobj110shipment.h"
 
 #include "sys/string/messagetext.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
 
 CMyBookObj_110_Shipment::CMyBookObj_110_Shipment(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent)

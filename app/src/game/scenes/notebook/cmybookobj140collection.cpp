@@ -7,6 +7,8 @@
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "sys/string/messagetext.h"
 #include "ui/gamestate/minigameview.h"
 #include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/villagerview.h"
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "sys/string/messagetext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "game/scenes/shop/cshopbasescene.h"
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
 #include "ui/stockqueries.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibaseobj.h"

@@ -25,7 +25,10 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 

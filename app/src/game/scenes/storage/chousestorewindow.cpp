@@ -1,4 +1,5 @@
 #include "game/scenes/storage/chousestorewindow.h"
+#include "ui/gamestateview.h"
 
 #include <algorithm>
 

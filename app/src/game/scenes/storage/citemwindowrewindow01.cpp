@@ -5,6 +5,7 @@
 #include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "render/model/cbone.h"
+#include "ui/gamestateview.h"
 
 CItemWindow_re_window_01::CItemWindow_re_window_01(uint8_t gridIndex, int32_t acceptMode)
     : CBoxBaseWindow(gridIndex), mode(acceptMode)

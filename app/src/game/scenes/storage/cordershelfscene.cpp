@@ -3,6 +3,7 @@
 #include "game/scenes/storage/citemwindowrewindow01.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
 #include "storage/scene/scenefactory.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {

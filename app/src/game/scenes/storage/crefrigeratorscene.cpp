@@ -2,6 +2,7 @@
 
 #include "game/scenes/storage/citemwindowrewindow01.h"
 #include "storage/scene/scenefactory.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {

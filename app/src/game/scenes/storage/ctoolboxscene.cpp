@@ -10,6 +10,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {

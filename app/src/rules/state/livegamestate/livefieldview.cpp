@@ -3,14 +3,9 @@
 // the farm and town maps mark.
 #include "rules/state/livegamestateview.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
-
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
 #include "game/field/ctaskmaingame.h"
-#include "game/talk/cmessage.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/map/mapscene.h"

@@ -2,14 +2,8 @@
 // record player, the house's levels and flags, and the smith's and the carpenter's orders.
 #include "rules/state/livegamestateview.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
-
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
-#include "game/field/ctaskmaingame.h"
-#include "game/talk/cmessage.h"
 #include "rules/map/boyobject.h"
 #include "rules/state/livegamestate/livestatereads.h"
 

@@ -2,34 +2,9 @@
 // partner, the friendship page's rows and the dwarfs' work.
 #include "rules/state/livegamestateview.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <utility>
-
-#include "game/chara/ccharamng.h"
-#include "game/chara/cplayer.h"
-#include "game/field/ctaskmaingame.h"
-#include "game/talk/cmessage.h"
-#include "rules/map/boyobject.h"
 #include "rules/map/farmmapmanager.h"
-#include "rules/map/livecharaservices.h"
-#include "rules/map/mapobjects.h"
-#include "rules/map/mapscene.h"
-#include "rules/script/scripttable.h"
-#include "rules/script/vars/scriptvars.h"
-#include "rules/state/achievements.h"
-#include "rules/state/calendarnames.h"
-#include "rules/state/farmmaindata.h"
-#include "rules/state/fishing.h"
 #include "rules/state/gametext.h"
-#include "rules/state/horseracefield.h"
-#include "rules/state/lettertable.h"
 #include "rules/state/livegame.h"
-#include "rules/state/mailflags.h"
-#include "rules/state/ranchrank.h"
-#include "rules/state/recordslot.h"
-#include "rules/state/shopgoods.h"
-#include "storage/playdata/cplaydata.h"
 
 namespace FARMMAIN {
 
