@@ -17,6 +17,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuibutton.h"
+#include "ui/gamestateview.h"
 
 namespace {
 
