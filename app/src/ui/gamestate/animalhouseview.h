@@ -25,10 +25,10 @@ struct PetPlace {
     int32_t age = 0;
 };
 
-// The farm's animals: the barn and the coop (places, feed, buying and selling), the pet places,
-// and the animals as the friendship page and the contests list them.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The farm's animals: the barn and the coop (places, feed, buying and selling),
+// the pet places, and the animals as the friendship page and the contests list
+// them. Every read answers "none" and every change does nothing until the rules
+// install their live view (ui/gamestateview.h).
 class AnimalHouseView {
 public:
     static constexpr int32_t kNoDescriptionMessage = GameStateNone::kNoDescriptionMessage;

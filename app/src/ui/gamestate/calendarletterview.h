@@ -7,10 +7,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The calendar, the clock and the weather with their texts, and the letters: the notebook's
-// letter table and the mail flags.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The calendar, the clock and the weather with their texts, and the letters:
+// the notebook's letter table and the mail flags. Every read answers "none" and
+// every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class CalendarLetterView {
 public:
     virtual ~CalendarLetterView() = default;

@@ -42,11 +42,11 @@ struct FarmMapSources {
     std::optional<FarmMapThing> player;
 };
 
-// The record's presence, the script variables and story bytes, and the running field as the UI
-// reads it: its map and map objects, its scripts, the event and freeze state, the song, and what
-// the farm and town maps mark.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The record's presence, the script variables and story bytes, and the running
+// field as the UI reads it: its map and map objects, its scripts, the event and
+// freeze state, the song, and what the farm and town maps mark. Every read
+// answers "none" and every change does nothing until the rules install their
+// live view (ui/gamestateview.h).
 class FieldView {
 public:
     static constexpr int32_t kNoItem = GameStateNone::kNoItem;

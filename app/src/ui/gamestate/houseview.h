@@ -4,10 +4,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The house: the refrigerator and the shelf, the kitchen and its utensils, the record player,
-// the house's levels and flags, and the smith's and the carpenter's orders.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The house: the refrigerator and the shelf, the kitchen and its utensils, the
+// record player, the house's levels and flags, and the smith's and the
+// carpenter's orders. Every read answers "none" and every change does nothing
+// until the rules install their live view (ui/gamestateview.h).
 class HouseView {
 public:
     virtual ~HouseView() = default;

@@ -4,10 +4,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The item and tool tables: what an item or a tool is, its messages, icon, price and effects.
-// Content, not the record: they answer with or without a game.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The item and tool tables: what an item or a tool is, its messages, icon,
+// price and effects. Content, not the record: they answer with or without a
+// game. Every read answers "none" and every change does nothing until the rules
+// install their live view (ui/gamestateview.h).
 class ItemTableView {
 public:
     static constexpr int32_t kNoNameMessage = GameStateNone::kNoNameMessage;

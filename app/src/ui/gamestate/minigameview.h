@@ -6,10 +6,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The minigames and the race: the dwarf games' bests, the dog frisbee game, the chicken battle,
-// the race medals and the medal exchange's marks, and the horse race's day and horse.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The minigames and the race: the dwarf games' bests, the dog frisbee game, the
+// chicken battle, the race medals and the medal exchange's marks, and the horse
+// race's day and horse. Every read answers "none" and every change does nothing
+// until the rules install their live view (ui/gamestateview.h).
 class MinigameView {
 public:
     virtual ~MinigameView() = default;

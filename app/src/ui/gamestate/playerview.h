@@ -7,10 +7,10 @@
 #include "ui/gamestate/calendarletterview.h"
 #include "ui/gamestate/gamestatetypes.h"
 
-// The player and the child: names, stamina and fatigue, the wardrobe, the birthdays, what the
-// player owns, and the name input.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The player and the child: names, stamina and fatigue, the wardrobe, the
+// birthdays, what the player owns, and the name input. Every read answers
+// "none" and every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class PlayerView {
 public:
     virtual ~PlayerView() = default;

@@ -5,11 +5,11 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The records and scores: the shipment report and the shipping log, the collection and the fish
-// book, the farm's day counters, the money ledgers and bests, the ranch rank, the achievements
-// and what a save slot list shows.
+// The records and scores: the shipment report and the shipping log, the
+// collection and the fish book, the farm's day counters, the money ledgers and
+// bests, the ranch rank, the achievements and what a save slot list shows.
 // Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// install their live view (ui/gamestateview.h).
 class RecordsView {
 public:
     virtual ~RecordsView() = default;

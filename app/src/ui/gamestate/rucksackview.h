@@ -4,10 +4,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The rucksack's item slots: reading, taking, putting away, the cursor and the held slot, and the
-// grids' moves on whole slots.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The rucksack's item slots: reading, taking, putting away, the cursor and the
+// held slot, and the grids' moves on whole slots. Every read answers "none" and
+// every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class RucksackView {
 public:
     static constexpr int32_t kNoItem = GameStateNone::kNoItem;

@@ -2,10 +2,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The shops: the goods rows' ownership and purchases, and the villager statistics the shops,
-// the inn and the beach house count.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The shops: the goods rows' ownership and purchases, and the villager
+// statistics the shops, the inn and the beach house count. Every read answers
+// "none" and every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class ShopView {
 public:
     virtual ~ShopView() = default;

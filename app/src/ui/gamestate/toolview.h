@@ -2,10 +2,10 @@
 
 #include "ui/gamestate/gamestatetypes.h"
 
-// The tools: the rucksack's tool slots, the house's tool box, the cans' water, the equipped tool
-// and the player's tool skills.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The tools: the rucksack's tool slots, the house's tool box, the cans' water,
+// the equipped tool and the player's tool skills. Every read answers "none" and
+// every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class ToolView {
 public:
     static constexpr int32_t kNoTool = GameStateNone::kNoTool;

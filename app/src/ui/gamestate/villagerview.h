@@ -7,10 +7,10 @@
 #include "ui/gamestate/calendarletterview.h"
 #include "ui/gamestate/gamestatetypes.h"
 
-// The townspeople: villager and sprite records, the relationships and the partner, the
-// friendship page's rows and the dwarfs' work.
-// Every read answers "none" and every change does nothing until the rules
-// install their live view (see ui/gamestateview.h).
+// The townspeople: villager and sprite records, the relationships and the
+// partner, the friendship page's rows and the dwarfs' work. Every read answers
+// "none" and every change does nothing until the rules install their live view
+// (ui/gamestateview.h).
 class VillagerView {
 public:
     static constexpr int32_t kNoDescriptionMessage = GameStateNone::kNoDescriptionMessage;

@@ -1,5 +1,4 @@
-// The live record's AnimalHouseView. The farm's animals: the barn and the coop (places, feed, buying and
-// selling), the pet places, and the animals as the friendship page and the contests list them.
+// LiveGameStateView as the AnimalHouseView: the barn, the coop and the pets.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/map/farmmapmanager.h"

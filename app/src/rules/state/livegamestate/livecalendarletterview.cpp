@@ -1,5 +1,4 @@
-// The live record's CalendarLetterView. The calendar, the clock and the weather with their texts, and the
-// letters: the notebook's letter table and the mail flags.
+// LiveGameStateView as the CalendarLetterView: the calendar, the clock, the weather and the letters.
 #include "rules/state/livegamestateview.h"
 
 #include "game/talk/cmessage.h"

@@ -1,6 +1,4 @@
-// The live record's FieldView. The record's presence, the script variables and story bytes, and the running
-// field as the UI reads it: its map and map objects, its scripts, the event and freeze state, the song, and what
-// the farm and town maps mark.
+// LiveGameStateView as the FieldView: the record's presence, the script variables and the running field.
 #include "rules/state/livegamestateview.h"
 
 #include "game/chara/ccharamng.h"

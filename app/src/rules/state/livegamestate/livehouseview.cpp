@@ -1,5 +1,4 @@
-// The live record's HouseView. The house: the refrigerator and the shelf, the kitchen and its utensils, the
-// record player, the house's levels and flags, and the smith's and the carpenter's orders.
+// LiveGameStateView as the HouseView: the house stores, the kitchen, the record player and the orders.
 #include "rules/state/livegamestateview.h"
 
 #include "game/chara/ccharamng.h"

@@ -1,5 +1,4 @@
-// The live record's ItemTableView. The item and tool tables: what an item or a tool is, its messages, icon,
-// price and effects. Content, not the record: they answer with or without a game.
+// LiveGameStateView as the ItemTableView: the item and tool tables.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/state/livegamestate/livestatereads.h"

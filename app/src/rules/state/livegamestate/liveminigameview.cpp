@@ -1,5 +1,4 @@
-// The live record's MinigameView. The minigames and the race: the dwarf games' bests, the dog frisbee game, the
-// chicken battle, the race medals and the medal exchange's marks, and the horse race's day and horse.
+// LiveGameStateView as the MinigameView: the minigames' scores, the medals and the horse race.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/map/farmmapmanager.h"

@@ -1,5 +1,4 @@
-// The live record's PlayerView. The player and the child: names, stamina and fatigue, the wardrobe, the
-// birthdays, what the player owns, and the name input.
+// LiveGameStateView as the PlayerView: the player and the child.
 #include "rules/state/livegamestateview.h"
 
 #include <algorithm>

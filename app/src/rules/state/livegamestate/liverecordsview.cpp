@@ -1,6 +1,4 @@
-// The live record's RecordsView. The records and scores: the shipment report and the shipping log, the
-// collection and the fish book, the farm's day counters, the money ledgers and bests, the ranch rank, the
-// achievements and what a save slot list shows.
+// LiveGameStateView as the RecordsView: the shipping records, the books, the ledgers, the rank, the achievements.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/state/achievements.h"

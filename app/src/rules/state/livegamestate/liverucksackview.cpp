@@ -1,5 +1,4 @@
-// The live record's RucksackView. The rucksack's item slots: reading, taking, putting away, the cursor and the
-// held slot, and the grids' moves on whole slots.
+// LiveGameStateView as the RucksackView: the rucksack's item slots.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/state/livegamestate/livestatereads.h"
@@ -129,7 +128,8 @@ int32_t LiveGameStateView::FindSlotForItem(int32_t item, int32_t variant, int32_
 {
     const FarmMainData* data = GetLiveFarmMainData();
     if (data == nullptr || !livestate::IsItemId(item)) return -1;
-    return data->player.rucksack.FindSlotForItem(item, livestate::GradedRecord(item, variant).grade, excluded, wrapped != 0);
+    const uint8_t grade = livestate::GradedRecord(item, variant).grade;
+    return data->player.rucksack.FindSlotForItem(item, grade, excluded, wrapped != 0);
 }
 
 int32_t LiveGameStateView::AddItemRecord(int32_t item, int32_t variant, int32_t n, int32_t excluded, uint8_t wrapped,
@@ -140,8 +140,8 @@ int32_t LiveGameStateView::AddItemRecord(int32_t item, int32_t variant, int32_t 
     if (rucksack == nullptr || !livestate::IsItemId(item) || n <= 0) return std::max<int32_t>(n, 0);
     int32_t rest = n;
     int16_t carried = -1;
-    const int16_t last =
-        rucksack->AddItemRecord(livestate::GradedRecord(item, variant), n, false, &rest, &carried, excluded, wrapped != 0);
+    const ItemRecord record = livestate::GradedRecord(item, variant);
+    const int16_t last = rucksack->AddItemRecord(record, n, false, &rest, &carried, excluded, wrapped != 0);
     destination = last >= 0 ? last : carried;
     return rest;
 }

@@ -1,5 +1,4 @@
-// The live record's ShopView. The shops: the goods rows' ownership and purchases, and the villager statistics
-// the shops, the inn and the beach house count.
+// LiveGameStateView as the ShopView: the goods rows and the shops' statistics.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/map/farmmapmanager.h"

@@ -1,5 +1,4 @@
-// The live record's ToolView. The tools: the rucksack's tool slots, the house's tool box, the cans' water, the
-// equipped tool and the player's tool skills.
+// LiveGameStateView as the ToolView: the tool slots, the tool box, the cans and the tool skills.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/state/livegamestate/livestatereads.h"

@@ -1,5 +1,4 @@
-// The live record's VillagerView. The townspeople: villager and sprite records, the relationships and the
-// partner, the friendship page's rows and the dwarfs' work.
+// LiveGameStateView as the VillagerView: the townspeople, their relationships and the dwarfs' work.
 #include "rules/state/livegamestateview.h"
 
 #include "rules/map/farmmapmanager.h"
