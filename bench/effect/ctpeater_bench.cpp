@@ -1,5 +1,7 @@
 // The instance step over a crowd of instances in the billboard, Euler and
-// screen-motion modes, beside a plain Eigen loop of the same 3x4 products.
+// screen-motion modes, beside a plain Eigen loop of the same 3x4 products;
+// one advance of an instance with 1,000 bindings over a fanning-out ladder
+// of 1,000 nodes beside as many bare curve evaluations as its bound allows.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
@@ -10,6 +12,7 @@
 #include "benchratio.h"
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
+#include "peb/pebwriter.h"
 #include "render/camera/camera.h"
 
 namespace {
@@ -115,6 +118,41 @@ void BM_EigenReference(benchmark::State& state)
 }
 BENCHMARK(BM_EigenReference);
 
+void BM_AdvanceFanOutLadder(benchmark::State& state)
+{
+    using namespace pel::pebw;
+    const Bytes image = File({EffectChunk(FanOutLadder("ladder", 1000, 1000))});
+    CEffectMng mng(image);
+    pel::geom::Camera camera;
+    mng.m_camera = &camera;
+    pel::CTPeater e(mng.FindResource("ladder"));
+    e.SetLife(-1);
+    e.Advance(0.0f);
+    for (auto _ : state) {
+        e.Advance(1.0f);
+        benchmark::DoNotOptimize(e.scale);
+    }
+    state.counters["visits"] = e.NodeVisitsThisAdvance();
+}
+BENCHMARK(BM_AdvanceFanOutLadder)->Unit(benchmark::kMicrosecond);
+
+// The ladder's leaf curve, scaled and offset, once per visit of the bound.
+void BM_BareCurveVisits(benchmark::State& state)
+{
+    using namespace pel::pebw;
+    const Bytes image = File({EffectChunk(FanOutLadder("ladder", 1000, 1))});
+    CEffectMng mng(image);
+    const CEffectNode& leaf = mng.FindResource("ladder")->GetNodes()[0];
+    float t = 0.0f;
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (int32_t i = 0; i < pel::CTPeater::kAdvanceNodeVisits; ++i) sum = leaf.EvaluateCurve(t, 1.0f) * sum + 0.5f;
+        benchmark::DoNotOptimize(sum);
+        t += 1.0f;
+    }
+}
+BENCHMARK(BM_BareCurveVisits)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,5 +160,6 @@ int main(int argc, char** argv)
     return pel_bench::RunWithRatios(argc, argv,
                                     {{"BM_Step/0", "BM_EigenReference", "billboard step"},
                                      {"BM_Step/3", "BM_EigenReference", "Euler step"},
-                                     {"BM_Step/9", "BM_EigenReference", "screen-motion step"}});
+                                     {"BM_Step/9", "BM_EigenReference", "screen-motion step"},
+                                     {"BM_AdvanceFanOutLadder", "BM_BareCurveVisits", "fanning-out advance"}});
 }

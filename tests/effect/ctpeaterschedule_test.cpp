@@ -348,8 +348,45 @@ TEST_F(EffectScheduleTest, EachTopLevelEvaluationVisitsABoundedNumberOfNodes)
     EXPECT_EQ(tall->EvaluateNode(1), bounded); // every top-level evaluation has the same budget
 }
 
+TEST_F(EffectScheduleTest, ASourceIsTheFirstNodeOfItsIdAndAMissingIdTheLastNode)
+{
+    auto e = Make({}, {Curve(7, 3.0f, {}), Curve(2, 1.0f, {}), Curve(7, 4.0f, {}), Curve(5, 2.0f, {})});
+    e->Advance(0.0f);
+    EXPECT_EQ(e->EvaluateNode(7), 3.0f);
+    EXPECT_EQ(e->EvaluateNode(2), 1.0f);
+    EXPECT_EQ(e->EvaluateNode(5), 2.0f);
+    EXPECT_EQ(e->EvaluateNode(6), 2.0f);
+    EXPECT_EQ(e->EvaluateNode(0xFFFFFFFFu), 2.0f);
+}
+
+TEST_F(EffectScheduleTest, OneAdvanceVisitsABoundedNumberOfNodesWhateverTheBindings)
+{
+    struct Case {
+        uint32_t rungs;
+        uint32_t bindings;
+        int32_t visits; // per advance; 0: at most the bound
+        float scale;    // what the last binding leaves in scale x
+    };
+    // Rung 1 of 6 is 63 visits, each binding's own; of 1,000 each binding
+    // alone may visit 1,024 nodes, and the advance stops them all at its bound.
+    for (const Case& c : {Case{6, 3, 3 * 63, 0.5f}, Case{1000, 1000, 0, 0.0f}}) {
+        SCOPED_TRACE(c.rungs);
+        Load({FanOutLadder("ladder", c.rungs, c.bindings)});
+        pel::CTPeater e(mng->FindResource("ladder"));
+        e.SetLife(-1);
+        for (float dt : {0.0f, 1.0f, 1.0f}) {
+            e.Advance(dt);
+            if (c.visits != 0) EXPECT_EQ(e.NodeVisitsThisAdvance(), c.visits);
+            EXPECT_GT(e.NodeVisitsThisAdvance(), 0);
+            EXPECT_LE(e.NodeVisitsThisAdvance(), pel::CTPeater::kAdvanceNodeVisits);
+            EXPECT_EQ(e.scale.x(), c.scale);
+        }
+    }
+}
+
 // The seeds of the effect file fuzz target whose graphs fan out: one curve
-// naming a missing id for its scale and offset, and a ladder of 20.
+// naming a missing id for its scale and offset, a ladder of 20, and 64
+// bindings over a ladder of 64.
 // Unbounded work took minutes a step; a bounded step takes well under a
 // millisecond, several times that under the sanitizers, which a loaded
 // machine must not turn into a failure.
@@ -367,7 +404,8 @@ constexpr double kFastestStepMs = 1.0;
 
 TEST_F(EffectScheduleTest, FanningOutEffectFilesAdvanceInWellUnderAMillisecond)
 {
-    for (const char* name : {"effect-fanout-missing.peb", "effect-fanout-ladder20.peb"}) {
+    for (const char* name :
+         {"effect-fanout-missing.peb", "effect-fanout-ladder20.peb", "effect-fanout-bindings64.peb"}) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(PEL_TEST_SOURCE_DIR) + "/fuzz/effect/corpus/effectfile_fuzz/" + name,
                          std::ios::binary);

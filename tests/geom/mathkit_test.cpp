@@ -17,6 +17,20 @@ using Eigen::Matrix4f;
 using Eigen::Vector3f;
 using Eigen::Vector4f;
 
+TEST(MathKitSaturateToInt, TruncatesTowardsZeroSaturatesAndReadsNaNAsZero)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in;
+        int32_t out;
+    } rows[] = {{0.0f, 0},       {1.9f, 1},        {-1.9f, -1},    {2147483520.0f, 2147483520}, {2147483648.0f, kMax},
+                {1e30f, kMax},   {inf, kMax},      {-2147483648.0f, kMin}, {-1e30f, kMin},      {-inf, kMin},
+                {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& row : rows) EXPECT_EQ(SaturateToInt(row.in), row.out) << row.in;
+}
+
 TEST(MathKitRandom, MarsagliaSeedGivesPublishedSequence)
 {
     RandomState saved;

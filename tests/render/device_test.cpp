@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "devicefixture.h"
 #include "render/device/cbuffer.h"
+#include "render/device/ccontext.h"
 #include "render/shader/cshader.h"
 #include "render/texture/ctexture.h"
 #include "sys/mem/cmemmng.h"
@@ -25,6 +28,36 @@ bool HasRecord(gfx::headless::Log& log, const std::string& call, const std::stri
         if (r.call == call && r.detail.find(detail) != std::string::npos && !r.refused) return true;
     }
     return false;
+}
+
+// The clip rectangles of the labels and the tool frame go through here.
+TEST(ScissorBetween, CutsEachEdgeToTheTargetAndGivesNoneForANaNCorner)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float x0, y0, x1, y1;
+        std::optional<gfx::ScissorRect> out;
+    };
+    const Row rows[] = {
+        {10.5f, 20.9f, 100.2f, 50.0f, gfx::ScissorRect{10, 20, 100, 50}},
+        {100.0f, 50.0f, 10.0f, 20.0f, gfx::ScissorRect{10, 20, 100, 50}}, // corners either way round
+        {-1e30f, -inf, 1e30f, inf, gfx::ScissorRect{0, 0, 1920, 1080}},
+        {-500.0f, 10.0f, -100.0f, 20.0f, gfx::ScissorRect{0, 10, 0, 20}}, // off the target: no pixel
+        {3e9f, 10.0f, 4e9f, 20.0f, gfx::ScissorRect{1920, 10, 1920, 20}},
+        {nan, 0.0f, 10.0f, 10.0f, std::nullopt},
+        {0.0f, 0.0f, 10.0f, nan, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.x0);
+        const std::optional<gfx::ScissorRect> r = ScissorBetween(row.x0, row.y0, row.x1, row.y1, 1920.0f, 1080.0f);
+        ASSERT_EQ(r.has_value(), row.out.has_value());
+        if (!r) continue;
+        EXPECT_EQ(r->left, row.out->left);
+        EXPECT_EQ(r->top, row.out->top);
+        EXPECT_EQ(r->right, row.out->right);
+        EXPECT_EQ(r->bottom, row.out->bottom);
+    }
 }
 
 TEST_F(DeviceTest, InitBuildsTargetsTablesAndSingleSampledState)

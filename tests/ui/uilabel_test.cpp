@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +188,38 @@ TEST_F(LblTest, ABoxSetsTheRectangleAndClippingScissorsItThroughTheCamera)
     EXPECT_EQ(scissors[0].top, 540 - 50);
     EXPECT_EQ(scissors[0].right, 960 + 100);
     EXPECT_EQ(scissors[0].bottom, 540 + 50);
+}
+
+TEST_F(LblTest, AClipPastTheTargetIsCutToItAndANaNClipClipsNothing)
+{
+    label->Setup(model, "title", font);
+    label->SetTextNarrow("abc");
+    label->Update();
+    label->SetClipEnabled(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        std::array<float, 6> box;
+        int32_t left, top, right, bottom;
+    };
+    for (const Row& row : {Row{{nan, 0, 0, 1, 1, 0}, 0, 0, 1920, 1080}, Row{{0, 0, 0, 1, nan, 0}, 0, 0, 1920, 1080},
+                           Row{{0, 0, 0, 1e30f, 1e30f, 0}, 960, 0, 1920, 540},
+                           Row{{-1e12f, -1e12f, 0, 1e12f, 1e12f, 0}, 0, 0, 1920, 1080},
+                           // Scaled past the float range; an infinite width
+                           // meets the parent's zeros and gives NaN.
+                           Row{{0, 0, 0, 1e38f, 1, 0}, 960, 440, 1920, 540},
+                           Row{{0, 0, 0, inf, 1, 0}, 0, 0, 1920, 1080}}) {
+        SCOPED_TRACE(row.box[0]);
+        label->SetRectFromBox(row.box.data());
+        label->m_fontNode->ApplyScissor(*ctx);
+        label->Draw(*ctx, camera);
+        const auto scissors = LastScissors();
+        ASSERT_EQ(scissors.size(), 1u);
+        EXPECT_EQ(scissors[0].left, row.left);
+        EXPECT_EQ(scissors[0].top, row.top);
+        EXPECT_EQ(scissors[0].right, row.right);
+        EXPECT_EQ(scissors[0].bottom, row.bottom);
+    }
 }
 
 TEST_F(LblTest, SetMessageShowsTheInstalledSourcesText)

@@ -1,7 +1,8 @@
-// pel-peb <out.peb> [small|drawn]: writes a sample effect file (two
+// pel-peb <out.peb> [small|drawn|ladder]: writes a sample effect file (two
 // textures, two model names, an effect with every node kind, a schedule, a
 // curve, a primitive and a belt); "small" writes one named effect alone,
-// "drawn" a sprite and a belt that live and draw for a few frames.
+// "drawn" a sprite and a belt that live and draw for a few frames, "ladder"
+// 64 bindings over a fanning-out ladder of 64 nodes.
 #include <cstdio>
 #include <cstring>
 
@@ -88,11 +89,14 @@ Bytes Drawn()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: pel-peb <out.peb> [small|drawn]\n");
+        std::fprintf(stderr, "usage: pel-peb <out.peb> [small|drawn|ladder]\n");
         return 2;
     }
     const char* kind = argc > 2 ? argv[2] : "";
-    const Bytes image = std::strcmp(kind, "small") == 0 ? Small() : std::strcmp(kind, "drawn") == 0 ? Drawn() : Sample();
+    const Bytes image = std::strcmp(kind, "small") == 0    ? Small()
+                        : std::strcmp(kind, "drawn") == 0  ? Drawn()
+                        : std::strcmp(kind, "ladder") == 0 ? File({EffectChunk(FanOutLadder("ladder", 64, 64))})
+                                                           : Sample();
     std::FILE* f = std::fopen(argv[1], "wb");
     if (!f) {
         std::fprintf(stderr, "pel-peb: cannot write %s\n", argv[1]);

@@ -128,6 +128,23 @@ Chunk EffectChunk(const Effect& e)
     return chunk;
 }
 
+Effect FanOutLadder(const std::string& name, uint32_t rungs, uint32_t bindings)
+{
+    Effect fx;
+    fx.name = name;
+    Node leaf = MakeNode(rungs, 0);
+    Key half;
+    half.kind = 0;
+    half.value = 0.5f;
+    leaf.curve = Curve{false, 0.0f, 0.0f, {half}, std::nullopt};
+    fx.nodes.push_back(std::move(leaf));
+    for (uint32_t id = rungs; id-- > 1;) {
+        fx.nodes.push_back(MakeNode(id, 0, 0, {{id + 1, 99, 0, 0.0f}, {id + 1, 100, 0, 0.0f}}));
+    }
+    fx.nodes.push_back(MakeNode(rungs + 1, 2, 0, std::vector<Parameter>(bindings, Parameter{1, 12, 0, 0.0f})));
+    return fx;
+}
+
 Bytes NamedEffects(const std::vector<std::string>& names)
 {
     std::vector<Chunk> top;

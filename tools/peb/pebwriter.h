@@ -119,6 +119,15 @@ struct Effect {
 // "PTDT": "NAME", "REGN", "SCMS" and "NDSS", each only when it has content.
 Chunk EffectChunk(const Effect& effect);
 
+// An effect whose node graph fans out: rungs 1 to `rungs`, each but the
+// last a curve node without keys taking its scale (99) and its offset (100)
+// from the rung below, so that rung 1 is worth 2^(rungs - 1) visits; the
+// last rung a one-key curve of 0.5, which every rung passes up through its
+// offset. Written from the last rung up, so that rung 1 stands last. Then
+// one binding list of `bindings` parameters, each driving scale x (12) from
+// rung 1.
+Effect FanOutLadder(const std::string& name, uint32_t rungs, uint32_t bindings);
+
 // A file of effects with these names and nothing else.
 Bytes NamedEffects(const std::vector<std::string>& names);
 

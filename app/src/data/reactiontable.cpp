@@ -120,9 +120,14 @@ int32_t LookupReaction(int32_t key, int32_t item)
     return kNoReaction;
 }
 
+bool IsChildReactionKey(int32_t key)
+{
+    return key == ReactionTable::kChildKey || key == ReactionTable::kChildKeyB || key == kChildKeyAlias;
+}
+
 int32_t LookupReactionByCode(int32_t key, int32_t item, bool childSecondForm)
 {
-    if (key == ReactionTable::kChildKey || key == ReactionTable::kChildKeyB || key == kChildKeyAlias) {
+    if (IsChildReactionKey(key)) {
         key = childSecondForm ? ReactionTable::kChildKeyB : ReactionTable::kChildKey;
     }
     return LookupReaction(key, item);

@@ -35,6 +35,9 @@ int32_t LookupReaction(int32_t key, int32_t item);
 // current form: `childSecondForm` is the child's variant, which the table
 // cannot read itself.
 int32_t LookupReactionByCode(int32_t key, int32_t item, bool childSecondForm);
+// Whether `key` is one of those three: only for them the child's variant
+// matters (and is read).
+bool IsChildReactionKey(int32_t key);
 // Key 36 when `secondForm` is set, else 35.
 int32_t LookupReactionByFlag(bool secondForm, int32_t item);
 // Trace hook after each lookup of the scripts; does nothing.

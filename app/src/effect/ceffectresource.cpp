@@ -181,6 +181,22 @@ CEffectResource::CEffectResource(std::span<const uint8_t> payload, CEffectMng* m
             ReadNodes(chunk.payload);
         }
     }
+    m_nodeIds.reserve(m_nodes.size());
+    for (const CEffectNode& node : m_nodes) m_nodeIds.emplace_back(node.GetId(), node.GetIndex());
+    // Stable, so that of equal ids the first in file order stays.
+    std::stable_sort(m_nodeIds.begin(), m_nodeIds.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_nodeIds.erase(std::unique(m_nodeIds.begin(), m_nodeIds.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    m_nodeIds.end());
+}
+
+const CEffectNode* CEffectResource::FindNode(uint32_t id) const
+{
+    const auto at = std::lower_bound(m_nodeIds.begin(), m_nodeIds.end(), id,
+                                     [](const auto& entry, uint32_t key) { return entry.first < key; });
+    if (at == m_nodeIds.end() || at->first != id) return nullptr;
+    return &m_nodes[static_cast<std::size_t>(at->second)];
 }
 
 CEffectResource::~CEffectResource() = default;

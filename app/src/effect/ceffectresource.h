@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geom/mathkit.h"
@@ -148,6 +149,8 @@ public:
     bool HasName() const { return m_hasName; }
     uint32_t GetRegion() const { return m_region; }
     const std::vector<CEffectNode>& GetNodes() const { return m_nodes; }
+    // The first node in file order with this id; null when none has it.
+    const CEffectNode* FindNode(uint32_t id) const;
     const std::vector<CEffectCommand>& GetSchedule() const { return m_schedule; }
     // Null without a sound "PRIM"; the last sound one wins.
     const CEffectPrimitive* GetPrimitive() const { return m_primitive ? &*m_primitive : nullptr; }
@@ -163,6 +166,9 @@ private:
     bool m_hasName = false;
     uint32_t m_region = 0;
     std::vector<CEffectNode> m_nodes;
+    // (id, node index) by id, the first of each id only: bindings look their
+    // sources up on every advance.
+    std::vector<std::pair<uint32_t, int32_t>> m_nodeIds;
     std::vector<CEffectCommand> m_schedule;
     std::optional<CEffectPrimitive> m_primitive;
     std::unique_ptr<pel::CVertexBuffer> m_primitiveBuffer;

@@ -313,6 +313,7 @@ void CTPeater::UpdateUvFrame()
 void CTPeater::Advance(float dt, int32_t depth)
 {
     if (finished) return;
+    m_advanceVisitsLeft = kAdvanceNodeVisits;
     if (!(dt > 0.0f)) dt = 0.0f;
     if (frameStep && dt > 0.0f) dt = 1.0f;
     stepTime = dt;

@@ -93,8 +93,13 @@ public:
     void RunSchedule(float at, bool probe, bool startRun);
     void RearmSchedule(float at);
 
-    // The value of the node a parameter names, for this instance.
+    // The value of the node a parameter names, for this instance. Each call
+    // is one visit; an advance allows kAdvanceNodeVisits over all its
+    // bindings, emitters, forces and mask, and later sources read 0.
     float EvaluateNode(uint32_t sourceId);
+    static constexpr int32_t kAdvanceNodeVisits = 4096;
+    // Since the start of the last advance (or construction).
+    int32_t NodeVisitsThisAdvance() const { return kAdvanceNodeVisits - m_advanceVisitsLeft; }
     float EvaluateOperator(const CEffectNode& node);
     float ReadAttributeNode(const CEffectNode& node);
     void ApplyBindings();
@@ -234,6 +239,7 @@ private:
     static constexpr int32_t kMaxEvaluationDepth = 32;
     int32_t m_evalDepth = 0;    // node evaluations nested now
     int32_t m_evalBudget = 0;   // nodes the running top-level evaluation may still visit
+    int32_t m_advanceVisitsLeft = kAdvanceNodeVisits;
     std::array<const CEffectNode*, kMaxEvaluationDepth> m_evalStack{}; // the nodes being evaluated, outermost first
     // Constant parameters act once: a started instance's first frame also
     // begins at time 0, and an add or multiply would act twice.

@@ -18,6 +18,8 @@ namespace {
 // reads 0, and so do sources deeper than the bound. Without a cycle a
 // graph whose nodes name the same source twice still doubles the work at
 // each level, so each top-level evaluation also has a budget of nodes.
+// That budget is per binding, and a file can hold thousands of bindings:
+// the advance's own budget of visits bounds them all together.
 constexpr int32_t kEvaluationBudget = 1024;
 
 float Uniform()
@@ -43,15 +45,13 @@ float CTPeater::EvaluateNode(uint32_t sourceId)
 {
     if (resource == nullptr || resource->GetNodes().empty()) return 0.0f;
     if (m_evalDepth == 0) m_evalBudget = kEvaluationBudget;
+    // Every call counts, refused ones too: a node of many parameters that
+    // all name an open node would otherwise cost a lookup each, unbounded.
+    if (m_advanceVisitsLeft <= 0) return 0.0f;
+    --m_advanceVisitsLeft;
     if (m_evalDepth >= kMaxEvaluationDepth || m_evalBudget <= 0) return 0.0f;
-    const auto& nodes = resource->GetNodes();
-    const CEffectNode* node = &nodes.back();
-    for (const CEffectNode& n : nodes) {
-        if (n.GetId() == sourceId) {
-            node = &n;
-            break;
-        }
-    }
+    const CEffectNode* node = resource->FindNode(sourceId);
+    if (node == nullptr) node = &resource->GetNodes().back();
     const auto open = m_evalStack.begin() + m_evalDepth;
     if (std::find(m_evalStack.begin(), open, node) != open) return 0.0f;
     --m_evalBudget;

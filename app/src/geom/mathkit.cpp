@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <Eigen/Geometry>
@@ -468,4 +469,13 @@ void Vec3Normalize(Eigen::Vector3f& v)
     if (len > 0.0f) {
         v /= len;
     }
+}
+
+int32_t SaturateToInt(float value)
+{
+    if (std::isnan(value)) return 0;
+    // 2^31 is exact as a float; everything below it converts.
+    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }

@@ -125,3 +125,8 @@ Eigen::Vector3f& Vec3Slerp(Eigen::Vector3f& out, const Eigen::Vector3f& a, const
                            float t);
 // Divides by the length; a zero vector stays zero.
 void Vec3Normalize(Eigen::Vector3f& v);
+
+// A float of content (a layout edge, a position, a frame count) as an int:
+// truncated towards zero, saturated at the int range, NaN 0. A plain cast
+// of NaN, an infinity or a value past the range is undefined.
+int32_t SaturateToInt(float value);

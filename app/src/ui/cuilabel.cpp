@@ -1,6 +1,7 @@
 #include "ui/cuilabel.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "render/camera/cuicamera.h"
 #include "render/device/ccontext.h"
@@ -66,9 +67,15 @@ void CFontNode::ApplyScissor(CContext& context)
     const float cx = float(device->m_width) * 0.5f, cy = float(device->m_height) * 0.5f;
     const float x0 = cx + a.x() * scale, x1 = cx + b.x() * scale;
     const float y0 = cy - a.y() * scale, y1 = cy - b.y() * scale;
-    const gfx::ScissorRect r{int32_t(std::min(x0, x1)), int32_t(std::min(y0, y1)), int32_t(std::max(x0, x1)),
-                             int32_t(std::max(y0, y1))};
-    context.GetContext()->SetScissorRects(1, &r);
+    // A layout is content: a rectangle of NaN corners clips nothing, as the
+    // conversation's font node does, and one past the target is cut to it.
+    const std::optional<gfx::ScissorRect> r =
+        ScissorBetween(x0, y0, x1, y1, float(device->m_width), float(device->m_height));
+    if (!r) {
+        ApplyFullScissor(context);
+        return;
+    }
+    context.GetContext()->SetScissorRects(1, &*r);
 }
 
 void CFontNode::SetClipRect(float x, float y, float width, float height)

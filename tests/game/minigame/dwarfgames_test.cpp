@@ -26,6 +26,7 @@
 #include "game/talk/cmentaliconscene.h"
 #include "game/talk/cmessage.h"
 #include "minigamefixture.h"
+#include "render/fade/crfadecircle.h"
 #include "render/model/cbone.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/runtime/crand.h"
@@ -365,8 +366,13 @@ TEST_F(DwarfGameTest, HarvestAtASteadyPaceSucceedsRaisesTheCounterAndKeepsAHighe
     EXPECT_EQ(dwarf->skills[0], 1);
     EXPECT_EQ(data->GetMinigameBest(FARMMAIN::kScoreDwarfHarvest), 50u);
     EXPECT_EQ(data->GetMinigameValue(FARMMAIN::kScoreDwarfHarvest), 47);
+    RunUntil([&] { return !game->IsStateRunning(); }, 200);
+    EXPECT_EQ(mainGame.centred, (std::vector<bool>{true, false})) << "the wipes follow the player again";
+    ASSERT_NE(pel::CRFadeCircle::GetInstance(), nullptr);
+    EXPECT_FALSE(pel::CRFadeCircle::GetInstance()->HasSetCenter());
     Kill(game);
     EXPECT_FALSE(main->IsStopped(pel::CTask::kStopUpdate));
+    EXPECT_EQ(mainGame.centred, (std::vector<bool>{true, false}));
 }
 
 TEST_F(DwarfGameTest, TheHeldCropStaysInTheDwarfsHandWhereverTheWorldIsScrolled)
@@ -489,6 +495,43 @@ TEST_F(DwarfGameTest, AGameKilledInPlayLeavesTheFieldUpdating)
     EXPECT_FALSE(main->IsStopped(pel::CTask::kStopUpdate));
     EXPECT_TRUE(hud->GetHideRequests().empty());
     EXPECT_EQ(mainGame.fieldPasses, 1);
+}
+
+// A dwarf game killed before its end lets the wipes follow the player
+// again: the circle's centre (the circle is gone once its opening has
+// ended), and the main game's centred wipes after harvest and watering set
+// them at the end of their fade-in.
+TEST_F(DwarfGameTest, ADwarfGameKilledEarlyLeavesNoCentredWipe)
+{
+    struct Case {
+        int32_t task;
+        bool pastFadeIn;
+        std::vector<bool> centred;
+    };
+    const Case cases[] = {
+        {CMinigameDwarfHarvest::kTaskId, true, {true, false}},
+        {CMinigameDwarfWater::kTaskId, true, {true, false}},
+        {CMinigameDwarfWater::kTaskId, false, {}},
+        {CMinigameDwarfBreed::kTaskId, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.task << " " << c.pastFadeIn);
+        mainGame.centred.clear();
+        auto* game = Create<CMinigameDwarf>(c.task, 48);
+        ASSERT_NE(game, nullptr);
+        Frame();
+        Frame();
+        ASSERT_NE(pel::CRFadeCircle::GetInstance(), nullptr);
+        ASSERT_TRUE(pel::CRFadeCircle::GetInstance()->HasSetCenter()) << "the fade-in centres the circle";
+        if (c.pastFadeIn) {
+            talk.answers = {2};
+            RunUntil([&] { return game->GetPhase() >= 2; });
+        }
+        Kill(game);
+        EXPECT_EQ(mainGame.centred, c.centred);
+        const pel::CRFadeCircle* circle = pel::CRFadeCircle::GetInstance();
+        EXPECT_TRUE(circle == nullptr || !circle->HasSetCenter());
+    }
 }
 
 } // namespace dwarfshelltest

@@ -516,6 +516,45 @@ TEST_F(MgMenuTest, Prize405IsUsedOnTheSpot)
     EXPECT_EQ(LauncherResult(), -1);
 }
 
+// Prize 405 gives its place to item 362 once the player's stamina steps
+// equal the count of the ten stamina sources held.
+TEST_F(MgMenuTest, Prize405GivesWayWhenTheStepsMatchAllTenStaminaSources)
+{
+    struct Case {
+        const char* name;
+        uint32_t a;
+        FARMMAIN::FarmMainData::StaminaSourceFlags flags;
+        uint16_t steps;
+        int32_t second;
+    };
+    const Case cases[] = {
+        {"all ten held", 2, {1, 1}, 10, 362},
+        {"word A not 2", 1, {1, 1}, 10, 405},
+        {"nine held", 1, {1, 1}, 9, 362},
+        {"flags B and C clear", 2, {0, 0}, 8, 362},
+        {"flag C clear", 2, {5, 0}, 10, 405},
+    };
+    data.farm.SetFlag();
+    data.MedalPrize405Flag = 1;
+    data.fishBook.entries[2].count = 1;
+    for (const auto& [var, value] : {std::pair{532u, 2}, {900u, 1}, {901u, 1}, {287u, 2}}) {
+        Vars().SetVar(var, value);
+        ASSERT_EQ(Vars().GetVar(var), value) << var;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.staminaSourceA = c.a;
+        data.staminaSourceFlags = c.flags;
+        data.player.staminaSteps = c.steps;
+        auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
+        EXPECT_EQ(scene.GetPrizeRows()[1].Word(0), c.second);
+        pel::CTaskMng::KillTask(&scene);
+        Frame();
+        pel::CTaskMng::KillTask(pel::CTaskMng::FindTask(kLauncherTask));
+        Frame();
+    }
+}
+
 TEST_F(MgMenuTest, BuyChecksTheMedalsAndTheRoomFirst)
 {
     SetMedals(100);

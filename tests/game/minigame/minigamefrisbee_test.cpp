@@ -553,3 +553,30 @@ TEST_F(MinigameFrisbeeTest, TheThrowReleasesTheFrisbeeAtTheHand)
 }
 
 } // namespace frisbeetasktest
+
+namespace frisbeetasktest {
+
+// The sky moves by a fifth of each move of the ground: after an 84-metre
+// throw it stands at a fifth of the world scroll, and the next throw's set-up
+// brings both back to 0.
+TEST_F(MinigameFrisbeeTest, TheSkyFollowsTheDogAtAFifthAndComesBackWithTheNextThrow)
+{
+    talk->answers = {0};
+    Start(1);
+    EXPECT_FLOAT_EQ(game->m_parallax, 0.2f);
+    ThrowAt(60, 63);
+    const int32_t tenths = (kFrisbeeGaugeRest - game->GetGauge()) * 10;
+    ASSERT_TRUE(RunTo(18));
+    ASSERT_EQ(game->GetDog().shown, tenths);
+    EXPECT_EQ(tenths, 840);
+    const float world = game->m_worldScroll.x();
+    EXPECT_NEAR(world, -569.5f, 0.1f);
+    EXPECT_NEAR(game->m_farScroll.x(), world / 5.0f, 1e-3f) << world;
+    EXPECT_NEAR(game->m_farScroll.x(), -113.9f, 0.1f);
+    ASSERT_TRUE(RunTo(23));
+    ASSERT_TRUE(RunTo(15));
+    EXPECT_FLOAT_EQ(game->m_worldScroll.x(), 0.0f);
+    EXPECT_NEAR(game->m_farScroll.x(), 0.0f, 1e-3f);
+}
+
+} // namespace frisbeetasktest

@@ -97,8 +97,10 @@ int32_t CMedalExchangeScene::StaminaSourceCount()
     n += view.GetScriptVar(532) == 2 ? 1 : 0;
     n += view.GetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize405) ? 1 : 0;
     n += view.GetScriptVar(900) != 0 ? 1 : 0;
-    // Stamina source A and flags B and C have no field in this record:
-    // they count as not holding.
+    const GameStateView::StaminaSourceWords words = view.GetStaminaSourceWords();
+    n += words.a == 2 ? 1 : 0;
+    n += words.flagB != 0 ? 1 : 0;
+    n += words.flagC != 0 ? 1 : 0;
     n += view.GetScriptVar(901) != 0 ? 1 : 0;
     n += view.GetFishBookCount(2) != 0 ? 1 : 0;
     n += view.GetScriptVar(287) == 2 ? 1 : 0;

@@ -77,12 +77,29 @@ CMinigameDwarf::~CMinigameDwarf()
         if (pel::CTask* main = DwfMainTask()) main->ClearStopFlags(pel::CTask::kStopUpdate);
         m_mainStopped = false;
     }
+    ReleaseWipeCentres();
     for (CAdvUILabel* label : {&m_timeLabel, &m_captionLabel, &m_targetLabel}) m_uiManager->RemoveControl(label);
     // The windows hold the manager's controls; they go before it.
     m_resultWindow.reset();
     m_tutorialWindow.reset();
     if (CMainScene* hud = CMainScene::GetInstance()) hud->RemoveHideRequest(static_cast<uint32_t>(GetId()));
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->EnableFieldPasses();
+}
+
+// Left set, every wipe of the rest of the day would close on the screen
+// centre or the set's origin instead of the player (only the bed clears the
+// main game's flag otherwise): the game clears both at its end, and at its
+// destruction when killed before, as the chicken battle does its own.
+void CMinigameDwarf::ReleaseWipeCentres()
+{
+    if (m_irisCentred) {
+        if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetIrisScreenCentred(false);
+        m_irisCentred = false;
+    }
+    if (m_circleCentred) {
+        if (pel::CRFadeCircle* circle = pel::CRFadeCircle::GetInstance()) circle->ClearCenter();
+        m_circleCentred = false;
+    }
 }
 
 void CMinigameDwarf::SetState(StateFn state)
@@ -165,7 +182,10 @@ void CMinigameDwarf::StartCircleFade(int32_t type)
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) {
         fade->StartFade(type, kDwfFadeFrames, pel::CTaskFade::kCodeAll, pel::CTaskFade::kCodeAll, 0);
     }
-    if (pel::CRFadeCircle* circle = pel::CRFadeCircle::GetInstance()) circle->SetCenter(0.0f, 0.0f, 0.0f);
+    if (pel::CRFadeCircle* circle = pel::CRFadeCircle::GetInstance()) {
+        circle->SetCenter(0.0f, 0.0f, 0.0f);
+        m_circleCentred = true;
+    }
 }
 
 bool CMinigameDwarf::IsFadeDone()
@@ -183,6 +203,7 @@ void CMinigameDwarf::StateFadeIn(float /*dt*/)
     } else if (IsFadeDone()) {
         if (m_traits.centredIris) {
             if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetIrisScreenCentred(true);
+            m_irisCentred = true;
         }
         SetState(&CMinigameDwarf::StatePlay);
     }
@@ -223,6 +244,7 @@ void CMinigameDwarf::StateFadeOut(float /*dt*/)
 void CMinigameDwarf::StateEnd(float /*dt*/)
 {
     m_finished = true;
+    ReleaseWipeCentres();
     if (pel::CTask* main = DwfMainTask()) main->ClearStopFlags(pel::CTask::kStopUpdate);
     m_mainStopped = false;
     SetState(nullptr);

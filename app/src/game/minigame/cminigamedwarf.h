@@ -104,7 +104,7 @@ protected:
     void BeginResult();
     void WriteTime();
     // The circle wipe of the fade task around the origin; its done flag.
-    static void StartCircleFade(int32_t type);
+    void StartCircleFade(int32_t type);
     static bool IsFadeDone();
     static bool IsDecidePressed();
     // The stick for a move.
@@ -144,6 +144,7 @@ protected:
 
 private:
     bool RunPhases();
+    void ReleaseWipeCentres();
     void PhaseIntro();
     void PhaseWindows();
     void PhaseStart();
@@ -153,4 +154,8 @@ private:
     StateFn m_state = nullptr;
     std::array<int32_t, 32> m_work{};
     bool m_mainStopped = false;
+    // Set while the main game's wipes stay on the screen centre, and while
+    // the circle wipe stays on the set's origin.
+    bool m_irisCentred = false;
+    bool m_circleCentred = false;
 };

@@ -452,7 +452,8 @@ void CMinigameFrisbee::StepSetUpThrow()
             root->m_translation = Eigen::Vector3f(0.0f, 15.0f, 0.0f);
         }
     }
-    m_worldScroll = Eigen::Vector3f::Zero();
+    // Through the scroll, so that the sky comes back with the ground.
+    ScrollWorld(-m_worldScroll);
     for (MinigameChara& c : m_charas) {
         if (c.chara.get() == m_player) c.localPosition = Eigen::Vector3f(-30.0f, 0.0f, 0.0f);
     }
@@ -640,7 +641,8 @@ void CMinigameFrisbee::PlaceModels()
         if (m_disc.state == CFrisbeeDisc::kFlying) m_frisbee->AddYaw(kFrisSpin);
     }
     SetDogLocal(m_dog.x, m_dog.height);
-    if (m_dogWorld.x() >= 0.0f) m_worldScroll.x() = -m_dogWorld.x();
+    // The scene follows the dog; the sky moves by the parallax with it.
+    if (m_dogWorld.x() >= 0.0f) ScrollWorld(Eigen::Vector3f(-m_dogWorld.x() - m_worldScroll.x(), 0.0f, 0.0f));
 }
 
 void CMinigameFrisbee::SetDogLocal(int32_t, int32_t)

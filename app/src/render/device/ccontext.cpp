@@ -1,7 +1,9 @@
 #include "render/device/ccontext.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "geom/mathkit.h"
 #include "render/device/cbuffer.h"
 #include "render/device/cdevice.h"
 #include "render/device/renderstate.h"
@@ -157,6 +159,14 @@ void ApplyFullScissor(CContext& context)
     }
     const gfx::ScissorRect r{0, 0, static_cast<int32_t>(device->m_width), static_cast<int32_t>(device->m_height)};
     context.GetContext()->SetScissorRects(1, &r);
+}
+
+std::optional<gfx::ScissorRect> ScissorBetween(float x0, float y0, float x1, float y1, float width, float height)
+{
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1)) return std::nullopt;
+    const auto edge = [](float v, float size) { return SaturateToInt(std::clamp(v, 0.0f, size)); };
+    return gfx::ScissorRect{edge(std::min(x0, x1), width), edge(std::min(y0, y1), height), edge(std::max(x0, x1), width),
+                            edge(std::max(y0, y1), height)};
 }
 
 } // namespace pel

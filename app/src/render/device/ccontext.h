@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/gfx/gfxdevice.h"
 
@@ -56,5 +57,9 @@ void SetRenderTargets(CContext& context, uint32_t count, CTexture* const* textur
 void BindBackBuffer(CContext& context, bool readOnlyDepth);
 // One scissor rectangle over the whole back buffer.
 void ApplyFullScissor(CContext& context);
+// The scissor of the rectangle between two corners, in pixels of a target
+// of this size: each edge is cut to the target before it becomes whole
+// pixels, so that no layout can overflow a pixel. None when a corner is NaN.
+std::optional<gfx::ScissorRect> ScissorBetween(float x0, float y0, float x1, float y1, float width, float height);
 
 } // namespace pel

@@ -311,7 +311,9 @@ int32_t ReactionByCode(cPlayerFarm& p)
 {
     const int32_t row = p.PopArg();
     const int32_t key = p.PopArg();
-    const int32_t value = LookupReactionByCode(key, row, p.GetVar(kChildVariantVar) != 0);
+    // The child's variant is read for the child's keys alone.
+    const bool secondForm = IsChildReactionKey(key) && p.GetVar(kChildVariantVar) != 0;
+    const int32_t value = LookupReactionByCode(key, row, secondForm);
     LogReactionLookup(key, row, value);
     p.Push(value);
     return 0;

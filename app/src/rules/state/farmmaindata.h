@@ -101,6 +101,15 @@ struct FarmMainData {
     int32_t medalCount = 0;
     uint8_t MedalPrize405Flag = 0;
     uint8_t MedalPrize308Flag = 0;
+    // Three of the stamina sources the medal exchange counts: word A (a
+    // source when 2) and flags B and C (sources when non-zero). No save
+    // layout holds them, so a loaded game starts them clear.
+    uint32_t staminaSourceA = 0;
+    struct StaminaSourceFlags {
+        uint32_t b = 0;
+        uint32_t c = 0;
+    };
+    StaminaSourceFlags staminaSourceFlags;
     FrisbeeRivalTable frisbeeRivals{};
     Countdown countdown;
     FishBook fishBook;

@@ -289,6 +289,7 @@ public:
     std::u16string GetFarmStoredName() const override;
     bool IsBallOwned() const override;
     uint32_t GetPlayerStepCount() const override;
+    StaminaSourceWords GetStaminaSourceWords() const override;
     std::string GetPlayerFaceKey() const override;
     std::u16string FormatPlayerBirthday(int32_t kind, std::u16string_view separator) const override;
     int32_t GetPlayerStaminaSteps() const override;

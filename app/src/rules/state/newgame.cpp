@@ -75,7 +75,7 @@ void ForEachFixedName(FarmMainData& d, F&& f)
 // A loaded game starts these afresh: the link identity, partner and trade
 // flags, the stored names, the handheld options, the countdown, the stray
 // dog, the dwarfs' jobs (their states are not kept either, so each dwarf
-// decides again) and the wild spawn slots.
+// decides again), the wild spawn slots and the unsaved stamina sources.
 void ResetFreshFields(FarmMainData& d)
 {
     const auto fresh = std::make_unique<FarmMainData>();
@@ -91,6 +91,8 @@ void ResetFreshFields(FarmMainData& d)
     d.strayDog = fresh->strayDog;
     d.villagers.dwarfKeys = fresh->villagers.dwarfKeys;
     d.wildSpawns = fresh->wildSpawns;
+    d.staminaSourceA = fresh->staminaSourceA;
+    d.staminaSourceFlags = fresh->staminaSourceFlags;
 }
 
 // A draw below n, from a 16-bit scale of the full 32-bit range.

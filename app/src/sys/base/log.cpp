@@ -128,6 +128,33 @@ void MissingLine(std::string_view name, const char* tag, const char* format, ...
     va_end(args);
 }
 
+void MissingItemLine(std::string_view container, std::string_view item, const char* tag, const char* format, ...)
+{
+    {
+        MissingRun& run = Missing();
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (run.open && (run.said.count(MissingKey(container)) != 0 || !run.said.insert(MissingKey(item)).second)) {
+            ++run.dropped;
+            return;
+        }
+    }
+    va_list args;
+    va_start(args, format);
+    LineV(tag, format, args);
+    va_end(args);
+}
+
+bool FirstMissing(std::string_view name)
+{
+    MissingRun& run = Missing();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    if (run.open && !run.said.insert(MissingKey(name)).second) {
+        ++run.dropped;
+        return false;
+    }
+    return true;
+}
+
 void EndMissingRun()
 {
     MissingRun& run = Missing();

@@ -51,6 +51,15 @@ public:
     // The player's step counter.
     virtual uint32_t GetPlayerStepCount() const { return 0; }
 
+    // The record's own stamina sources besides the script variables: word
+    // A and flags B and C.
+    struct StaminaSourceWords {
+        uint32_t a = 0;
+        uint32_t flagB = 0;
+        uint32_t flagC = 0;
+    };
+    virtual StaminaSourceWords GetStaminaSourceWords() const { return {}; }
+
     // The ranch data page.
     // The player's face picture ("face_000_NN_X"); empty without a record.
     virtual std::string GetPlayerFaceKey() const { return {}; }

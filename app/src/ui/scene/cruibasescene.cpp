@@ -293,7 +293,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadModel(std::string_view name, int priority)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
     if (image.empty()) {
-        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\"",
+        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\" (a screen layout)",
                               static_cast<int>(name.size()), name.data());
         return nullptr;
     }
@@ -322,6 +322,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadObjModel(const WindowModelDesc& desc, int 
 {
     if (desc.modelName.empty()) return nullptr;
     pel::CUIShopModel* model = LoadModel(desc.modelName, priority);
+    if (model == nullptr && object != nullptr) object->SetMissingLayout(std::string(desc.modelName));
     if (model != nullptr && object != nullptr) {
         model->m_drawFilter = [object] { return object->IsVisibleInTree(); };
         model->m_alphaQuery = [object] { return object->GetAlphaInTree(); };

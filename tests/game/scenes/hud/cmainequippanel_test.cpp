@@ -1,5 +1,7 @@
 #include "equippaneltest.h"
 
+#include <limits>
+
 #include "render/model/cmeshdraw.h"
 #include "ui/cuibutton.h"
 
@@ -322,6 +324,31 @@ TEST_F(EquipPanelTest, AClipBoxWithoutAreaScissorsTheWholeDevice)
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.right, 1920);
     EXPECT_EQ(r.bottom, 1080);
+}
+
+TEST_F(EquipPanelTest, AClipBoxPastTheTargetIsCutToItAndANaNOneScissorsTheWholeDevice)
+{
+    // The frame runs from the centre up: scaled past the target it covers
+    // the upper half. An infinite scale meets the matrix's zeros: NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float zoom;
+        int32_t bottom;
+    } rows[] = {{1e30f, 540}, {inf, 1080}, {std::numeric_limits<float>::quiet_NaN(), 1080}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.zoom);
+        camera.m_zoom = row.zoom;
+        Build();
+        Log().Clear();
+        panel->Draw(*ctx, camera, false);
+        const std::vector<pel::gfx::headless::DrawCall> draws = Log().Draws();
+        ASSERT_GT(draws.size(), 4u);
+        const pel::gfx::ScissorRect& r = draws[4].pipeline.scissors.at(0);
+        EXPECT_EQ(r.left, 0);
+        EXPECT_EQ(r.top, 0);
+        EXPECT_EQ(r.right, 1920);
+        EXPECT_EQ(r.bottom, row.bottom);
+    }
 }
 
 TEST_F(EquipPanelTest, AMissingPlateOrIconHidesThePicture)

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,25 @@ TEST_F(AllMapTest, IconsAtOneCellLineUpFourApartWithTheirCount)
         {80, 96, 45, 0}, {84, 96, 45, 1}, {88, 96, 45, 2}, {92, 96, 45, 3}, {96, 96, 45, 4},
     };
     EXPECT_EQ(Icons(), want);
+}
+
+TEST_F(AllMapTest, APositionOfNaNOrPastTheIntRangeTakesTheCellOfItsSaturatedPixel)
+{
+    data.player.SetLocation({573, 0, 0, 0});
+    OpenMap();
+    const float inf = std::numeric_limits<float>::infinity();
+    Map()->AddIcon(3, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), 45);
+    Map()->AddIcon(3, inf, -inf, 46);
+    const std::optional<TownMapCell> zero = CTaskAllMapScene::CellOf(3, 0, 0);
+    const std::optional<TownMapCell> ends =
+        CTaskAllMapScene::CellOf(3, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min());
+    ASSERT_TRUE(zero && ends);
+    const std::vector<SMapIconPlacement> icons = Icons();
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0].x, zero->x);
+    EXPECT_EQ(icons[0].y, zero->y);
+    EXPECT_EQ(icons[1].y, ends->y);
+    EXPECT_EQ(icons[1].kind, 46);
 }
 
 TEST_F(AllMapTest, TheRecordGivesTheBasketAnimalItemAndPlayerIcons)

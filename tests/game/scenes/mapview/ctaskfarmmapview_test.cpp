@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <map>
 #include <memory>
@@ -476,6 +477,19 @@ TEST_F(FarmIconTest, BuildingsFillRowsAndThePlayerComesLast)
     size_t icons = 0;
     for (const auto& w : scene->GetWindowList()) icons += dynamic_cast<CMapObj_map_farmicon*>(w.get()) != nullptr;
     EXPECT_EQ(icons, 9u);
+}
+
+TEST_F(FarmIconTest, AFieldPositionOfNaNOrPastTheIntRangeSaturates)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    scene->AddIcon(2, nan, std::numeric_limits<float>::infinity(), 1);
+    scene->AddIcon(2, -1e30f, 12.9f, 1);
+    const std::vector<SMapIconPlacement>& field = scene->GetPlacements(0);
+    ASSERT_EQ(field.size(), 2u);
+    EXPECT_EQ(field[0].x, 0);
+    EXPECT_EQ(field[0].y, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(field[1].x, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(field[1].y, 12);
 }
 
 TEST_F(FarmIconTest, EachSourceGivesItsKind)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -308,6 +309,18 @@ TEST_F(StaffrollTest, WithoutItsLayoutsTheRollKeepsItsPaceAndStillEnds)
     EXPECT_EQ(scene->GetTotalFrames(), 5);
     StepUntil(CStaffrollScene::kEndingTaskId, 3);
     EXPECT_EQ(scene->GetState(), 3);
+}
+
+TEST_F(StaffrollTest, AnInfiniteBandGivesARollOfNoFramesToTimeThePhotos)
+{
+    // The band and its step are infinite, the frames NaN: a plain cast of
+    // NaN is undefined, the count reads 0.
+    Credits({u"Farm Works", u"<staffroll end>Thanks"});
+    CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, std::numeric_limits<float>::infinity(), 1.0f);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetState(), 1);
+    EXPECT_EQ(scene->GetScrollStep(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(scene->GetTotalFrames(), 0);
 }
 
 TEST_F(StaffrollTest, PhotosChangeAtEachSixthAndTheCaptureComesLast)

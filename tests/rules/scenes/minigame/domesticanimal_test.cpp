@@ -270,6 +270,34 @@ TEST_F(DomesticAnimalTest, AGoneAnimalCalledBackReturnsAndThenCountsAsCaredFor)
     EXPECT_EQ(SongsOf(driver, Body::kSoundCheer).size(), 1u);
 }
 
+// A Start on the play's last frame pauses as the clock ends the play: the
+// results begin unpaused, without the pause sign.
+TEST_F(DomesticAnimalTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
+{
+    SceneDriver driver(200);
+    DomesticAnimal scene({0, 0});
+    Body& b = scene.GetBody();
+    int playFrames = 0;
+    driver.OnFrame([&](int frame) {
+        if (b.phase == Body::kPhasePlay && ++playFrames == 60) driver.Keys(frame + 1, kKeyStart);
+    });
+    const SceneRun run = driver.Run([&b] {
+        b.ApplyArguments();
+        b.ResetRound();
+        b.SetUpBackground();
+        b.SetUpSprites();
+        b.phase = Body::kPhasePlay;
+        b.remainingSeconds = 1;
+        b.RunPlay();
+        return nullptr;
+    });
+    ASSERT_FALSE(run.stopped);
+    ASSERT_EQ(SongsOf(driver, Body::kSoundPause).size(), 1u) << "the Start came on the play's last frame";
+    EXPECT_EQ(b.phase, Body::kPhaseResults);
+    EXPECT_EQ(b.paused, 0);
+    EXPECT_EQ(CountLine(b.GetHardware().sprites, kSignY), 0) << "no pause sign";
+}
+
 TEST_F(DomesticAnimalTest, PausingStopsClockKeeperAndAnimalsButNotTheBalloons)
 {
     SceneDriver driver(130);
@@ -582,4 +610,25 @@ TEST_F(DomesticAnimalTest, LongGoalMessagesAreCutAtACharacterBoundary)
     EXPECT_EQ(rest % 2, 0u) << "whole characters only";
     EXPECT_EQ(rest, (Body::kGoalTextBytes - 1 - 200 - std::strlen(number)) / 2 * 2);
     EXPECT_EQ(text.substr(text.size() - 2), second);
+}
+
+// A first message cut short ends the goal text: nothing more follows,
+// though a one-byte character would still fit.
+TEST_F(DomesticAnimalTest, AGoalTextCutInItsFirstMessageTakesNothingMore)
+{
+    SceneDriver driver(400);
+    driver.Texts().texts[31000007] = u"aa" + std::u16string(127, u'あ');
+    driver.Texts().texts[31000008] = u"b";
+    DomesticAnimal scene({0, 0});
+    Body& b = scene.GetBody();
+    const SceneRun run = driver.Run([&b] {
+        b.ApplyArguments();
+        b.ResetRound();
+        b.SetUpSprites();
+        b.phase = Body::kPhaseRulesMessage;
+        b.RunRulesMessage();
+        return nullptr;
+    });
+    EXPECT_FALSE(run.stopped);
+    EXPECT_EQ(std::string(b.goalText.data()), "aa" + pel::WideToCp932(std::u16string(126, u'あ')));
 }

@@ -447,6 +447,35 @@ TEST_F(HarvestTest, PausingWhilePullingStopsTheClockButNotTheCharacter)
     EXPECT_EQ(pauseShown, 90);
 }
 
+// A Start on the play's last frame pauses as the clock ends the play: the
+// results begin unpaused, without the pause banner.
+TEST_F(HarvestTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
+{
+    SceneDriver driver(200);
+    Harvest scene({0, 0});
+    HvBody& b = scene.GetBody();
+    int playFrames = 0;
+    int bannerAfter = 0;
+    driver.OnFrame([&](int frame) {
+        if (b.mainState == HvBody::kStatePlay && ++playFrames == 60) driver.Keys(frame + 1, kKeyStart);
+        if (b.mainState != HvBody::kStatePlay) bannerAfter += HvLine(b, kHvPauseLine);
+    });
+    const SceneRun run = driver.Run([&b] {
+        SetUp(b);
+        b.mainState = HvBody::kStatePlay;
+        b.timeLeft = 1;
+        b.RunPlay();
+        return nullptr;
+    });
+    ASSERT_FALSE(run.stopped);
+    ASSERT_EQ(HvSongsOf(driver, HandheldSoundRequest::kSong, HvBody::kSoundPause).size(), 1u)
+        << "the Start came on the play's last frame";
+    EXPECT_EQ(b.mainState, HvBody::kStateResults);
+    EXPECT_EQ(b.playState, HvBody::kPulling);
+    EXPECT_EQ(HvLine(b, kHvPauseLine), 0);
+    EXPECT_EQ(bannerAfter, 0);
+}
+
 // Results
 
 TEST_F(HarvestTest, TheScoreIsFlooredAndHeldAgainstTheTarget)

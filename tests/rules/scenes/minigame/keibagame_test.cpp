@@ -791,6 +791,32 @@ TEST_F(KeibaGameTest, TheGatesDisappearOnceTheTrackScrollIs1472OrLess)
     }
 }
 
+// Past the line a distance is negative: the horses are drawn at its whole
+// pixels rounded down, as the race counts them. At -1/65536 pixel and the
+// track at 48 a horse stands at x -49: a cell 41 pixels right of it ends
+// at x 0, off the screen, one 42 pixels right shows.
+TEST_F(KeibaGameTest, AHorseJustPastZeroIsDrawnOnThePixelBelow)
+{
+    for (const int16_t cellX : {int16_t{41}, int16_t{42}}) {
+        SCOPED_TRACE(cellX);
+        fixtures.Set(81, keibatest::ShiftedSpriteFile(2406, 0, cellX));
+        KeibaGame scene(nullptr, farm, 0);
+        KeibaBody& b = scene.GetBody();
+        b.ResetRunners();
+        b.SetUpTrack();
+        for (auto& r : b.runners) r.remaining = -1;
+        EXPECT_EQ(KeibaBody::WholePixels(-1), -1);
+        InitSpriteList(b.GetSpriteList(), 0, 0);
+        b.scroll[KeibaBody::kTrack] = KeibaBody::kCameraStop;
+        b.DrawRace();
+        int shown = 0;
+        for (int lane = 0; lane < 4; ++lane) {
+            for (int f = 0; f < 8; ++f) shown += keibatest::CountLine(b.GetSpriteList(), 60 + 24 * lane + f);
+        }
+        EXPECT_EQ(shown, cellX == 41 ? 0 : 8) << "the four horses and their lane markers";
+    }
+}
+
 TEST_F(KeibaGameTest, TheFinishLineIsStreamedOnlyWhileTheTrackScrollIsBetween144And176)
 {
     std::vector<uint8_t> track(256), finish(256);

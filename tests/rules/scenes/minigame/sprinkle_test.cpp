@@ -486,6 +486,42 @@ TEST_F(SprinkleTest, WhilePausedTheClockTheDwarfAndADoNothing)
     EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundPause).size(), 2u);
 }
 
+// A Start on the frame the clock ends a round pauses after that round has
+// ended; the next round still begins unpaused, its clock running.
+TEST_F(SprinkleTest, AStartOnARoundsLastFrameLeavesTheNextRoundUnpaused)
+{
+    SceneDriver driver(2000);
+    Sprinkle scene({0, 0});
+    SprinkleBody& b = scene.GetBody();
+    int lastPlayFrames = 0;
+    driver.OnFrame([&](int frame) {
+        if (b.round == 0 && b.phase == SprinkleBody::kPhasePlay && ++lastPlayFrames == 60) {
+            driver.Keys(frame + 1, kKeyStart);
+        }
+    });
+    bool endedPaused = false;
+    int32_t nextRound = -1;
+    const SceneRun run = driver.Run([&] {
+        sprinkletest::SetUpPlay(b, {12});
+        b.secondsLeft = 1;
+        b.RunPlay();
+        endedPaused = b.paused == 1 && b.phase == SprinkleBody::kPhaseRoundEnd;
+        b.RunRoundEnd();
+        nextRound = b.round;
+        b.RunShowPlots();
+        b.RunReadyCount();
+        b.RunPlay();
+        return nullptr;
+    });
+    EXPECT_TRUE(run.stopped) << "the budget ends inside the next round's play";
+    ASSERT_TRUE(endedPaused) << "the Start came on the round's last frame";
+    EXPECT_EQ(nextRound, 1);
+    EXPECT_EQ(b.phase, SprinkleBody::kPhasePlay);
+    EXPECT_EQ(b.paused, 0);
+    EXPECT_LT(b.secondsLeft, 25) << "the clock runs";
+    EXPECT_EQ(b.dwarfSlot.GetCursor()->rate, 256);
+}
+
 // The clock is counted after the dwarf.
 
 TEST_F(SprinkleTest, TheLastWateringOnTheClocksFrameAsksForTheRoundsEndTwice)

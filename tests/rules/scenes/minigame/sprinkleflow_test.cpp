@@ -192,6 +192,28 @@ TEST_F(SprinkleFlowTest, TheRulesLineStandsFor121FramesAndIsCutAtACharacter)
     EXPECT_LE(line.size(), 39u);
 }
 
+// A first message cut short ends the rules line: nothing more follows,
+// though a one-byte character would still fit.
+TEST_F(SprinkleFlowTest, ARulesLineCutInItsFirstMessageTakesNothingMore)
+{
+    SceneDriver driver(400);
+    driver.Texts().texts[31000007] = u"aa" + std::u16string(19, u'あ');
+    driver.Texts().texts[31000008] = u"b";
+    driver.Keys(1, kKeyA, 400);
+    Sprinkle scene({0, 0});
+    SprinkleBody& b = scene.GetBody();
+    const SceneRun run = driver.Run([&b] {
+        b.ApplyArguments();
+        b.ResetPlay();
+        b.SetUpSprites();
+        b.phase = SprinkleBody::kPhaseRulesMessage;
+        b.RunRulesMessage();
+        return nullptr;
+    });
+    ASSERT_FALSE(run.stopped);
+    EXPECT_EQ(std::string(b.rulesLine.data()), "aa" + pel::WideToCp932(std::u16string(18, u'あ')));
+}
+
 // Results
 
 TEST_F(SprinkleFlowTest, WholeRunsCountTheirWateringsBonusesAndMisses)

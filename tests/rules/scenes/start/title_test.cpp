@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "objfile/objfilebuilder.h"
 #include "rules/runtime/handheldassets.h"
+#include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/farmmain.h"
@@ -46,6 +48,41 @@ std::vector<uint8_t> LoopingTitleSprites()
     b.Raw(0, 0);
     b.Raw(0, 0);
     b.Table({0, 1, 1, 1}, 2);
+    return b.Bytes();
+}
+
+// The title's sprite file with one cell a frame: animations 2403, 2404 and
+// 2405 show frames 1, 2 and 3, every other animation frame 0; each has two
+// steps of four frames; frame f's cell lies f lines below its sprite.
+std::vector<uint8_t> SparkleTitleSprites()
+{
+    constexpr uint16_t kAnimations = 2500;
+    constexpr uint16_t kFrames = 4;
+    objfile::ObjFileBuilder b;
+    std::vector<uint16_t> animations;
+    for (uint16_t a = 0; a < kAnimations; ++a) {
+        const uint16_t frame = a >= 2403 && a <= 2405 ? static_cast<uint16_t>(a - 2402) : 0;
+        animations.push_back(2);
+        animations.push_back(static_cast<uint16_t>(frame * 2));
+    }
+    b.Table(animations, kAnimations);
+    std::vector<uint16_t> frames;
+    std::vector<uint16_t> cells;
+    std::vector<uint16_t> steps;
+    for (uint16_t f = 0; f < kFrames; ++f) {
+        frames.insert(frames.end(), {1, f, 1, f, 1, f, 0, 0});
+        std::vector<uint16_t> cell(26, 0);
+        cell[0] = f;
+        cell[6] = 1;
+        cells.insert(cells.end(), cell.begin(), cell.end());
+        steps.insert(steps.end(), {f, 4, f, 4});
+    }
+    b.Table(frames, kFrames);
+    b.Table(cells, kFrames);
+    b.Raw(kFrames, kFrames * 32u);
+    b.Raw(kFrames, kFrames * 32u);
+    b.Raw(0, 0);
+    b.Table(steps, kFrames * 2);
     return b.Bytes();
 }
 
@@ -228,6 +265,54 @@ TEST_F(TitleTest, UnskippedTheScreenWaitsForAnAnimationCycleAndPlaysThrough)
     }
     EXPECT_EQ(FirstFrame([](const Seen& s) { return s.step == Title::kSkip; }), -1);
     EXPECT_EQ(seen.rbegin()->second.entries, 1);
+}
+
+// The sparkle has no place of its own: it is drawn on H and on I (at
+// (28, 148) and (212, 148) once skipped) and takes 2403, 2404 and 2405 in
+// turn, one after each completed cycle.
+TEST_F(TitleTest, TheSparkleShinesOnHAndIThroughItsThreeAnimations)
+{
+    const std::vector<uint8_t> bytes = SparkleTitleSprites();
+    const TitleSprites files(bytes);
+    title = std::make_unique<Title>();
+    constexpr int kFrom = kInTitleFrame + 2;
+    constexpr int kUntil = kFrom + 60;
+    scenetest::SceneDriver& d = Driver(kUntil);
+    d.Keys(kInTitleFrame, kTitleKeyA);
+    // Per frame: the sprites on lines 1..3 (the sparkle's own place) and
+    // 149..151 (H and I's line plus the sparkle's frame).
+    std::map<int, std::array<int, 6>> lines;
+    d.OnFrame([&](int frame) {
+        const SpriteList& list = title->GetEnvironment().GetSpriteList();
+        std::array<int, 6>& n = lines[frame];
+        for (int i = list.firstSprite; i < list.nextSprite; ++i) {
+            const int y = list.entries[i].attr0 & 0xFF;
+            for (int k = 1; k <= 3; ++k) {
+                n[static_cast<std::size_t>(k - 1)] += y == k ? 1 : 0;
+                n[static_cast<std::size_t>(k + 2)] += y == 148 + k ? 1 : 0;
+            }
+        }
+    });
+    d.Run(*title);
+    std::vector<int> order;
+    for (int frame = kFrom; frame < kUntil; ++frame) {
+        const std::array<int, 6>& n = lines[frame];
+        EXPECT_EQ(n[0] + n[1] + n[2], 0) << "nothing at (0, 0), frame " << frame;
+        int shown = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const int onBoth = n[static_cast<std::size_t>(k + 2)];
+            EXPECT_TRUE(onBoth == 0 || onBoth == 2) << "frame " << frame;
+            if (onBoth == 2) {
+                ++shown;
+                if (order.empty() || order.back() != k) order.push_back(k);
+            }
+        }
+        EXPECT_EQ(shown, 1) << "frame " << frame;
+    }
+    ASSERT_GE(order.size(), 4u);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        EXPECT_EQ(order[i], order[i - 1] % 3 + 1) << "2403, 2404, 2405, then 2403 again";
+    }
 }
 
 TEST_F(TitleTest, TheStartFlowRunsFromTheTitleThroughTheEntryProcessToTheFarm)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/reactiontable.h"
 #include "rules/map/recordingmapscene.h"
 #include "rules/runtime/crand.h"
 #include "rules/script/commandtable.h"
@@ -110,6 +113,38 @@ TEST(TownCommandTest, ReactionOfTheChildsCodesFollowsItsForm)
         game.Data().villagers.GetChildRecord()->SetVariant();
         ASSERT_EQ(game.Player().GetVar(55), 1);
         EXPECT_EQ(RunScript(game, source), (std::vector<int32_t>{2, 2, 2}));
+    }
+}
+
+// The farm player with every variable read noted.
+class VarReadingPlayer : public FARMMAIN::cPlayerFarm {
+public:
+    using cPlayerFarm::cPlayerFarm;
+    int32_t GetVar(uint32_t id) override
+    {
+        reads.push_back(id);
+        return cPlayerFarm::GetVar(id);
+    }
+    std::vector<uint32_t> reads;
+};
+
+// Only the child's keys read its variant (variable 55); any other key is
+// looked up as it stands.
+TEST(TownCommandTest, Command364ReadsTheChildsVariantOnlyForTheChildsKeys)
+{
+    for (const int32_t key : {1, 30, 35, 36, 45, 44, 0, -3}) {
+        SCOPED_TRACE(key);
+        const auto data = std::make_unique<FARMMAIN::FarmMainData>();
+        data->villagers.CreateChild({0, 0});
+        data->villagers.GetChildRecord()->SetVariant();
+        VarReadingPlayer player(data.get());
+        farmtest::ScopedScripts scripts({"push " + std::to_string(key) + "\npush 262\ncall 364\nend"});
+        player.StartScript(0, 0);
+        player.Run();
+        const bool child = key == 35 || key == 36 || key == 45;
+        EXPECT_EQ(std::count(player.reads.begin(), player.reads.end(), 55u), child ? 1 : 0);
+        EXPECT_EQ(farmtest::Stack(player), (std::vector<int32_t>{LookupReactionByCode(key, 262, true)}));
+        EXPECT_EQ(farmtest::Stack(player), (std::vector<int32_t>{child ? 2 : LookupReaction(key, 262)}));
     }
 }
 

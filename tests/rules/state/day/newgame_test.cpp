@@ -287,6 +287,8 @@ FarmMainData ChangedRecord()
     s.strayDog.strength = 3;
     s.reservedInts[13] = 0x40;
     s.recordUnlock[7] = 1;
+    s.staminaSourceA = 2;
+    s.staminaSourceFlags = {1, 1};
     return s;
 }
 
@@ -358,6 +360,9 @@ TEST_F(NewGameTest, ALoadedGameTakesAllButTheFreshFields)
     EXPECT_EQ(live.countdown.GetSecondId(), 16);
     EXPECT_EQ(live.countdown.days, 0);
     EXPECT_EQ(live.strayDog.GetStrength(), 100);
+    EXPECT_EQ(live.staminaSourceA, 0u) << "no save holds the stamina sources";
+    EXPECT_EQ(live.staminaSourceFlags.b, 0u);
+    EXPECT_EQ(live.staminaSourceFlags.c, 0u);
 }
 
 TEST_F(NewGameTest, CopyPlayRecordCopiesEveryFieldWithTheFreshOnes)

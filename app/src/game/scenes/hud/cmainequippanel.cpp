@@ -1,6 +1,7 @@
 #include "game/scenes/hud/cmainequippanel.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/scenes/hud/cmainhpicon.h"
 #include "game/scenes/hud/hudkit.h"
@@ -18,6 +19,7 @@
 #include "ui/gamestate/itemtableview.h"
 #include "ui/gamestate/toolview.h"
 #include "ui/scene/cruibasescene.h"
+#include "geom/mathkit.h"
 
 namespace {
 
@@ -511,15 +513,17 @@ void CMainEquipPanel::ApplyScissor(pel::CContext& context) const
     matrix *= deviceWidth / kLayoutWidth;
     const Eigen::Vector4f a = matrix * Eigen::Vector4f(frame->left, -frame->top, 0.0f, 1.0f);
     const Eigen::Vector4f b = matrix * Eigen::Vector4f(frame->left + frame->width, -frame->top - frame->height, 0.0f, 1.0f);
-    const int32_t x0 = static_cast<int32_t>(deviceWidth * 0.5f + a.x());
-    const int32_t y0 = static_cast<int32_t>(deviceHeight * 0.5f - a.y());
-    const int32_t x1 = static_cast<int32_t>(deviceWidth * 0.5f + b.x());
-    const int32_t y1 = static_cast<int32_t>(deviceHeight * 0.5f - b.y());
-    int32_t rect[1][4] = {{x0, y0, x1 - x0, y1 - y0}};
-    if (rect[0][2] <= 0 || rect[0][3] <= 0) {
-        rect[0][0] = rect[0][1] = 0;
-        rect[0][2] = static_cast<int32_t>(device->m_width);
-        rect[0][3] = static_cast<int32_t>(device->m_height);
+    const float x0 = deviceWidth * 0.5f + a.x(), y0 = deviceHeight * 0.5f - a.y();
+    const float x1 = deviceWidth * 0.5f + b.x(), y1 = deviceHeight * 0.5f - b.y();
+    // The frame is content: a rectangle without extent in whole pixels, or
+    // of NaN corners, clips nothing; one past the target is cut to it.
+    const std::optional<pel::gfx::ScissorRect> cut = pel::ScissorBetween(x0, y0, x1, y1, deviceWidth, deviceHeight);
+    int32_t rect[1][4] = {{0, 0, static_cast<int32_t>(device->m_width), static_cast<int32_t>(device->m_height)}};
+    if (cut && SaturateToInt(x1) > SaturateToInt(x0) && SaturateToInt(y1) > SaturateToInt(y0)) {
+        rect[0][0] = cut->left;
+        rect[0][1] = cut->top;
+        rect[0][2] = cut->right - cut->left;
+        rect[0][3] = cut->bottom - cut->top;
     }
     context.SetScissorRects(1, rect);
 }

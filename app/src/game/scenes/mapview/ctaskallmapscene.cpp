@@ -407,7 +407,8 @@ void CTaskAllMapScene::BuildIcons()
 
 void CTaskAllMapScene::AddIcon(int32_t map, float x, float y, int32_t kind)
 {
-    const std::optional<TownMapCell> cell = CellOf(map, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    // Positions come from the record: NaN reads 0, the infinities the ends.
+    const std::optional<TownMapCell> cell = CellOf(map, SaturateToInt(x), SaturateToInt(y));
     if (!cell) return;
     uint8_t& count = m_cellCounts[{static_cast<uint8_t>(cell->x), static_cast<uint8_t>(cell->y)}];
     const int32_t d = count;
@@ -468,7 +469,8 @@ void CTaskAllMapScene::OnBrowse(float /*seconds*/)
     const int32_t c = m_moveCountdown--;
     if (c >= 1 || press) {
         ++m_pointerSends;
-        FindControlAtPointer(static_cast<int>(screen.x()), static_cast<int>(screen.y()), press ? kPressMode : kHoverMode);
+        // The pointer's place follows its model's bounds and the camera.
+        FindControlAtPointer(SaturateToInt(screen.x()), SaturateToInt(screen.y()), press ? kPressMode : kHoverMode);
     } else {
         m_moveCountdown = 0;
     }

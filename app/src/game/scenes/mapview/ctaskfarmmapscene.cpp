@@ -16,6 +16,7 @@
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
+#include "geom/mathkit.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ void CTaskFarmMapScene::AddPlacement(size_t list, int32_t x, int32_t y, int32_t 
 void CTaskFarmMapScene::AddIcon(int32_t map, float x, float y, int32_t kind)
 {
     if (map == 2) {
-        AddPlacement(kField, static_cast<int32_t>(x), static_cast<int32_t>(y), kind);
+        // Positions come from the record: NaN reads 0, the infinities the ends.
+        AddPlacement(kField, SaturateToInt(x), SaturateToInt(y), kind);
         return;
     }
     for (const RowPlace& row : kRows) {

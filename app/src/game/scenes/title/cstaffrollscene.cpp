@@ -28,6 +28,7 @@
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
 #include "ui/scene/cruibaseobj.h"
+#include "geom/mathkit.h"
 
 namespace {
 
@@ -338,7 +339,9 @@ void CStaffrollScene::OnLoaded()
     // A text without an end line would never end the roll: its last line
     // ends it.
     if (!m_lastLine && !m_lines.empty()) m_lastLine = m_lines.back();
-    m_totalFrames = static_cast<int32_t>((band + static_cast<float>(m_lineCount) * pitch) / m_scrollStep + 0.5f);
+    // The band and the pitch come from the layouts: an infinite band or a
+    // step that underflows gives no number of frames, which times no photo.
+    m_totalFrames = SaturateToInt((band + static_cast<float>(m_lineCount) * pitch) / m_scrollStep + 0.5f);
     if (m_variant == 1) ShowPhoto(0);
     StartFade(false, true, pel::CTaskFade::kReverseAny, 60);
     m_state = 1;

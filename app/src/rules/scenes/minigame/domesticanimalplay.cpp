@@ -18,10 +18,14 @@ void Body::RunPlay()
     BuildSprite(sign, kFilePauseSign, 0, {64, 64, 3, 0, 0, 0}, true, kSlotSign, 0);
     int32_t frameCounter = 0;
     for (;;) {
-        UpdateDisplay();
         if (phase != kPhasePlay) {
+            // A Start on the play's last frame pauses after the clock has
+            // ended it; kept, the pause sign would stand over the results.
+            paused = 0;
+            UpdateDisplay();
             return;
         }
+        UpdateDisplay();
         NextFrame();
         if (paused == 0) {
             UpdateControls();

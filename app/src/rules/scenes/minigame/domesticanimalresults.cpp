@@ -29,9 +29,11 @@ void Body::ComposeGoalText(char* out, std::size_t capacity) const
     NumberToFullWidthDigits(goal, number, sizeof number, 0);
     std::size_t used = 0;
     out[0] = '\0';
-    Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextMessage));
-    Minigame::AppendWholeCharacters(out, capacity, used, number);
-    Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextEndMessage));
+    // Composing stops at the first text that does not fit whole.
+    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextMessage)) &&
+        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
+        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextEndMessage));
+    }
 }
 
 void Body::RunRulesMessage()

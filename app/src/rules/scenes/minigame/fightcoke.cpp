@@ -1,7 +1,6 @@
 #include "rules/scenes/minigame/fightcoke.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
@@ -15,8 +14,6 @@ namespace {
 // The keys that carry a page on past its wait point.
 constexpr uint16_t kFcAdvanceKeys =
     kKeyA | kKeyB | kKeySelect | kKeyStart | kKeyRight | kKeyLeft | kKeyUp | kKeyDown;
-
-bool FcIsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 } // namespace
 
@@ -138,17 +135,8 @@ std::string FightCoke::Implement::MessageBytes(uint32_t id)
 void FightCoke::Implement::SetDisplayName(CokeFighter& fighter, const std::string& text)
 {
     fighter.displayName.fill('\0');
-    const std::size_t limit = CokeFighter::kDisplayNameBytes - 1;
     std::size_t used = 0;
-    while (used < text.size()) {
-        const std::size_t width =
-            FcIsLeadByte(static_cast<unsigned char>(text[used])) && used + 1 < text.size() ? 2 : 1;
-        if (used + width > limit) {
-            break;
-        }
-        std::memcpy(fighter.displayName.data() + used, text.data() + used, width);
-        used += width;
-    }
+    Minigame::AppendWholeCharacters(fighter.displayName.data(), CokeFighter::kDisplayNameBytes, used, text);
 }
 
 // The window

@@ -68,6 +68,17 @@ void HvBody::RunPlay()
             break;
         default: TogglePause(); break;
         }
+        if (mainState != kStatePlay) {
+            // A Start on the play's last frame pauses after the clock has
+            // ended the play; kept, the pause banner would stand over the
+            // results.
+            if (playState == kPausedPulling) {
+                playState = kPulling;
+            } else if (playState == kPausedShowingPull) {
+                playState = kShowingPull;
+                character.SetRate(kRunning);
+            }
+        }
         DrawSprites();
     }
 }

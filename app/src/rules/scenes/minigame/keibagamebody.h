@@ -92,6 +92,10 @@ struct KeibaGame::Implement : GeneralEnvironment {
     static constexpr int16_t kMaxTickets = 99;
     static constexpr int32_t kMaxMedals = 99999;
     static constexpr int32_t kPixel = 1 << 16;
+    // A 16.16 distance in whole pixels, rounded down (past the line a
+    // distance is negative). The race and its screen both take this one
+    // rounding, so the hoof marks stand where the horse is drawn.
+    static constexpr int32_t WholePixels(int32_t distance) { return distance >> 16; }
     static constexpr int32_t kStartDistance = 1720 * kPixel;
     static constexpr int32_t kFinishLine = 184 * kPixel;
     static constexpr int32_t kLateRace = 768 * kPixel;

@@ -18,8 +18,6 @@ constexpr int16_t kKeibaMaxStamina = 255;
 constexpr int16_t kKeibaRecovery = 3;
 constexpr uint8_t kKeibaRecoveryTicks = 10;
 
-int32_t KeibaPixels(int32_t distance) { return distance >> 16; }
-
 } // namespace
 
 Minigame::SpriteSlot& KeibaRaceBody::HorseCursor(int lane)
@@ -204,7 +202,7 @@ int32_t KeibaRaceBody::StepRace()
         }
         r.remaining -= r.speed;
         smallest = std::min(smallest, r.remaining);
-        const int16_t p = static_cast<int16_t>(KeibaPixels(r.remaining));
+        const int16_t p = static_cast<int16_t>(WholePixels(r.remaining));
         if (p >= 32) {
             HoofMark& mark = hoofMarks[static_cast<std::size_t>(lane * 8 + (p / 32) % 8)];
             if (((mark.x ^ p) & ~31) != 0) {
@@ -287,8 +285,8 @@ int32_t KeibaRaceBody::StepRace()
 
     const int32_t lead = playerHorseRuns != 0 ? runners[2].remaining : smallest;
     uint16_t s = scroll[kTrack];
-    if (s > kCameraStop && KeibaPixels(lead) < s + kCameraLead) {
-        s = static_cast<uint16_t>(std::max<int32_t>(KeibaPixels(lead) - kCameraLead, kCameraStop));
+    if (s > kCameraStop && WholePixels(lead) < s + kCameraLead) {
+        s = static_cast<uint16_t>(std::max<int32_t>(WholePixels(lead) - kCameraLead, kCameraStop));
     }
     scroll[kTrack] = s;
     scroll[kFar] = s;

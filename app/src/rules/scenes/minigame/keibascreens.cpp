@@ -505,7 +505,7 @@ void KeibaScreenBody::DrawRace()
     TransferQueue& queue = GetTransferQueue();
     for (int lane = kLaneCount - 1; lane >= 0; --lane) {
         const RaceRunner& r = runners[lane];
-        const int32_t x = r.remaining / kPixel - track;
+        const int32_t x = WholePixels(r.remaining) - track;
         const int32_t y = 60 + 24 * lane;
         if (running) {
             dust[lane].LookUpFrame();

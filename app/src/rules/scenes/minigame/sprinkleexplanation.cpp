@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "rules/scenes/minigame/sprinklebody.h"
 #include "sys/string/numbertext.h"
 
@@ -27,27 +25,6 @@ struct SprinkleShown {
     int32_t effectFrame;
     int plot;
 };
-
-bool SprinkleIsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// Appends `text` after `used` bytes of `out`, whole characters only, as long
-// as they fit before the terminator; returns the new length.
-std::size_t SprinkleAppendWhole(char* out, std::size_t capacity, std::size_t used, const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t width =
-            SprinkleIsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (used + width + 1 > capacity) {
-            break;
-        }
-        std::memcpy(out + used, text.data() + i, width);
-        used += width;
-        i += width;
-    }
-    out[used] = '\0';
-    return used;
-}
 
 } // namespace
 
@@ -354,9 +331,13 @@ void Sprinkle::Implement::ComposeRulesLine(char* out, std::size_t capacity) cons
     }
     char number[32] = {};
     NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = SprinkleAppendWhole(out, capacity, 0, MessageBytes(kRulesTextMessage));
-    used = SprinkleAppendWhole(out, capacity, used, number);
-    SprinkleAppendWhole(out, capacity, used, MessageBytes(kRulesTextEndMessage));
+    std::size_t used = 0;
+    out[0] = '\0';
+    // Composing stops at the first text that does not fit whole.
+    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextMessage)) &&
+        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
+        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextEndMessage));
+    }
 }
 
 void Sprinkle::Implement::RunRulesMessage()

@@ -158,6 +158,9 @@ void Sprinkle::Implement::RunRoundEnd()
     }
     if (phase == kPhaseShowPlots) {
         FadeOutAndIn(true);
+        // A Start on the round's last frame toggles the pause after the
+        // step that ended it; kept, the next round would begin paused.
+        paused = 0;
         SetActorRates(kRunning);
         secondsLeft = kRoundSeconds;
         WriteClock();

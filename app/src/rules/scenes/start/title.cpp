@@ -31,6 +31,9 @@ constexpr int kTitleSong = 37;
 constexpr int kPoseEffect = 0x40002;
 constexpr int kJingleEffect = 0x40044;
 constexpr int kSparkleWait = 30;
+// The sparkle's animations, taken in turn as each completes a cycle.
+constexpr uint32_t kFirstSparkle = 2403;
+constexpr uint32_t kLastSparkle = 2405;
 
 constexpr int32_t Fixed(int32_t pixels) { return pixels * 65536; }
 
@@ -61,7 +64,7 @@ struct SpriteStart {
 };
 constexpr SpriteStart kSpriteStarts[kSpriteCount] = {
     {kFileT, 352, 264, 148}, {kFileT, 870, 264, 148}, {kFileT, 1977, 40, 84}, {kFileT, 714, 272, 148},
-    {kFileT, 2413, -16, 148}, {kFileT, 1889, 40, 32}, {kFileT, 1889, 200, 32}, {kFileT, 2403, 0, 0},
+    {kFileT, 2413, -16, 148}, {kFileT, 1889, 40, 32}, {kFileT, 1889, 200, 32}, {kFileT, kFirstSparkle, 0, 0},
     {kFileW, 0, 120, -56},   {kFileW, 1, 120, 88},   {kFileW, 2, 0, 128},    {kFileW, 5, 0, 128},
     {kFileW, 8, 120, 144},   {kFileM, 0, 0, 136},
 };
@@ -120,6 +123,7 @@ private:
     std::array<int16_t, 4> affine{1024, 0, 0, 1024};
     uint8_t sparkleStep = 0;
     int sparkleCountdown = 0;
+    uint32_t sparkleAnimation = kFirstSparkle;
     uint16_t scroll = 0;
     int result = 0;
     bool skipAllowed = false;
@@ -235,6 +239,7 @@ void Title::Implement::SetUpTitleScreen()
         s.y = Fixed(start.y);
         s.wrapped = false;
     }
+    sparkleAnimation = kFirstSparkle;
     dMoving = false;
     eMoving = false;
     jingle = kJingleOff;
@@ -467,6 +472,10 @@ void Title::Implement::StepSideSequences()
         aReturnPending = false;
     }
     StepSparkles();
+    if (sprites[kSparkle].wrapped) {
+        sparkleAnimation = sparkleAnimation == kLastSparkle ? kFirstSparkle : sparkleAnimation + 1;
+        SetAnim(kSparkle, sparkleAnimation);
+    }
     RegisterBlock& io = GetIoRegisters();
     for (uint32_t layer = 0; layer < 4; ++layer) {
         io.Set16(kRegBg0HorizontalOffset + 4 * layer, scroll);
@@ -546,6 +555,17 @@ void Title::Implement::PushSprites()
             continue;
         }
         const ObjClasses::FrameRef frame = s.anim.file->GetFrame(s.anim.CurrentFrame());
+        if (id == kSparkle) {
+            // It has no place of its own: it shines on the two sparkles
+            // H and I, wherever they are.
+            for (const SpriteId on : {kH, kI}) {
+                SpriteList::Placement at;
+                at.x = static_cast<int16_t>(sprites[on].x >> 16);
+                at.y = static_cast<int16_t>(sprites[on].y >> 16);
+                SpriteList::AddCells(list, frame.cells, frame.cellCount, at);
+            }
+            continue;
+        }
         SpriteList::Placement at;
         at.x = static_cast<int16_t>(s.x >> 16);
         at.y = static_cast<int16_t>(s.y >> 16);
@@ -570,3 +590,4 @@ int Title::GetStep() const { return m_body->titleStep; }
 int Title::GetMenuEntryCount() const { return m_body->entryCount; }
 int Title::GetSelection() const { return m_body->selection; }
 int Title::GetCountdown() const { return m_body->countdown; }
+GeneralEnvironment& Title::GetEnvironment() { return *m_body; }

@@ -5,6 +5,8 @@
 
 #include "rules/runtime/scene/scene.h"
 
+class GeneralEnvironment;
+
 // The rule layer's title: a logo screen and an animated title screen in
 // turn until an entry of its menu is chosen; then the generator of a new
 // game (the entry process) or of the load-only diary.
@@ -50,6 +52,8 @@ public:
     // 0 new game, 1 continue.
     int GetSelection() const;
     int GetCountdown() const;
+    // The screen the title draws on (its registers and sprite list).
+    GeneralEnvironment& GetEnvironment();
 
     class Implement;
 

@@ -91,6 +91,13 @@ uint32_t LiveGameStateView::GetPlayerStepCount() const
     return data != nullptr ? data->player.GetStepCount() : 0;
 }
 
+GameStateView::StaminaSourceWords LiveGameStateView::GetStaminaSourceWords() const
+{
+    const FarmMainData* data = GetLiveFarmMainData();
+    if (data == nullptr) return {};
+    return {data->staminaSourceA, data->staminaSourceFlags.b, data->staminaSourceFlags.c};
+}
+
 std::string LiveGameStateView::GetPlayerFaceKey() const
 {
     const FarmMainData* data = GetLiveFarmMainData();
