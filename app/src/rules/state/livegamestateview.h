@@ -9,7 +9,8 @@ namespace FARMMAIN {
 // installed variable table and the records of the live record
 // (GetLiveFarmMainData). Without them it answers as an empty record and
 // changes nothing. The item and tool tables are content, not the record:
-// they answer with or without a game.
+// they answer with or without a game. Its parts stand in livegamestate/, one
+// file per view, in the order below.
 class LiveGameStateView : public GameStateView {
 public:
     // FieldView: livegamestate/livefieldview.cpp.
