@@ -9,6 +9,7 @@ namespace pel::log {
 
 namespace {
 std::atomic<Capture> g_capture{nullptr};
+std::atomic<StrictHook> g_strict{nullptr};
 
 struct MissingRun {
     std::mutex mutex;
@@ -64,6 +65,19 @@ void LineV(const char* tag, const char* format, va_list args)
     }
     line.append(text).push_back('\n');
     std::fputs(line.c_str(), stderr);
+}
+
+StrictHook SetStrictHook(StrictHook hook) { return g_strict.exchange(hook); }
+
+void MendedFault(const char* tag, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Line(tag, "%s", text);
+    if (StrictHook hook = g_strict.load(); hook != nullptr) hook(tag != nullptr ? tag : "", text);
 }
 
 void Line(const char* tag, const char* format, ...)

@@ -63,4 +63,12 @@ void EndMissingRun();
 using Capture = void (*)(const char* tag, const char* text);
 Capture SetCapture(Capture capture);
 
+// A caller's fault that the program mends and goes on from, but that no
+// test may pass over: written as one line, and handed to the strict hook
+// when one is installed (every test program installs one that fails the
+// test). Returns the previous hook.
+using StrictHook = void (*)(const char* tag, const char* text);
+StrictHook SetStrictHook(StrictHook hook);
+void MendedFault(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 } // namespace pel::log
