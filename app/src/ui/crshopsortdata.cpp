@@ -2,7 +2,10 @@
 #include "ui/crshopsortdata.h"
 
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/shopview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/stockqueries.h"
 
 namespace {
@@ -28,19 +31,20 @@ int32_t CRShopSortData::GetSortKey() const
 bool CRShopSortData::IsVariantTaken() const
 {
     if (m_row == nullptr) return false;
-    return GetGameStateView()->IsGoodsVariantTaken(m_row->Word(ShopParamRow::kSpecial), m_installedVariant);
+    return GetShopView()->IsGoodsVariantTaken(m_row->Word(ShopParamRow::kSpecial), m_installedVariant);
 }
 
 bool CRShopSortData::CheckLimit(CRShopSortData& entry, const ShopParamRow& row)
 {
-    GameStateView& view = *GetGameStateView();
+    FieldView& fieldView = *GetFieldView();
+    AnimalHouseView& animalView = *GetAnimalHouseView();
     const bool single = row.Word(ShopParamRow::kLimited) != 0;
     switch (row.Word(ShopParamRow::kKind)) {
     case kSmithy: {
-        if (!view.HasRecord()) return false;
+        if (!fieldView.HasRecord()) return false;
         if (row.Word(ShopParamRow::kUpgrade) == 1) {
             const int32_t best = GetToolGradeItem(row.ToolFamily(), true, true);
-            return best != GameStateView::kNoTool && best % 8 >= row.Word(ShopParamRow::kToolGrade);
+            return best != ToolView::kNoTool && best % 8 >= row.Word(ShopParamRow::kToolGrade);
         }
         const int32_t type = row.Word(ShopParamRow::kSpecial);
         return single && IsSmithyLimitedType(type) && CheckOwned(entry, type);
@@ -49,7 +53,7 @@ bool CRShopSortData::CheckLimit(CRShopSortData& entry, const ShopParamRow& row)
     case kPlazaPeddler: {
         const int32_t pet = row.Word(ShopParamRow::kPreview);
         if (!single || pet < kFirstPetIndex || pet > kLastPetIndex) return false;
-        return view.HasPetOfKind(kPetKindBase + pet);
+        return animalView.HasPetOfKind(kPetKindBase + pet);
     }
     default: return single && CheckGoodsType(entry, row);
     }
@@ -57,18 +61,18 @@ bool CRShopSortData::CheckLimit(CRShopSortData& entry, const ShopParamRow& row)
 
 bool CRShopSortData::CheckGoodsType(CRShopSortData& entry, const ShopParamRow& row)
 {
-    const GameStateView& view = *GetGameStateView();
-    if (!view.HasRecord()) return false;
+    const FieldView& fieldView = *GetFieldView();
+    if (!fieldView.HasRecord()) return false;
     const int32_t type = row.Word(ShopParamRow::kSpecial);
     if (row.Word(ShopParamRow::kHandler) == kFoodHandler) {
-        return type == kLimitedFoodType && view.GetScriptVar(kFoodVariable) == 2;
+        return type == kLimitedFoodType && fieldView.GetScriptVar(kFoodVariable) == 2;
     }
     return CheckOwned(entry, type);
 }
 
 bool CRShopSortData::CheckOwned(CRShopSortData& entry, int32_t type)
 {
-    const GameStateView::GoodsOwnership owned = GetGameStateView()->GetGoodsOwnership(type);
+    const ShopView::GoodsOwnership owned = GetShopView()->GetGoodsOwnership(type);
     if (owned.variant) {
         entry.m_installedVariant = owned.owned;
         entry.m_variantRow = true;

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 
 struct ShopParamRow;
 

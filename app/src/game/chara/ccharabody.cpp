@@ -14,7 +14,7 @@
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -434,7 +434,7 @@ void CCharaBase::TalkFaceState()
             work.step = kTalkStepEnd;
         } else if (services->FindTalkObject(m_key, object) && object.eventControlled && !object.eventMoveDone) {
             const uint32_t variable = TalkEndVariable(m_key);
-            if (variable != 0 && GetGameStateView()->GetScriptVar(variable) == 1) work.step = kTalkStepEnd;
+            if (variable != 0 && GetFieldView()->GetScriptVar(variable) == 1) work.step = kTalkStepEnd;
         }
         break;
     default:

@@ -10,7 +10,8 @@
 #include "storage/arc/carc.h"
 #include "storage/resource/resourcepath.h"
 #include "sys/input/cperipheral.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/villagerview.h"
 
 namespace {
 
@@ -81,9 +82,10 @@ int32_t CCharaBase::GetCharaModelName(int32_t code, int32_t variant, std::string
         name.pop_back();
         name += std::to_string(variant);
     } else if (const CastVariant* cast = FindCastVariant(resolved)) {
-        const GameStateView* state = GetGameStateView();
-        if (GetCharaMapQueries()->HasMainGame() && state->HasRelationRecord(pel::GetRosterVillager(resolved))) {
-            const int32_t chosen = state->GetScriptVar(cast->variable) == 1 ? 1 : 0;
+        const VillagerView* villagerView = GetVillagerView();
+        const FieldView* fieldView = GetFieldView();
+        if (GetCharaMapQueries()->HasMainGame() && villagerView->HasRelationRecord(pel::GetRosterVillager(resolved))) {
+            const int32_t chosen = fieldView->GetScriptVar(cast->variable) == 1 ? 1 : 0;
             if (chosen == 1) SetVariantDigits(name, 1);
         }
     }
@@ -107,9 +109,9 @@ int32_t CCharaBase::GetCharaArchivePath(int32_t code, int32_t variant, std::stri
 bool CCharaBase::IsAnyCastVariantSet()
 {
     if (!GetCharaMapQueries()->HasMainGame()) return false;
-    const GameStateView* state = GetGameStateView();
+    const FieldView* fieldView = GetFieldView();
     for (const CastVariant& v : kCastVariants) {
-        if (state->GetScriptVar(v.variable) == 1) return true;
+        if (fieldView->GetScriptVar(v.variable) == 1) return true;
     }
     return false;
 }
@@ -117,7 +119,7 @@ bool CCharaBase::IsAnyCastVariantSet()
 bool CCharaBase::IsCastVariantSet(int32_t code)
 {
     const CastVariant* cast = FindCastVariant(code);
-    return cast != nullptr && GetGameStateView()->GetScriptVar(cast->variable) == 1;
+    return cast != nullptr && GetFieldView()->GetScriptVar(cast->variable) == 1;
 }
 
 const char* GetCharaModelKey(int32_t code)

@@ -9,7 +9,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ void CPlayer::ThrowAction()
             w.step = kCarryStepEnd;
             break;
         }
-        if (outcome == kOffering && GetGameStateView()->GetScriptVar(OfferingCounter(w.item)) >= kOfferingLimit) {
+        if (outcome == kOffering && GetFieldView()->GetScriptVar(OfferingCounter(w.item)) >= kOfferingLimit) {
             w.step = kStepOfferingsFull;
             break;
         }
@@ -289,7 +289,7 @@ void CPlayer::ThrowAction()
         if (services->SpawnThrownItem(w.item, services->GetRuleMapId(), from, direction, std::move(landed)) &&
             outcome == kOffering) {
             const uint32_t counter = OfferingCounter(w.item);
-            services->SetScriptVar(counter, GetGameStateView()->GetScriptVar(counter) + 1);
+            services->SetScriptVar(counter, GetFieldView()->GetScriptVar(counter) + 1);
         }
         PlayMotionEx(kMotionThrow, false, 0.1f);
         SetMotionSpeed(1.0f);

@@ -10,7 +10,7 @@
 #include "game/field/scenegamestate.h"
 #include "geom/collision/ctcollider.h"
 #include "geom/mathkit.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void CObjBall::Update(float /*seconds*/)
     view->StopBallObject();
     const int32_t hour = view->GetClockHour();
     if (hour < kFirstNoticeHour || hour > kLastNoticeHour) return;
-    const GameStateView* states = GetGameStateView();
+    const AnimalHouseView* states = GetAnimalHouseView();
     const int32_t pets = states != nullptr ? states->GetPetCapacity() : 0;
     for (int32_t i = 0; i < pets; ++i) view->NotifyBallThrown(kFirstPet + i, stored);
 }

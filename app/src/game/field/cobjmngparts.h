@@ -33,7 +33,6 @@
 #include "sys/base/log.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
-#include "ui/gamestateview.h"
 #include "game/field/cobjmng.h"
 
 namespace objmng {

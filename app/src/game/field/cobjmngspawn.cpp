@@ -2,6 +2,7 @@
 // eggs, thrown items, map props, placed items and moles.
 #include "game/field/cobjmng.h"
 #include "game/field/cobjmngparts.h"
+#include "ui/gamestate/fieldview.h"
 
 using namespace objmng;
 
@@ -263,7 +264,7 @@ CAppModel* CObjMng::BuildPotModels(int kind, const WorldPos& at, int flags)
     m_sets.festivalProps.push_back(prop);
     Trim(m_sets.festivalProps);
 
-    const GameStateView* vars = GetGameStateView();
+    const FieldView* vars = GetFieldView();
     const int32_t cooking = vars != nullptr ? vars->GetScriptVar(678) : 0;
     const bool festival = vars != nullptr && vars->GetScriptVar(679) == 1;
     if (kind == 6) {

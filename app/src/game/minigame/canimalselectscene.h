@@ -7,6 +7,7 @@
 
 #include "game/minigame/mgmenuwindows.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "ui/gamestateview.h"
 
 class CRUI_ShopAdv;
 class CShopObj_zakka_window_04;

@@ -31,6 +31,7 @@
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {

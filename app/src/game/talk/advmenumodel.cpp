@@ -9,7 +9,7 @@
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcmng.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void AdvMenuModel::ShowItem(int32_t item)
 {
     pel::SetNodeVisible(m_itemAnchor, item != -1);
     if (item < 0 || m_itemMaterial == nullptr || m_itemMaterial->m_textures.empty()) return;
-    m_itemTextureName = GetGameStateView()->GetItemIconName(item);
+    m_itemTextureName = GetItemTableView()->GetItemIconName(item);
     pel::MaterialSampler& binding = m_itemMaterial->m_textures.front();
     binding.texture = pel::FindTexture(m_itemTextureName);
     binding.textureName = m_itemTextureName;

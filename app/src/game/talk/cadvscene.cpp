@@ -22,7 +22,7 @@
 #include "sys/string/strconv.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace {
 
@@ -577,7 +577,7 @@ void CAdvScene::SetPortrait(int32_t portrait, int32_t side)
     if (!IsSide(side)) return;
     int32_t index = portrait >= 0 && portrait < kPortraitCount ? portrait : 0;
     int32_t form = 0;
-    if (GetGameStateView()->GetChildForm(form)) {
+    if (GetPlayerView()->GetChildForm(form)) {
         constexpr std::array<std::pair<int32_t, int32_t>, 4> kPairs = {{{18, 231}, {19, 232}, {21, 233}, {22, 234}}};
         for (const auto& [first, second] : kPairs) {
             if (index == first || index == second) index = form == 1 ? first : second;

@@ -6,14 +6,15 @@
 
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
+#include "ui/gamestate/shopview.h"
 #include "ui/stockqueries.h"
 
 namespace FARMMAIN {
 
 namespace {
 
-using Ownership = GameStateView::GoodsOwnership;
-using Purchase = GameStateView::GoodsPurchase;
+using Ownership = ShopView::GoodsOwnership;
+using Purchase = ShopView::GoodsPurchase;
 
 // The furnishing variants come in groups of three goods types, one house
 // choice and three of the carpenter's jobs each.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/shopview.h"
 
 namespace FARMMAIN {
 
@@ -16,9 +16,9 @@ struct FarmStock;
 constexpr int32_t kFirstGoodsType = 1;
 constexpr int32_t kLastGoodsType = 99;
 
-GameStateView::GoodsOwnership GetGoodsOwnership(const FarmMainData& data, int32_t type);
+ShopView::GoodsOwnership GetGoodsOwnership(const FarmMainData& data, int32_t type);
 bool IsGoodsVariantTaken(const FarmMainData& data, int32_t type, bool installed);
-GameStateView::GoodsPurchase GetGoodsPurchase(const FarmMainData& data, int32_t type);
+ShopView::GoodsPurchase GetGoodsPurchase(const FarmMainData& data, int32_t type);
 // The record's part of the purchase; NoRoom and the types the shop
 // handles (orders, tools) change nothing here.
 void ApplyGoodsPurchase(FarmMainData& data, int32_t type);

@@ -14,6 +14,12 @@
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/clistdisp_pp_item.h"
 #include "ui/items/itemlookups.h"
 #include "ui/scene/cruibasescene.h"
@@ -229,8 +235,8 @@ void CItemDetailPanel::ShowCell(const CListDisp_pp_item& cell)
 
 void CItemDetailPanel::ShowRucksackItem(int32_t index)
 {
-    const StockSlot slot = GetGameStateView()->GetRucksackSlot(index);
-    if (slot.id < 0 || slot.id >= GameStateView::kNoItem) {
+    const StockSlot slot = GetRucksackView()->GetRucksackSlot(index);
+    if (slot.id < 0 || slot.id >= FieldView::kNoItem) {
         Clear();
         return;
     }
@@ -239,8 +245,8 @@ void CItemDetailPanel::ShowRucksackItem(int32_t index)
 
 void CItemDetailPanel::ShowStoredItem(HouseStore store, int32_t index)
 {
-    const StockSlot stack = GetGameStateView()->GetStoreStack(store, index);
-    if (stack.id < 0 || stack.id >= GameStateView::kNoItem || stack.count <= 0) {
+    const StockSlot stack = GetHouseView()->GetStoreStack(store, index);
+    if (stack.id < 0 || stack.id >= FieldView::kNoItem || stack.count <= 0) {
         Clear();
         return;
     }
@@ -249,18 +255,18 @@ void CItemDetailPanel::ShowStoredItem(HouseStore store, int32_t index)
 
 void CItemDetailPanel::ShowItem(int32_t item, int32_t variant)
 {
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
     // 1.
-    SetText(kLabelName, MessageText(view->GetItemNameMessage(item)));
+    SetText(kLabelName, MessageText(itemTable->GetItemNameMessage(item)));
     const int32_t explained = item == kFoggedItem && IsMapIdUnderTen() ? kFoggedStandIn : item;
-    SetText(kLabelExplanation, MessageText(view->GetItemDescriptionMessage(explained)));
+    SetText(kLabelExplanation, MessageText(itemTable->GetItemDescriptionMessage(explained)));
     // 2.
     SetStepsText(std::nullopt);
     // 3.
-    const bool food = view->IsItemNotSundries(item);
+    const bool food = itemTable->IsItemNotSundries(item);
     if (food) {
-        SetText(kLabelStamina, Number(view->GetItemStaminaEffect(item, variant)));
-        SetText(kLabelFatigue, Number(view->GetItemFatigueEffect(item, variant)));
+        SetText(kLabelStamina, Number(itemTable->GetItemStaminaEffect(item, variant)));
+        SetText(kLabelFatigue, Number(itemTable->GetItemFatigueEffect(item, variant)));
     } else {
         labels[kLabelStamina].SetVisible(false);
         labels[kLabelFatigue].SetVisible(false);
@@ -268,14 +274,14 @@ void CItemDetailPanel::ShowItem(int32_t item, int32_t variant)
     ShowButton(eatButton, food);
     eatState = food ? 1 : 0;
     // 4.
-    const bool ordinary = view->IsItemOrdinary(item);
+    const bool ordinary = itemTable->IsItemOrdinary(item);
     ShowButton(trashButton, ordinary);
     trashState = ordinary ? 1 : 0;
     // 5.
     labels[kLabelCount].SetVisible(false);
-    SetIcon(view->GetItemIconName(item));
+    SetIcon(itemTable->GetItemIconName(item));
     // 6.
-    if (view->IsItemRated(item)) {
+    if (itemTable->IsItemRated(item)) {
         SetBigStars(variant);
     } else {
         pel::SetNodeVisible(stars, false);
@@ -290,21 +296,22 @@ void CItemDetailPanel::ShowTool(const CListDisp_pp_item& cell)
         pel::SetNodeVisible(node52, false);
         return;
     }
-    const GameStateView* view = GetGameStateView();
-    SetText(kLabelName, MessageText(view->GetToolNameMessage(tool->id)));
-    SetText(kLabelExplanation, MessageText(view->GetToolDescriptionMessage(tool->id)));
+    const ItemTableView* itemTable = GetItemTableView();
+    const ToolView* toolView = GetToolView();
+    SetText(kLabelName, MessageText(itemTable->GetToolNameMessage(tool->id)));
+    SetText(kLabelExplanation, MessageText(itemTable->GetToolDescriptionMessage(tool->id)));
     SetStepsText(tool->id);
     pel::SetNodeVisible(node52, false);
     labels[kLabelCount].SetVisible(false);
     // Only a rucksack slot holds the tool in hand.
     const bool equipped = cell.GetSource().kind == ItemCellSource::Kind::Tool &&
-                          view->GetToolSlotMark(cell.GetSource().index) == 0;
+                          toolView->GetToolSlotMark(cell.GetSource().index) == 0;
     labels[kLabelToolState].SetTextW(MessageText(equipped ? kToolEquippedMessage : kToolKeptMessage));
     labels[kLabelToolState].SetVisible(true);
-    const bool disposable = view->IsToolDisposable(tool->id);
+    const bool disposable = itemTable->IsToolDisposable(tool->id);
     ShowButton(trashButton, disposable);
     trashState = disposable ? 1 : 0;
-    SetIcon(view->GetToolIconName(tool->id));
+    SetIcon(itemTable->GetToolIconName(tool->id));
 }
 
 void CItemDetailPanel::SetStepsText(std::optional<int32_t> tool)
@@ -312,7 +319,7 @@ void CItemDetailPanel::SetStepsText(std::optional<int32_t> tool)
     CAdvUILabel& steps = labels[kLabelSteps];
     CMessage* store = CMessage::GetInstance();
     if (tool && *tool == kStepCounterTool && store != nullptr) {
-        const uint32_t count = GetGameStateView()->GetPlayerStepCount();
+        const uint32_t count = GetPlayerView()->GetPlayerStepCount();
         steps.SetTextW(store->Format(kStepsMessage, static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX))));
         steps.SetVisible(true);
         return;
@@ -340,13 +347,13 @@ void CItemDetailPanel::ShowShipmentValue(const CListDisp_pp_item& cell)
 {
     const ItemCellSource& source = cell.GetSource();
     const StockSlot slot = source.kind == ItemCellSource::Kind::RucksackItem
-                               ? GetGameStateView()->GetRucksackSlot(source.index)
+                               ? GetRucksackView()->GetRucksackSlot(source.index)
                                : StockSlot{};
-    if (slot.id < 0 || slot.id >= GameStateView::kNoItem) {
+    if (slot.id < 0 || slot.id >= FieldView::kNoItem) {
         pel::SetNodeVisible(shipping, false);
         return;
     }
-    labels[kLabelShipment].SetTextW(Number(GetGameStateView()->GetShippingValue(slot.id, slot.variant, 1)));
+    labels[kLabelShipment].SetTextW(Number(GetItemTableView()->GetShippingValue(slot.id, slot.variant, 1)));
     labels[kLabelShipment].SetVisible(true);
     pel::SetNodeVisible(shipping, true);
 }
@@ -411,10 +418,10 @@ void CShopObj_pp_win_02::SetItem(const CRShopSortData* entry)
 
 void CShopObj_pp_win_02::SetShipItem(std::optional<int32_t> item)
 {
-    const bool held = item && *item >= 0 && *item < GameStateView::kNoItem;
+    const bool held = item && *item >= 0 && *item < FieldView::kNoItem;
     if (!held) {
-        SetItemTextById(GameStateView::kNoDescriptionMessage, kNameNode);
-        SetItemTextById(GameStateView::kNoDescriptionMessage, kExplanationNode);
+        SetItemTextById(ItemTableView::kNoDescriptionMessage, kNameNode);
+        SetItemTextById(ItemTableView::kNoDescriptionMessage, kExplanationNode);
         pel::SetNodeVisible(m_model != nullptr ? m_model->GetNode(kIconNode) : nullptr, false);
         return;
     }
@@ -423,9 +430,9 @@ void CShopObj_pp_win_02::SetShipItem(std::optional<int32_t> item)
 
 void CShopObj_pp_win_02::SetItemById(int32_t item)
 {
-    const GameStateView* view = GetGameStateView();
-    SetItemTextById(view->GetItemNameMessage(item), kNameNode);
-    SetItemTextById(view->GetItemDescriptionMessage(item), kExplanationNode);
+    const ItemTableView* itemTable = GetItemTableView();
+    SetItemTextById(itemTable->GetItemNameMessage(item), kNameNode);
+    SetItemTextById(itemTable->GetItemDescriptionMessage(item), kExplanationNode);
     pel::SetNodeVisible(m_model != nullptr ? m_model->GetNode(kIconNode) : nullptr, true);
     SetIconByItemId(item, kIconNode);
 }

@@ -9,7 +9,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace pel {

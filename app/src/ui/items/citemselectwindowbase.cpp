@@ -10,6 +10,10 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestate/gamestatetypes.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 
 namespace {
 
@@ -349,12 +353,13 @@ void CItemSelectWindowBase::PlaySePageChange() { PlaySe(SE_PAGE_CHANGE, 1, 0); }
 
 int32_t CItemSelectWindowBase::GetMergeKind(int32_t source, int32_t target)
 {
-    const GameStateView* view = GetGameStateView();
-    const StockSlot to = view->GetRucksackSlot(target);
+    const RucksackView* rucksackView = GetRucksackView();
+    const ItemTableView* itemTable = GetItemTableView();
+    const StockSlot to = rucksackView->GetRucksackSlot(target);
     if (!HoldsItem(to)) return kPlaceInto;
-    const StockSlot from = view->GetRucksackSlot(source);
-    if (!view->IsItemStackable(to.id) || from.id != to.id || from.variant != to.variant ||
-        view->GetRucksackSlotGift(source) != 0 || view->GetRucksackSlotGift(target) != 0) {
+    const StockSlot from = rucksackView->GetRucksackSlot(source);
+    if (!itemTable->IsItemStackable(to.id) || from.id != to.id || from.variant != to.variant ||
+        rucksackView->GetRucksackSlotGift(source) != 0 || rucksackView->GetRucksackSlotGift(target) != 0) {
         return kExchange;
     }
     const int32_t limit = std::min<int32_t>(itemStackLimit, kRucksackSlotLimit);
@@ -363,34 +368,34 @@ int32_t CItemSelectWindowBase::GetMergeKind(int32_t source, int32_t target)
 
 bool CItemSelectWindowBase::SplitOrMergeStacks(int32_t source, int32_t target)
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* rucksackView = GetRucksackView();
     // A rucksack slot keeps at most 9 whatever the grid's limit: with a
     // larger one the target would take less than the source gave up.
     const int32_t limit = std::min<int32_t>(itemStackLimit, kRucksackSlotLimit);
-    const int32_t sourceCount = view->GetRucksackSlot(source).count;
-    const int32_t targetCount = view->GetRucksackSlot(target).count;
+    const int32_t sourceCount = rucksackView->GetRucksackSlot(source).count;
+    const int32_t targetCount = rucksackView->GetRucksackSlot(target).count;
     switch (GetMergeKind(source, target)) {
     case kPlaceInto:
-        view->CopyRucksackSlot(source, target);
+        rucksackView->CopyRucksackSlot(source, target);
         if (sourceCount > limit) {
-            view->TakeRucksackCount(target, sourceCount - limit);
-            view->TakeRucksackCount(source, limit);
+            rucksackView->TakeRucksackCount(target, sourceCount - limit);
+            rucksackView->TakeRucksackCount(source, limit);
         } else {
-            view->EmptyRucksackSlot(source);
+            rucksackView->EmptyRucksackSlot(source);
         }
         return true;
     case kMerge:
         if (sourceCount + targetCount < limit) {
-            view->AddRucksackSlotCount(target, sourceCount);
-            view->EmptyRucksackSlot(source);
+            rucksackView->AddRucksackSlotCount(target, sourceCount);
+            rucksackView->EmptyRucksackSlot(source);
         } else {
             const int32_t n = limit - targetCount;
-            const int32_t taken = n - view->AddRucksackSlotCount(target, n);
-            view->TakeRucksackCount(source, taken);
+            const int32_t taken = n - rucksackView->AddRucksackSlotCount(target, n);
+            rucksackView->TakeRucksackCount(source, taken);
         }
         return true;
     case kExchange:
-        view->SwapRucksackSlots(source, target);
+        rucksackView->SwapRucksackSlots(source, target);
         return true;
     default:
         return false;
@@ -399,49 +404,50 @@ bool CItemSelectWindowBase::SplitOrMergeStacks(int32_t source, int32_t target)
 
 int32_t CItemSelectWindowBase::CompareSlots(int32_t source, int32_t target)
 {
-    const GameStateView* view = GetGameStateView();
-    const StockSlot to = view->GetToolSlot(target);
+    const ToolView* toolView = GetToolView();
+    const ItemTableView* itemTable = GetItemTableView();
+    const StockSlot to = toolView->GetToolSlot(target);
     if (!HoldsTool(to)) return kPlaceInto;
-    const StockSlot from = view->GetToolSlot(source);
+    const StockSlot from = toolView->GetToolSlot(source);
     int32_t result = kExchange;
-    if (from.id == to.id && view->IsToolStackable(to.id)) result = to.count < toolStackLimit ? kMerge : kRefuse;
-    if (view->GetToolSlotMark(target) != 1 && view->IsToolUpgradable(to.id)) result = kRefuse;
+    if (from.id == to.id && itemTable->IsToolStackable(to.id)) result = to.count < toolStackLimit ? kMerge : kRefuse;
+    if (toolView->GetToolSlotMark(target) != 1 && itemTable->IsToolUpgradable(to.id)) result = kRefuse;
     return result;
 }
 
 bool CItemSelectWindowBase::TryPlaceItem(int32_t source, int32_t target)
 {
-    GameStateView* view = GetGameStateView();
+    ToolView* toolView = GetToolView();
     // 1.
-    const bool equippedInvolved = view->GetToolSlotMark(source) != 1 || view->GetToolSlotMark(target) != 1;
-    const int32_t equippedAt = equippedInvolved ? view->FindToolSlotByMark(0) : -1;
+    const bool equippedInvolved = toolView->GetToolSlotMark(source) != 1 || toolView->GetToolSlotMark(target) != 1;
+    const int32_t equippedAt = equippedInvolved ? toolView->FindToolSlotByMark(0) : -1;
     const int32_t limit = toolStackLimit;
-    const int32_t sourceCount = view->GetToolSlot(source).count;
-    const int32_t targetCount = view->GetToolSlot(target).count;
+    const int32_t sourceCount = toolView->GetToolSlot(source).count;
+    const int32_t targetCount = toolView->GetToolSlot(target).count;
     // 2.
     bool changedSlots = true;
     switch (CompareSlots(source, target)) {
     case kPlaceInto:
-        view->CopyToolSlot(source, target);
+        toolView->CopyToolSlot(source, target);
         if (sourceCount > limit) {
-            view->TakeToolCount(target, sourceCount - limit);
-            view->TakeToolCount(source, limit);
+            toolView->TakeToolCount(target, sourceCount - limit);
+            toolView->TakeToolCount(source, limit);
         } else {
-            view->EmptyToolSlot(source);
+            toolView->EmptyToolSlot(source);
         }
         break;
     case kMerge:
         if (sourceCount + targetCount < limit) {
-            view->AddToolSlotCount(target, sourceCount);
-            view->EmptyToolSlot(source);
+            toolView->AddToolSlotCount(target, sourceCount);
+            toolView->EmptyToolSlot(source);
         } else {
             const int32_t n = limit - targetCount;
-            view->AddToolSlotCount(target, n);
-            view->TakeToolCount(source, n);
+            toolView->AddToolSlotCount(target, n);
+            toolView->TakeToolCount(source, n);
         }
         break;
     case kExchange:
-        view->SwapToolSlots(source, target);
+        toolView->SwapToolSlots(source, target);
         break;
     default:
         changedSlots = false;
@@ -449,9 +455,9 @@ bool CItemSelectWindowBase::TryPlaceItem(int32_t source, int32_t target)
     }
     // 3. The equipped mark stays with the rucksack position.
     if (equippedInvolved) {
-        view->SetToolSlotMark(source, 1);
-        view->SetToolSlotMark(target, 1);
-        view->SetToolSlotMark(equippedAt, 0);
+        toolView->SetToolSlotMark(source, 1);
+        toolView->SetToolSlotMark(target, 1);
+        toolView->SetToolSlotMark(equippedAt, 0);
     }
     return changedSlots;
 }

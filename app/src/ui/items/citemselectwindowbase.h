@@ -9,7 +9,8 @@
 #include "render/camera/cuicamera.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/clistdisp_pp_item.h"
 
 namespace pel {
@@ -41,11 +42,11 @@ public:
     // A slot with a real item or tool and a count in it.
     static bool HoldsItem(const StockSlot& slot)
     {
-        return slot.id >= 0 && slot.id < GameStateView::kNoItem && slot.count > 0;
+        return slot.id >= 0 && slot.id < FieldView::kNoItem && slot.count > 0;
     }
     static bool HoldsTool(const StockSlot& slot)
     {
-        return slot.id >= 0 && slot.id < GameStateView::kNoTool && slot.count > 0;
+        return slot.id >= 0 && slot.id < ToolView::kNoTool && slot.count > 0;
     }
 
     explicit CItemSelectWindowBase(uint8_t kind);

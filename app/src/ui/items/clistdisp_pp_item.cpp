@@ -7,6 +7,10 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/itemlookups.h"
 
 namespace {
@@ -124,16 +128,16 @@ void CListDisp_pp_item::Setup(pel::zem::Bytes image, pel::CUIModel* rowModel, st
 
 void CListDisp_pp_item::Show(int32_t item, int32_t shownCount, int32_t variant, uint8_t flag)
 {
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
     quality = variant;
     count = shownCount;
     hasQuality = variant >= 0;
     mark = flag;
     gift = flag != 0;
     itemId = item;
-    toolId = GameStateView::kNoTool;
-    pictureName = view->GetItemIconName(item);
-    stackable = view->IsItemStackable(item);
+    toolId = ToolView::kNoTool;
+    pictureName = itemTable->GetItemIconName(item);
+    stackable = itemTable->IsItemStackable(item);
     countShown = stackable;
     // The farm maps hide what this item is.
     if (item == kFoggedItem && IsMapIdUnderTen()) {
@@ -171,19 +175,19 @@ void CListDisp_pp_item::SetSlot(const RuckSlotRecord& slot, int32_t index)
 
 void CListDisp_pp_item::SetStoredItem(HouseStore store, int32_t index)
 {
-    const GameStateView* view = GetGameStateView();
-    const StockSlot stack = view->GetStoreStack(store, index);
-    if (stack.id < 0 || stack.id >= GameStateView::kNoItem || stack.count <= 0) {
+    const HouseView* houseView = GetHouseView();
+    const StockSlot stack = houseView->GetStoreStack(store, index);
+    if (stack.id < 0 || stack.id >= FieldView::kNoItem || stack.count <= 0) {
         Clear();
         return;
     }
-    Show(stack.id, stack.count, stack.variant, view->GetStoreStackGift(store, index));
+    Show(stack.id, stack.count, stack.variant, houseView->GetStoreStackGift(store, index));
     source = {ItemCellSource::Kind::StoredItem, store, index, stack.id};
 }
 
 void CListDisp_pp_item::SetItemId(int32_t item)
 {
-    if (item < 0 || item >= GameStateView::kNoItem) {
+    if (item < 0 || item >= FieldView::kNoItem) {
         Clear();
         return;
     }
@@ -193,8 +197,8 @@ void CListDisp_pp_item::SetItemId(int32_t item)
 
 bool CListDisp_pp_item::ShowTool(const StockSlot& slot, bool inHand)
 {
-    const GameStateView* view = GetGameStateView();
-    if (slot.count <= 0 || slot.id < 0 || slot.id >= GameStateView::kNoTool) {
+    const ItemTableView* itemTable = GetItemTableView();
+    if (slot.count <= 0 || slot.id < 0 || slot.id >= ToolView::kNoTool) {
         Clear();
         return false;
     }
@@ -203,11 +207,11 @@ bool CListDisp_pp_item::ShowTool(const StockSlot& slot, bool inHand)
     count = slot.count;
     mark = 0;
     gift = false;
-    itemId = GameStateView::kNoItem;
+    itemId = FieldView::kNoItem;
     toolId = slot.id;
-    stackable = view->IsToolStackable(slot.id);
+    stackable = itemTable->IsToolStackable(slot.id);
     countShown = stackable;
-    pictureName = view->GetToolIconName(slot.id);
+    pictureName = itemTable->GetToolIconName(slot.id);
     SetNode(20, false);
     RefreshStars();
     ShowMarkAndCount();
@@ -221,16 +225,16 @@ bool CListDisp_pp_item::ShowTool(const StockSlot& slot, bool inHand)
 
 void CListDisp_pp_item::SetTool(int32_t index)
 {
-    const GameStateView* view = GetGameStateView();
-    if (!ShowTool(view->GetToolSlot(index), view->GetToolSlotMark(index) == 0)) return;
-    source = {ItemCellSource::Kind::Tool, HouseStore::Refrigerator, index, GameStateView::kNoItem};
+    const ToolView* toolView = GetToolView();
+    if (!ShowTool(toolView->GetToolSlot(index), toolView->GetToolSlotMark(index) == 0)) return;
+    source = {ItemCellSource::Kind::Tool, HouseStore::Refrigerator, index, FieldView::kNoItem};
     countLabel.Update();
 }
 
 void CListDisp_pp_item::SetToolBoxSlot(int32_t index)
 {
-    if (!ShowTool(GetGameStateView()->GetToolBoxSlot(index), false)) return;
-    source = {ItemCellSource::Kind::ToolBoxSlot, HouseStore::Refrigerator, index, GameStateView::kNoItem};
+    if (!ShowTool(GetToolView()->GetToolBoxSlot(index), false)) return;
+    source = {ItemCellSource::Kind::ToolBoxSlot, HouseStore::Refrigerator, index, FieldView::kNoItem};
     countLabel.Update();
 }
 
@@ -269,8 +273,8 @@ void CListDisp_pp_item::Clear()
     stackable = false;
     mark = 0;
     gift = false;
-    itemId = GameStateView::kNoItem;
-    toolId = GameStateView::kNoTool;
+    itemId = FieldView::kNoItem;
+    toolId = ToolView::kNoTool;
     source = {};
     countLabel.SetTextNarrow("");
     countLabel.SetVisible(false);
@@ -375,22 +379,22 @@ void CListDisp_pp_item::ApplyNormalColor()
 
 std::optional<StockSlot> CListDisp_pp_item::GetTool() const
 {
-    const GameStateView* view = GetGameStateView();
-    StockSlot slot{GameStateView::kNoTool, 0, -1};
+    const ToolView* toolView = GetToolView();
+    StockSlot slot{ToolView::kNoTool, 0, -1};
     if (source.kind == ItemCellSource::Kind::Tool) {
-        slot = view->GetToolSlot(source.index);
+        slot = toolView->GetToolSlot(source.index);
     } else if (source.kind == ItemCellSource::Kind::ToolBoxSlot) {
-        slot = view->GetToolBoxSlot(source.index);
+        slot = toolView->GetToolBoxSlot(source.index);
     }
-    if (slot.id < 0 || slot.id >= GameStateView::kNoTool) return std::nullopt;
+    if (slot.id < 0 || slot.id >= ToolView::kNoTool) return std::nullopt;
     return slot;
 }
 
 std::optional<StockSlot> CListDisp_pp_item::GetStoredItem() const
 {
     if (source.kind != ItemCellSource::Kind::StoredItem) return std::nullopt;
-    const StockSlot stack = GetGameStateView()->GetStoreStack(source.store, source.index);
-    if (stack.id < 0 || stack.id >= GameStateView::kNoItem) return std::nullopt;
+    const StockSlot stack = GetHouseView()->GetStoreStack(source.store, source.index);
+    if (stack.id < 0 || stack.id >= FieldView::kNoItem) return std::nullopt;
     return stack;
 }
 

@@ -8,7 +8,7 @@
 
 #include "game/scenes/hud/cmainruckitem.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 // The lists a grid's cells show: the rucksack's item and tool slots and
 // the house's two item stores.
@@ -21,7 +21,7 @@ struct ItemCellSource {
     Kind kind = Kind::None;
     HouseStore store = HouseStore::Refrigerator;
     int32_t index = -1;
-    int32_t itemId = GameStateView::kNoItem;
+    int32_t itemId = FieldView::kNoItem;
 };
 
 // One cell of an item grid on "pp_item.zem": the icon, the count, five

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -15,18 +16,19 @@ constexpr int kCoopPlaces = 8;
 // `most`.
 int PlacesByLevel(AnimalHouse house, int step, int most)
 {
-    const uint32_t level = GetGameStateView()->GetAnimalHouseLevel(house);
+    const uint32_t level = GetAnimalHouseView()->GetAnimalHouseLevel(house);
     return static_cast<int>(std::min<uint64_t>(uint64_t(level) * uint64_t(step) + uint64_t(step), uint64_t(most)));
 }
 
 template <class Test>
 int CountPlaces(AnimalHouse house, int places, Test test)
 {
-    const GameStateView* view = GetGameStateView();
-    if (!view->HasRecord()) return 0;
+    const FieldView* fieldView = GetFieldView();
+    const AnimalHouseView* animalView = GetAnimalHouseView();
+    if (!fieldView->HasRecord()) return 0;
     int n = 0;
     for (int i = 0; i < places; ++i) {
-        const AnimalPlace place = view->GetAnimalPlace(house, i);
+        const AnimalPlace place = animalView->GetAnimalPlace(house, i);
         if (place.occupied && test(place)) ++n;
     }
     return n;
@@ -46,7 +48,7 @@ int CoopByLevel(bool hen)
 
 int PregnantOverCapacity(AnimalHouse house, bool kindFlag, int variant)
 {
-    const int capacity = GetGameStateView()->GetAnimalHouseCapacity(house);
+    const int capacity = GetAnimalHouseView()->GetAnimalHouseCapacity(house);
     return CountPlaces(house, capacity, [&](const AnimalPlace& p) {
         return p.pregnant && p.kindFlag == kindFlag && (variant < 0 || p.variant == variant);
     });
@@ -67,6 +69,7 @@ int CountPregnantRabbits() { return PregnantOverCapacity(AnimalHouse::Coop, fals
 
 bool HasCoopNestFlag()
 {
-    const GameStateView* view = GetGameStateView();
-    return view->HasRecord() && view->GetCoopNestFlag();
+    const FieldView* fieldView = GetFieldView();
+    const AnimalHouseView* animalView = GetAnimalHouseView();
+    return fieldView->HasRecord() && animalView->GetCoopNestFlag();
 }

@@ -18,7 +18,7 @@
 #include "ui/cuimanager.h"
 #include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/stockqueries.h"
 
@@ -464,12 +464,12 @@ void CRUIBaseObj::SetControlNumber(int32_t value, const pel::geom::Transform* no
 
 void CRUIBaseObj::SetControlItemName(std::optional<int32_t> item, const pel::geom::Transform* node)
 {
-    SetControlTextById(item ? GetGameStateView()->GetItemNameMessage(*item) : kEmptyMessage, node);
+    SetControlTextById(item ? GetItemTableView()->GetItemNameMessage(*item) : kEmptyMessage, node);
 }
 
 void CRUIBaseObj::SetControlItemDesc(std::optional<int32_t> item, const pel::geom::Transform* node)
 {
-    SetControlTextById(item ? GetGameStateView()->GetItemDescriptionMessage(*item) : kEmptyMessage, node);
+    SetControlTextById(item ? GetItemTableView()->GetItemDescriptionMessage(*item) : kEmptyMessage, node);
 }
 
 void CRUIBaseObj::SetControlColorAt(const pel::geom::Transform* node, const pel::UIColor& colour)
@@ -557,14 +557,14 @@ void CRUIBaseObj::SetNodeTextureName(pel::CTexture* texture, int node)
 
 void CRUIBaseObj::SetItemIconByName(std::optional<int32_t> item, int node)
 {
-    SetItemTexture(item ? GetGameStateView()->GetItemIconName(*item) : std::string("tofu"), node);
+    SetItemTexture(item ? GetItemTableView()->GetItemIconName(*item) : std::string("tofu"), node);
 }
 
 void CRUIBaseObj::SetToolIcon(int32_t toolKind, int node, int32_t n)
 {
     const int32_t tool = FindOwnedTool(toolKind, n);
     if (tool == kNoTool) return;
-    SetItemTexture(GetGameStateView()->GetToolIconName(tool), node);
+    SetItemTexture(GetItemTableView()->GetToolIconName(tool), node);
 }
 
 void CRUIBaseObj::SetNodeBoxScale(int node, float factor)

@@ -17,7 +17,8 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/stockqueries.h"
 
@@ -101,7 +102,7 @@ void CRUIShopObj::SetItemDesc(const CRShopSortData* entry, int node)
 
 void CRUIShopObj::SetItemNameById(int32_t item, int node)
 {
-    SetItemTextById(GetGameStateView()->GetItemNameMessage(item), node);
+    SetItemTextById(GetItemTableView()->GetItemNameMessage(item), node);
 }
 
 void CRUIShopObj::SetItemIcon(const CRShopSortData* entry, int node)
@@ -112,8 +113,8 @@ void CRUIShopObj::SetItemIcon(const CRShopSortData* entry, int node)
     if (row->Word(ShopParamRow::kGoods) != 0) {
         const int32_t id = row->Word(ShopParamRow::kGoodsId);
         switch (row->Word(ShopParamRow::kGoodsKind)) {
-        case 1: name = GetGameStateView()->GetItemIconName(id); break;
-        case 2: name = GetGameStateView()->GetToolIconName(id); break;
+        case 1: name = GetItemTableView()->GetItemIconName(id); break;
+        case 2: name = GetItemTableView()->GetToolIconName(id); break;
         default: break;
         }
     } else if (row->hasName) {
@@ -174,7 +175,7 @@ void CRUIShopObj::SetGoldText(int64_t amount, int node)
 void CRUIShopObj::SetMaterialName(const CRShopSortData* entry, int which, int node)
 {
     const int32_t item = MaterialItem(entry, which);
-    if (item != kNoItem) SetItemTextById(GetGameStateView()->GetItemNameMessage(item), node);
+    if (item != kNoItem) SetItemTextById(GetItemTableView()->GetItemNameMessage(item), node);
 }
 
 void CRUIShopObj::SetItemIconByGrade(const CRShopSortData* entry, int which, int node)
@@ -262,7 +263,7 @@ std::optional<ClerkTalkLine> CRUIShopObj::GetClerkLine(int shopKind, int line, i
     if (shopKind < 0 || shopKind >= kClerkKinds) return std::nullopt;
     const ClerkRow& row = kClerks[shopKind];
     int32_t message = messageId == kLineMessage ? row.lineBase + line - 1 : messageId;
-    if (!GetGameStateView()->IsStoreBuilt(HouseStore::Refrigerator)) {
+    if (!GetHouseView()->IsStoreBuilt(HouseStore::Refrigerator)) {
         for (const LineSwap& swap : kNoRefrigeratorLines) {
             if (message == swap.line) message = swap.withoutRefrigerator;
         }
@@ -365,7 +366,7 @@ void CRUIShopObj::SetNodeTextureByIndex(const std::string& name, int node) { Set
 
 void CRUIShopObj::SetIconByItemId(int32_t item, int node)
 {
-    SetItemTexture(GetGameStateView()->GetItemIconName(item), node);
+    SetItemTexture(GetItemTableView()->GetItemIconName(item), node);
 }
 
 void CRUIShopObj::SetMainItemIcon(std::optional<int32_t> item, int node) { SetItemIconByName(item, node); }
@@ -416,5 +417,5 @@ void CRUIShopObj::SetOwnedToolName(int32_t toolKind, int node, int32_t n)
 {
     const int32_t tool = FindOwnedTool(toolKind, n);
     if (tool == kNoTool) return;
-    SetItemTextById(GetGameStateView()->GetToolNameMessage(tool), node);
+    SetItemTextById(GetItemTableView()->GetToolNameMessage(tool), node);
 }

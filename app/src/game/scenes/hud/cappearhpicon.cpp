@@ -9,7 +9,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 CAppearHpIcon::CAppearHpIcon()
 {
@@ -33,7 +33,7 @@ void CAppearHpIcon::Update(float seconds)
 
     switch (m_step) {
     case 0: {
-        const int32_t maximum = GetGameStateView()->GetPlayerMaxStamina();
+        const int32_t maximum = GetPlayerView()->GetPlayerMaxStamina();
         // The gauge has no 21st icon: a larger maximum grows the last one.
         m_newIcon = std::max(CMainHeroGauge::CountIcons(maximum, true), 1) - 1;
         CMainHpIcon& icon = m_gauge->GetIcon(m_newIcon);
@@ -41,7 +41,7 @@ void CAppearHpIcon::Update(float seconds)
         icon.PlayClip("Appear");
         icon.StepClips(seconds);
         m_gauge->AllowIconRefresh(true);
-        const GameStateView* view = GetGameStateView();
+        const PlayerView* view = GetPlayerView();
         m_gauge->SetStaminaDisplay(view->GetPlayerStamina(), maximum, true);
         ++m_step;
         break;

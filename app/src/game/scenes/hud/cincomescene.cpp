@@ -9,7 +9,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -183,7 +183,7 @@ SWindowObjDesc CIncomeObjHeader::Desc()
 CIncomeObjCenter::CIncomeObjCenter(CRUIBaseScene* scene, CUIWindowObj* parent) : CUIWindowObj(scene, parent, Desc())
 {
     for (int item : {12, 16}) SetItemVisible(item, false);
-    GameStateView* view = GetGameStateView();
+    RecordsView* view = GetRecordsView();
     const int64_t factor = view->IsReportDoubled() ? 2 : 1;
     int64_t total = 0;
     for (int i = 0; i < income::kRowCount; ++i) {
@@ -284,7 +284,7 @@ void CIncomeScene::Update(float seconds)
 {
     CRUIBaseScene::Update(seconds);
     if (!m_tree) {
-        GameStateView* view = GetGameStateView();
+        RecordsView* view = GetRecordsView();
         if (!view->IsReportPending()) {
             pel::CTaskMng::KillTask(this);
             return;

@@ -17,6 +17,8 @@
 #include "storage/arc/carcmng.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cruibasescene.h"
 #include "geom/mathkit.h"
 
@@ -332,37 +334,38 @@ int32_t CMainEquipPanel::SlotIndexOf(int position, int32_t current, int32_t slot
 
 void CMainEquipPanel::UpdateCarousel()
 {
-    const GameStateView* view = GetGameStateView();
-    const int32_t current = view->FindToolSlotByMark(0);
-    const int32_t count = view->GetToolSlotCount();
+    const ToolView* toolView = GetToolView();
+    const int32_t current = toolView->FindToolSlotByMark(0);
+    const int32_t count = toolView->GetToolSlotCount();
     for (int position = 0; position < kPositions; ++position) {
         const int32_t index = SlotIndexOf(position, current, count);
-        if (index >= 0) SetEntry(position, view->GetToolSlot(index));
+        if (index >= 0) SetEntry(position, toolView->GetToolSlot(index));
     }
     nameOnRefresh = false;
 }
 
 void CMainEquipPanel::Refresh()
 {
-    const GameStateView* view = GetGameStateView();
-    const int32_t current = view->FindToolSlotByMark(0);
-    SetEntry(0, current >= 0 ? view->GetToolSlot(current) : StockSlot{GameStateView::kNoTool, 0, -1});
+    const ToolView* toolView = GetToolView();
+    const int32_t current = toolView->FindToolSlotByMark(0);
+    SetEntry(0, current >= 0 ? toolView->GetToolSlot(current) : StockSlot{ToolView::kNoTool, 0, -1});
 }
 
 void CMainEquipPanel::SetEntry(int position, const StockSlot& slot)
 {
     CMainUseItem& entry = *entries[static_cast<size_t>(position)];
     CMainWaterGauge& gauge = gauges[static_cast<size_t>(position)];
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
+    const ToolView* toolView = GetToolView();
     // 1.
     const bool empty = slot.count <= 0;
-    const int32_t tool = empty ? GameStateView::kNoTool : slot.id;
+    const int32_t tool = empty ? ToolView::kNoTool : slot.id;
 
     // 2, 5.
-    const std::string iconName = tool <= kLastNamedTool ? view->GetToolIconName(tool) : std::string();
+    const std::string iconName = tool <= kLastNamedTool ? itemTable->GetToolIconName(tool) : std::string();
     if (iconName.empty()) {
         entry.ShowPicture(false);
-        SetName(position, GameStateView::kNoTool);
+        SetName(position, ToolView::kNoTool);
     } else {
         entry.SetIcon(hudkit::FindNamedTexture(iconName), iconName);
         entry.showNameOnSet = nameOnRefresh;
@@ -372,15 +375,15 @@ void CMainEquipPanel::SetEntry(int position, const StockSlot& slot)
     // 3.
     if (tool >= kFirstGaugeTool && tool <= kLastGaugeTool) {
         gauge.Reset();
-        gauge.capacity = static_cast<float>(view->GetToolGaugeCapacity(tool));
+        gauge.capacity = static_cast<float>(itemTable->GetToolGaugeCapacity(tool));
         gauge.position = position;
         gauge.emptyMarkEnabled = position == 0;
         gauge.readsSecondCondition = tool == 37 || tool == 38;
         if (gauge.readsSecondCondition) {
-            cachedConditionB = view->GetPlayerConditionB();
+            cachedConditionB = toolView->GetSpecialCanWater();
             gauge.value = cachedConditionB;
         } else {
-            cachedConditionA = view->GetPlayerConditionA();
+            cachedConditionA = toolView->GetWateringCanWater();
             gauge.value = cachedConditionA;
         }
         gauge.ApplyFill();
@@ -391,7 +394,7 @@ void CMainEquipPanel::SetEntry(int position, const StockSlot& slot)
     }
 
     // 4.
-    entry.SetCount(!empty && view->IsToolStackable(tool) ? slot.count : 0);
+    entry.SetCount(!empty && itemTable->IsToolStackable(tool) ? slot.count : 0);
 }
 
 void CMainEquipPanel::SetName(int position, int32_t tool)
@@ -405,7 +408,7 @@ void CMainEquipPanel::SetName(int position, int32_t tool)
 
     CMessage* store = CMessage::GetInstance();
     const std::u16string text =
-        store != nullptr ? store->GetText(static_cast<uint32_t>(GetGameStateView()->GetToolNameMessage(tool)))
+        store != nullptr ? store->GetText(static_cast<uint32_t>(GetItemTableView()->GetToolNameMessage(tool)))
                          : std::u16string();
     entry.nameVariant = text.size() <= 7 ? 1 : text.size() < 14 ? 2 : 3;
     CMainUseItem::NamePair& pair = entry.nameLabels[static_cast<size_t>(entry.nameVariant)];
@@ -458,9 +461,9 @@ void CMainEquipPanel::Update(float seconds)
     for (CMainWaterGauge& gauge : gauges) gauge.Update(seconds);
 
     // 2.
-    const GameStateView* view = GetGameStateView();
-    const uint16_t a = view->GetPlayerConditionA();
-    const uint16_t b = view->GetPlayerConditionB();
+    const ToolView* toolView = GetToolView();
+    const uint16_t a = toolView->GetWateringCanWater();
+    const uint16_t b = toolView->GetSpecialCanWater();
     if (a != cachedConditionA || b != cachedConditionB) {
         cachedConditionA = a;
         cachedConditionB = b;

@@ -11,7 +11,7 @@
 #include "game/scenes/hud/hudforward.h"
 #include "game/talk/cadvuilabel.h"
 #include "ui/cuimanager.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/scene/cobjtouch.h"
 
 // The frame of the tool carousel: its layout with one anchor per position,

@@ -15,7 +15,9 @@
 #include "storage/arc/carcmng.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {
@@ -123,7 +125,7 @@ void CMainHeroGauge::Build(pel::CModel* hudModel)
         m_gradeReached[static_cast<size_t>(i)] = false;
     }
     m_gradeReached[0] = true;
-    BuildIcons(GetGameStateView()->GetPlayerMaxStamina());
+    BuildIcons(GetPlayerView()->GetPlayerMaxStamina());
     m_iconChangePending = false;
     m_textureSwapped = false;
     m_changeDeferred = false;
@@ -224,10 +226,11 @@ void CMainHeroGauge::Draw(pel::CContext& context, const pel::geom::Camera& camer
 void CMainHeroGauge::Refresh()
 {
     if (m_model == nullptr) return;
-    const GameStateView* view = GetGameStateView();
-    SetStaminaDisplay(view->GetPlayerStamina(), view->GetPlayerMaxStamina(), false);
-    SetFatigue(view->GetPlayerFatiguePercent());
-    const bool shown = view->CountRucksackTool(kFatigueTool) != 0;
+    const PlayerView* playerView = GetPlayerView();
+    const ToolView* toolView = GetToolView();
+    SetStaminaDisplay(playerView->GetPlayerStamina(), playerView->GetPlayerMaxStamina(), false);
+    SetFatigue(playerView->GetPlayerFatiguePercent());
+    const bool shown = toolView->CountRucksackTool(kFatigueTool) != 0;
     for (int i : {kFatigueValue, kFatigueSlash, kFatigueMax}) {
         if (pel::CBone* node = m_labelNodes[static_cast<size_t>(i)]) pel::SetNodeVisible(node, shown);
     }
@@ -335,7 +338,7 @@ void CMainHeroGauge::Update(float seconds)
     // 4.
     if (m_stepFunction != nullptr && (this->*m_stepFunction)()) {
         m_stepFunction = nullptr;
-        SetFatigue(GetGameStateView()->GetPlayerFatiguePercent());
+        SetFatigue(GetPlayerView()->GetPlayerFatiguePercent());
     }
 
     // 5.
@@ -371,11 +374,11 @@ void CMainHeroGauge::BeginRecord(Change& change, int32_t amount, int32_t current
 
 void CMainHeroGauge::StartChange(int32_t stamina, int32_t fatigue)
 {
-    const GameStateView* view = GetGameStateView();
+    const PlayerView* playerView = GetPlayerView();
     if (stamina == 0) {
         m_stamina = Change{};
     } else {
-        BeginRecord(m_stamina, stamina, view->GetPlayerStamina());
+        BeginRecord(m_stamina, stamina, playerView->GetPlayerStamina());
         if (stamina > 0) {
             ShowGain(stamina, false);
         } else {
@@ -390,7 +393,7 @@ void CMainHeroGauge::StartChange(int32_t stamina, int32_t fatigue)
     if (fatigue == 0) {
         m_fatigue = Change{};
     } else {
-        const int32_t now = view->GetPlayerFatiguePercent();
+        const int32_t now = playerView->GetPlayerFatiguePercent();
         BeginRecord(m_fatigue, fatigue, now);
         // Only while the fatigue can still move that way.
         if ((fatigue > 0 && now < 100) || (fatigue < 0 && now > 0)) {
@@ -403,9 +406,9 @@ void CMainHeroGauge::StartChange(int32_t stamina, int32_t fatigue)
 
 void CMainHeroGauge::ShowGain(int32_t amount, bool flag)
 {
-    const GameStateView* view = GetGameStateView();
-    const int32_t stamina = view->GetPlayerStamina();
-    const int32_t maximum = view->GetPlayerMaxStamina();
+    const PlayerView* playerView = GetPlayerView();
+    const int32_t stamina = playerView->GetPlayerStamina();
+    const int32_t maximum = playerView->GetPlayerMaxStamina();
     if (stamina + m_stamina.remaining > maximum) m_stamina.remaining = maximum - stamina;
 
     const int whole = std::max(stamina, 0) / CMainHpIcon::kPoints;
@@ -435,9 +438,9 @@ void CMainHeroGauge::ShowGain(int32_t amount, bool flag)
 
 void CMainHeroGauge::ShowLoss(int32_t amount)
 {
-    const GameStateView* view = GetGameStateView();
-    const int32_t stamina = view->GetPlayerStamina();
-    const int32_t maximum = view->GetPlayerMaxStamina();
+    const PlayerView* playerView = GetPlayerView();
+    const int32_t stamina = playerView->GetPlayerStamina();
+    const int32_t maximum = playerView->GetPlayerMaxStamina();
     if (stamina + m_stamina.remaining < 0) m_stamina.remaining = -stamina;
 
     const int empty = m_iconsInUse - std::max(maximum - stamina, 0) / CMainHpIcon::kPoints;
@@ -549,12 +552,13 @@ int32_t CMainHeroGauge::StepRecord(Change& change, int32_t lastShown, int32_t cu
 
 bool CMainHeroGauge::StepChange()
 {
-    GameStateView* view = GetGameStateView();
-    const int32_t stamina = StepRecord(m_stamina, m_lastStamina, view->GetPlayerStamina());
-    const int32_t fatigue = StepRecord(m_fatigue, m_lastFatigue, view->GetPlayerFatiguePercent());
-    if (pel::CTaskMng::ExistsTask(kAppearTaskId) && view->IsEventRunning()) {
+    PlayerView* playerView = GetPlayerView();
+    FieldView* fieldView = GetFieldView();
+    const int32_t stamina = StepRecord(m_stamina, m_lastStamina, playerView->GetPlayerStamina());
+    const int32_t fatigue = StepRecord(m_fatigue, m_lastFatigue, playerView->GetPlayerFatiguePercent());
+    if (pel::CTaskMng::ExistsTask(kAppearTaskId) && fieldView->IsEventRunning()) {
         // The player holds still during an event: the record takes it.
-        view->AddPlayerStamina(stamina);
+        playerView->AddPlayerStamina(stamina);
     } else if (CPlayer* player = GetActivePlayer()) {
         if (player->SpendStamina(stamina, fatigue)) m_condition = true;
     }

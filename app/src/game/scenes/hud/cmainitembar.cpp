@@ -17,6 +17,8 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -77,12 +79,12 @@ CMainItemBar::~CMainItemBar()
 
 void CMainItemBar::Build(pel::CUIModel* hud)
 {
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* rucksackView = GetRucksackView();
     // 1.
     countLabels.Clear();
     hudModel = hud;
     for (std::unique_ptr<CMainRuckItem>& cell : cells) cell = std::make_unique<CMainRuckItem>();
-    slotCount = static_cast<uint16_t>(std::clamp(view->GetRucksackSlotCount(), 0, kCells));
+    slotCount = static_cast<uint16_t>(std::clamp(rucksackView->GetRucksackSlotCount(), 0, kCells));
     column = 0;
     row = previousRow = firstUsedRow = kLastRow;
     cursorIndex = lastCursorIndex = 0;
@@ -128,7 +130,7 @@ void CMainItemBar::Build(pel::CUIModel* hud)
     // 5.
     firstShown = static_cast<uint16_t>(kCells - slotCount);
     cursorIndex = firstShown;
-    GetGameStateView()->SetRucksackCursor(0);
+    GetRucksackView()->SetRucksackCursor(0);
     firstUsedRow = (kCells - slotCount) / kColumns;
     SetRowFrame(row, 1.0f, false);
     lastCursorIndex = cursorIndex;
@@ -144,7 +146,7 @@ void CMainItemBar::Build(pel::CUIModel* hud)
     }
     SetCount(slotCount, true, false);
     FillUsedCells();
-    const int32_t cursor = view->GetRucksackCursor();
+    const int32_t cursor = rucksackView->GetRucksackCursor();
     if (cursor >= 0 && cursor < slotCount) MoveCursorTo(cursor + firstShown);
     repeatTimer = 0;
     repeatDelay = kRepeatFrames;
@@ -177,7 +179,7 @@ void CMainItemBar::OnCellTouched(int32_t cell)
     touched = true;
 }
 
-void CMainItemBar::WriteRucksackCursor() const { GetGameStateView()->SetRucksackCursor(cursorIndex - firstShown); }
+void CMainItemBar::WriteRucksackCursor() const { GetRucksackView()->SetRucksackCursor(cursorIndex - firstShown); }
 
 void CMainItemBar::FillUsedCells()
 {
@@ -207,7 +209,7 @@ void CMainItemBar::MoveCursorTo(int32_t cell)
 void CMainItemBar::RefreshItems()
 {
     FillUsedCells();
-    const int32_t cursor = GetGameStateView()->GetRucksackCursor();
+    const int32_t cursor = GetRucksackView()->GetRucksackCursor();
     if (cursor >= 0 && cursor < slotCount) MoveCursorTo(cursor + firstShown);
 }
 
@@ -218,7 +220,7 @@ void CMainItemBar::RefreshCursor()
         cell.SetSelected(false);
         cell.SetHighlightPart(false);
     }
-    const int32_t held = GetGameStateView()->GetRucksackSelectedIndex();
+    const int32_t held = GetRucksackView()->GetRucksackSelectedIndex();
     if (held < 0 || held >= slotCount) return;
     const int32_t target = held + firstShown;
     if (target != cursorIndex) {
@@ -484,7 +486,7 @@ int32_t CMainItemBar::HandleInput()
             result = MoveCursor();
         }
     } else if (current != nullptr && current->selected &&
-               GetGameStateView()->GetRucksackSelectedItemId() == GameStateView::kNoItem) {
+               GetRucksackView()->GetRucksackSelectedItemId() == FieldView::kNoItem) {
         // 4.
         current->SetSelected(false);
         current->SetHighlightPart(false);

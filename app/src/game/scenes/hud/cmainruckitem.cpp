@@ -9,6 +9,10 @@
 #include "render/texture/ctexture.h"
 #include "sys/releasedeferred.h"
 #include "ui/cuimodel.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -55,15 +59,15 @@ pel::CBone* FindOwnNode(pel::CUIModel* model, std::string_view name)
 
 RuckSlotRecord RuckSlotRecord::FromRucksack(int32_t index)
 {
-    const GameStateView* view = GetGameStateView();
-    const StockSlot slot = view->GetRucksackSlot(index);
+    const RucksackView* rucksackView = GetRucksackView();
+    const StockSlot slot = rucksackView->GetRucksackSlot(index);
     RuckSlotRecord record;
     record.itemId = slot.id;
     record.count = slot.count;
     // The stored grade is a byte; as a signed byte 255 and up from 128 mean
     // none.
     record.quality = slot.variant < 0 ? -1 : static_cast<int8_t>(static_cast<uint8_t>(slot.variant));
-    record.gift = view->GetRucksackSlotGift(index);
+    record.gift = rucksackView->GetRucksackSlotGift(index);
     return record;
 }
 
@@ -179,14 +183,14 @@ void CMainRuckItem::SetSlot(const RuckSlotRecord& slot, int32_t /*index*/)
     }
     // 2.
     lastSlot = slot;
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
     quality = slot.quality;
     count = slot.count;
     hasQuality = quality >= 0;
     gift = slot.gift != 0;
     itemId = slot.itemId;
-    pictureName = view->GetItemIconName(itemId);
-    countShown = view->IsItemStackable(itemId);
+    pictureName = itemTable->GetItemIconName(itemId);
+    countShown = itemTable->IsItemStackable(itemId);
     // 3. The farm maps hide what this item is.
     if (itemId == kFoggedItem && IsMapIdUnderTen()) {
         itemId = kFoggedStandIn;
@@ -203,10 +207,10 @@ void CMainRuckItem::SetSlot(const RuckSlotRecord& slot, int32_t /*index*/)
     pel::SetNodeVisible(presentMark, gift);
     // 7.
     HideName();
-    if (itemId < GameStateView::kNoItem) {
+    if (itemId < FieldView::kNoItem) {
         CMessage* store = CMessage::GetInstance();
         const std::u16string text =
-            store != nullptr ? store->GetText(static_cast<uint32_t>(view->GetItemNameMessage(itemId))) : std::u16string();
+            store != nullptr ? store->GetText(static_cast<uint32_t>(itemTable->GetItemNameMessage(itemId))) : std::u16string();
         namePart = NamePartFor(text.size(), column);
         NamePart& part = nameParts[static_cast<size_t>(namePart)];
         part.label.SetTextW(text);
@@ -226,8 +230,8 @@ void CMainRuckItem::Clear()
     hasQuality = false;
     countShown = false;
     gift = false;
-    itemId = GameStateView::kNoItem;
-    toolId = GameStateView::kNoTool;
+    itemId = FieldView::kNoItem;
+    toolId = ToolView::kNoTool;
     countLabel.SetTextNarrow("");
     countLabel.SetVisible(false);
     for (pel::CBone* star : starNodes) pel::SetNodeVisible(star, false);

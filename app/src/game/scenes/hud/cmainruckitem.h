@@ -9,19 +9,20 @@
 #include "game/scenes/hud/hudforward.h"
 #include "game/talk/cadvuilabel.h"
 #include "render/model/zem2.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cobjtouch.h"
 
 // One rucksack item slot as a cell keeps it: the item, its count, its
 // grade (negative: none) and its gift flag. A copy, so that a cell never
 // reads a slot list the rucksack has since reallocated.
 struct RuckSlotRecord {
-    int32_t itemId = GameStateView::kNoItem;
+    int32_t itemId = FieldView::kNoItem;
     int32_t count = 0;
     int32_t quality = -1;
     uint8_t gift = 0;
 
-    bool IsEmpty() const { return itemId < 0 || itemId >= GameStateView::kNoItem; }
+    bool IsEmpty() const { return itemId < 0 || itemId >= FieldView::kNoItem; }
     // The rucksack's slot of that index through the game-state view.
     static RuckSlotRecord FromRucksack(int32_t index);
 };
@@ -125,8 +126,8 @@ public:
     bool countShown = false;
     bool gift = false;
     std::string pictureName;
-    int32_t itemId = GameStateView::kNoItem;
-    int32_t toolId = GameStateView::kNoTool;
+    int32_t itemId = FieldView::kNoItem;
+    int32_t toolId = ToolView::kNoTool;
     bool selected = false;
     int32_t nameFrames = 0;
     bool filled = false;

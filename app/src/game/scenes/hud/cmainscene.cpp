@@ -27,6 +27,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuimodel.h"
 #include "ui/cuinumericlabel.h"
+#include "ui/gamestateview.h"
 
 namespace {
 

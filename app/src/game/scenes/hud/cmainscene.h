@@ -9,7 +9,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "sys/csingleton.h"
 #include "ui/cuimanager.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/scene/cruibasescene.h"
 
 class CMainEquipPanel;

@@ -16,7 +16,7 @@
 #include "render/texture/ctexture.h"
 #include "sys/sound/gamesound.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -331,5 +331,5 @@ void CMentalIconSceneImpl::PlaySound(const MoodIcon& icon)
         const float y = icon.screen.y() * scale + height * 0.5f;
         onScreen = x > 0.0f && x < width && y > 0.0f && y < height;
     }
-    if (onScreen || GetGameStateView()->IsMapFrozen()) ::PlaySe(kIconSe, 1, 0);
+    if (onScreen || GetFieldView()->IsMapFrozen()) ::PlaySe(kIconSe, 1, 0);
 }

@@ -11,7 +11,9 @@
 #include "render/device/cdevice.h"
 #include "render/model/cappmodel.h"
 #include "storage/arc/carcmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/scene/uiscenelinks.h"
 
 namespace {
@@ -49,14 +51,16 @@ Eigen::Vector3f CPostIconScene::PositionOfChoice(int32_t choice)
 void CPostIconScene::Update(float seconds)
 {
     CRUIBaseScene::Update(seconds);
-    const GameStateView* view = GetGameStateView();
-    m_visible = view->GetCurrentMapId() == kFarmMap && view->AnyMailPending() && m_icon != nullptr &&
+    const FieldView* fieldView = GetFieldView();
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
+    const HouseView* houseView = GetHouseView();
+    m_visible = fieldView->GetCurrentMapId() == kFarmMap && calendarView->AnyMailPending() && m_icon != nullptr &&
                 m_transforms != nullptr;
     m_blinkTime += seconds;
     if (m_blinkTime >= kBlinkPeriod) m_blinkTime -= kBlinkPeriod;
     if (!m_visible) return;
 
-    const Eigen::Vector3f at = PositionOfChoice(view->GetHouseChoice(kMailboxChoice));
+    const Eigen::Vector3f at = PositionOfChoice(houseView->GetHouseChoice(kMailboxChoice));
     // Without the field camera there is nothing to face nor to test against.
     const CAppCamera* camera = FieldCamera();
     const pel::geom::Aabb& box = m_icon->m_bounds;

@@ -7,6 +7,8 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/villagerview.h"
 
 namespace {
 
@@ -59,14 +61,15 @@ std::shared_ptr<CRUIBaseObj> CCalendar_110_Char::Create(CRUIBaseScene* scene, CU
 
 void CCalendar_110_Char::ShowCharacter(int32_t id)
 {
-    const GameStateView* view = GetGameStateView();
+    const PlayerView* playerView = GetPlayerView();
+    const VillagerView* villagerView = GetVillagerView();
     SetItemVisible(kContentItem, true);
     if (id < 0) {
-        SetLabelText(0, view->GetPlayerName());
-        SetItemTexture(kFaceItem, view->GetPlayerFaceKey());
+        SetLabelText(0, playerView->GetPlayerName());
+        SetItemTexture(kFaceItem, playerView->GetPlayerFaceKey());
     } else {
-        SetLabelText(0, view->GetVillagerName(id));
-        SetItemTexture(kFaceItem, view->GetVillagerFaceTexture(id));
+        SetLabelText(0, villagerView->GetVillagerName(id));
+        SetItemTexture(kFaceItem, villagerView->GetVillagerFaceTexture(id));
     }
 }
 

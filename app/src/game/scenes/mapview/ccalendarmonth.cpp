@@ -8,6 +8,9 @@
 #include "storage/playdata/cplaydata.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace {
@@ -135,9 +138,9 @@ const CalendarDay* CCalendar_100_Main::GetDayOfParameter(int32_t parameter) cons
 
 void CCalendar_100_Main::BuildMonths()
 {
-    const GameStateView* view = GetGameStateView();
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
     // Before 06:00 the calendar still shows the day before.
-    const CalendarDate today = view->GetEffectiveCalendarDate();
+    const CalendarDate today = calendarView->GetEffectiveCalendarDate();
     int32_t year = CappedYear(today.yearHigh, today.yearLow);
     int32_t season = std::clamp(today.season, 0, kSeasons - 1);
     int32_t day = 0;
@@ -159,7 +162,7 @@ void CCalendar_100_Main::BuildMonths()
             cell.dayOfMonth = day + 1;
             const std::string number = std::to_string(day + 1);
             cell.dayNumberText.assign(number.begin(), number.end());
-            cell.dateText = view->FormatDateWithText({season, day}, kind, u" ", true, true, false);
+            cell.dateText = calendarView->FormatDateWithText({season, day}, kind, u" ", true, true, false);
             if (m == 0 && season == today.season && day == today.day) {
                 cell.mark = kMarkToday;
                 m_firstCell[0] = c;
@@ -184,14 +187,15 @@ void CCalendar_100_Main::BuildMonths()
 
 void CCalendar_100_Main::CollectBirthdays(int32_t season, int32_t day, std::vector<int32_t>& ids) const
 {
-    const GameStateView* view = GetGameStateView();
-    const GameStateView::SeasonDate date{season, day};
-    if (view->GetPlayerBirthday() == date) ids.push_back(kPlayerId);
-    if (const std::optional<GameStateView::SeasonDate> child = view->GetChildBirthday(); child && *child == date) {
-        ids.push_back(view->GetVillagerProfileGroup(kChildId) != 0 ? kChildId : kChildIdB);
+    const PlayerView* playerView = GetPlayerView();
+    const VillagerView* villagerView = GetVillagerView();
+    const CalendarLetterView::SeasonDate date{season, day};
+    if (playerView->GetPlayerBirthday() == date) ids.push_back(kPlayerId);
+    if (const std::optional<CalendarLetterView::SeasonDate> child = playerView->GetChildBirthday(); child && *child == date) {
+        ids.push_back(villagerView->GetVillagerProfileGroup(kChildId) != 0 ? kChildId : kChildIdB);
     }
     for (int32_t id : kBirthdayVillagers) {
-        if (view->IsVillagerFlag1BSet(id) && view->GetVillagerBirthday(id) == date) ids.push_back(id);
+        if (villagerView->HasMetVillager(id) && villagerView->GetVillagerBirthday(id) == date) ids.push_back(id);
     }
 }
 
@@ -200,19 +204,21 @@ void CCalendar_100_Main::CollectDayLines(int32_t year, int32_t season, int32_t d
                                          std::vector<std::u16string>& descriptionLines,
                                          std::vector<int32_t>& iconKinds) const
 {
-    const GameStateView* view = GetGameStateView();
+    const VillagerView* villagerView = GetVillagerView();
+    const PlayerView* playerView = GetPlayerView();
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
     pageLines.clear();
     descriptionLines.clear();
     iconKinds.clear();
 
-    if (const int32_t partner = view->FindPartnerOverStage7(); partner != 0) {
-        const CalendarDate stored = view->GetVillagerStoredDate();
+    if (const int32_t partner = villagerView->FindEngagedPartner(); partner != 0) {
+        const CalendarDate stored = villagerView->GetVillagerStoredDate();
         if (stored.season == season && stored.day == day) {
-            const int32_t gender = view->GetPlayerGender();
-            const bool variant = view->GetVillagerProfileGroup(partner) == 0 ? gender == 1 : gender == 0;
+            const int32_t gender = playerView->GetPlayerGender();
+            const bool variant = villagerView->GetVillagerProfileGroup(partner) == 0 ? gender == 1 : gender == 0;
             std::u16string text;
             if (year == CappedYear(stored.yearHigh, stored.yearLow)) {
-                text = Format(variant ? kPartnerDayVariantMessage : kPartnerDayMessage, view->GetVillagerName(partner));
+                text = Format(variant ? kPartnerDayVariantMessage : kPartnerDayMessage, villagerView->GetVillagerName(partner));
                 iconKinds.push_back(2);
             } else {
                 text = Text(variant ? kPartnerDayVariantOtherYearMessage : kPartnerDayOtherYearMessage);
@@ -223,7 +229,7 @@ void CCalendar_100_Main::CollectDayLines(int32_t year, int32_t season, int32_t d
         }
     }
 
-    if (const GameStateView::CalendarEventMessages event = view->GetCalendarEventMessages({season, day});
+    if (const CalendarLetterView::CalendarEventMessages event = calendarView->GetCalendarEventMessages({season, day});
         event.text >= 0) {
         pageLines.push_back(Text(event.name));
         descriptionLines.push_back(Text(event.text));
@@ -232,7 +238,7 @@ void CCalendar_100_Main::CollectDayLines(int32_t year, int32_t season, int32_t d
     if (descriptionLines.empty()) descriptionLines.push_back(Text(kNoLineMessage));
 
     for (int32_t id : ids) {
-        pageLines.push_back(Format(kBirthdayMessage, id == kPlayerId ? view->GetPlayerName() : view->GetVillagerName(id)));
+        pageLines.push_back(Format(kBirthdayMessage, id == kPlayerId ? playerView->GetPlayerName() : villagerView->GetVillagerName(id)));
     }
     if (!ids.empty()) iconKinds.push_back(0);
     if (pageLines.empty()) pageLines.push_back(Text(kNoLineMessage));
@@ -277,8 +283,8 @@ void CCalendar_100_Main::CallTitleHandler()
 {
     if (!m_titleHandler) return;
     const CalendarDate& header = m_headers[static_cast<size_t>(m_month)];
-    const GameStateView* view = GetGameStateView();
-    m_titleHandler(view->FormatYearText(header), view->GetSeasonName(header.season), header.season, m_month != 0,
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
+    m_titleHandler(calendarView->FormatYearText(header), calendarView->GetSeasonName(header.season), header.season, m_month != 0,
                    m_month < kMonthCount - 1);
 }
 

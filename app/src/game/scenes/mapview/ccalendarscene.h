@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sys/csingleton.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cuiwindowobj.h"

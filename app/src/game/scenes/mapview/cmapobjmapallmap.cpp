@@ -248,7 +248,7 @@ int32_t CMapObj_map_allmap::GetPlaceDescription(int32_t event)
     const GameStateView* view = GetGameStateView();
     const auto anySprite = [view] {
         for (int32_t v = kTownSpriteFirst; v <= kTownSpriteLast; ++v) {
-            if (view->IsVillagerFlag1BSet(v)) return true;
+            if (view->HasMetVillager(v)) return true;
         }
         return false;
     };
@@ -298,7 +298,7 @@ int32_t CMapObj_map_allmap::GetPlaceDescription(int32_t event)
         if (Var(951) == 2) return 23000111;
         break;
     case 0x41000028:
-        if (view->IsVillagerFlag1BSet(kHermit)) return 23000113;
+        if (view->HasMetVillager(kHermit)) return 23000113;
         break;
     default: break;
     }

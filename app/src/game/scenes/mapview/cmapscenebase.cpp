@@ -18,6 +18,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuibutton.h"
+#include "ui/gamestateview.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ std::optional<GameStateView::TownMapSpot> CMapSceneBase::BasketMark()
     constexpr int32_t kBasket = 4;
     const GameStateView* view = GetGameStateView();
     const GameStateView::CarriedThing carried = view->GetCarriedThing();
-    if (!view->GetPlayerFlagA() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
+    if (!view->IsBasketOwned() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
     return view->GetBasketSpot();
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/scenes/mapview/cmapobjfarmicon.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -80,9 +80,9 @@ public:
     // map object 89.
     static constexpr int32_t kMarkedItem = 322;
     static constexpr int32_t kMarkedObject = 89;
-    static std::optional<GameStateView::TownMapSpot> BasketMark();
-    static std::optional<GameStateView::TownMapSpot> PendingAnimalMark();
-    static std::optional<GameStateView::TownMapSpot> MarkedItemMark();
+    static std::optional<FieldView::TownMapSpot> BasketMark();
+    static std::optional<FieldView::TownMapSpot> PendingAnimalMark();
+    static std::optional<FieldView::TownMapSpot> MarkedItemMark();
 
 protected:
     void SetStep(int32_t step);

@@ -29,14 +29,15 @@
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/base/log.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
-#include "sys/base/log.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/stockqueries.h"
 
@@ -158,7 +159,7 @@ bool KeyWentDown(uint8_t key)
 
 int32_t EffectiveSeason()
 {
-    const int32_t season = GetGameStateView()->GetEffectiveCalendarDate().season;
+    const int32_t season = GetCalendarLetterView()->GetEffectiveCalendarDate().season;
     return season >= 0 && season < 4 ? season : 0;
 }
 
@@ -260,7 +261,7 @@ std::optional<TownMapCell> CTaskAllMapScene::CellOf(int32_t map, int32_t x, int3
 
 TownMapDestination CTaskAllMapScene::DestinationOf(int32_t place)
 {
-    const GameStateView* view = GetGameStateView();
+    const FieldView* view = GetFieldView();
     if (place == 2 && view->GetStoryByte(0) == 0) place = 32;
     if (place == 3 && view->GetStoryByte(2) == 0) place = 28;
     if (place < 0 || place >= kPlaces) place = 0;
@@ -384,7 +385,7 @@ void CTaskAllMapScene::DrawMapLayer(pel::CContext& context, const pel::geom::Cam
 
 void CTaskAllMapScene::BuildIcons()
 {
-    const GameStateView* view = GetGameStateView();
+    const FieldView* view = GetFieldView();
     // 1.
     if (const auto at = BasketMark()) AddIcon(at->map, at->x, at->y, kBasketKind);
     // 2.
@@ -392,7 +393,7 @@ void CTaskAllMapScene::BuildIcons()
     // 3.
     if (const auto item = MarkedItemMark()) AddIcon(item->map, item->x, item->y, kItemKind);
     // 4.
-    const GameStateView::TownMapSpot player = view->GetPlayerSpot();
+    const FieldView::TownMapSpot player = view->GetPlayerSpot();
     AddIcon(player.map, player.x, player.y, kPlayerKind);
     // 5.
     std::vector<SMapIconPlacement>& list = GetPlacements(0);
@@ -546,7 +547,7 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
     CShopObj_zakka_window_04* question = GetConfirmWindow();
     pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
     CTaskMainGame* game = CTaskMainGame::GetInstance();
-    GameStateView* view = GetGameStateView();
+    FieldView* view = GetFieldView();
     switch (GetTravelStep()) {
     case kTravelAsk:
         if (question != nullptr) question->Open();

@@ -15,7 +15,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
 #include "geom/mathkit.h"
 
@@ -87,7 +87,7 @@ void CTaskFarmMapScene::OnLoaded()
         if (!guide->m_types.empty()) guide->PopGuide();
         guide->PushGuide(kGuideType);
     }
-    BuildIcons(GetGameStateView()->GetFarmMapSources());
+    BuildIcons(GetFieldView()->GetFarmMapSources());
 }
 
 void CTaskFarmMapScene::BuildWindows()

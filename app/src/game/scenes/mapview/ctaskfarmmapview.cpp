@@ -25,7 +25,7 @@
 #include "sys/base/log.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ CTaskFarmMapView::CTaskFarmMapView()
         pad->SetKeyRepeatInterval(0);
         pad->m_horizontalSign = true;
     }
-    GetGameStateView()->ReloadScriptTable();
+    GetFieldView()->ReloadScriptTable();
     m_readiness = 0;
     if (CTaskMapViewBG* bg = CTaskMapViewBG::GetInstance()) bg->LoadArea(0);
     Setup();

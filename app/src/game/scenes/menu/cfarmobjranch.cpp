@@ -216,7 +216,7 @@ CFarmObj_ranch_family::CFarmObj_ranch_family(CRUIBaseScene* scene, const SFarmOb
 void CFarmObj_ranch_family::Refresh(int kind)
 {
     GameStateView& view = View();
-    const int32_t partner = view.FindPartnerOverStage8();
+    const int32_t partner = view.FindMarriedPartner();
     if (partner == 0) {
         SetNodeTexture(kBackNobody, kBackNode);
         if (kind == 0) SetVisible(true);
@@ -421,9 +421,9 @@ void CFarmObj_ranch_window_01::RefreshTexts()
     // 6.
     SetItemTextNarrow(pel::WideToMultiByte(view.FormatPlayerBirthday(GetNumberFormatKind(), u" ")), kBirthdayNode);
     // 7.
-    SetItemTextById(view.FindPartnerOverStage8() != 0 ? kMarriedMessage : kSingleMessage, kPartnerNode);
+    SetItemTextById(view.FindMarriedPartner() != 0 ? kMarriedMessage : kSingleMessage, kPartnerNode);
     // 8.
-    SetItemText(FormatMessage(kHouseMessage, view.GetHouseUpgradeA() + 1), kHouseNode);
+    SetItemText(FormatMessage(kHouseMessage, view.GetHouseUpgradeLevel() + 1), kHouseNode);
     // 9.
     SetItemText(FormatMessage(kStockMessage, StockOf(kFirstStockItem)), kFirstStockNode);
     SetItemText(FormatMessage(kStockMessage, StockOf(kSecondStockItem)), kSecondStockNode);

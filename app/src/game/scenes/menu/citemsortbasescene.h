@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/toolview.h"
 
 namespace pel {
 class CContext;
@@ -71,7 +71,7 @@ public:
     std::unique_ptr<CItemDetailPanel> detailPanel;
     StockSlot heldSlot;
     StockSlot itemSlot;
-    StockSlot toolSlot{GameStateView::kNoTool, 0, -1};
+    StockSlot toolSlot{ToolView::kNoTool, 0, -1};
     pel::CTexture* glyphTexture = nullptr;
     uint32_t savedRepeatDelay = 0;
     uint32_t savedRepeatInterval = 0;

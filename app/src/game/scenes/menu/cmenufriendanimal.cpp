@@ -15,11 +15,12 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestate/animalhouseview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
 
-using Animal = GameStateView::FriendAnimal;
+using Animal = AnimalHouseView::FriendAnimal;
 
 constexpr uint32_t kPadDecide = 0x800;
 constexpr uint32_t kPadCancel = 0x400;
@@ -213,13 +214,13 @@ int32_t FriendPetKind(int32_t code) { return code >= ':' && code <= 'C' ? kPetKi
 void BuildFriendAnimalEntries(std::vector<CMenuFriendObj_300_ItemBar_Data>& entries)
 {
     entries.clear();
-    for (const Animal& animal : GetGameStateView()->GetFriendFarmAnimals()) entries.push_back(FarmEntry(animal));
+    for (const Animal& animal : GetAnimalHouseView()->GetFriendFarmAnimals()) entries.push_back(FarmEntry(animal));
 }
 
 void BuildFriendPetEntries(std::vector<CMenuFriendObj_300_ItemBar_Data>& entries)
 {
     entries.clear();
-    for (const Animal& animal : GetGameStateView()->GetFriendPets()) entries.push_back(PetEntry(animal));
+    for (const Animal& animal : GetAnimalHouseView()->GetFriendPets()) entries.push_back(PetEntry(animal));
 }
 
 // --- Rows -------------------------------------------------------------------
@@ -358,7 +359,7 @@ void CMenuFriendObj_300_Animal::BuildEntries(std::vector<CMenuFriendObj_300_Item
     BuildFriendAnimalEntries(entries);
 }
 
-bool CMenuFriendObj_300_Animal::HasEntries() { return !GetGameStateView()->GetFriendFarmAnimals().empty(); }
+bool CMenuFriendObj_300_Animal::HasEntries() { return !GetAnimalHouseView()->GetFriendFarmAnimals().empty(); }
 
 const CMenuFriendObj_300_ItemBar_Data* CMenuFriendObj_300_Animal::GetAnimalEntry(int32_t index) const
 {
@@ -446,7 +447,7 @@ void CMenuFriendObj_400_Pet::BuildEntries(std::vector<CMenuFriendObj_300_ItemBar
     BuildFriendPetEntries(entries);
 }
 
-bool CMenuFriendObj_400_Pet::HasEntries() { return !GetGameStateView()->GetFriendPets().empty(); }
+bool CMenuFriendObj_400_Pet::HasEntries() { return !GetAnimalHouseView()->GetFriendPets().empty(); }
 
 // --- Description --------------------------------------------------------------
 

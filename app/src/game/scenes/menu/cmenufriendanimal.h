@@ -9,7 +9,7 @@
 #include "game/scenes/menu/cmenufriend.h"
 #include "game/scenes/menu/cmenufriendresidents.h"
 #include "ui/cruisortbase.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
 
 class CRMenuCharaList;
 class CRMenuPetCamera;
@@ -35,7 +35,7 @@ struct CMenuFriendObj_300_ItemBar_Data {
     std::array<uint8_t, 2> grownMarks{};
     // -1: no model (a pet code outside the table).
     int32_t modelKind = -1;
-    int32_t descriptionMessage = GameStateView::kNoDescriptionMessage;
+    int32_t descriptionMessage = ItemTableView::kNoDescriptionMessage;
     // 0: none.
     int32_t modelCode = 0;
     float modelScale = 1.0f;

@@ -9,7 +9,7 @@
 #include "storage/resource/resourcepath.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -161,10 +161,10 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_200_Dwarf::Create(CRUIBaseScene* sce
 void CMenuFriendObj_200_Dwarf::BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries)
 {
     entries.clear();
-    const GameStateView* view = GetGameStateView();
+    const VillagerView* view = GetVillagerView();
     for (const DwarfFriendshipRow& row : DwarfFriendshipTable) {
         const int32_t id = row.villagerId;
-        const std::optional<GameStateView::SpriteFriendship> sprite = view->GetSpriteFriendship(id);
+        const std::optional<VillagerView::SpriteFriendship> sprite = view->GetSpriteFriendship(id);
         if (!sprite || !sprite->met) continue;
 
         CMenuFriendObj_100_ItemBar_Data entry;

@@ -12,7 +12,7 @@
 #include "storage/resource/resourcepath.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -227,10 +227,10 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_100_Residents::Create(CRUIBaseScene*
 void CMenuFriendObj_100_Residents::BuildEntries(std::vector<CMenuFriendObj_100_ItemBar_Data>& entries)
 {
     entries.clear();
-    const GameStateView* view = GetGameStateView();
+    const VillagerView* view = GetVillagerView();
     for (const ResidentFriendshipRow& row : ResidentFriendshipTable) {
         const int32_t id = row.villagerId;
-        const std::optional<GameStateView::VillagerFriendship> villager = view->GetVillagerFriendship(id);
+        const std::optional<VillagerView::VillagerFriendship> villager = view->GetVillagerFriendship(id);
         if (!villager) continue;
         const int32_t group = view->GetVillagerProfileGroup(id);
         if (!villager->met) continue;

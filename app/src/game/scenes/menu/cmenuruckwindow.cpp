@@ -15,6 +15,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 

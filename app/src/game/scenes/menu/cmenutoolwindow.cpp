@@ -3,15 +3,16 @@
 
 #include <algorithm>
 
+#include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/menu/cmenuruckwindow.h"
 #include "game/scenes/menu/ctoolobjtoolwindow03.h"
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
-#include "game/scenes/hud/cmainitembar.h"
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 #include "ui/scene/cuiwindowobj.h"
@@ -60,7 +61,7 @@ void CMenuToolWindow::Guide(int32_t type)
 void CMenuToolWindow::Build()
 {
     // 1.
-    equippedIndex = GetGameStateView()->FindToolSlotByMark(0);
+    equippedIndex = GetToolView()->FindToolSlotByMark(0);
     // 2.
     // The tool grid builds itself.
     grid = std::make_unique<CTool_Window_01>(0);
@@ -159,7 +160,7 @@ void CMenuToolWindow::StartMove()
 {
     PlayDecideSe();
     grid->BeginMove();
-    equippedIndex = GetGameStateView()->FindToolSlotByMark(0);
+    equippedIndex = GetToolView()->FindToolSlotByMark(0);
     Enter(&CMenuToolWindow::StateMove);
     Guide(kGuideBusy);
 }
@@ -167,19 +168,19 @@ void CMenuToolWindow::StartMove()
 void CMenuToolWindow::KeepEquippedMark()
 {
     if (equippedIndex != -1 && equippedIndex == grid->heldIndex) {
-        GetGameStateView()->SetToolSlotMark(equippedIndex, 0);
+        GetToolView()->SetToolSlotMark(equippedIndex, 0);
     }
 }
 
 void CMenuToolWindow::DecideItem()
 {
     if (grid == nullptr) return;
-    GameStateView* view = GetGameStateView();
+    ToolView* toolView = GetToolView();
     if (state == &CMenuToolWindow::StateSelect) {
         const int32_t i = grid->cursorIndex;
-        const StockSlot t = view->GetToolSlot(i);
+        const StockSlot t = toolView->GetToolSlot(i);
         if (IsEmptyTool(t)) return;
-        if (IsLockedTool(t, view->GetToolSlotMark(i))) {
+        if (IsLockedTool(t, toolView->GetToolSlotMark(i))) {
             PlayWarningSe();
             return;
         }
@@ -195,11 +196,11 @@ void CMenuToolWindow::DecideItem()
 
 void CMenuToolWindow::StateSelect(float seconds)
 {
-    GameStateView* view = GetGameStateView();
+    ToolView* toolView = GetToolView();
     // 1.
     grid->Update(seconds);
     const int32_t i = grid->cursorIndex;
-    const StockSlot t = view->GetToolSlot(i);
+    const StockSlot t = toolView->GetToolSlot(i);
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0;
     const uint32_t repeat = input != nullptr ? input->GetRepeat() : 0;
     auto key = [this](uint8_t code) { return input != nullptr && input->IsKeyTrigger(code); };
@@ -210,19 +211,19 @@ void CMenuToolWindow::StateSelect(float seconds)
         if (decide || split || key(kKeyDiscard)) PlayWarningSe();
     } else if (decide) {
         // 3.
-        if (IsLockedTool(t, view->GetToolSlotMark(i))) PlayWarningSe();
+        if (IsLockedTool(t, toolView->GetToolSlotMark(i))) PlayWarningSe();
         else StartMove();
     } else if (split) {
         // 4.
-        if (IsLockedTool(t, view->GetToolSlotMark(i)) || !grid->CanAddToolToOtherSlot(t)) {
+        if (IsLockedTool(t, toolView->GetToolSlotMark(i)) || !grid->CanAddToolToOtherSlot(t)) {
             PlayWarningSe();
             return;
         }
-        equippedIndex = view->FindToolSlotByMark(0);
+        equippedIndex = toolView->FindToolSlotByMark(0);
         splitDestination = -1;
         grid->AddToolToOtherSlot(t, 1, &splitDestination);
         Enter(&CMenuToolWindow::StateSplitMark);
-        view->TakeToolCount(i, 1);
+        toolView->TakeToolCount(i, 1);
         PlayCancelSe();
         grid->RefreshCells();
     } else if (((pressed & kPadDiscard) != 0 || key(kKeyDiscard)) && detailPanel != nullptr &&
@@ -276,7 +277,7 @@ void CMenuToolWindow::StateDiscard(float /*seconds*/)
     pel::SetNodeVisible(detailPanel->node51, false);
     discardPicker->SetActive(false);
     const int32_t i = grid->cursorIndex;
-    GetGameStateView()->TakeToolCount(i, discardPicker->count);
+    GetToolView()->TakeToolCount(i, discardPicker->count);
     if (CListDisp_pp_item* cell = grid->GetCell(i)) cell->SetTool(i);
     Guide(kGuideSelect);
     Enter(&CMenuToolWindow::StateSelect);

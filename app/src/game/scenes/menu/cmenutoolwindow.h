@@ -6,6 +6,7 @@
 
 #include "game/scenes/menu/citemsortbasescene.h"
 #include "game/scenes/menu/cmenuscene.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 class CListDisp_pp_item;
 class CTool_Window_01;

@@ -8,6 +8,8 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/rucksackview.h"
 
 namespace {
 
@@ -69,32 +71,32 @@ void CProperty_pp_win_01::Build()
 bool CProperty_pp_win_01::HasItemAtCursor()
 {
     const StockSlot slot = GetSlot(cursorIndex);
-    return slot.id >= 0 && slot.id < GameStateView::kNoItem;
+    return slot.id >= 0 && slot.id < FieldView::kNoItem;
 }
 
 bool CProperty_pp_win_01::CanAddToOtherSlot(const StockSlot& item, uint8_t wrapped)
 {
-    return GetGameStateView()->FindSlotForItem(item.id, item.variant, cursorIndex, wrapped) != -1;
+    return GetRucksackView()->FindSlotForItem(item.id, item.variant, cursorIndex, wrapped) != -1;
 }
 
 int32_t CProperty_pp_win_01::AddToOtherSlot(const StockSlot& item, int32_t count, int32_t* destination,
                                             uint8_t wrapped)
 {
     int32_t to = -1;
-    const int32_t rest = GetGameStateView()->AddItemRecord(item.id, item.variant, count, cursorIndex, wrapped, to);
+    const int32_t rest = GetRucksackView()->AddItemRecord(item.id, item.variant, count, cursorIndex, wrapped, to);
     if (destination != nullptr) *destination = to;
     return rest;
 }
 
-StockSlot CProperty_pp_win_01::GetSlot(int32_t index) const { return GetGameStateView()->GetRucksackSlot(index); }
+StockSlot CProperty_pp_win_01::GetSlot(int32_t index) const { return GetRucksackView()->GetRucksackSlot(index); }
 
 void CProperty_pp_win_01::RefreshCells()
 {
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* rucksackView = GetRucksackView();
     // 1.
-    rows = static_cast<uint16_t>(view->GetRucksackLevel() + 1);
+    rows = static_cast<uint16_t>(rucksackView->GetRucksackLevel() + 1);
     // 2.
-    const int32_t slots = view->GetRucksackSlotCount();
+    const int32_t slots = rucksackView->GetRucksackSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
@@ -104,6 +106,6 @@ void CProperty_pp_win_01::RefreshCells()
     // 3.
     const CMainItemBar* bar = GetHudItemBar();
     const CMainRuckItem* barCell = bar != nullptr ? bar->GetCursorCell() : nullptr;
-    if (barCell == nullptr || !barCell->selected || view->GetRucksackSelectedIndex() == -1) return;
+    if (barCell == nullptr || !barCell->selected || rucksackView->GetRucksackSelectedIndex() == -1) return;
     if (CListDisp_pp_item* cell = GetCell(bar->GetCursorIndex() - bar->GetFirstShownIndex())) cell->SetSelected(true);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/talk/cadvuilabel.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/items/citemselectwindowbase.h"
 
 // The rucksack page's grid: up to three rows of eight cells over the

@@ -19,7 +19,7 @@
 #include "render/texture/ctexture.h"
 #include "sys/releasedeferred.h"
 #include "sys/thread/cwinthreadsync.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace {
 
@@ -353,7 +353,7 @@ void CRMenuCostumeChara::ApplyCostumeTextures(int32_t charaId, const SCostumeEnt
     std::string name;
     GetCharaModelName(charaId, entry.costume, name);
     if (name.empty()) return;
-    const int32_t bodyType = GetGameStateView()->GetPlayerCostume().bodyType;
+    const int32_t bodyType = GetPlayerView()->GetPlayerCostume().bodyType;
     CPlayer::SetPartTextures(FindMaterial("mat_" + name + "_head"), FindMaterial("mat_" + name + "_body"),
                              FindMaterial("mat_" + name + "_eye"),
                              CPlayer::CostumeTextureNames(charaId, entry.costume, entry.variant, bodyType));

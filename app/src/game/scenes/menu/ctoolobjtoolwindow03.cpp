@@ -9,7 +9,8 @@
 #include "render/texture/ctexture.h"
 #include "sys/input/ccontrollerold.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -102,9 +103,10 @@ std::shared_ptr<CRUIBaseObj> CToolObj_tool_itemlv::CreateToolGauge(CRUIBaseScene
 
 void CToolObj_tool_itemlv::SetGauge(const SToolGaugeInfo& info)
 {
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
+    const ToolView* toolView = GetToolView();
     // 1.
-    m_iconName = view->GetToolIconName(view->GetLevelledToolId(info.family));
+    m_iconName = itemTable->GetToolIconName(toolView->GetLevelledToolId(info.family));
     if (pel::MaterialSampler* binding = SetMaterialTexture(m_iconName, kIconMaterial)) {
         binding->textureName = m_iconName;
     }
@@ -160,7 +162,7 @@ std::shared_ptr<CRUIBaseObj> CToolObj_tool_window_03::CreateToolProficiencyWindo
 
 SToolGaugeInfo CToolObj_tool_window_03::ComputeGauge(int32_t skill)
 {
-    const GameStateView::ToolSkillInfo s = GetGameStateView()->GetToolSkill(skill);
+    const ToolView::ToolSkillInfo s = GetToolView()->GetToolSkill(skill);
     // 1.
     const int32_t e = s.experience;
     const int32_t level = s.level;

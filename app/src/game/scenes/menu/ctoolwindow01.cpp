@@ -6,6 +6,8 @@
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cruibaseobj.h"
 
 namespace {
@@ -78,9 +80,10 @@ void CTool_Window_01::Build()
 
 void CTool_Window_01::Refresh()
 {
-    const GameStateView* view = GetGameStateView();
-    rows = static_cast<uint16_t>(std::clamp(view->GetRucksackLevel() + 1, 1, static_cast<int>(kRows)));
-    const int32_t slots = view->GetToolSlotCount();
+    const RucksackView* rucksackView = GetRucksackView();
+    const ToolView* toolView = GetToolView();
+    rows = static_cast<uint16_t>(std::clamp(rucksackView->GetRucksackLevel() + 1, 1, static_cast<int>(kRows)));
+    const int32_t slots = toolView->GetToolSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
@@ -89,11 +92,11 @@ void CTool_Window_01::Refresh()
     }
 }
 
-StockSlot CTool_Window_01::GetToolSlot(int32_t index) const { return GetGameStateView()->GetToolSlot(index); }
+StockSlot CTool_Window_01::GetToolSlot(int32_t index) const { return GetToolView()->GetToolSlot(index); }
 
 void CTool_Window_01::TakeCount(int32_t index, int32_t n)
 {
-    if (index >= 0 && index < GetGameStateView()->GetToolSlotCount()) GetGameStateView()->TakeToolCount(index, n);
+    if (index >= 0 && index < GetToolView()->GetToolSlotCount()) GetToolView()->TakeToolCount(index, n);
 }
 
 bool CTool_Window_01::HasItemAtCursor() { return HoldsTool(GetToolSlot(cursorIndex)); }
@@ -108,26 +111,26 @@ int32_t CTool_Window_01::ExcludedSlot() const
 
 bool CTool_Window_01::CanAcceptTool(const StockSlot& tool)
 {
-    return HoldsTool({tool.id, 1, -1}) && GetGameStateView()->FindToolSlotForTool(tool.id, ExcludedSlot()) != -1;
+    return HoldsTool({tool.id, 1, -1}) && GetToolView()->FindToolSlotForTool(tool.id, ExcludedSlot()) != -1;
 }
 
 int32_t CTool_Window_01::StoreTool(const StockSlot& tool, int32_t count, int32_t* index)
 {
-    GameStateView* view = GetGameStateView();
+    ToolView* toolView = GetToolView();
     if (!HoldsTool({tool.id, 1, -1}) || count <= 0) return std::max<int32_t>(count, 0);
     const int32_t excluded = ExcludedSlot();
     int32_t destination = -1;
     int32_t rest = count;
     if (partner == nullptr) {
-        rest = view->AddToolSlot(tool.id, count, excluded, destination);
+        rest = toolView->AddToolSlot(tool.id, count, excluded, destination);
     } else {
         // One slot only: what it cannot take goes back to the other grid.
-        const int32_t slot = view->FindToolSlotForTool(tool.id, excluded);
+        const int32_t slot = toolView->FindToolSlotForTool(tool.id, excluded);
         if (slot == -1) return count;
-        const StockSlot there = view->GetToolSlot(slot);
+        const StockSlot there = toolView->GetToolSlot(slot);
         const int32_t room = HoldsTool(there) ? kToolSlotLimit - there.count : kToolSlotLimit;
         const int32_t put = std::clamp(count, 0, std::max(room, 0));
-        rest = count - put + view->AddToolSlot(tool.id, put, excluded, destination);
+        rest = count - put + toolView->AddToolSlot(tool.id, put, excluded, destination);
     }
     if (index != nullptr && destination != -1) *index = destination;
     return rest;
@@ -135,13 +138,13 @@ int32_t CTool_Window_01::StoreTool(const StockSlot& tool, int32_t count, int32_t
 
 bool CTool_Window_01::CanAddToolToOtherSlot(const StockSlot& tool)
 {
-    return HoldsTool({tool.id, 1, -1}) && GetGameStateView()->FindToolSlotForTool(tool.id, cursorIndex) != -1;
+    return HoldsTool({tool.id, 1, -1}) && GetToolView()->FindToolSlotForTool(tool.id, cursorIndex) != -1;
 }
 
 int32_t CTool_Window_01::AddToolToOtherSlot(const StockSlot& tool, int32_t count, int32_t* destination)
 {
     int32_t to = -1;
-    const int32_t rest = GetGameStateView()->AddToolSlot(tool.id, count, cursorIndex, to);
+    const int32_t rest = GetToolView()->AddToolSlot(tool.id, count, cursorIndex, to);
     if (destination != nullptr) *destination = to;
     return rest;
 }

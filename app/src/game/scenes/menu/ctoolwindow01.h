@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/talk/cadvuilabel.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/items/citemselectwindowbase.h"
 
 // The grid of the rucksack's tool slots: four columns and a row a rucksack

@@ -14,6 +14,8 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestate/gamestatetypes.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -340,10 +342,10 @@ bool CTotalEatSelWindow::Update()
 
 void CTotalEatSelWindow::SetFood(const StockSlot& source)
 {
-    const GameStateView* view = GetGameStateView();
-    staminaPerUnit = static_cast<int16_t>(view->GetItemStaminaEffect(source.id, source.variant));
+    const ItemTableView* itemTable = GetItemTableView();
+    staminaPerUnit = static_cast<int16_t>(itemTable->GetItemStaminaEffect(source.id, source.variant));
     // The table's value of one piece, whatever its grade.
-    fatiguePerUnit = static_cast<int16_t>(view->GetItemFatigueEffect(source.id, -1));
+    fatiguePerUnit = static_cast<int16_t>(itemTable->GetItemFatigueEffect(source.id, -1));
     variant = source.variant >= 0 && source.variant < 255 ? static_cast<uint8_t>(source.variant) : 255;
     SetSource(source.count);
     RefreshTotals();

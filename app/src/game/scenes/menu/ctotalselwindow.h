@@ -10,7 +10,7 @@
 #include "render/draw2d/drawcommon.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 namespace pel {
 class CBone;

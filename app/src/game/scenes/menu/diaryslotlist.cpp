@@ -10,7 +10,7 @@
 #include "sys/string/strconv.h"
 #include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -129,7 +129,7 @@ SlotEntry MakeSlotEntry(int slot)
     if (!entry.used) return entry;
     const int numberKind = GetNumberFormatKind();
     entry.saveTimeText = FormatSaveTime(model->m_saveTime, numberKind);
-    if (auto texts = GetGameStateView()->GetSaveSlotTexts(slot, numberKind, GetTimeFormatKind())) {
+    if (auto texts = GetRecordsView()->GetSaveSlotTexts(slot, numberKind, GetTimeFormatKind())) {
         entry.playerName = std::move(texts->playerName);
         entry.farmName = std::move(texts->farmName);
         entry.gameDateText = std::move(texts->dateText);

@@ -7,7 +7,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -75,7 +75,7 @@ void CMyBookObj_170_Achievement::BuildEntries()
 {
     m_entries.clear();
     int unlocked = 0;
-    const GameStateView* view = GetGameStateView();
+    const RecordsView* view = GetRecordsView();
     for (int32_t i = 1; i <= kCount; ++i) {
         const bool on = view->IsAchievementUnlocked(i);
         m_entries.push_back({GetMessageText(kTitleBase + static_cast<uint32_t>(i)),

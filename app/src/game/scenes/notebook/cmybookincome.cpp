@@ -7,7 +7,8 @@
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -197,14 +198,15 @@ void CMyBookObj_160_ItemTop::AddRow(CMyBookObj_160_Item_Data row, uint32_t incom
 
 void CMyBookObj_160_ItemTop::BuildDays()
 {
-    const GameStateView* view = GetGameStateView();
-    BookDay b = BookDayOf(view->GetCalendarDate());
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
+    const RecordsView* recordsView = GetRecordsView();
+    BookDay b = BookDayOf(calendarView->GetCalendarDate());
     for (uint32_t i = 0; i < static_cast<uint32_t>(kDaysPerSeason); ++i) {
-        const GameStateView::LedgerPair pair = view->GetLedgerEntry(GameStateView::MoneyLedger::Day, i);
+        const RecordsView::LedgerPair pair = recordsView->GetLedgerEntry(RecordsView::MoneyLedger::Day, i);
         CMyBookObj_160_Item_Data row;
         row.text[0] = MyBookPage::Format(kDayMessage, b.day + 1);
-        row.text[1] = view->GetWeekdayName(b.weekday);
-        row.dateColour = view->HasCalendarEvent(b.season, b.day) || b.weekday == 0 ? kRed
+        row.text[1] = calendarView->GetWeekdayName(b.weekday);
+        row.dateColour = calendarView->HasCalendarEvent(b.season, b.day) || b.weekday == 0 ? kRed
                          : b.weekday == 6                                         ? kBlue
                                                                                   : kNone;
         AddRow(std::move(row), pair.income, pair.expense);
@@ -216,11 +218,12 @@ void CMyBookObj_160_ItemTop::BuildDays()
 
 void CMyBookObj_160_ItemTop::BuildSeasons()
 {
-    const GameStateView* view = GetGameStateView();
-    int32_t season = BookDayOf(view->GetCalendarDate()).season;
-    const uint32_t count = std::min(view->GetLedgerCount(GameStateView::MoneyLedger::Season), kSeasonRows);
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
+    const RecordsView* recordsView = GetRecordsView();
+    int32_t season = BookDayOf(calendarView->GetCalendarDate()).season;
+    const uint32_t count = std::min(recordsView->GetLedgerCount(RecordsView::MoneyLedger::Season), kSeasonRows);
     for (uint32_t i = 0; i < count; ++i) {
-        const GameStateView::LedgerPair pair = view->GetLedgerEntry(GameStateView::MoneyLedger::Season, i);
+        const RecordsView::LedgerPair pair = recordsView->GetLedgerEntry(RecordsView::MoneyLedger::Season, i);
         CMyBookObj_160_Item_Data row;
         row.text[2] = GetMessageText(kSeasonNameMessage + static_cast<uint32_t>(season));
         AddRow(std::move(row), pair.income, pair.expense);
@@ -230,20 +233,21 @@ void CMyBookObj_160_ItemTop::BuildSeasons()
 
 void CMyBookObj_160_ItemTop::BuildYears()
 {
-    const GameStateView* view = GetGameStateView();
-    const CalendarDate now = view->GetCalendarDate();
+    const CalendarLetterView* calendarView = GetCalendarLetterView();
+    const RecordsView* recordsView = GetRecordsView();
+    const CalendarDate now = calendarView->GetCalendarDate();
     int32_t year = static_cast<int32_t>(std::min<int64_t>(7 * int64_t{now.yearHigh} + now.yearLow, kYearCap));
     if (now.hour < 6 && now.season == 0 && now.day == 0) --year;
-    const uint32_t count = std::min(view->GetLedgerCount(GameStateView::MoneyLedger::Year), kYearRows);
+    const uint32_t count = std::min(recordsView->GetLedgerCount(RecordsView::MoneyLedger::Year), kYearRows);
     for (uint32_t i = 0; i < count; ++i) {
-        const GameStateView::LedgerPair pair = view->GetLedgerEntry(GameStateView::MoneyLedger::Year, i);
+        const RecordsView::LedgerPair pair = recordsView->GetLedgerEntry(RecordsView::MoneyLedger::Year, i);
         // A record with more years stored than played names the rest year 0.
         const int32_t shown = std::max(year, 0);
         CalendarDate date;
         date.yearLow = shown % 7;
         date.yearHigh = std::min(shown / 7, kYearHighCap);
         CMyBookObj_160_Item_Data row;
-        row.text[2] = view->FormatYearText(date);
+        row.text[2] = calendarView->FormatYearText(date);
         AddRow(std::move(row), pair.income, pair.expense);
         --year;
     }

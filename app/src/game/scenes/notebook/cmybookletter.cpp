@@ -11,6 +11,7 @@
 #include "sys/input/ctouch.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "ui/cruisortbase.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cpagearrowobj.h"
 #include "ui/scene/cuiwindowobj.h"
 
 // One entry of a letter or library list.
 struct CMyBookObj_200_ItemBar_Data {
-    std::optional<GameStateView::NotebookLetter> letter;
+    std::optional<CalendarLetterView::NotebookLetter> letter;
     std::string icon;
     std::u16string title;
     int16_t arrival = 0;
@@ -136,7 +136,7 @@ public:
 private:
     CMyBookObj_200_ItemBar_Data* m_entry = nullptr;
     CUIWindowObj* m_sender = nullptr;
-    std::vector<GameStateView::NotebookLine> m_lines;
+    std::vector<CalendarLetterView::NotebookLine> m_lines;
     int m_bodyCount = 0;
     std::unique_ptr<CRUISortBase> m_cursor;
     ListCursorOptions m_options{false, true, false, true, true, false, true, true, true, false, false};
@@ -204,7 +204,7 @@ public:
 private:
     CMyBookObj_200_ItemBar_Data* m_entry = nullptr;
     CUIWindowObj* m_sender = nullptr;
-    std::vector<GameStateView::NotebookLine> m_lines;
+    std::vector<CalendarLetterView::NotebookLine> m_lines;
     std::unique_ptr<CRUISortBase> m_cursor;
     ListCursorOptions m_options{false, true, false, false, true, false, true, true, false, false, false};
     uint8_t m_finished = 0;

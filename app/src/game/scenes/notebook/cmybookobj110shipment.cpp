@@ -2,7 +2,8 @@
 #include "game/scenes/notebook/cmybookobj110shipment.h"
 
 #include "sys/string/messagetext.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
 
 CMyBookObj_110_Shipment::CMyBookObj_110_Shipment(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent)
@@ -17,15 +18,16 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_110_Shipment::CreateWindowObj(CRUIBaseSc
 
 void CMyBookObj_110_Shipment::CollectRows(std::vector<CMyBookObj_ItemBar_Data>& rows)
 {
-    const GameStateView* state = GetGameStateView();
+    const RecordsView* recordsView = GetRecordsView();
+    const ItemTableView* itemTable = GetItemTableView();
     for (int32_t id = 0; id <= kLastItem; ++id) {
-        const int32_t category = state->GetItemShipmentCategory(id);
-        if (state->GetItemPrice(id) <= 0 || category == 0) continue;
+        const int32_t category = recordsView->GetItemShipmentCategory(id);
+        if (itemTable->GetItemPrice(id) <= 0 || category == 0) continue;
         CMyBookObj_ItemBar_Data row;
         row.key = category * 65536 + id;
-        row.icon = state->GetItemIconName(id);
-        row.text0 = GetMessageText(static_cast<uint32_t>(state->GetItemNameMessage(id)));
-        row.text1 = FormatMyBookNumber(kCountMessage, state->GetItemRecordedCount(id));
+        row.icon = itemTable->GetItemIconName(id);
+        row.text0 = GetMessageText(static_cast<uint32_t>(itemTable->GetItemNameMessage(id)));
+        row.text1 = FormatMyBookNumber(kCountMessage, recordsView->GetItemRecordedCount(id));
         rows.push_back(std::move(row));
     }
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/recordsview.h"
 
 CMyBookObj_120_Fishery::CMyBookObj_120_Fishery(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent)
@@ -18,7 +18,7 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_120_Fishery::CreateWindowObj(CRUIBaseSce
 
 void CMyBookObj_120_Fishery::CollectRows(std::vector<CMyBookObj_ItemBar_Data>& rows)
 {
-    const GameStateView* state = GetGameStateView();
+    const RecordsView* state = GetRecordsView();
     for (int32_t i = 0; i < kEntryCount; ++i) {
         const uint32_t count = std::min(state->GetFishBookCount(i), kCountLimit);
         const uint32_t size = std::min(state->GetFishBookBestSize(i), kSizeLimit);

@@ -8,7 +8,8 @@
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -170,19 +171,20 @@ std::u16string CMyBookObj_140_Collection::SignedText(int16_t value)
 void CMyBookObj_140_Collection::BuildEntries()
 {
     m_entries.clear();
-    const GameStateView* state = GetGameStateView();
+    const RecordsView* recordsView = GetRecordsView();
+    const ItemTableView* itemTable = GetItemTableView();
     const std::u16string mask = GetMessageText(kMaskMessage);
     for (int32_t id = 0; id <= kLastItem; ++id) {
-        if (!state->IsItemCollectable(id)) continue;
+        if (!recordsView->IsItemCollectable(id)) continue;
         CMyBookObj_140_Collection_Data entry;
-        entry.collected = state->IsItemCollected(id);
-        entry.icon = state->GetItemIconName(id);
-        const std::u16string name = GetMessageText(static_cast<uint32_t>(state->GetItemNameMessage(id)));
+        entry.collected = recordsView->IsItemCollected(id);
+        entry.icon = itemTable->GetItemIconName(id);
+        const std::u16string name = GetMessageText(static_cast<uint32_t>(itemTable->GetItemNameMessage(id)));
         if (entry.collected) {
             entry.name = name;
-            entry.description = GetMessageText(static_cast<uint32_t>(state->GetItemDescriptionMessage(id)));
-            entry.fatigueText = SignedText(static_cast<int16_t>(state->GetItemFatigueEffect(id, -1)));
-            entry.staminaText = SignedText(static_cast<int16_t>(state->GetItemStaminaEffect(id, -1)));
+            entry.description = GetMessageText(static_cast<uint32_t>(itemTable->GetItemDescriptionMessage(id)));
+            entry.fatigueText = SignedText(static_cast<int16_t>(itemTable->GetItemFatigueEffect(id, -1)));
+            entry.staminaText = SignedText(static_cast<int16_t>(itemTable->GetItemStaminaEffect(id, -1)));
         } else {
             for (size_t n = CharacterCount(name); n > 0; --n) entry.name += mask;
         }

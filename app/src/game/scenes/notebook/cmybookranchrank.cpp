@@ -2,7 +2,7 @@
 #include "game/scenes/notebook/cmybookranchrank.h"
 
 #include "game/scenes/notebook/mybookpagekit.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/recordsview.h"
 
 CMyBookObj_150_RanchRank::CMyBookObj_150_RanchRank(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     : CMyBookObj_RowListPage(scene, parentWindow_, kTitleMessage, kOpenEvent, kCloseEvent, kFirstBarKey, kBarCount,
@@ -18,10 +18,10 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_150_RanchRank::Create(CRUIBaseScene* sce
 
 void CMyBookObj_150_RanchRank::CollectRows(std::vector<CMyBookObj_ItemBar_Data>& rows)
 {
-    const GameStateView* view = GetGameStateView();
+    const RecordsView* view = GetRecordsView();
     uint64_t total = 0;
     for (int32_t i = 0; i < kCategories; ++i) {
-        const GameStateView::RanchRankRow category = view->GetRanchRankRow(i);
+        const RecordsView::RanchRankRow category = view->GetRanchRankRow(i);
         const uint64_t score = static_cast<uint32_t>(category.score);
         CMyBookObj_ItemBar_Data row;
         row.key = i;

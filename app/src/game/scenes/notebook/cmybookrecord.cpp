@@ -6,7 +6,9 @@
 #include "game/scenes/notebook/mybookpagekit.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/messagetext.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/villagerview.h"
 
 namespace {
 
@@ -65,16 +67,18 @@ void CMyBookObj_130_Record::SetHolderIcon(bool held, int base, const std::string
 
 void CMyBookObj_130_Record::Fill()
 {
-    const GameStateView* view = GetGameStateView();
-    const uint32_t water = view->GetMinigameBest(kGameWatering);
-    const uint32_t breed = view->GetMinigameBest(kGameBreeding);
-    const uint32_t harvest = view->GetMinigameBest(kGameHarvest);
+    const MinigameView* minigameView = GetMinigameView();
+    const VillagerView* villagerView = GetVillagerView();
+    const RecordsView* recordsView = GetRecordsView();
+    const uint32_t water = minigameView->GetMinigameBest(kGameWatering);
+    const uint32_t breed = minigameView->GetMinigameBest(kGameBreeding);
+    const uint32_t harvest = minigameView->GetMinigameBest(kGameHarvest);
 
     // The first dog of the longest throw keeps it.
     double distance = 0.0;
     std::string dogFace;
     for (int32_t i = 0; i < kDogEntries; ++i) {
-        const std::optional<GameStateView::DogFrisbee> dog = view->GetDogFrisbee(i);
+        const std::optional<MinigameView::DogFrisbee> dog = minigameView->GetDogFrisbee(i);
         if (!dog) continue;
         const double metres = static_cast<double>(dog->best) / 10.0;
         if (metres > distance) {
@@ -88,17 +92,17 @@ void CMyBookObj_130_Record::Fill()
     SetLabelText(7, MyBookPage::Format(kScoreMessage, static_cast<int32_t>(harvest)));
     SetLabelText(8, MyBookPage::Format(kDistanceMessage, distance));
 
-    SetHolderIcon(water > 0, kWateringGroup, view->GetVillagerFaceTexture(view->GetMinigameHolder(kGameWatering)));
-    SetHolderIcon(breed > 0, kBreedingGroup, view->GetVillagerFaceTexture(view->GetMinigameHolder(kGameBreeding)));
-    SetHolderIcon(harvest > 0, kHarvestGroup, view->GetVillagerFaceTexture(view->GetMinigameHolder(kGameHarvest)));
+    SetHolderIcon(water > 0, kWateringGroup, villagerView->GetVillagerFaceTexture(minigameView->GetMinigameHolder(kGameWatering)));
+    SetHolderIcon(breed > 0, kBreedingGroup, villagerView->GetVillagerFaceTexture(minigameView->GetMinigameHolder(kGameBreeding)));
+    SetHolderIcon(harvest > 0, kHarvestGroup, villagerView->GetVillagerFaceTexture(minigameView->GetMinigameHolder(kGameHarvest)));
     SetHolderIcon(distance > 0.0, kFrisbeeGroup, dogFace);
 
-    const GameStateView::PlayerRecordCounters counters = view->GetPlayerRecordCounters();
+    const RecordsView::PlayerRecordCounters counters = recordsView->GetPlayerRecordCounters();
     SetLabelText(9, Counter(counters.a));
     SetLabelText(10, Counter(counters.b));
     SetLabelText(11, MyBookPage::Format(kSpotsMessage, static_cast<int32_t>(counters.c)));
 
-    const GameStateView::MoneyBests money = view->GetMoneyBests();
+    const RecordsView::MoneyBests money = recordsView->GetMoneyBests();
     SetLabelText(18, MyBookPage::Money(money.dayIncome));
     SetLabelText(19, MyBookPage::Money(money.dayExpense));
     SetLabelText(20, MyBookPage::Money(money.seasonIncome));

@@ -31,7 +31,7 @@
 #include "sys/string/messagetext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -233,7 +233,7 @@ void CMyBookObj_100_BookMenu::BuildEntries()
     for (int32_t i = 0; i < 7; ++i) {
         m_entries.push_back({GetMessageText(static_cast<uint32_t>(22000006 + i)), MyBookEvent::kOpenShipment + 2 * i});
     }
-    const int32_t progress = GetGameStateView()->GetScriptVar(kProgressVar);
+    const int32_t progress = GetFieldView()->GetScriptVar(kProgressVar);
     if (progress >= 50) m_entries.push_back({GetMessageText(22000014), MyBookEvent::kScript538});
     if (progress > 74) m_entries.push_back({GetMessageText(22000015), MyBookEvent::kScript538 + 1});
     if (progress >= 100) m_entries.push_back({GetMessageText(22000016), MyBookEvent::kScript540});

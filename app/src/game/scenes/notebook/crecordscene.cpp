@@ -13,7 +13,8 @@
 #include "sys/string/messagetext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
 
 namespace {
 
@@ -133,13 +134,13 @@ CRecordWindow::CRecordWindow(CRUIBaseScene* scene, CUIWindowObj* parentWindow_)
     if (m_model != nullptr) {
         m_model->SetNodeKeyGlyph(kGlyphItem, kStopGlyph, 1.0f, 1.2f);
     }
-    GameStateView* view = GetGameStateView();
-    m_hasPlayer = view->HasRecordPlayer();
-    if (m_hasPlayer) view->GrantObtainedRecords();
+    HouseView* houseView = GetHouseView();
+    m_hasPlayer = houseView->HasRecordPlayer();
+    if (m_hasPlayer) houseView->GrantObtainedRecords();
     for (const std::shared_ptr<CRUIBaseObj>& child : children) {
         if (auto* panel = dynamic_cast<CRecordSelectPanel*>(child.get())) m_panels.push_back(panel);
     }
-    const bool set = view->IsRecordSet();
+    const bool set = houseView->IsRecordSet();
     SetItemVisible(kSetItem, set);
     SetItemVisible(kNotSetItem, !set);
     if (m_model != nullptr && scene != nullptr) {
@@ -164,15 +165,15 @@ std::shared_ptr<CRUIBaseObj> CRecordWindow::CreateWindowObj(CRUIBaseScene* scene
 
 void CRecordWindow::BuildEntries()
 {
-    const GameStateView* view = GetGameStateView();
+    const HouseView* houseView = GetHouseView();
     m_entries.assign(kRecordCount, RecordListEntry{});
     for (int i = 0; i < kRecordCount; ++i) {
         RecordListEntry& e = m_entries[static_cast<size_t>(i)];
         if (!m_hasPlayer) continue;
-        const uint16_t slot = view->GetRecordSlot(i);
+        const uint16_t slot = houseView->GetRecordSlot(i);
         e.owned = static_cast<uint8_t>(slot >> 8);
         e.isNew = static_cast<uint8_t>(slot & 0xFF);
-        e.title = slot < 256 ? GetMessageText(CRecordSelectPanel::kEmptyTitle) : view->GetRecordTitle(i);
+        e.title = slot < 256 ? GetMessageText(CRecordSelectPanel::kEmptyTitle) : houseView->GetRecordTitle(i);
     }
     m_cursor = std::make_unique<CRUISortBase>(kPanelCount, 1, kRecordCount);
     m_cursor->Rebuild();
@@ -207,9 +208,9 @@ void CRecordWindow::Select()
     m_entries[static_cast<size_t>(j)].playing = 1;
     RefreshRows();
     PlaySeDecide();
-    GameStateView* view = GetGameStateView();
-    view->SetRecord(j);
-    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetBgm(view->GetRecordMusic(j));
+    HouseView* houseView = GetHouseView();
+    houseView->SetRecord(j);
+    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetBgm(houseView->GetRecordMusic(j));
     CharaMapQueries* services = GetCharaMapQueries();
     services->SetBgAnimPlaying(1, true);
     services->SetBgAnimPlaying(2, true);
@@ -220,13 +221,14 @@ void CRecordWindow::Select()
 
 void CRecordWindow::Stop()
 {
-    GameStateView* view = GetGameStateView();
-    if (!HasState() || !view->IsRecordSet()) return;
+    HouseView* houseView = GetHouseView();
+    FieldView* fieldView = GetFieldView();
+    if (!HasState() || !houseView->IsRecordSet()) return;
     PlaySeDecide();
-    view->ClearRecord();
+    houseView->ClearRecord();
     for (RecordListEntry& e : m_entries) e.playing = 0;
     RefreshRows();
-    const int32_t song = view->GetAreaSong();
+    const int32_t song = fieldView->GetAreaSong();
     CTaskMainGame* game = CTaskMainGame::GetInstance();
     if (game != nullptr && song >= 0) game->SetBgm(song);
     CharaMapQueries* services = GetCharaMapQueries();
@@ -256,9 +258,9 @@ void CRecordWindow::UpdateOpened(float /*seconds*/)
         Close({}, true);
         PlaySeCancel();
         if (!m_hasPlayer) return;
-        GameStateView* view = GetGameStateView();
+        HouseView* houseView = GetHouseView();
         for (int i = 0; i < static_cast<int>(m_entries.size()); ++i) {
-            if (m_entries[static_cast<size_t>(i)].isNew == 0) view->ClearRecordNew(i);
+            if (m_entries[static_cast<size_t>(i)].isNew == 0) houseView->ClearRecordNew(i);
         }
     }
 }

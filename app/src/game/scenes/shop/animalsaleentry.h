@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 
 // One owned animal an animal shop offers, in the order of its goods row.
 struct SAnimalSaleEntry {
@@ -13,5 +13,5 @@ struct SAnimalSaleEntry {
     // The coop or barn slot the sale empties.
     int32_t slot = -1;
     // None for an entry that stands for no animal.
-    std::optional<GameStateView::ShopAnimal> animal;
+    std::optional<AnimalHouseView::ShopAnimal> animal;
 };

@@ -5,17 +5,19 @@
 #include "game/scenes/hud/cmainscene.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/shopview.h"
 #include "ui/stockqueries.h"
 
 int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
 {
-    using Purchase = GameStateView::GoodsPurchase;
+    using Purchase = ShopView::GoodsPurchase;
     const ShopParamRow* row = request.entry != nullptr ? request.entry->GetRow() : nullptr;
     if (row == nullptr) return kBuyDone;
-    GameStateView& view = *GetGameStateView();
+    ShopView& shopView = *GetShopView();
+    RucksackView& rucksackView = *GetRucksackView();
     const int32_t type = row->Word(ShopParamRow::kSpecial);
-    const Purchase purchase = view.GetGoodsPurchase(type);
+    const Purchase purchase = shopView.GetGoodsPurchase(type);
     // Refused before the price is taken: the purchase would change nothing,
     // or an order would replace the job its worker still holds.
     if (purchase == Purchase::NoRoom) return kBuyNoRoom;
@@ -30,7 +32,7 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
         request.storedCount = 0;
         result = scene.CheckItemIntoShelf(goods, request.count);
         if (!IsPurchaseAccepted(result)) return result;
-        view.ApplyGoodsPurchase(type);
+        shopView.ApplyGoodsPurchase(type);
         request.storedCount = scene.StoreItemIntoShelf(goods, request.count);
         break;
     case Purchase::Tools:
@@ -38,17 +40,17 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
         request.storedCount = 0;
         result = scene.CheckTool(goods, request.count);
         if (!IsPurchaseAccepted(result)) return result;
-        view.ApplyGoodsPurchase(type);
+        shopView.ApplyGoodsPurchase(type);
         request.storedCount = scene.StoreTool(goods, request.count);
         break;
     case Purchase::Order:
         if (!StartWorkOrder(row)) return kBuyNoRoom;
         break;
     case Purchase::Record: {
-        const int32_t slots = view.GetRucksackSlotCount();
-        view.ApplyGoodsPurchase(type);
+        const int32_t slots = rucksackView.GetRucksackSlotCount();
+        shopView.ApplyGoodsPurchase(type);
         // A bigger rucksack shows its new cells on the HUD's strip.
-        const int32_t enlarged = view.GetRucksackSlotCount();
+        const int32_t enlarged = rucksackView.GetRucksackSlotCount();
         if (enlarged != slots) {
             if (CMainItemBar* bar = GetHudItemBar()) bar->SetCount(enlarged, false, false);
         }
@@ -56,6 +58,6 @@ int BuyFacility(CShopBaseScene& scene, const ShopBuyRequest& request)
     }
     default: break;
     }
-    if (scene.GetShopKind() == CRShopSortData::kSmithy) view.AddWorkOrderCount(1);
+    if (scene.GetShopKind() == CRShopSortData::kSmithy) shopView.AddWorkOrderCount(1);
     return result;
 }

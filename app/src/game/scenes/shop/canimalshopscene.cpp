@@ -22,13 +22,14 @@
 #include "storage/arc/carcloader.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/base/log.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
-#include "sys/base/log.h"
 #include "sys/releasedeferred.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/cruisortbase.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
@@ -56,7 +56,7 @@ pel::CBone* ModelNode(pel::CUIShopModel* model, int index)
 int32_t GetPondStock(int32_t item)
 {
     const PondOffer* offer = OfferOf(item);
-    GameStateView* view = GetGameStateView();
+    FieldView* view = GetFieldView();
     if (offer == nullptr || view == nullptr) return 0;
     const int32_t stock = view->GetScriptVar(offer->stockVariable);
     return stock > 0 ? stock : 0;
@@ -65,7 +65,7 @@ int32_t GetPondStock(int32_t item)
 void SetPondStock(int32_t item, int32_t stock)
 {
     const PondOffer* offer = OfferOf(item);
-    GameStateView* view = GetGameStateView();
+    FieldView* view = GetFieldView();
     if (offer != nullptr && view != nullptr) view->SetScriptVar(offer->stockVariable, stock > 0 ? stock : 0);
 }
 

@@ -7,15 +7,15 @@
 
 #include <Eigen/Geometry>
 
-#include "game/scenes/shop/openshop.h"
-#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/scenes/shop/buyfacility.h"
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shop/openshop.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "game/scenes/shopkit/shopwindowclips.h"
 #include "game/talk/cadvscene.h"
 #include "render/camera/cuicamera.h"
 #include "render/device/cdevice.h"
@@ -23,8 +23,9 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/items/citemdetailpanel.h"
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
+#include "ui/items/citemdetailpanel.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/stockqueries.h"
 

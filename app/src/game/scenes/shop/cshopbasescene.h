@@ -11,7 +11,7 @@
 #include "sys/string/widename.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cruisortshop.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/shopbuyrequest.h"
 

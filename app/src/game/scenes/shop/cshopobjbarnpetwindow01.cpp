@@ -8,7 +8,7 @@
 #include "render/model/cbone.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/stockqueries.h"
 
@@ -39,7 +39,7 @@ void CShopObj_barnpet_window_01::ShowNode(int node, bool shown)
 
 void CShopObj_barnpet_window_01::Refresh(const CRShopSortData* /*entry*/)
 {
-    GameStateView* view = GetGameStateView();
+    AnimalHouseView* view = GetAnimalHouseView();
     const int32_t open = GetRanchLevel();
     for (int i = 0; i < kPlaces; ++i) {
         const int* nodes = kPlaceNodes[i];

@@ -11,7 +11,6 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"

@@ -10,7 +10,8 @@
 #include "render/model/cmeshdraw.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
 
@@ -46,7 +47,7 @@ void CShopObj_smith_window_have::DrawMark(int i)
 {
     const size_t n = static_cast<size_t>(i);
     const int node = kMarkNodes[n];
-    SetItemTexture(GetGameStateView()->GetItemIconName(kMarkItems[n]), node);
+    SetItemTexture(GetItemTableView()->GetItemIconName(kMarkItems[n]), node);
     pel::CBone* bone = m_model != nullptr ? m_model->GetNode(static_cast<size_t>(node)) : nullptr;
     if (bone == nullptr || bone->m_meshes.empty() || bone->m_meshes.front()->m_material == nullptr) return;
     pel::CMaterial* material = bone->m_meshes.front()->m_material;
@@ -74,9 +75,9 @@ void CShopObj_smith_window_have::Show(const CRShopSortData* row, int32_t toolKin
     m_row = row;
     m_toolKind = toolKind;
     const int32_t tool = FindOwnedTool(toolKind, -1);
-    if (tool == GameStateView::kNoTool) return;
+    if (tool == ToolView::kNoTool) return;
     SetOwnedToolName(toolKind, kToolNameNode, -1);
-    const int32_t experience = GetGameStateView()->GetToolSkill(toolKind).experience;
+    const int32_t experience = GetToolView()->GetToolSkill(toolKind).experience;
     m_percent = PercentOf(experience);
     SetItemTextNarrow(std::to_string(m_percent) + "%", kPercentNode);
     m_gauge = GaugeOf(experience);

@@ -13,7 +13,7 @@
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -129,7 +129,7 @@ void CShopObj_zakka_select::SetRow(const CRShopSortData* entry, const std::u16st
     m_entry = entry;
     SetPriceText(entry, kPriceNode, GetMoney());
     // 2., 3.
-    const bool jobRunning = m_jobGrey && GetGameStateView()->IsBuildingOrderRunning();
+    const bool jobRunning = m_jobGrey && GetHouseView()->IsBuildingOrderRunning();
     pel::UIColor name = kWhite;
     if (entry != nullptr && (entry->IsSoldOut() || jobRunning)) {
         name = kGrey;

@@ -3,6 +3,7 @@
 
 #include "game/scenes/shop/cshopbasescene.h"
 #include "ui/crmenudata.h"
+#include "ui/gamestateview.h"
 #include "ui/stockqueries.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool CanOfferProposalItem()
 {
     const GameStateView& view = View();
     if (!view.HasRecord()) return false;
-    if (view.FindPartnerOverStage8() != 0 || view.FindPartnerOverStage7() != 0) return false;
+    if (view.FindMarriedPartner() != 0 || view.FindEngagedPartner() != 0) return false;
     if (view.GetEquippedToolId() == kProposalTool || view.FindRucksackToolIndex(kProposalTool) >= 0 ||
         view.FindToolBoxTool(kProposalTool) >= 0) {
         return false;
@@ -87,7 +88,7 @@ bool CanOfferProposalItem()
     for (const Candidate& c : kCandidates) {
         if (!view.HasRelationRecord(c.villager)) continue;
         if (view.GetRelationPoints(c.villager) < kCandidatePoints) continue;
-        if (view.GetRelationStageB(c.villager) >= kCandidateStageB) continue;
+        if (view.GetRelationSecondStage(c.villager) >= kCandidateStageB) continue;
         if (c.var == -1 || view.GetScriptVar(static_cast<uint32_t>(c.var)) == 2) return true;
     }
     return false;
@@ -124,21 +125,21 @@ bool IsShopEntryListed(const ShopParamRow& row)
     case 10: return season == kSummer && RecordedThree(5);
     case 11: return season == kAutumn && RecordedThree(10);
     case 13: return CanOfferProposalItem();
-    case 14: return view.GetPlayerCounterE() >= 7;
+    case 14: return view.GetRucksackDays() >= 7;
     case 15: return Owns(372, 999);
     case 16: return view.GetFarmDayCounter(0) >= 3;
     case 17: return AnyMarriageVarIs2() && view.GetFarmDayCounter(1) >= 3;
     case 19: return view.GetFarmDayCounter(2) >= 3;
     case 20: return Recorded(75, 50);
     case 21: return Recorded(76, 50);
-    case 22: return !view.GetPlayerFlagB() && !IsFirstSpringOrSummer(view);
+    case 22: return !view.IsBallOwned() && !IsFirstSpringOrSummer(view);
     case 23: return !Owns(378, 1) && !IsFirstSpringOrSummer(view);
     case 24: return view.IsStoreBuilt(HouseStore::Shelf);
     case 25: return false;
     case 30: return year >= 2;
-    case 31: return year >= 3 && view.GetHouseUpgradeA() >= 1;
-    case 32: return year >= 4 && view.GetHouseUpgradeA() >= 2;
-    case 33: return year >= 5 && view.GetHouseUpgradeA() >= 3;
+    case 31: return year >= 3 && view.GetHouseUpgradeLevel() >= 1;
+    case 32: return year >= 4 && view.GetHouseUpgradeLevel() >= 2;
+    case 33: return year >= 5 && view.GetHouseUpgradeLevel() >= 3;
     case 88: return view.GetScriptVar(952) == 2;
     case 97: return view.HasKitchen();
     case 98: return view.GetHouseFlagOfVar(28) && view.GetHouseFlagOfVar(29);

@@ -3,7 +3,9 @@
 
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/stockqueries.h"
 
 namespace smithy {
@@ -57,7 +59,7 @@ int32_t GradeOfToolId(int32_t tool)
 int32_t RowToolId(const CRShopSortData* row)
 {
     const ShopParamRow* r = RowOf(row);
-    if (r == nullptr || r->Word(ShopParamRow::kGoodsKind) != kGoodsTool) return GameStateView::kNoTool;
+    if (r == nullptr || r->Word(ShopParamRow::kGoodsKind) != kGoodsTool) return ToolView::kNoTool;
     return r->Word(ShopParamRow::kGoodsId);
 }
 
@@ -79,16 +81,16 @@ int32_t CheckUpgrade(const CRShopSortData* row, bool upgradeMode, int32_t toolKi
     const ShopParamRow* r = RowOf(row);
     if (r == nullptr) return kPasses;
     if (row->IsSoldOut()) return kUnavailable;
-    GameStateView& view = *GetGameStateView();
+    ToolView& toolView = *GetToolView();
     if (upgradeMode) {
         const int32_t needed = NeededExperience(GradeOfToolId(RowToolId(row)));
-        if (view.GetToolSkill(toolKind).experience < needed) return kTooLittleExperience;
+        if (toolView.GetToolSkill(toolKind).experience < needed) return kTooLittleExperience;
     }
     const int32_t material = GetToolGradeMaterial(r, false);
-    if (material != GameStateView::kNoItem && GetItemCountById(false, material, false, nullptr, 0) < 1) {
+    if (material != FieldView::kNoItem && GetItemCountById(false, material, false, nullptr, 0) < 1) {
         return kNoMaterial;
     }
-    if (upgradeMode && LowestHeldTool(toolKind, false) == GameStateView::kNoTool) return kNoTool;
+    if (upgradeMode && LowestHeldTool(toolKind, false) == ToolView::kNoTool) return kNoTool;
     if (r->UnsignedWord(ShopParamRow::kPrice) > static_cast<uint32_t>(money)) return kUnavailable;
     return kPasses;
 }
@@ -97,7 +99,7 @@ int32_t CheckRodHeld(const CRShopSortData* row)
 {
     const ShopParamRow* r = RowOf(row);
     if (r == nullptr || r->Word(ShopParamRow::kTab) != kTabUpgrades || r->ToolFamily() != kFishingRod) return 0;
-    return LowestHeldTool(kFishingRod, true) == GameStateView::kNoTool ? kNoTool : 0;
+    return LowestHeldTool(kFishingRod, true) == ToolView::kNoTool ? kNoTool : 0;
 }
 
 int32_t GetOrderDays(const CRShopSortData* row)
@@ -105,11 +107,11 @@ int32_t GetOrderDays(const CRShopSortData* row)
     const ShopParamRow* r = RowOf(row);
     if (r == nullptr) return 0;
     const int32_t material = GetToolGradeMaterial(r, false);
-    if (material == kCrystalOrder || material == kOreOrder || material == GameStateView::kNoItem) {
+    if (material == kCrystalOrder || material == kOreOrder || material == FieldView::kNoItem) {
         return r->Word(kWordDays);
     }
     const int32_t tool = LowestHeldTool(r->ToolFamily(), false);
-    if (tool == GameStateView::kNoTool) return 0;
+    if (tool == ToolView::kNoTool) return 0;
     return GetUpgradeSteps(tool, material);
 }
 
@@ -151,10 +153,10 @@ int32_t OrderClosingMessage(const ShopParamRow* row)
 
 bool TakeOneMaterial(int32_t item)
 {
-    GameStateView& view = *GetGameStateView();
-    const int32_t slots = view.GetRucksackSlotCount();
+    RucksackView& rucksackView = *GetRucksackView();
+    const int32_t slots = rucksackView.GetRucksackSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
-        const StockSlot slot = view.GetRucksackSlot(i);
+        const StockSlot slot = rucksackView.GetRucksackSlot(i);
         if (slot.count <= 0 || slot.id != item) continue;
         // The first slot holding the item is the first of its variant too.
         ConsumeItemStock(item, 1, slot.variant);

@@ -19,6 +19,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibaseobj.h"
@@ -403,7 +404,7 @@ bool CBoxBaseScene::CanMoveFromContainer()
 void CBoxBaseScene::ReleaseHeldSlot(int32_t index)
 {
     if (!IsHeldItemChanged(index)) return;
-    GetGameStateView()->ClearRucksackSelection();
+    GetRucksackView()->ClearRucksackSelection();
     if (CListDisp_pp_item* cell = grid1->GetCell(index)) cell->SetSelected(false);
 }
 
@@ -522,9 +523,9 @@ int32_t CBoxBaseScene::UpdateDiscardPicker()
     const int32_t n = std::clamp<int32_t>(picker->count, 0, Holds(slot) ? slot.count : 0);
     from->TakeCount(saved.index, n);
     if (saved.isGrid1) {
-        GameStateView* view = GetGameStateView();
-        if (view->GetRucksackSelectedIndex() == saved.index && !Holds(view->GetRucksackSlot(saved.index))) {
-            view->ClearRucksackSelection();
+        RucksackView* rucksackView = GetRucksackView();
+        if (rucksackView->GetRucksackSelectedIndex() == saved.index && !Holds(rucksackView->GetRucksackSlot(saved.index))) {
+            rucksackView->ClearRucksackSelection();
         }
     }
     return 1;
@@ -587,7 +588,7 @@ void CBoxBaseScene::Leave() { Close(); }
 
 void CBoxBaseScene::Close()
 {
-    if (hadHeldSlot && GetGameStateView()->GetRucksackSelectedIndex() == -1) {
+    if (hadHeldSlot && GetRucksackView()->GetRucksackSelectedIndex() == -1) {
         if (CPlayer* player = GetActivePlayer()) player->ClearHeldItem();
     }
     Play(kSeWindowOpen);

@@ -26,7 +26,10 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 
@@ -455,8 +458,9 @@ void CCookScene::HandOverDishes(const CookParamRow& recipe, int32_t n)
 {
     const int32_t dish = recipe.Word(CookParamRow::kDish);
     m_alphaAtHandOver = m_backdrop.color[3];
-    GameStateView* view = GetGameStateView();
-    if (!view->TakeDishesInHands(dish, n)) view->AddRucksackItem(dish, n);
+    HouseView* houseView = GetHouseView();
+    RucksackView* rucksackView = GetRucksackView();
+    if (!houseView->TakeDishesInHands(dish, n)) rucksackView->AddRucksackItem(dish, n);
 }
 
 void CCookScene::CountCookedDishes()
@@ -473,14 +477,15 @@ void CCookScene::CountCookedDishes()
         ++dishes;
         if (playdata->TestFlag(kCookedFlags, row->Word(CookParamRow::kId))) ++cooked;
     }
-    GameStateView* view = GetGameStateView();
-    if (cooked >= kTenDishes && !view->IsAchievementUnlocked(kAchievementTen)) view->UnlockAchievement(kAchievementTen);
-    if (cooked >= kFiftyDishes && !view->IsAchievementUnlocked(kAchievementFifty)) {
-        view->UnlockAchievement(kAchievementFifty);
+    RecordsView* recordsView = GetRecordsView();
+    HouseView* houseView = GetHouseView();
+    if (cooked >= kTenDishes && !recordsView->IsAchievementUnlocked(kAchievementTen)) recordsView->UnlockAchievement(kAchievementTen);
+    if (cooked >= kFiftyDishes && !recordsView->IsAchievementUnlocked(kAchievementFifty)) {
+        recordsView->UnlockAchievement(kAchievementFifty);
     }
     if (cooked >= dishes) {
-        if (!view->IsAchievementUnlocked(kAchievementAll)) view->UnlockAchievement(kAchievementAll);
-        view->SetAllDishesCookedMark(1);
+        if (!recordsView->IsAchievementUnlocked(kAchievementAll)) recordsView->UnlockAchievement(kAchievementAll);
+        houseView->SetAllDishesCookedMark(1);
     }
 }
 
@@ -493,7 +498,7 @@ void CCookScene::StepCook(float /*seconds*/)
         cook::UseIngredients(recipe, slots, m_learned);
         if (CAdvScene* adv = CAdvScene::GetInstance()) {
             CMessage* texts = CMessage::GetInstance();
-            const int32_t name = GetGameStateView()->GetItemNameMessage(recipe.Word(CookParamRow::kDish));
+            const int32_t name = GetItemTableView()->GetItemNameMessage(recipe.Word(CookParamRow::kDish));
             adv->SetSubstitution(0, texts != nullptr ? texts->GetText(uint32_t(name)) : std::u16string());
         }
         m_cooked = true;

@@ -20,7 +20,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -76,7 +76,7 @@ CCostumeChangeScene::CCostumeChangeScene() : CRUIBaseScene(Options{1, 0})
     const std::string& path = pel::GetResourcePath(kArchive, false);
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     if (arcs != nullptr && !arcs->IsRegistered(path)) m_loader = std::make_unique<pel::CArcLoader>(path, 0, 1);
-    const GameStateView::PlayerCostume player = GetGameStateView()->GetPlayerCostume();
+    const PlayerView::PlayerCostume player = GetPlayerView()->GetPlayerCostume();
     const costume::Look look = costume::LookOf(player.firstField, player.lookBit);
     m_charaId = look.charaId;
     m_lookIndex = look.index;
@@ -214,7 +214,7 @@ void CCostumeChangeScene::StateConfirm()
 void CCostumeChangeScene::ApplyChoice()
 {
     // 1.
-    GameStateView* view = GetGameStateView();
+    PlayerView* view = GetPlayerView();
     if (const std::optional<SCostumeEntry>& entry = m_window->GetSelected()) {
         view->SetPlayerCostume(entry->costume, entry->variant);
         m_window->RefreshRows();
@@ -262,7 +262,7 @@ void CCostumeChangeScene::ReleaseCharaArchives()
 {
     CCharaMng* mng = CCharaMng::GetInstance();
     if (mng == nullptr) return;
-    const int32_t worn = GetGameStateView()->GetPlayerCostume().costume;
+    const int32_t worn = GetPlayerView()->GetPlayerCostume().costume;
     const int32_t base = costume::PlayerLook().baseModel;
     for (int32_t number : costume::Numbers()) {
         if (number == worn) continue;

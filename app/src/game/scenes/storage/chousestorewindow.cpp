@@ -1,5 +1,7 @@
 // The container side over a house store of stacks: what it admits, stacking and sorting.
 #include "game/scenes/storage/chousestorewindow.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
 
 #include <algorithm>
 
@@ -41,13 +43,13 @@ void CHouseStoreWindow::Build()
 
 int32_t CHouseStoreWindow::StackCount() const
 {
-    const GameStateView* view = GetGameStateView();
-    return view->IsStoreBuilt(store) ? std::max(view->GetStoreStackCount(store), 0) : 0;
+    const HouseView* houseView = GetHouseView();
+    return houseView->IsStoreBuilt(store) ? std::max(houseView->GetStoreStackCount(store), 0) : 0;
 }
 
 void CHouseStoreWindow::WriteStack(int32_t index, const StockSlot& stack)
 {
-    GetGameStateView()->SetStoreStack(store, index, stack);
+    GetHouseView()->SetStoreStack(store, index, stack);
 }
 
 void CHouseStoreWindow::ShowStack(CListDisp_pp_item& cell, int32_t index) { cell.SetStoredItem(store, index); }
@@ -81,20 +83,20 @@ bool CHouseStoreWindow::HasItemAtCursor()
 StockSlot CHouseStoreWindow::GetStack(int32_t index) const
 {
     if (index < 0 || index >= StackCount()) return {};
-    return GetGameStateView()->GetStoreStack(store, index);
+    return GetHouseView()->GetStoreStack(store, index);
 }
 
 void CHouseStoreWindow::TakeCount(int32_t index, int32_t n)
 {
-    if (index >= 0 && index < StackCount()) GetGameStateView()->TakeStoreCount(store, index, n);
+    if (index >= 0 && index < StackCount()) GetHouseView()->TakeStoreCount(store, index, n);
 }
 
 int32_t CHouseStoreWindow::FindStack(const StockSlot& item, bool exact) const
 {
     if (item.id < 0 || item.id > kLastItem) return -1;
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* itemTable = GetItemTableView();
     const int32_t n = StackCount();
-    if (view->IsItemStackable(item.id)) {
+    if (itemTable->IsItemStackable(item.id)) {
         for (int32_t i = 0; i < n; ++i) {
             const StockSlot s = GetStack(i);
             if (Holds(s) && s.id == item.id && s.count < kStackCap &&
@@ -140,7 +142,7 @@ int32_t CHouseStoreWindow::Place(const StockSlot& item, int32_t count, int32_t& 
 
 void CHouseStoreWindow::SortContents()
 {
-    GameStateView* view = GetGameStateView();
+    ItemTableView* itemTable = GetItemTableView();
     const int32_t n = StackCount();
     std::vector<StockSlot> before;
     before.reserve(static_cast<size_t>(n));
@@ -172,7 +174,7 @@ void CHouseStoreWindow::SortContents()
     for (int32_t i = 0; i < n; ++i) WriteStack(i, {});
     for (const StockSlot& group : groups) {
         int32_t target = -1;
-        if (view->IsItemStackable(group.id)) {
+        if (itemTable->IsItemStackable(group.id)) {
             Place(group, group.count, target, true);
         } else {
             for (int32_t k = 0; k < group.count; ++k) Place(group, 1, target, true);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/scenes/storage/cboxbasewindow.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 // The container side over one of the house's stores of item stacks, 24 a
 // page: which items it admits, which stack an item goes onto, and the sort

@@ -6,6 +6,8 @@
 #include "game/scenes/hud/cmainitembar.h"
 #include "game/scenes/hud/cmainscene.h"
 #include "render/model/cbone.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/rucksackview.h"
 
 CItemWindow_re_window_01::CItemWindow_re_window_01(uint8_t gridIndex, int32_t acceptMode)
     : CBoxBaseWindow(gridIndex), mode(acceptMode)
@@ -44,12 +46,12 @@ void CItemWindow_re_window_01::Refill()
 
 void CItemWindow_re_window_01::RefreshCells()
 {
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* rucksackView = GetRucksackView();
     totalCells = kCellsPerPage;
     pageCount = 1;
     pagingOn = false;
-    rows = static_cast<uint16_t>(std::clamp(view->GetRucksackLevel(), 0, 2) + 1);
-    const int32_t slots = view->GetRucksackSlotCount();
+    rows = static_cast<uint16_t>(std::clamp(rucksackView->GetRucksackLevel(), 0, 2) + 1);
+    const int32_t slots = rucksackView->GetRucksackSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
         CListDisp_pp_item* cell = GetCell(i);
         if (cell == nullptr) break;
@@ -61,25 +63,26 @@ void CItemWindow_re_window_01::RefreshCells()
 
 bool CItemWindow_re_window_01::Takes(int32_t index) const
 {
-    const GameStateView* view = GetGameStateView();
-    const StockSlot slot = view->GetRucksackSlot(index);
+    const RucksackView* rucksackView = GetRucksackView();
+    const ItemTableView* itemTable = GetItemTableView();
+    const StockSlot slot = rucksackView->GetRucksackSlot(index);
     if (!HoldsItem(slot)) return true;
     switch (mode) {
-    case kFridge: return view->GetItemClass(slot.id) != 2;
-    case kShelf: return view->GetItemClass(slot.id) == 2;
+    case kFridge: return itemTable->GetItemClass(slot.id) != 2;
+    case kShelf: return itemTable->GetItemClass(slot.id) == 2;
     case kSeeds: return slot.id >= 371 && slot.id <= 373;
     case kShipping:
-        return slot.id != kNeverShipped && view->GetItemPrice(slot.id) > 0 && view->GetRucksackSlotGift(index) == 0;
+        return slot.id != kNeverShipped && itemTable->GetItemPrice(slot.id) > 0 && rucksackView->GetRucksackSlotGift(index) == 0;
     default: return true;
     }
 }
 
 void CItemWindow_re_window_01::ApplyDimming()
 {
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* rucksackView = GetRucksackView();
     for (size_t i = 0; i < cells.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        if (HoldsItem(view->GetRucksackSlot(index)) && !Takes(index)) cells[i]->ApplyDimColor();
+        if (HoldsItem(rucksackView->GetRucksackSlot(index)) && !Takes(index)) cells[i]->ApplyDimColor();
     }
 }
 
@@ -150,34 +153,34 @@ void CItemWindow_re_window_01::UpdateCursorCell()
     heldCell = nullptr;
 }
 
-StockSlot CItemWindow_re_window_01::GetStack(int32_t index) const { return GetGameStateView()->GetRucksackSlot(index); }
+StockSlot CItemWindow_re_window_01::GetStack(int32_t index) const { return GetRucksackView()->GetRucksackSlot(index); }
 
-void CItemWindow_re_window_01::TakeCount(int32_t index, int32_t n) { GetGameStateView()->TakeRucksackCount(index, n); }
+void CItemWindow_re_window_01::TakeCount(int32_t index, int32_t n) { GetRucksackView()->TakeRucksackCount(index, n); }
 
 bool CItemWindow_re_window_01::IsWrapped(int32_t index) const
 {
-    return GetGameStateView()->GetRucksackSlotGift(index) != 0;
+    return GetRucksackView()->GetRucksackSlotGift(index) != 0;
 }
 
-void CItemWindow_re_window_01::Unwrap(int32_t index) { GetGameStateView()->ClearRucksackSlotGift(index); }
+void CItemWindow_re_window_01::Unwrap(int32_t index) { GetRucksackView()->ClearRucksackSlotGift(index); }
 
 bool CItemWindow_re_window_01::CanAcceptItem(const StockSlot& item)
 {
-    return GetGameStateView()->FindSlotForItem(item.id, item.variant, -1, 0) != -1;
+    return GetRucksackView()->FindSlotForItem(item.id, item.variant, -1, 0) != -1;
 }
 
 int32_t CItemWindow_re_window_01::PutRecord(const StockSlot& item, int32_t count, int32_t& target)
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* rucksackView = GetRucksackView();
     target = -1;
-    const int32_t slot = view->FindSlotForItem(item.id, item.variant, -1, 0);
+    const int32_t slot = rucksackView->FindSlotForItem(item.id, item.variant, -1, 0);
     if (slot < 0 || count <= 0) return std::max<int32_t>(count, 0);
-    const StockSlot there = view->GetRucksackSlot(slot);
+    const StockSlot there = rucksackView->GetRucksackSlot(slot);
     const int32_t room = std::max<int32_t>(kRucksackCap - (HoldsItem(there) ? there.count : 0), 0);
     const int32_t n = std::min(count, room);
     int32_t used = -1;
     // The first slot the search names is the one the add fills first.
-    const int32_t unplaced = view->AddItemRecord(item.id, item.variant, n, -1, 0, used);
+    const int32_t unplaced = rucksackView->AddItemRecord(item.id, item.variant, n, -1, 0, used);
     target = slot;
     return count - n + unplaced;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/scenes/storage/cboxbasewindow.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 // The rucksack's side of the item containers and the cooking screen: its
 // item slots on one page, dimmed where the open container refuses them,

@@ -15,7 +15,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -79,7 +79,7 @@ void CObj_cos_window_01_select::SetRow(const SCostumeEntry* entry, int32_t curso
     if (entry != nullptr) {
         // 3.
         SetVisible(true);
-        const GameStateView::PlayerCostume player = GetGameStateView()->GetPlayerCostume();
+        const PlayerView::PlayerCostume player = GetPlayerView()->GetPlayerCostume();
         SetItemTextById(costume::NameMessageOf(*entry, costume::PlayerLook()), kNameNode);
         m_worn = costume::IsWorn(*entry, player.costume, player.colour);
     } else {
@@ -126,7 +126,7 @@ CObj_cos_window_01::CObj_cos_window_01(CRUIBaseScene* scene, const SCosWindowDes
     // 8.
     m_sorter = std::make_unique<CRUISortBase>(kRows, 1, static_cast<int>(m_entries.size()));
     m_sorter->Rebuild(0, -1, -1);
-    const GameStateView::PlayerCostume player = GetGameStateView()->GetPlayerCostume();
+    const PlayerView::PlayerCostume player = GetPlayerView()->GetPlayerCostume();
     if (const std::optional<size_t> worn = costume::FindWorn(player.costume, player.colour)) {
         m_sorter->SelectItem(static_cast<int>(*worn));
     }

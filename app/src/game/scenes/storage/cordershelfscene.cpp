@@ -4,6 +4,8 @@
 #include "game/scenes/storage/citemwindowrewindow01.h"
 #include "game/scenes/storage/crefrigeratorscene.h"
 #include "storage/scene/scenefactory.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {
@@ -22,7 +24,7 @@ COrderShelfWindow::COrderShelfWindow(CItemSelectWindowBase* partnerGrid, uint8_t
 
 bool COrderShelfWindow::Admits(int32_t item) const
 {
-    return item >= 0 && item < GameStateView::kNoItem && GetGameStateView()->GetItemClass(item) == kGoodsClass;
+    return item >= 0 && item < FieldView::kNoItem && GetItemTableView()->GetItemClass(item) == kGoodsClass;
 }
 
 const std::vector<int32_t>& COrderShelfWindow::SortOrder() const

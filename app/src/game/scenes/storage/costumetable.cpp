@@ -1,7 +1,7 @@
 // The wardrobe's offers and the player's look as the wardrobe reads it.
 #include "game/scenes/storage/costumetable.h"
 
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace costume {
 
@@ -35,7 +35,7 @@ Look LookOf(int32_t firstField, int32_t lookBit)
 
 Look PlayerLook()
 {
-    const GameStateView::PlayerCostume player = GetGameStateView()->GetPlayerCostume();
+    const PlayerView::PlayerCostume player = GetPlayerView()->GetPlayerCostume();
     return LookOf(player.firstField, player.lookBit);
 }
 

@@ -3,6 +3,8 @@
 
 #include "game/scenes/storage/citemwindowrewindow01.h"
 #include "storage/scene/scenefactory.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {
@@ -21,7 +23,7 @@ CRefrigeratorWindow::CRefrigeratorWindow(CItemSelectWindowBase* partnerGrid, uin
 
 bool CRefrigeratorWindow::Admits(int32_t item) const
 {
-    return item >= 0 && item < GameStateView::kNoItem && GetGameStateView()->GetItemClass(item) != kGoodsClass;
+    return item >= 0 && item < FieldView::kNoItem && GetItemTableView()->GetItemClass(item) != kGoodsClass;
 }
 
 const std::vector<int32_t>& CRefrigeratorWindow::SortOrder() const
@@ -38,8 +40,8 @@ void DecideStoreDiscard(CBoxBaseScene& scene, bool (*allowed)(int32_t itemClass)
     CItemSelectWindowBase* grid = scene.Active();
     if (grid == nullptr) return;
     const StockSlot s = grid->GetStack(scene.CursorStoreIndex(grid));
-    if (s.id < 0 || s.id >= GameStateView::kNoItem || s.count <= 0) return;
-    scene.discardAllowed = allowed(GetGameStateView()->GetItemClass(s.id));
+    if (s.id < 0 || s.id >= FieldView::kNoItem || s.count <= 0) return;
+    scene.discardAllowed = allowed(GetItemTableView()->GetItemClass(s.id));
     if (!scene.discardAllowed) scene.detailPanel->SetTrashVisible(false);
 }
 

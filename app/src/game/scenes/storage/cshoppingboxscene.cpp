@@ -16,6 +16,7 @@
 #include "sys/sound/gamesound.h"
 #include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
+#include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include "game/scenes/storage/cboxbasescene.h"
 #include "game/scenes/storage/chousestorewindow.h"
 #include "game/talk/cadvuilabel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/scene/cruibaseobj.h"
 
 class CListDisp_pp_item;
@@ -41,7 +42,7 @@ public:
     std::array<StockSlot, kStacks> list{};
 
 protected:
-    bool Admits(int32_t item) const override { return item >= 0 && item < GameStateView::kNoItem; }
+    bool Admits(int32_t item) const override { return item >= 0 && item < FieldView::kNoItem; }
     const std::vector<int32_t>& SortOrder() const override;
 };
 
@@ -133,7 +134,7 @@ public:
 
     CShipmentWindow* List() const { return static_cast<CShipmentWindow*>(Grid2()); }
 
-    std::array<GameStateView::RucksackSlotCopy, CShipmentWindow::kStacks> snapshot{};
+    std::array<RucksackView::RucksackSlotCopy, CShipmentWindow::kStacks> snapshot{};
     std::unique_ptr<CShipmentObj_shipment_window_01> confirm;
 
 private:

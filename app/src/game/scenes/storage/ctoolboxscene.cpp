@@ -11,6 +11,8 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {
@@ -66,24 +68,24 @@ bool CToolBoxWindow::HasItemAtCursor() { return HoldsTool(GetStack(static_cast<i
 
 StockSlot CToolBoxWindow::GetStack(int32_t index) const
 {
-    if (index < 0 || index >= kSlots) return {GameStateView::kNoTool, 0, -1};
-    return GetGameStateView()->GetToolBoxSlot(index);
+    if (index < 0 || index >= kSlots) return {ToolView::kNoTool, 0, -1};
+    return GetToolView()->GetToolBoxSlot(index);
 }
 
 void CToolBoxWindow::TakeCount(int32_t index, int32_t n)
 {
-    if (index >= 0 && index < kSlots) GetGameStateView()->TakeToolBoxCount(index, n);
+    if (index >= 0 && index < kSlots) GetToolView()->TakeToolBoxCount(index, n);
 }
 
 bool CToolBoxWindow::CanAcceptTool(const StockSlot& tool)
 {
-    return tool.id >= 0 && tool.id < GameStateView::kNoTool && GetGameStateView()->FindToolBoxSlotForTool(tool.id) >= 0;
+    return tool.id >= 0 && tool.id < ToolView::kNoTool && GetToolView()->FindToolBoxSlotForTool(tool.id) >= 0;
 }
 
 int32_t CToolBoxWindow::StoreTool(const StockSlot& tool, int32_t count, int32_t* index)
 {
     int32_t destination = -1;
-    const int32_t rest = GetGameStateView()->PutToolBoxTool(tool.id, count, destination);
+    const int32_t rest = GetToolView()->PutToolBoxTool(tool.id, count, destination);
     if (index != nullptr && destination >= 0) *index = destination;
     return rest;
 }
@@ -103,11 +105,12 @@ const std::vector<int32_t>& CToolBoxWindow::SortOrder()
 
 void CToolBoxWindow::SortContents()
 {
-    GameStateView* view = GetGameStateView();
+    ToolView* toolView = GetToolView();
+    ItemTableView* itemTable = GetItemTableView();
     std::vector<StockSlot> slots;
     for (const int32_t id : SortOrder()) {
-        int32_t total = view->CountToolBoxTool(id);
-        if (view->IsToolStackable(id)) {
+        int32_t total = toolView->CountToolBoxTool(id);
+        if (itemTable->IsToolStackable(id)) {
             for (; total > 0; total -= std::min<int32_t>(total, kStackCap)) {
                 slots.push_back(StockSlot{id, std::min<int32_t>(total, kStackCap), -1});
             }
@@ -118,22 +121,22 @@ void CToolBoxWindow::SortContents()
     // A slot of a tool the box does not know stays where it is.
     int32_t room = 0;
     for (int32_t i = 0; i < kSlots; ++i) {
-        const StockSlot s = view->GetToolBoxSlot(i);
+        const StockSlot s = toolView->GetToolBoxSlot(i);
         if (s.count > 0 && !HoldsTool(s)) continue;
-        view->EmptyToolBoxSlot(i);
+        toolView->EmptyToolBoxSlot(i);
         ++room;
     }
     // Pieces of a single tool kept together in one slot would need more
     // slots apart than the box has: the last ones stay together.
     for (size_t i = slots.size(); i-- > 1 && static_cast<int32_t>(slots.size()) > room;) {
-        if (slots[i].id == slots[i - 1].id && !view->IsToolStackable(slots[i].id)) {
+        if (slots[i].id == slots[i - 1].id && !itemTable->IsToolStackable(slots[i].id)) {
             slots[i - 1].count += slots[i].count;
             slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
     for (const StockSlot& s : slots) {
         int32_t destination = -1;
-        view->PutToolBoxTool(s.id, s.count, destination);
+        toolView->PutToolBoxTool(s.id, s.count, destination);
     }
     RefreshCells();
 }
@@ -170,8 +173,9 @@ CToolBoxScene::~CToolBoxScene()
 
 bool CToolBoxScene::IsFixedInHand(int32_t index) const
 {
-    const GameStateView* view = GetGameStateView();
-    return view->GetToolSlotMark(index) != 1 && view->IsToolUpgradable(grid1->GetStack(index).id);
+    const ToolView* toolView = GetToolView();
+    const ItemTableView* itemTable = GetItemTableView();
+    return toolView->GetToolSlotMark(index) != 1 && itemTable->IsToolUpgradable(grid1->GetStack(index).id);
 }
 
 bool CToolBoxScene::CanMoveFromRucksack()
@@ -213,8 +217,8 @@ void CToolBoxScene::Move(int32_t count)
         return;
     }
     from->TakeCount(index, n - rest);
-    GameStateView* view = GetGameStateView();
-    if (!fromGrid1 && target >= 0 && view->GetToolSlotMark(target) != 1) view->ReselectToolInHand();
+    ToolView* toolView = GetToolView();
+    if (!fromGrid1 && target >= 0 && toolView->GetToolSlotMark(target) != 1) toolView->ReselectToolInHand();
     ShowMove(fromGrid1 && FollowTargetPage());
 }
 

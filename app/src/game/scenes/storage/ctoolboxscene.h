@@ -6,6 +6,7 @@
 
 #include "game/scenes/storage/cboxbasescene.h"
 #include "game/scenes/storage/cboxbasewindow.h"
+#include "ui/gamestate/gamestatetypes.h"
 
 // The house tool box's 72 slots, 24 a page. A new slot takes at most 99
 // of a tool, a slot of a stackable tool fills up to 999.

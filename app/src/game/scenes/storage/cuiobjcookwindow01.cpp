@@ -9,7 +9,7 @@
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -84,7 +84,7 @@ void CUIObj_cook_window_01_select::SetData(const SCookRowInfo& info, bool /*disp
     const int32_t code = cook::IngredientCode(*info.recipe, GetRowIndex());
     const pel::UIColor nameColour = OwnColour(0);
     const pel::UIColor countColour = OwnColour(1);
-    GameStateView& view = *GetGameStateView();
+    ItemTableView& view = *GetItemTableView();
     const int32_t shownItem = m_entries.empty() ? cook::GetShownItem(code, info.order) - 1 : m_entries.front().itemId;
     // 3.
     if (code == 0) {

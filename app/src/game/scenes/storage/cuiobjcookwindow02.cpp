@@ -4,7 +4,7 @@
 #include "render/model/cbone.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -67,7 +67,7 @@ void CUIObj_cook_window_02_select::SetData(const SCookRowInfo& info, bool /*disp
         m_owned = true;
         SetItemTextById(kNoText, kNameNode, &own, true);
     } else {
-        m_owned = IsKind(kind) && GetGameStateView()->HasUtensil(kind);
+        m_owned = IsKind(kind) && GetHouseView()->HasUtensil(kind);
         SetItemTextById(UtensilNameMessage(kind), kNameNode, m_owned ? &own : &kMissingRed, true);
     }
     // 3.

@@ -11,7 +11,8 @@
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
 
@@ -106,7 +107,7 @@ int32_t CUIObj_cook_window_04::DishOf(int32_t row) const
 {
     const CRMenuData* menu = CRMenuData::GetInstance();
     const CookParamRow* recipe = menu != nullptr ? menu->GetRecipeRow(row) : nullptr;
-    return recipe != nullptr ? recipe->Word(CookParamRow::kDish) : GameStateView::kNoItem;
+    return recipe != nullptr ? recipe->Word(CookParamRow::kDish) : FieldView::kNoItem;
 }
 
 void CUIObj_cook_window_04::AddRecipe(int32_t row)
@@ -119,7 +120,7 @@ void CUIObj_cook_window_04::ShowCurrent()
 {
     if (!IsRecipeRow(m_current)) return;
     const int32_t dish = DishOf(m_current);
-    if (m_nameNode != nullptr) SetControlTextById(GetGameStateView()->GetItemNameMessage(dish), m_nameNode, nullptr, true);
+    if (m_nameNode != nullptr) SetControlTextById(GetItemTableView()->GetItemNameMessage(dish), m_nameNode, nullptr, true);
     if (m_itemPanel) m_itemPanel->SetMainItemIcon(dish);
 }
 
@@ -128,7 +129,7 @@ void CUIObj_cook_window_04::ShowDishName()
     CAdvScene* adv = CAdvScene::GetInstance();
     CMessage* texts = CMessage::GetInstance();
     if (adv == nullptr || texts == nullptr || !IsRecipeRow(m_current)) return;
-    const int32_t name = GetGameStateView()->GetItemNameMessage(DishOf(m_current));
+    const int32_t name = GetItemTableView()->GetItemNameMessage(DishOf(m_current));
     adv->SetSubstitution(0, texts->GetText(static_cast<uint32_t>(name)));
 }
 

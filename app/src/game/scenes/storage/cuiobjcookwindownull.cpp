@@ -14,7 +14,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
 
@@ -251,7 +251,7 @@ void CUIObj_cook_window_null::Close()
 // Taking goes through the rucksack first, as the cooking does.
 std::vector<int32_t> CUIObj_cook_window_null::RucksackTakes() const
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* view = GetRucksackView();
     const int32_t slots = std::max(view->GetRucksackSlotCount(), 0);
     std::vector<int32_t> taken(static_cast<size_t>(slots), 0);
     for (const auto& slot : m_ingredients->GetGatheredSlots()) {
@@ -278,7 +278,7 @@ bool CUIObj_cook_window_null::CanCook() const
 {
     if (!m_ingredients->AllAvailable() || !m_utensils->AllOwned()) return false;
     if (m_recipe == nullptr) return true;
-    return GetGameStateView()->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(),
+    return GetRucksackView()->RucksackHasRoomAfter(m_recipe->Word(CookParamRow::kDish), m_count->GetCount(),
                                                     RucksackTakes());
 }
 

@@ -15,7 +15,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/string/strconv.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
 #include "ui/scene/cshopobjzakkabtn.h"
 #include "ui/scene/cuitextinputobj.h"
 
@@ -586,7 +586,7 @@ void CUIObj_cm_info::UpdateValueText()
     const PlayerProfile* profile = Profile();
     if (profile == nullptr || m_row == 0) return;
     if (m_row == 1) {
-        const GameStateView* view = GetGameStateView();
+        const CalendarLetterView* view = GetCalendarLetterView();
         m_valueText = view->FormatDateWithText({profile->birthday.season, profile->birthday.day}, GetNumberFormatKind(),
                                                u" ", true, true, true);
         if (pel::CBone* node = NodeOf(m_model, kValueNode)) SetControlTextNarrow(pel::WideToMultiByte(m_valueText), node);

@@ -10,6 +10,7 @@
 
 #include "render/draw2d/primitivebatch.h"
 #include "sys/csingleton.h"
+#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 class CAdvScene;

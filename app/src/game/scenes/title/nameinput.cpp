@@ -9,7 +9,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace {
 constexpr int kNameInputTask = CNameInputWindowScene::kTaskId;
@@ -39,7 +39,7 @@ int32_t NameInputFieldKind(int32_t kind) { return kFieldKinds[IsNameKind(kind) ?
 bool StoreNameInput(const NameInputRequest& request, std::u16string_view name)
 {
     if (CTaskMainGame::GetInstance() == nullptr || !IsNameKind(request.kind)) return false;
-    return GetGameStateView()->StoreInputName(request.kind, request.value, name);
+    return GetPlayerView()->StoreInputName(request.kind, request.value, name);
 }
 
 CObjNameInputWindow::CObjNameInputWindow(CRUIBaseScene* scene, const SChickenCallsomeDesc& desc)

@@ -90,7 +90,6 @@
 #include "sys/steam/steamservices.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
-#include "ui/gamestateview.h"
 #include "ui/shopentry.h"
 #include "sys/base/log.h"
 
