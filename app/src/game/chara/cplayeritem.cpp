@@ -3,6 +3,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -10,10 +11,6 @@ constexpr int32_t kMotionPutAway = 13;
 constexpr int32_t kMotionTakeOut = 14;
 constexpr int32_t kItemMotionHoldUp = 15;
 constexpr int32_t kMotionPutDown = 16;
-constexpr uint32_t kItemSoundHoldUp = 0x40005;
-constexpr uint32_t kSoundPutAway = 0x40006;
-constexpr uint32_t kSoundPutDown = 0x40009;
-constexpr uint32_t kSoundBallLeaves = 0x4008A;
 
 constexpr int32_t kBallItem = 322;
 constexpr int32_t kBallObject = 89;
@@ -73,7 +70,7 @@ int32_t EggOfKind(int32_t kind) { return kind >= 1 && kind <= 5 ? kPlainEgg + ki
 
 void CPlayer::PlayPutDown()
 {
-    PlaySe(kSoundPutDown, 1, 0);
+    PlaySe(SE_PUT_DOWN, 1, 0);
     PlayMotionEx(kMotionPutDown, false, 0.1f);
 }
 
@@ -223,7 +220,7 @@ void CPlayer::PickUpState()
         ShowHeldItemModel(w.item, w.flag, false);
         PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
         SetMotionSpeed(2.0f);
-        PlaySe(kItemSoundHoldUp, 1, 0);
+        PlaySe(SE_HOLD_UP, 1, 0);
         const Eigen::Vector3f& at = m_targetPoint;
         // Only what came off the map goes in: the room was asked for it.
         const bool taken = static_cast<Source>(w.source) == Source::kNest ||
@@ -247,7 +244,7 @@ void CPlayer::PickUpState()
             BackToIdle();
             return;
         }
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 4;
@@ -279,7 +276,7 @@ void CPlayer::PutDownState()
     const int32_t map = services->GetRuleMapId();
     const Eigen::Vector3f& at = m_targetPoint;
     const auto place = [&] {
-        PlaySe(kSoundPutDown, 1, 0);
+        PlaySe(SE_PUT_DOWN, 1, 0);
         const CharaServices::ItemStack stack = services->GetSelectedStack();
         services->PlaceItem(map, at.x(), at.z(), w.item, stack.variant);
         const int32_t left = services->TakeFromSelectedStack(1);
@@ -304,7 +301,7 @@ void CPlayer::PutDownState()
             }
         } else if (services->TakeFromSelectedStack(1) <= 0) {
             ClearCarriedItem();
-            PlaySe(kSoundBallLeaves, 1, 0);
+            PlaySe(SE_BALL_LEAVES, 1, 0);
             services->StoreBallPosition();
             services->AddMapObject(kBallObject);
         }
@@ -410,7 +407,7 @@ void CPlayer::PutAwayState()
     switch (w.step) {
     case 0:
         SetStateBit(kBitToolInUse);
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 1;
@@ -498,7 +495,7 @@ void CPlayer::HoldUpReceivedItem()
     services->RefreshItemBarCursor();
     PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
     SetMotionSpeed(2.0f);
-    PlaySe(kItemSoundHoldUp, 1, 0);
+    PlaySe(SE_HOLD_UP, 1, 0);
 }
 
 void CPlayer::ReceiveItemState()
@@ -514,7 +511,7 @@ void CPlayer::ReceiveItemState()
         w.step = 2;
         break;
     case 2:
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 3;

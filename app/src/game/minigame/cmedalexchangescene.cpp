@@ -21,6 +21,7 @@
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -31,7 +32,6 @@ namespace {
 
 CMedalExchangeScene* gMedalExchangeInstance = nullptr;
 
-constexpr uint32_t kMeUseSound = 0x40084;
 constexpr int32_t kMeFadeFrames = 20;
 constexpr unsigned kMeFadeEasing = 2;
 constexpr int32_t kMeTool91 = 91;
@@ -327,7 +327,7 @@ void CMedalExchangeScene::CountState(float /*seconds*/)
         m_step = 10;
         break;
     case 10: {
-        const bool cancel = panel->GetStep() < 100 && (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = panel->GetStep() < 100 && (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !panel->IsDone()) break;
         if (!panel->IsDone()) PlaySe(SE_CANCEL);
         m_step = 1000;
@@ -380,7 +380,7 @@ void CMedalExchangeScene::ConfirmState(float /*seconds*/)
         m_step = 10;
         break;
     case 10: {
-        const bool cancel = panel->GetStep() < 1000 && (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = panel->GetStep() < 1000 && (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !panel->IsDone()) break;
         if (!panel->IsDone()) PlaySe(SE_CANCEL);
         m_step = 1000;
@@ -462,7 +462,7 @@ void CMedalExchangeScene::UseItemState(float seconds)
         return;
     }
     if (m_step == 20) {
-        ::PlaySe(kMeUseSound, 1, 0);
+        ::PlaySe(SE_FANFARE, 1, 0);
         player->StartEatOnTheSpot(0);
         m_step = 21;
     }

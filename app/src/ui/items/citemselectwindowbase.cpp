@@ -9,6 +9,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include "storage/arc/carcmng.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimodel.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -393,7 +395,7 @@ bool CMainItemBar::ReadStick()
     // 4.
     const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t bits = pad != nullptr ? pad->GetCurrent() : 0;
-    if (bits & kNextItemBit) {
+    if (bits & pel::kPadWheelDown) {
         moveHorizontal = true;
         m_horizontalStep = 1;
         if (column == kColumns - 1) {
@@ -401,7 +403,7 @@ bool CMainItemBar::ReadStick()
             m_verticalStep = 1;
         }
         moved = true;
-    } else if (bits & kPreviousItemBit) {
+    } else if (bits & pel::kPadWheelUp) {
         moveHorizontal = true;
         m_horizontalStep = -1;
         if (column == 0) {
@@ -439,10 +441,10 @@ int32_t CMainItemBar::MoveCursor()
         const bool nowFilled = now != nullptr && now->filled;
         ChangeCursorCell();
         if (nowFilled) {
-            PlayStripSe(kSeFilled);
+            PlayStripSe(SE_HOLD_UP);
             result = oldFilled ? kFilledToFilled : kEmptyToFilled;
         } else {
-            if (oldFilled) PlayStripSe(kSeLeftFilled);
+            if (oldFilled) PlayStripSe(SE_PUT_AWAY);
             result = oldFilled ? kFilledToEmpty : kEmptyToEmpty;
         }
         if (now != nullptr) {
@@ -453,7 +455,7 @@ int32_t CMainItemBar::MoveCursor()
             old->SetSelected(false);
             old->SetHighlightPart(false);
         }
-        if (!oldFilled && !nowFilled) PlayStripSe(CRUIBaseScene::SE_CURSOR_MOVE);
+        if (!oldFilled && !nowFilled) PlayStripSe(SE_CURSOR_MOVE);
     }
     // 4.
     HighlightRow(false);
@@ -476,7 +478,7 @@ int32_t CMainItemBar::HandleInput()
         // 3.
         if (current != nullptr && current->filled && !current->selected) {
             current->SetSelected(true);
-            PlayStripSe(kSeFilled);
+            PlayStripSe(SE_HOLD_UP);
             current->SetHighlightPart(true);
             result = kSelected;
         } else {
@@ -515,7 +517,7 @@ int32_t CMainItemBar::HandleInput()
             moveVertical = vertical;
             CMainRuckItem* now = GetCell(cursorIndex);
             if (!beforeSelected && now != nullptr && now->filled) {
-                if (moved == kNothing) PlayStripSe(kSeFilled);
+                if (moved == kNothing) PlayStripSe(SE_HOLD_UP);
                 now->SetSelected(true);
                 now->SetHighlightPart(true);
                 result = kSelected;

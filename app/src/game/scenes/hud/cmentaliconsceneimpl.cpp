@@ -14,6 +14,7 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
 
@@ -330,5 +331,5 @@ void CMentalIconSceneImpl::PlaySound(const MoodIcon& icon)
         const float y = icon.screen.y() * scale + height * 0.5f;
         onScreen = x > 0.0f && x < width && y > 0.0f && y < height;
     }
-    if (onScreen || GetGameStateView()->IsMapFrozen()) ::PlaySe(kIconSe, 1, 0);
+    if (onScreen || GetGameStateView()->IsMapFrozen()) ::PlaySe(SE_MENTAL_ICON, 1, 0);
 }

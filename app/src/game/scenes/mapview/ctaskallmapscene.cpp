@@ -33,6 +33,7 @@
 #include "sys/base/log.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
@@ -464,7 +465,7 @@ void CTaskAllMapScene::OnBrowse(float /*seconds*/)
     }
     // 3.
     const uint32_t pressed = Pressed();
-    const bool press = (pressed & kPressBit) != 0 || KeyWentDown(kPressKey);
+    const bool press = (pressed & pel::kPadX) != 0 || KeyWentDown(kPressKey);
     const int32_t c = m_moveCountdown--;
     if (c >= 1 || press) {
         ++m_pointerSends;
@@ -509,7 +510,7 @@ void CTaskAllMapScene::OnPlaceInfo(float /*seconds*/)
         SetOwnState(&CTaskAllMapScene::OnTravel);
         return;
     }
-    if ((pressed & (pel::kPadCancel | kPressBit)) != 0 || KeyWentDown(kPressKey)) {
+    if ((pressed & (pel::kPadCancel | pel::kPadX)) != 0 || KeyWentDown(kPressKey)) {
         if (m_window) m_window->SetInfoVisible(false);
         SetOwnState(&CTaskAllMapScene::OnBrowse);
     }
@@ -625,7 +626,7 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
         break;
     }
     case kTravelDepart:
-        PlaySe(kDepartSound);
+        PlaySe(SE_DEPART);
         if (fade != nullptr) fade->SetOnTop(true);
         if (game != nullptr) game->FadeOutBgm(1.0f);
         if (fade != nullptr) {

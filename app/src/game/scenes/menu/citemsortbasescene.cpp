@@ -4,6 +4,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/citemselectwindowbase.h"
 #include "ui/items/clistdisp_pp_item.h"

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kDecide = 0x800;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void CMyBookObj_300_TutorialMenu::WaitLoad(float seconds)
 void CMyBookObj_300_TutorialMenu::UpdateOpened(float /*seconds*/)
 {
     if (IsStateFirstFrame()) SetDisabled(false);
-    if (input != nullptr && (input->GetPressed() & kDecide) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadDecide) != 0) {
         OpenSelected();
         return;
     }

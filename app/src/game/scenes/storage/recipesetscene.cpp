@@ -8,6 +8,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {

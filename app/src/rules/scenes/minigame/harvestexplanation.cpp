@@ -1,4 +1,5 @@
 #include "rules/scenes/minigame/harvestbody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 
 using HvBody = Harvest::Implement;
@@ -143,7 +144,7 @@ void HvBody::RunDemonstration(Explanation& e)
         } else if (c == 120) {
             demoBadPull = 1;
             refreshAnimation = 1;
-            PlaySound(kEffectPlayer, kSoundBadPull);
+            PlaySound(kEffectPlayer, SE_WARNING);
         } else if (c >= 121 && c <= 149) {
             e.slide += kSlideStep;
             figureX = static_cast<uint8_t>(e.slide >> 8);
@@ -176,7 +177,7 @@ void HvBody::RunDemonstration(Explanation& e)
         case 180:
             demoGoodPull = 1;
             refreshAnimation = 1;
-            PlaySound(kEffectPlayer, kSoundGoodPull);
+            PlaySound(kEffectPlayer, SE_SUCCESS);
             break;
         case 210:
             MessageWindow::EnableKeyContinue(window);
@@ -246,7 +247,7 @@ void HvBody::ShowStartBanner()
 {
     SetDisplayControl(kDisplayWithoutWindow);
     DrawSprites();
-    PlaySound(kEffectPlayer, kSoundStart);
+    PlaySound(kEffectPlayer, SE_WHISTLE);
     for (int32_t f = 0; f < kHvBannerFrames && mainState == kStateBanner; ++f) {
         NextFrame();
         DrawSprites();

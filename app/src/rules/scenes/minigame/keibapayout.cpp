@@ -3,6 +3,7 @@
 #include "rules/scenes/minigame/keibagamebody.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void KeibaPayBody::CountUp()
         if (timer == 0) {
             medals = std::min(medals + payout, kMaxMedals);
             payout = 0;
-            PlaySound(kSoundMedal);
+            PlaySound(SE_MEDAL);
         }
     }
     if (timer > 0) {
@@ -94,7 +95,7 @@ void KeibaPayBody::CountUp()
         return;
     }
     if (payout > 0) {
-        PlaySound(kSoundMedal);
+        PlaySound(SE_MEDAL);
         --payout;
         medals = std::min(medals + 1, kMaxMedals);
         ++ticketTotal;

@@ -1,4 +1,5 @@
 #include "rules/scenes/minigame/sprinklebody.h"
+#include "sys/sound/soundids.h"
 
 // A round: the shown plots, the ready count, the clock and the round's end.
 
@@ -48,7 +49,7 @@ void Sprinkle::Implement::RunShowPlots()
                     showStage = 1;
                 } else {
                     effectShown = 1;
-                    PlaySound(kShowPlayer, kSoundShow);
+                    PlaySound(kShowPlayer, SE_DWARF_WORK);
                     EffectOver(targets[static_cast<std::size_t>(d)].plot);
                     t = 1;
                 }
@@ -93,7 +94,7 @@ void Sprinkle::Implement::RunReadyCount()
     stepY = 0;
     fade.StartIn();
     UpdateDisplay();
-    PlaySound(kShowPlayer, kSoundRoundEnd);
+    PlaySound(kShowPlayer, SE_WHISTLE);
     for (int32_t c = 0; phase == kPhaseReadyCount; ++c) {
         NextFrame();
         if (c == 120) {
@@ -123,7 +124,7 @@ void Sprinkle::Implement::EndRound()
     wateredThisRound = 0;
     phase = kPhaseRoundEnd;
     SoundSetTempo(players.Get(Minigame::ScenePlayers::kMusic), kNormalTempo);
-    PlaySound(kShowPlayer, kSoundRoundEnd);
+    PlaySound(kShowPlayer, SE_WHISTLE);
 }
 
 void Sprinkle::Implement::RunRoundEnd()

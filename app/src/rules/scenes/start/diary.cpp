@@ -23,6 +23,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/savememory.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -353,7 +354,7 @@ std::unique_ptr<SceneGenerator> Diary::Implement::Run()
                     leave = true;
                 }
             } else {
-                Play(HandheldSound::SE_DECIDE);
+                Play(SE_DECIDE);
                 ShowRowHelp();
                 step = kBrowse;
             }
@@ -386,7 +387,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
     }
     if (keys.b != 0) {
         if (game == nullptr) {
-            Play(HandheldSound::SE_CANCEL);
+            Play(SE_CANCEL);
             SoundPlayerHandle song = nullptr;
             SoundGetPlayer(&song, 0);
             SoundFadeOut(song, kSoundFadeSpeed);
@@ -395,7 +396,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
         if (row != kRowSlot) {
             return true;
         }
-        Play(HandheldSound::SE_CANCEL);
+        Play(SE_CANCEL);
         row = kRowMode;
         ShowRowHelp();
         DrawMarkers();
@@ -408,7 +409,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             DrawMarkers();
             DrawCursor();
             ShowRowHelp();
-            Play(HandheldSound::SE_DECIDE);
+            Play(SE_DECIDE);
         } else if (row == kRowSlot) {
             const bool empty = SlotEmpty(Slot());
             if (values[kRowMode] == 0) {
@@ -421,7 +422,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             } else if (empty) {
                 Print(Text(kEmptySlot));
                 step = kMessageShown;
-                Play(HandheldSound::SE_WARNING);
+                Play(SE_WARNING);
             } else {
                 Ask(kLoadQuestion);
                 step = kLoadAsked;
@@ -449,7 +450,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             options.StoreInto(*game);
         }
         DrawMarkers();
-        Play(HandheldSound::SE_CURSOR_MOVE);
+        Play(SE_CURSOR_MOVE);
         return false;
     }
     if (game != nullptr && (keys.up != 0) != (keys.down != 0)) {
@@ -459,7 +460,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
         DrawMarkers();
         DrawCursor();
         ShowRowHelp();
-        Play(HandheldSound::SE_CURSOR_MOVE);
+        Play(SE_CURSOR_MOVE);
     }
     return false;
 }
@@ -475,13 +476,13 @@ void Diary::Implement::SaveToSlot()
     step = kMessageShown;
     if (!saved) {
         Print(Text(kSaveFailed));
-        Play(HandheldSound::SE_WARNING);
+        Play(SE_WARNING);
         return;
     }
     TextBuffer128& summary = summaries[static_cast<std::size_t>(slot)];
     BuildSlotSummary(*game, summary);
     Print(summary.GetText());
-    Play(HandheldSound::SE_DECIDE);
+    Play(SE_DECIDE);
     HandheldSramSetSlotBit(static_cast<uint32_t>(slot), true);
     HandheldSramSetLastSlot(static_cast<uint32_t>(slot));
 }
@@ -503,13 +504,13 @@ bool Diary::Implement::LoadFromSlot()
         } else {
             *game = FarmMainData::CopyForPlay(*loaded);
         }
-        Play(HandheldSound::SE_DECIDE);
+        Play(SE_DECIDE);
         HandheldSramSetLastSlot(slot);
         return true;
     }
     Print(Text(kLoadFailed));
     step = kMessageShown;
-    Play(HandheldSound::SE_WARNING);
+    Play(SE_WARNING);
     return false;
 }
 
