@@ -130,6 +130,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         m_home = pattern;
         std::ofstream(m_home / "lsan.supp") << "leak:libSDL2\n";
+        // An empty content folder where the user's goes: the run goes on.
+        fs::create_directories(m_home / "data" / "KVELDAR" / "disc_test");
     }
     void TearDown() override
     {
@@ -143,7 +145,7 @@ protected:
         GameRun run(m_home, display);
         ASSERT_GT(run.Pid(), 0);
         // Printed by the game thread, after the window is up.
-        ASSERT_TRUE(run.WaitFor("start-up: no disc image")) << run.Text();
+        ASSERT_TRUE(run.WaitFor("start-up: content is read from")) << run.Text();
         ASSERT_EQ(::kill(run.Pid(), GetParam()), 0);
         const int status = run.Finish();
         ASSERT_NE(status, -1) << "the game did not end\n" << run.Text();

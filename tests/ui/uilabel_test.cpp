@@ -1,5 +1,7 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -9,6 +11,8 @@
 #include "render/draw2d/cbitmapfont.h"
 #include "fontparam/fontparamwriter.h"
 #include "render/model/cbone.h"
+#include "sys/base/log.h"
+#include "sys/releasedeferred.h"
 #include "sys/string/messagetext.h"
 #include "ui/cuilabel.h"
 #include "uifixture.h"
@@ -242,5 +246,91 @@ TEST_F(LblTest, ALabelWithoutAModelHasNoFontNode)
     EXPECT_FLOAT_EQ(label->GetLineHeight(), 0.0f);
 }
 
+
+struct HandOver {
+    void* object = nullptr;
+    void (*destroy)(void*) = nullptr;
+};
+std::vector<HandOver> g_lblHandOvers;
+void LblQueue(const void*, void* object, void (*destroy)(void*)) { g_lblHandOvers.push_back({object, destroy}); }
+std::vector<std::string> g_lblStrict;
+void LblStrict(const char* tag, const char* text) { g_lblStrict.push_back(std::string(tag) + ": " + text); }
+std::vector<std::string> g_lblLines;
+void LblCapture(const char* tag, const char* text) { g_lblLines.push_back(std::string(tag) + ": " + text); }
+
+// A model handed over while a label that outlives it still hangs its font
+// node there: the hand-over takes the node out on the giving thread, so the
+// label's own deletion later touches nothing the release thread deletes.
+// The program logs one line; the tests' hook is told, naming the label.
+TEST_F(LblTest, AHandOverTakesALiveLabelsNodeOutOfTheModelAndNamesTheLabel)
+{
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "under the tests' hook" : "as in the program");
+        g_lblHandOvers.clear();
+        g_lblStrict.clear();
+        g_lblLines.clear();
+        auto owned = std::make_unique<pel::CUIModel>(pel::zem::Bytes(*images.back()));
+        owned->m_name = "title.zem";
+        pel::CUIModel* handed = owned.get();
+        auto live = std::make_unique<CUILabel>();
+        live->Setup(handed, "title", font);
+        live->SetTextNarrow("hello");
+        ASSERT_EQ(live->m_fontNode->GetParent(), handed->FindNode("title"));
+
+        pel::SetDeferredReleaser(&LblQueue);
+        const pel::log::StrictHook previousHook = pel::log::SetStrictHook(strict ? &LblStrict : nullptr);
+        const pel::log::Capture previousCapture = pel::log::SetCapture(&LblCapture);
+        pel::ReleaseDeferred(owned.release());
+        pel::log::SetCapture(previousCapture);
+        pel::log::SetStrictHook(previousHook);
+        pel::SetDeferredReleaser(nullptr);
+
+        ASSERT_EQ(g_lblHandOvers.size(), 1u);
+        EXPECT_EQ(live->m_fontNode->GetParent(), nullptr);
+        const auto& under = handed->FindNode("title")->GetChildren();
+        EXPECT_EQ(std::find(under.begin(), under.end(), live->m_fontNode), under.end());
+        EXPECT_EQ(live->m_model, nullptr);
+        EXPECT_EQ(live->m_anchorNode, nullptr);
+        ASSERT_EQ(g_lblLines.size(), 1u);
+        EXPECT_NE(g_lblLines[0].find("the label \"hello\""), std::string::npos) << g_lblLines[0];
+        EXPECT_NE(g_lblLines[0].find("\"title\" of \"title.zem\""), std::string::npos) << g_lblLines[0];
+        EXPECT_EQ(g_lblStrict.size(), strict ? 1u : 0u);
+        if (strict && !g_lblStrict.empty()) EXPECT_NE(g_lblStrict[0].find("the label \"hello\""), std::string::npos);
+
+        // The release thread's deletion, then the label's: neither reaches
+        // the other's nodes, and the label still takes text.
+        g_lblHandOvers[0].destroy(g_lblHandOvers[0].object);
+        live->SetTextNarrow("after");
+        live->Update();
+        live.reset();
+    }
+}
+
+// The tests' own hook fails a test that reaches the fault.
+TEST_F(LblTest, TheTestProgramsHookFailsAHandOverThatFindsALiveLabel)
+{
+    auto owned = std::make_unique<pel::CUIModel>(pel::zem::Bytes(*images.back()));
+    CUILabel live;
+    live.Setup(owned.get(), "title", font);
+    live.SetTextNarrow("kept");
+    const pel::log::Capture previousCapture = pel::log::SetCapture(&LblCapture);
+    EXPECT_NONFATAL_FAILURE(pel::ReleaseDeferred(owned.release()), "the label \"kept\"");
+    pel::log::SetCapture(previousCapture);
+    EXPECT_EQ(live.m_fontNode->GetParent(), nullptr);
+}
+
+// A label deleted before the model's hand-over leaves nothing to find.
+TEST_F(LblTest, ALabelThatGoesFirstLeavesTheHandOverNothingToTakeOut)
+{
+    auto owned = std::make_unique<pel::CUIModel>(pel::zem::Bytes(*images.back()));
+    auto live = std::make_unique<CUILabel>();
+    live->Setup(owned.get(), "title", font);
+    live.reset();
+    g_lblLines.clear();
+    const pel::log::Capture previousCapture = pel::log::SetCapture(&LblCapture);
+    pel::ReleaseDeferred(owned.release());
+    pel::log::SetCapture(previousCapture);
+    EXPECT_TRUE(g_lblLines.empty());
+}
 } // namespace
 } // namespace uitest

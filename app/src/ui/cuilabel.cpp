@@ -114,7 +114,7 @@ void CUILabel::Rebuild()
     if (!m_model) return;
     auto node = std::make_unique<CFontNode>();
     node->m_model = m_model;
-    if (m_anchorNode) AddChildNode(m_anchorNode, node.get());
+    if (m_anchorNode) AddGuestNode(m_anchorNode, node.get(), this);
     node->m_translation = Eigen::Vector3f(0, 0, -1);
     node->m_onDestroy = [] {};
     if (m_ownedFontNode) {
@@ -125,6 +125,25 @@ void CUILabel::Rebuild()
     m_fontNode = m_ownedFontNode.get();
     m_node = m_fontNode;
     MarkDirty();
+}
+
+std::string CUILabel::DescribeGuest() const
+{
+    const std::string text = WideToMultiByte(std::u16string_view(m_text).substr(0, 32));
+    return "the label \"" + text + "\"";
+}
+
+void CUILabel::DetachFromModel()
+{
+    if (m_fontNode && m_fontNode->GetParent()) RemoveChildNode(m_fontNode->GetParent(), m_fontNode);
+    m_anchorNode = nullptr;
+    m_model = nullptr;
+    if (m_fontNode) m_fontNode->m_model = nullptr;
+}
+
+void CUILabel::OnGuestDetached(geom::Transform* node)
+{
+    if (node == m_fontNode) DetachFromModel();
 }
 
 bool CUILabel::IsClipEnabled() const { return m_fontNode && m_fontNode->m_clipEnabled; }

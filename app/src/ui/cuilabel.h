@@ -51,7 +51,10 @@ private:
     std::unique_ptr<CBitmapFont> m_ownedFont;
 };
 
-class CUILabel : public CUIControl {
+// The label's font node hangs under another owner's model as a guest: when
+// that model is handed over first, the hand-over detaches the node and the
+// label forgets the model and anchor.
+class CUILabel : public CUIControl, public geom::NodeGuest {
 public:
     enum LabelFlag : int {
         kAlignLeft = 0x01,
@@ -90,6 +93,13 @@ public:
     void Invalidate();
     // {min x, min y, min z, max x, max y, max z}.
     void SetRectFromBox(const float box[6]);
+
+    // Takes the font node off the anchor and forgets the model and anchor,
+    // before the model goes while the label is kept a while longer.
+    virtual void DetachFromModel();
+
+    std::string DescribeGuest() const override;
+    void OnGuestDetached(geom::Transform* node) override;
 
     std::u16string m_text;
     CFontNode* m_fontNode = nullptr;

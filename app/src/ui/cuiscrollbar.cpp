@@ -29,12 +29,29 @@ enum BarNode : int { kTrack = 1, kTrackTop = 4, kTrackBottom = 7, kThumb = 10, k
 CUIScrollBar::~CUIScrollBar()
 {
     UnbindList();
-    if (m_barModel) {
-        if (m_anchorNode && m_barModel->m_root.GetParent() == m_anchorNode) {
-            RemoveChildNode(m_anchorNode, &m_barModel->m_root);
-        }
-        ReleaseDeferred(m_barModel.release());
+    // The hand-over takes the bar's tree off the owner's node.
+    ReleaseDeferred(m_barModel.release());
+}
+
+void CUIScrollBar::DetachFromOwner()
+{
+    if (m_barModel && m_barModel->m_root.GetParent() != nullptr) {
+        RemoveChildNode(m_barModel->m_root.GetParent(), &m_barModel->m_root);
     }
+    m_anchorNode = nullptr;
+    m_model = nullptr;
+}
+
+std::string CUIScrollBar::DescribeGuest() const
+{
+    std::string text = "the scroll bar ";
+    text.append(kLayoutName);
+    return text;
+}
+
+void CUIScrollBar::OnGuestDetached(geom::Transform* node)
+{
+    if (m_barModel && node == &m_barModel->m_root) DetachFromOwner();
 }
 
 CUIScrollBar* CUIScrollBar::CreateForList(CModel* owner, int nodeIndex, bool visible, CUIManager* manager,
@@ -80,7 +97,7 @@ void CUIScrollBar::Setup(CModel* owner, int nodeIndex)
     m_alphaParams.clear();
     m_barModel = std::make_unique<CUIModel>(zem::Bytes(image.data(), image.size()));
     m_barModel->m_name = kLayoutName;
-    if (m_anchorNode) AddChildNode(m_anchorNode, &m_barModel->m_root);
+    if (m_anchorNode) AddGuestNode(m_anchorNode, &m_barModel->m_root, this);
     m_barModel->UpdateTransformsFromParent(true);
     std::stable_sort(m_barModel->m_meshes.begin(), m_barModel->m_meshes.end(), [](const auto& a, const auto& b) {
         const float za = a && a->m_node ? a->m_node->m_world(2, 3) : 0.0f;

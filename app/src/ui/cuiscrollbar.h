@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/model/transform.h"
 #include "ui/cuicontrol.h"
 
 // The shared scroll bar layout drawn in place of a placeholder node of a
@@ -15,7 +16,9 @@ namespace pel {
 class CUIManager;
 class CUIModel;
 
-class CUIScrollBar : public CUIControl {
+// The bar's model hangs under the owner's node as a guest: when the owner's
+// model is handed over first, the bar forgets the owner.
+class CUIScrollBar : public CUIControl, public geom::NodeGuest {
 public:
     static constexpr int kBarDirty = 0x10;
     static constexpr const char* kLayoutName = "common_scroll.zem";
@@ -26,8 +29,7 @@ public:
     };
 
     CUIScrollBar() = default;
-    // Unbinds the list and hands the bar's model to the deferred release;
-    // the owner's model must still exist.
+    // Unbinds the list and hands the bar's model to the deferred release.
     ~CUIScrollBar() override;
 
     // Set up, shown or not, registered with the manager when there is one,
@@ -45,6 +47,12 @@ public:
     void BindToList(CRUISortBase* list);
     void UnbindList();
     void DrawBar(CContext& context, const geom::Camera& camera);
+    // Takes the bar's model off the owner's node and forgets the owner,
+    // before the owner's model goes.
+    void DetachFromOwner();
+
+    std::string DescribeGuest() const override;
+    void OnGuestDetached(geom::Transform* node) override;
 
     int m_barFlags = 0;
     float m_width = 0.0f;

@@ -213,7 +213,7 @@ TEST(PlayerMotionList, EachNameTakesOneSlotWhateverTheItemHolds)
         EXPECT_EQ(model.GetAnimation(3)->GetName(), "one");
         ASSERT_EQ(log.Lines().size(), 2u);
         EXPECT_NE(log.Lines()[0].find("none.zem holds no motion; slot 1"), std::string::npos) << log.Lines()[0];
-        EXPECT_NE(log.Lines()[1].find("absent.zem missing; slot 2"), std::string::npos) << log.Lines()[1];
+        EXPECT_NE(log.Lines()[1].find("absent.zem missing; it stays empty"), std::string::npos) << log.Lines()[1];
     }
     pel::DestroyArcMng();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "charafakes.h"
@@ -21,6 +22,7 @@
 #include "render/fade/ctaskfade.h"
 #include "spawnplayer.h"
 #include "sys/input/cperipheral.h"
+#include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
 
 namespace {
@@ -1083,6 +1085,41 @@ TEST_F(Charge, FinishedEffectsLeaveTheListAndTheRestFollowTheModel)
     UpdateEffects(1.0f);
     player->UpdateChargeEffects();
     EXPECT_EQ(player->GetChargeEffects().size(), 1u);
+}
+
+namespace {
+std::vector<std::pair<void*, void (*)(void*)>> g_chargeHandOvers;
+void QueueChargeHandOver(const void*, void* object, void (*destroy)(void*))
+{
+    g_chargeHandOvers.emplace_back(object, destroy);
+}
+} // namespace
+
+// A player handed to the release thread mid-charge: its effects in the
+// common manager and its sound go on the giving thread, so its deletion on
+// the release thread reaches neither.
+TEST_F(Charge, APlayerHandedOverMidChargeLetsItsEffectsAndSoundGoFirst)
+{
+    TestPlayer* handed = charatest::SpawnPlayer<TestPlayer>();
+    ASSERT_NE(handed, nullptr);
+    handed->GiveBody();
+    handed->ShowChargeLevel(2);
+    ASSERT_EQ(handed->GetChargeEffects().size(), 1u);
+    ASSERT_TRUE(handed->IsChargeSoundOn());
+    const size_t stopped = sound.stopped.size();
+    g_chargeHandOvers.clear();
+    pel::SetDeferredReleaser(&QueueChargeHandOver);
+    CCharaMng::GetInstance()->DeleteChara(handed);
+    pel::SetDeferredReleaser(nullptr);
+    ASSERT_EQ(g_chargeHandOvers.size(), 1u);
+    EXPECT_TRUE(effects.GetLiveEffects().back()->finished) << "killed before the hand-over returned";
+    EXPECT_EQ(sound.stopped.size(), stopped + 1);
+    // The release thread's deletion: the manager is out of its reach.
+    services.effects = nullptr;
+    std::thread release([] { g_chargeHandOvers[0].second(g_chargeHandOvers[0].first); });
+    release.join();
+    services.effects = &effects;
+    EXPECT_EQ(sound.stopped.size(), stopped + 1);
 }
 
 TEST_F(Charge, CellAndToolEffectsStandOnTheirCells)

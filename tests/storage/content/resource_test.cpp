@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,90 @@ TEST(DiscPasswordSetting, ReadFromTheFileOrTheEnvironment)
     pel::ClearDiscPasswords();
     std::error_code ec;
     fs::remove_all(dir, ec);
+}
+
+} // namespace
+
+namespace {
+
+// The content search as start-up runs it: a damaged image is named as
+// damaged and passed over, and the user content folder comes last.
+class ContentSearchTest : public DiscImageTest {
+protected:
+    void SetUp() override
+    {
+        DiscImageTest::SetUp();
+        pel::ResourceRoots roots = pel::GetResourceRoots();
+        roots.looseRoot = (m_dir / "nowhere").string() + "/";
+        roots.userContentFolder = (m_dir / "user").string() + "/";
+        pel::SetResourceRoots(roots);
+    }
+
+    static std::string States(const std::vector<pel::ContentPlace>& places)
+    {
+        std::string out;
+        for (const pel::ContentPlace& p : places) {
+            out += p.state == pel::ContentPlace::State::Used      ? 'U'
+                   : p.state == pel::ContentPlace::State::Damaged ? 'D'
+                                                                  : '-';
+        }
+        return out;
+    }
+
+    void WriteFile(const fs::path& file, const std::string& text)
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+TEST_F(ContentSearchTest, EachPlaceIsNamedInOrderWithWhatWasFoundThere)
+{
+    const fs::path user = m_dir / "user";
+    struct Case {
+        const char* what;
+        std::function<void()> lay;
+        std::string states;
+    };
+    const std::vector<Case> cases = {
+        {"nothing anywhere", [] {}, "-----"},
+        {"a damaged image beside the executable",
+         [&] { WriteFile(m_dir / "bin" / "disc", "this is not a zip archive"); }, "D----"},
+        {"then the user's image",
+         [&] {
+             std::string error;
+             fs::create_directories(user);
+             ASSERT_TRUE(pel::tools::WriteDiscImage((user / "disc").string(), {{"a.txt", Bytes("user")}}, "", error));
+         },
+         "D--U"},
+        {"a damaged development image too", [&] { WriteFile(m_dir / "dev_disc", ""); }, "DD-U"},
+        {"the loose root comes before the user's image", [&] { fs::create_directories(m_dir / "nowhere"); }, "DDU"},
+    };
+    for (const Case& c : cases) {
+        c.lay();
+        const std::vector<pel::ContentPlace> places = pel::FindContent();
+        EXPECT_EQ(States(places), c.states) << c.what;
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(places[0].path, (m_dir / "bin" / "disc").string()) << "absolute and normalised";
+        if (places.size() == 5) EXPECT_EQ(places[4].path, (user / "disc_test").string() + "/");
+    }
+    // The user's image was used while nothing came before it.
+    fs::remove_all(m_dir / "nowhere");
+    ASSERT_EQ(States(pel::FindContent()), "DD-U");
+    EXPECT_TRUE(pel::IsDiscImageOpen());
+    EXPECT_EQ(ReadText("DISC::a.txt"), "user");
+}
+
+TEST_F(ContentSearchTest, TheUserLooseFolderBecomesTheLooseRoot)
+{
+    WriteFile(m_dir / "user" / "disc_test" / "resource" / "a.txt", "loose");
+    ASSERT_EQ(States(pel::FindContent()), "----U");
+    EXPECT_FALSE(pel::IsDiscImageOpen());
+    std::string path;
+    pel::MakeResourcePath("resource/a.txt", path, false);
+    EXPECT_EQ(ReadText(path), "loose");
+    EXPECT_EQ(pel::ResourceNameOf(path), "resource/a.txt");
+    EXPECT_EQ(pel::ResourceNameOf("DISC::resource\\b.lzs"), "resource/b.lzs");
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include "storage/savefile/cwinsave.h"
 #include "storage/savefile/saveblob.h"
 #include "storage/savefile/savefolder.h"
+#include "storage/savefile/slotfiles.h"
+#include "sys/base/log.h"
 #include "sys/steam/steamservices.h"
 
 namespace {
@@ -336,6 +338,7 @@ public:
             m_arrived.push_back(name);
             m_cond.notify_all();
             m_cond.wait_for(lock, std::chrono::seconds(10), [&] { return !m_closed.count(name); });
+            return true;
         });
     }
     ~ReadGates()
@@ -560,6 +563,12 @@ TEST_F(SaveFolderTest, AutoSaveUsesSlotZero)
     pel::CreateWinAutoSave();
     pel::CWinAutoSave* autoSave = pel::GetWinAutoSave();
     ASSERT_NE(autoSave, nullptr);
+    // Nothing is written before a load has settled the file.
+    EXPECT_FALSE(autoSave->Save());
+    ASSERT_TRUE(autoSave->Load());
+    EXPECT_EQ(WaitRead(autoSave->GetSave()), pel::kSaveStatusFailed);
+    autoSave->Update();
+    EXPECT_TRUE(autoSave->MayOverwrite()) << "no file";
     ASSERT_TRUE(autoSave->Save());
     ASSERT_EQ(WaitWrite(autoSave->GetSave()), pel::kSaveStatusDone);
     EXPECT_EQ(autoSave->GetSaveStatus(), pel::kSaveStatusDone);
@@ -576,6 +585,97 @@ TEST_F(SaveFolderTest, AutoSaveUsesSlotZero)
     EXPECT_EQ(autoSave->GetDeleteStatus(), pel::kSaveStatusDone);
     pel::DestroyWinAutoSave();
     EXPECT_EQ(pel::GetWinAutoSave(), nullptr);
+}
+
+std::vector<std::string> g_lines;
+void CaptureLine(const char* tag, const char* text) { g_lines.push_back(std::string(tag) + ": " + text); }
+
+// The game slots and the automatic save, each damaged in every way: the
+// file is said once in one line, a bad file is kept as ".bad" before
+// anything may write the slot, the slot stays empty, and a file that was
+// never read (or whose copy could not be made) is not replaced.
+TEST_F(SaveFolderTest, ADamagedSlotFileIsSaidOnceKeptAndNotReplacedUnseen)
+{
+    FakePlaydata playdata;
+    const Bytes good = [] {
+        Bytes b = pel::MakePlainSaveBlob(reinterpret_cast<const std::uint8_t*>("a saved game"), 12);
+        pel::ScrambleSaveBlob(b);
+        return b;
+    }();
+    const Bytes half(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    Bytes flipped = good;
+    flipped[14] ^= 0x21;
+    enum Damage { kHalf, kFlipped, kRefused, kUnreadable, kNoCopy };
+    const char* const files[] = {"DPlaydata_0", "DPlaydata_4", "DPlaydata_8", "AutoSave"};
+    struct Case {
+        const char* name;
+        Damage damage;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"cut in half", kHalf, true},
+        {"a changed byte", kFlipped, true},
+        {"payload refused", kRefused, true},
+        {"cannot be read", kUnreadable, false},
+        {"no room for the copy", kNoCopy, false},
+    };
+    const pel::log::Capture previous = pel::log::SetCapture(&CaptureLine);
+    const std::uint8_t next[] = {'n', 'e', 'w'};
+    for (const char* file : files) {
+        const std::string name = file;
+        const bool autoSave = name == "AutoSave";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + ", " + c.name);
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_dir)) fs::remove_all(entry.path());
+            const Bytes& bytes = c.damage == kHalf || c.damage == kNoCopy ? half : c.damage == kFlipped ? flipped : good;
+            WriteFile(name, bytes);
+            if (c.damage == kNoCopy) fs::create_directory(PathOf(name + ".bad"));
+            playdata.accept = c.damage != kRefused;
+            pel::SetSaveReadHook([&](const std::string& path) {
+                return c.damage != kUnreadable || path != PathOf(name);
+            });
+            playdata.unpackedSlot = -1;
+            g_lines.clear();
+
+            pel::CWinSave slots;
+            pel::CWinAutoSave automatic;
+            // Read twice, as start-up and then the main game do.
+            for (int pass = 0; pass < 2; ++pass) {
+                if (autoSave) {
+                    ASSERT_TRUE(automatic.Load());
+                    for (int i = 0; i < 5000 && pel::IsSaveBusy(automatic.GetLoadStatus()); ++i) {
+                        automatic.Update();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                    automatic.Update();
+                } else {
+                    pel::ReadSaveSlots(slots, 5000, "slots");
+                }
+            }
+            pel::SetSaveReadHook(nullptr);
+            ASSERT_EQ(g_lines.size(), 1u) << (g_lines.empty() ? "" : g_lines[0]);
+            EXPECT_NE(g_lines[0].find(name), std::string::npos) << g_lines[0];
+            if (c.damage != kRefused) EXPECT_EQ(playdata.unpackedSlot, -1) << "nothing reached the slot";
+            EXPECT_EQ(fs::is_regular_file(PathOf(name + ".bad")), c.kept);
+            if (c.kept) EXPECT_EQ(ReadFile(name + ".bad"), bytes);
+
+            pel::CWinSave& writer = autoSave ? automatic.GetSave() : slots;
+            const bool taken = autoSave ? automatic.Save() : writer.RequestWrite(name, next, sizeof next);
+            EXPECT_EQ(taken, c.kept);
+            WaitWrite(writer);
+            if (c.kept) {
+                EXPECT_EQ(writer.GetWriteStatus(), pel::kSaveStatusDone);
+                EXPECT_NE(ReadFile(name), bytes);
+                EXPECT_EQ(ReadFile(name + ".bad"), bytes) << "the copy outlives the write";
+                EXPECT_EQ(writer.GetFileState(name), pel::SaveFileState::kSound);
+            } else {
+                EXPECT_EQ(writer.GetWriteStatus(), pel::kSaveStatusNone);
+                EXPECT_EQ(ReadFile(name), bytes);
+                EXPECT_EQ(writer.GetFileState(name), pel::SaveFileState::kHeld);
+            }
+        }
+    }
+    pel::log::SetCapture(previous);
 }
 
 TEST_F(SaveFolderTest, SlotSaveObjectIsCreatedOnce)

@@ -47,6 +47,7 @@ private:
     std::atomic<int>& m_count;
     std::atomic<std::thread::id>& m_where;
 };
+void PrepareHandOver(Tracked& /*tracked*/) {}
 
 bool WaitFor(const std::function<bool()>& done)
 {

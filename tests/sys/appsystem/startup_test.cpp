@@ -97,6 +97,7 @@ TEST_F(SlotLoadTest, ALateSlotIsNeverTakenForTheNextOne)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
+        return true;
     });
     system.LoadSaveSlots();
     const std::map<int, std::string> want = {{1, "one"}};

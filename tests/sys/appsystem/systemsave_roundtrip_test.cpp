@@ -84,6 +84,8 @@ TEST(SystemSaveRoundTrip, AnOptionChangedInOneRunHoldsInTheNext)
     const std::string stem = "pel_appsys_roundtrip_" + std::to_string(::getpid());
     const fs::path data = fs::temp_directory_path() / stem;
     fs::remove_all(data);
+    // An empty content folder where the user's goes: the runs go on.
+    fs::create_directories(data / "KVELDAR" / "disc_test");
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     const fs::path audio = fs::temp_directory_path() / (stem + ".raw");

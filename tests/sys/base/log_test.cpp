@@ -93,6 +93,28 @@ TEST_F(LogTest, InARunAMissingNameIsSaidOnceAndTheRepeatsAreCountedAtItsEnd)
     EXPECT_EQ(Captured().size(), 1u);
 }
 
+TEST_F(LogTest, AnItemOfAContainerAlreadySaidMissingIsOnlyCounted)
+{
+    pel::log::BeginMissingRun();
+    pel::log::MissingLine("resource/chara/ch_1.lzs", nullptr, "archive %s missing", "ch_1");
+    pel::log::MissingItemLine("Resource\\Chara\\CH_1.lzs", "ch_1.zem", "t", "no %s", "ch_1.zem");
+    // An item of a container that was not said missing is said, once.
+    pel::log::MissingItemLine("resource/chara/ch_2.lzs", "ch_2.zem", "t", "no %s", "ch_2.zem");
+    pel::log::MissingItemLine("resource/chara/ch_3.lzs", "ch_2.zem", "t", "no %s", "ch_2.zem");
+    // A fault said in two lines: the first time only.
+    for (int i = 0; i < 3; ++i) {
+        if (pel::log::FirstMissing("E::F nullptr")) pel::log::Line("t", "what\nE::F nullptr");
+    }
+    ASSERT_EQ(Captured().size(), 3u);
+    EXPECT_EQ(Captured()[1], (std::pair<std::string, std::string>("t", "no ch_2.zem")));
+    EXPECT_EQ(Captured()[2], (std::pair<std::string, std::string>("t", "what\nE::F nullptr")));
+    pel::log::EndMissingRun();
+    ASSERT_EQ(Captured().size(), 4u);
+    EXPECT_EQ(Captured()[3].second, "4 further uses of the 3 missing names above were not logged");
+    // Outside a run each is written.
+    EXPECT_TRUE(pel::log::FirstMissing("E::F nullptr"));
+}
+
 TEST(LogStderr, WithoutAHookLinesGoToStandardErrorAsTheyStand)
 {
     const pel::log::Capture previous = pel::log::SetCapture(nullptr);

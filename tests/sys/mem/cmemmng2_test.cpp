@@ -603,3 +603,34 @@ TEST(Heap, LockedHeapReservesItsOwnRegionWhenGivenNone)
 }
 
 } // namespace
+
+// A thread that does not hold the lock may call Unlock while the holder
+// nests deeper and back: it must not read the holder's depth (a race the
+// thread sanitizer reports) and must not release the lock.
+TEST(HeapLock, AnUnlockByAThreadThatDoesNotHoldItTouchesNothing)
+{
+    pel::CHeapLock lock;
+    lock.Lock();
+    std::atomic<bool> stop{false};
+    std::thread stranger([&] {
+        while (!stop.load()) lock.Unlock();
+    });
+    for (int i = 0; i < 2000; ++i) {
+        lock.Lock();
+        lock.Unlock();
+    }
+    stop = true;
+    stranger.join();
+    // Still held by this thread: another thread waits until it is let go.
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        lock.Lock();
+        taken = true;
+        lock.Unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(taken.load());
+    lock.Unlock();
+    other.join();
+    EXPECT_TRUE(taken.load());
+}

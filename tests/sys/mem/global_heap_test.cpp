@@ -15,6 +15,19 @@
 
 #include "sys/mem/cmemmng.h"
 
+// The ThreadSanitizer build leaves the replacement out: the runtime's own
+// operators serve, and they do not zero what they hand out.
+#if defined(__SANITIZE_THREAD__)
+#define PEL_REPLACEMENT_LINKED 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PEL_REPLACEMENT_LINKED 0
+#endif
+#endif
+#ifndef PEL_REPLACEMENT_LINKED
+#define PEL_REPLACEMENT_LINKED 1
+#endif
+
 namespace {
 
 bool AllZero(const void* p, size_t size)
@@ -55,6 +68,7 @@ TEST(GlobalHeap, AllocationsBeforeMainLiveInTheHeap)
 
 TEST(GlobalHeap, NewReturnsZeroFilledMemory)
 {
+    if (!PEL_REPLACEMENT_LINKED) GTEST_SKIP() << "the replacement is not linked under ThreadSanitizer";
     for (size_t size : {1, 31, 100, 4096, 100000}) {
         void* p = ::operator new(size);
         EXPECT_TRUE(AllZero(p, size)) << size;
@@ -102,6 +116,7 @@ TEST(GlobalHeap, NewOfZeroBytesGivesDistinctBlocks)
 
 TEST(GlobalHeap, AlignedNewHonoursTheAlignment)
 {
+    if (!PEL_REPLACEMENT_LINKED) GTEST_SKIP() << "the replacement is not linked under ThreadSanitizer";
     struct alignas(256) Wide {
         uint8_t bytes[300];
     };

@@ -268,7 +268,7 @@ TEST_F(LabelObjTest, NodesOutsideTheModelMakeNoLabelOrNoColourNode)
     for (int32_t index : {static_cast<int32_t>(kNodeCount), 99, -1}) {
         g_labelLog.clear();
         EXPECT_EQ(obj->CreateLabel(Desc(index)), nullptr) << index;
-        EXPECT_EQ(g_labelLog, std::vector<std::string>{"CRUIBaseObj::CreateLabel nullptr"}) << index;
+        EXPECT_TRUE(g_labelLog.empty()) << "a node the layout lacks leaves the label out quietly: " << index;
     }
     // A step that puts both companions past the model.
     SLabelDesc far = Desc(kNameText);
@@ -288,7 +288,7 @@ TEST_F(LabelObjTest, NodesOutsideTheModelMakeNoLabelOrNoColourNode)
     SLabelDesc modelless = Desc(kNameText);
     modelless.model = nullptr;
     EXPECT_EQ(obj->CreateLabel(modelless), nullptr);
-    EXPECT_EQ(g_labelLog.size(), 2u);
+    EXPECT_TRUE(g_labelLog.empty()) << "the missing layout was said when it was loaded";
 }
 
 TEST_F(LabelObjTest, TheLabelFollowsTheObjectOrTheGivenQueries)
@@ -404,7 +404,12 @@ TEST_F(LabelObjTest, TheControlTextFamilyWritesTheLabelAtTheNode)
     obj->SetControlNumber(7, nullptr);
     obj->SetItemTextById(28000004, 99);
     EXPECT_EQ(label->m_text, u"now");
-    EXPECT_EQ(g_labelLog, std::vector<std::string>(2, "CRUIBaseObj::GetControl nullptr"));
+    ASSERT_EQ(g_labelLog.size(), 2u);
+    for (const std::string& text : g_labelLog) {
+        EXPECT_TRUE(text.ends_with("lacks a node asked for: its texts and controls are not shown\n"
+                                   "CRUIBaseObj::GetControl nullptr"))
+            << text;
+    }
 }
 
 TEST_F(LabelObjTest, TheLayoutBindsLabelsThroughTheObject)
@@ -428,7 +433,7 @@ TEST_F(LabelObjTest, TheLayoutBindsLabelsThroughTheObject)
     EXPECT_EQ(labels[3]->m_text, u"Hello");
     EXPECT_EQ(labels[3]->m_labelFlags & 0x0F, 2);
     EXPECT_EQ(labels[4]->m_text, u"Turnip");
-    EXPECT_EQ(g_labelLog, std::vector<std::string>{"CRUIBaseObj::CreateLabel nullptr"});
+    EXPECT_TRUE(g_labelLog.empty()) << "a binding past the layout leaves its label out quietly";
 
     // A model that is no window model makes no label.
     pel::CUIModel& plain = Load(OneMeshLayout("pos_txt_x"));

@@ -89,9 +89,17 @@ TEST_F(ObjTreeTest, TheMissingThingsWriteTheirLines)
     sceneless.MenuSePlay(SE_DECIDE);
     EXPECT_EQ(root.SetAnimation("Open", true), nullptr) << "a model without the clip writes nothing";
     pel::log::SetCapture(previous);
-    EXPECT_EQ(g_objLog, (std::vector<std::string>{"CRUIBaseObj::GetControl nullptr", "CRUIBaseObj::SetAnimation nullptr",
-                                                  "CRUIBaseObj::SetAnimation nullptr",
-                                                  "CRUIBaseObj::MenuSePlay nullptr"}));
+    // Each engine line word for word, after a line saying what is missing.
+    const std::vector<std::string> lines = {"CRUIBaseObj::GetControl nullptr", "CRUIBaseObj::SetAnimation nullptr",
+                                            "CRUIBaseObj::SetAnimation nullptr", "CRUIBaseObj::MenuSePlay nullptr"};
+    ASSERT_EQ(g_objLog.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& text = g_objLog[i];
+        const size_t cut = text.find('\n');
+        ASSERT_NE(cut, std::string::npos) << text;
+        EXPECT_EQ(text.substr(cut + 1), lines[i]);
+        EXPECT_NE(text.substr(0, cut).find(i < 3 ? "without a layout" : "outside any scene"), std::string::npos) << text;
+    }
 }
 
 TEST_F(ObjTreeTest, ANodePulsesUpAndBackThenIsForgotten)

@@ -477,6 +477,9 @@ TEST_F(WindowTest, DestroyTreeTakesLabelsModelAndObjectsAwayKeepingTheOrder)
 
     b.made->DestroyTree();
     EXPECT_EQ(std::find(controls.begin(), controls.end(), lbl), controls.end());
+    // Deleted later, but already off the model handed over.
+    EXPECT_EQ(lbl->m_fontNode->GetParent(), nullptr);
+    EXPECT_EQ(lbl->m_model, nullptr);
     EXPECT_TRUE(b.made->GetLabels().empty());
     EXPECT_EQ(b.made->GetModel(), nullptr);
     EXPECT_EQ(scene.GetModels().size(), models - 1);

@@ -237,7 +237,8 @@ void CCharaBase::SetupModel(int32_t code, int32_t variant, const CharaSpawn* spa
         const std::span<const uint8_t> image =
             archives != nullptr ? archives->FindEntry(item) : std::span<const uint8_t>();
         if (image.empty()) {
-            pel::log::MissingLine(item, kLog, "CCharaBase::SetupModel: no model item %s", item.c_str());
+            pel::log::MissingItemLine("resource/chara/" + name + ".lzs", item, kLog,
+                                      "CCharaBase::SetupModel: no model item %s", item.c_str());
         } else {
             LoadZem(image);
         }

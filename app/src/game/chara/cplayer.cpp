@@ -245,6 +245,12 @@ CPlayer::~CPlayer()
     pel::DeleteSyncObject(&m_attachLock);
 }
 
+void CPlayer::PrepareForHandOver()
+{
+    ClearChargeEffects();
+    CCharaBase::PrepareForHandOver();
+}
+
 void CPlayer::InitFields()
 {
     m_frontPoint.setZero();

@@ -144,6 +144,9 @@ public:
     // The manager's player: motions, body, what the rucksack holds.
     CPlayer(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t charaId);
     ~CPlayer() override;
+    // The charge effects live in the common effect manager and their sound
+    // in the mixer: they go on the giving thread, not with the player.
+    void PrepareForHandOver() override;
 
     using CCharaBase::ChangeState;
     using CCharaBase::RequestAction;

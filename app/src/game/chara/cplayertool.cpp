@@ -281,6 +281,9 @@ pel::CTPeater* CPlayer::ShowChargeBurst(int32_t level)
 
 void CPlayer::ClearChargeEffects()
 {
+    // A player handed over has none left: its release never reaches the
+    // live manager.
+    if (m_chargeEffects.empty() && m_chargeSoundOn == 0) return;
     CEffectMng* mng = GetCharaServices()->GetCommonEffectMng();
     for (pel::CTPeater* effect : m_chargeEffects) KillEffect(mng, effect);
     m_chargeEffects.clear();

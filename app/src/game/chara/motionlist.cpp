@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/chara/ccharamng.h"
 #include "render/model/canimation.h"
 #include "render/model/cmodel.h"
 #include "storage/arc/carcmng.h"
@@ -29,7 +30,10 @@ bool LoadMotionSlot(pel::CModel& model, std::string_view name, const char* owner
     }
     const char* who = owner != nullptr ? owner : "motions";
     if (image.empty()) {
-        pel::log::MissingLine(item, kLog, "%s: motion item %s missing; slot %zu left empty", who, item.c_str(), slot);
+        // Most motions come from the shared archive, whose own line says
+        // they all stay empty.
+        pel::log::MissingItemLine(CCharaMng::kMotionArchive, item, kLog, "%s: motion item %s missing; it stays empty",
+                                  who, item.c_str());
     } else {
         pel::log::Line(kLog, "%s: motion item %s holds no motion; slot %zu left empty", who, item.c_str(), slot);
     }

@@ -82,7 +82,7 @@ void CTaskBG::ReadDecoration(std::span<const uint8_t> payload)
     if (payload.size() < scenedata::kDecorationRead) return SkippedSceneRecord("decoration", payload.size());
     SceneGameState* state = GetSceneGameState();
     const int16_t season = scenedata::I16At(payload, 18);
-    if (state == nullptr || season == 0 || season != state->GetLateNightSeason() + 1) return;
+    if (state == nullptr || season == 0 || season != int64_t{state->GetLateNightSeason()} + 1) return;
     CObjMng* objects = CObjMng::GetInstance();
     const int32_t honeyTree = (uint16_t(scenedata::I16At(payload, 20)) >> 4) & 0xF;
     if (honeyTree == 0) {

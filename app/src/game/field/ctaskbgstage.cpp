@@ -311,6 +311,16 @@ bool CTaskBG::LoadScene()
                               m_sceneName.c_str());
         return false;
     }
+    // Said once the stage itself is there: without its archive the lines
+    // above say enough.
+    if (m_sceneData.empty()) {
+        const auto dataName = m_sceneTable.GetString(uint32_t(stage), SceneTable::kDataFile);
+        if (dataName && !dataName->empty()) {
+            const std::string file(*dataName);
+            pel::log::MissingLine(file, kLog, "stage %d: data file %s missing: no spawn points, sounds or cameras",
+                                  stage, file.c_str());
+        }
+    }
     if (const ChairStage* chairs = ChairsOf(stage)) {
         for (int i = 0; i < chairs->count; ++i) {
             const std::string file = std::string("col_") + chairs->location + "_chair_" + HexDigit(i) + ".ctc";

@@ -61,6 +61,9 @@ bool WalkChunks(Bytes file, std::string_view what, const ChunkVisitor& chunk)
         }
         clean = false;
     };
+    // No file at all is the caller's to say (it knows the name); a file
+    // too short for its head is damaged.
+    if (file.empty()) return false;
     if (file.size() < 8) {
         fail("no head", 0);
         return false;

@@ -619,7 +619,7 @@ void CAdvUILabel::SetAnchorNode(pel::geom::Transform* node)
     m_anchorNode = node;
     if (m_fontNode != nullptr) {
         if (node != nullptr) {
-            pel::geom::AddChildNode(node, m_fontNode);
+            pel::geom::AddGuestNode(node, m_fontNode, this);
         } else if (pel::geom::Transform* parent = m_fontNode->GetParent()) {
             pel::geom::RemoveChildNode(parent, m_fontNode);
         }
@@ -723,12 +723,18 @@ pel::CBitmapFont* CAdvUILabel::DrawnFont() const
     return m_fontNode ? m_fontNode->m_font : nullptr;
 }
 
+void CAdvUILabel::DetachFromModel()
+{
+    pel::CUILabel::DetachFromModel();
+    m_hitNode = nullptr;
+}
+
 void CAdvUILabel::Rebuild()
 {
     if (!m_model) return;
     auto node = std::make_unique<CAdvFontNode>();
     node->m_model = m_model;
-    if (m_anchorNode) pel::geom::AddChildNode(m_anchorNode, node.get());
+    if (m_anchorNode) pel::geom::AddGuestNode(m_anchorNode, node.get(), this);
     node->StoreTranslation();
     node->m_translation = Eigen::Vector3f(0.0f, 0.0f, 1.0f);
     node->UpdateWorldMatrix(pel::currentUICamera, 0);

@@ -108,6 +108,8 @@ public:
     float GetLineHeight() const override;
     void Rebuild() override;
     void Layout(float width, float height) override;
+    // The hit node is the model's too.
+    void DetachFromModel() override;
 
     float m_textScaleX = 1.0f;
     float m_textScaleY = 1.0f;

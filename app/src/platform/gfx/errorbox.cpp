@@ -1,6 +1,8 @@
 #include "platform/gfx/errorbox.h"
 
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include <SDL.h>
 
@@ -9,8 +11,25 @@
 
 namespace pel::platform {
 
+namespace {
+
+std::mutex g_hookMutex;
+ErrorBoxHook g_hook;
+
+} // namespace
+
+void SetErrorBoxHook(ErrorBoxHook hook)
+{
+    std::lock_guard lock(g_hookMutex);
+    g_hook = std::move(hook);
+}
+
 bool ShowErrorBox(WindowSystem* window, const std::string& caption, const std::string& text)
 {
+    {
+        std::lock_guard lock(g_hookMutex);
+        if (g_hook) return g_hook(caption, text);
+    }
     if (!window || std::strcmp(window->BackendName(), "sdl") != 0 || !window->WindowExists()) {
         return false;
     }

@@ -283,4 +283,28 @@ void CModel::UpdateTransforms(const geom::Camera* camera, bool updateRoot)
 
 void CModel::UpdateTransformsFromParent(bool updateRoot) { m_root.UpdateTreeFromParent(updateRoot); }
 
+void CModel::PrepareForHandOver()
+{
+    // Another model hung on one of this one's nodes (a prop in a hand, a
+    // grid under an anchor) comes off too: its owner deletes it, and the
+    // release thread must not write its parent link.
+    const auto isOwn = [](const geom::Transform* node, const void* tree) {
+        const auto* model = static_cast<const CModel*>(tree);
+        if (node == &model->m_root) return true;
+        // A bone made in code belongs to no file's tree: counted as the
+        // model's own.
+        const auto* bone = dynamic_cast<const CBone*>(node);
+        return bone != nullptr && (bone->m_modelRoot == nullptr || bone->m_modelRoot == &model->m_root);
+    };
+    // Own nodes hung in another's tree (a tab icon under its anchor, a prop
+    // under a hand) come out of it as well.
+    for (const std::unique_ptr<CBone>& node : m_nodes) {
+        geom::Transform* parent = node ? node->GetParent() : nullptr;
+        if (parent != nullptr && parent != &m_root && !IsOwnNode(parent)) {
+            geom::DetachForHandOver(node.get(), m_name, isOwn, this);
+        }
+    }
+    geom::DetachForHandOver(&m_root, m_name, isOwn, this);
+}
+
 } // namespace pel

@@ -99,6 +99,10 @@ public:
     std::optional<zem::VersionRecord> GetVersion() const;
     // Drops the loaded nodes, meshes, materials, animations and palette.
     void ClearLoaded();
+    // The hand-over's step on the giving thread (PrepareHandOver below); a
+    // model that reaches live objects when it goes lets them go here too,
+    // then calls this.
+    virtual void PrepareForHandOver();
 
     std::string m_name;
     geom::Transform m_root;
@@ -115,5 +119,10 @@ public:
 private:
     void ReadPaletteChunk(const zem::Chunk& dbpl);
 };
+
+// Run by ReleaseDeferred on the giving thread before the model leaves it:
+// its tree, and each of its nodes hung in another's tree, comes out of that
+// tree, and every guest node in it comes out of it (geom::DetachForHandOver).
+inline void PrepareHandOver(CModel& model) { model.PrepareForHandOver(); }
 
 } // namespace pel

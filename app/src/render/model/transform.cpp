@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "render/camera/camera.h"
+#include "sys/base/log.h"
 #include "sys/string/strconv.h"
 
 namespace pel::geom {
@@ -186,6 +187,50 @@ void AddChildNode(Transform* parent, Transform* child)
     if (child->m_parent) RemoveChildNode(child->m_parent, child);
     parent->m_children.push_back(child);
     child->m_parent = parent;
+    child->m_guest = nullptr;
+}
+
+void AddGuestNode(Transform* parent, Transform* child, NodeGuest* guest)
+{
+    AddChildNode(parent, child);
+    if (child != nullptr && child->m_parent == parent) child->m_guest = guest;
+}
+
+int DetachForHandOver(Transform* root, std::string_view treeName, bool (*isOwn)(const Transform* node, const void* tree),
+                      const void* tree)
+{
+    if (root == nullptr) return 0;
+    if (root->GetParent() != nullptr) RemoveChildNode(root->GetParent(), root);
+    // Gathered first, then taken out: the walk must not see the lists
+    // change. What is taken out is someone else's and is not walked.
+    std::vector<Transform*> guests;
+    std::vector<Transform*> foreign;
+    std::vector<Transform*> pending{root};
+    while (!pending.empty()) {
+        Transform* node = pending.back();
+        pending.pop_back();
+        for (Transform* child : node->GetChildren()) {
+            if (child->GetGuest() != nullptr) {
+                guests.push_back(child);
+            } else if (isOwn != nullptr && !isOwn(child, tree)) {
+                foreign.push_back(child);
+            } else {
+                pending.push_back(child);
+            }
+        }
+    }
+    for (Transform* node : foreign) RemoveChildNode(node->GetParent(), node);
+    for (Transform* node : guests) {
+        NodeGuest* guest = node->GetGuest();
+        const std::string who = guest->DescribeGuest();
+        const std::string_view parentName = node->GetParent()->GetName();
+        RemoveChildNode(node->GetParent(), node);
+        log::MendedFault("ReleaseDeferred", "%s still hung under node \"%.*s\" of \"%.*s\" as it was handed over; detached",
+                         who.c_str(), static_cast<int>(parentName.size()), parentName.data(),
+                         static_cast<int>(treeName.size()), treeName.data());
+        guest->OnGuestDetached(node);
+    }
+    return static_cast<int>(guests.size());
 }
 
 void RemoveChildNode(Transform* parent, Transform* child)
@@ -196,6 +241,7 @@ void RemoveChildNode(Transform* parent, Transform* child)
     auto it = std::find(parent->m_children.rbegin(), parent->m_children.rend(), child);
     if (it == parent->m_children.rend()) return;
     child->m_parent = nullptr;
+    child->m_guest = nullptr;
     parent->m_children.erase(std::next(it).base());
 }
 

@@ -16,6 +16,21 @@
 namespace pel::geom {
 
 class Camera;
+class Transform;
+
+// An object that hangs a node of its own (a label's font node, a tool
+// model's root) in a tree someone else owns and may hand to the release
+// thread: the hand-over takes the node out first and tells the guest.
+class NodeGuest {
+public:
+    // Who holds the node, for the hand-over's log line.
+    virtual std::string DescribeGuest() const = 0;
+    // `node` is out of its tree; the tree it hung in is going.
+    virtual void OnGuestDetached(Transform* node) = 0;
+
+protected:
+    ~NodeGuest() = default;
+};
 
 class Transform {
 public:
@@ -49,6 +64,8 @@ public:
     uint64_t GetNameHash() const { return m_nameHash; }
     Transform* GetParent() const { return m_parent; }
     const std::vector<Transform*>& GetChildren() const { return m_children; }
+    // Set while the node hangs as a guest (AddGuestNode).
+    NodeGuest* GetGuest() const { return m_guest; }
 
     Eigen::Vector4f m_rotation{0.0f, 0.0f, 0.0f, 1.0f}; // quaternion x, y, z, w, used as stored
     Eigen::Vector3f m_translation = Eigen::Vector3f::Zero();
@@ -61,6 +78,7 @@ public:
 private:
     friend void AddChildNode(Transform* parent, Transform* child);
     friend void RemoveChildNode(Transform* parent, Transform* child);
+    friend void AddGuestNode(Transform* parent, Transform* child, NodeGuest* guest);
 
     // m_world = parent · m_local (or m_local), skipped while the parent, its
     // world, m_local and m_world are what the last product read and wrote.
@@ -79,6 +97,7 @@ private:
 
     std::string m_name;
     Transform* m_parent = nullptr;
+    NodeGuest* m_guest = nullptr;
     uint64_t m_nameHash = 0;
     std::vector<Transform*> m_children;
 };
@@ -89,6 +108,17 @@ private:
 void AddChildNode(Transform* parent, Transform* child);
 // Takes `child` out of the list; nothing when it is not a child.
 void RemoveChildNode(Transform* parent, Transform* child);
+// AddChildNode, the child marked as `guest`'s until it is taken out or
+// hung again.
+void AddGuestNode(Transform* parent, Transform* child, NodeGuest* guest);
+// Before the tree below `root` leaves the giving thread: `root` comes out
+// of a tree it hangs in; every guest node in it comes out (its guest told,
+// one line logged naming it, the strict hook told); and with `isOwn`, every
+// other node it answers false for comes out silently, whoever owns it. The
+// walk does not go below a node taken out. Answers how many guests were
+// found.
+int DetachForHandOver(Transform* root, std::string_view treeName, bool (*isOwn)(const Transform* node, const void* tree) = nullptr,
+                      const void* tree = nullptr);
 Transform* GetRootNode(Transform* node);
 // The first descendant (the node itself excluded) in pre-order whose name
 // hash and name match; null when none.

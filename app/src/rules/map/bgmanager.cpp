@@ -124,7 +124,7 @@ FestivalDays FestivalDays::Of(int32_t season, int32_t day)
         if (out.today < 0 && kFestivals[k].day == day) {
             out.today = k;
         }
-        if (out.tomorrow < 0 && kFestivals[k].day == day + 1) {
+        if (out.tomorrow < 0 && kFestivals[k].day == int64_t{day} + 1) {
             out.tomorrow = k;
         }
     }
@@ -676,7 +676,7 @@ void BgManager_Main::PlaceMapObjects()
     }
     const FarmMainData& d = *m_record;
     const int32_t displaySeason = d.calendar.GetDisplaySeason();
-    const int32_t today = d.calendar.GetEffectiveDate().day + 1;
+    const int32_t today = DayOfMonth(d.calendar.GetEffectiveDate().day);
     const FestivalDays festival = FestivalDays::Of(displaySeason, today);
     const int32_t mapId = GetMapId();
     int32_t season = displaySeason;
@@ -686,7 +686,8 @@ void BgManager_Main::PlaceMapObjects()
         season = 3;
     }
     const auto isToday = [&](int32_t entry) { return FestivalDays::Is(entry, season, today); };
-    const auto isTodayOrTomorrow = [&](int32_t entry) { return isToday(entry) || FestivalDays::Is(entry, season, today + 1); };
+    // The day after, clamped as the day is.
+    const auto isTodayOrTomorrow = [&](int32_t entry) { return isToday(entry) || FestivalDays::Is(entry, season, DayOfMonth(today)); };
     const auto deco = [&](int32_t kind, int32_t x, int32_t y) {
         PlaceDecoration(BlockOf(static_cast<BgBlock>(static_cast<int32_t>(BgBlock::kDecoration0) + kind)), kind, x, y);
     };

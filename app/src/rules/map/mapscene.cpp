@@ -275,7 +275,7 @@ void MapScene::Implement::RefreshClock(const CalendarRecord& before)
             if (now.hour != before.hour) {
                 clock->SetHour(now.hour);
                 if (now.day != before.day) {
-                    clock->SetDay(now.day + 1, now.GetWeekday());
+                    clock->SetDay(DayOfMonth(now.day), now.GetWeekday());
                     if (now.season != before.season) {
                         clock->SetSeason(now.season);
                     }

@@ -8,6 +8,7 @@
 #include "game/field/cobjfireworksmng.h"
 #include "game/field/ctaskbg.h"
 #include "game/field/ctaskmaingame.h"
+#include "game/scenes/hud/cautosavingscene.h"
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "rules/map/farmmainmapmanager.h"
@@ -274,8 +275,12 @@ void MapScene::OpenWrappingSelect()
 
 void MapScene::SaveGame()
 {
-    if (CTaskMainGame* game = CTaskMainGame::GetInstance()) {
-        game->SaveToSlot(kAutoSaveSlot);
+    // A refused automatic save is said as the diary says a refused save:
+    // the mark shows the failure, where a silent refusal would leave the
+    // player believing the day was kept.
+    CTaskMainGame* game = CTaskMainGame::GetInstance();
+    if (game != nullptr && !game->SaveToSlot(kAutoSaveSlot)) {
+        if (CAutoSavingScene* mark = CAutoSavingScene::GetInstance()) mark->ShowRefused();
     }
     SetRequestCode(kRequestSave);
 }

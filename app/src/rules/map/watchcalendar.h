@@ -10,7 +10,7 @@ namespace FARMMAIN::MAP {
 // The watch shows the record's date and time; the record counts days from 0.
 inline void SetWatchDateTime(WatchWindow& watch, const CalendarRecord& calendar, uint32_t separator)
 {
-    watch.SetDateTime(calendar.season, calendar.day + 1, calendar.GetWeekday(), calendar.hour, calendar.minute,
+    watch.SetDateTime(calendar.season, DayOfMonth(calendar.day), calendar.GetWeekday(), calendar.hour, calendar.minute,
                       separator);
 }
 

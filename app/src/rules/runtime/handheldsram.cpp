@@ -37,16 +37,16 @@ void HandheldSramRaiseError(uint16_t bit)
     }
 }
 
-bool HandheldSramRead(void* /*destination*/, uint32_t /*offset*/, uint32_t length)
+bool HandheldSramRead(void* /*destination*/, uint32_t offset, uint32_t length)
 {
     g_errorFlags = 0;
-    return length != 0;
+    return length != 0 && uint64_t{offset} + length <= kHandheldSaveSize;
 }
 
-bool HandheldSramWrite(uint32_t /*offset*/, const void* /*source*/, uint32_t length)
+bool HandheldSramWrite(uint32_t offset, const void* /*source*/, uint32_t length)
 {
     g_errorFlags = 0;
-    return length != 0;
+    return length != 0 && uint64_t{offset} + length <= kHandheldSaveSize;
 }
 
 bool HandheldSramHeaderValid(const uint8_t* magic, uint32_t slotBits, uint32_t lastSlot)

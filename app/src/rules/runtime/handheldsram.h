@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "rules/runtime/handheld.h"
+
 // The handheld's 32 KiB battery-backed save memory. The read and write
 // services store and return nothing (the game is saved by the play data),
 // so an image never checks valid here; the layout is kept for the callers.
@@ -22,9 +24,11 @@ uint16_t HandheldSramErrorFlags();
 // are ignored.
 void HandheldSramRaiseError(uint16_t bit);
 
-// Leaves `destination` as it was; false for length 0.
+// Leaves `destination` as it was; false for length 0 and for bytes past
+// the end of the memory (kHandheldSaveSize).
 bool HandheldSramRead(void* destination, uint32_t offset, uint32_t length);
-// Stores nothing; true when length is non-zero.
+// Stores nothing; true when length is non-zero and the bytes lie inside
+// the memory.
 bool HandheldSramWrite(uint32_t offset, const void* source, uint32_t length);
 
 // Whether a header with these contents is a valid image: the magic matches
@@ -37,6 +41,25 @@ bool HandheldInitSram();
 uint32_t HandheldSramSlotBits();
 uint32_t HandheldSramLastSlot();
 constexpr uint32_t HandheldSramSlotOffset(uint32_t slot) { return 40 + kSramSlotSize * slot; }
+static_assert(HandheldSramSlotOffset(kSramSlotCount) <= kHandheldSaveSize);
+// Whether `length` bytes from `offset` lie inside one slot, and so inside
+// the memory: a slot's image may not run into the next slot or off the end.
+constexpr bool HandheldSramSlotHolds(uint32_t offset, uint64_t length)
+{
+    for (uint32_t slot = 0; slot < kSramSlotCount; ++slot) {
+        const uint64_t start = HandheldSramSlotOffset(slot);
+        if (offset >= start && offset - start + length <= kSramSlotSize) return true;
+    }
+    return false;
+}
+// The slot that begins at `offset`, or kSramSlotCount when none does.
+constexpr uint32_t HandheldSramSlotAt(uint32_t offset)
+{
+    for (uint32_t slot = 0; slot < kSramSlotCount; ++slot) {
+        if (offset == HandheldSramSlotOffset(slot)) return slot;
+    }
+    return kSramSlotCount;
+}
 // Sets or clears slot bit n (read, change, write back); false on an error
 // or a slot outside the image.
 bool HandheldSramSetSlotBit(uint32_t slot, bool set);

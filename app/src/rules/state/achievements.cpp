@@ -30,6 +30,9 @@ void Achievements::Unlock(int id)
         playdata->StampEvent(id);
     }
     if (!before) {
+        // Refused while the start-up load has not settled the file (one
+        // that is there but could not be read is never replaced); the
+        // load said so, and the stamp stays in the play data.
         if (pel::CCrossCSystemSave* system = pel::CCrossCSystemSave::GetInstance()) {
             system->Save();
         }

@@ -1,6 +1,7 @@
 #include "rules/state/animalrecord.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -507,7 +508,8 @@ void AnimalRecord::AdvanceDay()
     head.talkedToday = 0;
     head.scriptMark = 0;
     if (d.fedToday != 0) {
-        d.fedDays = std::min(d.fedDays + 1, kMaxPetFedDays);
+        // From a saved count at its end, + 1 would wrap to 0.
+        d.fedDays = std::min(d.fedDays, kMaxPetFedDays - 1) + 1;
         d.fedToday = 0;
     }
     // A horse's brushed mark sits where a dog's petted mark does.
@@ -576,12 +578,14 @@ void AnimalRecord::PregnancyDay(uint32_t fedStep, uint32_t maxFedDays)
 {
     FarmAnimalTail& f = tail.farm;
     if (f.fedYesterday != 0) {
-        f.pregnancyProgress += fedStep;
+        // Saturates: a saved progress near the end would wrap to a new
+        // pregnancy.
+        f.pregnancyProgress = f.pregnancyProgress > UINT32_MAX - fedStep ? UINT32_MAX : f.pregnancyProgress + fedStep;
         if (f.pregnancyFedDays < maxFedDays) {
             ++f.pregnancyFedDays;
         }
     } else {
-        f.pregnancyProgress += 10;
+        f.pregnancyProgress = f.pregnancyProgress > UINT32_MAX - 10 ? UINT32_MAX : f.pregnancyProgress + 10;
     }
 }
 

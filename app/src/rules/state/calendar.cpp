@@ -13,18 +13,18 @@ int32_t GetDisplayWeather(int32_t weather)
 
 bool SeasonDay::HasCalendarEvent() const
 {
-    return CalendarEventTable::Builtin().Find(season, day + 1) != nullptr;
+    return CalendarEventTable::Builtin().Find(season, DayOfMonth(day)) != nullptr;
 }
 
 int32_t SeasonDay::GetCalendarEventFirstMessage() const
 {
-    const CalendarEvent* row = CalendarEventTable::Builtin().Find(season, day + 1);
+    const CalendarEvent* row = CalendarEventTable::Builtin().Find(season, DayOfMonth(day));
     return row ? row->firstMessage : -1;
 }
 
 int32_t SeasonDay::GetCalendarEventSecondMessage() const
 {
-    const CalendarEvent* row = CalendarEventTable::Builtin().Find(season, day + 1);
+    const CalendarEvent* row = CalendarEventTable::Builtin().Find(season, DayOfMonth(day));
     return row ? row->secondMessage : -1;
 }
 

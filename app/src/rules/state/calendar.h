@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 
 namespace FARMMAIN {
 
@@ -27,6 +28,11 @@ enum Weather : int32_t {
 };
 // What a display shows for a stored weather value: unknown kinds as sunny.
 int32_t GetDisplayWeather(int32_t weather);
+
+// The day of the month (day + 1), as shown and as the day tables count it.
+// A stored day is saved data: at INT32_MAX it stays there, as the year
+// readers clamp, instead of overflowing.
+constexpr int32_t DayOfMonth(int32_t day) { return day < INT32_MAX ? day + 1 : INT32_MAX; }
 
 // A date without year or time; days count from 0 (day 0 is the 1st).
 struct SeasonDay {

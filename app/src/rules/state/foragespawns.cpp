@@ -113,7 +113,7 @@ void ForageSpawns::SpawnArea(int32_t row, int32_t season, const FarmStock& farm)
     spawnedToday[static_cast<std::size_t>(row)] = 1;
     auto& list = areaLists[static_cast<std::size_t>(row)];
     for (const ForageSpawnPoint& p : spawnPoints) {
-        if (p.season != 0 && p.season != season + 1) {
+        if (p.season != 0 && p.season != int64_t{season} + 1) {
             continue;
         }
         const int32_t group = p.GetHoneyTreeGroup();

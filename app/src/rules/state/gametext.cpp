@@ -121,7 +121,7 @@ std::u16string GetSeasonName(int32_t season) { return StripSeasonMarkup(GetStyle
 
 std::u16string FormatYearText(const CalendarRecord& calendar) { return Format(kYearTextMessage, calendar.GetYear()); }
 
-std::u16string GetDayText(SeasonDay date) { return Format(kDayTextMessage, date.day + 1); }
+std::u16string GetDayText(SeasonDay date) { return Format(kDayTextMessage, DayOfMonth(date.day)); }
 
 std::u16string GetStyledDayNumber(SeasonDay date, int32_t weekday)
 {

@@ -406,7 +406,7 @@ int32_t LiveSceneGameState::GetDisplaySeason(const CalendarRecord& date) const {
 // The festival list counts days from 1.
 bool LiveSceneGameState::IsFestivalDay(const CalendarRecord& date) const
 {
-    return MAP::FestivalDays::Of(date.season, date.day + 1).today >= 0;
+    return MAP::FestivalDays::Of(date.season, DayOfMonth(date.day)).today >= 0;
 }
 
 } // namespace FARMMAIN

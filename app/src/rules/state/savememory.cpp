@@ -25,13 +25,18 @@ FarmMainData FarmMainData::LoadFromSaveMemory(uint32_t /*sram*/, uint32_t offset
     d.linkId = 1;
     status = 0;
     if (g_keeper != nullptr) {
-        status = g_keeper->Load(offset, d);
+        status = HandheldSramSlotAt(offset) < kSramSlotCount ? g_keeper->Load(offset, d) : kSaveErrorLength;
         return d;
     }
     uint32_t length = 0;
     if (!HandheldSramRead(&length, offset, sizeof length) || HandheldSramErrorFlags() != 0 ||
         length != kSaveImageSize) {
         status = Failed(kSaveErrorLength);
+        return d;
+    }
+    // An image that would run past its slot is not read into the record.
+    if (!HandheldSramSlotHolds(offset, kSaveImageSlotBytes)) {
+        status = Failed(kSaveErrorImage);
         return d;
     }
     // A length that checks still names an image nobody can read: no layout
@@ -43,7 +48,13 @@ FarmMainData FarmMainData::LoadFromSaveMemory(uint32_t /*sram*/, uint32_t offset
 uint32_t FarmMainData::SaveToSaveMemory(const FarmMainData& data, uint32_t /*sram*/, uint32_t offset)
 {
     if (g_keeper != nullptr) {
-        return g_keeper->Save(offset, data);
+        return HandheldSramSlotAt(offset) < kSramSlotCount ? g_keeper->Save(offset, data) : kSaveErrorImage;
+    }
+    // The image's writes would run into the next slot or off the memory,
+    // over a save they do not own: refused with the image write's code
+    // before the length word is written.
+    if (!HandheldSramSlotHolds(offset, kSaveImageSlotBytes)) {
+        return Failed(kSaveErrorImage);
     }
     const uint32_t length = kSaveImageSize;
     if (!HandheldSramWrite(offset, &length, sizeof length) || HandheldSramErrorFlags() != 0) {

@@ -1,6 +1,9 @@
 #include "storage/arc/arctable.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "storage/resource/resourcepath.h"
 #include "sys/base/log.h"
 #include "sys/base/bytereader.h"
 
@@ -123,12 +126,55 @@ const uint8_t* FindArcEntry(const uint8_t* table, std::string_view name)
     return nullptr;
 }
 
+namespace {
+
+// What the player loses without an archive, by the start of its name: the
+// first row that matches.
+struct ArcPurpose {
+    std::string_view prefix;
+    const char* purpose;
+};
+constexpr ArcPurpose kArcPurposes[] = {
+    {"common/", "the shared start-up data"},
+    {"debug/", "the debug data"},
+    {"resource/chara/ch_motion_all", "the characters' motions"},
+    {"resource/chara/an_", "an animal's model"},
+    {"resource/chara/ch_", "a character's model"},
+    {"resource/chara/it_", "the tools' and items' models"},
+    {"resource/item/", "the item models"},
+    {"resource/map/scene_data", "the scene table that names every stage"},
+    {"resource/map/", "a stage"},
+    {"resource/message/", "the message texts"},
+    {"resource/particle/", "the effects"},
+    {"resource/ui/bustup", "the conversation portraits"},
+    {"resource/ui/font", "the fonts"},
+    {"resource/ui/", "the screens' layouts"},
+};
+
+const char* ArcPurposeOf(const std::string& name)
+{
+    std::string lower = name;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (const ArcPurpose& row : kArcPurposes) {
+        if (lower.compare(0, row.prefix.size(), row.prefix) == 0) return row.purpose;
+    }
+    return "content";
+}
+
+} // namespace
+
 void LogArcProblem(const std::string& path, const char* what)
 {
+    // Said by resource name, whichever root and separators the caller used.
+    const std::string name = ResourceNameOf(path);
     if (std::strcmp(what, kArcCannotBeRead) == 0) {
-        pel::log::MissingLine(path, nullptr, "archive %s: %s", path.c_str(), what);
+        const bool there = ResourceFileExists(path, true);
+        pel::log::MissingLine(name, nullptr, "archive %s (%s): %s", name.c_str(), ArcPurposeOf(name),
+                              there ? "cannot be read" : "missing");
     } else {
-        pel::log::Line(nullptr, "archive %s: %s", path.c_str(), what);
+        pel::log::Line(nullptr, "archive %s (%s): %s", name.c_str(), ArcPurposeOf(name), what);
     }
 }
 

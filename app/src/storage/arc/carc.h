@@ -84,6 +84,9 @@ private:
 // look-up built over loaded archives knows when it is stale.
 uint64_t ArcLoadGeneration();
 
+// An archive holds bytes and no nodes: its hand-over takes nothing out.
+inline void PrepareHandOver(CArc& /*archive*/) {}
+
 // The named-blob archives: none exists in this program.
 const uint8_t* FindArcBlob(const char* name);
 

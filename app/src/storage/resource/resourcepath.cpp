@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 
 #include "storage/resource/discpassword.h"
 #include "storage/resource/loosefile.h"
 #include "storage/resource/resbuffer.h"
+#include "sys/config/datahome.h"
+#include "sys/steam/steamservices.h"
 
 namespace pel {
 
@@ -83,6 +86,10 @@ void InitResourceRoots(const std::string& exeDir)
         roots.discImagePath += '/';
     }
     roots.discImagePath += "./disc";
+    const std::string home = UserDataHome();
+    if (!home.empty() && !GetSteamProductName().empty()) {
+        roots.userContentFolder = home + "/" + GetSteamProductName() + "/";
+    }
     SetResourceRoots(roots);
     LoadDiscPasswordSetting(exeDir);
 }
@@ -164,6 +171,18 @@ const std::string& GetResourcePath(std::string_view name, bool backslashes)
 const char* GetResourcePathCStr(std::string_view name, bool backslashes)
 {
     return GetResourcePath(name, backslashes).c_str();
+}
+
+std::string ResourceNameOf(const std::string& path)
+{
+    if (IsDiscPath(path)) {
+        return NormaliseSeparators(path.substr(6));
+    }
+    std::string rest;
+    if (StripLooseRoot(path, rest)) {
+        return rest;
+    }
+    return NormaliseSeparators(path);
 }
 
 uint8_t* ReadResourceFileInto(const std::string& path, void* dest, std::size_t destCapacity, uint32_t* sizeOut,
@@ -252,6 +271,72 @@ void OpenDiscImage()
         OpenZipArchive(slot, g_roots.developmentImagePath, index);
     }
     g_opened = slot.handle != nullptr;
+}
+
+namespace {
+
+std::string AbsolutePlace(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(NormaliseSeparators(path), ec);
+    std::string out = (ec ? std::filesystem::path(path) : full.lexically_normal()).string();
+    // A folder keeps its closing slash, so that it reads as one.
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\') && !out.empty() && out.back() != '/') {
+        out += '/';
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<ContentPlace> FindContent()
+{
+    using Kind = ContentPlace::Kind;
+    using State = ContentPlace::State;
+    struct Candidate {
+        Kind kind;
+        std::string path;
+    };
+    std::vector<Candidate> candidates = {
+        {Kind::Image, g_roots.discImagePath},
+        {Kind::Image, g_roots.developmentImagePath},
+        {Kind::Folder, g_roots.looseRoot},
+    };
+    if (!g_roots.userContentFolder.empty()) {
+        candidates.push_back({Kind::Image, g_roots.userContentFolder + "disc"});
+        candidates.push_back({Kind::Folder, g_roots.userContentFolder + "disc_test/"});
+    }
+
+    CloseDiscImage();
+    g_opened = false;
+    std::vector<ContentPlace> places;
+    const int index = GetDiscPasswordIndex();
+    for (const Candidate& c : candidates) {
+        ContentPlace place{c.kind, AbsolutePlace(c.path), State::Absent};
+        if (c.kind == Kind::Image) {
+            std::error_code ec;
+            const std::filesystem::path file(NormaliseSeparators(c.path));
+            if (std::filesystem::exists(file, ec)) {
+                if (OpenZipArchive(GetDiscSlot(), c.path, index)) {
+                    g_opened = true;
+                    place.state = State::Used;
+                } else {
+                    CloseZipArchive(GetDiscSlot());
+                    place.state = State::Damaged;
+                }
+            }
+        } else {
+            const std::string found = FindLoosePath(c.path);
+            std::error_code ec;
+            if (!found.empty() && std::filesystem::is_directory(found, ec)) {
+                g_roots.looseRoot = c.path;
+                place.state = State::Used;
+            }
+        }
+        places.push_back(std::move(place));
+        if (places.back().state == State::Used) break;
+    }
+    return places;
 }
 
 void CloseDiscImage()

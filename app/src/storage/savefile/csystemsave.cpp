@@ -1,16 +1,11 @@
 #include "storage/savefile/csystemsave.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "storage/playdata/cplaydatabase.h"
 #include "storage/savefile/savefolder.h"
-#include "sys/base/log.h"
 
 namespace pel {
 
@@ -36,28 +31,6 @@ void DeliverRead(CWinSave& save, Unpack unpack)
     }
 }
 
-bool NoFileAt(const std::string& path)
-{
-    struct stat st{};
-    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
-// A copy of a bad file beside it, replacing an older copy; true once the
-// copy is there.
-bool KeepBadCopy(const std::string& path)
-{
-    std::error_code ec;
-    const std::string bad = path + ".bad";
-    std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        pel::log::Line("system save", "not a valid save, and it cannot be kept as %s (%s); it is left as it is",
-                     bad.c_str(), ec.message().c_str());
-        return false;
-    }
-    pel::log::Line("system save", "not a valid save; kept as %s, defaults are used", bad.c_str());
-    return true;
-}
-
 } // namespace
 
 CCrossCSystemSave::CCrossCSystemSave() : m_save(new (std::nothrow) CWinSave) {}
@@ -75,7 +48,7 @@ void CCrossCSystemSave::OnLoaded()
 bool CCrossCSystemSave::Save()
 {
     CPlaydataBase* playdata = CPlaydataBase::GetInstance();
-    if (m_save == nullptr || playdata == nullptr) return false;
+    if (m_save == nullptr || playdata == nullptr || !m_mayOverwrite) return false;
     const PackResult* packed = playdata->PackSystem();
     if (packed == nullptr) return false;
     return m_save->RequestWrite(kFileName, packed->data, packed->length);
@@ -83,7 +56,6 @@ bool CCrossCSystemSave::Save()
 
 bool CCrossCSystemSave::SaveAndWait()
 {
-    if (m_save == nullptr || !m_mayOverwrite) return false;
     if (!Save()) return false;
     while (IsSaveBusy(m_save->GetWriteStatus())) {
         OnLoaded();
@@ -101,34 +73,35 @@ void CCrossCSystemSave::LoadAndWait()
         OnLoaded();
         m_save->Sleep(10);
     }
-    const std::string path = GetSaveFilePath(kFileName);
-    if (path.empty()) return;
-    const int status = m_save->GetReadStatus();
-    const std::int64_t error = m_save->GetErrorCode();
-    if (status == kSaveStatusDone) {
-        m_mayOverwrite = true;
-    } else if (status == kSaveStatusReadCorrupt || (status == kSaveStatusFailed && error == kSaveErrorCorrupt)) {
-        m_mayOverwrite = KeepBadCopy(path);
-    } else if (status == kSaveStatusFailed && error == kSaveErrorRead) {
-        m_mayOverwrite = NoFileAt(path);
-    }
+    if (GetSaveFilePath(kFileName).empty()) return;
+    m_mayOverwrite = m_save->SettleRead(kFileName, "system save", "defaults are used") != SaveFileState::kHeld;
 }
 
 void CWinAutoSave::Update()
 {
     DeliverRead(m_save, [](CPlaydataBase& p, const char* d, std::size_t n) { return p.UnpackSlot(0, d, n); });
+    if (m_loading && !IsSaveBusy(m_save.GetReadStatus())) {
+        m_loading = false;
+        m_mayOverwrite = m_save.SettleRead(kFileName, "auto save", "slot 0 reads as empty") != SaveFileState::kHeld;
+    }
 }
 
 bool CWinAutoSave::Save()
 {
     CPlaydataBase* playdata = CPlaydataBase::GetInstance();
-    if (playdata == nullptr) return false;
+    if (playdata == nullptr || !m_mayOverwrite) return false;
     const PackResult* packed = playdata->PackSlot(0);
     if (packed == nullptr) return false;
     return m_save.RequestWrite(kFileName, packed->data, packed->length);
 }
 
-bool CWinAutoSave::Load() { return m_save.RequestRead(kFileName); }
+bool CWinAutoSave::Load()
+{
+    if (!m_save.RequestRead(kFileName)) return false;
+    m_loading = true;
+    m_mayOverwrite = false;
+    return true;
+}
 
 bool CWinAutoSave::Delete() { return m_save.Delete(kFileName); }
 

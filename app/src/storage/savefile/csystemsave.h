@@ -18,9 +18,10 @@ public:
 
     // Hands a finished read to the play data; once per frame.
     void OnLoaded();
+    // Every writer comes here: nothing is requested unless MayOverwrite
+    // holds.
     bool Save();
-    // Writes the file only while MayOverwrite holds, and waits; whether it
-    // was written.
+    // As Save, then waits; whether it was written.
     bool SaveAndWait();
     // Reads the file and hands it to the play data. A file that is not a
     // valid save is first copied to "SystemSave.bad".
@@ -51,7 +52,9 @@ public:
     virtual void Sleep(int milliseconds) = 0;
 };
 
-// The automatic save ("AutoSave": the model of slot 0).
+// The automatic save ("AutoSave": the model of slot 0). As the system
+// save, it is written only after a load that settled the file: found none,
+// read it, or kept a bad file's copy.
 class CWinAutoSave : public CCrossCAutoSave {
 public:
     static constexpr const char* kFileName = "AutoSave";
@@ -67,9 +70,12 @@ public:
     void Sleep(int milliseconds) override { m_save.Sleep(milliseconds); }
 
     CWinSave& GetSave() { return m_save; }
+    bool MayOverwrite() const { return m_mayOverwrite; }
 
 private:
     CWinSave m_save;
+    bool m_loading = false;
+    bool m_mayOverwrite = false;
 };
 
 void CreateWinAutoSave();

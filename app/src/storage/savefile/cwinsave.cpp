@@ -1,14 +1,19 @@
 #include "storage/savefile/cwinsave.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "storage/savefile/saveblob.h"
 #include "storage/savefile/savefolder.h"
+#include "sys/base/log.h"
 #include "sys/thread/cwinthreadsync.h"
 
 namespace pel {
@@ -16,6 +21,20 @@ namespace pel {
 namespace {
 
 CWinSave* g_winSave = nullptr;
+
+bool NoFileAt(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// A copy of a bad file beside it, replacing an older copy.
+std::error_code KeepBadCopy(const std::string& path, const std::string& bad)
+{
+    std::error_code ec;
+    std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    return ec;
+}
 
 } // namespace
 
@@ -81,6 +100,7 @@ bool CWinSave::ThreadMain()
         const bool cancelled = state == kReadPending && request->state == kRemove;
         if (outcome.has && !cancelled) {
             if (state == kWritePending) {
+                if (outcome.status == kSaveStatusDone) m_files.erase(request->name);
                 m_writeStatus = outcome.status;
             } else {
                 m_readStatus = outcome.status;
@@ -183,6 +203,10 @@ bool CWinSave::RequestWrite(const std::string& name, const void* bytes, std::siz
     }
     ScopedSyncLock guard(m_mutex);
     if ((m_writeStatus & 0xFFFF) == kSaveStatusPending) {
+        return false;
+    }
+    // A file nobody has seen is not replaced by a game it never held.
+    if (const auto it = m_files.find(name); it != m_files.end() && it->second == SaveFileState::kHeld) {
         return false;
     }
     try {
@@ -331,12 +355,73 @@ bool CWinSave::Delete(const std::string& name)
     bool ok = !path.empty() && ::unlink(path.c_str()) == 0;
     ScopedSyncLock guard(m_mutex);
     if (ok) {
+        m_files.erase(name);
         m_deleteStatus = kSaveStatusDone;
     } else {
         m_deleteStatus = kSaveStatusFailed;
         m_errorCode = kSaveErrorNothing;
     }
     return true;
+}
+
+SaveFileState CWinSave::SettleRead(const std::string& name, const char* tag, const char* fallback)
+{
+    SaveFileState before = SaveFileState::kSound;
+    int status = 0;
+    std::int64_t error = 0;
+    {
+        ScopedSyncLock guard(m_mutex);
+        status = m_readStatus;
+        error = m_errorCode;
+        if (const auto it = m_files.find(name); it != m_files.end()) before = it->second;
+    }
+    const std::string path = GetSaveFilePath(name);
+    const bool damaged = status == kSaveStatusReadCorrupt || (status == kSaveStatusFailed && error == kSaveErrorCorrupt);
+    const bool unread = status == kSaveStatusFailed && error != kSaveErrorCorrupt;
+    SaveFileState after = SaveFileState::kSound;
+    if (path.empty()) {
+        // Without a save folder nothing is read or written.
+    } else if (damaged) {
+        if (before == SaveFileState::kBadKept) return before;
+        const std::string bad = path + ".bad";
+        const std::error_code ec = KeepBadCopy(path, bad);
+        after = ec ? SaveFileState::kHeld : SaveFileState::kBadKept;
+        if (after != before) {
+            if (ec) {
+                log::Line(tag, "%s is not a valid save and cannot be kept as %s (%s); it is not replaced, %s",
+                          name.c_str(), bad.c_str(), ec.message().c_str(), fallback);
+            } else {
+                log::Line(tag, "%s is not a valid save; kept as %s, %s", name.c_str(), bad.c_str(), fallback);
+            }
+        }
+    } else if (unread && !NoFileAt(path)) {
+        after = SaveFileState::kHeld;
+        if (before != SaveFileState::kHeld) {
+            log::Line(tag, "%s is there but cannot be read; it is not replaced, %s", name.c_str(), fallback);
+        }
+    }
+    ScopedSyncLock guard(m_mutex);
+    if (after == SaveFileState::kSound) {
+        m_files.erase(name);
+    } else {
+        m_files[name] = after;
+    }
+    return after;
+}
+
+void CWinSave::HoldUnread(const std::string& name)
+{
+    const std::string path = GetSaveFilePath(name);
+    if (path.empty() || NoFileAt(path)) return;
+    ScopedSyncLock guard(m_mutex);
+    m_files[name] = SaveFileState::kHeld;
+}
+
+SaveFileState CWinSave::GetFileState(const std::string& name)
+{
+    ScopedSyncLock guard(m_mutex);
+    const auto it = m_files.find(name);
+    return it != m_files.end() ? it->second : SaveFileState::kSound;
 }
 
 int CWinSave::GetDeleteStatus()

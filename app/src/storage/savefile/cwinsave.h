@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ inline constexpr std::int64_t kSaveErrorRead = 10;
 inline constexpr std::int64_t kSaveErrorCorrupt = 12;
 
 inline bool IsSaveBusy(int status) { return (status & 0xFFFF) == kSaveStatusPending; }
+
+// What the last read of a file found, as far as replacing it goes.
+enum class SaveFileState {
+    kSound,   // read, empty or absent: it may be written
+    kBadKept, // not a valid save, copied to its ".bad" name first
+    kHeld,    // there but unread, or bad without a copy: never replaced
+};
 
 class CCrossCSave {
 public:
@@ -77,6 +85,16 @@ public:
     // with error 10. False when no read was in flight.
     virtual bool CancelRead();
     bool Delete(const std::string& name) override;
+    // Settles the read of `name` that has just ended. A file that is not a
+    // valid save is copied to `name` + ".bad" before anything may replace
+    // it; one that is there but could not be read, or whose copy failed,
+    // is held: RequestWrite of it is refused until a read of it succeeds.
+    // One log line under `tag` for each damaged file, `fallback` saying
+    // what stands in its place; the same damage read again says nothing.
+    SaveFileState SettleRead(const std::string& name, const char* tag, const char* fallback);
+    // Holds `name` unless there is no such file: its read never ended.
+    void HoldUnread(const std::string& name);
+    SaveFileState GetFileState(const std::string& name);
     int GetDeleteStatus() override;
     std::int64_t GetErrorCode() override;
     void Sleep(int milliseconds) override;
@@ -117,6 +135,8 @@ private:
     int m_writeStatus = 0;
     int m_readStatus = 0;
     int m_deleteStatus = 0;
+    // Files found damaged or unread; a good read or write forgets them.
+    std::map<std::string, SaveFileState> m_files;
 };
 
 void CreateWinSave();

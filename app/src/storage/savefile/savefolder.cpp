@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sys/config/datahome.h"
 #include "sys/config/durablefile.h"
 #include "sys/steam/steamservices.h"
 #include "sys/base/log.h"
@@ -27,20 +28,6 @@ SaveReadHook g_readHook;
 // rather than cut, which would name another folder.
 constexpr std::size_t kMaxFolderPath = 259;
 
-std::string DataHome()
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // Relative values are ignored, as the XDG rules ask.
-    if (xdg != nullptr && xdg[0] == '/') {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.local/share";
-    }
-    return {};
-}
-
 } // namespace
 
 std::string GetSaveFolder()
@@ -53,7 +40,7 @@ std::string GetSaveFolder()
             return folder;
         }
     }
-    std::string base = DataHome();
+    std::string base = UserDataHome();
     if (base.empty()) {
         return {};
     }
@@ -156,7 +143,10 @@ bool ReadSaveFileWhole(const std::string& path, std::vector<std::uint8_t>& out)
         std::lock_guard lock(g_mutex);
         hook = g_readHook;
     }
-    if (hook) hook(path);
+    if (hook && !hook(path)) {
+        out.clear();
+        return false;
+    }
     return true;
 }
 

@@ -33,8 +33,9 @@ using SaveWriteHook = std::function<bool(const std::string& path)>;
 void SetSaveWriteHook(SaveWriteHook hook);
 
 // Test hook, run after a file is read whole and before its bytes are
-// handed back (a slow disk).
-using SaveReadHook = std::function<void(const std::string& path)>;
+// handed back (a slow disk); returning false fails the read there, as a
+// file the system may not read or a disk error would.
+using SaveReadHook = std::function<bool(const std::string& path)>;
 void SetSaveReadHook(SaveReadHook hook);
 
 } // namespace pel

@@ -29,6 +29,7 @@ void ReadSaveSlots(CWinSave& save, int limitMs, const char* tag)
             save.CancelRead();
             if (!save.RequestRead(name)) {
                 log::Line(tag, "%s could not be requested; slot left empty", name.c_str());
+                save.HoldUnread(name);
                 continue;
             }
         }
@@ -38,6 +39,7 @@ void ReadSaveSlots(CWinSave& save, int limitMs, const char* tag)
             const int status = save.GetReadStatus();
             const int state = status & 0xFFFF;
             if (state == kSaveStatusFailed || state == kSaveStatusDone) {
+                save.SettleRead(name, tag, "the slot reads as empty");
                 break;
             }
             if (status == kSaveStatusReadWaiting) {
@@ -52,8 +54,9 @@ void ReadSaveSlots(CWinSave& save, int limitMs, const char* tag)
                 }
             }
             if (Clock::now() >= deadline) {
-                log::Line(tag, "%s not read in time; slot left empty", name.c_str());
+                log::Line(tag, "%s not read in time; slot left empty, and it is not replaced", name.c_str());
                 save.CancelRead();
+                save.HoldUnread(name);
                 break;
             }
         }

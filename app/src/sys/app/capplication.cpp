@@ -208,6 +208,7 @@ int CApplication::Run(IDisplayDevice* device)
     int exitCode = 0;
     bool failed = false;
     m_quitForced = false;
+    m_exitStatus = 0;
     try {
         AppServices& sv = Services();
         if (sv.startSteam) {
@@ -294,7 +295,7 @@ int64_t CApplication::WindowProc(Message& msg)
         return 0;
     case kMsgDestroy:
         if (m_window) {
-            m_window->PostQuitMessage(0);
+            m_window->PostQuitMessage(m_exitStatus.load());
         }
         return 0;
     case kMsgMove:

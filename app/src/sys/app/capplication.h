@@ -151,6 +151,9 @@ public:
     // gone for this run, even when start-up has not set it yet.
     void ForceQuit();
     bool IsQuitForced() const { return m_quitForced.load(); }
+    // The status Run returns once the window is gone; 0 unless set in this
+    // run (a start-up that cannot go on sets another).
+    void SetExitStatus(int status) { m_exitStatus = status; }
     bool IsWindowAlive() const;
 
     void OnMouse(int kind, int32_t x, int32_t y, int32_t wheel, uint32_t keys);
@@ -200,6 +203,7 @@ private:
     int m_pendingHeight = 0;
     std::atomic<int> m_displayMode{0};
     std::atomic<bool> m_quitForced{false};
+    std::atomic<int> m_exitStatus{0};
     Rect m_savedRect;
     std::vector<ResolutionEntry> m_resolutions;
 

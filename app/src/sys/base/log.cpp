@@ -9,6 +9,7 @@ namespace pel::log {
 
 namespace {
 std::atomic<Capture> g_capture{nullptr};
+std::atomic<StrictHook> g_strict{nullptr};
 
 struct MissingRun {
     std::mutex mutex;
@@ -64,6 +65,19 @@ void LineV(const char* tag, const char* format, va_list args)
     }
     line.append(text).push_back('\n');
     std::fputs(line.c_str(), stderr);
+}
+
+StrictHook SetStrictHook(StrictHook hook) { return g_strict.exchange(hook); }
+
+void MendedFault(const char* tag, const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Line(tag, "%s", text);
+    if (StrictHook hook = g_strict.load(); hook != nullptr) hook(tag != nullptr ? tag : "", text);
 }
 
 void Line(const char* tag, const char* format, ...)
@@ -126,6 +140,33 @@ void MissingLine(std::string_view name, const char* tag, const char* format, ...
     va_start(args, format);
     LineV(tag, format, args);
     va_end(args);
+}
+
+void MissingItemLine(std::string_view container, std::string_view item, const char* tag, const char* format, ...)
+{
+    {
+        MissingRun& run = Missing();
+        std::lock_guard<std::mutex> lock(run.mutex);
+        if (run.open && (run.said.count(MissingKey(container)) != 0 || !run.said.insert(MissingKey(item)).second)) {
+            ++run.dropped;
+            return;
+        }
+    }
+    va_list args;
+    va_start(args, format);
+    LineV(tag, format, args);
+    va_end(args);
+}
+
+bool FirstMissing(std::string_view name)
+{
+    MissingRun& run = Missing();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    if (run.open && !run.said.insert(MissingKey(name)).second) {
+        ++run.dropped;
+        return false;
+    }
+    return true;
 }
 
 void EndMissingRun()

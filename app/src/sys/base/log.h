@@ -45,6 +45,16 @@ void OnceLine(Once& once, uint64_t key, const char* tag, const char* format, ...
 void BeginMissingRun();
 void MissingLine(std::string_view name, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// An item read out of `container` (an archive or a file, named as its
+// MissingLine was): while the container was already said to be missing in
+// this run, the item's line is only counted, since the container's line
+// says it all; otherwise as MissingLine about `item`.
+void MissingItemLine(std::string_view container, std::string_view item, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// For a fault said in more than one line: true the first time for `name`
+// in this run (and outside a run), when the caller writes its lines; later
+// calls are counted as dropped uses.
+bool FirstMissing(std::string_view name);
 void EndMissingRun();
 
 // Tests read log lines here instead of standard error. tag is never null
@@ -52,5 +62,13 @@ void EndMissingRun();
 // standard error.
 using Capture = void (*)(const char* tag, const char* text);
 Capture SetCapture(Capture capture);
+
+// A caller's fault that the program mends and goes on from, but that no
+// test may pass over: written as one line, and handed to the strict hook
+// when one is installed (every test program installs one that fails the
+// test). Returns the previous hook.
+using StrictHook = void (*)(const char* tag, const char* text);
+StrictHook SetStrictHook(StrictHook hook);
+void MendedFault(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 } // namespace pel::log

@@ -37,7 +37,8 @@ public:
     }
     void Unlock()
     {
-        if (m_depth == 0 || m_owner.load(std::memory_order_relaxed) != Self()) {
+        // The owner first: only the holder may read the depth.
+        if (m_owner.load(std::memory_order_relaxed) != Self() || m_depth == 0) {
             return;
         }
         if (--m_depth != 0) {

@@ -68,8 +68,10 @@ std::u16string Number(int64_t value)
 
 CItemDetailPanel::~CItemDetailPanel()
 {
-    // Its labels sit on the model's nodes.
+    // Its labels sit on the model's nodes, and are members deleted after
+    // the model is handed over.
     uiManager.reset();
+    for (CAdvUILabel& label : labels) label.DetachFromModel();
     pel::ReleaseDeferred(model.release());
 }
 

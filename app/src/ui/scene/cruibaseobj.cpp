@@ -255,11 +255,31 @@ void CRUIBaseObj::UpdateShown()
     m_isShown = m_showRequest;
 }
 
+namespace {
+
+// The diagnostic lines below are the engine's own words, written once a
+// run. They do not say what is missing, so the line before them does; both
+// go out in one write, so no other thread's line comes between.
+void SayOnce(const char* line, const CRUIBaseObj& obj, const char* fault)
+{
+    if (!pel::log::FirstMissing(line)) return;
+    if (!obj.GetMissingLayout().empty()) {
+        pel::log::Line("interface", "layout %s is missing: %s\n%s", obj.GetMissingLayout().c_str(), fault, line);
+    } else if (obj.GetModel() != nullptr) {
+        pel::log::Line("interface", "layout %s lacks a node asked for: %s\n%s", obj.GetModel()->m_name.c_str(), fault,
+                       line);
+    } else {
+        pel::log::Line("interface", "a window without a layout: %s\n%s", fault, line);
+    }
+}
+
+} // namespace
+
 pel::CUIControl* CRUIBaseObj::GetControl(const pel::geom::Transform* node) const
 {
     if (node == nullptr) {
         // A node its layout lacks, or a layout that is missing.
-        pel::log::MissingLine("CRUIBaseObj::GetControl", nullptr, "CRUIBaseObj::GetControl nullptr");
+        SayOnce("CRUIBaseObj::GetControl nullptr", *this, "its texts and controls are not shown");
         return nullptr;
     }
     return m_scene != nullptr ? m_scene->GetUIManager().FindControl(node) : nullptr;
@@ -276,15 +296,9 @@ CAdvUILabel* CRUIBaseObj::CreateLabel(const SLabelDesc& desc, std::function<bool
     const int32_t i = desc.textNodeIndex;
     const int32_t s = desc.nodeStep;
     pel::CBone* textNode = desc.textNode != nullptr ? desc.textNode : NodeAt(model, i);
-    if (model == nullptr) {
-        // Its layout file is missing, which was said when it was loaded.
-        pel::log::MissingLine("CRUIBaseObj::CreateLabel", nullptr, "CRUIBaseObj::CreateLabel nullptr");
-        return nullptr;
-    }
-    if (m_scene == nullptr || textNode == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::CreateLabel nullptr");
-        return nullptr;
-    }
+    // A missing layout was said when it was loaded; a node it lacks leaves
+    // the label out.
+    if (model == nullptr || m_scene == nullptr || textNode == nullptr) return nullptr;
     pel::CBone* colorNode = desc.colorNode != nullptr ? desc.colorNode : NodeAt(model, i + s + 1);
     const std::string& textName = textNode->GetName();
     const bool outlined = Contains(textName, "FB");
@@ -638,7 +652,7 @@ void CRUIBaseObj::FadeNodes(float frames, float& t, int32_t& step, const int32_t
 pel::UIClipState* CRUIBaseObj::SetAnimation(std::string_view clip, bool running)
 {
     if (m_model == nullptr) {
-        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        SayOnce("CRUIBaseObj::SetAnimation nullptr", *this, "it plays no clip");
         return nullptr;
     }
     return m_model->SetClipActive(clip, running);
@@ -647,7 +661,7 @@ pel::UIClipState* CRUIBaseObj::SetAnimation(std::string_view clip, bool running)
 void CRUIBaseObj::SetAnimationReverse(std::string_view clip, bool reverse)
 {
     if (m_model == nullptr) {
-        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        SayOnce("CRUIBaseObj::SetAnimation nullptr", *this, "it plays no clip");
         return;
     }
     m_model->SetClipReverse(clip, reverse);
@@ -656,7 +670,7 @@ void CRUIBaseObj::SetAnimationReverse(std::string_view clip, bool reverse)
 float CRUIBaseObj::GetAnimationRate(std::string_view clip)
 {
     if (m_model == nullptr) {
-        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        SayOnce("CRUIBaseObj::SetAnimation nullptr", *this, "it plays no clip");
         return 1.0f;
     }
     return m_model->GetClipProgress(clip);
@@ -665,7 +679,7 @@ float CRUIBaseObj::GetAnimationRate(std::string_view clip)
 pel::UIClipState* CRUIBaseObj::FindAnimation(std::string_view clip)
 {
     if (m_model == nullptr) {
-        pel::log::MissingLine("CRUIBaseObj::SetAnimation", nullptr, "CRUIBaseObj::SetAnimation nullptr");
+        SayOnce("CRUIBaseObj::SetAnimation nullptr", *this, "it plays no clip");
         return nullptr;
     }
     return m_model->FindClip(clip);
@@ -674,7 +688,10 @@ pel::UIClipState* CRUIBaseObj::FindAnimation(std::string_view clip)
 void CRUIBaseObj::MenuSePlay(uint32_t soundId)
 {
     if (m_scene == nullptr) {
-        pel::log::Line(nullptr, "CRUIBaseObj::MenuSePlay nullptr");
+        if (pel::log::FirstMissing("CRUIBaseObj::MenuSePlay nullptr")) {
+            pel::log::Line("interface", "a window outside any scene: sound %u is not played\n%s", soundId,
+                           "CRUIBaseObj::MenuSePlay nullptr");
+        }
         return;
     }
     m_scene->PlaySe(soundId);

@@ -258,6 +258,10 @@ public:
     CRUIBaseScene* GetScene() const { return m_scene; }
     pel::CUIShopModel* GetModel() const { return m_model; }
     void SetModel(pel::CUIShopModel* model) { m_model = model; }
+    // The layout asked for that could not be loaded ("" when none was),
+    // named in the log before a fault it causes.
+    const std::string& GetMissingLayout() const { return m_missingLayout; }
+    void SetMissingLayout(std::string name) { m_missingLayout = std::move(name); }
     CRUIBaseObj* GetParent() const { return m_parent; }
     void SetParent(CRUIBaseObj* parent) { m_parent = parent; }
     float GetAlpha() const { return m_alpha; }
@@ -274,6 +278,7 @@ protected:
     void* m_owner = nullptr;
     CRUIBaseScene* m_scene = nullptr;
     pel::CUIShopModel* m_model = nullptr;
+    std::string m_missingLayout;
     CRUIBaseObj* m_parent = nullptr;
     bool m_showRequest = false;
     bool m_isShown = false;

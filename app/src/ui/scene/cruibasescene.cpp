@@ -16,6 +16,8 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cruisortbase.h"
 #include "ui/cuicontrol.h"
+#include "ui/cuilabel.h"
+#include "ui/cuiscrollbar.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cobjtouch.h"
@@ -126,6 +128,19 @@ CRUIBaseScene::~CRUIBaseScene()
         if (!m_talkInputWasOn) pel::LeaveTalkInputMode();
     }
 
+    DeleteControls();
+    ReleaseModels();
+
+    if (auto remove = GetUiSceneLinks().removeOpenScene) remove(this);
+}
+
+void CRUIBaseScene::Start()
+{
+    if (auto add = GetUiSceneLinks().addOpenScene) add(this);
+}
+
+void CRUIBaseScene::DeleteControls()
+{
     // Tap buttons belong to their touch objects, which remove them when
     // they go; every other control is the scene's. A control listed twice
     // is deleted once.
@@ -136,23 +151,13 @@ CRUIBaseScene::~CRUIBaseScene()
     for (pel::CUIControl* c : controls) {
         if (c != nullptr && c->IsBasicControl()) delete c;
     }
-
-    // The guide's own nodes hang in the scene's models: it goes before they
-    // are handed to the release thread, which may delete them at once.
+    // The guide's own nodes hang in the scene's models too, and so do the
+    // objects' (a title bar's tab icons): they go while the models live.
     m_buttonGuide.reset();
     m_ownedObjects.clear();
     DeleteDeadControls();
-    ReleaseModels();
-
-    if (auto remove = GetUiSceneLinks().removeOpenScene) remove(this);
-    // The remaining members go in reverse order: the touch objects and
-    // window objects before the UI manager, which their buttons still
-    // reach when they go.
-}
-
-void CRUIBaseScene::Start()
-{
-    if (auto add = GetUiSceneLinks().addOpenScene) add(this);
+    m_touchMng = CObjTouchMng{};
+    m_objects.clear();
 }
 
 void CRUIBaseScene::DeleteDeadControls()
@@ -165,6 +170,10 @@ void CRUIBaseScene::DeleteDeadControls()
 void CRUIBaseScene::DeleteControlLater(pel::CUIControl* control)
 {
     if (control == nullptr) return;
+    // Its nodes come off their models now: the models may be handed over
+    // before the control is deleted.
+    if (auto* label = dynamic_cast<pel::CUILabel*>(control)) label->DetachFromModel();
+    if (auto* bar = dynamic_cast<pel::CUIScrollBar*>(control)) bar->DetachFromOwner();
     if (std::find(m_deadControls.begin(), m_deadControls.end(), control) == m_deadControls.end()) {
         m_deadControls.push_back(control);
     }
@@ -293,7 +302,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadModel(std::string_view name, int priority)
     pel::CArcMng* arcs = pel::CArcMng::GetInstance();
     const std::span<const uint8_t> image = arcs != nullptr ? arcs->FindEntry(name) : std::span<const uint8_t>{};
     if (image.empty()) {
-        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\"",
+        pel::log::MissingLine(name, "CRUIBaseScene::LoadModel", "no loaded archive holds \"%.*s\" (a screen layout)",
                               static_cast<int>(name.size()), name.data());
         return nullptr;
     }
@@ -322,6 +331,7 @@ pel::CUIShopModel* CRUIBaseScene::LoadObjModel(const WindowModelDesc& desc, int 
 {
     if (desc.modelName.empty()) return nullptr;
     pel::CUIShopModel* model = LoadModel(desc.modelName, priority);
+    if (model == nullptr && object != nullptr) object->SetMissingLayout(std::string(desc.modelName));
     if (model != nullptr && object != nullptr) {
         model->m_drawFilter = [object] { return object->IsVisibleInTree(); };
         model->m_alphaQuery = [object] { return object->GetAlphaInTree(); };

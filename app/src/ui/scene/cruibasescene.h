@@ -129,7 +129,7 @@ public:
     void RemoveModel(const pel::CUIShopModel* model);
     // A control already out of the UI manager, deleted at the start of the
     // next update (or with the scene): a walk of the manager may still
-    // hold it.
+    // hold it. A label's or scroll bar's nodes come off their model now.
     void DeleteControlLater(pel::CUIControl* control);
 
     pel::CUIManager& GetUIManager() { return *m_uiManager; }
@@ -155,6 +155,10 @@ protected:
     void SetButtonGuide(std::unique_ptr<CBtnGuide> guide);
     // The model list in draw-priority order again, ties kept in order.
     void SortModels();
+    // The scene's controls, button guide and objects deleted (the objects'
+    // buttons reach the UI manager, which stays): their nodes hang in the
+    // scene's models, so a scene's teardown runs this before ReleaseModels.
+    void DeleteControls();
     // Every model of the list to the deferred release; the list empty.
     void ReleaseModels();
     void DeleteDeadControls();

@@ -716,6 +716,8 @@ void CUIWindowObj::DestroyTree()
     if (m_scene == nullptr) return;
     if (auto* touch = dynamic_cast<CObjTouch*>(this)) touch->DestroyTapButton();
     pel::CUIManager& manager = m_scene->GetUIManager();
+    // The bar and labels are deleted later, but their nodes come off the
+    // model handed over below at once (DeleteControlLater).
     if (m_scrollBar != nullptr) {
         manager.RemoveControl(m_scrollBar);
         m_scene->DeleteControlLater(m_scrollBar);

@@ -157,7 +157,9 @@ private:
 class CountingAutoSave : public CAutoSavingScene {
 public:
     void Show() override { ++shows; }
+    void ShowRefused() override { ++refusals; }
     int shows = 0;
+    int refusals = 0;
 };
 
 std::string RecordBytes(const FARMMAIN::FarmMainData& d)
@@ -422,6 +424,35 @@ TEST_F(SaveGameTest, AWriteNotTakenIsRefusedAndLeavesTheSlotsCountAndTime)
     EXPECT_TRUE(game->SaveToSlot(2));
     EXPECT_EQ(Slot(2).m_saveCount, 1u);
     EXPECT_GT(Slot(2).m_saveTime, 0);
+}
+
+// The field scene's automatic save (the one after sleeping) says how it
+// ended however it ends: a taken write through the mark's status read, a
+// refused one through the mark's failure line.
+TEST_F(SaveGameTest, TheFieldScenesAutomaticSaveIsReportedHoweverItEnds)
+{
+    delete CAutoSavingScene::GetInstance();
+    auto* mark = new CountingAutoSave();
+    enum Way { kTaken, kInFlight, kNotTaken };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    const Case cases[] = {{"taken", kTaken}, {"another write in flight", kInFlight}, {"the write not taken", kNotTaken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark->shows = 0;
+        mark->refusals = 0;
+        save.writes.clear();
+        save.writeStatus = c.way == kInFlight ? pel::kSaveStatusPending : pel::kSaveStatusDone;
+        save.refuseWrite = c.way == kNotTaken;
+        game->GetMapScene()->SaveGame();
+        EXPECT_EQ(save.writes.size(), c.way == kTaken ? 1u : 0u);
+        EXPECT_EQ(mark->shows, c.way == kTaken ? 1 : 0);
+        EXPECT_EQ(mark->refusals, c.way == kTaken ? 0 : 1);
+    }
+    save.refuseWrite = false;
+    save.writeStatus = pel::kSaveStatusDone;
 }
 
 TEST_F(SaveGameTest, TheDiaryAndTheFieldSceneSaveThroughTheTask)

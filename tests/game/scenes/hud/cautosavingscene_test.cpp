@@ -153,6 +153,28 @@ TEST_F(AutoSaveTest, AFailedWriteShowsItsLineForASecond)
     EXPECT_NEAR(*fadingAt - shownAt, 1.0f, kTolerance);
 }
 
+// A refused save says it failed whatever status an earlier write left.
+TEST_F(AutoSaveTest, ARefusedSaveShowsTheFailureLineWhateverTheStatus)
+{
+    for (const int status : {pel::kSaveStatusDone, pel::kSaveStatusPending, pel::kSaveStatusNone}) {
+        SCOPED_TRACE(status);
+        save.status = status;
+        clock = 0.0f;
+        mark->ShowRefused();
+        RunWhile(u"Saving", 5.0f);
+        EXPECT_EQ(Text(), u"Not saved");
+        EXPECT_NEAR(clock, kOpened + 1.0f, kTolerance);
+        RunToClosed(10.0f);
+        EXPECT_FALSE(Window()->IsActive());
+    }
+    // A later save that was taken reads its status again.
+    save.status = pel::kSaveStatusDone;
+    ShowMark();
+    RunWhile(u"Not saved", 5.0f);
+    RunWhile(u"Saving", 5.0f);
+    EXPECT_EQ(Text(), u"Saved");
+}
+
 TEST_F(AutoSaveTest, NothingQueuedClosesAtTheFirstRead)
 {
     save.status = pel::kSaveStatusNone;

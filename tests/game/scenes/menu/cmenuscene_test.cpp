@@ -241,6 +241,24 @@ TEST_F(MenuSceneTest, EachStartPageOpensItsTabAndASecondCallOnlyStoresThePage)
     }
 }
 
+// The menu's layout goes to the release thread with the scene: the title's
+// font node and the tab icons come off it first (the tests' hook fails a
+// hand-over that finds one), over thirty whole lives of the menu.
+TEST_F(MenuSceneTest, ThirtyMenusOpenedClosedAndDeletedLeaveNothingInTheirLayout)
+{
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        Open(round % 6);
+        menu->RequestClose();
+        Frame();
+        ASSERT_FALSE(MenuOpen());
+        ASSERT_NE(menu->GetTitleLabel(), nullptr);
+        ASSERT_NE(menu->GetTitleLabel()->m_fontNode->GetParent(), nullptr) << "the title hangs in the layout";
+        delete menu;
+        menu = new CMenuScene();
+    }
+}
+
 TEST_F(MenuSceneTest, TheTabsWrapWithThePageSoundThePageCallsAndTheTitle)
 {
     Open(4);

@@ -172,6 +172,30 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
     EXPECT_EQ(Pad().GetKeyRepeatInterval(), 0u);
 }
 
+// Each close hands the layout to the release thread: the title's font node
+// and every other node of a live object come out of it first (the tests'
+// hook fails a hand-over that finds one), thirty times over.
+TEST_F(MenuInGameTest, TheMenuOpensAndClosesThirtyTimesWithNothingLeftInItsLayout)
+{
+    hud = new MenuLevelHud();
+    playdata.Profile().newGame = 1;
+    charatest::MakePlayersAs<CPlayer>(CCharaMng::GetInstance());
+    ASSERT_NE(pel::CTaskMng::CreateTask(CMainGameTask::kTaskId, 10), nullptr);
+    CMainGameTask* game = RunningGame();
+    ASSERT_NE(game, nullptr);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        Press(kMenuButton);
+        for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
+        ASSERT_TRUE(Alive(CMenuScene::kTaskId));
+        Frame();
+        Press(kCancel);
+        ASSERT_FALSE(Alive(CMenuScene::kTaskId));
+        for (int n = 0; n < 20 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
+        ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
+    }
+}
+
 TEST_F(MenuInGameTest, TheOpenedMenuHasTheRucksackAndToolPagesOnTabsTwoAndFour)
 {
     hud = new MenuLevelHud();

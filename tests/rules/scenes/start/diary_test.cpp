@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -246,6 +247,19 @@ TEST_F(DiaryTest, AKeptSaveGetsTheSlotSummaryWithinItsLength)
     const std::u16string head = Summary(u"F", u"");
     EXPECT_EQ(summary.substr(0, head.size() - 4), head.substr(0, head.size() - 4));
     EXPECT_EQ(summary.back(), u'P');
+}
+
+// A saved day at the end of its range is shown clamped, not overflowed.
+TEST_F(DiaryTest, ASlotSummaryOfTheLastSavedDayDoesNotOverflow)
+{
+    KeptSaveMemory memory;
+    FarmMainData last = Record(u"Brook", u"Ada");
+    last.calendar.day = INT32_MAX;
+    memory.Keep(1, last);
+    Diary diary;
+    const std::u16string summary = diary.GetSlotSummary(1);
+    const std::u16string day = Number(INT32_MAX) + u"日";
+    EXPECT_NE(summary.find(day), std::u16string::npos) << pel::WideToMultiByte(summary);
 }
 
 TEST_F(DiaryTest, OverwritingAKeptSlotAsksFirst)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -420,3 +421,27 @@ TEST(AnimalRecordWithoutGame, UsesLevelZero)
     horse.HorseDayStep(FARMMAIN::kWeatherSunny);
     EXPECT_EQ(horse.GetAffection(), 1u);
 }
+
+namespace {
+
+// Counters read from a save may stand at the end of their range: a day on
+// keeps them there instead of wrapping them back to the start.
+TEST_F(AnimalRecordTest, SavedCountersAtTheEndOfTheirRangeStayThere)
+{
+    AnimalRecord cow = Cow(40, 31);
+    cow.StartPregnancy();
+    cow.tail.farm.pregnancyProgress = UINT32_MAX - 3;
+    cow.MarkFed();
+    cow.CowDayStep();
+    EXPECT_EQ(cow.tail.farm.pregnancyProgress, UINT32_MAX);
+    cow.CowDayStep();
+    EXPECT_EQ(cow.tail.farm.pregnancyProgress, UINT32_MAX) << "unfed";
+
+    AnimalRecord dog = AnimalRecord::MakeDog(u"Rex", 60, At(2));
+    dog.tail.dog.fedDays = UINT32_MAX;
+    dog.tail.dog.fedToday = 1;
+    dog.AdvanceDay();
+    EXPECT_EQ(dog.tail.dog.fedDays, AnimalRecord::kMaxPetFedDays);
+}
+
+} // namespace

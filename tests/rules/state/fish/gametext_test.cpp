@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <memory>
+
 #include "fishfixture.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/livegame.h"
+#include "storage/playdata/cplaydata.h"
+#include "storage/save/csavemodel.h"
 
 using namespace FARMMAIN;
 using namespace FARMMAIN::GameText;
@@ -101,6 +107,34 @@ TEST_F(GameTexts, NamesOfTheCalendar)
     calendar.yearLow = 6;
     EXPECT_EQ(FormatYearText(calendar), u"Y200");
     EXPECT_EQ(GetDayText({0, 29}), u"30.");
+}
+
+// Dates and counters come from saves: at the end of their ranges the
+// readers clamp instead of overflowing (the sanitizer build checks the
+// lookups that show nothing).
+TEST_F(GameTexts, SavedDatesAndCountersAtTheEndOfTheirRanges)
+{
+    EXPECT_EQ(DayOfMonth(0), 1);
+    EXPECT_EQ(DayOfMonth(INT32_MAX - 1), INT32_MAX);
+    EXPECT_EQ(DayOfMonth(INT32_MAX), INT32_MAX);
+    const SeasonDay last{0, INT32_MAX};
+    EXPECT_EQ(GetDayText(last), u"2147483647.");
+    EXPECT_FALSE(last.HasCalendarEvent());
+    EXPECT_EQ(last.GetCalendarEventFirstMessage(), -1);
+    EXPECT_EQ(last.GetCalendarEventSecondMessage(), -1);
+    CalendarRecord calendar;
+    calendar.day = INT32_MAX;
+    EXPECT_EQ(FormatDate(calendar, 1, u" ", false, false, true, false, false), u"2147483647.");
+    EXPECT_EQ(FormatDate(calendar, 1, u" ", false, false, true, true, true).substr(0, 4), u"2147");
+
+    // The slot's save count saturates: wrapped to 0 the slot would read as
+    // unused right after it was saved.
+    auto playdata = std::make_unique<CPlaydata>();
+    CSaveModel& slot = *playdata->Slot(3);
+    slot.m_saveCount = UINT32_MAX - 1;
+    for (int i = 0; i < 2; ++i) ASSERT_NE(playdata->PackSlot(3), nullptr);
+    EXPECT_EQ(slot.m_saveCount, UINT32_MAX);
+    EXPECT_TRUE(IsSaveSlotUsed(&slot));
 }
 
 TEST_F(GameTexts, StyledDayNumbersAndWeekdays)

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -253,6 +255,9 @@ TEST_F(AchievementsTest, OnlyANewUnlockSavesTheSystemBlob)
     FakeAchieve service;
     pel::CCrossCSystemSave system;
     ASSERT_NE(system.GetSave(), nullptr);
+    // The start-up load found no file: the system save may be written.
+    system.LoadAndWait();
+    ASSERT_TRUE(system.MayOverwrite());
     service.unlocked.insert(7);
     Achievements::Unlock(7);
     EXPECT_EQ(service.unlockCalls, 1);
@@ -264,4 +269,55 @@ TEST_F(AchievementsTest, OnlyANewUnlockSavesTheSystemBlob)
     EXPECT_TRUE(Stamped(8));
     EXPECT_EQ(WaitForWrite(*system.GetSave()), pel::kSaveStatusDone);
     EXPECT_TRUE(std::filesystem::exists(m_dir + "/SystemSave"));
+}
+
+// Every writer of the system save: a file that could not be read (a disk
+// error, a file the system may not read), or one no load has settled, is
+// left byte for byte.
+TEST_F(AchievementsTest, NoWriterReplacesASystemSaveThatWasNotRead)
+{
+    FakeAchieve service;
+    const std::string path = m_dir + "/SystemSave";
+    const std::vector<char> bytes = {'n', 'o', 't', ' ', 'r', 'e', 'a', 'd', 0, 7};
+    enum Writer { kSave, kSaveAndWait, kUnlock };
+    struct Case {
+        const char* name;
+        Writer writer;
+        bool load;
+    };
+    const Case cases[] = {
+        {"Save after a failed read", kSave, true},
+        {"SaveAndWait after a failed read", kSaveAndWait, true},
+        {"a new unlock after a failed read", kUnlock, true},
+        {"Save before any load", kSave, false},
+        {"a new unlock before any load", kUnlock, false},
+    };
+    int id = Achievements::kFirst;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        pel::SetSaveReadHook([](const std::string&) { return false; });
+        pel::CCrossCSystemSave system;
+        ASSERT_NE(system.GetSave(), nullptr);
+        if (c.load) system.LoadAndWait();
+        pel::SetSaveReadHook(nullptr);
+        EXPECT_FALSE(system.MayOverwrite());
+        switch (c.writer) {
+        case kSave: EXPECT_FALSE(system.Save()); break;
+        case kSaveAndWait: EXPECT_FALSE(system.SaveAndWait()); break;
+        case kUnlock:
+            Achievements::Unlock(++id);
+            EXPECT_TRUE(Stamped(id)) << "the unlock itself stands";
+            break;
+        }
+        WaitForWrite(*system.GetSave());
+        EXPECT_EQ(system.GetSave()->GetWriteStatus(), pel::kSaveStatusNone);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, bytes);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    }
 }

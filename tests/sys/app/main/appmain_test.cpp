@@ -128,6 +128,8 @@ TEST(AppMain, HeadlessRunStartsRunsFramesAndShutsDownInOrder)
 {
     const fs::path data = fs::temp_directory_path() / ("pel_appmain_" + std::to_string(::getpid()));
     fs::remove_all(data);
+    // An empty content folder where the user's goes: the run goes on without content.
+    fs::create_directories(data / "KVELDAR" / "disc_test");
     EnvVar xdg("XDG_DATA_HOME", data.string());
     EnvVar audio("SDL_AUDIODRIVER", "disk");
     EnvVar audioFile("SDL_DISKAUDIOFILE", (fs::temp_directory_path() / ("pel_appmain_" + std::to_string(::getpid()) + ".raw")).string());
@@ -252,6 +254,8 @@ TEST(AppMain, AnExceptionOutOfTheLoopStillShutsDownInOrder)
 {
     const fs::path data = fs::temp_directory_path() / ("pel_appmain_x_" + std::to_string(::getpid()));
     fs::remove_all(data);
+    // An empty content folder where the user's goes: the run goes on without content.
+    fs::create_directories(data / "KVELDAR" / "disc_test");
     EnvVar xdg("XDG_DATA_HOME", data.string());
     EnvVar audio("SDL_AUDIODRIVER", "disk");
     EnvVar audioFile("SDL_DISKAUDIOFILE", (fs::temp_directory_path() / ("pel_appmain_x_" + std::to_string(::getpid()) + ".raw")).string());

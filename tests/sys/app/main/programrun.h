@@ -141,6 +141,7 @@ inline std::filesystem::path WriteContent(const std::filesystem::path& at, const
     const fs::path run = at / "run" / "a" / "b";
     fs::create_directories(run);
     const fs::path root = run / fs::path(pel::ResourceRoots{}.looseRoot).relative_path();
+    fs::create_directories(root);
     for (const auto& [name, bytes] : files) {
         const fs::path file = root / name;
         fs::create_directories(file.parent_path());
@@ -222,21 +223,37 @@ inline CMainGameTask* FieldGame()
 }
 
 // Runs the program until `watch` returns false (or the program ends by
-// itself). Without content the program's own boot flow runs on its defaults.
+// itself). Without content (an empty loose-file tree) the program's own
+// boot flow runs on its defaults.
 // `afterStartup` runs once the program's own scenes are registered, before
 // the watcher is made: a test's stand-ins registered there replace them.
+// Where RunProgram lays the content: under the loose-file root, in the
+// user's content folder (the working folder then has nothing), or nowhere
+// at all (not even an empty root).
+enum class ContentAt { LooseRoot, UserFolder, Nowhere };
+
 inline RunResult RunProgram(const std::string& tag, FrameWatch watch, const ContentFiles& content = {},
-                            std::function<void()> afterStartup = {})
+                            std::function<void()> afterStartup = {}, ContentAt at = ContentAt::LooseRoot)
 {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("pel_" + tag + "_" + std::to_string(::getpid()));
     fs::remove_all(data);
     RunResult result;
     {
-        std::optional<detail::WorkingFolder> folder;
-        if (!content.empty()) {
-            folder.emplace(detail::WriteContent(data / "content", content));
+        // Without content the loose-file root is still there, empty: the
+        // program runs on its defaults instead of stopping for no content.
+        const fs::path run = at == ContentAt::LooseRoot ? detail::WriteContent(data / "content", content)
+                                                        : data / "empty" / "a" / "b";
+        fs::create_directories(run);
+        if (at == ContentAt::UserFolder) {
+            for (const auto& [name, bytes] : content) {
+                const fs::path file = data / "KVELDAR" / "disc_test" / name;
+                fs::create_directories(file.parent_path());
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            }
         }
+        detail::WorkingFolder folder(run);
         EnvVar xdg("XDG_DATA_HOME", data.string());
         EnvVar video("SDL_VIDEODRIVER", "dummy");
         EnvVar audio("SDL_AUDIODRIVER", "dummy");

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "disc/arcbuilder.h"
 #include "game/scenes/hud/cgameendscene.h"
+#include "game/scenes/hud/quitlayouts.h"
 #include "game/scenes/hud/cuipointingscene.h"
 #include "platform/timer/ptimer.h"
 #include "platform/window/pwindow.h"
@@ -37,6 +39,15 @@ struct Seen {
     float yesSeconds = 0.0f;
     int yesFramesAfterTheWait = 0;
 };
+
+// The question's layouts in the resident interface archive.
+programrun::ContentFiles QuitQuestionContent()
+{
+    pel::tools::ArcBuilder ui;
+    EXPECT_TRUE(ui.AddData(CGameEnd_Window::kModelName, 0, quittest::QuitWindowLayout().Build()));
+    EXPECT_TRUE(ui.AddData(CGameEndWindowSelectButtn::kModelName, 0, quittest::AnswerLayout().Build()));
+    return {{"resource/ui/ui_data.lzs", ui.BuildLzs()}};
+}
 
 TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
 {
@@ -75,7 +86,7 @@ TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
             seen.yesSeconds += programrun::FrameSeconds();
         }
         return frame < kFrameLimit;
-    });
+    }, QuitQuestionContent());
     pel::UnregisterSceneTask(kCharaMakeId);
 
     EXPECT_TRUE(seen.pointerAtFirstFrame) << "the boot flow starts the marker's scene";
@@ -84,16 +95,47 @@ TEST(QuitConfirmation, YesEndsTheFrameLoopThroughTheOrderedShutdown)
     ASSERT_GE(seen.firstQuestionFrame, 0) << "the question did not open";
     EXPECT_TRUE(seen.flowStoppedForTheQuestion);
     EXPECT_LT(run.frames, kFrameLimit) << "Yes did not end the run";
-    // The open wait passes before the answer is taken, on the first frame
-    // after it; how many frames the wait takes depends on the present thread.
+    // The open wait and the window's appear clip pass before the answer is
+    // taken, within the second the clip lasts (the hud tests count its
+    // frames); how many frames the wait takes depends on the present thread.
     EXPECT_GE(seen.yesFrames, 2);
-    EXPECT_EQ(seen.yesFramesAfterTheWait, 1);
+    EXPECT_GE(seen.yesFramesAfterTheWait, 1);
+    EXPECT_LE(seen.yesFrames, 60);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_FALSE(run.steps.empty());
     EXPECT_EQ(run.steps.back(), "destroy window posted");
     EXPECT_NE(std::find(run.steps.begin(), run.steps.end(), "task manager deleted"), run.steps.end());
     EXPECT_TRUE(run.systemSaveWritten);
     EXPECT_FALSE(GameEndSceneExists());
+}
+
+TEST(QuitConfirmation, WithoutTheQuestionsLayoutTheCloseQuits)
+{
+    pel::RegisterSceneTask(kCharaMakeId, []() -> pel::CTask* { return new CharaMakeStandIn(); });
+    bool closed = false;
+    bool asked = false;
+    int closedAt = 0;
+    const programrun::RunResult run = programrun::RunProgram("quitnolayout", [&](int frame) {
+        if (!closed) programrun::DecideThroughTitle();
+        if (!closed && pel::CTaskMng::ExistsTask(kCharaMakeId)) {
+            closed = true;
+            closedAt = frame;
+            programrun::detail::g_window->PushEvent(pel::platform::MakeMessage(pel::platform::kMsgClose));
+        }
+        CGameEndScene* quit = CGameEndScene::GetInstance();
+        if (quit != nullptr && quit->GetWindow() != nullptr && !quit->GetWindow()->IsIdle()) asked = true;
+        return frame < kFrameLimit;
+    });
+    pel::UnregisterSceneTask(kCharaMakeId);
+
+    ASSERT_TRUE(closed) << "character making was not reached";
+    EXPECT_FALSE(asked) << "a question that cannot be drawn was opened";
+    EXPECT_LT(run.frames, kFrameLimit) << "the close was swallowed";
+    EXPECT_LT(run.frames - closedAt, 600) << "the run ends within seconds of the close";
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.steps.empty());
+    EXPECT_EQ(run.steps.back(), "destroy window posted");
+    EXPECT_TRUE(run.systemSaveWritten);
 }
 
 } // namespace

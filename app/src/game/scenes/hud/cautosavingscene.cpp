@@ -62,11 +62,12 @@ void CAutoSavingObj::ShowMessage(int32_t messageId)
     SetLabelTextById(0, messageId);
 }
 
-void CAutoSavingObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*parameter*/)
+void CAutoSavingObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t parameter)
 {
     switch (event) {
     case kEventShow:
         m_showingResult = false;
+        m_refused = parameter == kRefused;
         ShowMessage(kSavingMessage);
         StartFade(0.0f, 1.0f, kFadeSeconds, kLinearFade, {}, [this] {
             // The fade made the window active; opening plays its clip only
@@ -92,6 +93,10 @@ void CAutoSavingObj::UpdateOpened(float seconds)
         return;
     }
     if (elapsed < kFirstReadSeconds) return;
+    if (m_refused) {
+        ShowResult(kFailedMessage);
+        return;
+    }
     switch (SaveStatus()) {
     case pel::kSaveStatusPending: break;
     case pel::kSaveStatusDone: ShowResult(kSavedMessage); break;
@@ -135,6 +140,11 @@ CAutoSavingScene::~CAutoSavingScene()
 void CAutoSavingScene::Show()
 {
     CUIWindowObj::SendEventTo(m_window, m_root.get(), CAutoSavingObj::kEventShow, 0, true, 0, 0);
+}
+
+void CAutoSavingScene::ShowRefused()
+{
+    CUIWindowObj::SendEventTo(m_window, m_root.get(), CAutoSavingObj::kEventShow, CAutoSavingObj::kRefused, true, 0, 0);
 }
 
 void CAutoSavingScene::Hide()

@@ -26,6 +26,9 @@ public:
     static constexpr float kFirstReadSeconds = 1.0f;
     static constexpr float kResultSeconds = 1.0f;
     static constexpr size_t kResultMessageOffset = 32;
+    // The show event's parameter for a save that was refused: the mark
+    // says it failed without reading a status that belongs to no write.
+    static constexpr int32_t kRefused = 1;
 
     CAutoSavingObj(CRUIBaseScene* scene, CUIWindowObj* parent);
     ~CAutoSavingObj() override;
@@ -46,6 +49,7 @@ private:
 
     int32_t m_shownMessage = 0;
     bool m_showingResult = false;
+    bool m_refused = false;
 };
 
 // The auto-saving mark of the field HUD, reached through its global
@@ -58,6 +62,9 @@ public:
 
     // Opens the mark after a write to the automatic slot was queued.
     virtual void Show();
+    // Opens the mark for an automatic save that was refused: "saving",
+    // then the failure, as for a write that failed.
+    virtual void ShowRefused();
     // Closes an open mark at once with its close clip; nothing when closed.
     virtual void Hide();
     void Update(float seconds) override;

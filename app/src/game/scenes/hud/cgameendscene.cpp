@@ -7,6 +7,7 @@
 #include "render/device/cdevice.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/app/capplication.h"
+#include "sys/base/log.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/checkquitrequest.h"
@@ -243,8 +244,19 @@ void CGameEndScene::RunStep(float seconds)
         step = 1;
         break;
     case 1:
+        // Without its layout the question cannot be drawn, and a question
+        // nobody sees would swallow the close: the close quits instead.
+        if (window == nullptr || window->GetModel() == nullptr) {
+            pel::log::Line("quit", "the question's layout %s is missing; the close quits without asking",
+                           CGameEnd_Window::kModelName);
+            pel::GetAppWindow().StopRunning();
+            step = 3;
+            break;
+        }
         CUIWindowObj::SendEventTo(window, root.get(), CGameEnd_Window::kEventOpen, askingTask, true, 0, 0);
         step = 2;
+        break;
+    case 3:
         break;
     default:
         // The windows themselves are the scene's objects, already stepped.

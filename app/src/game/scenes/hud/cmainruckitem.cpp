@@ -83,6 +83,9 @@ CMainRuckItem::~CMainRuckItem()
     if (model != nullptr && model->m_root.GetParent() != nullptr) {
         pel::geom::RemoveChildNode(model->m_root.GetParent(), &model->m_root);
     }
+    // The labels are members, deleted after the model is handed over.
+    countLabel.DetachFromModel();
+    for (NamePart& part : nameParts) part.label.DetachFromModel();
     pel::ReleaseDeferred(model.release());
     if (--g_stars.cells == 0) g_stars = SharedStars{};
 }

@@ -212,7 +212,7 @@ void CMainSeasonPanel::SetDayText(const CalendarDate& date)
     std::u16string text =
         GetGameStateView()->FormatDateText(date, GetNumberFormatKind(), u" ", false, false, true, true, true);
     // 2.
-    if (date.day + 1 < 10) text.insert(0, 1, u' ');
+    if (int64_t{date.day} + 1 < 10) text.insert(0, 1, u' ');
     // 3.
     SetLabelText(kDayLabel, std::move(text));
 }

@@ -127,6 +127,7 @@ CCalendarScene::~CCalendarScene()
     ReplaceInstance(nullptr);
     m_root.reset();
     // The models came from the archive: they go before it.
+    DeleteControls();
     ReleaseModels();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;

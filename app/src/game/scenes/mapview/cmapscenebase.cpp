@@ -86,6 +86,7 @@ CMapSceneBase::~CMapSceneBase()
     for (std::vector<SMapIconPlacement>& list : m_placements) list.clear();
     m_confirm.reset();
     // The models came from the archive: they go before it.
+    DeleteControls();
     ReleaseModels();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;

@@ -237,6 +237,7 @@ CTaskAllMapScene::~CTaskAllMapScene()
     m_window.reset();
     m_cellCounts.clear();
     // The models came from the archives: they go before them.
+    DeleteControls();
     ReleaseModels();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();

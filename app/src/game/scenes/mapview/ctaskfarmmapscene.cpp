@@ -62,6 +62,7 @@ CTaskFarmMapScene::CTaskFarmMapScene()
 CTaskFarmMapScene::~CTaskFarmMapScene()
 {
     GetWindowList().clear();
+    DeleteControls();
     ReleaseModels();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;

@@ -117,6 +117,10 @@ bool CTaskMapViewBG::ReadSceneRecord()
     m_sceneDataName = std::string(*dataName);
     m_areaName = std::string(*areaName);
     m_sceneData = FindFile(m_sceneDataName);
+    if (m_sceneData.empty()) {
+        pel::log::MissingLine(m_sceneDataName, kLog, "data file %s missing: the view has no cameras or points",
+                              m_sceneDataName.c_str());
+    }
     return true;
 }
 

@@ -101,11 +101,12 @@ CMenuScene::~CMenuScene()
     m_previous = nullptr;
     m_pages.clear();
     for (SMenuTabIcon& icon : m_icons) icon.Release();
-    pel::ReleaseDeferred(m_layout);
-    m_layout = nullptr;
+    // The title's font node hangs under the layout's title node.
     if (m_titleManager && m_title) m_titleManager->RemoveControl(m_title.get());
     m_titleManager.reset();
     m_title.reset();
+    pel::ReleaseDeferred(m_layout);
+    m_layout = nullptr;
 }
 
 pel::CControllerOld* CMenuScene::Pad()

@@ -520,6 +520,7 @@ CMyBookScene::~CMyBookScene()
 {
     ReplaceInstance(nullptr);
     m_root.reset();
+    DeleteControls();
     ReleaseModels();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();

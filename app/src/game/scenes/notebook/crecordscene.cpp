@@ -336,6 +336,7 @@ CRecordScene::~CRecordScene()
 {
     if (CCharaMng* charas = CCharaMng::GetInstance()) charas->ResumeAll();
     m_root.reset();
+    DeleteControls();
     ReleaseModels();
 }
 

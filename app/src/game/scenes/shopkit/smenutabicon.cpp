@@ -21,7 +21,9 @@ void SMenuTabIcon::Create(pel::zem::Bytes data, pel::geom::Transform* anchor, fl
     if (data.empty()) return;
     model = new pel::CUIModel(data);
     model->m_name = "menu_icon.zem";
-    if (pel::CBone* root = model->GetNode(0); root != nullptr && anchor != nullptr) pel::geom::AddChildNode(anchor, root);
+    if (pel::CBone* root = model->GetNode(0); root != nullptr && anchor != nullptr) {
+        pel::geom::AddGuestNode(anchor, root, this);
+    }
     normalNode = model->GetNode(kNormalNode);
     selectedNode = model->GetNode(kSelectedNode);
     for (const char* name : kIconMaterials) {
@@ -31,6 +33,11 @@ void SMenuTabIcon::Create(pel::zem::Bytes data, pel::geom::Transform* anchor, fl
         }
     }
 }
+
+std::string SMenuTabIcon::DescribeGuest() const { return "the tab icon \"" + (model ? model->m_name : "") + "\""; }
+
+// The icon's tree is its own; only the anchor went.
+void SMenuTabIcon::OnGuestDetached(pel::geom::Transform* /*node*/) {}
 
 void SMenuTabIcon::SetSelected(bool selected)
 {

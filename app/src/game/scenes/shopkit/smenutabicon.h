@@ -5,6 +5,7 @@
 
 #include <Eigen/Core>
 
+#include "render/model/transform.h"
 #include "render/model/zem2.h"
 
 namespace pel {
@@ -19,13 +20,13 @@ class Transform;
 // One tab icon of a title bar: a cell of the 4-column icon atlas hung
 // under an anchor node, with a normal look (node 1) and a selected look
 // (node 2). Without its model every operation does nothing.
-struct SMenuTabIcon {
+struct SMenuTabIcon : pel::geom::NodeGuest {
     static constexpr float kCellStep = 0.25f;
     static constexpr int kAtlasColumns = 4;
 
     SMenuTabIcon() = default;
     // Releases a model still held.
-    ~SMenuTabIcon();
+    virtual ~SMenuTabIcon();
     SMenuTabIcon(const SMenuTabIcon&) = delete;
     SMenuTabIcon& operator=(const SMenuTabIcon&) = delete;
 
@@ -47,6 +48,10 @@ struct SMenuTabIcon {
     void Draw(pel::CContext& context, const Eigen::Matrix4f& matrix, const Eigen::Matrix4f& view);
     // The model goes to the deferred release, taken off its anchor first.
     void Release();
+
+    // The icon hangs in its anchor's tree as a guest.
+    std::string DescribeGuest() const override;
+    void OnGuestDetached(pel::geom::Transform* node) override;
 
     pel::CUIModel* model = nullptr;
     pel::CBone* normalNode = nullptr;

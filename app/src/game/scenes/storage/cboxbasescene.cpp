@@ -189,8 +189,14 @@ CBoxBaseScene::CBoxBaseScene(const Options& options, bool itemMode)
 
 CBoxBaseScene::~CBoxBaseScene()
 {
+    DestroyWindows();
+    // The grids hung under the anchors, with their labels.
     pel::ReleaseDeferred(positions1.release());
     pel::ReleaseDeferred(positions2.release());
+}
+
+void CBoxBaseScene::DestroyWindows()
+{
     checkWindow.reset();
     picker.reset();
     topMenu.reset();

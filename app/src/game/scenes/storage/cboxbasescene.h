@@ -169,6 +169,9 @@ public:
     SavedMove saved;
 
 protected:
+    // The grids, picker, title bar and check window go: a scene that hangs
+    // the grids on anchors of its own runs this before it hands them over.
+    void DestroyWindows();
     // After a move: both grids and the detail panel show it, then the
     // placed cell plays unless a page turn comes first.
     void ShowMove(bool turned);

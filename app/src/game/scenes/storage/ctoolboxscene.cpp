@@ -161,7 +161,12 @@ CToolBoxScene::CToolBoxScene() : CBoxBaseScene(Options{1, 1}, false)
     Play(SE_DOOR);
 }
 
-CToolBoxScene::~CToolBoxScene() { pel::ReleaseDeferred(anchorModel.release()); }
+CToolBoxScene::~CToolBoxScene()
+{
+    // The grids and their labels hang under the anchors.
+    DestroyWindows();
+    pel::ReleaseDeferred(anchorModel.release());
+}
 
 bool CToolBoxScene::IsFixedInHand(int32_t index) const
 {

@@ -140,6 +140,7 @@ CCharaMakeScene::~CCharaMakeScene()
     m_rules.reset();
     m_quit.reset();
     // The models came from the archive: they go before it.
+    DeleteControls();
     ReleaseModels();
     if (m_loader != nullptr) pel::ReleaseDeferred(m_loader);
     m_loader = nullptr;

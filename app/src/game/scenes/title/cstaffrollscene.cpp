@@ -234,6 +234,7 @@ CStaffrollScene::~CStaffrollScene()
     m_lines.clear();
     if (m_createdTalk && m_talk != nullptr) delete m_talk;
     m_talk = nullptr;
+    DeleteControls();
     ReleaseModels();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();

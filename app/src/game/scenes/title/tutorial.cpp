@@ -252,6 +252,7 @@ CTutorialScene::~CTutorialScene()
     ReplaceInstance(nullptr);
     m_root.reset();
     // The models and pictures came from the archives: they go first.
+    DeleteControls();
     ReleaseModels();
     for (pel::CArcLoader* loader : m_loaders) pel::ReleaseDeferred(loader);
     m_loaders.clear();

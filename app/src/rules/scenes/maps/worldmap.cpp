@@ -317,7 +317,7 @@ std::unique_ptr<SceneGenerator> WorldMap::Implement::Run()
     }
     if (m_data != nullptr) {
         const CalendarRecord& c = m_data->calendar;
-        m_clock->SetDateTime(c.season, c.day + 1, c.GetWeekday(), c.hour, c.minute, 1);
+        m_clock->SetDateTime(c.season, DayOfMonth(c.day), c.GetWeekday(), c.hour, c.minute, 1);
         m_clock->SetWeather(m_data->weatherToday);
     }
     MessageWindow::OpenNow(m_window);

@@ -217,7 +217,7 @@ void Diary::Implement::BuildSlotSummary(const FarmMainData& data, TextBuffer128&
     summary.Append(Text(kYearSuffix));
     summary.Append(GameText::GetShortSeasonName(date.season));
     summary.Append(Text(kSeasonSuffix));
-    summary.Append(Number(date.day + 1));
+    summary.Append(Number(DayOfMonth(date.day)));
     summary.Append(Text(kDaySuffix));
     summary.Append(GameText::GetWeekdayName(date.GetWeekday()));
     summary.Append(u"\r");

@@ -45,7 +45,8 @@ const pel::PackResult* CPlaydata::PackSlotModel(int slot, CSaveModel& model)
 {
     if (Slot(slot) == nullptr) return nullptr;
     model.m_slot = static_cast<uint32_t>(slot);
-    ++model.m_saveCount;
+    // Saturates: a count wrapped to 0 would make the slot read as unused.
+    if (model.m_saveCount < UINT32_MAX) ++model.m_saveCount;
     model.m_saveTime = static_cast<int64_t>(std::time(nullptr));
     return PackModel(model);
 }

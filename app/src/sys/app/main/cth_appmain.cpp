@@ -1,6 +1,7 @@
 #include "sys/app/main/cth_appmain.h"
 
 #include <clocale>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,7 @@
 #include "game/scenes/storage/cshoppingboxscene.h"
 #include "game/scenes/storage/ctoolboxscene.h"
 #include "game/scenes/title/registertitlescenes.h"
+#include "platform/gfx/errorbox.h"
 #include "platform/input/sdlinput.h"
 #include "platform/timer/ptimer.h"
 #include "render/device/ccontext.h"
@@ -99,6 +101,8 @@ std::mutex g_presentSlotMutex;
 std::thread g_presentThread;
 
 constexpr const char* kAchievementFile = "Achievements";
+// The exit status of a run that found no content.
+constexpr int kExitNoContent = 2;
 
 void Step(const char* name)
 {
@@ -179,30 +183,53 @@ SoundBackend MakeSoundBackend()
     return backend;
 }
 
-// Without a disc image and without the loose-file folder nothing can be
-// shown: one line says so and names the places looked in, resolved from
-// the working folder.
-void LogContentPlaces()
+// The README section a player reads to put content in place.
+constexpr const char* kContentHelp = "the README's \"Where to put your game content\" says what goes where";
+
+const char* PlaceState(const ContentPlace& place)
 {
-    if (IsDiscImageOpen()) return;
-    const ResourceRoots& roots = GetResourceRoots();
-    if (!FindLoosePath(roots.looseRoot).empty()) {
-        pel::log::Line("start-up", "no disc image; content is read from loose files");
-        return;
+    switch (place.state) {
+    case ContentPlace::State::Used: return "used";
+    case ContentPlace::State::Damaged: return "damaged: there, but not a zip archive that opens";
+    case ContentPlace::State::Absent: break;
     }
-    const auto place = [](const std::string& path) {
-        std::error_code ec;
-        const std::filesystem::path full = std::filesystem::absolute(NormaliseSeparators(path), ec);
-        return (ec ? std::filesystem::path(path) : full.lexically_normal()).string();
-    };
-    pel::log::Line("start-up",
-                   "no disc image and no loose-file folder: no content found at \"%s\", \"%s\" or \"%s\"; "
-                   "the README's \"Where things live\" says where content goes",
-                   place(roots.discImagePath).c_str(), place(roots.developmentImagePath).c_str(),
-                   place(roots.looseRoot).c_str());
+    return "not there";
 }
 
-void StartUp()
+std::string PlacesLookedAt(const std::vector<ContentPlace>& places)
+{
+    std::string out;
+    for (const ContentPlace& place : places) {
+        if (!out.empty()) out += ", ";
+        out += '"' + place.path + "\" (" + PlaceState(place) + ")";
+    }
+    return out;
+}
+
+// Names every place looked at. Without content nothing can be shown: the
+// player is told so in the platform's error box (where there is a
+// display) and the log, and the run ends there. False then.
+bool ReportContent(const std::vector<ContentPlace>& places)
+{
+    const std::string looked = PlacesLookedAt(places);
+    if (!places.empty() && places.back().state == ContentPlace::State::Used) {
+        const ContentPlace& used = places.back();
+        pel::log::Line("start-up", "content is read from %s \"%s\"; looked at %s",
+                       used.kind == ContentPlace::Kind::Image ? "the disc image" : "the loose files under",
+                       used.path.c_str(), looked.c_str());
+        return true;
+    }
+    char text[4096];
+    std::snprintf(text, sizeof text, "no game content found (no disc image and no loose-file folder); looked at %s; %s",
+                  looked.c_str(), kContentHelp);
+    pel::log::Line("start-up", "%s", text);
+    platform::ShowErrorBox(GetAppWindow().GetWindowSystem(), "Kveldar: no game content", text);
+    return false;
+}
+
+// False when the run cannot go on (no content): nothing past the content
+// search was made, and the run ends with status 2.
+bool StartUp()
 {
     CApplication& app = GetAppWindow();
     pel::log::BeginMissingRun();
@@ -211,10 +238,14 @@ void StartUp()
     // 2. Resource roots and the disc prefix.
     InitResourceRoots(app.GetExecutableFolder());
     Step("resource roots");
-    // 3. The disc image with the first password of the table.
+    // 3. The disc image with the first password of the table, else the
+    // loose files.
     SetDiscPasswordIndex(0);
-    OpenDiscImage();
-    LogContentPlaces();
+    if (!ReportContent(FindContent())) {
+        app.SetExitStatus(kExitNoContent);
+        Step("no content");
+        return false;
+    }
     Step("disc image");
     // 4.
     CreateSingleton<CArcMng>();
@@ -361,6 +392,7 @@ void StartUp()
     // 30. The first frame time counts from here.
     GetFrameTimer().RestartStamp();
     Step("stamp");
+    return true;
 }
 
 } // namespace
@@ -607,10 +639,13 @@ void GameThreadMain(int, void*)
 {
     PrepareCrashStackForThread();
     CApplication& app = GetAppWindow();
+    bool noContent = false;
     try {
-        StartUp();
-        if (const auto& after = GetAppMainHooks().afterStartup) after();
-        FrameLoop();
+        noContent = !StartUp();
+        if (!noContent) {
+            if (const auto& after = GetAppMainHooks().afterStartup) after();
+            FrameLoop();
+        }
     } catch (const std::exception& e) {
         pel::log::Line("game thread", "%s; shutting down", e.what());
     } catch (...) {
@@ -620,7 +655,8 @@ void GameThreadMain(int, void*)
     StopPresentThread();
     Step("present thread stopped");
     try {
-        ShutDown();
+        // A start that stopped at the content search made nothing to undo.
+        if (!noContent) ShutDown();
     } catch (...) {
         pel::log::Line("game thread", "exception during shutdown; the rest is skipped");
     }

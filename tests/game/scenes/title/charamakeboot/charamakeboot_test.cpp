@@ -245,6 +245,7 @@ struct ReleaseProbe {
     }
     bool* managerThere = nullptr;
 };
+void PrepareHandOver(ReleaseProbe& /*probe*/) {}
 
 TEST(CharaMakeBoot, AReleaseQueuedInTheLastFrameRunsBeforeTheArchiveManagerGoes)
 {
