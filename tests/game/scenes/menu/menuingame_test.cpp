@@ -189,7 +189,7 @@ TEST_F(MenuInGameTest, TheMenuOpensAndClosesThirtyTimesWithNothingLeftInItsLayou
         for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
         ASSERT_TRUE(Alive(CMenuScene::kTaskId));
         Frame();
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_FALSE(Alive(CMenuScene::kTaskId));
         for (int n = 0; n < 20 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
         ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
