@@ -18,6 +18,7 @@
 #include "render/model/cbone.h"
 #include "spawnplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace animaltest {
 
@@ -354,7 +355,7 @@ TEST_F(DogTwin, AJumpFliesOnTheBreedsTableAndLandsOnItsEndPoint)
         const float zBefore = dog->GetPosition().z;
         dog->ExecState();
         if (takeOff == 0 && !sound.played.empty()) {
-            EXPECT_EQ(sound.played.front(), CPetDog::kTakeOffSound);
+            EXPECT_EQ(sound.played.front(), SE_JUMP);
             EXPECT_EQ(Playing(*dog), "mf_267");
             EXPECT_FLOAT_EQ(dog->GetMotionFrame(), 27.0f);
             takeOff = frame;
@@ -373,7 +374,7 @@ TEST_F(DogTwin, AJumpFliesOnTheBreedsTableAndLandsOnItsEndPoint)
     }
     EXPECT_FLOAT_EQ(heights.back(), 0.0f);
     EXPECT_EQ(landing, 5);
-    EXPECT_EQ(sound.played, (std::vector<uint32_t>{CPetDog::kTakeOffSound, CPetDog::kLandingSound}));
+    EXPECT_EQ(sound.played, (std::vector<uint32_t>{SE_JUMP, SE_STEP_GROUND}));
     EXPECT_FLOAT_EQ(dog->GetPosition().x, end.x());
     EXPECT_FLOAT_EQ(dog->GetPosition().y, 0.0f);
     EXPECT_FLOAT_EQ(dog->GetPosition().z, end.z());
@@ -460,7 +461,7 @@ TEST_F(HorseTwin, WalkingHoovesFireOncePerCycleAndOnlyTheLeftFrontSounds)
         EXPECT_EQ(horse->GetFiredFeet(), r.fired) << r.frame;
         EXPECT_EQ(sound.played.size(), r.sounds) << r.frame;
     }
-    EXPECT_EQ(sound.played, (std::vector<uint32_t>{CPetHorse::kHoofSound, CPetHorse::kHoofSound}));
+    EXPECT_EQ(sound.played, (std::vector<uint32_t>{SE_HOOF, SE_HOOF}));
     EXPECT_EQ(effects.GetLiveEffects().size(), 8u);
 
     // Frozen, the hooves are seen but not heard.

@@ -16,6 +16,7 @@
 #include "render/model/cbone.h"
 #include "spawnplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(Carpenter, AStopStartsHisWorkAtMostFourTimesAfterAnArrival)
     EXPECT_EQ(Playing(*holvik), "mf_162");
     EXPECT_FLOAT_EQ(Speed(*holvik), 3.0f);
     EXPECT_TRUE(PropShown());
-    ASSERT_EQ(sound.played, std::vector<uint32_t>{CNpcHolvik::kHammerSound});
+    ASSERT_EQ(sound.played, std::vector<uint32_t>{SE_ANVIL});
     const uint32_t handle = holvik->GetWorkSound();
     EXPECT_NE(handle, 0u);
     for (int i = 0; i < 40 && holvik->IsWorking(); ++i) Frame(*holvik);

@@ -30,6 +30,7 @@
 #include "rules/state/livescenestate.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestateview.h"
 #include "zem/zemwriter.h"
 
@@ -273,7 +274,7 @@ TEST_F(ItemRoad, ACollectedItemIsStoredCountedShownAndNoted)
         EXPECT_EQ(Cell(0).count, n);
     }
     EXPECT_EQ(view.recorded, (std::vector<int32_t>{kItem, kItem}));
-    EXPECT_EQ(sounds.played, (std::vector<uint32_t>{CObjAbsorbableItem::kSeStored, CObjAbsorbableItem::kSeStored}));
+    EXPECT_EQ(sounds.played, (std::vector<uint32_t>{SE_STORED, SE_STORED}));
 }
 
 TEST_F(ItemRoad, ACountStopsAtNineAndTheNextPieceTakesAnEmptySlot)
@@ -305,7 +306,7 @@ TEST_F(ItemRoad, MoneyIsCollectedWithAFullRucksack)
     }
     EXPECT_TRUE(coin->pendingRemoval);
     EXPECT_EQ(data->money.balance, balance + 1);
-    EXPECT_EQ(sounds.played, (std::vector<uint32_t>{CObjAbsorbableItem::kSeMoney}));
+    EXPECT_EQ(sounds.played, (std::vector<uint32_t>{SE_MEDAL}));
     EXPECT_TRUE(view.recorded.empty());
     EXPECT_EQ(piece->GetState(), CObjAbsorbableItem::kResting);
     EXPECT_FALSE(piece->pendingRemoval);

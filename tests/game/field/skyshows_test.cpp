@@ -16,6 +16,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace skyshowtest {
 
@@ -148,7 +149,7 @@ TEST_F(SkyShow, TheFirstVolleyIsOneBigFireworkAtTheBasePointOnThe31stUpdate)
     EXPECT_TRUE(effect->worldScale.isApprox(Eigen::Vector3f::Constant(5.0f)));
     EXPECT_EQ(effect->colour.r, 1.0f);
     ASSERT_EQ(sounds.played.size(), 1u);
-    EXPECT_EQ(sounds.played[0].id, F::kRiseSound);
+    EXPECT_EQ(sounds.played[0].id, SE_FIREWORK_RISE);
     EXPECT_EQ(sounds.played[0].category, 1);
     EXPECT_EQ(sounds.played[0].flags, 0);
     EXPECT_EQ(f.GetSoundHandle(), sounds.played[0].handle);
@@ -217,11 +218,11 @@ TEST_F(SkyShow, ManyBurstsInOneFrameSoundOnceTheOthersKeepNoHandle)
     }
     EXPECT_EQ(mng.GetLastColumn(), 4);
     Frame(16);
-    EXPECT_EQ(sounds.Count(F::kRiseSound, 72) + sounds.Count(F::kRiseSound, 80) + sounds.Count(F::kRiseSound, 88), 3u);
+    EXPECT_EQ(sounds.Count(SE_FIREWORK_RISE, 72) + sounds.Count(SE_FIREWORK_RISE, 80) + sounds.Count(SE_FIREWORK_RISE, 88), 3u);
     Frame(3);
     for (const auto& f : volley) EXPECT_FALSE(f->HasBurst());
     Frame();
-    EXPECT_EQ(sounds.Count(F::kBurstSound, 92), 1u);
+    EXPECT_EQ(sounds.Count(SE_FIREWORK_BURST, 92), 1u);
     for (const auto& f : volley) EXPECT_TRUE(f->HasBurst());
     EXPECT_NE(volley[0]->GetSoundHandle(), 0u);
     EXPECT_EQ(volley[1]->GetSoundHandle(), 0u);
@@ -230,7 +231,7 @@ TEST_F(SkyShow, ManyBurstsInOneFrameSoundOnceTheOthersKeepNoHandle)
     size_t risesStopped = 0;
     for (const auto& [handle, seconds] : sounds.stopped) {
         for (const RecordedSounds::Played& p : sounds.played) {
-            risesStopped += p.handle == handle && p.id == F::kRiseSound && p.frame >= 72 && seconds == 0.1f ? 1 : 0;
+            risesStopped += p.handle == handle && p.id == SE_FIREWORK_RISE && p.frame >= 72 && seconds == 0.1f ? 1 : 0;
         }
     }
     EXPECT_EQ(risesStopped, 3u);
@@ -256,7 +257,7 @@ TEST_P(FireworkBurst, TheBurstComesOnTheFlightFrameOfRegisterZero)
     EXPECT_FALSE(f.HasBurst());
     Frame();
     EXPECT_TRUE(f.HasBurst());
-    EXPECT_EQ(sounds.Count(F::kBurstSound, 31 + burstFrame), 1u);
+    EXPECT_EQ(sounds.Count(SE_FIREWORK_BURST, 31 + burstFrame), 1u);
     ASSERT_FALSE(sounds.stopped.empty());
     EXPECT_EQ(sounds.stopped.back(), std::make_pair(sounds.played[0].handle, 0.1f));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/minigame/dwarfbreedrules.h"
+#include "sys/sound/soundids.h"
 
 namespace dwarfbreedtest {
 
@@ -84,7 +85,7 @@ TEST(DwarfBreedRules, AServeOnAFullDishCostsAMissOnlyWhileItsHenIsIdle)
         d.rules.GetStation(2).dish = BreedRules::kFull;
         d.rules.Input(true, Eigen::Vector2f::Zero());
         EXPECT_EQ(d.rules.GetMisses(), c.misses);
-        EXPECT_EQ(static_cast<size_t>(std::count(d.rules.cues.sounds.begin(), d.rules.cues.sounds.end(), kSeWarning)),
+        EXPECT_EQ(static_cast<size_t>(std::count(d.rules.cues.sounds.begin(), d.rules.cues.sounds.end(), SE_WARNING)),
                   c.warnings);
         EXPECT_EQ(d.rules.GetStation(2).hen, c.hen);
         EXPECT_EQ(d.rules.GetStation(2).mood, c.misses != 0 ? BreedRules::kBad : BreedRules::kNoMood);
@@ -99,8 +100,8 @@ TEST(DwarfBreedRules, AnEmptiedDishServedCountsOneFillWhenTheHenIsIdleAgain)
     d.Frame(true);
     EXPECT_EQ(d.rules.GetStation(2).dish, BreedRules::kFull);
     EXPECT_EQ(d.rules.GetFills(), 1);
-    EXPECT_EQ(d.Count(BreedRules::kSeFill), 1u);
-    EXPECT_EQ(d.Count(kSeSuccess), 1u);
+    EXPECT_EQ(d.Count(SE_THROW), 1u);
+    EXPECT_EQ(d.Count(SE_SUCCESS), 1u);
     EXPECT_EQ(d.rules.GetStation(2).hen, Hen::kIdle);
 }
 
@@ -117,7 +118,7 @@ TEST(DwarfBreedRules, AHenThatWalksOffCostsOneMissAndServedPausesThreeHundredFra
     EXPECT_FLOAT_EQ(d.rules.GetStation(2).distance, 56.0f);
     for (int i = 0; i < 200; ++i) d.Frame();
     EXPECT_EQ(d.rules.GetMisses(), 5);
-    EXPECT_EQ(d.Count(kSeWarning), 5u);
+    EXPECT_EQ(d.Count(SE_WARNING), 5u);
 
     d.Frame(true);
     EXPECT_EQ(d.rules.GetStation(2).hen, Hen::kPausing);

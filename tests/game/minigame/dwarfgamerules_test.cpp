@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/minigame/dwarfgamerules.h"
+#include "sys/sound/soundids.h"
 
 namespace dwarfgameruletest {
 
@@ -115,11 +116,11 @@ TEST(DwarfFrameRules, TheCountUpTicksEveryEleventhFrameAndCannotBeSkippedBeforeF
     const int frames = DwfFramesToJudge(sheet, 100000, &sounds);
     // Forty ticks and one to pass the last line, eleven frames each.
     EXPECT_EQ(frames, 41 * 11);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSeMinusTick), 5);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSePlusTick), 35);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SE_COUNT_DOWN), 5);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SE_COUNT_UP), 35);
     const ResultSheet::Frame judged = sheet.Step(false);
     EXPECT_TRUE(judged.judged);
-    EXPECT_EQ(judged.se, kSeSuccess);
+    EXPECT_EQ(judged.se, SE_SUCCESS);
     EXPECT_TRUE(sheet.IsSuccess());
     EXPECT_FALSE(sheet.Step(false).recorded);
     EXPECT_TRUE(sheet.Step(true).recorded);
@@ -134,7 +135,7 @@ TEST(DwarfFrameRules, ANegativeScoreIsWrittenAndJudgedAsZero)
     EXPECT_EQ(sheet.Written(3), 0);
     EXPECT_EQ(sheet.Written(2), -4);
     const ResultSheet::Frame judged = sheet.Step(false);
-    EXPECT_EQ(judged.se, kSeFailure);
+    EXPECT_EQ(judged.se, SE_FAILURE);
     EXPECT_FALSE(sheet.IsSuccess());
 }
 

@@ -37,20 +37,19 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "zem/uilayout.h"
 
 namespace dwarfshelltest {
 
 constexpr float kDwfStep = 1.0f / 60.0f;
-constexpr uint32_t kDwfDecide = 0x800;
-constexpr uint32_t kDwfPause = 0x1000;
 constexpr int32_t kDwfArea = 7;
 
 uint32_t DwfPadMask(int button)
 {
-    if (button == CMinigameDwarf::kDecideButton) return kDwfDecide;
-    if (button == CMinigame::kPauseButton) return kDwfPause;
+    if (button == CMinigameDwarf::kDecideButton) return pel::kPadDecide;
+    if (button == CMinigame::kPauseButton) return pel::kPadY;
     return 0;
 }
 
@@ -217,7 +216,7 @@ protected:
     // The result counted, judged and recorded with the decide button.
     void ThroughResult(CMinigameDwarf& game, int32_t resultPhase)
     {
-        RunUntil([&] { return game.GetPhase() > resultPhase; }, 2000, kDwfDecide);
+        RunUntil([&] { return game.GetPhase() > resultPhase; }, 2000, pel::kPadDecide);
     }
     void Kill(pel::CTask* task)
     {
@@ -280,7 +279,7 @@ TEST_F(DwarfGameTest, BreedingWithoutInputFailsAndLowersTheAffinityAndTheFieldCo
     EXPECT_EQ(game->GetResult(0), 0);
     EXPECT_EQ(dwarf->counters[2], 3);
     EXPECT_EQ(dwarf->skills[2], 4);
-    EXPECT_EQ(sound.Count(dwarfgame::kSeFailure), 1u);
+    EXPECT_EQ(sound.Count(SE_FAILURE), 1u);
     EXPECT_TRUE(main->IsStopped(pel::CTask::kStopUpdate));
     EXPECT_FALSE(game->IsFinished());
 
@@ -307,28 +306,28 @@ TEST_F(DwarfGameTest, HarvestAtASteadyPaceSucceedsRaisesTheCounterAndKeepsAHighe
 
     // Pausing holds the clock until it is lifted.
     RunUntil([&] { return game->GetPhase() == 4; });
-    Frame(kDwfPause);
+    Frame(pel::kPadY);
     EXPECT_TRUE(game->IsPaused());
     const int16_t held = game->GetClock().secondsLeft;
     for (int i = 0; i < 120; ++i) Frame();
     EXPECT_EQ(game->GetClock().secondsLeft, held);
-    Frame(kDwfPause);
+    Frame(pel::kPadY);
     EXPECT_FALSE(game->IsPaused());
 
     // Six fast presses raise the strength: the dwarf shows its strain.
     for (int i = 0; i < 6; ++i) {
-        Frame(kDwfDecide);
+        Frame(pel::kPadDecide);
         Frame();
     }
     EXPECT_EQ(game->GetRules().GetStrength(), 1);
     EXPECT_EQ(icons.shown[CMinigame::CharaIdForKind(48)], dwarfgame::HarvestRules::kMoodIcon);
-    for (int frame = 1; game->GetPhase() == 4 && frame < 5000; ++frame) Frame(frame % 13 == 0 ? kDwfDecide : 0);
+    for (int frame = 1; game->GetPhase() == 4 && frame < 5000; ++frame) Frame(frame % 13 == 0 ? pel::kPadDecide : 0);
     EXPECT_EQ(icons.shown[CMinigame::CharaIdForKind(48)], -1);
     EXPECT_GE(game->GetRules().GetSuccesses(), 2);
     EXPECT_EQ(game->GetRules().GetFailures(), 0);
     // Before-play again for the result.
     EXPECT_TRUE(game->GetRules().dwarf.locked);
-    Frame(kDwfPause);
+    Frame(pel::kPadY);
     EXPECT_FALSE(game->IsPaused()) << "no pause once the time has run out";
 
     ThroughResult(*game, 5);
@@ -416,7 +415,7 @@ TEST_F(DwarfGameTest, WateringEveryShownPlotInOrderScoresSixTimesThePlotsAndBeat
                 }
                 Frame(0, held);
             }
-            Frame(kDwfDecide);
+            Frame(pel::kPadDecide);
             RunUntil([&] { return rules.dwarf.IsFree(); }, 200);
         }
         EXPECT_EQ(game->GetPhase(), 5) << "the round ends with its last plot";
@@ -442,7 +441,7 @@ TEST_F(DwarfGameTest, AYesReadsTheTutorialAndANoToTheSecondQuestionReadsItAgain)
     for (int i = 0; i < 2000 && game->GetPhase() == 0; ++i) {
         CMinigameTutorialWindow* tutorial = game->GetTutorialWindow();
         const bool reading = tutorial != nullptr && tutorial->IsReadingInput();
-        Frame(reading ? CMinigameTutorialWindow::kCloseKey : 0);
+        Frame(reading ? pel::kPadCancel : 0);
         const bool shown = tutorial != nullptr && tutorial->IsShown();
         opens += shown && !wasShown ? 1 : 0;
         wasShown = shown;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/minigame/dwarfharvestrules.h"
+#include "sys/sound/soundids.h"
 
 namespace dwarfharvesttest {
 
@@ -112,7 +113,7 @@ TEST(DwarfHarvestRules, ACropIsLostOnlyWithStrengthThreeAtItsNineteenthPress)
         d.Frame(true);
         EXPECT_EQ(d.rules.GetFailures(), c.lost ? 1 : 0);
         EXPECT_EQ(d.rules.GetSuccesses(), c.lost ? 0 : 1);
-        EXPECT_EQ(d.sounds.back(), c.lost ? kSeWarning : kSeSuccess);
+        EXPECT_EQ(d.sounds.back(), c.lost ? SE_WARNING : SE_SUCCESS);
         EXPECT_TRUE(d.rules.stopAll);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/minigame/dwarfwaterrules.h"
+#include "sys/sound/soundids.h"
 
 namespace dwarfwatertest {
 
@@ -175,7 +176,7 @@ TEST(DwarfWaterRules, WateringAPlotTwiceIsAMissAndAfterAMissNoBonusNorSprout)
     d.WaterPlot(10);
     EXPECT_EQ(d.rules.GetMisses(), 1);
     EXPECT_TRUE(d.rules.IsMissedRound());
-    EXPECT_EQ(std::count(d.sounds.begin(), d.sounds.end(), kSeWarning), 1);
+    EXPECT_EQ(std::count(d.sounds.begin(), d.sounds.end(), SE_WARNING), 1);
     // Entry 1 on the third press would not be in order anyway; entry 2 on
     // the fourth is not either: no bonus and no sprout after the miss.
     d.WaterPlot(d.Entry(1));

@@ -12,13 +12,14 @@
 #include "render/model/cbone.h"
 #include "rules/state/animalrecord.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace frisbeerankingtest {
 
 using scenerunner::FlatLayout;
 
-constexpr uint32_t kRankCancel = 0x400;
 
 class FrisbeeRankingTest : public scenerunner::SceneRunner {
 protected:
@@ -80,7 +81,7 @@ TEST_F(FrisbeeRankingTest, RanksCrownsNamesAndThePlayersRedRow)
     Rivals({{3, 500}, {0, 480}, {12, 480}, {30, 450}, {5, 400}, {6, 300}, {7, 200}, {8, 100}, {9, 50}, {10, 40}});
     CFrisbeeRankingScene* scene = Open();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(sound.Ids().back(), CRUIBaseScene::SE_WINDOW_OPEN);
+    EXPECT_EQ(sound.Ids().back(), SE_WINDOW_OPEN);
     ASSERT_EQ(scene->GetRanking().size(), 10u);
     const int32_t ranks[4] = {0, 1, 1, 3};
     const int32_t kinds[4] = {60, 62, 59, 67};
@@ -127,8 +128,8 @@ TEST_F(FrisbeeRankingTest, CancelClosesTheWindowAndEndsTheTask)
     CFrisbeeRankingScene* scene = Open();
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->IsWaiting());
-    Press(kRankCancel);
-    EXPECT_EQ(sound.Ids().back(), CRUIBaseScene::SE_CANCEL);
+    Press(pel::kPadCancel);
+    EXPECT_EQ(sound.Ids().back(), SE_CANCEL);
     EXPECT_TRUE(Alive(CFrisbeeRankingScene::kTaskId));
     // Alive after a frame only while the clip has not passed 99 %.
     int frames = 0;

@@ -19,16 +19,18 @@
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "storage/script/cscripthelpertask.h"
 
 namespace mgmenutest {
 
 using animalshoptest::Words;
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
-using shopkittest::kPadDown;
-using shopkittest::kPadLeft;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
+using pel::kPadLeft;
 
 constexpr int kLauncherTask = CMinigameMenuLauncher::kTaskId;
 
@@ -138,22 +140,22 @@ protected:
     template <class Scene>
     bool ChooseYes(Scene& scene)
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         if (scene.GetState() != &Scene::ConfirmState) return false;
         CMgObj_zakka_window_06* window = scene.GetConfirmWindow();
         if (!Until([window] { return window->GetStep() == CMgObj_zakka_window_06::kStepInput; })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([] { return !pel::CTaskMng::ExistsTask(CAnimalSelectScene::kTaskId); });
     }
     bool Gone(int task) { return Until([task] { return !pel::CTaskMng::ExistsTask(task); }); }
     // Decide on the cursor's prize, yes in the confirmation panel.
     bool ConfirmPrize(CMedalExchangeScene& scene, bool yes)
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         CMgObj_zakka_window_03* panel = scene.GetConfirmPanel();
         if (!Until([panel] { return panel->GetStep() == 101; })) return false;
-        if (!yes) Press(kPadLeft);
-        Press(kPadDecide);
+        if (!yes) Press(pel::kPadLeft);
+        Press(pel::kPadDecide);
         return Until([&scene] { return scene.GetState() != &CMedalExchangeScene::ConfirmState; });
     }
     void SetMedals(int32_t n) { data.medalCount = n; }
@@ -208,7 +210,7 @@ TEST_F(MgMenuTest, HeartsAwardAndTheTitleBarOfAKind)
     const auto& hearts = scene.GetDetailWindow()->GetHeartTextures();
     for (const auto& h : hearts) EXPECT_EQ(h, "ranch_love_icon_02");
     EXPECT_TRUE(scene.GetDetailWindow()->IsAwardShown());
-    Press(kPadDown);
+    Press(pel::kPadDown);
     for (const auto& h : scene.GetDetailWindow()->GetHeartTextures()) EXPECT_EQ(h, "ranch_love_icon_01");
     EXPECT_FALSE(scene.GetDetailWindow()->IsAwardShown());
     EXPECT_EQ(scene.GetTitleBar()->GetIconTexture(), "shop_icon_select_chickenbattle");
@@ -238,13 +240,13 @@ TEST_F(MgMenuTest, TheQuestionIgnoresInputForSevenFramesAfterItsAppear)
     PutHen(0, 0, 100);
     Coop(0).record.head.age = 10;
     auto& scene = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 0);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     CMgObj_zakka_window_06* window = scene.GetConfirmWindow();
     ASSERT_TRUE(Until([window] { return window->GetStep() == CMgObj_zakka_window_06::kStepSettle; }));
     // Six frames of settling, the default choice on the seventh, input after.
     int frames = 0;
     while (window->GetStep() != CMgObj_zakka_window_06::kStepInput && frames < 20) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_FALSE(window->IsDone());
         ++frames;
     }
@@ -276,8 +278,8 @@ TEST_F(MgMenuTest, KindTwoListsSheepFirstAndReturnsTheirSlots)
         EXPECT_EQ(scene.GetMenuCharas().GetCount(), 3);
         for (int32_t id : {80, 81, 82}) EXPECT_GE(scene.GetMenuCharas().IndexOf(id), 0) << id;
         EXPECT_EQ(scene.GetPreviewKind(), 81);
-        Press(kPadDown);
-        Press(kPadDown);
+        Press(pel::kPadDown);
+        Press(pel::kPadDown);
         ASSERT_TRUE(ChooseYes(scene));
         EXPECT_EQ(LauncherResult(), 3);
     }
@@ -351,11 +353,11 @@ TEST_F(MgMenuTest, KindFourGreysAndRefusesATiredPet)
     EXPECT_EQ(scene.GetEntries()[0].row, 17);
     EXPECT_FLOAT_EQ(scene.GetListFrame()->GetRow(0)->GetRowColour().r, 0.5f);
     EXPECT_EQ(scene.GetTitleBar()->GetIconTexture(), "shop_icon_select_frisbee");
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(scene.GetState(), &CAnimalSelectScene::ConfirmState);
     Frame();
     EXPECT_EQ(scene.GetStep(), 1);
-    ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CAnimalSelectScene::ListState; }, kPadDecide));
+    ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CAnimalSelectScene::ListState; }, pel::kPadDecide));
     EXPECT_EQ(std::count(kitTalk->messages.begin(), kitTalk->messages.end(), CAnimalSelectScene::kRefusedMessage), 1);
     EXPECT_FALSE(scene.GetConfirmWindow()->IsVisibleInTree());
     EXPECT_EQ(scene.GetChosen(), -1);
@@ -375,15 +377,15 @@ TEST_F(MgMenuTest, NoAnimalWarnsAndTheQuitQuestionDecides)
 {
     auto& scene = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 1);
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
     EXPECT_EQ(scene.GetState(), &CAnimalSelectScene::ListState);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(scene.GetState(), &CAnimalSelectScene::QuitState);
     CShopObj_zakka_window_04* quit = scene.GetQuitWindow();
     ASSERT_TRUE(Until([quit] { return quit->GetWork().step == CShopObj_zakka_window_04::kStepInput; }));
     EXPECT_EQ(quit->GetChoice(), 0) << "the first button is yes";
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Gone(CAnimalSelectScene::kTaskId));
     EXPECT_EQ(LauncherResult(), -1);
 }
@@ -395,14 +397,14 @@ TEST_F(MgMenuTest, CancellingTheQuitQuestionKeepsTheCursor)
         Coop(i).record.head.age = 10;
     }
     auto& scene = Open<CAnimalSelectScene>(CAnimalSelectScene::kTaskId, 0);
-    Press(kPadDown);
-    Press(kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     const int cursor = scene.CursorIndex();
     EXPECT_EQ(cursor, 2);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     CShopObj_zakka_window_04* quit = scene.GetQuitWindow();
     ASSERT_TRUE(Until([quit] { return quit->GetWork().step == CShopObj_zakka_window_04::kStepInput; }));
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CAnimalSelectScene::ListState; }));
     EXPECT_EQ(scene.CursorIndex(), cursor);
     EXPECT_TRUE(pel::CTaskMng::ExistsTask(CAnimalSelectScene::kTaskId));
@@ -431,7 +433,7 @@ TEST_F(MgMenuTest, ThePrizesTheirRowsAndTheMedalsLimits)
     EXPECT_EQ(scene.GetMaxBuyCount(nullptr), 0);
     SetMedals(1000);
     // Exactly 1000 allow prize 308: the confirmation opens.
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::ConfirmState);
 }
 
@@ -452,8 +454,8 @@ TEST_F(MgMenuTest, OneMedalShortWarnsAndShowsTheRedPrice)
     EXPECT_EQ(red.g, 0.0f);
     EXPECT_EQ(scene.GetListFrame()->GetRow(1)->GetPriceColour().g, 1.0f) << "900 are covered";
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::ListState);
 }
 
@@ -474,8 +476,8 @@ TEST_F(MgMenuTest, Prize308SellsOutAndItsBookkeepingRuns)
     // Sold out, whatever the medals.
     SetMedals(5000);
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
     pel::CTaskMng::KillTask(&scene);
     Frame();
     // The next opening: the prize held as often as it was exchanged gives
@@ -489,7 +491,7 @@ TEST_F(MgMenuTest, NoOnAPrizeTakesNothingAndMarksNothing)
 {
     SetMedals(2000);
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     ASSERT_TRUE(ConfirmPrize(scene, false));
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::ListState);
     EXPECT_EQ(data.medalCount, 2000);
@@ -502,7 +504,7 @@ TEST_F(MgMenuTest, Prize405IsUsedOnTheSpot)
     MakePlayer();
     SetMedals(900);
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     ASSERT_TRUE(ConfirmPrize(scene, true));
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::UseItemState);
     EXPECT_TRUE((*player)->IsCarrying()) << "the prize is in the hands";
@@ -585,9 +587,9 @@ TEST_F(MgMenuTest, TheCountPanelPicksAndItsCancelReturnsToThePicker)
 {
     SetMedals(100);
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
-    for (int i = 0; i < 9; ++i) Press(kPadDown);
+    for (int i = 0; i < 9; ++i) Press(pel::kPadDown);
     ASSERT_EQ(scene.CursorPrize(), scene.GetItem(9));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
     CMgObj_zakka_window_02* panel = scene.GetCountPanel();
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }));
@@ -603,18 +605,18 @@ TEST_F(MgMenuTest, TheCountPanelPicksAndItsCancelReturnsToThePicker)
         Frame();
     }
     EXPECT_EQ(panel->GetCount(), 3);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
     // Cancel in the button phase: back to the picker, the panel open.
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_TRUE(panel->GetStep() == 0 || panel->GetStep() == 1);
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }));
     Frames(8);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CMedalExchangeScene::ListState; }));
     EXPECT_EQ(data.player.rucksack.CountItem(292), panel->GetCount());
     EXPECT_EQ(data.medalCount, 100 - 4 * panel->GetCount());
@@ -625,12 +627,12 @@ TEST_F(MgMenuTest, NoRoomTellsTheClerksLineAndTakesNoMedals)
     SetMedals(1000);
     for (int i = 0; i < data.player.rucksack.GetSlotCount(); ++i) data.player.rucksack.AddItem(200 + i, 999, false);
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     CMgObj_zakka_window_03* panel = scene.GetConfirmPanel();
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(panel->GetLastCode(), 5);
-    ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CMedalExchangeScene::ListState; }, kPadDecide));
+    ASSERT_TRUE(Until([&scene] { return scene.GetState() == &CMedalExchangeScene::ListState; }, pel::kPadDecide));
     EXPECT_EQ(std::count(kitTalk->messages.begin(), kitTalk->messages.end(), CMgMedalPanel::kClerkMessage), 1);
     EXPECT_EQ(data.medalCount, 1000);
     EXPECT_FALSE(scene.GetItem(0)->IsSoldOut());
@@ -642,17 +644,17 @@ TEST_F(MgMenuTest, MedalsGoneBeforeTheDecideReturnThePanelToItsPicker)
 {
     SetMedals(100);
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
-    for (int i = 0; i < 9; ++i) Press(kPadDown);
-    Press(kPadDecide);
+    for (int i = 0; i < 9; ++i) Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     CMgObj_zakka_window_02* panel = scene.GetCountPanel();
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }));
     Frames(8);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([panel] { return panel->GetStep() == 101; }));
     SetMedals(3);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(panel->GetLastCode(), CMedalExchangeScene::kNotCovered);
-    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }, kPadDecide));
+    ASSERT_TRUE(Until([panel] { return panel->GetStep() == 1; }, pel::kPadDecide));
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::CountState);
     EXPECT_EQ(std::count(kitTalk->messages.begin(), kitTalk->messages.end(), CMgMedalPanel::kClerkMessage), 1);
     EXPECT_EQ(data.player.rucksack.CountItem(292), 0);
@@ -676,7 +678,7 @@ TEST_F(MgMenuTest, CancelOnTheListEndsWithMinusOne)
 {
     auto& scene = Open<CMedalExchangeScene>(CMedalExchangeScene::kTaskId, 11);
     EXPECT_EQ(scene.GetState(), &CMedalExchangeScene::ListState);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Gone(CMedalExchangeScene::kTaskId));
     EXPECT_EQ(LauncherResult(), -1);
 }

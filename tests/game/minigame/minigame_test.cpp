@@ -30,6 +30,7 @@
 #include "render/post/postchain.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
@@ -40,7 +41,6 @@ namespace {
 using minigametest::MinigameTest;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr uint32_t kPauseMask = 0x20;
 
 // The main game as a minigame sees it, recording what is asked of it.
 class RecordingMainGame : public CTaskMainGame {
@@ -114,7 +114,7 @@ public:
     size_t OwnedCount() const { return m_owned.size(); }
 };
 
-uint32_t PadMask(int button) { return button == CMinigame::kPauseButton ? kPauseMask : 0; }
+uint32_t PadMask(int button) { return button == CMinigame::kPauseButton ? pel::kPadRight : 0; }
 
 // A flat model with this box, for the background panels.
 pel::zemw::Bytes Panel(float halfWidth)
@@ -410,13 +410,13 @@ TEST_F(MinigameBaseTest, ButtonFivePausesOnlyWhenAllowedAndStillsTheWorld)
     game->m_tutorialWindow.reset(window);
     sound.ids.clear();
 
-    peripheral->GetPadState(0)->SetState(0, kPauseMask, kPauseMask, 0, kPauseMask);
+    peripheral->GetPadState(0)->SetState(0, pel::kPadRight, pel::kPadRight, 0, pel::kPadRight);
     EXPECT_FALSE(game->TogglePause());
     EXPECT_FALSE(game->IsBannerActive());
     EXPECT_TRUE(sound.ids.empty());
 
     game->m_pauseAllowed = true;
-    peripheral->GetPadState(0)->SetState(0, kPauseMask, kPauseMask, 0, kPauseMask);
+    peripheral->GetPadState(0)->SetState(0, pel::kPadRight, pel::kPadRight, 0, pel::kPadRight);
     EXPECT_TRUE(game->TogglePause());
     EXPECT_EQ(sound.ids, (std::vector<uint32_t>{0x40053}));
     EXPECT_EQ(game->GetBannerState(), 5);
@@ -430,7 +430,7 @@ TEST_F(MinigameBaseTest, ButtonFivePausesOnlyWhenAllowedAndStillsTheWorld)
     EXPECT_GT(window->updated, windowBefore) << "the windows run";
     EXPECT_EQ(game->GetBannerState(), 7) << "the layout models run";
 
-    peripheral->GetPadState(0)->SetState(0, kPauseMask, kPauseMask, 0, kPauseMask);
+    peripheral->GetPadState(0)->SetState(0, pel::kPadRight, pel::kPadRight, 0, pel::kPadRight);
     EXPECT_FALSE(game->TogglePause());
     EXPECT_EQ(sound.ids, (std::vector<uint32_t>{0x40053, 0x40053}));
     EXPECT_EQ(game->GetBannerState(), 17);
@@ -537,7 +537,7 @@ TEST_F(MinigameBaseTest, TheConversationRunsHereOnlyWhileTheMainGameIsStopped)
     EXPECT_FLOAT_EQ(talk.updated, kFrame);
 
     game->m_pauseAllowed = true;
-    peripheral->GetPadState(0)->SetState(0, kPauseMask, kPauseMask, 0, kPauseMask);
+    peripheral->GetPadState(0)->SetState(0, pel::kPadRight, pel::kPadRight, 0, pel::kPadRight);
     ASSERT_TRUE(game->TogglePause());
     Frame();
     EXPECT_EQ(talk.updates, 2);

@@ -30,6 +30,7 @@
 #include "storage/scene/scenefactory.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
 #include "zem/uilayout.h"
@@ -39,10 +40,9 @@ namespace frisbeetasktest {
 using minigametest::MinigameTest;
 
 constexpr float kFrisFrame = 1.0f / 60.0f;
-constexpr uint32_t kThrowMask = 0x80;
 constexpr int32_t kFrisAreaMusic = minigametest::PassesMainGame::kAreaMusic;
 
-uint32_t FrisPadMask(int button) { return button == CMinigameFrisbee::kThrowButton ? kThrowMask : 0; }
+uint32_t FrisPadMask(int button) { return button == CMinigameFrisbee::kThrowButton ? pel::kPadLeft : 0; }
 
 // Texts are their ids; the language as set.
 using FrisTexts = minigametest::IdTexts;
@@ -136,7 +136,7 @@ protected:
         ASSERT_TRUE(RunTo(15));
         for (int i = 0; i < 500 && game->GetStepKey() == 15; ++i) {
             const int32_t g = game->GetGauge();
-            Frame(g >= lo && g <= hi ? kThrowMask : 0);
+            Frame(g >= lo && g <= hi ? pel::kPadLeft : 0);
         }
         ASSERT_EQ(game->GetStepKey(), 17);
     }
@@ -451,7 +451,7 @@ TEST_F(MinigameFrisbeeTest, TheThrowReleasesTheFrisbeeAtTheHand)
         ASSERT_NE(game->GetPlayer(), nullptr);
         ASSERT_EQ(game->GetPlayer()->GetHandNode() != nullptr, withHand);
         ASSERT_TRUE(RunTo(15));
-        Frame(kThrowMask);
+        Frame(pel::kPadLeft);
         Eigen::Vector3f expected = flightStart;
         // The hand node sits on the player's root: where the scroll and the
         // player's own place put the player in the world.

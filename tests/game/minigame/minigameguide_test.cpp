@@ -21,6 +21,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/scene/cbtnguide.h"
 #include "zem/uilayout.h"
@@ -29,7 +30,6 @@ namespace guidetest {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr uint32_t kSeCursor = 0x40063;
 
 using Texts = minigametest::LanguageTexts;
 
@@ -209,7 +209,7 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     sound.ids.clear();
     Frame(0x80);
     EXPECT_EQ(w.GetPage(), 1);
-    EXPECT_EQ(sound.Count(kSeCursor), 0u);
+    EXPECT_EQ(sound.Count(SE_CURSOR_MOVE), 0u);
     EXPECT_FALSE(SelectRunning(w.GetLeftModel()));
 
     // 1 -> 2 -> 3 -> 4 by right, the second stick word and decide.
@@ -228,7 +228,7 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     sound.ids.clear();
     Frame(0x800);
     EXPECT_EQ(w.GetPage(), 4);
-    EXPECT_EQ(sound.Count(kSeCursor), 1u);
+    EXPECT_EQ(sound.Count(SE_CURSOR_MOVE), 1u);
     EXPECT_FALSE(SelectRunning(w.GetRightModel())) << "no select clip onto the last page";
     EXPECT_TRUE(w.IsLastPageReached());
     EXPECT_EQ(Colour(w.GetRightModel()), kGrey);
@@ -237,7 +237,7 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     sound.ids.clear();
     Frame(0x20);
     EXPECT_EQ(w.GetPage(), 4);
-    EXPECT_EQ(sound.Count(kSeCursor), 0u);
+    EXPECT_EQ(sound.Count(SE_CURSOR_MOVE), 0u);
 
     // Back to 2, then 2 -> 1: the sound and the left select clip; grey
     // only once that clip has finished.
@@ -249,7 +249,7 @@ TEST_F(GuideTest, TheChickenTutorialTurnsItsFourPagesAndClosesOnCancel)
     sound.ids.clear();
     Frame(0x80);
     EXPECT_EQ(w.GetPage(), 1);
-    EXPECT_EQ(sound.Count(kSeCursor), 1u);
+    EXPECT_EQ(sound.Count(SE_CURSOR_MOVE), 1u);
     EXPECT_TRUE(SelectRunning(w.GetLeftModel()));
     EXPECT_EQ(Colour(w.GetLeftModel()), kWhite) << "still white while the clip runs";
     int frames = 0;

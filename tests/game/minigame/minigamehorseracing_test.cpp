@@ -34,8 +34,10 @@
 #include "storage/scene/scenefactory.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "zem/uilayout.h"
 
@@ -44,14 +46,8 @@ namespace horseracingtest {
 using minigametest::MinigameTest;
 
 constexpr float kHrtFrame = 1.0f / 60.0f;
-constexpr uint32_t kHrtSpurtMask = 0x80;
-constexpr uint32_t kHrtDecide = 0x800;
-constexpr uint32_t kHrtCancel = 0x400;
-constexpr uint32_t kHrtLeft = 0x80;
-constexpr uint32_t kHrtDown = 0x40;
-constexpr uint32_t kHrtUp = 0x10;
 
-uint32_t HrtPadMask(int button) { return button == CMinigameHorseRacing::kSpurtButton ? kHrtSpurtMask : 0; }
+uint32_t HrtPadMask(int button) { return button == CMinigameHorseRacing::kSpurtButton ? pel::kPadLeft : 0; }
 
 // Task 100: what the race stops and lets run again.
 class HrtMainTask : public pel::CTask {};
@@ -274,24 +270,24 @@ TEST_F(HorseRacingTest, BettingPaysTheWinnerAndTheRecordMovesOn)
     EXPECT_EQ(board.moneyBefore, 120);
     EXPECT_EQ(board.raceNumber, 1);
     // Row 1: up to 2 tickets, raises keep 2.
-    Frame(kHrtDown);
+    Frame(pel::kPadDown);
     EXPECT_EQ(Scene()->GetBettingWindow()->GetCursor(), 1);
-    for (int i = 0; i < 5; ++i) Frame(kHrtLeft, kHrtLeft);
+    for (int i = 0; i < 5; ++i) Frame(pel::kPadLeft, pel::kPadLeft);
     EXPECT_EQ(board.rows[1].tickets, 2);
     EXPECT_EQ(board.moneyNow, 20);
     // The cursor wraps from the button row only on a fresh press.
-    Frame(kHrtUp);
+    Frame(pel::kPadUp);
     EXPECT_EQ(Scene()->GetBettingWindow()->GetCursor(), 0);
-    Frame(kHrtUp);
+    Frame(pel::kPadUp);
     EXPECT_EQ(Scene()->GetBettingWindow()->GetCursor(), 4);
-    peripheral->GetPadState(0)->SetState(kHrtDown, kHrtDown, 0, 0, kHrtDown);
+    peripheral->GetPadState(0)->SetState(pel::kPadDown, pel::kPadDown, 0, 0, pel::kPadDown);
     pel::CTaskMng::UpdateAll(kHrtFrame);
     EXPECT_EQ(Scene()->GetBettingWindow()->GetCursor(), 4);
-    Frame(kHrtDown);
+    Frame(pel::kPadDown);
     EXPECT_EQ(Scene()->GetBettingWindow()->GetCursor(), 0);
-    Frame(kHrtUp);
+    Frame(pel::kPadUp);
     // Decide on the first button: the bets go with the scene.
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(Scene() == nullptr || Scene()->IsClosing());
     ASSERT_TRUE(RunTo(14));
     EXPECT_EQ(race->GetSim().Runners()[1].tickets, 2);
@@ -314,7 +310,7 @@ TEST_F(HorseRacingTest, BettingPaysTheWinnerAndTheRecordMovesOn)
     EXPECT_FALSE(race->IsModalOpen());
     sound.ids.clear();
     // A press while it waits its second changes nothing.
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     EXPECT_EQ(board.medalsShown, 99990);
     int frames = 1;
     for (; frames < 300 && board.medalsShown == 99990; ++frames) Frame();
@@ -323,11 +319,11 @@ TEST_F(HorseRacingTest, BettingPaysTheWinnerAndTheRecordMovesOn)
     for (; next < 50 && board.medalsShown == 99991; ++next) Frame();
     EXPECT_EQ(next, 8);
     EXPECT_EQ(board.medalsShown, 99992);
-    EXPECT_EQ(sound.Count(CHorseRacingScene::SE_MEDAL), 2u);
-    Frame(kHrtDecide);
+    EXPECT_EQ(sound.Count(SE_MEDAL), 2u);
+    Frame(pel::kPadDecide);
     EXPECT_EQ(board.medalsShown, 99999);
     EXPECT_EQ(board.payout, 0);
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(Scene() == nullptr || Scene()->IsClosing());
     for (int i = 0; i < 400 && Race() != nullptr && !Race()->HasEnded(); ++i) Frame();
     ASSERT_NE(Race(), nullptr);
@@ -347,8 +343,8 @@ TEST_F(HorseRacingTest, WithoutTicketsThePayoutIsZeroAndOnePressClosesTheResults
     CMinigameHorseRacing* race = Start(0);
     ASSERT_NE(race, nullptr);
     ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
-    Frame(kHrtUp);
-    Frame(kHrtDecide);
+    Frame(pel::kPadUp);
+    Frame(pel::kPadDecide);
     ASSERT_TRUE(RunTo(25));
     race->GetSim().Runners()[0].remaining = 185 * HorseRaceSim::kOne;
     ASSERT_TRUE(RunTo(31));
@@ -357,9 +353,9 @@ TEST_F(HorseRacingTest, WithoutTicketsThePayoutIsZeroAndOnePressClosesTheResults
     ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
     EXPECT_EQ(Scene()->GetMode(), 1);
     sound.ids.clear();
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(Scene()->IsClosing());
-    EXPECT_EQ(sound.Count(CRUIBaseScene::SE_CANCEL), 1u);
+    EXPECT_EQ(sound.Count(SE_CANCEL), 1u);
     EXPECT_EQ(race->GetBoard().medalsShown, race->GetMedals());
     pel::CTaskMng::KillTask(race);
     Frame();
@@ -388,7 +384,7 @@ TEST_F(HorseRacingTest, TheThirdRaceEndsTheDayWithItsResult)
         ASSERT_TRUE(RunTo(31));
         ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
         EXPECT_EQ(Scene()->GetMode(), 2);
-        Frame(kHrtCancel);
+        Frame(pel::kPadCancel);
         EXPECT_TRUE(Scene()->IsClosing());
         for (int i = 0; i < 400 && !race->HasEnded(); ++i) Frame();
         ASSERT_TRUE(race->HasEnded());
@@ -459,7 +455,7 @@ TEST_F(HorseRacingTest, TheConfirmationClearsTheBetsOrGoesBackToBetting)
         ASSERT_NE(race, nullptr);
         ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
         HorseRaceBoard& board = race->GetBoard();
-        Frame(kHrtLeft);
+        Frame(pel::kPadLeft);
         EXPECT_EQ(board.rows[0].tickets, 1);
         EXPECT_EQ(board.moneyNow, 70);
         // Lowering below 0 stops at 0 and refunds.
@@ -467,7 +463,7 @@ TEST_F(HorseRacingTest, TheConfirmationClearsTheBetsOrGoesBackToBetting)
         Frame(0x20);
         EXPECT_EQ(board.rows[0].tickets, 0);
         EXPECT_EQ(board.moneyNow, 120);
-        Frame(kHrtLeft);
+        Frame(pel::kPadLeft);
         // The second button opens the confirmation.
         Scene()->OnTouchEvent(0x41F50001, 0);
         ASSERT_TRUE(SceneIn(&CHorseRacingScene::ConfirmState));
@@ -498,14 +494,14 @@ TEST_F(HorseRacingTest, HeldDirectionsStepByTenAfterASecondAndAHundredAfterTwo)
     ASSERT_NE(race, nullptr);
     ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
     HorseRaceBoard& board = race->GetBoard();
-    Frame(kHrtLeft, kHrtLeft);
+    Frame(pel::kPadLeft, pel::kPadLeft);
     EXPECT_EQ(board.rows[0].tickets, 1);
     // Held without repeats for a second, then one repeat.
-    for (int i = 0; i < 60; ++i) Frame(0, kHrtLeft);
-    Frame(kHrtLeft, kHrtLeft);
+    for (int i = 0; i < 60; ++i) Frame(0, pel::kPadLeft);
+    Frame(pel::kPadLeft, pel::kPadLeft);
     EXPECT_EQ(board.rows[0].tickets, 11);
-    for (int i = 0; i < 60; ++i) Frame(0, kHrtLeft);
-    Frame(kHrtLeft, kHrtLeft);
+    for (int i = 0; i < 60; ++i) Frame(0, pel::kPadLeft);
+    Frame(pel::kPadLeft, pel::kPadLeft);
     EXPECT_EQ(board.rows[0].tickets, 111);
     EXPECT_EQ(peripheral->GetPadState(0)->GetKeyRepeatInterval(), 2u);
     Frame();
@@ -527,9 +523,9 @@ TEST_F(HorseRacingTest, ABettingSceneWhoseRaceDiesClosesOnDecide)
     ASSERT_NE(Scene(), nullptr);
     EXPECT_EQ(CHorseRacingScene::FindBoard(), nullptr);
     // Pad input without the board does nothing.
-    Frame(kHrtLeft);
+    Frame(pel::kPadLeft);
     EXPECT_EQ(Scene()->GetState(), &CHorseRacingScene::MainState);
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(Scene()->IsClosing());
     for (int i = 0; i < 20 && Scene() != nullptr; ++i) Frame();
     EXPECT_EQ(Scene(), nullptr);
@@ -566,9 +562,9 @@ TEST_F(HorseRacingTest, TheOverlayDarkensToSixTenthsAndLightensBack)
     EXPECT_EQ(race->GetOverlayDirection(), -1);
     race->DrawUI(*ctx, identity);
     ASSERT_TRUE(SceneIn(&CHorseRacingScene::MainState));
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     Frame(0x10);
-    Frame(kHrtDecide);
+    Frame(pel::kPadDecide);
     ASSERT_TRUE(RunTo(12));
     EXPECT_EQ(race->GetOverlayDirection(), 1);
     for (int i = 0; i < 10; ++i) race->DrawScene(*ctx, identity, identity);

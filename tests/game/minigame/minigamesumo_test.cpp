@@ -34,8 +34,10 @@
 #include "storage/scene/scenefactory.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "zem/uilayout.h"
 
 namespace sumotest {
@@ -43,14 +45,12 @@ namespace sumotest {
 using minigametest::MinigameTest;
 
 constexpr float kSumoFrame = 1.0f / 60.0f;
-constexpr uint32_t kJumpMask = 0x80;
-constexpr uint32_t kCloseMask = 0x100;
 constexpr int32_t kAreaMusic = minigametest::PassesMainGame::kAreaMusic;
 
 uint32_t SumoPadMask(int button)
 {
-    if (button == CMinigameSumo::kJumpButton) return kJumpMask;
-    if (button == CMinigameSumo::kCloseButton) return kCloseMask;
+    if (button == CMinigameSumo::kJumpButton) return pel::kPadLeft;
+    if (button == CMinigameSumo::kCloseButton) return pel::kPadL1;
     return 0;
 }
 
@@ -148,9 +148,9 @@ protected:
         for (int i = 0; i < limit; ++i) {
             if (game->GetStepId() == id) return true;
             uint32_t pressed = 0;
-            if (game->GetStepId() == 12 && game->GetSubStep() == 2) pressed = kCloseMask;
+            if (game->GetStepId() == 12 && game->GetSubStep() == 2) pressed = pel::kPadL1;
             if (game->GetStepId() == 4 && game->GetTutorialWindow()->IsReadingInput()) {
-                pressed = CMinigameTutorialWindow::kCloseKey;
+                pressed = pel::kPadCancel;
             }
             Frame(pressed);
         }
@@ -288,7 +288,7 @@ TEST_F(MinigameSumoTest, ThreeWonBoutsMarkTheHenAndGiveResultOne)
         EXPECT_EQ(game->GetStepId(), 13);
         EXPECT_FALSE(game->m_pauseAllowed);
         EXPECT_EQ(game->GetBout().hens[1].height, -4 * SumoBout::kOne);
-        EXPECT_EQ(std::count(sound.ids.begin(), sound.ids.end(), SumoBout::kRingOutSe), 1);
+        EXPECT_EQ(std::count(sound.ids.begin(), sound.ids.end(), SE_STEP_GROUND), 1);
         EXPECT_EQ(game->GetBout().ownerPose[0], 3);
         EXPECT_EQ(game->GetBout().crowd, 1);
         ASSERT_TRUE(RunTo(16));
@@ -364,7 +364,7 @@ TEST_F(MinigameSumoTest, TheVsScreenWaitsForItsOpenClipBeforeTakingAButton)
 {
     Start();
     ASSERT_TRUE(RunTo(12));
-    for (int i = 0; i < 100 && game->GetSubStep() < 2; ++i) Frame(kJumpMask | kCloseMask);
+    for (int i = 0; i < 100 && game->GetSubStep() < 2; ++i) Frame(pel::kPadLeft | pel::kPadL1);
     ASSERT_EQ(game->GetSubStep(), 2);
     // The bout set-up: level 0, rival number 0 with draws of 0.
     EXPECT_EQ(game->GetRivalNumber(), 0);
@@ -388,7 +388,7 @@ TEST_F(MinigameSumoTest, TheVsScreenWaitsForItsOpenClipBeforeTakingAButton)
     while (open->running != 0 && frames < 100) {
         // The step reads the clip before the frame advances it.
         const float seen = open->current;
-        Frame(kJumpMask | kCloseMask);
+        Frame(pel::kPadLeft | pel::kPadL1);
         EXPECT_EQ(pel::IsNodeVisible(game->GetVsModel()->GetNode(10), false), seen >= 19.0f) << seen;
         EXPECT_EQ(game->GetSubStep(), 2);
         ++frames;
@@ -396,7 +396,7 @@ TEST_F(MinigameSumoTest, TheVsScreenWaitsForItsOpenClipBeforeTakingAButton)
     EXPECT_GT(frames, 20);
     Frame();
     EXPECT_EQ(game->GetSubStep(), 2);
-    Frame(kJumpMask);
+    Frame(pel::kPadLeft);
     EXPECT_EQ(game->GetSubStep(), 3);
     for (int i = 0; i < 100 && game->GetStepId() == 12; ++i) Frame();
     EXPECT_EQ(game->GetStepId(), 1);

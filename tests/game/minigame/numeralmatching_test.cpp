@@ -27,9 +27,8 @@ namespace cardstest {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-constexpr uint32_t kStopMask = 0x1000;
 
-uint32_t StopMask(int button) { return button == CMinigameNumeralMatching::kStopButton ? kStopMask : 0; }
+uint32_t StopMask(int button) { return button == CMinigameNumeralMatching::kStopButton ? pel::kPadY : 0; }
 
 class LightingGame : public CTaskMainGame {
 public:
@@ -100,7 +99,7 @@ protected:
     }
     void Frame(bool stop = false)
     {
-        const uint32_t w = stop ? kStopMask : 0;
+        const uint32_t w = stop ? pel::kPadY : 0;
         peripheral->GetPadState(0)->SetState(0, w, w, 0, w);
         game->Update(kDt);
         peripheral->GetPadState(0)->SetState(0, 0, 0, 0, 0);

@@ -14,6 +14,7 @@
 #include "minigamefixture.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace sumobouttest {
 
@@ -47,7 +48,7 @@ public:
 // The step sound plays while `playing`.
 class SoundLog : public minigametest::SoundLog {
 public:
-    bool IsPlayingId(uint32_t soundId) override { return playing && soundId == SumoBout::kStepSe; }
+    bool IsPlayingId(uint32_t soundId) override { return playing && soundId == SE_SUMO_STEP; }
     bool playing = false;
 };
 
@@ -283,7 +284,7 @@ TEST_F(SumoBoutTest, ButtonSevenJumpsFromStandOrWalkAndOtherwiseOnlyCheers)
         SCOPED_TRACE(c.action);
         Frames(1, true);
         EXPECT_EQ(hen.action == SumoFighter::kJump && hen.airborne, c.jumps);
-        EXPECT_EQ(sound.Count(SumoBout::kStepSe), c.jumps ? 1u : 0u);
+        EXPECT_EQ(sound.Count(SE_SUMO_STEP), c.jumps ? 1u : 0u);
         EXPECT_EQ(bout.ownerPose[0], c.cheers ? 2 : 1);
         if (!c.jumps && c.steered) {
             EXPECT_EQ(hen.action, c.action);
@@ -534,7 +535,7 @@ TEST_F(SumoBoutTest, ARingOutPushesTheHenOutFiveUnitsAndSetsThePoses)
         EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), std::sqrt(2305.0) + 5.0, 1e-4);
         EXPECT_NEAR(dy / dx, 39.0 / 28.0, 1e-4);
         EXPECT_EQ(hen.height, -4 * kOne);
-        EXPECT_EQ(sound.Count(SumoBout::kRingOutSe), 1u);
+        EXPECT_EQ(sound.Count(SE_STEP_GROUND), 1u);
         EXPECT_EQ(bout.ownerPose, c.poses);
         EXPECT_EQ(bout.crowd, 1);
     }
@@ -558,7 +559,7 @@ TEST_F(SumoBoutTest, AJumpArcsEightUnitsHighAndLandsAfterSixtyFrames)
     Frames(1);
     EXPECT_EQ(bout.hens[0].reaction, SumoFighter::kLanding);
     EXPECT_TRUE(bout.hens[0].landed);
-    EXPECT_EQ(sound.Count(SumoBout::kLandSe), 1u);
+    EXPECT_EQ(sound.Count(SE_CHEER), 1u);
     // The plain landing walks 120 frames, then the hen steers again.
     Frames(120);
     EXPECT_EQ(bout.hens[0].action, SumoFighter::kWalk);

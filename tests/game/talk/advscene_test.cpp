@@ -19,6 +19,8 @@
 #include "storage/playdata/playdatalinks.h"
 #include "storage/save/csystemsavemodel.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimodel.h"
 #include "ui/gamestateview.h"
 #include "talkfixture.h"
@@ -28,10 +30,6 @@ namespace advscenetest {
 using talkui::Layout;
 using Ids = std::array<int32_t, CAdvScene::kMaxChoices>;
 constexpr int32_t kNo = CAdvScene::kNoChoiceId;
-constexpr uint32_t kDecide = CAdvScene::kPadDecide;
-constexpr uint32_t kCancel = CAdvScene::kPadCancel;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kLineSound = CAdvScene::SE_MESSAGE_OPEN;
 
 // Nodes n0..n45 at the indices the scene uses, the opening over frames
 // 0..120, the two picture quads, cursor, heart, both name plates and the
@@ -172,7 +170,7 @@ protected:
     {
         Pad().SetState(held, held | pressed, pressed, released, pressed);
         scene->Update(1.0f / 60.0f);
-        lineSounds += Sounds(kLineSound);
+        lineSounds += Sounds(SE_MESSAGE_OPEN);
     }
     int FramesUntilReady(int limit = 200)
     {
@@ -246,8 +244,8 @@ TEST_F(AdvSceneTest, OneConversationFromOpeningToClosing)
     for (int n = 0; n < 5; ++n) Frame();
     EXPECT_EQ(Shown(), 4) << "held at the wait mark";
     EXPECT_TRUE(CursorShown());
-    Frame(kDecide);
-    Frame(0, 0, kDecide);
+    Frame(pel::kPadDecide);
+    Frame(0, 0, pel::kPadDecide);
     EXPECT_FALSE(scene->IsWaitingAtMark());
     while (scene->GetPageIndex() == 0) Frame();
     EXPECT_EQ(Shown(), 6);
@@ -263,11 +261,11 @@ TEST_F(AdvSceneTest, OneConversationFromOpeningToClosing)
     EXPECT_FALSE(scene->IsReady()) << "done waits for the acknowledgement";
     EXPECT_TRUE(CursorShown());
     EXPECT_EQ(scene->GetMode(), CAdvScene::kOpMessageWait);
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
     EXPECT_TRUE(scene->IsOpen());
     EXPECT_EQ(Font().FilledStates(), 0) << "the box is empty";
-    Frame(0, 0, kDecide);
+    Frame(0, 0, pel::kPadDecide);
 
     scene->Close();
     for (int n = 0; n < 3; ++n) {
@@ -305,35 +303,35 @@ TEST_F(AdvSceneTest, SpeedsAndTheHeldButtons)
     for (int n = 0; n < 5; ++n) Frame();
     EXPECT_EQ(lineSounds, 0);
     EXPECT_FALSE(scene->IsReady());
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
 
     Make();
     StartMessage(u"Abcdefghijklmnop", 256.0f);
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_EQ(Shown(), 4);
-    Frame(0, kDecide);
+    Frame(0, pel::kPadDecide);
     EXPECT_EQ(Shown(), 8) << "four passes while held";
-    Frame(0, 0, kDecide);
+    Frame(0, 0, pel::kPadDecide);
     Frame();
     EXPECT_EQ(Shown(), 10) << "one again once released";
 
     Make();
     StartMessage(u"Abcdefgh", 256.0f);
-    Frame(kCancel);
+    Frame(pel::kPadCancel);
     EXPECT_EQ(Shown(), 4);
-    for (int n = 0; n < 4 && !scene->IsReady(); ++n) Frame(0, kCancel);
+    for (int n = 0; n < 4 && !scene->IsReady(); ++n) Frame(0, pel::kPadCancel);
     EXPECT_TRUE(scene->IsReady()) << "the skip latch acknowledges";
 
     Make();
     StartMessage(u"Abcdefgh", 256.0f, true);
-    Frame(kCancel);
-    Frame(0, kCancel);
+    Frame(pel::kPadCancel);
+    Frame(0, pel::kPadCancel);
     EXPECT_EQ(Shown(), 2) << "locked: cancel does not hurry";
-    for (int n = 0; n < 12; ++n) Frame(0, kCancel);
+    for (int n = 0; n < 12; ++n) Frame(0, pel::kPadCancel);
     EXPECT_EQ(Shown(), 8);
     EXPECT_FALSE(scene->IsReady()) << "nor acknowledge";
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
 }
 
@@ -358,8 +356,8 @@ TEST_F(AdvSceneTest, FiveLinesScrollFromTheFourth)
         Frame();
         EXPECT_NEAR(MessageY(), rest + 2 * pitch + c.extra, 1e-4f);
         Frame();
-        Frame(kDecide);
-        Frame(0, 0, kDecide);
+        Frame(pel::kPadDecide);
+        Frame(0, 0, pel::kPadDecide);
         EXPECT_TRUE(scene->IsReady());
         scene->Close();
         for (int n = 0; n < 4; ++n) Frame();
@@ -374,7 +372,7 @@ TEST_F(AdvSceneTest, TheLastWaitMarkEndsTheTextAndTagsStartEmotions)
     EXPECT_EQ(scene->GetPages()[0]->text, u"Ab");
     for (int n = 0; n < 4; ++n) Frame();
     EXPECT_FALSE(scene->IsWaitingAtMark());
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
 
     Make();
@@ -435,7 +433,7 @@ TEST_F(AdvSceneTest, ReadingsFadeInWhileTheirBaseIsTyped)
     frames(8);
     EXPECT_EQ(Shown(), 4) << "the second page's readings fade with their base";
     Frame();
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
 
     // Without the Japanese readings the text is typed in queue order.
@@ -551,13 +549,13 @@ TEST_F(AdvSceneTest, AChoiceOfThree)
     scene->ShowChoices(Ids{10, 11, 12, kNo, kNo, kNo});
     EXPECT_TRUE(Pad().m_stickToDirection);
     EXPECT_TRUE(scene->IsBusy());
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsBusy()) << "the first frame is skipped";
-    Frame(0, 0, kDecide);
-    Sounds(CSelectWindow::SE_DECIDE);
-    Frame(kDown);
-    Frame(kDecide);
-    EXPECT_EQ(Sounds(CSelectWindow::SE_DECIDE), 1);
+    Frame(0, 0, pel::kPadDecide);
+    Sounds(SE_DECIDE);
+    Frame(pel::kPadDown);
+    Frame(pel::kPadDecide);
+    EXPECT_EQ(Sounds(SE_DECIDE), 1);
     EXPECT_TRUE(scene->IsReady());
     EXPECT_EQ(scene->GetChoiceResult(), 2);
     EXPECT_FALSE(Pad().m_stickToDirection);
@@ -723,11 +721,11 @@ TEST_F(AdvSceneTest, WithPageInputOffTheButtonsDoNotAcknowledgeTheText)
     for (int n = 0; n < 10; ++n) Frame();
     ASSERT_EQ(scene->GetMode(), CAdvScene::kOpMessageWait);
     scene->SetPageInputOff(true);
-    Frame(kDecide);
-    Frame(kCancel);
+    Frame(pel::kPadDecide);
+    Frame(pel::kPadCancel);
     EXPECT_FALSE(scene->IsReady()) << "the owner closes the text";
     scene->SetPageInputOff(false);
-    Frame(kDecide);
+    Frame(pel::kPadDecide);
     EXPECT_TRUE(scene->IsReady());
 }
 

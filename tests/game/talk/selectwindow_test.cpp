@@ -9,6 +9,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "game/talk/cselectwindow.h"
 #include "render/model/cbone.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimanager.h"
 #include "talkfixture.h"
 
@@ -157,14 +158,14 @@ TEST_F(ChoiceWindowTest, TwoOptionsTakeTheMiddleEvenSlotsAndDownAnswersTwo)
     EXPECT_EQ(scene.GetChoiceResult(), 1);
 
     Step(0);
-    EXPECT_EQ(Sounds(CSelectWindow::SE_CURSOR_MOVE), 0);
+    EXPECT_EQ(Sounds(SE_CURSOR_MOVE), 0);
     Step(0x40);
     EXPECT_EQ(window->GetCursorSlot(), 3);
     EXPECT_TRUE(Selected(3));
     EXPECT_FALSE(Selected(2));
     EXPECT_EQ(window->GetAnswer(), 2);
     EXPECT_EQ(scene.GetChoiceResult(), 2);
-    EXPECT_EQ(Sounds(CSelectWindow::SE_CURSOR_MOVE), 1);
+    EXPECT_EQ(Sounds(SE_CURSOR_MOVE), 1);
 }
 
 TEST_F(ChoiceWindowTest, EachQuestionLaysOutWithItsOwnColoursOnly)
@@ -210,12 +211,12 @@ TEST_F(ChoiceWindowTest, TheCursorWrapsAtBothEndsOnEitherPairOfBits)
             for (int s = c.first; s <= c.last; ++s) slots.push_back(s);
             EXPECT_EQ(ShownSlots(c.odd), slots) << count;
             EXPECT_EQ(window->GetCursorSlot(), c.first);
-            Sounds(CSelectWindow::SE_CURSOR_MOVE);
+            Sounds(SE_CURSOR_MOVE);
             // Up from the first wraps to the last.
             Step(up);
             EXPECT_EQ(window->GetCursorSlot(), c.last) << count;
             EXPECT_EQ(window->GetAnswer(), count);
-            EXPECT_EQ(Sounds(CSelectWindow::SE_CURSOR_MOVE), 1) << count;
+            EXPECT_EQ(Sounds(SE_CURSOR_MOVE), 1) << count;
             // Down from the last wraps to the first.
             Step(down);
             EXPECT_EQ(window->GetCursorSlot(), c.first) << count;
@@ -238,13 +239,13 @@ TEST_F(ChoiceWindowTest, ATapMovesTheCursorThereDecidesWithItsSoundAndSetsTheSce
 {
     window->ShowOptions({10, 11, 12, 13, kNo, kNo});
     ASSERT_EQ(window->GetCursorSlot(), 1);
-    Sounds(CSelectWindow::SE_DECIDE);
+    Sounds(SE_DECIDE);
     // The third option sits at even slot 3, layout y -0.5: pixels 550-630.
     Tap(960, 600);
     EXPECT_EQ(window->GetCursorSlot(), 3);
     EXPECT_TRUE(Selected(3));
     EXPECT_FALSE(Selected(1));
-    EXPECT_EQ(Sounds(CSelectWindow::SE_DECIDE), 1);
+    EXPECT_EQ(Sounds(SE_DECIDE), 1);
     EXPECT_TRUE(scene.IsChoiceDecided());
     EXPECT_EQ(window->GetAnswer(), 3);
     EXPECT_EQ(scene.GetChoiceResult(), 3);
@@ -263,7 +264,7 @@ TEST_F(ChoiceWindowTest, ATapMovesTheCursorThereDecidesWithItsSoundAndSetsTheSce
     EXPECT_EQ(window->GetAnswer(), 1);
     window->OnTap(*window->GetButton(true, 2)->tap);
     EXPECT_FALSE(scene.IsChoiceDecided());
-    EXPECT_EQ(Sounds(CSelectWindow::SE_DECIDE), 1) << "the tap on slot 1 only";
+    EXPECT_EQ(Sounds(SE_DECIDE), 1) << "the tap on slot 1 only";
 }
 
 TEST_F(ChoiceWindowTest, IdsAfterTheFirstEmptyOneAreIgnored)
@@ -296,11 +297,11 @@ TEST_F(ChoiceWindowTest, OneOptionOrNoneShowsNothingStaysOpenAndAnswersZero)
         }
         EXPECT_EQ(window->GetAnswer(), 0);
         EXPECT_EQ(scene.GetChoiceResult(), 0);
-        Sounds(CSelectWindow::SE_CURSOR_MOVE);
+        Sounds(SE_CURSOR_MOVE);
         Step(0x40);
         Step(0x10);
         EXPECT_EQ(window->GetCursorSlot(), -1);
-        EXPECT_EQ(Sounds(CSelectWindow::SE_CURSOR_MOVE), 0);
+        EXPECT_EQ(Sounds(SE_CURSOR_MOVE), 0);
         EXPECT_EQ(window->GetAnswer(), 0);
     }
 }

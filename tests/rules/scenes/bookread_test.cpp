@@ -14,6 +14,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/lettertable.h"
+#include "sys/sound/soundids.h"
 
 using BOOKREADMAIN::BookRead;
 using scenetest::SceneDriver;
@@ -155,8 +156,8 @@ TEST_F(BookReadTest, TheCursorStopsAtBothEndsWithItsSound)
     EXPECT_EQ(cursor[kListReady + 24], 8);
     EXPECT_EQ(scene->GetBody().GetTop(), 1);
     const std::vector<int> sounds = driver.SoundIds(HandheldSoundRequest::kSong);
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), HandheldSound::SE_CURSOR_MOVE), 10);
-    EXPECT_EQ(sounds.back(), HandheldSound::SE_CANCEL);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), SE_CURSOR_MOVE), 10);
+    EXPECT_EQ(sounds.back(), SE_CANCEL);
 }
 
 TEST_F(BookReadTest, BackFromABookTheListKeepsItsScrollAndCursor)
@@ -225,7 +226,7 @@ TEST_F(BookReadTest, AShortBookDoesNotScrollAndAClosesItLikeB)
     EXPECT_EQ(scene->GetBody().GetBodyLines(), 3);
     EXPECT_EQ(scene->GetBody().GetMaxScroll(), 0);
     EXPECT_EQ(scene->GetBody().GetScroll(), 0);
-    EXPECT_EQ(driver.SoundIds(HandheldSoundRequest::kSong), std::vector<int>{HandheldSound::SE_CANCEL});
+    EXPECT_EQ(driver.SoundIds(HandheldSoundRequest::kSong), std::vector<int>{SE_CANCEL});
 }
 
 TEST_F(BookReadTest, AStopCodeEndsTheBookUntilItsProgressPassesTheLevel)
@@ -314,7 +315,7 @@ TEST_F(BookReadTest, ListRowsShowTitlesAndAnEmptyLetterListIgnoresA)
     EXPECT_EQ(empty->GetBody().GetCount(), 0);
     EXPECT_EQ(empty->GetBody().GetCursor(), 0);
     EXPECT_EQ(letters.SoundIds(HandheldSoundRequest::kSong),
-              (std::vector<int>{HandheldSound::SE_CURSOR_MOVE, HandheldSound::SE_CANCEL}));
+              (std::vector<int>{SE_CURSOR_MOVE, SE_CANCEL}));
 }
 
 TEST(LetterByNumber, CoversTheReceivedLetters)

@@ -11,6 +11,7 @@
 #include "rules/runtime/messagewindow.h"
 #include "rules/runtime/tiletext.h"
 #include "rules/scenes/scenedriver.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 using scenetest::SceneDriver;
@@ -105,7 +106,7 @@ public:
                                                         &m_env.GetVSyncTaskList(), nullptr);
             if (state == MessageWindow::kOpen && MessageWindow::GetChoice(m_window) != 0) {
                 answer = MessageWindow::GetChoice(m_window);
-                SoundStartSong(nullptr, answer == 1 ? HandheldSound::SE_DECIDE : HandheldSound::SE_CANCEL);
+                SoundStartSong(nullptr, answer == 1 ? SE_DECIDE : SE_CANCEL);
                 return std::make_unique<Scene::DefaultGenerator<EndlessScene>>();
             }
             m_env.WaitFrame();
@@ -226,7 +227,7 @@ TEST(SceneDriver, AnswersTextsAndSoundsGoThroughTheDriver)
         int32_t answer;
         int expectedSound;
     };
-    for (const Case& c : {Case{1, HandheldSound::SE_DECIDE}, Case{2, HandheldSound::SE_CANCEL}}) {
+    for (const Case& c : {Case{1, SE_DECIDE}, Case{2, SE_CANCEL}}) {
         SceneDriver driver;
         driver.Texts().texts[10] = u"Sure?";
         driver.Answer(4, c.answer);

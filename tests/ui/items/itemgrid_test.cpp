@@ -3,12 +3,12 @@
 
 #include "itemstest.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 
 namespace itemstest {
 namespace {
 
 using Grid = CItemSelectWindowBase;
-constexpr uint32_t kCursorMove = Grid::SE_CURSOR_MOVE;
 using Sounds_t = std::vector<uint32_t>;
 
 // A grid of the given shape over three row models and a frame model.
@@ -135,10 +135,10 @@ TEST_F(GridTest, OneRowPlaysNoSoundUpOrDownAndWrapsSideways)
     EXPECT_EQ(grid->row, 0);
     grid->MoveCursor(Grid::kLeft);
     EXPECT_EQ(grid->column, 3);
-    EXPECT_EQ(Sounds(), Sounds_t{kCursorMove});
+    EXPECT_EQ(Sounds(), Sounds_t{SE_CURSOR_MOVE});
     grid->MoveCursor(Grid::kRight);
     EXPECT_EQ(grid->column, 0);
-    EXPECT_EQ(Sounds(), Sounds_t{kCursorMove});
+    EXPECT_EQ(Sounds(), Sounds_t{SE_CURSOR_MOVE});
     grid->MoveCursor(Grid::kWheelUp);
     EXPECT_EQ(Sounds(), Sounds_t{});
 
@@ -146,7 +146,7 @@ TEST_F(GridTest, OneRowPlaysNoSoundUpOrDownAndWrapsSideways)
     Sounds();
     tall->MoveCursor(Grid::kUp);
     EXPECT_EQ(tall->row, 2);
-    EXPECT_EQ(Sounds(), Sounds_t{kCursorMove});
+    EXPECT_EQ(Sounds(), Sounds_t{SE_CURSOR_MOVE});
 }
 
 TEST_F(GridTest, DirectionBitsAreReadInOrder)

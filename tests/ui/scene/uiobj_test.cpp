@@ -9,6 +9,7 @@
 #include "rules/state/livegame.h"
 #include "rules/state/livegamestateview.h"
 #include "sys/base/log.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "scenefixture.h"
 
@@ -85,7 +86,7 @@ TEST_F(ObjTreeTest, TheMissingThingsWriteTheirLines)
     EXPECT_EQ(leaf.SetAnimation("Open", true), nullptr);
     EXPECT_FLOAT_EQ(leaf.GetAnimationRate("Open"), 1.0f);
     CountingObj sceneless;
-    sceneless.MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    sceneless.MenuSePlay(SE_DECIDE);
     EXPECT_EQ(root.SetAnimation("Open", true), nullptr) << "a model without the clip writes nothing";
     pel::log::SetCapture(previous);
     // Each engine line word for word, after a line saying what is missing.

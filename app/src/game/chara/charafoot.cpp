@@ -11,13 +11,10 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
-constexpr uint32_t kSeGrass = 0x40075;
-constexpr uint32_t kSeGround = 0x40068;
-constexpr uint32_t kSeHard = 0x40069;
-constexpr uint32_t kSeWater = 0x40008;
 constexpr int kTestPlain = 0;
 constexpr float kStepEffectScale = 2.0f;
 constexpr int32_t kWalkerKind = 1;
@@ -52,19 +49,19 @@ bool TintedMap(int32_t mapId) { return (mapId >= 0 && mapId < 10) || mapId == 44
 
 uint32_t CCharaBase::FootstepSurface(const Eigen::Vector3f& foot)
 {
-    if (GetCharaServices()->IsGrassAt(foot.x(), foot.z())) return kSeGrass;
-    if (GroundBelowHas(foot, 1)) return kSeGround;
-    if (GroundBelowHas(foot, 512)) return kSeHard;
-    if (GroundBelowHas(foot, 1024)) return kSeWater;
-    return kSeGround;
+    if (GetCharaServices()->IsGrassAt(foot.x(), foot.z())) return SE_STEP_GRASS;
+    if (GroundBelowHas(foot, 1)) return SE_STEP_GROUND;
+    if (GroundBelowHas(foot, 512)) return SE_STEP_HARD;
+    if (GroundBelowHas(foot, 1024)) return SE_SPLASH;
+    return SE_STEP_GROUND;
 }
 
 const char* CCharaBase::FootstepEffectName(uint32_t sound)
 {
     switch (sound) {
-    case kSeWater: return "cha_028_waterdrop";
-    case kSeGround: return "cha_001_run";
-    case kSeGrass: return "cha_003_rungrass";
+    case SE_SPLASH: return "cha_028_waterdrop";
+    case SE_STEP_GROUND: return "cha_001_run";
+    case SE_STEP_GRASS: return "cha_003_rungrass";
     default: return nullptr;
     }
 }

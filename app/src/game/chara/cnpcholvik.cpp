@@ -5,6 +5,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void CNpcHolvik::WorkState()
         if (GetAnimation(kWorkMotion) != nullptr) SetMotionSpeed(kWorkSpeed);
         ShowHandProp(true);
         StopWorkSound();
-        m_workSound = PlaySe(kHammerSound, 1, 0);
+        m_workSound = PlaySe(SE_ANVIL, 1, 0);
         ++m_workCount;
         m_stateStep = 1;
     } else if (m_stateStep == 1 && !IsMotionPlaying(kWorkMotion)) {

@@ -9,7 +9,6 @@
 // sounds fainter the further the player is.
 class CNpcHolvik : public CNpcBase {
 public:
-    static constexpr uint32_t kHammerSound = 0x40088;
     static constexpr int32_t kMaxWorks = 4;
 
     CNpcHolvik();

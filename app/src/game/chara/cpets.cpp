@@ -12,6 +12,7 @@
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -310,7 +311,7 @@ void CPetDog::JumpState()
         // missing) takes off as it ends: the dog never stays stuck.
         if (GetMotionFrameOf(work.startMotion) >= float(work.timing.takeOffFrame) ||
             !IsMotionPlaying(work.startMotion)) {
-            PlaySe(kTakeOffSound, 1, 0);
+            PlaySe(SE_JUMP, 1, 0);
             work.step = 2;
         }
         break;
@@ -343,7 +344,7 @@ void CPetDog::JumpState()
         if (work.landed == 0 && GetMotionFrameOf(kJumpEnd) >= float(work.timing.landingFrame)) {
             const Eigen::Vector3f at(m_position.x, m_position.y, m_position.z);
             SpawnEffectByName(kJumpEffect, at, Eigen::Vector3f::Zero(), GetBaseColour(), 1.0f);
-            PlaySe(kLandingSound, 1, 0);
+            PlaySe(SE_STEP_GROUND, 1, 0);
             work.landed = 1;
         }
         if (!IsMotionPlaying(kJumpEnd)) {
@@ -513,7 +514,7 @@ bool CPetHorse::UpdateFootEffects()
         const uint32_t sound = FootstepSurface(at);
         const char* name = effects ? FootstepEffectName(sound) : nullptr;
         if (name != nullptr) SpawnEffectByName(name, at, Eigen::Vector3f::Zero(), GetBaseColour(), kHorseStepScale);
-        if (s.sounds && !services.IsMapFrozen()) PlaySe(sound == kGroundSound ? kHoofSound : sound, 1, 0);
+        if (s.sounds && !services.IsMapFrozen()) PlaySe(sound == SE_STEP_GROUND ? SE_HOOF : sound, 1, 0);
     }
     m_lastFootFrame = frame;
     return false;

@@ -37,8 +37,6 @@ public:
     };
     static constexpr const char* kFrisbeeFile = "it_common_015_00.zem";
     static constexpr const char* kJumpEffect = "cha_002_jump";
-    static constexpr uint32_t kTakeOffSound = 0x40004;
-    static constexpr uint32_t kLandingSound = 0x40068;
 
     // The motion files of a breed's code; empty for a code that is no dog.
     static std::span<const int16_t> BreedMotionFiles(int32_t code);
@@ -169,8 +167,6 @@ public:
     enum MoveKind : int32_t { kStanding, kWalking, kRunning };
     static constexpr float kWalkSpeed = 2.0f;
     static constexpr float kRunSpeed = 1.2f;
-    static constexpr uint32_t kGroundSound = 0x40068;
-    static constexpr uint32_t kHoofSound = 0x40085;
 
     // The nine motion files of the horse.
     static std::span<const int16_t> MotionFiles();

@@ -10,10 +10,10 @@
 #include "render/fade/ctaskfade.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
-constexpr uint32_t kConditionSound = 0x40086;
 // Variable 17 by condition 36..42.
 constexpr std::array<int32_t, 7> kConditionValues = {262, 258, 254, 250, 290, 286, 282};
 
@@ -125,7 +125,7 @@ bool CPlayer::TakePendingForcedEvent()
         ClearHeldItemModels();
         m_activeToolId = kNoTool;
     }
-    PlaySe(kConditionSound, 1, 0);
+    PlaySe(SE_CONDITION, 1, 0);
     services->SetScriptVar(kConditionVariable, kConditionValues[size_t(m_condition - kConditionFirst)]);
     services->QueueEventScript(kConditionScript, 0, 0);
     m_condition = 0;

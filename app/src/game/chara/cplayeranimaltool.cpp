@@ -9,6 +9,7 @@
 #include "game/chara/cplayer.h"
 #include "render/model/cappmodel.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr int32_t kBrushMotion = 110;
 constexpr int32_t kMilkerMotion = 112;
 constexpr int32_t kClippersMotion = 113;
 constexpr int32_t kItemMotion = 12;
-constexpr uint32_t kBrushSound = 0x4002E;
-constexpr uint32_t kMilkerSound = 0x4003A;
-constexpr uint32_t kClippersSound = 0x4003B;
-constexpr uint32_t kAnimalItemSound = 0x40038;
 constexpr int32_t kBrushHold = 240;
 constexpr int32_t kMilkerHold = 360;
 constexpr int32_t kClippersHold = 240;
@@ -169,7 +166,7 @@ void CPlayer::BrushState()
             w.turnToTarget = 1;
             if (services->CanBrushAnimal(key)) services->BrushAnimal(key);
         }
-        PlaySe(kBrushSound, 1, 0);
+        PlaySe(SE_BRUSH, 1, 0);
         if (w.actionDone != 0) {
             const Eigen::Vector3f at(m_targetPoint.x(), m_position.y, m_targetPoint.z());
             SpawnTintedEffectAt("cha_014_brush", at, Eigen::Vector3f::Zero());
@@ -221,7 +218,7 @@ void CPlayer::MilkerState()
                 break;
             }
         }
-        PlaySe(kMilkerSound, 1, 0);
+        PlaySe(SE_MILKER, 1, 0);
         w.step = 1;
         break;
     }
@@ -275,7 +272,7 @@ void CPlayer::ClippersState()
                 break;
             }
         }
-        PlaySe(kClippersSound, 1, 0);
+        PlaySe(SE_CLIPPERS, 1, 0);
         w.step = 1;
         // Past the threshold, so the first frame cuts.
         w.counter = 10;
@@ -343,7 +340,7 @@ void CPlayer::AnimalItemState()
         } else {
             w.reason = static_cast<int16_t>(!takes ? 0 : (w.room <= 0 ? 1 : 2));
         }
-        PlaySe(kAnimalItemSound, 1, 0);
+        PlaySe(SE_ANIMAL_ITEM, 1, 0);
         w.step = 1;
         break;
     }

@@ -10,6 +10,7 @@
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr int32_t kWearingAxe = 21;
 constexpr int32_t kWearingAxeSuccessor = 22;
 constexpr int32_t kAxeWornScript = 1456;
 
-constexpr uint32_t kWorkSound = 0x4000A;
-constexpr uint32_t kChopSound = 0x4001F;
 
 constexpr ToolMotionTable kAxeMotions = {{{67, 68, 69, true, 13.0f},
                                           {70, 71, 72, true, 14.0f},
@@ -75,7 +74,7 @@ void CPlayer::AxeState()
     switch (charging ? -1 : c.step) {
     case 4:
     case 5: {
-        if (!ReachToolWorkFrame(c, row, level, kWorkSound)) break;
+        if (!ReachToolWorkFrame(c, row, level, SE_SICKLE)) break;
         SwingAtFieldObjects(level);
         if (TargetOnFarmCell()) {
             c.cellStep = 1;
@@ -109,7 +108,7 @@ void CPlayer::AxeState()
         point.y() = 1.0f;
         if (ChopWoodCell(mapId, point, level)) {
             ++c.workedCells;
-            PlaySe(kChopSound + uint32_t(level), 1, 0);
+            PlaySe(SE_AXE + uint32_t(level), 1, 0);
         }
         NextToolRow(c, 1);
         break;
@@ -121,7 +120,7 @@ void CPlayer::AxeState()
             SwingAtFieldObjects(level);
             if (hit) {
                 ++c.workedCells;
-                PlaySe(kChopSound + uint32_t(level), 1, 0);
+                PlaySe(SE_AXE + uint32_t(level), 1, 0);
             }
         });
         break;

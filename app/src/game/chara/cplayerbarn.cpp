@@ -8,13 +8,12 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr int32_t kMotionHoldUp = 15;
 constexpr int32_t kMotionPutDown = 16;
-constexpr uint32_t kSoundPutDown = 0x40009;
-constexpr uint32_t kSoundMaker = 0x40097;
 constexpr float kModelsGoFrame = 7.0f;
 constexpr float kHoldUpFrame = 20.0f;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -158,7 +157,7 @@ void StoreFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
     switch (w.step) {
     case 0:
         player.SetStateBit(CPlayer::kBitToolInUse);
-        PlaySe(kSoundPutDown, 1, 0);
+        PlaySe(SE_PUT_DOWN, 1, 0);
         player.PlayMotionEx(kMotionPutDown, false, 0.1f);
         w.actionDone = 0;
         w.step = 1;
@@ -224,7 +223,7 @@ void TakeFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
         services->PutStackInSlot(slot, feed, n);
         // Selected, so that the put-away takes it from the hands.
         services->SelectSlotRemembered(slot);
-        PlaySe(kSoundPutDown, 1, 0);
+        PlaySe(SE_PUT_DOWN, 1, 0);
         services->RefreshItemBarCells();
         player.PlayMotionEx(kMotionHoldUp, false, 0.1f);
         w.actionDone = 0;
@@ -360,7 +359,7 @@ void CPlayer::MakerState()
             services->FindBgNode(kMakerNodes[size_t(w.animation)], at)) {
             SpawnTintedEffectAt("obj_006_maker", Eigen::Vector3f(at.x, at.y, at.z), Eigen::Vector3f::Zero());
         }
-        PlaySe(kSoundMaker, 0, 0);
+        PlaySe(SE_MAKER, 0, 0);
         w.step = 3;
         break;
     }
@@ -380,7 +379,7 @@ void CPlayer::MakerState()
         if (slot < 0) return;
         services->PutStackInSlot(slot, w.product, w.inputCount);
         services->SelectSlotRemembered(slot);
-        PlaySe(kSoundPutDown, 1, 0);
+        PlaySe(SE_PUT_DOWN, 1, 0);
         services->RefreshItemBarCells();
         HoldTakenItem(w.product);
         PlayMotionEx(kMotionHoldUp, false, 0.1f);

@@ -13,6 +13,7 @@
 #include "game/chara/cplayer.h"
 #include "render/model/transform.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -34,9 +35,6 @@ constexpr int32_t kBedAnimationStopFrame = 4;
 constexpr const char* kBedNode = "joint_tool_bed_1";
 constexpr int32_t kMotionLieDown = 131;
 constexpr int32_t kMotionDoze = 132;
-constexpr uint32_t kSoundTakeOff = 0x40004;
-constexpr uint32_t kSoundLanding = 0x40068;
-constexpr uint32_t kSoundLieDown = 0x40096;
 
 enum : int16_t { kBedTurned = 9, kBedLieDown = 10, kBedLying = 11, kBedDozing = 12 };
 
@@ -62,8 +60,6 @@ constexpr int32_t kMotionShowItem = 15;
 constexpr int32_t kMotionEat = 27;
 constexpr float kEatSecondSound = 35.0f;
 constexpr float kEatDone = 50.0f;
-constexpr uint32_t kSoundShowItem = 0x40005;
-constexpr uint32_t kSoundEat = 0x40000;
 enum : int16_t { kEatStepEnd = 100 };
 
 struct EventEatWork {
@@ -117,7 +113,7 @@ void CPlayer::GoToBedAction()
     case 1:
     case 2: {
         if (w.step == 1 && !IsMotionPlaying(w.motion)) {
-            PlaySe(kSoundTakeOff, 1, 0);
+            PlaySe(SE_JUMP, 1, 0);
             w.motion = FlightMotion(w.motion);
             PlayMotionSynced(w.motion, 0.3f);
             SetYaw(WrapAngle(kBedYaw));
@@ -146,12 +142,12 @@ void CPlayer::GoToBedAction()
     case 3:
         w.motion = LandingMotion(w.motion);
         PlayMotionEx(w.motion, false, 0.0f);
-        PlaySe(kSoundLanding, 1, 0);
+        PlaySe(SE_STEP_GROUND, 1, 0);
         w.step = 4;
         break;
     case 4:
         if (IsMotionPlaying(w.motion)) break;
-        PlaySe(kSoundLieDown, 1, 0);
+        PlaySe(SE_LIE_DOWN, 1, 0);
         PlayMotionEx(kMotionLieDown, false, 0.1f);
         w.step = kBedLieDown;
         ClearStateBit(kBitAirborne);
@@ -243,7 +239,7 @@ void CPlayer::EventEatAction()
         if (!carrying) {
             PlayMotionEx(kMotionShowItem, false, 0.1f);
             SetMotionSpeed(2.0f);
-            PlaySe(kSoundShowItem, 1, 0);
+            PlaySe(SE_HOLD_UP, 1, 0);
         }
         SyncMapObject();
         w.step = 1;
@@ -252,7 +248,7 @@ void CPlayer::EventEatAction()
         if (IsMotionPlaying(kMotionShowItem)) break;
         PlayMotionEx(kMotionEat, false, 0.3f);
         SetMotionSpeed(1.0f);
-        PlaySe(kSoundEat, 1, 0);
+        PlaySe(SE_EAT, 1, 0);
         w.sounds = 0;
         w.step = 2;
         break;
@@ -261,7 +257,7 @@ void CPlayer::EventEatAction()
         const float frame = GetMotionFrameOf(kMotionEat);
         const bool ended = !IsMotionPlaying(kMotionEat);
         if (w.sounds == 0 && (frame >= kEatSecondSound || ended)) {
-            PlaySe(kSoundEat, 1, 0);
+            PlaySe(SE_EAT, 1, 0);
             w.sounds = 1;
         } else if (w.sounds != 0 && (frame >= kEatDone || ended)) {
             ClearHeldItemModels();

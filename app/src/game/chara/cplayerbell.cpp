@@ -9,11 +9,11 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr int32_t kMotionRing = 124;
-constexpr uint32_t kSoundBell = 0x40039;
 constexpr int32_t kBellAnimation = 2;
 constexpr float kRingFrame = 30.0f;
 constexpr float kRingEnd = 0.85f;
@@ -149,7 +149,7 @@ void CPlayer::BellAction()
         services->SetBgAnimFrame(kBellAnimation, 0.0f);
         services->SetBgAnimSpeed(kBellAnimation, 1.0f);
         services->SetBgAnimPlaying(kBellAnimation, true);
-        PlaySe(kSoundBell, 1, 0);
+        PlaySe(SE_BELL, 1, 0);
         w.step = kStepRung;
         break;
     case kStepRung:

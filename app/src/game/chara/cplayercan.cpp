@@ -15,6 +15,7 @@
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr int32_t kCanBase = 32;
 constexpr int32_t kCanSkill = 4;
 constexpr float kCanReach = 8.5f;
 
-constexpr uint32_t kPourSound = 0x40026;
-constexpr uint32_t kRefillSound = 0x4002D;
 constexpr int32_t kRefillMotion = 96;
 constexpr float kPourEffectFrame = 20.0f;
 
@@ -80,7 +79,7 @@ void CPlayer::WateringState()
         c.stateMotion = row.swing;
         PlayMotionEx(row.swing, false, 0.0f);
         if (level == 0) SetMotionSpeed(3.0f);
-        PlaySe(kPourSound + uint32_t(level), 1, 0);
+        PlaySe(SE_POUR + uint32_t(level), 1, 0);
         w.waterAtPour = static_cast<int16_t>(std::clamp(services->GetCanWater(m_activeToolId), 0, 0x7FFF));
         c.step = 4;
         ShowChargeBurst(level);
@@ -128,7 +127,7 @@ void CPlayer::WateringState()
             SpawnCellEffect(point, "cha_028_waterdrop", false);
             ++w.waterUsed;
         }
-        PlaySe(kPourSound, 1, 0);
+        PlaySe(SE_POUR, 1, 0);
         NextToolRow(c, w.rows, w.waterUsed < w.waterAtPour);
         break;
     }
@@ -168,7 +167,7 @@ void CPlayer::RefillCanState()
         }
         SetStateBit(kBitToolInUse);
         StartHandToolMotion(kRefillMotion);
-        PlaySe(kRefillSound, 1, 0);
+        PlaySe(SE_REFILL, 1, 0);
         step = 1;
         std::memcpy(m_stateWork.data(), &step, sizeof step);
         return;

@@ -9,6 +9,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/fieldview.h"
 
 namespace {
@@ -31,9 +32,6 @@ constexpr int32_t kGroundScript = 889;
 constexpr int32_t kOfferingsFullScript = 319;
 constexpr int32_t kOfferingLimit = 999;
 constexpr int32_t kScriptWaitFrames = 2;
-constexpr uint32_t kCarrySoundEat = 0x40000;
-constexpr uint32_t kSoundDrink = 0x40001;
-constexpr uint32_t kSoundHoldsEating = 0x40084;
 constexpr float kEatFirstSound = 20.0f;
 constexpr float kCarryEatSecondSound = 35.0f;
 constexpr float kCarryEatDone = 50.0f;
@@ -395,7 +393,7 @@ void CPlayer::EatHeldItemState()
         w.step = 1;
         break;
     case 1:
-        w.sound = services->GetItemClass(w.item) == 0 ? kCarrySoundEat : kSoundDrink;
+        w.sound = services->GetItemClass(w.item) == 0 ? SE_EAT : SE_DRINK;
         PlayMotionEx(kCarryMotionEat, false, 0.0f);
         SetMotionSpeed(1.0f);
         services->ResetHeroGaugeIcons();
@@ -494,9 +492,9 @@ bool CPlayer::StepEatOnTheSpot(int32_t variant)
 void CPlayer::EatOnTheSpotAction()
 {
     // The sound that holds the action holds its move too.
-    if (IsSoundPlaying(kSoundHoldsEating)) return;
+    if (IsSoundPlaying(SE_FANFARE)) return;
     EatWork w = LoadCarryWork<EatWork>(*this);
-    const uint32_t sound = w.variant == 0 ? kSoundDrink : kCarrySoundEat;
+    const uint32_t sound = w.variant == 0 ? SE_DRINK : SE_EAT;
     const auto turnToward = [this](float yaw) {
         SetYaw(WrapAngle(GetYaw() + kCarryTurnShare * AngleDelta(GetYaw(), yaw)));
     };

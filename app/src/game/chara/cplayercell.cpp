@@ -7,6 +7,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ constexpr int32_t kNoAnimalKey = 116;
 constexpr int32_t kAnimalKind = 6;
 constexpr float kMineCell = 16.0f;
 
-constexpr uint32_t kStumpSound = 0x4001F;
-constexpr uint32_t kRockSound = 0x40018;
-constexpr uint32_t kDigSound = 0x40011;
 
 constexpr int32_t kFodderItem = 375;
 constexpr int32_t kWoodItem = 372;
@@ -102,7 +100,7 @@ bool CPlayer::ChopWoodCell(int32_t mapId, const Eigen::Vector3f& point, int32_t 
         return true;
     case 2:
     case 5:
-        PlaySe(kStumpSound, 1, 0);
+        PlaySe(SE_AXE, 1, 0);
         SpawnCellEffect(point, "cha_019_stumpchip", true);
         return false;
     default: return false;
@@ -128,7 +126,7 @@ bool CPlayer::StrikeRockCell(int32_t mapId, const Eigen::Vector3f& point, int32_
         return true;
     default:
         if ((result >= 7 && result <= 11) || (result >= 13 && result <= 17) || (result >= 19 && result <= 23)) {
-            PlaySe(kRockSound, 1, 0);
+            PlaySe(SE_HAMMER, 1, 0);
             SpawnCellEffect(point, "cha_018_bigstonefrag", true);
         }
         return false;
@@ -172,7 +170,7 @@ bool CPlayer::WorkMineCell(int32_t mapId, const Eigen::Vector3f& point, bool dig
                              std::trunc(mapZ / kMineCell + 0.5f) * 10.0f + originZ);
     SpawnEffectByName(dig ? "cha_006_hoeeffect" : "cha_008_stonefrag_1", at, Eigen::Vector3f::Zero(),
                       Eigen::Vector4f::Ones(), 1.0f);
-    if (dig) PlaySe(kDigSound, 1, 0);
+    if (dig) PlaySe(SE_HOE, 1, 0);
     HandleMineFind(find, point);
     return true;
 }

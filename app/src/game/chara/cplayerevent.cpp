@@ -12,14 +12,10 @@
 #include "game/chara/cplayer.h"
 #include "render/model/cbone.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
-constexpr uint32_t kHammerSound = 0x40018;
-constexpr uint32_t kSickleSound = 0x4000A;
-constexpr uint32_t kAxeSound = 0x4001F;
-constexpr uint32_t kWateringSound = 0x40029;
-constexpr uint32_t kMotionSound = 0x40087;
 constexpr float kMotionSoundAt = 0.9f;
 
 constexpr const char* kHammerEffect = "cha_007_hammereffect";
@@ -86,7 +82,7 @@ void CPlayer::EventHammerAction()
             Eigen::Vector3f at = BodyNodeAhead("root", 8.5f);
             at.y() = m_position.y;
             SpawnEffectByName(kHammerEffect, at, Eigen::Vector3f::Zero(), Eigen::Vector4f::Ones(), 1.0f);
-            PlaySe(kHammerSound, 1, 0);
+            PlaySe(SE_HAMMER, 1, 0);
             m_eventCounter = 2;
         }
         break;
@@ -104,7 +100,7 @@ void CPlayer::EventSickleAction()
         m_heldItemId = kNoItem;
         m_heldItemFlag = 0;
         StartEventSwing(kSickleTool, kSickleMotion, 1.0f);
-        PlaySe(kSickleSound, 1, 0);
+        PlaySe(SE_SICKLE, 1, 0);
         m_eventCounter = 1;
         MoveAndCollide();
         return;
@@ -169,7 +165,7 @@ void CPlayer::EventAxeAction()
             Eigen::Vector3f at = BodyNodeAhead("R_shoulder", 6.5f);
             at.y() = m_position.y;
             SpawnEffectByName(kHammerEffect, at, Eigen::Vector3f::Zero(), Eigen::Vector4f::Ones(), 1.0f);
-            PlaySe(kAxeSound, 1, 0);
+            PlaySe(SE_AXE, 1, 0);
             m_eventCounter = 3;
         }
         break;
@@ -186,7 +182,7 @@ void CPlayer::EventWateringAction()
     if (m_eventCounter == 0) {
         m_heldItemId = kNoItem;
         StartEventSwing(kCanTool, kWateringMotion, 2.0f);
-        PlaySe(kWateringSound, 1, 0);
+        PlaySe(SE_WATERING, 1, 0);
         m_eventCounter = 1;
         MoveAndCollide();
         return;
@@ -222,7 +218,7 @@ void CPlayer::EventMotionSoundAction()
         // A motion without length has no tenths to count: it sounds at once.
         const float progress = GetMotionProgressOf(m_eventMotion, 1.0f);
         if (m_eventOnce == 0 && progress >= kMotionSoundAt) {
-            PlaySe(kMotionSound, 1, 0);
+            PlaySe(SE_ARRIVAL, 1, 0);
             m_eventOnce = 1;
         }
         if (!IsMotionPlaying(m_eventMotion)) RequestAction(&CPlayer::EventMoveAction);

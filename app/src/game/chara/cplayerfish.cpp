@@ -18,6 +18,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
@@ -39,12 +40,6 @@ constexpr int32_t kMotionHoldUp = 15;
 constexpr int32_t kMotionThrow = 16;
 constexpr int32_t kMotionEat = 27;
 
-constexpr uint32_t kSoundSplash = 0x40008;
-constexpr uint32_t kSoundRare = 0x40009;
-constexpr uint32_t kSoundCast = 0x40030;
-constexpr uint32_t kSoundHoldUp = 0x40005;
-constexpr uint32_t kSoundFanfare = 0x40084;
-constexpr uint32_t kSoundEat = 0x40000;
 
 constexpr int32_t kScriptRare = 1135;
 constexpr int32_t kScriptCatch = 1437;
@@ -251,7 +246,7 @@ void CPlayer::UpdateFishingLine(float dt)
         if (line.timer >= 60.0f) {
             if (line.rare == 0) {
                 SpawnTintedEffect(kWaterDrop, line.current, line.tilt, 1.0f);
-                PlaySe(kSoundSplash, 1, 0);
+                PlaySe(SE_SPLASH, 1, 0);
             }
             line.timer = 0.0f;
         }
@@ -261,7 +256,7 @@ void CPlayer::UpdateFishingLine(float dt)
         line.phase = 5;
         if (splashes) {
             SpawnTintedEffect(kRipple, line.landing + surface, line.tilt, 2.0f);
-            PlaySe(kSoundSplash, 1, 0);
+            PlaySe(SE_SPLASH, 1, 0);
         }
         break;
     case 5:
@@ -336,7 +331,7 @@ void CPlayer::FishingState()
         CreateFishingLine(here + Eigen::Vector3f(0.0f, 10.0f, 0.0f), target, tilt, kArcHeight, w.rare);
         ShowChargeBurst(w.c.level);
         if (w.c.level > 0) pel::StartVibration(0, false, 10);
-        PlaySe(kSoundCast + uint32_t(w.c.level), 1, 0);
+        PlaySe(SE_CAST + uint32_t(w.c.level), 1, 0);
     };
     const auto endOfUse = [&] {
         ChangePlayerState(&CPlayer::IdleState);
@@ -382,7 +377,7 @@ void CPlayer::FishingState()
     case 4:
         if (w.splash == 0 && GetMotionFrame() >= kReelFromFrame) {
             w.splash = 1;
-            if (w.castArea != kNoArea) PlaySe(kSoundSplash, 1, 0);
+            if (w.castArea != kNoArea) PlaySe(SE_SPLASH, 1, 0);
         }
         if (IsMotionPlaying(w.c.stateMotion)) break;
         if (SpendStamina(kCastStamina, GetFatigueModifier())) {
@@ -397,7 +392,7 @@ void CPlayer::FishingState()
         if (w.rare != 0) {
             w.caught = 0;
             reelIn();
-            PlaySe(kSoundRare, 1, 0);
+            PlaySe(SE_PUT_DOWN, 1, 0);
             ShowBiteMood(*this);
             w.c.step = 26;
         } else if (w.castArea != kNoArea) {
@@ -511,7 +506,7 @@ void CPlayer::FishingState()
         }
         PlayMotionEx(kMotionHoldUp, false, 0.1f);
         SetMotionSpeed(2.0f);
-        PlaySe(kSoundHoldUp, 1, 0);
+        PlaySe(SE_HOLD_UP, 1, 0);
         w.c.step = 13;
         break;
     case 13:
@@ -530,7 +525,7 @@ void CPlayer::FishingState()
         if (m_fishCatch.special != 0) {
             w.c.step = 15;
         } else if (m_fishCatch.staminaItem != 0) {
-            PlaySe(kSoundFanfare, 1, 0);
+            PlaySe(SE_FANFARE, 1, 0);
             w.c.step = 21;
         } else {
             w.c.step = 18;
@@ -583,11 +578,11 @@ void CPlayer::FishingState()
         }
         break;
     case 21:
-        if (IsSoundStillPlaying(kSoundFanfare)) break;
+        if (IsSoundStillPlaying(SE_FANFARE)) break;
         w.savedYaw = GetYaw();
         PlayMotionEx(kMotionEat, false, 0.1f);
         SetMotionSpeed(1.0f);
-        PlaySe(kSoundEat, 1, 0);
+        PlaySe(SE_EAT, 1, 0);
         w.c.step = 22;
         break;
     case 22: {
@@ -595,7 +590,7 @@ void CPlayer::FishingState()
         const float frame = GetMotionFrame();
         if (w.eatSounds == 0 && frame >= 35.0f) {
             w.eatSounds = 1;
-            PlaySe(kSoundEat, 1, 0);
+            PlaySe(SE_EAT, 1, 0);
         }
         if (frame >= 50.0f) {
             ClearHeldItemModels();

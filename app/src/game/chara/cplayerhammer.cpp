@@ -9,6 +9,7 @@
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ constexpr int32_t kHammerBase = 24;
 constexpr int32_t kHammerSkill = 3;
 constexpr int32_t kWholeMapHammer = 31;
 
-constexpr uint32_t kWorkSound = 0x4000A;
-constexpr uint32_t kStrikeSound = 0x40018;
 
 constexpr ToolMotionTable kHammerMotions = {{{77, 78, 79, true, 13.0f},
                                              {80, 81, 82, true, 14.0f},
@@ -75,10 +74,10 @@ void CPlayer::HammerState()
     switch (charging ? -1 : c.step) {
     case 4:
     case 5: {
-        if (!ReachToolWorkFrame(c, row, level, kWorkSound)) break;
+        if (!ReachToolWorkFrame(c, row, level, SE_SICKLE)) break;
         if (mine) {
             // A mine floor's rock breaks but is not counted.
-            if (MineBreakRock(mapId, m_targetPoint)) PlaySe(kStrikeSound, 1, 0);
+            if (MineBreakRock(mapId, m_targetPoint)) PlaySe(SE_HAMMER, 1, 0);
             c.cellStep = 0;
         } else if (TargetOnFarmCell()) {
             c.cellStep = 1;
@@ -111,7 +110,7 @@ void CPlayer::HammerState()
                 any = true;
             }
         }
-        if (any) PlaySe(kStrikeSound + uint32_t(level), 1, 0);
+        if (any) PlaySe(SE_HAMMER + uint32_t(level), 1, 0);
         NextToolRow(c, w.rows);
         break;
     }
@@ -120,7 +119,7 @@ void CPlayer::HammerState()
         RunWholeMapSteps(c, [&] {
             if (StrikeWholeMap(mapId, level)) {
                 ++c.workedCells;
-                PlaySe(kStrikeSound + uint32_t(level), 1, 0);
+                PlaySe(SE_HAMMER + uint32_t(level), 1, 0);
             }
         });
         break;

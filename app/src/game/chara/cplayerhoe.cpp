@@ -14,16 +14,13 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr int32_t kHoeBase = 8;
 constexpr int32_t kHoeSkill = 1;
 
-constexpr uint32_t kTillSound = 0x40011;
-constexpr uint32_t kFindLiftSound = 0x40005;
-constexpr uint32_t kFindFanfare = 0x40084;
-constexpr uint32_t kFindShowSound = 0x40000;
 constexpr int32_t kFindLiftMotion = 15;
 constexpr int32_t kFindShowMotion = 27;
 constexpr int32_t kFoundItemModel = 28;
@@ -122,7 +119,7 @@ void CPlayer::HoeState()
         c.previousFrame = frame;
         if (frame > row.workFrame || !IsMotionPlaying(c.stateMotion)) {
             if (level > 0) pel::StartVibration(0, false, 20);
-            PlaySe(kTillSound + uint32_t(level), 1, 0);
+            PlaySe(SE_HOE + uint32_t(level), 1, 0);
             c.cellStep = TargetOnFarmCell() || mine ? 1 : 0;
             c.step = 11;
         }
@@ -145,13 +142,13 @@ void CPlayer::HoeState()
         c.stateMotion = kFindLiftMotion;
         PlayMotionEx(kFindLiftMotion, false, 0.3f);
         SetMotionSpeed(2.0f);
-        PlaySe(kFindLiftSound, 1, 0);
+        PlaySe(SE_HOLD_UP, 1, 0);
         c.step = 14;
         break;
     case 14:
         if (IsMotionPlaying(kFindLiftMotion)) break;
         c.swingEffectDone = 10;
-        w.fanfare = PlaySe(kFindFanfare, 1, 0);
+        w.fanfare = PlaySe(SE_FANFARE, 1, 0);
         c.step = 15;
         break;
     case 15: {
@@ -162,7 +159,7 @@ void CPlayer::HoeState()
             c.stateMotion = kFindShowMotion;
             PlayMotionEx(kFindShowMotion, false, 0.3f);
             SetMotionSpeed(1.0f);
-            PlaySe(kFindShowSound, 1, 0);
+            PlaySe(SE_EAT, 1, 0);
             c.swingEffectDone = 0;
             c.step = 16;
         }
@@ -173,7 +170,7 @@ void CPlayer::HoeState()
         const float frame = GetMotionFrameOf(kFindShowMotion);
         const bool ended = !IsMotionPlaying(kFindShowMotion);
         if (c.swingEffectDone == 0 && (frame >= 35.0f || ended)) {
-            PlaySe(kFindShowSound, 1, 0);
+            PlaySe(SE_EAT, 1, 0);
             c.swingEffectDone = 1;
         }
         // A shorter motion still ends the show.
@@ -234,14 +231,14 @@ void CPlayer::HoeState()
                 w.findPending = 1;
             }
         }
-        if (any) PlaySe(kTillSound + uint32_t(level), 1, 0);
+        if (any) PlaySe(SE_HOE + uint32_t(level), 1, 0);
         services->SpawnQueuedMoles();
         NextToolRow(c, w.rows);
         break;
     }
     case 4: WaitToolRow(c); break;
     case 5:
-        if (MineDig(mapId, m_targetPoint)) PlaySe(kTillSound, 1, 0);
+        if (MineDig(mapId, m_targetPoint)) PlaySe(SE_HOE, 1, 0);
         c.cellStep = 0;
         break;
     default: break;

@@ -4,6 +4,7 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -11,10 +12,6 @@ constexpr int32_t kMotionPutAway = 13;
 constexpr int32_t kMotionTakeOut = 14;
 constexpr int32_t kItemMotionHoldUp = 15;
 constexpr int32_t kMotionPutDown = 16;
-constexpr uint32_t kItemSoundHoldUp = 0x40005;
-constexpr uint32_t kSoundPutAway = 0x40006;
-constexpr uint32_t kSoundPutDown = 0x40009;
-constexpr uint32_t kSoundBallLeaves = 0x4008A;
 
 constexpr int32_t kBallItem = 322;
 constexpr int32_t kBallObject = 89;
@@ -74,7 +71,7 @@ int32_t EggOfKind(int32_t kind) { return kind >= 1 && kind <= 5 ? kPlainEgg + ki
 
 void CPlayer::PlayPutDown()
 {
-    PlaySe(kSoundPutDown, 1, 0);
+    PlaySe(SE_PUT_DOWN, 1, 0);
     PlayMotionEx(kMotionPutDown, false, 0.1f);
 }
 
@@ -224,7 +221,7 @@ void CPlayer::PickUpState()
         ShowHeldItemModel(w.item, w.flag, false);
         PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
         SetMotionSpeed(2.0f);
-        PlaySe(kItemSoundHoldUp, 1, 0);
+        PlaySe(SE_HOLD_UP, 1, 0);
         const Eigen::Vector3f& at = m_targetPoint;
         // Only what came off the map goes in: the room was asked for it.
         const bool taken = static_cast<Source>(w.source) == Source::kNest ||
@@ -248,7 +245,7 @@ void CPlayer::PickUpState()
             BackToIdle();
             return;
         }
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 4;
@@ -280,7 +277,7 @@ void CPlayer::PutDownState()
     const int32_t map = services->GetRuleMapId();
     const Eigen::Vector3f& at = m_targetPoint;
     const auto place = [&] {
-        PlaySe(kSoundPutDown, 1, 0);
+        PlaySe(SE_PUT_DOWN, 1, 0);
         const CharaServices::ItemStack stack = services->GetSelectedStack();
         services->PlaceItem(map, at.x(), at.z(), w.item, stack.variant);
         const int32_t left = services->TakeFromSelectedStack(1);
@@ -305,7 +302,7 @@ void CPlayer::PutDownState()
             }
         } else if (services->TakeFromSelectedStack(1) <= 0) {
             ClearCarriedItem();
-            PlaySe(kSoundBallLeaves, 1, 0);
+            PlaySe(SE_BALL_LEAVES, 1, 0);
             services->StoreBallPosition();
             services->AddMapObject(kBallObject);
         }
@@ -411,7 +408,7 @@ void CPlayer::PutAwayState()
     switch (w.step) {
     case 0:
         SetStateBit(kBitToolInUse);
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 1;
@@ -499,7 +496,7 @@ void CPlayer::HoldUpReceivedItem()
     services->RefreshItemBarCursor();
     PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
     SetMotionSpeed(2.0f);
-    PlaySe(kItemSoundHoldUp, 1, 0);
+    PlaySe(SE_HOLD_UP, 1, 0);
 }
 
 void CPlayer::ReceiveItemState()
@@ -515,7 +512,7 @@ void CPlayer::ReceiveItemState()
         w.step = 2;
         break;
     case 2:
-        PlaySe(kSoundPutAway, 1, 0);
+        PlaySe(SE_PUT_AWAY, 1, 0);
         PlayMotionEx(kMotionPutAway, false, 0.1f);
         SetMotionSpeed(1.0f);
         w.step = 3;

@@ -12,6 +12,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -260,8 +261,6 @@ static_assert(sizeof(HopWork) <= CCharaBase::kStateWorkSize);
 constexpr float kHopHeight = 40.0f;
 constexpr float kHopShare = 0.05f;
 constexpr int32_t kHopFlightFrames = 20;
-constexpr uint32_t kHopTakeOffSound = 0x40004;
-constexpr uint32_t kHopLandingSound = 0x40068;
 
 // The flight and landing motions that follow a start motion.
 int32_t HopFlightMotion(int32_t start) { return start == 21 ? 22 : start + 1; }
@@ -291,7 +290,7 @@ void CPlayer::JumpState()
     case 1:
     case 2: {
         if (work.step == 1 && !IsMotionPlaying(work.startMotion)) {
-            PlaySe(kHopTakeOffSound, 1, 0);
+            PlaySe(SE_JUMP, 1, 0);
             PlayMotionSynced(HopFlightMotion(work.startMotion), 0.0f);
             work.step = 2;
         }
@@ -316,7 +315,7 @@ void CPlayer::JumpState()
         PlayMotionEx(HopLandingMotion(work.startMotion), false, 0.0f);
         const Eigen::Vector3f at(m_position.x, m_position.y, m_position.z);
         SpawnTintedEffectAt("cha_002_jump", at, Eigen::Vector3f::Zero());
-        PlaySe(kHopLandingSound, 1, 0);
+        PlaySe(SE_STEP_GROUND, 1, 0);
         work.step = 4;
         break;
     }
@@ -344,7 +343,6 @@ void CPlayer::JumpState()
 
 namespace {
 
-constexpr uint32_t kToolSwitchSound = 0x40057;
 constexpr int32_t kToolSwitchMotion = 11;
 constexpr int32_t kToolShowMotion = 12;
 constexpr float kToolShowFrom = 16.0f;
@@ -390,7 +388,7 @@ void CPlayer::ToolSwitchState()
         SetMotionSpeed(1.0f);
         m_activeToolId = m_pendingToolId;
         AttachToolModel(m_activeToolId);
-        PlaySe(kToolSwitchSound, 1, 0);
+        PlaySe(SE_SUCCESS, 1, 0);
         work.step = 1;
     } else {
         if (work.motion == kToolShowMotion) {

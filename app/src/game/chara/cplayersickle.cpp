@@ -15,13 +15,13 @@
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr int32_t kSickleBase = 0;
 constexpr int32_t kSickleSkill = 0;
 
-constexpr uint32_t kWorkSound = 0x4000A;
 constexpr int32_t kSpinSwingMotion = 52;
 constexpr int32_t kSpinMotion = 53;
 constexpr int32_t kSpinEndMotion = 54;
@@ -107,7 +107,7 @@ void CPlayer::SickleState()
         }
         c.previousFrame = frame;
         if (IsMotionPlaying(c.stateMotion)) break;
-        PlaySe(kWorkSound + uint32_t(level), 1, 0);
+        PlaySe(SE_SICKLE + uint32_t(level), 1, 0);
         c.cellStep = TargetOnFarmCell() ? 1 : 0;
         if (spinLevel) {
             c.stateMotion = kSpinMotion;

@@ -7,6 +7,7 @@
 #include "render/model/cappmodel.h"
 #include "render/model/cbone.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -16,11 +17,9 @@ constexpr int32_t kFieldRows = 25;
 constexpr int32_t kCellSeed = 75;
 constexpr int32_t kSowMotion = 109;
 constexpr int32_t kPlantMotion = 16;
-constexpr uint32_t kSowSound = 0x4002F;
 constexpr float kSeedEffectFrame = 27.0f;
 
 constexpr int32_t kCallMotion = 111;
-constexpr uint32_t kCallSound = 0x40002;
 constexpr float kCallFrame = 27.0f;
 constexpr int32_t kFirstPet = 53;
 constexpr int32_t kFirstTownsperson = 1;
@@ -87,7 +86,7 @@ void CPlayer::SowState()
             w.actionDone = 1;
         }
         if (IsMotionPlaying(kSowMotion)) break;
-        PlaySe(kSowSound, 1, 0);
+        PlaySe(SE_SOW, 1, 0);
         int32_t c = 0;
         int32_t r = 0;
         if (FarmCellAt(Eigen::Vector3f(m_position.x, m_position.y, m_position.z), c, r)) {
@@ -136,7 +135,7 @@ void CPlayer::CallState()
         // A motion shorter than the call's frame still calls, at its end.
         if (w.called == 0 && (GetMotionFrameOf(kCallMotion) >= kCallFrame || ended)) {
             w.called = 1;
-            PlaySe(kCallSound, 1, 0);
+            PlaySe(SE_CALL, 1, 0);
             CharaServices::MapSpot at;
             if (services->GetPlayerObjectSpot(at)) {
                 const int32_t pets = services->GetPetListCapacity();

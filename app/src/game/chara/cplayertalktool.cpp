@@ -8,12 +8,12 @@
 #include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr int32_t kItemMotion = 12;
 constexpr int32_t kCallOutMotion = 109;
-constexpr uint32_t kCallOutSound = 0x40039;
 constexpr int32_t kTownspersonKind = 2;
 constexpr int32_t kDwarfKind = 3;
 constexpr int32_t kStepCountingTool = 87;
@@ -58,7 +58,7 @@ void CPlayer::CallOutState()
         m_activeToolId = AttachToolModel(GetCharaServices()->GetEquippedToolId());
         PlayMotionEx(kCallOutMotion, false, 0.0f);
         SetMotionSpeed(1.0f);
-        PlaySe(kCallOutSound, 1, 0);
+        PlaySe(SE_BELL, 1, 0);
         step = 1;
         break;
     case 1:

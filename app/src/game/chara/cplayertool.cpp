@@ -11,11 +11,10 @@
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
-constexpr uint32_t kNoSowableCellSound = 0x4005F;
-constexpr uint32_t kFirstChargeSound = 0x4007B;
 constexpr std::array<const char*, 6> kChargeEffectNames = {"cha_020_charge2", "cha_021_charge3", "cha_022_charge4",
                                                            "cha_023_charge5", "cha_024_charge6", "cha_025_charge7"};
 constexpr const char* kChargeBurstEffect = "cha_026_chargeburst";
@@ -129,7 +128,7 @@ bool CPlayer::UseTool()
             }
         }
         if (sowable == 0) {
-            PlaySe(kNoSowableCellSound, 1, 0);
+            PlaySe(SE_WARNING, 1, 0);
             return refuse(false);
         }
         m_seedItemId = tool;
@@ -254,7 +253,7 @@ pel::CTPeater* CPlayer::ShowChargeLevel(int32_t level)
 {
     StopChargeSound();
     if (level < 1 || level > 6) return nullptr;
-    m_chargeSound = PlaySe(kFirstChargeSound + uint32_t(level - 1), 0, 0);
+    m_chargeSound = PlaySe(SE_CHARGE_FIRST + uint32_t(level - 1), 0, 0);
     m_chargeSoundOn = 1;
     const Eigen::Vector3f at(m_position.x, m_position.y, m_position.z);
     pel::CTPeater* effect = SpawnTintedEffect(kChargeEffectNames[size_t(level - 1)], at, Eigen::Vector3f::Zero(), 1.0f);

@@ -8,6 +8,7 @@
 #include "game/chara/cplayer.h"
 #include "render/model/cappmodel.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr int32_t kToolMotion = 11;
 constexpr int32_t kResultItemMotion = 12;
 constexpr int32_t kFoundToolNotice = 5;
 constexpr int32_t kSkillLevelNotice = 6;
-constexpr uint32_t kSkillLevelSound = 0x4004B;
-constexpr uint32_t kShowSound = 0x40057;
 constexpr float kNoticeFrame = 10.0f;
 constexpr float kItemShowFrom = 16.0f;
 constexpr float kItemShowUntil = 27.0f;
@@ -53,8 +52,8 @@ void CPlayer::ToolResultState()
         if (!IsEventMode()) SetStateBit(kBitToolInUse);
         const bool found = m_toolFoundPending != 0;
         const bool skill = m_skillLevelPending != 0;
-        if (skill) PlaySe(kSkillLevelSound, 1, 0);
-        else if (!found) PlaySe(kShowSound, 1, 0);
+        if (skill) PlaySe(SE_SKILL_LEVEL, 1, 0);
+        else if (!found) PlaySe(SE_SUCCESS, 1, 0);
         if ((TestStateBit(kBitCarrying) && skill) || found) ClearHeldItemModels();
         w.step = 1;
         break;

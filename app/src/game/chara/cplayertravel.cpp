@@ -10,6 +10,7 @@
 #include "render/fade/ctaskfade.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr float kRaiseShowFrame = 12.0f;
 constexpr float kRaiseHeld = 0.6f;
 constexpr float kArrivalRaiseFrame = 20.0f;
 constexpr float kPutAwayFrame = 40.0f;
-constexpr uint32_t kSoundRaise = 0x40057;
-constexpr uint32_t kSoundArrival = 0x40087;
 constexpr float kTurnShare = 0.3f;
 constexpr float kTurnDone = 0.15f;
 constexpr int kMessageTask = 10001;
@@ -101,7 +100,7 @@ void CPlayer::TravelItemAction()
         BeginTheRaise(*services);
         m_activeToolId = services->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
-        PlaySe(kSoundRaise, 1, 0);
+        PlaySe(SE_SUCCESS, 1, 0);
         w.shown = 0;
         w.step = kStepRaising;
         [[fallthrough]];
@@ -241,7 +240,7 @@ void CPlayer::ArriveAction()
         w.step = kStepArrived;
         [[fallthrough]];
     case kStepArrived:
-        PlaySe(kSoundArrival, 1, 0);
+        PlaySe(SE_ARRIVAL, 1, 0);
         services->SetScriptVar(kConditionVariable, kArrivalCondition);
         services->QueueEventScript(kArrivalScript, 0, 0);
         m_condition = 0;

@@ -11,6 +11,7 @@
 #include "game/field/ctaskmaingame.h"
 #include "render/camera/cuicamera.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void CBall::EnterWater()
             UpdateEffectTree(kSplashAdvance, splash);
         }
     }
-    PlaySe(kSeSplash, kSeCategory, 0);
+    PlaySe(SE_SPLASH, kSeCategory, 0);
     m_reference = m_position.head<3>();
     m_velocity *= kWaterSlowdown;
     m_gravity *= kWaterSlowdown;

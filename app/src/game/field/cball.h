@@ -35,7 +35,6 @@ public:
     static constexpr float kStillVelocity = 0.00001f;
     static constexpr float kWaterSlowdown = 0.25f;
     static constexpr float kSplashAdvance = 0.5f;
-    static constexpr uint32_t kSeSplash = 0x40008;
     static constexpr const char* kSplashEffect = "cha_028_waterdrop";
 
     CBall();

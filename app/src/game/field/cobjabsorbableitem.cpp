@@ -18,6 +18,7 @@
 #include "geom/collision/ctcollider.h"
 #include "geom/mathkit.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ void CObjAbsorbableItem::FinishFlight(bool quiet, CSpringBox::Probe fallProbe)
     SceneGameState* view = GetSceneGameState();
     if (m_itemId == kMoneyItem) {
         if (view != nullptr) view->EarnMoney(1);
-        if (!quiet) PlaySe(kSeMoney, kItemSeCategory, 0);
+        if (!quiet) PlaySe(SE_MEDAL, kItemSeCategory, 0);
     } else {
         const SceneGameState::CollectedPiece piece =
             view != nullptr ? view->StoreCollectedItem(m_itemId, m_variant) : SceneGameState::CollectedPiece{};
@@ -191,7 +192,7 @@ void CObjAbsorbableItem::FinishFlight(bool quiet, CSpringBox::Probe fallProbe)
         if (piece.newSlot && bar != nullptr) bar->SetSlotItem(RuckSlotRecord::FromRucksack(piece.slot), piece.slot);
         if (!quiet) view->RecordObtainedItem(m_itemId);
         if (bar != nullptr) bar->SetSlotCount(piece.count, piece.slot);
-        if (!quiet) PlaySe(kSeStored, kItemSeCategory, 0);
+        if (!quiet) PlaySe(SE_STORED, kItemSeCategory, 0);
     }
     m_state = kResting;
     pendingRemoval = true;

@@ -31,8 +31,6 @@ public:
     // Surface codes from this one up are walls.
     static constexpr int32_t kWallCode = 11;
     static constexpr float kWallRebound = 0.3f;
-    static constexpr uint32_t kSeStored = 0x40091;
-    static constexpr uint32_t kSeMoney = 0x40055;
 
     // The image must outlive the model.
     explicit CObjAbsorbableItem(pel::zem::Bytes image);

@@ -13,6 +13,7 @@
 #include "game/field/fieldrandom.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void CObjFireWorksBase::Launch(CObjFireWorksMng& owner)
         m_effectId = effect->id;
     }
     m_position = m_launch;
-    m_sound = owner.PlaySound(kRiseSound);
+    m_sound = owner.PlaySound(SE_FIREWORK_RISE);
     // The big ones burst no later than the 60th frame.
     if (pel::CTPeater* live = FindLive(m_effectId)) {
         if (m_size > kLargeSize && ChannelToInt(live->registers[0].x()) > kBigBurstFrame) {
@@ -100,7 +101,7 @@ void CObjFireWorksBase::Fly(CObjFireWorksMng& owner)
         ++m_framesFlown;
         if (m_framesFlown >= ChannelToInt(effect->registers[0].x())) {
             StopSound(m_sound, kSoundFade);
-            m_sound = owner.PlaySound(kBurstSound);
+            m_sound = owner.PlaySound(SE_FIREWORK_BURST);
             m_burst = true;
         }
         return;

@@ -15,8 +15,6 @@ class CObjFireWorksMng;
 class CObjFireWorksBase {
 public:
     enum State : int32_t { kWaiting = 0, kFlying = 1, kFading = 2 };
-    static constexpr uint32_t kRiseSound = 0x4004C;
-    static constexpr uint32_t kBurstSound = 0x4004D;
     static constexpr float kSoundFade = 0.1f;
     static constexpr int32_t kRumbleAfter = 20;
     static constexpr uint8_t kRumbleStrength = 2;

@@ -184,7 +184,6 @@ inline constexpr float kPopSpread = 0.2f;
 inline constexpr float kPopLift = 1.5f;
 inline constexpr float kPopRadius = 2.8f;
 inline constexpr float kBoxGravity = -0.075f;
-inline constexpr uint32_t kSePop = 0x40090;
 inline constexpr float kMotionBlend = 0.1f;
 inline constexpr float kMobFrames = 480.0f;
 inline constexpr float kStillBallReach = 5.0f;

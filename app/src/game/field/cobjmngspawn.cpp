@@ -2,6 +2,7 @@
 // eggs, thrown items, map props, placed items and moles.
 #include "game/field/cobjmng.h"
 #include "game/field/cobjmngparts.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/fieldview.h"
 
 using namespace objmng;
@@ -80,7 +81,7 @@ void CObjMng::SpawnPopItem(int item, int variant, const WorldPos& at, bool subst
     box->AddRadialImpulse(v, v, kPopRadius);
     box->AddVelocity(v);
     box->SetGravity(kBoxGravity);
-    PlaySe(kSePop, 1, 0);
+    PlaySe(SE_POP, 1, 0);
 }
 
 CObj* CObjMng::SpawnDropEgg(int item, int variant, const WorldPos& at)

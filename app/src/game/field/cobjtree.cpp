@@ -15,6 +15,7 @@
 #include "geom/mathkit.h"
 #include "render/model/cbone.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr float kFacingCone = 0.87266463f;
 constexpr float kSmallChips = 0.65f;
 constexpr float kLargeChips = 1.6f;
 constexpr const char* kChipsEffect = "cha_019_stumpchip";
-constexpr uint32_t kChopSound = 0x4001F;
 constexpr int32_t kSoundedPowers = 5;
 constexpr float kShakeFrames = 16.0f;
 constexpr float kBurstFrames = 120.0f;
@@ -100,7 +100,7 @@ void CObjTree::Hit(int32_t power)
         StartEffect(mng, effect);
         m_chipsId = effect->id;
     }
-    if (power < kSoundedPowers) PlaySe(kChopSound + uint32_t(power), 1, 0);
+    if (power < kSoundedPowers) PlaySe(SE_AXE + uint32_t(power), 1, 0);
     m_step = kShakeStart;
 }
 

@@ -340,7 +340,7 @@ void CAnimalSelectScene::ConfirmState(float /*seconds*/)
         m_step = 10;
         break;
     case 10: {
-        const bool cancel = m_confirm->IsWaiting() && (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = m_confirm->IsWaiting() && (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !m_confirm->IsDone()) break;
         if (!m_confirm->IsDone()) PlaySe(SE_CANCEL);
         m_step = 1000;
@@ -387,7 +387,7 @@ void CAnimalSelectScene::QuitState(float /*seconds*/)
         m_step = 2;
         break;
     case 2: {
-        const bool cancel = (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !m_quit->IsFinished()) break;
         if (cancel && !m_quit->IsFinished()) PlaySe(SE_CANCEL);
         m_quit->Close(true);

@@ -11,7 +11,9 @@
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
@@ -250,7 +252,7 @@ void CFrisbeeRankingScene::OnLoaded()
 void CFrisbeeRankingScene::WaitState(float /*seconds*/)
 {
     const pel::CControllerOld* pad = pel::GetFirstPad();
-    if (pad == nullptr || (pad->GetPressed() & kCancelBit) == 0) return;
+    if (pad == nullptr || (pad->GetPressed() & pel::kPadCancel) == 0) return;
     PlaySe(SE_CANCEL);
     SetState(&CFrisbeeRankingScene::CloseState);
 }

@@ -96,7 +96,6 @@ public:
     static constexpr int kTaskId = 4051;
     static constexpr const char* kArchive = "resource/minigame/MG_FrisbeeRanking.lzs";
     static constexpr int32_t kGuideType = 3;
-    static constexpr uint32_t kCancelBit = 0x400;
     static constexpr int32_t kRivalNames = 31000086;
     static constexpr int32_t kNoDogKind = 65;
 

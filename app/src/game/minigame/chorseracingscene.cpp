@@ -14,6 +14,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
@@ -265,7 +266,7 @@ bool CMgObj_hr_window_01::ChangeTickets(HorseRaceBoard& board, int32_t delta)
 bool CMgObj_hr_window_01::HandlePad(HorseRaceBoard& board, uint32_t held, uint32_t pressed, uint32_t repeated)
 {
     bool changed = false;
-    const uint32_t horizontal = kLeft | kRight;
+    const uint32_t horizontal = pel::kPadLeft | pel::kPadRight;
     const uint32_t vertical = kUp | kDown;
     if ((held & horizontal) == 0) {
         int32_t cursor = m_cursor;
@@ -289,7 +290,7 @@ bool CMgObj_hr_window_01::HandlePad(HorseRaceBoard& board, uint32_t held, uint32
         }
     }
     if ((held & vertical) == 0 && (repeated & horizontal) != 0) {
-        const bool towardsOne = (repeated & kRight) != 0;
+        const bool towardsOne = (repeated & pel::kPadRight) != 0;
         const bool fresh = (pressed & horizontal) != 0;
         if (m_cursor == kButtonRow) {
             int32_t choice = m_choice;
@@ -311,7 +312,7 @@ bool CMgObj_hr_window_01::HandlePad(HorseRaceBoard& board, uint32_t held, uint32
             }
         } else {
             const int32_t step = m_holdTimer >= 2.0f ? 100 : m_holdTimer >= 1.0f ? 10 : 1;
-            changed = ChangeTickets(board, (repeated & kLeft) != 0 ? step : -step) || changed;
+            changed = ChangeTickets(board, (repeated & pel::kPadLeft) != 0 ? step : -step) || changed;
         }
     }
     if ((held & horizontal) != 0) {
@@ -491,7 +492,7 @@ void CHorseRacingScene::MainState(float seconds)
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     HorseRaceBoard* board = FindBoard();
     if (board == nullptr || (m_mode == 0 && !m_betting)) {
-        if ((pressed & (kPadDecide | kPadCancel)) != 0) {
+        if ((pressed & (pel::kPadDecide | pel::kPadCancel)) != 0) {
             PlaySe(SE_CANCEL);
             ChangeState(&CHorseRacingScene::FadeOutState);
         }
@@ -506,13 +507,13 @@ void CHorseRacingScene::MainState(float seconds)
 
 void CHorseRacingScene::BetMain(HorseRaceBoard& board, uint32_t pressed)
 {
-    if ((pressed & kPadDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         if (m_betting->GetCursor() != CMgObj_hr_window_01::kButtonRow) return;
         PlaySe(SE_DECIDE);
         ChangeState(m_betting->GetChoice() == 1 ? &CHorseRacingScene::ConfirmState : &CHorseRacingScene::FadeOutState);
         return;
     }
-    if ((pressed & kPadCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         ChangeState(&CHorseRacingScene::ConfirmState);
         return;
@@ -527,7 +528,7 @@ void CHorseRacingScene::BetMain(HorseRaceBoard& board, uint32_t pressed)
 
 void CHorseRacingScene::ResultMain(HorseRaceBoard* board, uint32_t pressed, float seconds)
 {
-    const bool press = (pressed & (kPadDecide | kPadCancel)) != 0;
+    const bool press = (pressed & (pel::kPadDecide | pel::kPadCancel)) != 0;
     if (m_mode == 2) {
         if (press) {
             PlaySe(SE_CANCEL);
@@ -602,7 +603,7 @@ void CHorseRacingScene::ConfirmState(float /*seconds*/)
         m_step = 2;
         break;
     case 2: {
-        const bool cancel = (pel::GetFirstPad() != nullptr && (pel::GetFirstPad()->GetPressed() & kPadCancel) != 0);
+        const bool cancel = (pel::GetFirstPad() != nullptr && (pel::GetFirstPad()->GetPressed() & pel::kPadCancel) != 0);
         if (!cancel && !m_confirm->IsFinished()) break;
         if (cancel && !m_confirm->IsFinished()) PlaySe(SE_CANCEL);
         m_confirm->Close(true);

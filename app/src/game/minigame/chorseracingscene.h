@@ -6,6 +6,7 @@
 
 #include "game/minigame/horseracesim.h"
 #include "game/scenes/shop/cshopbasescene.h"
+#include "sys/input/padbits.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibaseobj.h"
 
@@ -54,10 +55,8 @@ class CMgObj_hr_window_01 : public CRUIBaseObj {
 public:
     static constexpr int32_t kRowTouchBase = 0x41F90000;
     static constexpr int kButtonRow = 4;
-    static constexpr uint32_t kUp = 0x10 | 0x20000;
-    static constexpr uint32_t kDown = 0x40 | 0x40000;
-    static constexpr uint32_t kRight = 0x20;
-    static constexpr uint32_t kLeft = 0x80;
+    static constexpr uint32_t kUp = pel::kPadUp | pel::kPadWheelUp;
+    static constexpr uint32_t kDown = pel::kPadDown | pel::kPadWheelDown;
 
     class CNamePanelObjTouch : public CObjTouch {
     public:
@@ -122,9 +121,6 @@ class CHorseRacingScene : public CShopBaseScene {
 public:
     static constexpr int kTaskId = 4052;
     static constexpr int32_t kRaceTaskId = 4002;
-    static constexpr uint32_t kPadDecide = 0x800;
-    static constexpr uint32_t kPadCancel = 0x400;
-    static constexpr uint32_t SE_MEDAL = 0x40055;
     static constexpr float kFade = 0.2f;
     static constexpr float kMedalSeconds = 0.1333f;
 

@@ -22,6 +22,7 @@
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -32,7 +33,6 @@ namespace {
 
 CMedalExchangeScene* gMedalExchangeInstance = nullptr;
 
-constexpr uint32_t kMeUseSound = 0x40084;
 constexpr int32_t kMeFadeFrames = 20;
 constexpr unsigned kMeFadeEasing = 2;
 constexpr int32_t kMeTool91 = 91;
@@ -328,7 +328,7 @@ void CMedalExchangeScene::CountState(float /*seconds*/)
         m_step = 10;
         break;
     case 10: {
-        const bool cancel = panel->GetStep() < 100 && (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = panel->GetStep() < 100 && (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !panel->IsDone()) break;
         if (!panel->IsDone()) PlaySe(SE_CANCEL);
         m_step = 1000;
@@ -381,7 +381,7 @@ void CMedalExchangeScene::ConfirmState(float /*seconds*/)
         m_step = 10;
         break;
     case 10: {
-        const bool cancel = panel->GetStep() < 1000 && (shoppanel::Pressed() & shoppanel::kPadCancel) != 0;
+        const bool cancel = panel->GetStep() < 1000 && (shoppanel::Pressed() & pel::kPadCancel) != 0;
         if (!cancel && !panel->IsDone()) break;
         if (!panel->IsDone()) PlaySe(SE_CANCEL);
         m_step = 1000;
@@ -463,7 +463,7 @@ void CMedalExchangeScene::UseItemState(float seconds)
         return;
     }
     if (m_step == 20) {
-        ::PlaySe(kMeUseSound, 1, 0);
+        ::PlaySe(SE_FANFARE, 1, 0);
         player->StartEatOnTheSpot(0);
         m_step = 21;
     }

@@ -35,6 +35,7 @@
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/ckeyiconmng.h"
 #include "ui/gamestateview.h"
@@ -570,7 +571,7 @@ bool CMinigame::UpdateBanner()
     case 1:
         if (ended) {
             PlayBannerClip(3, true);
-            PlaySe(kCountSe, 0, 0);
+            PlaySe(SE_COUNTDOWN, 0, 0);
             m_banner.state = 2;
         }
         break;
@@ -578,10 +579,10 @@ bool CMinigame::UpdateBanner()
         if (ended) {
             if (m_banner.clip == 3) {
                 PlayBannerClip(5, true);
-                PlaySe(kCountSe, 0, 0);
+                PlaySe(SE_COUNTDOWN, 0, 0);
             } else {
                 PlayBannerClip(7, true);
-                PlaySe(kCountSe, 0, 0);
+                PlaySe(SE_COUNTDOWN, 0, 0);
                 m_banner.state = 3;
             }
         }
@@ -590,7 +591,7 @@ bool CMinigame::UpdateBanner()
         if (ended) {
             PlayBannerClip(9, true);
             SetWordTexture("frisbee_word_start_LANG", "mat_countdown_start");
-            PlaySe(kStartSe, 0, 0);
+            PlaySe(SE_WHISTLE, 0, 0);
             m_banner.state = 4;
         }
         break;
@@ -661,7 +662,7 @@ bool CMinigame::TogglePause()
         } else {
             ShowPause();
         }
-        PlaySe(kPauseSe, 0, 0);
+        PlaySe(SE_PAUSE, 0, 0);
     }
     return m_paused;
 }

@@ -97,9 +97,6 @@ public:
 
     static constexpr int32_t kNoArea = 99;
     static constexpr int kPauseButton = 5;
-    static constexpr uint32_t kCountSe = 0x40089;
-    static constexpr uint32_t kStartSe = 0x40056;
-    static constexpr uint32_t kPauseSe = 0x40053;
     static constexpr uint16_t kMaxScore = 9999;
     // Banner nodes: the frame, the words, the four digits (ones first).
     static constexpr int kDigitNodes[4] = {18, 20, 22, 24};

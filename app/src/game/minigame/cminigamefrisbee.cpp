@@ -33,6 +33,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestateview.h"
 
 namespace {
@@ -46,9 +47,6 @@ constexpr int32_t kFrisTutorialKind = 5;
 constexpr float kFrisReleaseFrame = 8.0f;
 constexpr float kFrisSpin = 0.2f;
 
-constexpr uint32_t kFrisSuccessSe = 0x40057;
-constexpr uint32_t kFrisFailureSe = 0x40052;
-constexpr uint32_t kFrisStartSe = 0x40056;
 
 // Messages.
 constexpr int32_t kFrisYes = 31000001;
@@ -541,7 +539,7 @@ void CMinigameFrisbee::StepCountdown()
 {
     if (!m_clock.expired) return;
     OpenBanner(true);
-    PlaySe(kFrisStartSe, 1, 0);
+    PlaySe(SE_WHISTLE, 1, 0);
     m_gauge = kFrisbeeGaugeRest;
     GoToStep(14);
 }
@@ -688,7 +686,7 @@ void CMinigameFrisbee::StepFlightAndDog()
     case kFrisbeeCatchRun:
     case kFrisbeeCatchJump:
         m_level = std::min(m_level + 1 + (m_gauge < m_threshold ? 1 : 0), kFrisbeeMaxLevel);
-        PlaySe(kFrisSuccessSe, 1, 0);
+        PlaySe(SE_SUCCESS, 1, 0);
         m_clock.timer = 1.0f;
         ShowResult(static_cast<uint16_t>(std::clamp(m_dog.shown, 0, 9999)));
         GoToStep(18);
@@ -697,16 +695,16 @@ void CMinigameFrisbee::StepFlightAndDog()
         if (m_disc.x > 248 * kFrisbeeOne || m_disc.landed != 0 || m_disc.state == CFrisbeeDisc::kLying) GoToStep(27);
         return;
     case kFrisbeeDig:
-        PlaySe(kFrisSuccessSe, 1, 0);
+        PlaySe(SE_SUCCESS, 1, 0);
         GoToStep(21);
         break;
     case kFrisbeeDugNothing:
-        PlaySe(kFrisFailureSe, 1, 0);
+        PlaySe(SE_FAILURE, 1, 0);
         GoToStep(22);
         break;
     default:
         if (m_gauge < m_threshold + 16) m_affection = std::max(m_affection - 1, 0);
-        PlaySe(kFrisFailureSe, 1, 0);
+        PlaySe(SE_FAILURE, 1, 0);
         m_clock.timer = 1.0f;
         ShowFailure();
         GoToStep(20);

@@ -19,6 +19,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
@@ -384,7 +385,7 @@ bool CMinigameTutorialWindow::UpdateReading()
         PrevPage();
     } else if ((pressed & kNextKeys) != 0) {
         NextPage();
-    } else if ((pressed & kCloseKey) != 0) {
+    } else if ((pressed & pel::kPadCancel) != 0) {
         Close();
         SetStickAsDpad(false);
         m_readingInput = false;

@@ -10,6 +10,7 @@
 
 #include "game/talk/cadvuilabel.h"
 #include "sys/csingleton.h"
+#include "sys/input/padbits.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace pel {
@@ -39,15 +40,13 @@ class CMinigameTutorialWindow {
 public:
     enum State : uint8_t { kBuilt = 0, kOpening = 1, kOpen = 2, kClosing = 3, kClosed = 4 };
     static constexpr int32_t kReadingGuide = 23;
-    static constexpr uint32_t SE_CURSOR_MOVE = CRUIBaseScene::SE_CURSOR_MOVE;
     static constexpr const char* kWindowModel = "tutorial_window.zem";
     static constexpr const char* kLeftModel = "tuto_btn_l.zem";
     static constexpr const char* kRightModel = "tuto_btn_r.zem";
     static constexpr int32_t kNoTutorial = -1;
     // Pad words of the reading step.
-    static constexpr uint32_t kPrevKeys = 0x80 | 0x100;
-    static constexpr uint32_t kNextKeys = 0x20 | 0x200 | 0x800;
-    static constexpr uint32_t kCloseKey = 0x400;
+    static constexpr uint32_t kPrevKeys = pel::kPadLeft | pel::kPadL1;
+    static constexpr uint32_t kNextKeys = pel::kPadRight | pel::kPadR1 | pel::kPadDecide;
 
     CMinigameTutorialWindow();
     virtual ~CMinigameTutorialWindow();

@@ -30,6 +30,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
@@ -56,12 +57,6 @@ constexpr int32_t kHrStaminaIcon = 13;
 constexpr float kHrDustSeconds = 0.4f;
 constexpr const char* kHrRiders[4] = {"ch_052_01", "ch_052_03", "ch_052_02", "ch_052_00"};
 constexpr const char* kHrHorseMotions[2] = {"mo_003_00_taiki_loop", "mo_003_00_hasiri_loop"};
-
-// Sounds.
-constexpr uint32_t kHrStartSe = 0x40054;
-constexpr uint32_t kHrWinnerSe = 0x40050;
-constexpr uint32_t kHrSpurtSe = 0x40043;
-constexpr uint32_t kHrDustSe = 0x40085;
 
 // Messages.
 constexpr int32_t kHrYes = 31000001;
@@ -569,7 +564,7 @@ void CMinigameHorseRacing::StepGo()
         if (m_horses[lane] != nullptr) m_horses[lane]->PlayMotionEx(1, true, kHrBlend);
         if (m_riders[lane] != nullptr) m_riders[lane]->PlayMotionEx(4, true, kHrBlend);
     }
-    HrPlaySe(kHrStartSe);
+    HrPlaySe(SE_RACE_START);
     m_pauseAllowed = true;
     GoToStep(25);
 }
@@ -595,9 +590,9 @@ void CMinigameHorseRacing::RaceFrame()
             if (chara != nullptr) chara->SetMotionSpeed(r.motionSpeed);
         }
     }
-    if (frame.winnerFinished) HrPlaySe(kHrWinnerSe);
-    if (frame.playerPressed && !HrSePlaying(kHrSpurtSe)) HrPlaySe(kHrSpurtSe);
-    if (frame.rolledSpurtSound) HrPlaySe(kHrSpurtSe);
+    if (frame.winnerFinished) HrPlaySe(SE_CHEER);
+    if (frame.playerPressed && !HrSePlaying(SE_SPURT)) HrPlaySe(SE_SPURT);
+    if (frame.rolledSpurtSound) HrPlaySe(SE_SPURT);
     if (frame.staminaLevelChanged && icons != nullptr) {
         const int32_t key = kHrHorseKey + HorseRaceSim::kPlayerLane;
         icons->ShowIcon(kHrHorseChara, key, kHrStaminaIcon + frame.staminaLevel, false, -1.0f, false);
@@ -616,7 +611,7 @@ void CMinigameHorseRacing::RaceFrame()
                 const Eigen::Vector3f white = Eigen::Vector3f::Ones();
                 SpawnEffectByName("cha_001_run", Eigen::Vector3f(x - 5.0f, 0.0f, z + 2.0f), zero, white, 2.0f);
                 SpawnEffectByName("cha_001_run", Eigen::Vector3f(x + 10.0f, 0.0f, z + 4.0f), zero, white, 4.0f);
-                HrPlaySe(kHrDustSe);
+                HrPlaySe(SE_HOOF);
             }
         }
         if (m_horses[lane] != nullptr) m_horses[lane]->UpdateFootContacts(2, true);

@@ -15,6 +15,7 @@
 #include "storage/script/gamecommands.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace {
@@ -325,7 +326,7 @@ void CMinigameNumeralMatching::PlayState(float dt)
                     m_subStep = 1;
                     card.state = CNumeralMatchingCard::kStopping;
                     m_wait = kCardsStopWait;
-                    PlaySe(kStopSe, 0, 0);
+                    PlaySe(SE_PAUSE, 0, 0);
                     ShowMapObjectBalloon(0, kBalloon, 0);
                 } else {
                     card.state = CNumeralMatchingCard::kActive;

@@ -39,7 +39,6 @@ public:
     static constexpr int kTaskId = 4000;
     static constexpr int kStopButton = 7;
     static constexpr int kCardCount = 3;
-    static constexpr uint32_t kStopSe = 0x40053;
     static constexpr int kBalloon = 2;
     static constexpr int kStopAnimation = 190;
     static constexpr float kTick = 1.0f / 15.0f;

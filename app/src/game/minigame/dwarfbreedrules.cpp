@@ -1,5 +1,6 @@
 // The rules of the dwarf's hen-feeding game: stations, moods, serving, misses and score.
 #include "game/minigame/dwarfbreedrules.h"
+#include "sys/sound/soundids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ void BreedRules::Serve()
             s.waitFrames = 0;
             SetMood(s, kBad);
             CountMiss();
-            cues.sounds.push_back(kSeWarning);
+            cues.sounds.push_back(SE_WARNING);
         } else if (s.dish == kEmptied) {
             s.dish = kFull;
             s.waitFrames = 0;
@@ -113,9 +114,9 @@ void BreedRules::Serve()
             SetMood(s, kGood);
             s.clip = true;
             s.fillPending = true;
-            cues.sounds.push_back(kSeFill);
+            cues.sounds.push_back(SE_THROW);
         } else if (s.dish == kCleared) {
-            cues.sounds.push_back(kSeFill);
+            cues.sounds.push_back(SE_THROW);
             s.dish = kFull;
             s.fillPending = true;
             if (s.hen == kLeaving) {
@@ -185,7 +186,7 @@ void BreedRules::UpdateHen(Station& s)
         if (s.fillPending) {
             s.fillPending = false;
             if (m_fills != UINT8_MAX) ++m_fills;
-            cues.sounds.push_back(kSeSuccess);
+            cues.sounds.push_back(SE_SUCCESS);
         }
         break;
     case kWaiting:
@@ -194,7 +195,7 @@ void BreedRules::UpdateHen(Station& s)
             s.hen = kLeaving;
             s.dish = kCleared;
             s.clip = true;
-            cues.sounds.push_back(kSeLeave);
+            cues.sounds.push_back(SE_HEN_CRY);
         }
         break;
     case kReturning:
@@ -220,7 +221,7 @@ void BreedRules::UpdateHen(Station& s)
             SetMood(s, kBad);
             CountMiss();
             s.clip = true;
-            cues.sounds.push_back(kSeWarning);
+            cues.sounds.push_back(SE_WARNING);
         }
         break;
     case kPausing:

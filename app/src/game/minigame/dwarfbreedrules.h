@@ -22,8 +22,6 @@ public:
     static constexpr uint8_t kMoodFrames = 60;
     static constexpr uint8_t kServeFrames = 30;
     static constexpr uint8_t kPourHideFrame = 16;
-    static constexpr uint32_t kSeFill = 0x40007;
-    static constexpr uint32_t kSeLeave = 0x40041;
     // The dwarf's motions.
     static constexpr int32_t kMotionStand = 13;
     static constexpr int32_t kMotionServe = 14;

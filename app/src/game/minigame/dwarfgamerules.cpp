@@ -1,5 +1,6 @@
 // What the dwarf games share: the dwarf table, target bands, play clock, walk and result sheet.
 #include "game/minigame/dwarfgamerules.h"
+#include "sys/sound/soundids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,13 +157,13 @@ ResultSheet::Frame ResultSheet::Step(bool skipPressed)
             break;
         }
         ++m_shown[static_cast<size_t>(m_current)];
-        f.se = m_lines[static_cast<size_t>(m_current)].minus ? kSeMinusTick : kSePlusTick;
+        f.se = m_lines[static_cast<size_t>(m_current)].minus ? SE_COUNT_DOWN : SE_COUNT_UP;
         break;
     case 2:
         if (!m_judgeShown) {
             m_judgeShown = true;
             m_success = m_score >= m_target;
-            f.se = m_success ? kSeSuccess : kSeFailure;
+            f.se = m_success ? SE_SUCCESS : SE_FAILURE;
             f.judged = true;
         } else if (skipPressed) {
             m_step = 3;

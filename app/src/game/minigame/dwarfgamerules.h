@@ -36,13 +36,6 @@ int32_t BreedingTarget(int32_t counter);
 int32_t HarvestTarget(int32_t counter);
 int32_t WateringLevel(int32_t counter);
 
-// Sounds the frame and the games name.
-constexpr uint32_t kSePlusTick = 0x4005A;
-constexpr uint32_t kSeMinusTick = 0x4005B;
-constexpr uint32_t kSeSuccess = 0x40057;
-constexpr uint32_t kSeFailure = 0x40052;
-constexpr uint32_t kSeWarning = 0x4005F;
-
 // The seconds of play: the frame is counted first, every 60th takes a
 // second off.
 struct PlayClock {

@@ -1,5 +1,6 @@
 // The rules of the dwarf's crop-pulling game: pull speed, the dwarf and the score.
 #include "game/minigame/dwarfharvestrules.h"
+#include "sys/sound/soundids.h"
 
 #include <algorithm>
 
@@ -137,10 +138,10 @@ void HarvestRules::UpdatePull(bool press)
             onceSounds.clear();
             if (m_cropOk) {
                 if (m_successes != UINT8_MAX) ++m_successes;
-                Once(kSeSuccess);
+                Once(SE_SUCCESS);
             } else {
                 if (m_failures != UINT8_MAX) ++m_failures;
-                Once(kSeWarning);
+                Once(SE_WARNING);
             }
             m_strength = 0;
             m_pullStep = 1;
@@ -151,7 +152,7 @@ void HarvestRules::UpdatePull(bool press)
     }
     // Held at its top so a long wait still reads as slow.
     if (m_interval != UINT8_MAX) ++m_interval;
-    if (m_pressing && m_quiet == 1) Once(kSePress);
+    if (m_pressing && m_quiet == 1) Once(SE_PULL);
 }
 
 } // namespace dwarfgame

@@ -18,7 +18,6 @@ public:
     static constexpr uint8_t kQuietFrames = 30;
     static constexpr int16_t kHarvestedFrames = 60;
     static constexpr int32_t kMaxStrength = 3;
-    static constexpr uint32_t kSePress = 0x40058;
     static constexpr int32_t kMoodIcon = 11;
     // The dwarf's motions.
     static constexpr int32_t kMotionStand = 0;

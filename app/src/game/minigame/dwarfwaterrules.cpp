@@ -1,5 +1,6 @@
 // The rules of the dwarf's watering game: levels, rounds, the demonstration and the plots.
 #include "game/minigame/dwarfwaterrules.h"
+#include "sys/sound/soundids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ WaterRules::Next WaterRules::Demonstrate(bool fadeDone)
             break;
         }
         sparklePlot = m_sequence[static_cast<size_t>(m_shown)].plot;
-        cues.sounds.push_back(kSeWater);
+        cues.sounds.push_back(SE_DWARF_WORK);
         m_demoStep = 1;
         break;
     case 1:
@@ -200,15 +201,15 @@ void WaterRules::Water()
         DwfSaturatingAdd(m_correct);
         dwarf.motion = kMotionWater;
         cues.dwarf.push_back({DwarfCue::kPlayOnce, kMotionWater, 0.1f, 2.5f, 0.0f});
-        cues.sounds.push_back(kSeSuccess);
-        cues.sounds.push_back(kSeWater);
+        cues.sounds.push_back(SE_SUCCESS);
+        cues.sounds.push_back(SE_DWARF_WORK);
         sparkleAtDwarf = true;
         m_lastCorrect = true;
     } else {
         DwfSaturatingAdd(m_misses);
         m_perfect = false;
         m_missedRound = true;
-        cues.sounds.push_back(kSeWarning);
+        cues.sounds.push_back(SE_WARNING);
         dwarf.motion = kMotionStand;
         cues.dwarf.push_back({DwarfCue::kMotionIndex, kMotionStand, 0.0f, 0.0f, 0.0f});
         m_moodShown = true;
@@ -244,7 +245,7 @@ void WaterRules::UpdateDwarf(bool wateringOver)
         if (at >= 0 && n >= 51 && n <= 60 && m_perfect && !m_sproutMark[static_cast<size_t>(at)]) {
             m_plots[static_cast<size_t>(at)].sprout = true;
             m_sproutMark[static_cast<size_t>(at)] = true;
-            cues.sounds.push_back(kSeSprout);
+            cues.sounds.push_back(SE_THROW);
         }
         if (n > 60 && wateringOver) {
             Play(kMotionStand, 0.1f, kStandSpeed);

@@ -31,8 +31,6 @@ public:
     static constexpr int kRounds = 3;
     static constexpr int16_t kSeconds = 25;
     static constexpr int16_t kBetweenFrames = 121;
-    static constexpr uint32_t kSeWater = 0x40059;
-    static constexpr uint32_t kSeSprout = 0x40007;
     static constexpr int32_t kMoodIcon = 6;
     static constexpr int32_t kMotionStand = 0;
     static constexpr int32_t kMotionWalk = 1;

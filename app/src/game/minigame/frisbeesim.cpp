@@ -6,14 +6,12 @@
 #include <numbers>
 
 #include "game/chara/services/records.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
 constexpr float kFrisbeeHalfPi = std::numbers::pi_v<float> / 2.0f;
 constexpr int32_t kFrisbeeNear = 16 * kFrisbeeOne;
-constexpr uint32_t kFrisbeeThrowSe = 0x4008B;
-constexpr uint32_t kFrisbeeCatchSe = 0x4008C;
-constexpr uint32_t kFrisbeeCatchCheerSe = 0x40050;
 constexpr int kFrisbeeTurnEase = 5;
 constexpr float kFrisbeeTurnFrames = 10.0f;
 
@@ -201,7 +199,7 @@ void CFrisbeeDisc::Launch(int32_t target, int32_t outcome, CFrisbeeStage& stage)
         h -= h >> 1;
     }
     descentDivisor = h / (l + 12);
-    stage.PlayFrisbeeSe(kFrisbeeThrowSe);
+    stage.PlayFrisbeeSe(SE_FRISBEE_THROW);
     flown = 0;
     state = kFlying;
 }
@@ -276,8 +274,8 @@ void CFrisbeeDog::Catch(CFrisbeeDisc& disc, CFrisbeeStage& stage)
 {
     disc.state = CFrisbeeDisc::kHeld;
     stage.HoldFrisbee(true);
-    stage.PlayFrisbeeSe(kFrisbeeCatchSe);
-    stage.PlayFrisbeeSe(kFrisbeeCatchCheerSe);
+    stage.PlayFrisbeeSe(SE_FRISBEE_CATCH);
+    stage.PlayFrisbeeSe(SE_CHEER);
 }
 
 bool CFrisbeeDog::Step(CFrisbeeDisc& disc, CFrisbeeStage& stage, float dt)

@@ -6,17 +6,18 @@
 #include "game/minigame/mgmenuwindows.h"
 #include "game/scenes/shop/cshopbasescene.h"
 #include "game/scenes/shop/shoppanelinput.h"
+#include "sys/sound/soundids.h"
 
 MgListKey StepMgGoodsList(CShopBaseScene& scene, CRUISortBase* sorter, CMgObj_zakka_window_01* frame,
                           const std::function<void()>& refresh)
 {
     const uint32_t pressed = shoppanel::Pressed();
-    if ((pressed & shoppanel::kPadDecide) != 0) return MgListKey::kDecide;
+    if ((pressed & pel::kPadDecide) != 0) return MgListKey::kDecide;
     if (sorter != nullptr) {
         bool moved = false;
         scene.UpdateListCursor(sorter, CShopBaseScene::GoodsListCursor(), [&moved](int, int, int) { moved = true; });
         if (moved) {
-            scene.PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            scene.PlaySe(SE_CURSOR_MOVE);
             refresh();
         }
     }
@@ -25,7 +26,7 @@ MgListKey StepMgGoodsList(CShopBaseScene& scene, CRUISortBase* sorter, CMgObj_za
             if (CMgObj_zakka_select* row = frame->GetRow(i)) row->UpdateHighlight();
         }
     }
-    if ((pressed & shoppanel::kPadCancel) == 0) return MgListKey::kNone;
-    scene.PlaySe(CRUIBaseScene::SE_CANCEL);
+    if ((pressed & pel::kPadCancel) == 0) return MgListKey::kNone;
+    scene.PlaySe(SE_CANCEL);
     return MgListKey::kCancel;
 }

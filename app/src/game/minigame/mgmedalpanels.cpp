@@ -7,6 +7,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -228,7 +229,7 @@ void CMgObj_zakka_window_02::Open(const CRShopSortData* entry)
         if (m_picker != nullptr) m_picker->Reset(const_cast<CRShopSortData*>(entry));
         Highlight(-1);
     }
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     m_step = 0;
     m_frames = 0;
     m_done = false;
@@ -239,14 +240,14 @@ void CMgObj_zakka_window_02::Close()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     m_step = 10000;
     SetTouchEnable(false);
 }
 
 void CMgObj_zakka_window_02::SetChoice(int32_t choice)
 {
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice) MenuSePlay(SE_CURSOR_MOVE);
     m_choice = choice;
     Highlight(choice - 1);
 }
@@ -300,8 +301,8 @@ void CMgObj_zakka_window_02::Update(float seconds)
         break;
     case 1:
         if (m_picker != nullptr && m_picker->UpdateRepeat(const_cast<CRShopSortData*>(m_entry))) SetItem(m_entry);
-        if (m_frames++ > kMpSettleFrames && (pressed & shoppanel::kPadDecide) != 0) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        if (m_frames++ > kMpSettleFrames && (pressed & pel::kPadDecide) != 0) {
+            MenuSePlay(SE_DECIDE);
             m_step = 100;
         }
         break;
@@ -311,10 +312,10 @@ void CMgObj_zakka_window_02::Update(float seconds)
         break;
     case 101:
         if (shoppanel::FlipPressed(pad, pressed)) SetChoice(m_choice == kChoiceYes ? kChoiceNo : kChoiceYes);
-        if ((pressed & shoppanel::kPadDecide) != 0) {
+        if ((pressed & pel::kPadDecide) != 0) {
             Decide();
-        } else if ((pressed & shoppanel::kPadCancel) != 0) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        } else if ((pressed & pel::kPadCancel) != 0) {
+            MenuSePlay(SE_CANCEL);
             m_yes = false;
             m_step = 1000;
         }
@@ -387,7 +388,7 @@ void CMgObj_zakka_window_03::Open(const CRShopSortData* entry)
     shopwindow::PlayAppear(m_model, shoppanel::kShadeAlpha);
     m_choice = 0;
     Highlight(0);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     m_step = 0;
     m_frames = 0;
     m_done = false;
@@ -398,7 +399,7 @@ void CMgObj_zakka_window_03::Close()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
 
@@ -410,7 +411,7 @@ void CMgObj_zakka_window_03::OnCloseDone()
 
 void CMgObj_zakka_window_03::SetChoice(int32_t choice)
 {
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice) MenuSePlay(SE_CURSOR_MOVE);
     m_choice = choice;
     Highlight(choice);
 }
@@ -467,7 +468,7 @@ void CMgObj_zakka_window_03::Update(float seconds)
         const pel::CControllerOld* pad = shoppanel::Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (shoppanel::FlipPressed(pad, pressed)) SetChoice(m_choice == 0 ? 1 : 0);
-        if ((pressed & shoppanel::kPadDecide) != 0) Decide();
+        if ((pressed & pel::kPadDecide) != 0) Decide();
         break;
     }
     case 2000:

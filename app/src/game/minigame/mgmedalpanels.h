@@ -20,7 +20,6 @@ public:
     static constexpr int32_t kClerkMessage = 15000565;
     static constexpr int32_t kClerkSpeaker = 30000025;
     static constexpr int32_t kClerkPortrait = 117;
-    static constexpr uint32_t SE_CASHIER = 0x40049;
     static constexpr int32_t kYesCaption = 31000220;
     static constexpr int32_t kNoCaption = 31000221;
 

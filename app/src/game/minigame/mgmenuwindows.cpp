@@ -13,6 +13,7 @@
 #include "render/model/cbone.h"
 #include "render/model/cmeshdraw.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
@@ -462,7 +463,7 @@ void CMgObj_zakka_window_06::Show(const CRShopSortData* /*row*/)
     shopwindow::PlayAppear(m_model, shoppanel::kShadeAlpha);
     m_choice = m_initialChoice;
     Highlight();
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     for (auto& button : m_buttons) {
         if (button) button->ResetWork();
     }
@@ -484,7 +485,7 @@ void CMgObj_zakka_window_06::OnOpenDone()
 void CMgObj_zakka_window_06::Close()
 {
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
 
@@ -501,7 +502,7 @@ void CMgObj_zakka_window_06::Decide()
 {
     if (m_choice == 0) {
         m_yes = true;
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        MenuSePlay(SE_DECIDE);
     }
     m_done = true;
     m_step = kStepDone;
@@ -509,7 +510,7 @@ void CMgObj_zakka_window_06::Decide()
 
 void CMgObj_zakka_window_06::SetChoice(int32_t choice)
 {
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice) MenuSePlay(SE_CURSOR_MOVE);
     m_choice = choice;
     Highlight();
 }
@@ -544,20 +545,20 @@ void CMgObj_zakka_window_06::Update(float /*seconds*/)
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (shoppanel::FlipPressed(pad, pressed)) {
             m_choice = m_choice == 0 ? 1 : 0;
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            MenuSePlay(SE_CURSOR_MOVE);
             Highlight();
             if (m_remember) m_remembered = m_choice == 0 ? 1 : 2;
         }
         m_inputSeen = true;
-        if ((pressed & shoppanel::kPadDecide) != 0 && m_decideAllowed) {
+        if ((pressed & pel::kPadDecide) != 0 && m_decideAllowed) {
             Decide();
-        } else if ((pressed & shoppanel::kPadCancel) != 0 && m_cancelAllowed) {
+        } else if ((pressed & pel::kPadCancel) != 0 && m_cancelAllowed) {
             m_step = kStepCancel;
         }
         break;
     }
     case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        MenuSePlay(SE_CANCEL);
         Close();
         m_step = kStepLeave;
         break;

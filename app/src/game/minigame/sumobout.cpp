@@ -7,6 +7,7 @@
 #include "geom/mathkit.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void SumoBout::Steer(int index, bool decided)
     switch (hen.decision) {
     case 0: {
         pel::CCrossSound* sound = pel::GetSoundSystem();
-        if (sound == nullptr || !sound->IsPlayingId(kStepSe)) PlaySe(kStepSe, 0, 0);
+        if (sound == nullptr || !sound->IsPlayingId(SE_SUMO_STEP)) PlaySe(SE_SUMO_STEP, 0, 0);
         Pursue(index);
         break;
     }
@@ -342,7 +343,7 @@ void SumoBout::StartJump(SumoFighter& hen)
     hen.jumpFrame = 0;
     hen.airborne = true;
     hen.action = SumoFighter::kJump;
-    PlaySe(kStepSe, 0, 0);
+    PlaySe(SE_SUMO_STEP, 0, 0);
 }
 
 void SumoBout::MoodIcon(int index)
@@ -392,7 +393,7 @@ void SumoBout::Jump(int index)
         j.landed = true;
         j.airborne = false;
         j.wonLast = false;
-        PlaySe(kLandSe, 0, 0);
+        PlaySe(SE_CHEER, 0, 0);
     }
 }
 
@@ -413,7 +414,7 @@ void SumoBout::LandingReaction(int index)
     if (hen.action == SumoFighter::kJump && hen.jumpFrame >= 1 && hen.jumpFrame < kBoutJumpFrames) {
         if (++hen.jumpFrame >= kBoutJumpFrames) {
             hen.jumpFrame = 0;
-            PlaySe(kLandSe, 0, 0);
+            PlaySe(SE_CHEER, 0, 0);
         }
         return;
     }
@@ -508,7 +509,7 @@ void SumoBout::RingOut(int index)
         hen.y += int32_t(std::lround(dy / length * kBoutOutShift * kOne));
     }
     hen.height = kBoutOutHeight * kOne;
-    PlaySe(kRingOutSe, 0, 0);
+    PlaySe(SE_STEP_GROUND, 0, 0);
     if (index == 0) {
         ownerPose = {0, 3};
     } else {

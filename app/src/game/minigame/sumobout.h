@@ -71,9 +71,6 @@ public:
     static constexpr int32_t kCentreY = 70;
     static constexpr int32_t kRadius = 48;
     static constexpr int32_t kOne = 1 << 16;
-    static constexpr uint32_t kStepSe = 0x40064;
-    static constexpr uint32_t kLandSe = 0x40050;
-    static constexpr uint32_t kRingOutSe = 0x40068;
     static constexpr int32_t kMoodIconHit = 2;
 
     enum class Outcome { kNone, kPlayerOut, kRivalOut };

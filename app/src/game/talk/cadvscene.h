@@ -67,10 +67,6 @@ public:
     static constexpr int32_t kLastMessageId = 38000010;
     static constexpr int32_t kMissingMessageId = 28000001;
     static constexpr float kModePlain = 256.0f;
-    static constexpr uint32_t SE_MESSAGE_OPEN = 0x40061;
-    static constexpr uint32_t SE_DECIDE = 0x4005D;
-    static constexpr uint32_t kPadDecide = 0x800;
-    static constexpr uint32_t kPadCancel = 0x400;
     static constexpr int kGlyphCapacity = 4096;
     static constexpr const char16_t* kStoreNotReadyText = u"CMessageがセットアップされていません";
     static constexpr const char16_t* kInvalidIdText = u"メッセージIDが無効です ";

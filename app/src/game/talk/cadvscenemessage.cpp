@@ -11,7 +11,9 @@
 #include "render/model/cbone.h"
 #include "storage/playdata/cplaydata.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 #include "ui/cuimodel.h"
 
@@ -259,14 +261,14 @@ void CAdvScene::StepTypewriter(float /*step*/)
 
     // 1. Fast forward.
     if (m_fastForward == 0) {
-        if (repeated & kPadDecide) m_fastForward = 1;
-        if ((repeated & kPadCancel) && cancelFree) {
+        if (repeated & pel::kPadDecide) m_fastForward = 1;
+        if ((repeated & pel::kPadCancel) && cancelFree) {
             m_fastForward = 1;
             m_skipLatch = 1;
         }
     } else {
-        if (released & kPadDecide) m_fastForward = 0;
-        if ((released & kPadCancel) && cancelFree) {
+        if (released & pel::kPadDecide) m_fastForward = 0;
+        if ((released & pel::kPadCancel) && cancelFree) {
             m_fastForward = 0;
             m_skipLatch = 0;
         }
@@ -274,7 +276,7 @@ void CAdvScene::StepTypewriter(float /*step*/)
 
     // 2. Held at a wait mark.
     if (m_waiting != 0) {
-        if (m_skipLatch != 0 || (triggered & (kPadDecide | kPadCancel)) != 0 || m_advanceRequested != 0) {
+        if (m_skipLatch != 0 || (triggered & (pel::kPadDecide | pel::kPadCancel)) != 0 || m_advanceRequested != 0) {
             m_advanceRequested = 0;
             m_waiting = 0;
         }
@@ -430,7 +432,7 @@ void CAdvScene::StepPageTurn(float /*step*/)
 void CAdvScene::StepWaitAck(float step)
 {
     const uint32_t triggered = Triggered();
-    if ((triggered & kPadDecide) != 0 || ((triggered & kPadCancel) != 0 && m_cancelLocked == 0) || m_skipLatch != 0) {
+    if ((triggered & pel::kPadDecide) != 0 || ((triggered & pel::kPadCancel) != 0 && m_cancelLocked == 0) || m_skipLatch != 0) {
         m_advanceRequested = 1;
     }
     m_menu->StepIdle(step);
@@ -561,7 +563,7 @@ void CAdvScene::StepChoice(float /*step*/)
     if (m_skipFirstChoiceFrame != 0) {
         m_skipFirstChoiceFrame = 0;
     } else if (m_select && m_select->IsOpen()) {
-        if ((Triggered() & kPadDecide) != 0) {
+        if ((Triggered() & pel::kPadDecide) != 0) {
             m_advanceRequested = 1;
             PlaySe(SE_DECIDE, 1, 0);
         }

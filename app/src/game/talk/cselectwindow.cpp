@@ -9,7 +9,9 @@
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
 
@@ -211,9 +213,9 @@ void CSelectWindow::Update()
     if (m_open && m_firstSlot >= 0 && pad != nullptr) {
         const uint32_t pressed = pad->GetPressed();
         int slot = m_cursor;
-        if (pressed & kPadUp) {
+        if (pressed & kUpKeys) {
             slot = m_cursor - 1 < m_firstSlot ? m_lastSlot : m_cursor - 1;
-        } else if (pressed & kPadDown) {
+        } else if (pressed & kDownKeys) {
             slot = m_cursor + 1 > m_lastSlot ? m_firstSlot : m_cursor + 1;
         }
         if (slot != m_cursor) {

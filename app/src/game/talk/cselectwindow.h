@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/talk/cadvscene.h"
+#include "sys/input/padbits.h"
 #include "ui/cuibutton.h"
 
 class CAdvUILabel;
@@ -29,10 +30,8 @@ public:
     static constexpr int kEvenSlots = 6;
     static constexpr int kMaxOptions = CAdvScene::kMaxChoices;
     static constexpr int32_t kNoOption = CAdvScene::kNoChoiceId;
-    static constexpr uint32_t SE_DECIDE = 0x4005D;
-    static constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
-    static constexpr uint32_t kPadUp = 0x10 | 0x20000;
-    static constexpr uint32_t kPadDown = 0x40 | 0x40000;
+    static constexpr uint32_t kUpKeys = pel::kPadUp | pel::kPadWheelUp;
+    static constexpr uint32_t kDownKeys = pel::kPadDown | pel::kPadWheelDown;
     static constexpr const char* kLayoutName = "adv_select_pos.zem";
     static constexpr const char* kButtonName = "zakka_btn_lapping.zem";
     static constexpr int kLabelCapacity = 50;

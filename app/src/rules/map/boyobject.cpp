@@ -15,6 +15,7 @@
 #include "rules/runtime/crand.h"
 #include "rules/state/farmmaindata.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -45,16 +46,6 @@ constexpr int32_t kOutdoorMapLimit = 10;
 constexpr int32_t kGiftItem = 296;
 constexpr int32_t kWinter = 3;
 
-constexpr int32_t kSoundPickUp = 0x40005;
-constexpr int32_t kSoundToss = 0x40007;
-constexpr int32_t kSoundShipPlaced = 0x40009;
-constexpr int32_t kSoundRaiseEnd = 0x40000;
-constexpr int32_t kSoundMarkerB = 0x40001;
-constexpr int32_t kSoundMoneyEnd = 0x40006;
-constexpr int32_t kSoundTool = 0x40057;
-constexpr int32_t kSoundStep = 0x40068;
-constexpr int32_t kSoundSnowStep = 0x40069;
-constexpr uint32_t kSoundRaise = 0x40084;
 constexpr int kRaiseSoundCategory = 1;
 
 constexpr int32_t kStaminaSprite = 355;
@@ -421,7 +412,7 @@ bool BoyObjectImplement::ShipHeld()
             display->GetHeldAnimator().Restart(static_cast<uint32_t>(GetDirection() + 54));
         }
         StartAction(kStateShip);
-        PlaySound(kSoundShipPlaced);
+        PlaySound(SE_PUT_DOWN);
         return true;
     }
     ItemRecord item = ItemRecord::MakeEmpty();
@@ -439,7 +430,7 @@ bool BoyObjectImplement::ShipHeld()
         manager->RecordItem(item);
     }
     StartAction(kStateToss);
-    PlaySound(kSoundToss);
+    PlaySound(SE_THROW);
     return true;
 }
 
@@ -454,7 +445,7 @@ bool BoyObjectImplement::ShipItem(int32_t item, int32_t count, uint8_t variant)
     }
     record.SetVariantIfAllowed(variant);
     RecordItemShipped(record, count);
-    PlaySound(kSoundToss);
+    PlaySound(SE_THROW);
     return true;
 }
 
@@ -484,7 +475,7 @@ void BoyObjectImplement::ThrowHeld()
     default: break;
     }
     m_verticalVelocity = 0;
-    PlaySound(kSoundToss);
+    PlaySound(SE_THROW);
 }
 
 void BoyObjectImplement::PutDownHeld()
@@ -502,7 +493,7 @@ void BoyObjectImplement::PutDownHeld()
             twin->StartPutDown();
         }
     }
-    PlaySound(kSoundToss);
+    PlaySound(SE_THROW);
 }
 
 void BoyObjectImplement::ConsumeHeld()
@@ -572,7 +563,7 @@ bool BoyObjectImplement::TakeIntoHands(const RucksackSlot& slot, bool refresh, b
     RefreshHeldSprite();
     StartAction(kStateLift);
     SetHeldOffsetsByDirection();
-    PlaySound(kSoundPickUp);
+    PlaySound(SE_HOLD_UP);
     return true;
 }
 
@@ -594,7 +585,7 @@ bool BoyObjectImplement::HoldPlacedRecord()
     RefreshHeldSprite();
     StartAction(kStateLift);
     SetHeldOffsetsByDirection();
-    PlaySound(kSoundPickUp);
+    PlaySound(SE_HOLD_UP);
     return true;
 }
 
@@ -676,7 +667,7 @@ void BoyObjectImplement::RefreshHeld()
     if (m_player->held.IsEmpty()) {
         m_state = kStateIdle;
     } else {
-        PlaySound(kSoundPickUp);
+        PlaySound(SE_HOLD_UP);
         m_state = kStateLift;
         SetHeldOffsetsByDirection();
     }
@@ -711,7 +702,7 @@ void BoyObjectImplement::ReceiveBlessing()
 {
     m_player->SetFatigueHalving();
     RaiseOverhead(kBlessingSprite);
-    ::PlaySe(kSoundRaise, kRaiseSoundCategory, 0);
+    ::PlaySe(SE_FANFARE, kRaiseSoundCategory, 0);
     if (CPlayer* twin = GetActivePlayer()) {
         twin->StartEatOnTheSpot(kEatOnTheSpotVariant);
         twin->SetHeldItemModel(kBlessingModel);
@@ -723,7 +714,7 @@ void BoyObjectImplement::ReceiveStaminaStep()
     m_player->AddStaminaStep();
     RefreshGauges();
     RaiseOverhead(kStaminaSprite);
-    ::PlaySe(kSoundRaise, kRaiseSoundCategory, 0);
+    ::PlaySe(SE_FANFARE, kRaiseSoundCategory, 0);
     if (CPlayer* twin = GetActivePlayer()) {
         twin->StartEatOnTheSpot(kEatOnTheSpotVariant);
         twin->SetHeldItemModel(kStaminaModel);
@@ -967,7 +958,7 @@ void BoyObjectImplement::ActionStep(const MapObjectContext* /*context*/)
         if (countdownEnded()) {
             m_state = 15;
             m_heldDisplayMode = 0;
-            PlaySound(kSoundRaiseEnd);
+            PlaySound(SE_EAT);
         }
         break;
     case 49:
@@ -980,7 +971,7 @@ void BoyObjectImplement::ActionStep(const MapObjectContext* /*context*/)
         if (countdownEnded()) {
             m_state = 51;
             m_heldDisplayMode = 0;
-            PlaySound(kSoundMoneyEnd);
+            PlaySound(SE_PUT_AWAY);
         }
         break;
     case 52:
@@ -991,7 +982,7 @@ void BoyObjectImplement::ActionStep(const MapObjectContext* /*context*/)
     case 56:
     case 57:
         if (countdownEnded()) {
-            PlaySound(state == 56 ? kSoundRaiseEnd : kSoundMarkerB);
+            PlaySound(state == 56 ? SE_EAT : SE_DRINK);
             m_heldDisplayMode = 0;
             m_state = state == 56 ? 15 : 16;
         }
@@ -1052,9 +1043,9 @@ void BoyObjectImplement::StepIdle()
             if (DisplayObject* display = GetPlayerDisplay()) {
                 display->ShowFootprint(GetPixelX(), GetPixelY(), GetDirection());
             }
-            PlaySound(m_data->calendar.GetDisplaySeason() == kWinter ? kSoundSnowStep : kSoundStep);
+            PlaySound(m_data->calendar.GetDisplaySeason() == kWinter ? SE_STEP_HARD : SE_STEP_GROUND);
         } else {
-            PlaySound(kSoundStep);
+            PlaySound(SE_STEP_GROUND);
         }
     }
 }
@@ -1210,7 +1201,7 @@ void BoyObjectImplement::ReceiveMoney(uint32_t amount)
         display->GetHeldAnimator().Restart(kMoneySprite);
     }
     m_state = 49;
-    PlaySound(kSoundPickUp);
+    PlaySound(SE_HOLD_UP);
     m_inAction = 1;
 }
 
@@ -1227,7 +1218,7 @@ void BoyObjectImplement::ReceiveTool(int32_t tool)
     m_player->rucksack.AddTool(tool, 1);
     m_state = 52;
     m_countdown = kRaiseFrames;
-    PlaySound(kSoundTool);
+    PlaySound(SE_SUCCESS);
     m_inAction = 1;
 }
 

@@ -17,6 +17,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/livegame.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -1015,7 +1016,7 @@ void DwarfObject::ShowWorkEffect(int32_t mapId, int32_t x, int32_t y)
     }
     display->GetEffect().Restart(Row(m_dwarf).workSprite, AOBAnimator::kStartRate);
     display->SetEffectCountdown(60);
-    PlaySe(kWorkSound, kSoundCategory, 0);
+    PlaySe(SE_DWARF_WORK, kSoundCategory, 0);
     const WorldPos world = MapToWorldPos(GetMapAreaKind(mapId), x, y);
     const Eigen::Vector3f at(world.x, world.y, world.z);
     // The dwarfs' colours are the marker tints by dwarf index.

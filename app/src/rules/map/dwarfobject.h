@@ -29,7 +29,6 @@ public:
     static constexpr int32_t kFirstObject = 46;
     static constexpr int32_t kTwinType = 3;
     static constexpr int32_t kFirstTwinCode = 50;
-    static constexpr int32_t kWorkSound = 0x40059;
     static constexpr const char* kWorkEffect = "cha_030_kirakira_ground_1";
 
     enum Activity : int32_t { kIdle = 0, kWalk = 1, kActivity2 = 2, kActivity3 = 3, kWork = 4 };

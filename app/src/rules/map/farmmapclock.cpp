@@ -13,6 +13,7 @@
 #include "rules/map/mapscene.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fishing.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -24,7 +25,6 @@ constexpr uint8_t kMoleWaitFrames = 240;
 constexpr int32_t kMorningScript = 1447;
 constexpr int32_t kMorningQueue = 2;
 constexpr float kMorningFadeSeconds = 1.0f;
-constexpr int32_t kEveningSound = 0x40039;
 
 // The objects that keep moving while time is skipped: list A every frame,
 // list B every minute.
@@ -105,7 +105,7 @@ void FarmMainMapManager_Implement::RunHourTriggers()
         break;
     case 20:
         if (m_scene != nullptr) {
-            m_scene->PlaySe(0, kEveningSound);
+            m_scene->PlaySe(0, SE_BELL);
         }
         UpdateAreaMusic();
         break;

@@ -17,6 +17,7 @@
 #include "rules/runtime/crand.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/fieldtables.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -28,7 +29,6 @@ constexpr int32_t kPlacedObjectMaps = 10;
 constexpr int32_t kFirstMineMap = 61;
 constexpr int32_t kLastMineMap = 572;
 constexpr int32_t kBallItem = 322;
-constexpr int32_t kMoleHitSound = 0x4005B;
 constexpr int32_t kMoleBalloon = 2;
 
 // Field origin and tile size in world units.
@@ -217,7 +217,7 @@ int32_t FarmMainMapManager_Implement::StrikeFieldTile(int32_t i, int32_t j, int3
         }
         if (slot.phase != MoleSlot::kSinking) {
             if (m_scene != nullptr) {
-                m_scene->PlaySe(0, kMoleHitSound);
+                m_scene->PlaySe(0, SE_COUNT_DOWN);
             }
             slot.phase = MoleSlot::kSinking;
             m_data->player.AddSpotCount();

@@ -10,6 +10,7 @@
 #include "game/chara/cplayer.h"
 #include "rules/map/boyobject.h"
 #include "rules/map/farmmapmanager.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -22,7 +23,6 @@ constexpr int32_t kPushedSpeed = 13107;
 constexpr int32_t kProbeRange = 32;
 constexpr int32_t kSleepBalloon = 8;
 constexpr int32_t kBrushBalloon = 1;
-constexpr uint32_t kBrushSound = 0x40042;
 constexpr uint16_t kLongCountdown = 0xFFFF;
 constexpr uint16_t kRestFrames = 180;
 constexpr uint16_t kMountFrames = 120;
@@ -214,7 +214,7 @@ void HorseObject::Brush()
         m_record->SetTalkedToday(1);
     }
     ShowBalloon(kBrushBalloon, 0, 0);
-    PlayCryOnce(kBrushSound);
+    PlayCryOnce(SE_HORSE_BRUSH);
 }
 
 void HorseObject::Push(int32_t direction)

@@ -4,6 +4,7 @@
 #include "game/chara/cfarmanimals.h"
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/livestockobject.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN::MAP {
 
@@ -204,7 +205,7 @@ bool RabitObject::IsSleepActivity(int32_t activity) const { return GetHour() < 6
 int32_t RabitObject::Shear()
 {
     ShowBalloon(1, 0, 0);
-    PlayCryOnce(0x4006Du);
+    PlayCryOnce(SE_RABBIT_CRY);
     return m_record->TakeRabbitWool();
 }
 
@@ -302,7 +303,7 @@ void CowObject::Brush()
         m_record->SetTalkedToday(1);
     }
     ShowBalloon(1, 0, 0);
-    PlayCryOnce(0x4003Cu);
+    PlayCryOnce(SE_COW_CRY);
 }
 
 bool CowObject::CanMilk() const { return m_record->CanMilk() && m_record->IsMilkReady(); }
@@ -310,7 +311,7 @@ bool CowObject::CanMilk() const { return m_record->CanMilk() && m_record->IsMilk
 int32_t CowObject::Milk()
 {
     ShowBalloon(1, 0, 0);
-    PlayCryOnce(0x4003Cu);
+    PlayCryOnce(SE_COW_CRY);
     return m_record->TakeMilk();
 }
 
@@ -396,13 +397,13 @@ void SheepObject::Brush()
         m_record->SetTalkedToday(1);
     }
     ShowBalloon(1, 0, 0);
-    PlayCryOnce(GetBreed() == 1 ? 0x4006Bu : 0x4003Eu);
+    PlayCryOnce(GetBreed() == 1 ? SE_SHEEP_B_CRY : SE_SHEEP_CRY);
 }
 
 int32_t SheepObject::Shear()
 {
     ShowBalloon(1, 0, 0);
-    PlayCryOnce(GetBreed() == 1 ? 0x4006Bu : 0x4003Eu);
+    PlayCryOnce(GetBreed() == 1 ? SE_SHEEP_B_CRY : SE_SHEEP_CRY);
     m_record->TakeSheepWool();
     RefreshActivity();
     return m_record->GetHeartLevel();

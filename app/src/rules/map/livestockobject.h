@@ -7,6 +7,7 @@
 #include "rules/map/animalbaseobject.h"
 #include "rules/map/objectspawner.h"
 #include "rules/state/animalrecord.h"
+#include "sys/sound/soundids.h"
 
 class CNpcBase;
 
@@ -118,7 +119,7 @@ public:
 protected:
     int32_t Speed(int32_t activity) const override;
     void ApplyTwinMotion(int32_t activity) override;
-    uint32_t StartleCry() const override { return IsGrownNow() ? 0x40041 : 0x40040; }
+    uint32_t StartleCry() const override { return IsGrownNow() ? SE_HEN_CRY : SE_CHICK_CRY; }
     int32_t StartleBalloon() const override { return 2; }
     bool IsNightTable(uint8_t hour) const override { return hour < 6; }
     virtual bool IsGrownNow() const = 0;
@@ -200,7 +201,7 @@ protected:
     int32_t Speed(int32_t activity) const override;
     bool IsSleepActivity(int32_t activity) const override { return activity == 4; }
     void ApplyTwinMotion(int32_t activity) override;
-    uint32_t StartleCry() const override { return 0x4003D; }
+    uint32_t StartleCry() const override { return SE_COW_STARTLED; }
     bool KeepsStateWhenStruck() const override { return m_record->IsPregnant(); }
 };
 
@@ -237,7 +238,7 @@ protected:
     int32_t Speed(int32_t activity) const override;
     bool IsSleepActivity(int32_t activity) const override { return activity == 4; }
     void ApplyTwinMotion(int32_t activity) override;
-    uint32_t StartleCry() const override { return GetBreed() == 1 ? 0x4006C : 0x4003F; }
+    uint32_t StartleCry() const override { return GetBreed() == 1 ? SE_SHEEP_B_STARTLED : SE_SHEEP_STARTLED; }
     bool KeepsStateWhenStruck() const override { return m_record->IsPregnant(); }
     bool IsNightTable(uint8_t hour) const override { return hour < 6 || hour > 20; }
 

@@ -69,18 +69,6 @@ void SoundNop1(uint16_t value); // also called SoundSongNumber
 
 namespace HandheldSound {
 
-// Sound effects the rule layer's windows ask for, numbered as the 3-D
-// layer's interface sounds.
-enum SoundEffect : int {
-    SE_DECIDE = 0x4005D,
-    SE_CANCEL = 0x4005E,
-    SE_WARNING = 0x4005F,
-    SE_WINDOW_OPEN = 0x40060,
-    SE_MESSAGE_OPEN = 0x40061,
-    SE_PAGE_CHANGE = 0x40062,
-    SE_CURSOR_MOVE = 0x40063,
-};
-
 // The sound driver's main step; does nothing.
 class MainTask : public cTask {
 public:

@@ -6,6 +6,7 @@
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/tiletext.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN::MAP {
@@ -147,12 +148,12 @@ int32_t MenuWindow::Update(const KeyRecord& keys, SpriteList& sprites, RegisterB
         }
         if (moved) {
             if (player != nullptr) {
-                SoundStartSong(player, HandheldSound::SE_CURSOR_MOVE);
+                SoundStartSong(player, SE_CURSOR_MOVE);
             }
             m_blink = kBlinkShown;
             redraw = true;
         } else if ((repeated & kKeyA) != 0 && player != nullptr) {
-            SoundStartSong(player, HandheldSound::SE_DECIDE);
+            SoundStartSong(player, SE_DECIDE);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/tiletext.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -418,7 +419,7 @@ int32_t MessageWindow::Implement::Update(const KeyRecord& keys, SpriteList& spri
         if (step < kLastStep) {
             ++step;
             if (opener.IsLinked() && (soundMask & kSoundOpen) != 0 && sound != nullptr && !SoundIsPlaying(sound)) {
-                SoundStartSong(sound, HandheldSound::SE_WINDOW_OPEN);
+                SoundStartSong(sound, SE_WINDOW_OPEN);
             }
         } else {
             state = StateForStatus(driver.GetStatus());
@@ -436,7 +437,7 @@ int32_t MessageWindow::Implement::Update(const KeyRecord& keys, SpriteList& spri
         state = StateForStatus(driver.Step(output, input));
         if (output.textFlag != 0) {
             if ((soundMask & kSoundTyping) != 0 && sound != nullptr) {
-                SoundStartSongMode1(sound, HandheldSound::SE_MESSAGE_OPEN);
+                SoundStartSongMode1(sound, SE_MESSAGE_OPEN);
             }
             output.textFlag = 0;
         }

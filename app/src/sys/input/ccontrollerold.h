@@ -5,33 +5,12 @@
 #include <map>
 #include <mutex>
 
+#include "sys/input/padbits.h"
+
 namespace pel {
 
 // The pad word as the keyboard hook receives it while it is being built.
 using PadStat_s = uint32_t;
-
-// Pad word bits.
-enum PadBit : uint32_t {
-    kPadBack = 0x1,
-    kPadStart = 0x8,
-    kPadUp = 0x10,
-    kPadRight = 0x20,
-    kPadDown = 0x40,
-    kPadLeft = 0x80,
-    kPadDirections = 0xF0,
-    kPadL1 = 0x100,
-    kPadR1 = 0x200,
-    kPadCancel = 0x400,
-    kPadDecide = 0x800,
-    kPadY = 0x1000,
-    kPadB = 0x2000,
-    kPadA = 0x4000,
-    kPadX = 0x8000,
-    kPadWheelUp = 0x20000,
-    kPadWheelDown = 0x40000,
-    kPadLeftTrigger = 0x40000000,
-    kPadRightTrigger = 0x80000000,
-};
 
 // One pad state: one pad read into the pad word with its edges and
 // auto-repeat, the stick axes, the keyboard arrays, injected bindings, the

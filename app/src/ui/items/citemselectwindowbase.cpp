@@ -10,6 +10,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/gamestatetypes.h"
 #include "ui/gamestate/itemtableview.h"
 #include "ui/gamestate/rucksackview.h"

@@ -29,8 +29,6 @@ class CRUIBaseScene;
 class CItemSelectWindowBase {
 public:
     using UpdateFunc = void (CItemSelectWindowBase::*)(float seconds);
-    static constexpr uint32_t SE_PAGE_CHANGE = 0x40062;
-    static constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
     static constexpr uint32_t kRepeatDelay = 24;
     static constexpr uint32_t kRepeatInterval = 2;
     static constexpr int kRowModels = 3;

@@ -56,13 +56,6 @@ struct WindowModelDesc {
 // open scene over the field.
 class CRUIBaseScene : public pel::CAppTask {
 public:
-    static constexpr uint32_t SE_DECIDE = 0x4005D;
-    static constexpr uint32_t SE_CANCEL = 0x4005E;
-    static constexpr uint32_t SE_WARNING = 0x4005F;
-    static constexpr uint32_t SE_WINDOW_OPEN = 0x40060;
-    static constexpr uint32_t SE_MESSAGE_OPEN = 0x40061;
-    static constexpr uint32_t SE_PAGE_CHANGE = 0x40062;
-    static constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
 
     // The two option bytes of a scene.
     struct Options {

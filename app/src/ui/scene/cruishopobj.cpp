@@ -13,6 +13,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuilabel.h"
@@ -305,7 +306,7 @@ bool CRUIShopObj::RunShopClerkTalk(int32_t& step, const ClerkTalkLine& talk, con
         adv->Update(seconds);
         if (!adv->IsReady()) return false;
         adv->ShowMessageScaled(talk.message, CAdvScene::kModePlain, false);
-        if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->AddCallback(kClerkDecideBinding, &ClickHeld, kDecideMask);
+        if (pel::CControllerOld* pad = pel::GetFirstPad()) pad->AddCallback(kClerkDecideBinding, &ClickHeld, pel::kPadDecide);
         step = 2;
         return false;
     case 2:
@@ -337,14 +338,14 @@ void CRUIShopObj::GetChoiceResult(int32_t choice, int32_t& step, int32_t& outCho
     constexpr int32_t kCloseAndGoOn = 7;
     if (choice < 0 || choice > 9) return;
     if (choice == 0) {
-        if (!quiet) MenuSePlay(SE_CHOICE_CLOSE);
+        if (!quiet) MenuSePlay(SE_CASHIER);
         close = true;
         flags[0] = flags[1] = true;
         step = kStepClose;
         return;
     }
     if (choice == kCloseAndGoOn) {
-        if (!quiet) MenuSePlay(SE_CHOICE_CLOSE);
+        if (!quiet) MenuSePlay(SE_CASHIER);
         close = true;
     }
     step = kStepGoOn;

@@ -46,8 +46,6 @@ public:
     static constexpr int kClerkKinds = 18;
     // The pad binding that reads a click as decide while a clerk talks.
     static constexpr int kClerkDecideBinding = 0xF100;
-    static constexpr uint32_t kDecideMask = 0x800;
-    static constexpr uint32_t SE_CHOICE_CLOSE = 0x40049;
     static constexpr int32_t kNoPortrait = 235;
     // A message id that asks for the kind's numbered line.
     static constexpr int32_t kLineMessage = 28000000;

@@ -8,7 +8,9 @@
 #include "geom/mathkit.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 #include "ui/cuiscrollbar.h"
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kDecideButton = 0x800;
 constexpr float kClipDoneProgress = 0.99f;
 
 CUIWindowObj* AsWindow(const std::shared_ptr<CRUIBaseObj>& object)
@@ -533,7 +534,7 @@ bool CUIWindowObj::MoveListCursor(bool decideSound, bool cursorSound, int32_t* e
     cursorSe = cursorSound;
     previousIndex = listSort->GetIndex(-1);
     m_scene->UpdateListCursor(listSort.get(), cursorOptions, [this](int, int, int) { OnListCursorMoved(); });
-    if (input == nullptr || (input->GetPressed() & kDecideButton) == 0) return false;
+    if (input == nullptr || (input->GetPressed() & pel::kPadDecide) == 0) return false;
     const int at = listSort->GetIndex(-1);
     if (at >= 0 && static_cast<size_t>(at) < items.size()) {
         const std::shared_ptr<CRUIBaseObj> chosen = items[static_cast<size_t>(at)];
@@ -759,10 +760,10 @@ void CUIWindowObj::DestroyLater(std::shared_ptr<CUIWindowObj>& window)
     window.reset();
 }
 
-void CUIWindowObj::PlaySeDecide() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_DECIDE); }
-void CUIWindowObj::PlaySeCancel() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CANCEL); }
-void CUIWindowObj::PlaySeWarning() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_WARNING); }
-void CUIWindowObj::PlaySeWindowOpen() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_WINDOW_OPEN); }
-void CUIWindowObj::PlaySeMessageOpen() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_MESSAGE_OPEN); }
-void CUIWindowObj::PlaySePageChange() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_PAGE_CHANGE); }
-void CUIWindowObj::PlaySeCursorMove() { if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE); }
+void CUIWindowObj::PlaySeDecide() { if (m_scene != nullptr) m_scene->PlaySe(SE_DECIDE); }
+void CUIWindowObj::PlaySeCancel() { if (m_scene != nullptr) m_scene->PlaySe(SE_CANCEL); }
+void CUIWindowObj::PlaySeWarning() { if (m_scene != nullptr) m_scene->PlaySe(SE_WARNING); }
+void CUIWindowObj::PlaySeWindowOpen() { if (m_scene != nullptr) m_scene->PlaySe(SE_WINDOW_OPEN); }
+void CUIWindowObj::PlaySeMessageOpen() { if (m_scene != nullptr) m_scene->PlaySe(SE_MESSAGE_OPEN); }
+void CUIWindowObj::PlaySePageChange() { if (m_scene != nullptr) m_scene->PlaySe(SE_PAGE_CHANGE); }
+void CUIWindowObj::PlaySeCursorMove() { if (m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE); }

@@ -29,13 +29,13 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 
 namespace frisbeemaingametest {
 
 using P = CMainGameTask;
 
-constexpr uint32_t kFrisThrowMask = 0x80;
-uint32_t FrisButtons(int button) { return button == CMinigameFrisbee::kThrowButton ? kFrisThrowMask : 0; }
+uint32_t FrisButtons(int button) { return button == CMinigameFrisbee::kThrowButton ? pel::kPadLeft : 0; }
 
 using FrisEnvironment = minigamemaingame::EnvironmentLog;
 
@@ -87,7 +87,7 @@ protected:
     // Throws as soon as the gauge runs.
     void Frame()
     {
-        const uint32_t pressed = frisbee->GetStepKey() == 15 ? kFrisThrowMask : 0;
+        const uint32_t pressed = frisbee->GetStepKey() == 15 ? pel::kPadLeft : 0;
         peripheral.GetPadState(0)->SetState(0, pressed, pressed, 0, pressed);
         fade->Update(1.0f / 60.0f);
         frisbee->Update(1.0f / 60.0f);

@@ -27,13 +27,13 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 
 namespace sumomaingametest {
 
 using P = CMainGameTask;
 
-constexpr uint32_t kSumoCloseMask = 0x100;
-uint32_t SumoButtons(int button) { return button == CMinigameSumo::kCloseButton ? kSumoCloseMask : 0; }
+uint32_t SumoButtons(int button) { return button == CMinigameSumo::kCloseButton ? pel::kPadL1 : 0; }
 
 using SumoEnvironment = minigamemaingame::EnvironmentLog;
 
@@ -77,7 +77,7 @@ protected:
     // The VS screen is closed with button 8 once it may be.
     void Frame()
     {
-        const uint32_t pressed = sumo->GetStepId() == 12 && sumo->GetSubStep() == 2 ? kSumoCloseMask : 0;
+        const uint32_t pressed = sumo->GetStepId() == 12 && sumo->GetSubStep() == 2 ? pel::kPadL1 : 0;
         peripheral.GetPadState(0)->SetState(0, pressed, pressed, 0, pressed);
         fade->Update(1.0f / 60.0f);
         sumo->Update(1.0f / 60.0f);

@@ -15,6 +15,7 @@
 #include "storage/scene/scenefactory.h"
 #include "support/memoryarc.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/uiscenelinks.h"
@@ -234,7 +235,7 @@ TEST_F(NoticeTest, APressDuringAppearIsIgnoredAndTheNextOneLeavesForOneUpdate)
 {
     Show(0, -1);
     Frame(pel::kPadDecide);
-    EXPECT_EQ(heard, (std::vector<uint32_t>{CRUIBaseScene::SE_WINDOW_OPEN}));
+    EXPECT_EQ(heard, (std::vector<uint32_t>{SE_WINDOW_OPEN}));
     EXPECT_EQ(Window()->GetStep(), CErrorWindow::kStepAppear);
     // Every press while "Appear" runs: nothing happens.
     int frames = 1;
@@ -253,7 +254,7 @@ TEST_F(NoticeTest, APressDuringAppearIsIgnoredAndTheNextOneLeavesForOneUpdate)
 
     Frame(pel::kPadCancel);
     EXPECT_EQ(Window()->GetStep(), CErrorWindow::kStepLeave);
-    EXPECT_EQ(heard, (std::vector<uint32_t>{CRUIBaseScene::SE_WINDOW_OPEN, CRUIBaseScene::SE_WINDOW_OPEN}));
+    EXPECT_EQ(heard, (std::vector<uint32_t>{SE_WINDOW_OPEN, SE_WINDOW_OPEN}));
     EXPECT_TRUE(Window()->GetModel()->FindClip("Leaver")->running);
     EXPECT_FALSE(NodeShown(8));
     EXPECT_TRUE(Window()->IsLabelShown());

@@ -4,6 +4,7 @@
 
 #include "quitscenes.h"
 #include "render/draw2d/primitivebatch.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace quittest {
@@ -91,10 +92,10 @@ TEST_F(GameEndTest, AQuitRequestStopsTheMainGameDimsAndAsksWithYesSelected)
 TEST_F(GameEndTest, YesPlaysTheDecideSoundAndEndsTheRun)
 {
     OpenQuestion();
-    Played(CRUIBaseScene::SE_DECIDE);
+    Played(SE_DECIDE);
     Frame(pel::kPadDecide);
-    EXPECT_EQ(Played(CRUIBaseScene::SE_DECIDE), 1);
-    EXPECT_EQ(Played(CRUIBaseScene::SE_CANCEL), 0);
+    EXPECT_EQ(Played(SE_DECIDE), 1);
+    EXPECT_EQ(Played(SE_CANCEL), 0);
     EXPECT_FALSE(Running());
     EXPECT_TRUE(Window()->IsIdle());
     ExpectRowStopped(true);
@@ -107,7 +108,7 @@ TEST_F(GameEndTest, NoOrCancelClosesAndResumesOnceTheCloseClipIsPastNinetyFivePe
     for (const Answer answer : {Answer::CursorAndDecide, Answer::Tap, Answer::Cancel}) {
         SCOPED_TRACE(static_cast<int>(answer));
         OpenQuestion();
-        Played(CRUIBaseScene::SE_CANCEL);
+        Played(SE_CANCEL);
         switch (answer) {
         case Answer::CursorAndDecide:
             Frame(pel::kPadDown);
@@ -127,8 +128,8 @@ TEST_F(GameEndTest, NoOrCancelClosesAndResumesOnceTheCloseClipIsPastNinetyFivePe
         EXPECT_FALSE(w->GetButton(0)->IsSelected());
         EXPECT_EQ(w->GetListIndex(), 1);
         EXPECT_TRUE(w->IsIdle());
-        EXPECT_EQ(Played(CRUIBaseScene::SE_CANCEL), 1);
-        EXPECT_EQ(Played(CRUIBaseScene::SE_DECIDE), 0);
+        EXPECT_EQ(Played(SE_CANCEL), 1);
+        EXPECT_EQ(Played(SE_DECIDE), 0);
         EXPECT_FALSE(Pointer()->IsShown()) << "the marker is back as it was";
         EXPECT_TRUE(Running());
         const pel::UIClipState* leave = w->GetModel()->FindClip(CGameEnd_Window::kLeaveClip);

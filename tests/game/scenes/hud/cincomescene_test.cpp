@@ -22,6 +22,8 @@
 #include "storage/scene/scenefactory.h"
 #include "support/memoryarc.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -257,8 +259,8 @@ TEST_F(IncomeTest, RowsCountUpInTurnThenTheTotal)
     std::vector<float> counts;
     std::vector<float> totals;
     for (const auto& [id, at] : heard) {
-        if (id == CIncomeObjItemBar::SE_COUNT) counts.push_back(at);
-        if (id == CIncomeObjMoney::SE_TOTAL) totals.push_back(at);
+        if (id == SE_COUNT_UP) counts.push_back(at);
+        if (id == SE_CASHIER) totals.push_back(at);
     }
     ASSERT_EQ(counts.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(counts[size_t(i)], CIncomeObjCenter::kRows[size_t(i)].delay + 0.2f, 0.07f);
@@ -266,7 +268,7 @@ TEST_F(IncomeTest, RowsCountUpInTurnThenTheTotal)
     EXPECT_NEAR(totals[0], 2.2f, kTolerance);
 
     // Decide closes it over the fade-out.
-    Frame(CIncomeObj::kPadDecide);
+    Frame(pel::kPadDecide);
     const float closing = clock;
     while (Alive() && clock < closing + 1.0f) {
         EXPECT_FALSE(Report()->IsClosed());
@@ -296,7 +298,7 @@ TEST_F(IncomeTest, DoublePayAndAmountsPastThirtyTwoBits)
         RunUntil(3.2f);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(Value(Row(i)), c.rows[size_t(i)]) << i;
         EXPECT_EQ(Value(Total()), c.total);
-        Frame(CIncomeScene::kPadCancel);
+        Frame(pel::kPadCancel);
         EXPECT_FALSE(Alive());
     }
 }
@@ -312,13 +314,13 @@ TEST_F(IncomeTest, DecideSkipsOnceAndBringsTheTotalForward)
         Start();
         OpenReport();
         RunUntil(c.pressedAt);
-        Frame(CIncomeObj::kPadDecide);
+        Frame(pel::kPadDecide);
         EXPECT_TRUE(Report()->IsSkipSent());
         EXPECT_EQ(Value(Row(0)), u"100 G") << "every row at once";
         EXPECT_EQ(Value(Row(4)), u"1,000 G");
         // A second decide before the total has finished sends no skip.
         Row(4)->SetLabelText(1, u"mark");
-        Frame(CIncomeObj::kPadDecide);
+        Frame(pel::kPadDecide);
         EXPECT_EQ(Value(Row(4)), u"mark");
         float started = 0.0f;
         while (started == 0.0f && clock < 3.0f) {
@@ -328,7 +330,7 @@ TEST_F(IncomeTest, DecideSkipsOnceAndBringsTheTotalForward)
         EXPECT_NEAR(started, c.totalStarts, kTolerance) << c.pressedAt;
         RunUntil(started + 0.7f);
         EXPECT_TRUE(Report()->IsFinished());
-        Frame(CIncomeObj::kPadDecide);
+        Frame(pel::kPadDecide);
         for (int n = 0; n < 30 && Alive(); ++n) Frame();
         EXPECT_FALSE(Alive());
     }
@@ -336,7 +338,7 @@ TEST_F(IncomeTest, DecideSkipsOnceAndBringsTheTotalForward)
 
 TEST_F(IncomeTest, QuitOrCancelEndsAtOnceWithoutTheFade)
 {
-    for (uint32_t button : {CIncomeScene::kPadQuit, CIncomeScene::kPadCancel}) {
+    for (uint32_t button : {pel::kPadStart, pel::kPadCancel}) {
         Report({1, 2, 3, 4, 5});
         Start();
         OpenReport();

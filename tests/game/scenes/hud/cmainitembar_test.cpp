@@ -4,12 +4,12 @@
 #include <set>
 
 #include "render/model/cmeshdraw.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 
 namespace striptest {
 namespace {
 
-constexpr uint32_t kCursorMove = CRUIBaseScene::SE_CURSOR_MOVE;
 using Sounds_t = std::vector<uint32_t>;
 
 std::string BoundName(const pel::CMaterial* material)
@@ -151,7 +151,7 @@ TEST_F(StripTest, MovesGiveTheirResultsAndSounds)
         int32_t cursor;
     };
     const Case cases[] = {
-        {"empty to empty", 1.0f, CMainItemBar::kEmptyToEmpty, {kCursorMove}, 17},
+        {"empty to empty", 1.0f, CMainItemBar::kEmptyToEmpty, {SE_CURSOR_MOVE}, 17},
         {"empty to filled", 1.0f, CMainItemBar::kEmptyToFilled, {0x40005}, 18},
         {"filled to filled", 1.0f, CMainItemBar::kFilledToFilled, {0x40005}, 19},
         {"filled to empty", 1.0f, CMainItemBar::kFilledToEmpty, {0x40006}, 20},

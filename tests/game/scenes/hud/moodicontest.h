@@ -22,6 +22,7 @@
 #include "sys/sound/cxtkaudio.h"
 #include "sys/sound/fakekit.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/uifixture.h"
 
 namespace moodtest {
@@ -60,7 +61,7 @@ inline std::set<std::string> IconTextureNames()
 // pixel, the screen centre the origin.
 class MoodIconTest : public uitest::UITest {
 protected:
-    static constexpr uint32_t kIconEntry = CMentalIconSceneImpl::kIconSe & 0x3FFFFu;
+    static constexpr uint32_t kIconEntry = SE_MENTAL_ICON & 0x3FFFFu;
 
     void SetUp() override
     {

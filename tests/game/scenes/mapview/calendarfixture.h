@@ -32,14 +32,6 @@
 namespace calendartest {
 
 constexpr int kLanguage = 1;
-constexpr uint32_t kLeft = 0x80;
-constexpr uint32_t kRight = 0x20;
-constexpr uint32_t kUp = 0x10;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kPrevPage = 0x100;
-constexpr uint32_t kNextPage = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 
 // `count` flat nodes, each with a quad that has an alpha and a texture;
 // the label nodes are text nodes. Clips run on one 80-frame animation.

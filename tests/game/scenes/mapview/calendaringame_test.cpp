@@ -19,6 +19,7 @@
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/scripttable.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/input/padbits.h"
 
 namespace calendartest {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(CalendarInGameTest, TheCommandOpensTheCalendarOnceBehindTheFadeAndCancelR
     Frame();
     EXPECT_EQ(CountCalendars(), 1);
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CCalendarScene::kTaskId));
     for (int n = 0; n < 30 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
     EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);

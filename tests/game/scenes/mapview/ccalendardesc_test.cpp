@@ -6,6 +6,7 @@
 
 #include "calendarfixture.h"
 #include "render/model/cmeshdraw.h"
+#include "sys/input/padbits.h"
 #include "ui/cuishopmodel.h"
 
 namespace calendartest {
@@ -30,7 +31,7 @@ protected:
     void OpenToday()
     {
         Open();
-        Press(kDecide);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Desc()->IsActive());
         Frames(30);
     }
@@ -131,7 +132,7 @@ TEST_F(CalendarDescTest, TheTopBarDrawsDimmedWhileTheDescriptionIsUp)
     DrawFrame();
     EXPECT_FLOAT_EQ(seen, 192.0f / 255.0f);
     EXPECT_FLOAT_EQ(*red, 1.0f) << "its own colour back after the draw";
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(30);
     ASSERT_FALSE(Top()->IsModelDisabled());
     seen = -1.0f;
@@ -147,7 +148,7 @@ TEST_F(CalendarDescTest, CancelClosesTheDescriptionThenTheCalendar)
     const CBtnGuide* guide = Scene()->GetButtonGuide();
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->m_types.front(), CCalendar_110_Desc::kGuideType);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Alive(CCalendarScene::kTaskId));
     Frames(30);
     EXPECT_FALSE(Desc()->IsActive());
@@ -155,7 +156,7 @@ TEST_F(CalendarDescTest, CancelClosesTheDescriptionThenTheCalendar)
     EXPECT_FALSE(Top()->IsModelDisabled());
     EXPECT_EQ(guide->m_types.front(), CCalendarScene::kGuideType);
     EXPECT_FALSE(BindingLeft()) << "the pointer binding went with the close";
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CCalendarScene::kTaskId));
 }
 
@@ -165,7 +166,7 @@ TEST_F(CalendarDescTest, APointerHeldAtOpeningIsNoPressButTheNextPressCloses)
     touch->SetButtonPoint(0, 1900, 1000);
     touch->TouchDown(0, 1900, 1000);
     pointerHeld = true;
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Desc()->IsActive());
     for (int n = 0; n < 30; ++n) PointerFrame(true);
     EXPECT_TRUE(Desc()->IsActive()) << "held from before the opening";

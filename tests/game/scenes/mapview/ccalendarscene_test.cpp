@@ -5,6 +5,8 @@
 
 #include "calendarfixture.h"
 #include "rules/state/villagertable.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace calendartest {
 namespace {
@@ -99,7 +101,7 @@ TEST_F(CalendarTest, ADateOutsideItsRangesStillGivesFourWholeMonths)
     }
     EXPECT_EQ(Page()->GetChosenCell(), Page()->GetFirstCell(0)) << "no day is today";
     EXPECT_NE(Day(0, Page()->GetChosenCell()).mark, "days_today");
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_TRUE(Day(0, Page()->GetChosenCell()).valid);
 }
 
@@ -183,13 +185,13 @@ TEST_F(CalendarTest, TheCursorWrapsWithinRowsAndSkipsEmptyCells)
         const char* what;
     };
     const Case cases[] = {
-        {7, kLeft, 13, "left on column 0 goes to column 6 of its row"},
-        {1, kLeft, 6, "left on day 1 goes to the end of the first row"},
-        {13, kRight, 7, "right on column 6 goes to column 0"},
-        {30, kRight, 28, "right on day 30 goes to the start of its row"},
-        {3, kUp, 24, "up from the first row lands on the lowest day of the column"},
-        {29, kDown, 1, "down past the last row comes round to the first day of the column"},
-        {9, kLeft | kPrevPage, 8, "the previous page on the first month falls through"},
+        {7, pel::kPadLeft, 13, "left on column 0 goes to column 6 of its row"},
+        {1, pel::kPadLeft, 6, "left on day 1 goes to the end of the first row"},
+        {13, pel::kPadRight, 7, "right on column 6 goes to column 0"},
+        {30, pel::kPadRight, 28, "right on day 30 goes to the start of its row"},
+        {3, pel::kPadUp, 24, "up from the first row lands on the lowest day of the column"},
+        {29, pel::kPadDown, 1, "down past the last row comes round to the first day of the column"},
+        {9, pel::kPadLeft | pel::kPadL1, 8, "the previous page on the first month falls through"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,7 +201,7 @@ TEST_F(CalendarTest, TheCursorWrapsWithinRowsAndSkipsEmptyCells)
         Press(c.press);
         EXPECT_EQ(Page()->GetChosenCell(), c.cell);
         EXPECT_EQ(Page()->GetMonth(), 0);
-        EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE}));
+        EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_CURSOR_MOVE}));
         Close();
     }
 }
@@ -208,24 +210,24 @@ TEST_F(CalendarTest, PagesTurnToTheirFirstCellAndDecideWinsOverADirection)
 {
     data.calendar = {2, 0, 0, 9, 12, 0};
     Open();
-    Press(kNextPage);
+    Press(pel::kPadR1);
     EXPECT_EQ(Page()->GetMonth(), 1);
     EXPECT_EQ(Page()->GetChosenCell(), Page()->GetFirstCell(1));
     EXPECT_EQ(Label(Top(), 1), u"Summer");
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_PAGE_CHANGE}));
     Quiet();
-    Press(kPrevPage);
+    Press(pel::kPadL1);
     EXPECT_EQ(Page()->GetMonth(), 0);
     EXPECT_EQ(Page()->GetChosenCell(), 10) << "today's cell";
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_PAGE_CHANGE}));
 
     Quiet();
-    Press(kDecide | kRight);
+    Press(pel::kPadDecide | pel::kPadRight);
     EXPECT_EQ(Page()->GetChosenCell(), 10);
     EXPECT_TRUE(Desc()->IsActive());
     EXPECT_EQ(Desc()->GetShownDay(), &Day(0, 10));
     EXPECT_TRUE(Page()->IsDisabledInTree());
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_WINDOW_OPEN}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_WINDOW_OPEN}));
 }
 
 TEST_F(CalendarTest, TheArrowsDimAtTheEndsAndTheBarFollowsThePage)

@@ -11,13 +11,13 @@
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "mapscenefixture.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
 
 namespace mapscenetest {
 namespace {
 
-constexpr uint32_t kCancel = 0x400;
 constexpr uint32_t kBoth = 3;
 
 TEST_F(MapSceneTest, FromAClearScreenItFadesOutStopsTheFieldAndFadesInWhenReady)
@@ -93,7 +93,7 @@ TEST_F(MapSceneTest, CancelWhileNotIdleDoesNothing)
     OpenToIdle();
     Scene()->idle = false;
     sound.plays.clear();
-    for (int i = 0; i < 3; ++i) Step({kCancel, {}, std::nullopt});
+    for (int i = 0; i < 3; ++i) Step({pel::kPadCancel, {}, std::nullopt});
     EXPECT_EQ(Scene()->GetState(), &CMapSceneBase::OnIdle);
     EXPECT_TRUE(sound.plays.empty());
 }
@@ -108,8 +108,8 @@ TEST_F(MapSceneTest, LeavingRestoresTheSavedBitsAndTheMainGamesCamera)
     pel::CUICamera other;
     pel::currentUICamera = &other;
     sound.plays.clear();
-    Step({kCancel, {}, std::nullopt});
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_CANCEL});
+    Step({pel::kPadCancel, {}, std::nullopt});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_CANCEL});
     EXPECT_EQ(Scene()->GetState(), &CMapSceneBase::OnClosing);
     Step();
     EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToBlack);
@@ -142,7 +142,7 @@ TEST_F(MapSceneTest, WithoutAMainGameOrPageLeavingKeepsTheCurrentCamera)
     OpenToIdle();
     pel::CUICamera other;
     pel::currentUICamera = &other;
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     Steps(2 * CMapSceneBase::kFadeFrames + 2);
     EXPECT_FALSE(Alive(TestMapScene::kTaskId));
     EXPECT_EQ(pel::currentUICamera, &other);
@@ -154,7 +154,7 @@ TEST_F(MapSceneTest, WithoutAFadeTaskItOpensAndClosesAtOnce)
     StartFieldTasks();
     OpenToIdle();
     EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), kBoth);
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     Steps(4);
     EXPECT_FALSE(Alive(TestMapScene::kTaskId));
     EXPECT_EQ(StopBits(CMapSceneBase::kMainGameTask), 0u);
@@ -293,18 +293,18 @@ TEST_F(MapFromMenuTest, TheTownMapRunsOverTheStoppedMenuAndHandsItBack)
     ASSERT_EQ(Scene()->GetState(), &CMapSceneBase::OnIdle);
 
     // Cancel is the map's: the stopped menu stays.
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     for (int i = 0; i < 40 && Alive(TestMapScene::kTaskId); ++i) Step();
     ASSERT_FALSE(Alive(TestMapScene::kTaskId));
     ASSERT_TRUE(Alive(CMenuScene::kTaskId));
     EXPECT_EQ(StopBits(CMenuScene::kTaskId), 0u);
     EXPECT_EQ(MapPage()->GetLeaveBlock(), CMenuMap::kClosedBlockFrames);
     EXPECT_EQ(pel::currentUICamera, &mainGame.camera);
-    for (int i = 0; i < CMenuMap::kClosedBlockFrames; ++i) Step({kCancel, {}, std::nullopt});
+    for (int i = 0; i < CMenuMap::kClosedBlockFrames; ++i) Step({pel::kPadCancel, {}, std::nullopt});
     EXPECT_TRUE(Alive(CMenuScene::kTaskId));
     EXPECT_TRUE(MapWindow()->HasState());
     EXPECT_EQ(MapWindow()->GetListIndex(), 0);
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     Steps(2);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
 }

@@ -46,6 +46,8 @@
 #include "sys/base/log.h"
 #include "storage/arc/carcloader.h"
 #include "support/memoryarc.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -68,8 +70,6 @@ using mapscenetest::MapSceneTest;
 constexpr int32_t kMapEvent = CMapObj_map_allmap::kMapEvent;
 constexpr int kAllMapNodes = 151;
 constexpr int kPlace5Node = 82 + 2 * 4;
-constexpr uint32_t kDecide = pel::kPadDecide;
-constexpr uint32_t kCancel = pel::kPadCancel;
 
 // The main game as the town map reaches it: its camera and its common
 // effect manager.
@@ -167,7 +167,7 @@ protected:
     }
     void CloseMap()
     {
-        Step({kCancel, {}, std::nullopt});
+        Step({pel::kPadCancel, {}, std::nullopt});
         for (int i = 0; i < 40 && Alive(CTaskAllMapScene::kTaskId); ++i) Step();
         ASSERT_FALSE(Alive(CTaskAllMapScene::kTaskId));
     }
@@ -427,10 +427,10 @@ TEST_F(AllMapTest, WithoutTool88TheGuideIs12AndDecideInThePanelDoesNothing)
     Map()->OnTouchEvent(kMapEvent + 5, 1);
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
     EXPECT_TRUE(Window().IsInfoVisible());
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
     // Cancel closes the panel, not the map.
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
     EXPECT_FALSE(Window().IsInfoVisible());
     EXPECT_TRUE(Alive(CTaskAllMapScene::kTaskId));
@@ -448,22 +448,22 @@ TEST_F(AllMapTest, WithTool88TheGuideIs37AndDecideInThePanelEntersTheTravel)
     EXPECT_TRUE(Map()->CanTravel());
     EXPECT_EQ(Map()->GetButtonGuide()->m_types.front(), CTaskAllMapScene::kTravelGuide);
     Map()->OnTouchEvent(kMapEvent + 5, 1);
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
     // Cancelling the question goes back to where it came from.
     for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
     ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     for (int i = 0; i < 40 && Map()->GetOwnState() == &CTaskAllMapScene::OnTravel; ++i) Step();
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnPlaceInfo);
-    Step({kCancel, {}, std::nullopt});
+    Step({pel::kPadCancel, {}, std::nullopt});
     ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
     // In browse decide travels from a place, not from the background.
     Map()->OnTouchEvent(kMapEvent, 0);
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
     Map()->OnTouchEvent(kMapEvent + 9, 0);
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
 }
 
@@ -564,7 +564,7 @@ TEST_F(AllMapTest, PlacesShowTheirStandInsAndTheirStoryDescriptions)
         EXPECT_EQ(Window().GetCaptionMessage(), c.title);
         EXPECT_EQ(Window().GetTitleMessage(), c.title);
         EXPECT_EQ(Window().GetBodyMessage(), c.body);
-        Step({kCancel, {}, std::nullopt});
+        Step({pel::kPadCancel, {}, std::nullopt});
         ASSERT_FALSE(Window().IsInfoVisible());
     }
 }
@@ -824,7 +824,7 @@ protected:
     {
         OpenMap(1);
         Map()->OnTouchEvent(kMapEvent + place, fromPanel ? 1 : 0);
-        Step({kDecide, {}, std::nullopt});
+        Step({pel::kPadDecide, {}, std::nullopt});
         ASSERT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnTravel);
         for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
         ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
@@ -891,7 +891,7 @@ TEST_F(TravelTest, NoOrCancelReturnsToTheStateTheTravelCameFromWithTheTouchTarge
         Ask(5, c.fromPanel);
         EXPECT_FALSE(TouchOn());
         if (c.cancel) {
-            Step({kCancel, {}, std::nullopt});
+            Step({pel::kPadCancel, {}, std::nullopt});
         } else {
             Choose(kNo);
         }
@@ -899,7 +899,7 @@ TEST_F(TravelTest, NoOrCancelReturnsToTheStateTheTravelCameFromWithTheTouchTarge
         EXPECT_EQ(Map()->GetOwnState(), c.back);
         EXPECT_EQ(Map()->GetTravelStep(), 0);
         EXPECT_TRUE(TouchOn());
-        EXPECT_EQ(Played(CRUIBaseScene::SE_CANCEL), c.cancel);
+        EXPECT_EQ(Played(SE_CANCEL), c.cancel);
         EXPECT_FALSE(Map()->GetConfirmWindow()->IsVisibleInTree());
         EXPECT_TRUE(hook.started.empty());
         EXPECT_TRUE(Body::spent.empty());
@@ -960,7 +960,7 @@ TEST_F(TravelTest, AnswerThreeSpendsStaminaSettlesThePlayerAndFadesToWhiteBefore
     EXPECT_EQ(services.objectCondition, 0);
     EXPECT_EQ(player->GetConditionCode(), 38);
     EXPECT_TRUE(IsTravelFlagSet());
-    EXPECT_TRUE(Played(CTaskAllMapScene::kDepartSound));
+    EXPECT_TRUE(Played(SE_DEPART));
     EXPECT_EQ(travelGame.bgmFades, std::vector<float>{1.0f});
     EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
     EXPECT_EQ(fade->GetFrames(), 20);
@@ -1110,7 +1110,7 @@ TEST_F(TravelTest, ACollapseFadesToBlackAndStartsTheArrivalWithoutTheTravelFlag)
     EXPECT_TRUE(player->IsTravelActionRunning()) << "the arrival runs";
     EXPECT_TRUE(player->IsPaused());
     EXPECT_FALSE(IsTravelFlagSet());
-    EXPECT_FALSE(Played(CTaskAllMapScene::kDepartSound));
+    EXPECT_FALSE(Played(SE_DEPART));
     EXPECT_TRUE(travelGame.areaChanges.empty());
     EXPECT_TRUE(travelGame.currentMaps.empty());
     EXPECT_FALSE(fade->IsOnTop());
@@ -1137,7 +1137,7 @@ TEST_F(TravelTest, AScriptThatNeverAnswersOrAnswersFourEndsAsARefusalWithOneLogL
         EXPECT_TRUE(Body::spent.empty());
         EXPECT_FALSE(IsTravelFlagSet());
         // Cancel works again.
-        Step({kCancel, {}, std::nullopt});
+        Step({pel::kPadCancel, {}, std::nullopt});
         EXPECT_EQ(Map()->GetOwnState(), &CTaskAllMapScene::OnBrowse);
         pel::CTaskMng::KillTasksById(CTaskAllMapScene::kTaskId);
         Step();
@@ -1207,7 +1207,7 @@ TEST_F(TravelInGameTest, PlaceFiveAndYesBringThePlayerToMapFourAndFreePlayResume
     ASSERT_TRUE(Map()->IsIdle());
     ASSERT_TRUE(Map()->CanTravel());
     Map()->OnTouchEvent(kMapEvent + 5, 0);
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
     ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
     Map()->OnTouchEvent(kYes, 1);
@@ -1309,7 +1309,7 @@ TEST_F(TravelInGameTest, TheTravelItemTakesThePlayerThroughTheTownMapToItsArriva
     ASSERT_TRUE(Map()->IsIdle());
     ASSERT_TRUE(Map()->CanTravel());
     Map()->OnTouchEvent(kMapEvent + 5, 0);
-    Step({kDecide, {}, std::nullopt});
+    Step({pel::kPadDecide, {}, std::nullopt});
     for (int i = 0; i < 40 && Map()->GetTravelStep() != CTaskAllMapScene::kTravelChoosing; ++i) Step();
     ASSERT_EQ(Map()->GetTravelStep(), CTaskAllMapScene::kTravelChoosing);
     Map()->OnTouchEvent(kYes, 1);

@@ -17,6 +17,7 @@
 #include "render/post/cpostrenderbase.h"
 #include "render/post/cshadowmap.h"
 #include "render/post/postchain.h"
+#include "sys/input/padbits.h"
 
 namespace viewcameratest {
 namespace {
@@ -106,12 +107,12 @@ TEST_F(ViewCameraTest, TriggersOrKeysZoomThreeAFrameWithinTheirLimits)
         float a;
     };
     const Case cases[] = {
-        {CViewCamera::kHeldRightTrigger, 0, 306.0f, {303.0f, 300.0f, 300.0f}, 0.6f},
+        {pel::kPadRightTrigger, 0, 306.0f, {303.0f, 300.0f, 300.0f}, 0.6f},
         {0, kSpace, 306.0f, {303.0f, 300.0f, 300.0f}, 0.6f},
-        {CViewCamera::kHeldLeftTrigger, 0, 694.0f, {697.0f, 700.0f, 700.0f}, 1.2f},
+        {pel::kPadLeftTrigger, 0, 694.0f, {697.0f, 700.0f, 700.0f}, 1.2f},
         {0, kC, 694.0f, {697.0f, 700.0f, 700.0f}, 1.2f},
         // The zoom in wins.
-        {CViewCamera::kHeldLeftTrigger | CViewCamera::kHeldRightTrigger, kC, 500.0f, {497.0f}, 0.6f + 0.6f * 197.0f / 400.0f},
+        {pel::kPadLeftTrigger | pel::kPadRightTrigger, kC, 500.0f, {497.0f}, 0.6f + 0.6f * 197.0f / 400.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "held " << std::hex << c.held << " key " << std::dec << int{c.key});
@@ -179,7 +180,7 @@ TEST_F(ViewCameraTest, WithTheInputSwitchOffNothingZoomsOrPansButTheClampsAct)
     camera->SetAngleNow(-0.2f);
     camera->m_target = Eigen::Vector3f(50.0f, 0.0f, 0.0f);
     Pad().SetAxis(0, 1.0f);
-    Update(CViewCamera::kHeldRightTrigger, {kSpace});
+    Update(pel::kPadRightTrigger, {kSpace});
     EXPECT_FLOAT_EQ(camera->GetDistance(), 700.0f);
     EXPECT_FLOAT_EQ(A(), 0.9f);
     EXPECT_FLOAT_EQ(camera->m_target.x(), 10.0f);

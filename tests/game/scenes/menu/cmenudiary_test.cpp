@@ -19,6 +19,8 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/savefile/cwinsave.h"
 #include "support/shadersweep.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace menudiarytest {
@@ -26,10 +28,6 @@ namespace {
 
 using scenerunner::FlatLayout;
 
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kNextTab = 0x200;
 // 7 March 2025 09:05:03 in the tests' zone (UTC).
 constexpr int64_t kSaveTime = 1741338303;
 
@@ -128,8 +126,8 @@ protected:
     // Save (0) or Load (1) from the diary window, until the list takes input.
     void Choose(int button)
     {
-        if (button == 1) Press(kDown);
-        Press(kDecide);
+        if (button == 1) Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         Frames(40);
     }
 
@@ -207,12 +205,12 @@ TEST_F(MenuDiaryTest, LoadListsTheUsedSlotsAndSaveListsSlotsOneToEight)
     EXPECT_TRUE(NodeShown(first, 30)) << "the cursor's row";
     EXPECT_FALSE(NodeShown(List()->GetRow(1), 30));
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(40);
     EXPECT_FALSE(Active(CMenuDiary::kSlotList));
     ASSERT_TRUE(Active(CMenuDiary::kDiaryWindow)) << "cancel went back to the diary window";
-    Press(kDown); // back up to Save
-    Press(kDecide);
+    Press(pel::kPadDown); // back up to Save
+    Press(pel::kPadDecide);
     Frames(40);
     EXPECT_TRUE(List()->IsSaveMode());
     EXPECT_EQ(Slots(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -230,10 +228,10 @@ TEST_F(MenuDiaryTest, TheAutomaticSlotIsListedOnlyForLoadingWithItsMark)
     EXPECT_TRUE(List()->GetEntry(0)->automatic);
     for (int node : {2, 27}) EXPECT_TRUE(NodeShown(row, node)) << node;
     for (int node : {1, 18}) EXPECT_FALSE(NodeShown(row, node)) << node;
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(40);
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     Frames(40);
     EXPECT_EQ(Slots().front(), 1);
     EXPECT_TRUE(NodeShown(List()->GetRow(0), 18));
@@ -262,9 +260,9 @@ TEST_F(MenuDiaryTest, AfterSavingIntoSlotFiveTheListOpensOnItsRow)
     OpenDiary();
     Choose(0);
     EXPECT_EQ(CursorSlot(), 1) << "current slot 0: the first row";
-    for (int i = 0; i < 4; ++i) Frame({kDown, {}, std::nullopt});
+    for (int i = 0; i < 4; ++i) Frame({pel::kPadDown, {}, std::nullopt});
     ASSERT_EQ(CursorSlot(), 5);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(mainGame.saves, (std::vector<int>{5})) << "an empty slot needs no question";
     EXPECT_EQ(playdata.Profile().currentSlot, 5);
     EXPECT_FALSE(Active(CMenuDiary::kQuestion));
@@ -275,7 +273,7 @@ TEST_F(MenuDiaryTest, AfterSavingIntoSlotFiveTheListOpensOnItsRow)
     EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << "a save leaves the menu open";
 
     // The next opening of the page.
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_FALSE(Alive(CMenuScene::kTaskId));
     OpenDiary();
     Choose(0);
@@ -288,10 +286,10 @@ TEST_F(MenuDiaryTest, AUsedSlotAsksOnNoAndNoOrCancelReopensTheListAsItWas)
     UseSlot(2);
     OpenDiary();
     Choose(0);
-    Frame({kDown, {}, std::nullopt});
+    Frame({pel::kPadDown, {}, std::nullopt});
     ASSERT_EQ(CursorSlot(), 2);
-    for (uint32_t answer : {kDecide, kCancel}) {
-        Press(kDecide);
+    for (uint32_t answer : {pel::kPadDecide, pel::kPadCancel}) {
+        Press(pel::kPadDecide);
         Frames(40);
         ASSERT_TRUE(Active(CMenuDiary::kQuestion)) << answer;
         EXPECT_FALSE(Active(CMenuDiary::kSlotList));
@@ -309,19 +307,19 @@ TEST_F(MenuDiaryTest, AUsedSlotAsksOnNoAndNoOrCancelReopensTheListAsItWas)
         EXPECT_EQ(CursorSlot(), 2);
         EXPECT_TRUE(mainGame.saves.empty());
     }
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(40);
     Frame({0x80, {}, std::nullopt}); // left, onto Yes
     ASSERT_EQ(Question()->GetListIndex(), 0);
     sound.plays.clear();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(mainGame.saves, (std::vector<int>{2}));
     EXPECT_TRUE(Active(CMenuDiary::kProgress));
     EXPECT_FALSE(Active(CMenuDiary::kQuestion));
     EXPECT_TRUE(Diary()->CanLeave()) << "only the progress window is up";
     Frames(5);
     EXPECT_EQ(mainGame.saves.size(), 1u);
-    EXPECT_EQ(Plays(CRUIBaseScene::SE_DECIDE), 1);
+    EXPECT_EQ(Plays(SE_DECIDE), 1);
 }
 
 TEST_F(MenuDiaryTest, TheProgressWindowWaitsOneAndAHalfSecondsThenForTheWrite)
@@ -336,7 +334,7 @@ TEST_F(MenuDiaryTest, TheProgressWindowWaitsOneAndAHalfSecondsThenForTheWrite)
         save.writeStatus = pel::kSaveStatusDone;
         OpenDiary();
         Choose(0);
-        Press(kDecide);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Active(CMenuDiary::kProgress));
         Frames(89);
         EXPECT_TRUE(Active(CMenuDiary::kProgress)) << "the write ended at once, but 1.5 s have not passed";
@@ -350,16 +348,16 @@ TEST_F(MenuDiaryTest, TheProgressWindowWaitsOneAndAHalfSecondsThenForTheWrite)
         ASSERT_TRUE(Active(CMenuDiary::kClosing));
         EXPECT_TRUE(Closing()->IsSaved());
         EXPECT_EQ(LabelText(Closing(), 0), u"text " + Digits(c.closingText));
-        EXPECT_EQ(Plays(CRUIBaseScene::SE_WINDOW_OPEN), 1);
-        EXPECT_EQ(Plays(CRUIBaseScene::SE_WARNING), c.warnings);
+        EXPECT_EQ(Plays(SE_WINDOW_OPEN), 1);
+        EXPECT_EQ(Plays(SE_WARNING), c.warnings);
         EXPECT_FALSE(Diary()->CanLeave());
-        Press(kCancel);
+        Press(pel::kPadCancel);
         EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << "cancel does nothing while the closing window is up";
         Frames(80);
         EXPECT_FALSE(Active(CMenuDiary::kClosing));
         EXPECT_TRUE(Alive(CMenuScene::kTaskId));
         EXPECT_EQ(mainGame.restarts, 0);
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_FALSE(Alive(CMenuScene::kTaskId));
     }
 }
@@ -367,17 +365,17 @@ TEST_F(MenuDiaryTest, TheProgressWindowWaitsOneAndAHalfSecondsThenForTheWrite)
 TEST_F(MenuDiaryTest, LoadIsRefusedWithoutASaveAndAnEmptySlotWarns)
 {
     OpenDiary();
-    Press(kDown);
+    Press(pel::kPadDown);
     sound.plays.clear();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(40);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_WARNING}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_WARNING}));
     EXPECT_FALSE(Active(CMenuDiary::kSlotList));
     EXPECT_TRUE(Active(CMenuDiary::kDiaryWindow));
 
     // A list whose entries were built for saving, asked for loading.
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     Frames(40);
     ASSERT_TRUE(List()->IsSaveMode());
     CUIWindowObj::BroadcastEvent(Diary()->GetRoot().get(), nullptr, DiaryEvent::kOpenLoadList, DiaryEvent::kKeepRows,
@@ -386,8 +384,8 @@ TEST_F(MenuDiaryTest, LoadIsRefusedWithoutASaveAndAnEmptySlotWarns)
     ASSERT_FALSE(List()->IsSaveMode());
     ASSERT_FALSE(List()->GetEntry(0)->used);
     sound.plays.clear();
-    Press(kDecide);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_WARNING}));
+    Press(pel::kPadDecide);
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_WARNING}));
     EXPECT_TRUE(Active(CMenuDiary::kSlotList));
     EXPECT_FALSE(Active(CMenuDiary::kQuestion));
 }
@@ -398,12 +396,12 @@ TEST_F(MenuDiaryTest, LoadingASlotRestartsTheDayOnceAndClosesTheMenu)
     OpenDiary();
     Choose(1);
     EXPECT_FALSE(Diary()->CanLeave());
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(40);
     ASSERT_TRUE(Active(CMenuDiary::kQuestion));
     EXPECT_FALSE(Question()->IsSaveMode());
     EXPECT_EQ(Question()->GetListIndex(), 0) << "the cursor on Yes";
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(mainGame.loadSlot, 3);
     EXPECT_EQ(playdata.Profile().currentSlot, 3);
     ASSERT_TRUE(Active(CMenuDiary::kProgress));
@@ -433,12 +431,12 @@ TEST_F(MenuDiaryTest, CancelDuringALoadsProgressClosesTheMenuAndLoadsNothing)
     UseSlot(3);
     OpenDiary();
     Choose(1);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(40);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Active(CMenuDiary::kProgress));
     Frames(10);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
     Frames(200);
     EXPECT_EQ(mainGame.restarts, 0);
@@ -451,7 +449,7 @@ TEST_F(MenuDiaryTest, CancelDuringALoadsProgressClosesTheMenuAndLoadsNothing)
         EXPECT_FALSE(Active(child)) << child;
     }
     EXPECT_TRUE(Diary()->CanLeave());
-    Press(kNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(menu->GetTab(), CMenuScene::kTabTool) << "the diary window lets the tabs change";
 }
 
@@ -460,8 +458,8 @@ TEST_F(MenuDiaryTest, ARowTouchDecidesOnTheNextUpdateOnce)
     UseSlot(3);
     UseSlot(5);
     OpenDiary();
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     // Touched during the appear: chosen once the list takes input.
     Frame();
     ASSERT_TRUE(Active(CMenuDiary::kSlotList));
@@ -478,14 +476,14 @@ TEST_F(MenuDiaryTest, ARowTouchDecidesOnTheNextUpdateOnce)
     EXPECT_FALSE(List()->IsTouchChosen());
 
     // Back in the list, which takes input: the next update decides.
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(80);
     ASSERT_TRUE(Active(CMenuDiary::kSlotList));
     List()->GetRow(0)->OnTap();
     List()->GetRow(1)->OnTap();
     sound.plays.clear();
     Frame();
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_DECIDE}));
     Frames(80);
     ASSERT_TRUE(Active(CMenuDiary::kQuestion));
     EXPECT_EQ(Question()->GetEntry()->slot, 3);

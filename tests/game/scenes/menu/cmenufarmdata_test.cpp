@@ -23,6 +23,7 @@
 #include "rules/script/cplayerfarm.h"
 #include "rules/script/vars/scriptvars.h"
 #include "support/shadersweep.h"
+#include "sys/input/padbits.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
 #include "ui/stockqueries.h"
@@ -30,8 +31,6 @@
 namespace farmdatatest {
 namespace {
 
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kNextTab = 0x200;
 
 // What the game opens the menu through: the task at once.
 class FarmDataGame : public CTaskMainGame {
@@ -384,7 +383,7 @@ TEST_F(FarmDataTest, OnlyAnOpeningRefreshesTheContentsAndTheSceneRunsOnlyOnItsTa
     EXPECT_GT(DeviceLog().Count("DrawIndexed"), 0u) << "the ranch window on its tab";
 
     data.player.staminaSteps = 5;
-    Press(kNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(menu->GetTab(), CMenuScene::kTabRucksack);
     EXPECT_FALSE(info->IsActive());
     DeviceLog().Clear();
@@ -396,7 +395,7 @@ TEST_F(FarmDataTest, OnlyAnOpeningRefreshesTheContentsAndTheSceneRunsOnlyOnItsTa
     EXPECT_TRUE(info->IsActive());
     EXPECT_EQ(TextureOf(*Window().GetIcon(2), 1), "ranch_icon_empty") << "a tab change shows the same contents";
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId)) << "cancel on the page closes the menu";
     EXPECT_FALSE(info->IsActive());
     Open();

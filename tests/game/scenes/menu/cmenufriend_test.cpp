@@ -28,6 +28,8 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/resource/resourcepath.h"
 #include "support/shadersweep.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -37,12 +39,6 @@ namespace {
 using scenerunner::Layout;
 using Entry = CMenuFriendObj_100_ItemBar_Data;
 
-constexpr uint32_t kUp = 0x10;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kSortButton = 0x8;
-constexpr uint32_t kPictureButton = 0x8000;
 constexpr int kFriendPage = 4;
 
 // A root with the nodes 1..count under it, so that node i is model item i;
@@ -191,13 +187,13 @@ protected:
     // the top window.
     void EnterResidents()
     {
-        Press(kDecide);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
         ASSERT_NE(List(), nullptr);
     }
     void LeaveResidents()
     {
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_TRUE(Until([this] { return Top()->GetSubPage() == nullptr; }));
         ASSERT_TRUE(Page()->CanLeave());
     }
@@ -246,7 +242,7 @@ protected:
     {
         ASSERT_NE(List(), nullptr);
         RegisterArchive(List()->GetEntries()[static_cast<size_t>(List()->GetSorter()->GetIndex(-1))]);
-        Press(kDecide);
+        Press(pel::kPadDecide);
         Frame();
         ASSERT_TRUE(Desc()->IsActive());
         ASSERT_TRUE(Settle([this] { return Idle(Desc()); }));
@@ -291,13 +287,13 @@ TEST_F(FriendPageTest, GameButtonPageFourOpensTheFriendshipPageAndEveryButtonRef
     EXPECT_EQ(menu->GetTab(), CMenuScene::kTabFriend);
     for (int button = 0; button < CMenuFriendObj_000_Top::kButtons; ++button) {
         sound.plays.clear();
-        Press(kDecide);
+        Press(pel::kPadDecide);
         Frames(3);
-        EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING}) << button;
+        EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_WARNING}) << button;
         EXPECT_EQ(Top()->GetSubPage(), nullptr) << button;
         EXPECT_TRUE(Page()->CanLeave()) << button;
         EXPECT_EQ(Top()->GetListIndex(), button);
-        Press(kDown);
+        Press(pel::kPadDown);
     }
     EXPECT_TRUE(Alive(CMenuScene::kTaskId));
 }
@@ -306,8 +302,8 @@ TEST_F(FriendPageTest, TheChosenTreeHoldsTheTopFromTheListsFirstIdleFrameUntilCa
 {
     Meet(1);
     Open();
-    Press(kDecide);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_DECIDE});
     Frame();
     EXPECT_FALSE(Top()->HasState());
     EXPECT_EQ(Top()->GetSubPage(), nullptr) << "queued for the next update";
@@ -327,7 +323,7 @@ TEST_F(FriendPageTest, TheChosenTreeHoldsTheTopFromTheListsFirstIdleFrameUntilCa
     Frame();
     EXPECT_TRUE(Alive(CMenuScene::kTaskId));
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << "cancel belongs to the list";
     EXPECT_FALSE(Page()->IsSubWindowOpen()) << "given back at the cancel";
     EXPECT_FALSE(Page()->CanLeave()) << "while the list leaves";
@@ -338,7 +334,7 @@ TEST_F(FriendPageTest, TheChosenTreeHoldsTheTopFromTheListsFirstIdleFrameUntilCa
     EXPECT_EQ(Top()->GetListIndex(), 0);
     EXPECT_TRUE(pel::IsNodeVisible(Top()->GetItems()[0]->GetModel()->GetNode(2), false)) << "the chosen button lit";
     EXPECT_FALSE(pel::IsNodeVisible(Top()->GetItems()[1]->GetModel()->GetNode(2), false));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId)) << "cancel on the top window closes the menu";
 }
 
@@ -348,10 +344,10 @@ TEST_F(FriendPageTest, DecideAndATapInOneFrameMakeOneTree)
     Open();
     const pel::CBone* tap = dynamic_cast<CObjTouch*>(Top()->GetItems()[0].get())->GetTouchNode();
     ASSERT_NE(tap, nullptr);
-    Frame({kDecide, {}, ScreenOf(tap)});
+    Frame({pel::kPadDecide, {}, ScreenOf(tap)});
     EXPECT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
     EXPECT_EQ(CountTrees(), 1);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_DECIDE});
 }
 
 TEST_F(FriendPageTest, ATapOnTheResidentsButtonOpensTheList)
@@ -482,9 +478,9 @@ TEST_F(FriendPageTest, ThreeEntriesHideTheLastRowsAndTheCursorStopsAtTheThird)
         EXPECT_EQ(rows[i]->GetModel()->m_visible != 0, i < 3) << i;
     }
     sound.plays.clear();
-    for (int n = 0; n < 5; ++n) Press(kDown);
+    for (int n = 0; n < 5; ++n) Press(pel::kPadDown);
     EXPECT_EQ(List()->GetSorter()->GetIndex(-1), 2);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE, CRUIBaseScene::SE_CURSOR_MOVE}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_CURSOR_MOVE, SE_CURSOR_MOVE}));
 }
 
 TEST_F(FriendPageTest, RowsShowHeartsInTheGroupOfTheirLoveLevel)
@@ -557,7 +553,7 @@ TEST_F(FriendPageTest, TheSortKeyDoesNothingWhileTheListIsEmpty)
     ASSERT_TRUE(Until([list] { return list->HasState() && list->IsClipDone("Appear"); }));
     Frame();
     sound.plays.clear();
-    Frame({kSortButton, {CMenuFriendObj_100_Residents::kKeySort}, std::nullopt});
+    Frame({pel::kPadStart, {CMenuFriendObj_100_Residents::kKeySort}, std::nullopt});
     Frames(20);
     EXPECT_TRUE(list->HasState());
     EXPECT_FALSE(sort->IsActive());
@@ -570,7 +566,7 @@ TEST_F(FriendPageTest, AnArchiveThatDoesNotLoadInFiveSecondsLeavesTheListIdle)
     Meet(1);
     Open();
     EnterResidents();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_NE(List()->GetArchiveLoader(), nullptr) << "the archive is not known";
     Frames(295);
     EXPECT_FALSE(Desc()->IsActive());
@@ -588,11 +584,11 @@ TEST_F(FriendPageTest, AnArchiveOpensTheDescriptionOnceItHasLoaded)
     // Known at once: the next frame.
     OpenDescription();
     EXPECT_EQ(List()->GetArchiveLoader(), nullptr);
-    CloseBack(kCancel);
+    CloseBack(pel::kPadCancel);
 
     // Loaded by a loader: after it finishes.
     namedArcs.clear();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     const pel::CArcLoader* loader = List()->GetArchiveLoader();
     ASSERT_NE(loader, nullptr);
     Frames(3);
@@ -640,21 +636,21 @@ TEST_F(FriendPageTest, ChoosingAKindSortsTheListAndPutsTheCursorFirstAndCancelLe
     Meet(3, 100);
     Open();
     EnterResidents();
-    Press(kDown);
-    Press(kDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     ASSERT_EQ(List()->GetSorter()->GetIndex(-1), 2);
 
     sound.plays.clear();
-    Press(kSortButton);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_WINDOW_OPEN});
+    Press(pel::kPadStart);
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_WINDOW_OPEN});
     EXPECT_EQ(menu->GetButtonGuide()->m_types.front(), CMenuFriendObj_110_ResidentsSort::kGuideType);
     Frames(20);
     ASSERT_TRUE(Sort()->HasState());
     EXPECT_FLOAT_EQ(Sort()->GetAlpha(), 1.0f);
     EXPECT_TRUE(List()->IsDisabledInTree());
     EXPECT_EQ(Sort()->GetListIndex(), 0);
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     EXPECT_EQ(playdata.Work().sortChoice, 1);
     Frames(20);
     EXPECT_FALSE(Sort()->IsActive());
@@ -666,11 +662,11 @@ TEST_F(FriendPageTest, ChoosingAKindSortsTheListAndPutsTheCursorFirstAndCancelLe
     EXPECT_EQ(friendship, (std::vector<int32_t>{200, 100, 10}));
     EXPECT_EQ(List()->GetSorter()->GetIndex(-1), 0);
 
-    Press(kDown);
-    Press(kSortButton);
+    Press(pel::kPadDown);
+    Press(pel::kPadStart);
     Frames(20);
     EXPECT_EQ(Sort()->GetListIndex(), 1) << "the stored kind";
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(20);
     ASSERT_TRUE(List()->HasState());
     EXPECT_EQ(List()->GetSorter()->GetIndex(-1), 1);
@@ -694,7 +690,7 @@ TEST_F(FriendPageTest, ATappedSortButtonStoresItsKind)
     Meet(2, 200);
     Open();
     EnterResidents();
-    Press(kSortButton);
+    Press(pel::kPadStart);
     Frames(20);
     auto* button = dynamic_cast<CObjTouch*>(Sort()->GetItems()[2].get());
     Frame({0, {}, ScreenOf(button->GetTouchNode())});
@@ -713,10 +709,10 @@ TEST_F(FriendPageTest, AStoredKindWithoutAComparatorListsInTableOrderAndIsKept)
     std::vector<int32_t> orders;
     for (const Entry& e : List()->GetEntries()) orders.push_back(e.order);
     EXPECT_EQ(orders, (std::vector<int32_t>{2, 3}));
-    Press(kSortButton);
+    Press(pel::kPadStart);
     Frames(20);
     EXPECT_EQ(Sort()->GetListIndex(), 0);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(20);
     EXPECT_EQ(playdata.Work().sortChoice, 7);
 }
@@ -742,7 +738,7 @@ TEST_F(FriendPageTest, TheProfileIsCutIntoAtMostFiveLines)
         std::vector<std::u16string> shown;
         for (size_t i = 2; i <= 6; ++i) shown.push_back(LabelText(Desc(), i));
         EXPECT_EQ(shown, lines);
-        CloseBack(kCancel);
+        CloseBack(pel::kPadCancel);
         ASSERT_FALSE(Desc()->IsActive());
     }
 }
@@ -759,8 +755,8 @@ TEST_F(FriendPageTest, RowsThirtySixAndThirtySevenShowNoBirthday)
         EXPECT_EQ(pel::IsNodeVisible(Desc()->GetModel()->GetNode(7), false), shown) << id;
         EXPECT_EQ(LabelText(Desc(), 1).empty(), !shown) << id;
         EXPECT_EQ(LabelText(Desc(), 0), view.GetVillagerName(id));
-        CloseBack(kCancel);
-        Press(kDown);
+        CloseBack(pel::kPadCancel);
+        Press(pel::kPadDown);
     }
 }
 
@@ -769,25 +765,25 @@ TEST_F(FriendPageTest, DecideAndCancelCloseAndOnlyThePictureButtonOpensThePictur
     Meet(1);
     Open();
     EnterResidents();
-    for (uint32_t close : {kDecide, kCancel}) {
+    for (uint32_t close : {pel::kPadDecide, pel::kPadCancel}) {
         OpenDescription();
         EXPECT_TRUE(List()->IsDisabledInTree());
         CloseBack(close);
         EXPECT_FALSE(Desc()->IsActive()) << close;
     }
     OpenDescription();
-    for (uint32_t other : {kUp, kDown, kSortButton, 0x1000u}) {
+    for (uint32_t other : {pel::kPadUp, pel::kPadDown, pel::kPadStart, pel::kPadY}) {
         Press(other);
         EXPECT_FALSE(Body()->IsActive()) << other;
     }
-    Press(kPictureButton);
+    Press(pel::kPadX);
     EXPECT_TRUE(Body()->IsActive());
     ASSERT_NE(Body()->GetEntry(), nullptr);
     EXPECT_EQ(Body()->GetEntry(), Desc()->GetEntry());
     EXPECT_TRUE(Desc()->IsDisabledInTree());
     EXPECT_FALSE(Desc()->HasState());
     ASSERT_TRUE(Settle([this] { return Idle(Body()); }));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Settle([this] { return Idle(Desc()); })) << "back to the description";
     EXPECT_FALSE(Body()->IsActive());
     Frame({0, {CMenuFriendObj_120_ResidentsDesc::kKeyPicture}, std::nullopt});
@@ -800,7 +796,7 @@ TEST_F(FriendPageTest, ATouchClosesLikeCancelButNotUnderTheQuitConfirmationAndTh
     Open();
     EnterResidents();
     OpenDescription();
-    Press(kPictureButton);
+    Press(pel::kPadX);
     ASSERT_TRUE(Settle([this] { return Idle(Body()); }));
     // The touch's cancel bit, as the controller's update adds it.
     const auto touchedPad = [this] {
@@ -818,10 +814,10 @@ TEST_F(FriendPageTest, ATouchClosesLikeCancelButNotUnderTheQuitConfirmationAndTh
     {
         CGameEndScene quit;
         ASSERT_TRUE(GameEndSceneExists());
-        EXPECT_EQ(touchedPad() & kCancel, 0u) << "the quit confirmation has the touch";
+        EXPECT_EQ(touchedPad() & pel::kPadCancel, 0u) << "the quit confirmation has the touch";
     }
     const uint32_t pressed = touchedPad();
-    EXPECT_NE(pressed & kCancel, 0u);
+    EXPECT_NE(pressed & pel::kPadCancel, 0u);
     Press(pressed);
     EXPECT_TRUE(Settle([this] { return Idle(Desc()); })) << "the picture first";
     EXPECT_FALSE(Body()->IsActive());
@@ -863,8 +859,8 @@ protected:
     CMenuFriendObj_120_ResidentsDesc* SpriteDesc() const { return SubWindow<CMenuFriendObj_120_ResidentsDesc>(1); }
     void EnterSprites()
     {
-        Press(kDown);
-        Press(kDecide);
+        Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
         ASSERT_NE(Sprites(), nullptr);
     }
@@ -909,7 +905,7 @@ TEST_F(FriendSpriteTest, TwoSpritesHideTheThirdRowAndTheCursorStopsAtTheSecond)
     EXPECT_FALSE(pel::IsNodeVisible(rows[2]->GetModel()->GetNode(0), false));
     // The list wraps: down from the second comes back to the first.
     for (int n = 0; n < 4; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         EXPECT_EQ(Sprites()->GetSorter()->GetIndex(-1), n % 2 == 0 ? 1 : 0) << n;
     }
 }
@@ -947,16 +943,16 @@ TEST_F(FriendSpriteTest, DecideOpensTheDescriptionOfTheSpriteAndCancelComesBack)
     MeetSprite(47);
     Open();
     EnterSprites();
-    Press(kDown);
+    Press(pel::kPadDown);
     RegisterArchive(Sprites()->GetEntries()[1]);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frame();
     ASSERT_TRUE(SpriteDesc()->IsActive());
     EXPECT_EQ(SpriteDesc()->GetEntry(), &Sprites()->GetEntries()[1]);
     ASSERT_TRUE(Settle([this] { return Idle(SpriteDesc()); }));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Settle([this] { return Idle(Sprites()); }));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Until([this] { return Top()->GetSubPage() == nullptr; }));
 }
 
@@ -1035,8 +1031,8 @@ protected:
     }
     void Enter(int button)
     {
-        for (int n = 0; n < button; ++n) Press(kDown);
-        Press(kDecide);
+        for (int n = 0; n < button; ++n) Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Until([this] { return Page()->IsSubWindowOpen(); }));
     }
     CMenuFriendObj_300_Animal* AnimalList() const { return SubWindow<CMenuFriendObj_300_Animal>(0); }
@@ -1101,14 +1097,14 @@ TEST_F(FriendAnimalTest, DecideOpensTheDescriptionWithOneModelPerCodeAndCancelCo
     Open();
     Enter(2);
     for (int visit = 0; visit < 2; ++visit) {
-        Press(kDecide);
+        Press(pel::kPadDecide);
         Frame();
         ASSERT_TRUE(AnimalDesc()->IsActive()) << visit;
         EXPECT_EQ(AnimalDesc()->GetEntry(), &AnimalList()->GetEntries()[0]);
         EXPECT_EQ(AnimalDesc()->GetModels()->GetCount(), 1) << visit;
         // Past the opening wait.
         Frames(15);
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_TRUE(Settle([this] { return Idle(AnimalList()); })) << visit;
     }
 }
@@ -1118,7 +1114,7 @@ TEST_F(FriendAnimalTest, DisposingThePetTreeWhileTheDescriptionIsOpenLeavesNoTou
     Horse(10);
     Open();
     Enter(3);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frame();
     ASSERT_TRUE(AnimalDesc()->IsActive());
     pel::CTaskMng::KillTasksById(CMenuScene::kTaskId);
@@ -1195,7 +1191,7 @@ TEST_F(FriendAnimalTest, TheStickTurnsTheModelADegreeAFrameAndTheYawWraps)
     Barn(0, true, 40, 0, 0);
     Open();
     Enter(2);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(15);
     CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
     ASSERT_TRUE(desc->IsActive());
@@ -1228,7 +1224,7 @@ TEST_F(FriendAnimalTest, TheDrawHookShiftsThePetCameraByItemNineAndPutsThePrevio
     Pet(0, 'D');
     Open();
     Enter(2);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(15);
     CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
     ASSERT_TRUE(desc->IsActive());
@@ -1263,7 +1259,7 @@ TEST_F(FriendAnimalTest, APetWithACodeOutsideTheTableIsListedAndDrawsNoModel)
     Pet(0, 'D');
     Open();
     Enter(3);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(15);
     CMenuFriendObj_310_AnimalDesc* desc = AnimalDesc();
     ASSERT_TRUE(desc->IsActive());
@@ -1282,7 +1278,7 @@ TEST_F(FriendAnimalTest, APregnantSheepShowsItsBreedsFrameOfThePregnancyStrip)
     pel::CMeshDraw* mesh = rows[0]->GetModel()->GetNode(30)->m_meshes.front();
     // A strip of four frames; the cursor's move refills the rows.
     mesh->m_uvExtent[0] = 0.25f;
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_TRUE(pel::IsNodeVisible(rows[0]->GetModel()->GetNode(29), false));
     EXPECT_FALSE(pel::IsNodeVisible(rows[1]->GetModel()->GetNode(29), false));
     ASSERT_GT(mesh->m_uvExtent[0], 0.0f);

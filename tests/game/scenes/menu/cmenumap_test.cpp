@@ -14,16 +14,14 @@
 #include "game/scenes/scenerunner.h"
 #include "render/fade/ctaskfade.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace menumaptest {
 namespace {
 
 using scenerunner::FlatLayout;
 
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kNextTab = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int kTownTask = CMapObj_map_window_02::kTownMapTask;
 constexpr int kFarmTask = CMapObj_map_window_02::kFarmMapTask;
 
@@ -112,7 +110,7 @@ TEST_F(MenuMapTest, WithNoMapSceneEverOpenedThePageIsLeftAtOnce)
     OpenMap();
     EXPECT_EQ(Tab(), CMenuScene::kTabMap);
     EXPECT_TRUE(Page()->CanLeave());
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(MenuClosed());
 }
 
@@ -121,11 +119,11 @@ TEST_F(MenuMapTest, ForFifteenFramesAfterBlockLeaveCancelDoesNotClose)
     OpenMap();
     Page()->BlockLeave();
     for (int frame = 0; frame < CMenuMap::kBlockFrames; ++frame) {
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_TRUE(Alive(CMenuScene::kTaskId)) << frame;
     }
     EXPECT_FALSE(Alive(kTownTask));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(MenuClosed());
 }
 
@@ -134,12 +132,12 @@ TEST_F(MenuMapTest, WhileAMapTaskLivesThePageCannotBeLeft)
     for (int id : {kTownTask, kFarmTask}) {
         OpenMap();
         Create(id);
-        Frames(30, {kCancel, {}, std::nullopt});
+        Frames(30, {pel::kPadCancel, {}, std::nullopt});
         EXPECT_FALSE(Page()->CanLeave()) << id;
         EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << id;
         pel::CTaskMng::KillTasksById(id);
         Frame();
-        Press(kCancel);
+        Press(pel::kPadCancel);
         EXPECT_TRUE(MenuClosed()) << id;
     }
 }
@@ -150,11 +148,11 @@ TEST_F(MenuMapTest, ForFiveFramesAfterTheSceneClosedNeitherCancelNorTabsAct)
     Page()->OnMapSceneClosed();
     EXPECT_EQ(Page()->GetLeaveBlock(), CMenuMap::kClosedBlockFrames);
     for (int frame = 0; frame < CMenuMap::kClosedBlockFrames; ++frame) {
-        Press(frame % 2 == 0 ? kNextTab : kCancel);
+        Press(frame % 2 == 0 ? pel::kPadR1 : pel::kPadCancel);
         ASSERT_EQ(Tab(), CMenuScene::kTabMap) << frame;
         ASSERT_TRUE(Alive(CMenuScene::kTaskId)) << frame;
     }
-    Press(kNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(Tab(), CMenuScene::kTabFriend);
 }
 
@@ -162,7 +160,7 @@ TEST_F(MenuMapTest, DecidingTheTownMapStartsItsTaskBehindTheFade)
 {
     OpenMap();
     ASSERT_TRUE(Window()->HasState());
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(g_made, std::vector<int>{kTownTask});
     EXPECT_EQ(pel::CTaskMng::GetTaskPriority(kTownTask), CMapObj_map_window_02::kMapTaskPriority);
     // The frame that decided already took one frame off the block.
@@ -176,7 +174,7 @@ TEST_F(MenuMapTest, DecidingTheTownMapStartsItsTaskBehindTheFade)
     EXPECT_EQ(fade->GetCodeB(), 31);
     EXPECT_EQ(fade->GetDelay(), 0);
     EXPECT_FALSE(fade->IsDone());
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_DECIDE});
     EXPECT_TRUE(Page()->GetChild(CMenuMap::kBaseWindow)->IsActive());
 
     // A second tap finds the window no longer taking input.
@@ -188,8 +186,8 @@ TEST_F(MenuMapTest, DecidingTheTownMapStartsItsTaskBehindTheFade)
 TEST_F(MenuMapTest, AfterTheSceneClosedTheWindowReopensOnTheChosenButton)
 {
     OpenMap();
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     ASSERT_EQ(g_made, std::vector<int>{kFarmTask});
     EXPECT_FALSE(Window()->HasState());
     pel::CTaskMng::KillTasksById(kFarmTask);
@@ -201,7 +199,7 @@ TEST_F(MenuMapTest, AfterTheSceneClosedTheWindowReopensOnTheChosenButton)
     EXPECT_FALSE(Page()->GetChild(CMenuMap::kBaseWindow)->IsActive());
     // Taking input again: the town map this time.
     Press(0x10);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(g_made, (std::vector<int>{kFarmTask, kTownTask}));
 }
 

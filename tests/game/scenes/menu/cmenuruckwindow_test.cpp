@@ -6,6 +6,8 @@
 #include "game/scenes/menu/cpropertyppwin01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
 #include "game/scenes/menu/menuitempagestest.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace menupages {
@@ -54,14 +56,14 @@ TEST_F(RuckTest, EatingTwoOfThreeRunsTheGaugeAndLeavesOne)
         int32_t item;
         uint32_t sound;
     };
-    for (const Case c : {Case{1, kEat}, Case{kDrink, kDrinkSe}}) {
+    for (const Case c : {Case{1, SE_EAT}, Case{kDrink, SE_DRINK}}) {
         SCOPED_TRACE(c.item);
         Put(0, c.item, 3);
         Open();
-        Frame(*page, kPadEat);
+        Frame(*page, pel::kPadX);
         EXPECT_TRUE(In(&CMenuRuckWindow::StateEat));
         EXPECT_EQ(Guide(), 25);
-        EXPECT_EQ(Sounds(), SeList{kWindow});
+        EXPECT_EQ(Sounds(), SeList{SE_WINDOW_OPEN});
         Frame(*page, pel::kPadUp);
         EXPECT_EQ(page->eatPicker->count, 2);
         stepGauge.starts.clear();
@@ -91,13 +93,13 @@ TEST_F(RuckTest, CancellingThePickerResetsTheGaugesClips)
 {
     Put(0, 1, 3);
     Open();
-    Frame(*page, kPadEat);
+    Frame(*page, pel::kPadX);
     Sounds();
     Frame(*page, pel::kPadCancel);
     EXPECT_TRUE(In(&CMenuRuckWindow::StateSelect));
     EXPECT_EQ(stepGauge.clipResets, 1);
     EXPECT_EQ(Guide(), 60);
-    EXPECT_EQ(Sounds(), SeList{kWindow});
+    EXPECT_EQ(Sounds(), SeList{SE_WINDOW_OPEN});
     EXPECT_EQ(Slot(0).count, 3);
 }
 
@@ -107,7 +109,7 @@ TEST_F(RuckTest, EatingTheWholeHeldStackWithAChangeOfConditionEndsHoldingAndClos
     Hold(0);
     stepGauge.condition = true;
     Open();
-    Frame(*page, kPadEat);
+    Frame(*page, pel::kPadX);
     Frame(*page, pel::kPadUp);
     Frame(*page, pel::kPadDecide);
     for (int f = 0; f < 20 && !menu->IsClosing(); ++f) Frame(*page);
@@ -123,7 +125,7 @@ TEST_F(RuckTest, EatAndDiscardOnItemsThatMayNotAreIgnoredSilently)
         int32_t item;
         uint32_t bits;
     };
-    for (const Case c : {Case{itemstest::ItemsTest::kSundries, kPadEat}, Case{itemstest::ItemsTest::kSpecial, kPadDiscard}}) {
+    for (const Case c : {Case{itemstest::ItemsTest::kSundries, pel::kPadX}, Case{itemstest::ItemsTest::kSpecial, pel::kPadStart}}) {
         SCOPED_TRACE(c.item);
         Put(0, c.item, 1);
         Open();
@@ -140,20 +142,20 @@ TEST_F(RuckTest, DiscardingTakesTheCountAndTheHeldSelectionGoesWithTheLastPiece)
     Put(1, 1, 2);
     Hold(1);
     Open();
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     EXPECT_TRUE(In(&CMenuRuckWindow::StateDiscard));
     EXPECT_EQ(Guide(), 25);
-    EXPECT_EQ(Sounds(), SeList{kWindow});
+    EXPECT_EQ(Sounds(), SeList{SE_WINDOW_OPEN});
     Frame(*page, pel::kPadUp);
     Sounds();
     Frame(*page, pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 3);
-    EXPECT_EQ(Sounds(), SeList{kThrow});
+    EXPECT_EQ(Sounds(), SeList{SE_THROW});
     EXPECT_EQ(Guide(), 60);
     EXPECT_EQ(Held(), 1);
     Settle();
     page->OnEvent(CMenuRuckWindow::kFirstCellEvent + 1, 0, 0);
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     Frame(*page, pel::kPadUp);
     Frame(*page, pel::kPadDecide);
     EXPECT_EQ(Slot(1).count, 0);
@@ -167,7 +169,7 @@ TEST_F(RuckTest, PickerButtonsReachTheOpenPicker)
     Put(0, 1, 5);
     Open();
     // Discard first: the eat anchor has not been opened and closed yet.
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     page->OnEvent(kUp, 0, 0);
     page->OnEvent(kUp, 0, 0);
     page->OnEvent(kDown, 0, 0);
@@ -176,7 +178,7 @@ TEST_F(RuckTest, PickerButtonsReachTheOpenPicker)
     EXPECT_EQ(page->discardPicker->count, 2);
     Frame(*page, pel::kPadCancel);
     Settle();
-    Frame(*page, kPadEat);
+    Frame(*page, pel::kPadX);
     page->OnEvent(kUp, 0, 0);
     EXPECT_EQ(page->eatPicker->count, 2);
     EXPECT_EQ(page->eatPicker->staminaTotal, 40);
@@ -188,13 +190,13 @@ TEST_F(RuckTest, ActionsOnAnEmptySlotWarn)
     Put(0, 1, 3);
     Open();
     page->OnEvent(CMenuRuckWindow::kFirstCellEvent + 4, 0, 0);
-    for (uint32_t bits : {uint32_t(pel::kPadDecide), kPadSplit}) {
+    for (uint32_t bits : {uint32_t(pel::kPadDecide), uint32_t(pel::kPadY)}) {
         Frame(*page, bits);
-        EXPECT_EQ(Sounds(), SeList{kWarning}) << bits;
+        EXPECT_EQ(Sounds(), SeList{SE_WARNING}) << bits;
         EXPECT_TRUE(In(&CMenuRuckWindow::StateSelect));
     }
     Key(CMenuRuckWindow::kKeyDiscard);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
 }
 
 TEST_F(RuckTest, DecideCarriesTheStackAndDropsItToSwapOrMerge)
@@ -216,7 +218,7 @@ TEST_F(RuckTest, DecideCarriesTheStackAndDropsItToSwapOrMerge)
         Frame(*page, pel::kPadDecide);
         EXPECT_TRUE(In(&CMenuRuckWindow::StateMove));
         EXPECT_EQ(Guide(), 25);
-        EXPECT_EQ(Sounds(), SeList{kDecide});
+        EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
         Frame(*page, pel::kPadRight);
         EXPECT_EQ(page->grid->heldIndex, 1);
         Frame(*page, pel::kPadDecide);
@@ -262,18 +264,18 @@ TEST_F(RuckTest, SplittingAddsOneToAnotherStackOrWarnsWithoutRoom)
     Put(0, 1, 9);
     Put(1, 1, 8);
     Open();
-    Frame(*page, 0, kPadSplit);
+    Frame(*page, 0, pel::kPadY);
     EXPECT_EQ(Slot(1).count, 9);
     EXPECT_EQ(Slot(0).count, 8);
-    EXPECT_EQ(Sounds(), SeList{kDecide});
+    EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
     EXPECT_TRUE(In(&CMenuRuckWindow::StateSplitMark));
     EXPECT_EQ(page->splitDestination, 1);
     RunToSelect();
     page.reset();
     for (int i = 0; i < view.GetRucksackSlotCount(); ++i) Put(i, 1 + i % 2, 9);
     Open();
-    Frame(*page, kPadSplit);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    Frame(*page, pel::kPadY);
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
     EXPECT_TRUE(In(&CMenuRuckWindow::StateSelect));
 }
 
@@ -282,7 +284,7 @@ TEST_F(RuckTest, SplittingOffTheLastHeldPieceMarksItAndClosingDropsTheCarriedIte
     Put(0, 1, 1);
     Hold(0);
     Open();
-    Frame(*page, kPadSplit);
+    Frame(*page, pel::kPadY);
     EXPECT_EQ(Slot(0).count, 0);
     EXPECT_EQ(Held(), -1);
     EXPECT_TRUE(page->flagA);
@@ -306,7 +308,7 @@ TEST_F(RuckTest, LeavingWaitsForSelectAndFiveFramesAfterEachChange)
         return n;
     };
     EXPECT_EQ(framesToLeave(), 5);
-    Frame(*page, kPadEat);
+    Frame(*page, pel::kPadX);
     EXPECT_FALSE(page->CanLeave());
     EXPECT_EQ(framesToLeave(), 10) << "never while eating";
     Frame(*page, pel::kPadCancel);

@@ -5,6 +5,7 @@
 #include "game/scenes/hud/herogaugetest.h"
 #include "game/scenes/menu/cmenuruckwindow.h"
 #include "game/scenes/menu/menuitempagestest.h"
+#include "sys/input/padbits.h"
 
 namespace menupages {
 
@@ -37,7 +38,7 @@ protected:
         page->Build();
         page->OnSelect();
         for (int f = 0; f < 6; ++f) Frame(*page);
-        Frame(*page, kPadEat);
+        Frame(*page, pel::kPadX);
         EXPECT_EQ(page->state, &CMenuRuckWindow::StateEat);
         Frame(*page, pel::kPadDecide);
         EXPECT_EQ(page->state, &CMenuRuckWindow::StateEatAnimation);

@@ -22,6 +22,8 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -31,9 +33,6 @@ namespace {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kPrevTab = 0x100;
-constexpr uint32_t kNextTab = 0x200;
-constexpr uint32_t kCancel = 0x400;
 constexpr int32_t kTitles[CMenuScene::kTabCount] = {17000008, 17000009, 17000012, 17000011,
                                                      17000010, 17000013, 17000014};
 
@@ -264,9 +263,9 @@ TEST_F(MenuSceneTest, TheTabsWrapWithThePageSoundThePageCallsAndTheTitle)
 {
     Open(4);
     ASSERT_EQ(menu->GetTab(), 6);
-    Press(kNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(menu->GetTab(), 0);
-    EXPECT_EQ(sound.plays, (std::vector<scenerunner::RecordedSound::Played>{{CRUIBaseScene::SE_PAGE_CHANGE, 2}}));
+    EXPECT_EQ(sound.plays, (std::vector<scenerunner::RecordedSound::Played>{{SE_PAGE_CHANGE, 2}}));
     EXPECT_EQ(pages.calls, (std::vector<std::string>{"6 OnDeselect", "0 OnSelect", "0 OnShown"}));
     EXPECT_EQ(menu->GetPreviousPage(), menu->GetPage(6));
     EXPECT_EQ(Title(), u"title 0");
@@ -275,13 +274,13 @@ TEST_F(MenuSceneTest, TheTabsWrapWithThePageSoundThePageCallsAndTheTitle)
     Frames(10);
     pages.calls.clear();
     sound.plays.clear();
-    Press(kPrevTab);
+    Press(pel::kPadL1);
     EXPECT_EQ(menu->GetTab(), 6);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     EXPECT_EQ(pages.calls, (std::vector<std::string>{"0 OnDeselect", "6 OnSelect", "6 OnShown"}));
     EXPECT_EQ(Title(), u"title 6");
 
-    Press(kPrevTab | kNextTab);
+    Press(pel::kPadL1 | pel::kPadR1);
     EXPECT_EQ(menu->GetTab(), 0) << "both bits: the next tab";
 }
 
@@ -298,7 +297,7 @@ TEST_F(MenuSceneTest, TouchingTheTabIconsChangesTabsAndTheCurrentOneReachesOnlyT
     Frame({0, {}, IconPoint(5)});
     Frame();
     EXPECT_EQ(menu->GetTab(), 5);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     EXPECT_EQ(pages.calls, (std::vector<std::string>{"3 OnDeselect", "5 OnSelect", "5 OnShown", "5 OnEvent 41f00007 0 0"}));
 
     pages.calls.clear();
@@ -315,8 +314,8 @@ TEST_F(MenuSceneTest, APageThatCannotBeLeftHoldsCancelTheTabBitsAndTheTouchTarge
     Open(0);
     pages.flags[3].canLeave = false;
     for (const scenerunner::FrameInput& in :
-         {scenerunner::FrameInput{kCancel, {}, std::nullopt}, scenerunner::FrameInput{kNextTab, {}, std::nullopt},
-          scenerunner::FrameInput{kPrevTab, {}, std::nullopt}, scenerunner::FrameInput{0, {}, IconPoint(1)}}) {
+         {scenerunner::FrameInput{pel::kPadCancel, {}, std::nullopt}, scenerunner::FrameInput{pel::kPadR1, {}, std::nullopt},
+          scenerunner::FrameInput{pel::kPadL1, {}, std::nullopt}, scenerunner::FrameInput{0, {}, IconPoint(1)}}) {
         Frame(in);
         Frame();
         EXPECT_TRUE(MenuOpen());
@@ -331,7 +330,7 @@ TEST_F(MenuSceneTest, APageThatCannotBeLeftHoldsCancelTheTabBitsAndTheTouchTarge
     }
 
     pages.flags[3].canLeave = true;
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(MenuOpen()) << "gone after the update";
     EXPECT_EQ(CallsOf("Close").size(), 7u);
 }
@@ -365,7 +364,7 @@ TEST_F(MenuSceneTest, ClosingDeletesTheRucksackAndToolPagesAndOpeningMakesThemAg
     const CMenuScene::CMenuBase* diary = menu->GetPage(3);
     Frame();
     pages.calls.clear();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_FALSE(MenuOpen());
     EXPECT_EQ(std::count(pages.calls.begin(), pages.calls.end(), "2 ~"), 1);
     EXPECT_EQ(std::count(pages.calls.begin(), pages.calls.end(), "4 ~"), 1);
@@ -378,12 +377,12 @@ TEST_F(MenuSceneTest, ClosingDeletesTheRucksackAndToolPagesAndOpeningMakesThemAg
     Open(3);
     EXPECT_NE(menu->GetPage(2), nullptr);
     EXPECT_EQ(menu->GetCurrentPage(), menu->GetPage(2));
-    Press(kNextTab);
+    Press(pel::kPadR1);
     ASSERT_EQ(menu->GetPreviousPage(), menu->GetPage(2));
     Frames(10);
-    Press(kPrevTab);
+    Press(pel::kPadL1);
     ASSERT_EQ(menu->GetCurrentPage(), menu->GetPage(2));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(menu->GetCurrentPage(), nullptr) << "no page left behind once deleted";
     EXPECT_EQ(menu->GetPreviousPage(), menu->GetPage(3));
 }
@@ -398,7 +397,7 @@ TEST_F(MenuSceneTest, TheKeyRepeatIsTheMenusWhileOpenAndWhatItWasAfter)
         Open(0);
         EXPECT_EQ(Pad().GetKeyRepeatDelay(), 24u);
         EXPECT_EQ(Pad().GetKeyRepeatInterval(), 2u);
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_FALSE(MenuOpen());
         EXPECT_EQ(Pad().GetKeyRepeatDelay(), 16u) << pagesSetRepeat;
         EXPECT_EQ(Pad().GetKeyRepeatInterval(), 2u);

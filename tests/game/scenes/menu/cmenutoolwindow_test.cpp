@@ -7,6 +7,8 @@
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
 #include "game/scenes/menu/menuitempagestest.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace menupages {
 
@@ -54,7 +56,7 @@ TEST_F(ToolPageTest, MovingTheEquippedToolLeavesTheMarkOnItsPosition)
     Frame(*page, pel::kPadDecide);
     EXPECT_TRUE(In(&CMenuToolWindow::StateMove));
     EXPECT_EQ(Guide(), 25);
-    EXPECT_EQ(Sounds(), SeList{kDecide});
+    EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
     Frame(*page, pel::kPadRight);
     Frame(*page, pel::kPadDecide);
     EXPECT_TRUE(In(&CMenuToolWindow::StateSelect));
@@ -78,10 +80,10 @@ TEST_F(ToolPageTest, ATopGradeToolOffItsOrdinaryMarkIsRefused)
 {
     PutTool(0, 13, 1, 2);
     Open();
-    for (uint32_t bits : {uint32_t(pel::kPadDecide), kPadSplit}) {
+    for (uint32_t bits : {uint32_t(pel::kPadDecide), uint32_t(pel::kPadY)}) {
         Frame(*page, bits);
         EXPECT_TRUE(In(&CMenuToolWindow::StateSelect)) << bits;
-        EXPECT_EQ(Sounds(), SeList{kWarning}) << bits;
+        EXPECT_EQ(Sounds(), SeList{SE_WARNING}) << bits;
     }
     EXPECT_EQ(Tool(0).count, 1);
     EXPECT_TRUE(CMenuToolWindow::IsLockedTool({13, 1, -1}, 0));
@@ -93,9 +95,9 @@ TEST_F(ToolPageTest, SplittingTheOnlyStackPutsOneInAnotherSlot)
 {
     PutTool(0, kToolItem, 5, 1);
     Open();
-    Frame(*page, kPadSplit);
+    Frame(*page, pel::kPadY);
     EXPECT_TRUE(In(&CMenuToolWindow::StateSplitMark));
-    EXPECT_EQ(Sounds(), SeList{kCancel});
+    EXPECT_EQ(Sounds(), SeList{SE_CANCEL});
     EXPECT_EQ(Tool(0).count, 4);
     ASSERT_GT(page->splitDestination, 0);
     EXPECT_EQ(Tool(page->splitDestination).toolId, kToolItem);
@@ -109,13 +111,13 @@ TEST_F(ToolPageTest, OnAnEmptySlotTheLevelInputOpensTheWindowAndKeyCWarns)
 {
     Open();
     Key(CMenuToolWindow::kKeyDiscard);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
     EXPECT_TRUE(In(&CMenuToolWindow::StateSelect));
     Settle();
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     // Only the window's own opening sound: no warning.
     const SeList opened = Sounds();
-    EXPECT_EQ(std::count(opened.begin(), opened.end(), kWarning), 0);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), SE_WARNING), 0);
     EXPECT_TRUE(In(&CMenuToolWindow::StateLevels));
     EXPECT_FALSE(page->CanLeave());
     ASSERT_NE(page->levelWindow, nullptr);
@@ -130,16 +132,16 @@ TEST_F(ToolPageTest, DiscardingTheWholeCountEmptiesTheSlotAndKeepsItsMark)
 {
     PutTool(0, kToolItem, 3, 0);
     Open();
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     ASSERT_TRUE(In(&CMenuToolWindow::StateDiscard));
     EXPECT_EQ(Guide(), 25);
-    EXPECT_EQ(Sounds(), SeList{kWindow});
+    EXPECT_EQ(Sounds(), SeList{SE_WINDOW_OPEN});
     Frame(*page, pel::kPadUp);
     Frame(*page, pel::kPadUp);
     Sounds();
     Frame(*page, pel::kPadDecide);
     EXPECT_TRUE(In(&CMenuToolWindow::StateSelect));
-    EXPECT_EQ(Sounds(), SeList{kThrow});
+    EXPECT_EQ(Sounds(), SeList{SE_THROW});
     EXPECT_EQ(Guide(), 61);
     EXPECT_EQ(Tool(0).count, 0);
     EXPECT_EQ(Tool(0).mark, 0);
@@ -150,12 +152,12 @@ TEST_F(ToolPageTest, CancellingTheDiscardKeepsTheToolAndLeavingWaitsForTheCooldo
     PutTool(0, kToolItem, 3, 1);
     Open();
     EXPECT_TRUE(page->CanLeave());
-    Frame(*page, kPadDiscard);
+    Frame(*page, pel::kPadStart);
     EXPECT_FALSE(page->CanLeave());
     Sounds();
     Frame(*page, pel::kPadCancel);
     EXPECT_TRUE(In(&CMenuToolWindow::StateSelect));
-    EXPECT_EQ(Sounds(), SeList{kWindow});
+    EXPECT_EQ(Sounds(), SeList{SE_WINDOW_OPEN});
     EXPECT_EQ(Tool(0).count, 3);
     int frames = 0;
     while (!page->CanLeave() && frames < 10) {

@@ -9,6 +9,7 @@
 #include "game/talk/cadvuilabel.h"
 #include "optionwidgetstest.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 
 namespace optionbtntest {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using optionwidgetstest::OptionWidgetsTest;
 using Slot = COptionObj_option_btn;
 
-constexpr uint32_t kSeMove = CRUIBaseScene::SE_CURSOR_MOVE;
-constexpr uint32_t kSeWarning = CRUIBaseScene::SE_WARNING;
 constexpr int32_t kRowEvent = 0x4000000b;
 
 OptionRow ChoiceRow(int32_t value)
@@ -89,12 +88,12 @@ TEST_F(OptionSlotTest, ChoicesStepRoundBothWaysWithTheCursorSound)
     EXPECT_TRUE(s.StepNext());
     EXPECT_EQ(s.GetChoice(), 0);
     EXPECT_EQ(Label(Slot::kChoiceLabel), u"Off");
-    EXPECT_EQ(SoundCount(kSeMove), 1);
+    EXPECT_EQ(SoundCount(SE_CURSOR_MOVE), 1);
     Frames(4);
     EXPECT_TRUE(s.StepPrev());
     EXPECT_EQ(s.GetChoice(), 2);
     EXPECT_EQ(Label(Slot::kChoiceLabel), u"High");
-    EXPECT_EQ(SoundCount(kSeMove), 2);
+    EXPECT_EQ(SoundCount(SE_CURSOR_MOVE), 2);
 }
 
 TEST_F(OptionSlotTest, ValuesPastEitherEndOfTheChoicesShowThatEnd)
@@ -178,20 +177,20 @@ TEST_F(OptionSlotTest, AtEitherEndTheSliderWarnsOnlyOnTheFrameItsDirectionWentDo
         const auto step = [&s, &c] { return c.up ? s.SliderUp() : s.SliderDown(); };
         PadWord(c.direction, c.direction);
         EXPECT_FALSE(step());
-        EXPECT_EQ(SoundCount(kSeWarning), 1);
+        EXPECT_EQ(SoundCount(SE_WARNING), 1);
         for (int repeat = 0; repeat < 3; ++repeat) {
             Frames(4);
             PadWord(0, c.direction);
             EXPECT_FALSE(step()) << repeat;
         }
-        EXPECT_EQ(SoundCount(kSeWarning), 1);
+        EXPECT_EQ(SoundCount(SE_WARNING), 1);
         EXPECT_EQ(s.GetSliderValue(), c.value);
         EXPECT_EQ(s.GetSliderText(), c.value == 0 ? "0 / 100" : "100 / 100");
 
         // One step back in from the end moves and sounds the cursor.
         EXPECT_TRUE(c.up ? s.SliderDown() : s.SliderUp());
         EXPECT_EQ(s.GetSliderValue(), c.up ? 99 : 1);
-        EXPECT_EQ(SoundCount(kSeMove), 1);
+        EXPECT_EQ(SoundCount(SE_CURSOR_MOVE), 1);
         sound.plays.clear();
         pel::CTaskMng::KillTasksById(optionwidgetstest::kTestTask);
         pel::CTaskMng::Sweep();

@@ -19,6 +19,7 @@
 #include "storage/savefile/csystemsave.h"
 #include "sys/config/cconfigmng.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 
 namespace settingslisttest {
 namespace {
@@ -198,7 +199,7 @@ TEST_F(SettingsListTest, EditingAppliesAtOnceWrapsAndEndsWithDecideOrCancel)
     EXPECT_EQ(w.GetEditedRow(), shadow);
     EXPECT_EQ(GuideTop(), List::kEditGuide);
     EXPECT_EQ(calls, (std::vector<std::string>{"shadow 2"})) << "applied once with its value";
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 1);
+    EXPECT_EQ(SoundCount(SE_DECIDE), 1);
 
     Press(pel::kPadRight);
     EXPECT_EQ(shadow->GetChoice(), 0);
@@ -217,8 +218,8 @@ TEST_F(SettingsListTest, EditingAppliesAtOnceWrapsAndEndsWithDecideOrCancel)
     EXPECT_EQ(w.GetState(), List::kBrowsing);
     EXPECT_EQ(w.GetEditedRow(), nullptr);
     EXPECT_EQ(playdata.Options().shadow, 0) << "cancel keeps the new value";
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 1);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_CANCEL), 0);
+    EXPECT_EQ(SoundCount(SE_DECIDE), 1);
+    EXPECT_EQ(SoundCount(SE_CANCEL), 0);
     EXPECT_EQ(GuideTop(), List::kDisplayGuide);
     EXPECT_EQ(save->writes, 0);
 }
@@ -267,8 +268,8 @@ TEST_F(SettingsListTest, LeavingWritesOnlyAChangeAndSendsTheCloseEvents)
     Press(pel::kPadCancel);
     EXPECT_EQ(save->writes, 1);
     EXPECT_TRUE(w.LastCommitWritten());
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_CANCEL), 1);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_WARNING), 0);
+    EXPECT_EQ(SoundCount(SE_CANCEL), 1);
+    EXPECT_EQ(SoundCount(SE_WARNING), 0);
     EXPECT_EQ(Seen(), (std::vector<int32_t>{List::kEventCategory, List::kEventNoTaps}));
     const std::string text = ReadFile(configPath);
     for (const char* key : {"Language", "Rubi", "ScreenMode", "Resolution", "Aniso", "AntiAlias", "Shadow", "Dof",
@@ -308,7 +309,7 @@ TEST_F(SettingsListTest, AFailedWriteClosesTheListWithAWarning)
         Press(pel::kPadCancel);
         EXPECT_EQ(save->writes, c.writes) << c.what;
         EXPECT_FALSE(w.LastCommitWritten()) << c.what;
-        EXPECT_EQ(SoundCount(CRUIBaseScene::SE_WARNING), 1) << c.what;
+        EXPECT_EQ(SoundCount(SE_WARNING), 1) << c.what;
         EXPECT_EQ(playdata.Options().masterVolume, 89) << c.what << ": the options stay applied";
         EXPECT_EQ(CountOf(Seen(), List::kEventNoTaps), 1) << c.what;
         playdata.Options().SetMasterVolume(90);
@@ -459,7 +460,7 @@ TEST_F(SettingsListTest, TheNinthRowIsReachedByScrollingPastTheLastSlot)
     EXPECT_EQ(w.GetFirstRow(), 1u);
     EXPECT_EQ(w.GetSlot(7)->GetRowKind(), 16);
     EXPECT_EQ(w.GetSlot(0)->GetRowKind(), 1);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_CURSOR_MOVE), 1);
+    EXPECT_EQ(SoundCount(SE_CURSOR_MOVE), 1);
     Press(pel::kPadDecide);
     Press(pel::kPadRight);
     EXPECT_EQ(playdata.Options().dof, 0);

@@ -13,6 +13,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/savefile/csystemsave.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 
 namespace bindingswindowtest {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(BindingsWindowTest, UnpluggingTheControllerLeavesAndWritesTheChange)
     icons->SetDevice(CKeyIconMng::kKeyboard);
     Frame();
     EXPECT_EQ(w.GetState(), Bindings::kAway);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_CANCEL), 1);
+    EXPECT_EQ(SoundCount(SE_CANCEL), 1);
     EXPECT_EQ(save->writes, 1);
     EXPECT_EQ(Count(Bindings::kEventCategory), 1);
     EXPECT_EQ(Count(Bindings::kEventNoTaps), 0);
@@ -253,7 +254,7 @@ TEST_F(BindingsWindowTest, ChangedBackWritesNothingAndAFailedWriteWarns)
     Press(pel::kPadCancel);
     EXPECT_EQ(save->writes, 1);
     EXPECT_FALSE(w.LastCommitWritten());
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(SoundCount(SE_WARNING), 1);
     Frames(40);
     EXPECT_EQ(Count(Bindings::kEventClosed), 1);
 }

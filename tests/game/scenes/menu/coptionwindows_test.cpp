@@ -11,6 +11,7 @@
 #include "optionwidgetstest.h"
 #include "sys/app/capplication.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 
 namespace optionwindowstest {
@@ -22,10 +23,6 @@ using Defaults = COptionObj_zakka_window_04;
 using Swap = COptionObj_zakka_window_05;
 using Button = COptionObjSettingSelectButtn;
 
-constexpr uint32_t kDown = pel::kPadDown;
-constexpr uint32_t kRight = pel::kPadRight;
-constexpr uint32_t kDecide = pel::kPadDecide;
-constexpr uint32_t kCancel = pel::kPadCancel;
 
 bool Tappable(const Button* button) { return button->GetTapButton() != nullptr && button->GetTapButton()->IsEnabled(); }
 
@@ -68,7 +65,7 @@ protected:
     }
     void MoveTo(int index)
     {
-        for (int i = window->GetListIndex(); i < index; ++i) Press(kDown);
+        for (int i = window->GetListIndex(); i < index; ++i) Press(pel::kPadDown);
         ASSERT_EQ(window->GetListIndex(), index);
         seen.clear();
     }
@@ -94,10 +91,10 @@ TEST_F(CategoryWindowTest, WithTheKeyboardInUseThePadButtonIsGreyAndRefusesUntil
     EXPECT_FALSE(NodeShown(pad, Button::kEnabledHighlightNode));
     EXPECT_TRUE(NodeShown(pad, Button::kHighlightNode));
     sound.plays.clear();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(pad->OnTap(), 0);
     EXPECT_EQ(Count(Seen(), Category::kEventPadBindings), 0);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 0) << "refused in silence";
+    EXPECT_EQ(SoundCount(SE_DECIDE), 0) << "refused in silence";
     EXPECT_TRUE(w.IsChoosing());
 
     icons->SetDevice(CKeyIconMng::kDefaultPad);
@@ -107,9 +104,9 @@ TEST_F(CategoryWindowTest, WithTheKeyboardInUseThePadButtonIsGreyAndRefusesUntil
     for (float red : BaseReds(pad->GetModel())) EXPECT_FLOAT_EQ(red, 1.0f);
     EXPECT_TRUE(NodeShown(pad, Button::kEnabledHighlightNode));
 
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Count(Seen(), Category::kEventPadBindings), 1);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_DECIDE), 1);
+    EXPECT_EQ(SoundCount(SE_DECIDE), 1);
     EXPECT_FALSE(w.IsChoosing());
     EXPECT_FALSE(w.HasState());
     for (size_t i = 0; i < Category::kButtonCount; ++i) EXPECT_FALSE(Tappable(w.GetButton(i))) << i;
@@ -142,11 +139,11 @@ TEST_F(CategoryWindowTest, QuitRaisesTheQuitRequestAndKeepsChoosingUnlessTheQuit
 {
     Category& w = Open(CKeyIconMng::kDefaultPad);
     MoveTo(4);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Count(Seen(), Category::kEventQuit), 1);
     EXPECT_TRUE(pel::IsQuitRequested());
     EXPECT_TRUE(w.IsChoosing());
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(w.GetListIndex(), 0) << "the cursor still moves";
 
     pel::SetQuitRequest(false);
@@ -229,9 +226,9 @@ TEST_F(ConfirmWindowTest, DefaultsYesSendsItsAnswerClosesBothAndSendsTheClosingE
     EXPECT_TRUE(defaults->GetYesButton()->IsHighlighted());
     EXPECT_TRUE(Tappable(defaults->GetYesButton()));
 
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Seen(), (std::vector<int32_t>{Defaults::kEventYes, COptionObjConfirmWindow::kEventClose}));
-    EXPECT_GE(SoundCount(CRUIBaseScene::SE_DECIDE), 1);
+    EXPECT_GE(SoundCount(SE_DECIDE), 1);
     EXPECT_FALSE(swap->IsActive()) << "the closed question stays closed";
     EXPECT_FALSE(swap->HasState());
     ExpectClosedOnceAt(defaults, Defaults::kEventClosed, 0.99f, false);
@@ -244,7 +241,7 @@ TEST_F(ConfirmWindowTest, DefaultsNoAndCancelBothAnswerNo)
         std::vector<uint32_t> presses;
         uint32_t sound;
     };
-    for (const Case& c : {Case{{kRight, kDecide}, CRUIBaseScene::SE_DECIDE}, Case{{kCancel}, CRUIBaseScene::SE_CANCEL}}) {
+    for (const Case& c : {Case{{pel::kPadRight, pel::kPadDecide}, SE_DECIDE}, Case{{pel::kPadCancel}, SE_CANCEL}}) {
         Ask(Defaults::kEventAsk);
         for (uint32_t bits : c.presses) Press(bits);
         EXPECT_EQ(Count(Seen(), Defaults::kEventNo), 1) << c.presses.size();
@@ -262,8 +259,8 @@ TEST_F(ConfirmWindowTest, SwapYesAndNoSendTheirAnswersAndTheClosingEventOnceAtNi
         std::vector<uint32_t> presses;
         int32_t answer;
     };
-    for (const Case& c : {Case{{kDecide}, Swap::kEventYes}, Case{{kRight, kDecide}, Swap::kEventNo},
-                          Case{{kCancel}, Swap::kEventNo}}) {
+    for (const Case& c : {Case{{pel::kPadDecide}, Swap::kEventYes}, Case{{pel::kPadRight, pel::kPadDecide}, Swap::kEventNo},
+                          Case{{pel::kPadCancel}, Swap::kEventNo}}) {
         Ask(Swap::kEventAsk, Swap::kAskAboutKeyboard);
         EXPECT_TRUE(swap->IsKeyboardQuestion());
         EXPECT_TRUE(Tappable(swap->GetNoButton()));
@@ -288,7 +285,7 @@ TEST_F(ConfirmWindowTest, APadSwapQuestionAnswersNoWhenTheControllerGoesAndAKeyb
     Frame();
     EXPECT_EQ(Count(Seen(), Swap::kEventNo), 1);
     EXPECT_GE(Count(Seen(), COptionObjConfirmWindow::kEventClose), 1);
-    EXPECT_EQ(SoundCount(CRUIBaseScene::SE_CANCEL), 1);
+    EXPECT_EQ(SoundCount(SE_CANCEL), 1);
     ExpectClosedOnceAt(swap, Swap::kEventClosed, 0.90f, true);
 
     Ask(Swap::kEventAsk, Swap::kAskAboutKeyboard);
@@ -296,7 +293,7 @@ TEST_F(ConfirmWindowTest, APadSwapQuestionAnswersNoWhenTheControllerGoesAndAKeyb
     EXPECT_TRUE(seen.empty());
     EXPECT_TRUE(swap->IsActive());
     // A question without its subject keeps the last one.
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(30);
     Ask(Swap::kEventAsk);
     EXPECT_TRUE(swap->IsKeyboardQuestion());

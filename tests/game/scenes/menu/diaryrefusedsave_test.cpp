@@ -24,6 +24,7 @@
 #include "storage/save/csavemodel.h"
 #include "storage/savefile/cwinsave.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 
 namespace diaryrefusedtest {
 namespace {
@@ -31,8 +32,6 @@ namespace {
 using scenerunner::FlatLayout;
 
 constexpr uint32_t kMenuButton = 1u << 6;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kDown = 0x40;
 
 // A slot file whose write never ends.
 class BusySave : public pel::CWinSave {
@@ -105,10 +104,10 @@ TEST_F(DiaryRefusedSaveTest, ASaveRefusedWhileAWriteRunsShowsTheFailureAndChange
     for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
     ASSERT_TRUE(Alive(CMenuScene::kTaskId));
     Frames(20);
-    Press(kDecide); // Save
+    Press(pel::kPadDecide); // Save
     Frames(40);
-    for (int n = 0; n < 4; ++n) Press(kDown);
-    Press(kDecide); // slot 5, empty
+    for (int n = 0; n < 4; ++n) Press(pel::kPadDown);
+    Press(pel::kPadDecide); // slot 5, empty
     auto* diary = dynamic_cast<CMenuDiary*>(CMenuScene::GetInstance()->GetPage(CMenuScene::kTabDiary));
     ASSERT_NE(diary, nullptr);
     ASSERT_TRUE(diary->GetChild(CMenuDiary::kProgress)->IsActive());

@@ -6,16 +6,12 @@
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/menu/ctotalselwindow.h"
 #include "game/scenes/menu/itemkittest.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace itemkit {
 
 using SeList = std::vector<uint32_t>;
-constexpr uint32_t kDecide = 0x4005D;
-constexpr uint32_t kCancel = 0x4005E;
-constexpr uint32_t kWarning = 0x4005F;
-constexpr uint32_t kPageChange = 0x40062;
-constexpr uint32_t kCursorMove = 0x40063;
 
 // ---- The item sort base ----------------------------------------------
 
@@ -71,16 +67,16 @@ TEST_F(SortBaseTest, DecideSwapAnswersEachCase)
     EXPECT_EQ(Sounds(), SeList{});
     PadBits(pel::kPadCancel);
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kCancelled);
-    EXPECT_EQ(Sounds(), SeList{kCancel});
+    EXPECT_EQ(Sounds(), SeList{SE_CANCEL});
     // On the held cell itself.
     PadBits(pel::kPadDecide);
     Carry(1, 1);
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kNothing);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
     // A merge.
     Carry(0, 1);
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kSwapped);
-    EXPECT_EQ(Sounds(), SeList{kDecide});
+    EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
     EXPECT_EQ(Slot(1).count, 7);
     EXPECT_FALSE(Slot(0).HoldsItem());
     EXPECT_EQ(grid->GetCell(1)->GetSource().index, 1);
@@ -89,7 +85,7 @@ TEST_F(SortBaseTest, DecideSwapAnswersEachCase)
     Put(0, 1, 2);
     Put(1, 1, 9);
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kRefused);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
     // Force swaps without the decide button.
     PadBits(0);
     Put(1, 2, 1);
@@ -107,7 +103,7 @@ TEST_F(SortBaseTest, AnEmptyCursorSlotRefusesTheMoveOfItems)
     PadBits(pel::kPadDecide);
     Sounds();
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kNothing);
-    EXPECT_EQ(Sounds(), SeList{kWarning});
+    EXPECT_EQ(Sounds(), SeList{SE_WARNING});
 }
 
 TEST_F(SortBaseTest, TheToolListLabelTakesSizeFiftyAndItsColourAsEdge)
@@ -134,7 +130,7 @@ TEST_F(SortBaseTest, ToolModeSwapsTheToolSlots)
     PadBits(pel::kPadDecide);
     Sounds();
     EXPECT_EQ(sort.DecideSwap(false), CItemSortBaseScene::kSwapped);
-    EXPECT_EQ(Sounds(), SeList{kDecide});
+    EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
     EXPECT_EQ(Tool(1).toolId, 0);
     EXPECT_EQ(Tool(0).toolId, 13);
     EXPECT_EQ(tools.GetCell(1)->GetSource().kind, ItemCellSource::Kind::Tool);
@@ -405,7 +401,7 @@ TEST_F(PickerTest, RightOnTheUnitsSoundsOnlyWhenItChangesTheCount)
     Sounds();
     PadBits(pel::kPadRight);
     picker->Update();
-    EXPECT_EQ(Sounds(), SeList{kCursorMove});
+    EXPECT_EQ(Sounds(), SeList{SE_CURSOR_MOVE});
     EXPECT_EQ(picker->count, 1);
     picker->Update();
     EXPECT_EQ(Sounds(), SeList{});
@@ -550,10 +546,10 @@ TEST_F(ToolGridTest, CursorMovesWithAndWithoutAPartner)
     paired.column = 3;
     EXPECT_TRUE(paired.MoveCursorChecked(CItemSelectWindowBase::kRight));
     EXPECT_EQ(paired.column, 3);
-    EXPECT_EQ(Sounds(), SeList{kPageChange});
+    EXPECT_EQ(Sounds(), SeList{SE_PAGE_CHANGE});
     EXPECT_FALSE(paired.MoveCursorChecked(CItemSelectWindowBase::kLeft));
     EXPECT_EQ(paired.column, 2);
-    EXPECT_EQ(Sounds(), SeList{kCursorMove});
+    EXPECT_EQ(Sounds(), SeList{SE_CURSOR_MOVE});
 
     CTool_Window_01 alone(0);
     alone.column = 3;
@@ -757,7 +753,7 @@ TEST_F(ProficiencyTest, OpensShadedAndClosesOnDecideOrCancel)
         Sounds();
         Guide() = {27};
         window->SendEvent(CToolObj_tool_window_03::kEventOpen, 0);
-        EXPECT_EQ(Sounds(), SeList{kDecide});
+        EXPECT_EQ(Sounds(), SeList{SE_DECIDE});
         EXPECT_FLOAT_EQ(window->GetModel()->m_backdropTarget.a, 0.5f);
         EXPECT_FALSE(window->leaveStarted);
         // The guide the window pushed when it opened is replaced again once
@@ -769,7 +765,7 @@ TEST_F(ProficiencyTest, OpensShadedAndClosesOnDecideOrCancel)
         PadBits(closer);
         Frame();
         PadBits(0);
-        EXPECT_EQ(Sounds(), SeList{kCancel});
+        EXPECT_EQ(Sounds(), SeList{SE_CANCEL});
         const size_t before = Guide().size();
         for (int f = 0; f < 60; ++f) Frame();
         EXPECT_TRUE(window->leaveStarted);

@@ -38,6 +38,8 @@
 #include "rules/script/scripttable.h"
 #include "rules/state/livegame.h"
 #include "rules/state/ranchrank.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
 #include "storage/playdata/cplaydata.h"
@@ -51,11 +53,6 @@ namespace menuingametest {
 namespace {
 
 constexpr uint32_t kMenuButton = 1u << 6;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kPrevTab = 0x100;
-constexpr uint32_t kEat = 0x8000;
 
 // Slot files kept in memory, written at once.
 class DiaryFileSave : public pel::CWinSave {
@@ -145,7 +142,7 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
     EXPECT_EQ(Pad().GetKeyRepeatInterval(), 0u);
 
     Press(kMenuButton);
-    EXPECT_EQ(sound.plays, (std::vector<scenerunner::RecordedSound::Played>{{CRUIBaseScene::SE_WINDOW_OPEN, 2}}));
+    EXPECT_EQ(sound.plays, (std::vector<scenerunner::RecordedSound::Played>{{SE_WINDOW_OPEN, 2}}));
     EXPECT_EQ(game->GetPhase(), &CMainGameTask::OverlaySceneFadePhase);
 
     std::vector<float> rising;
@@ -164,7 +161,7 @@ TEST_F(MenuInGameTest, TheMenuButtonDarkensTheFieldOpensTheDiaryAndCancelBringsF
 
     Frame();
     hud->levels.clear();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
     for (int n = 0; n < 20 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
     EXPECT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
@@ -192,7 +189,7 @@ TEST_F(MenuInGameTest, TheMenuOpensAndClosesThirtyTimesWithNothingLeftInItsLayou
         for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
         ASSERT_TRUE(Alive(CMenuScene::kTaskId));
         Frame();
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_FALSE(Alive(CMenuScene::kTaskId));
         for (int n = 0; n < 20 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();
         ASSERT_EQ(game->GetPhase(), &CMainGameTask::FieldPhase);
@@ -216,7 +213,7 @@ TEST_F(MenuInGameTest, TheOpenedMenuHasTheRucksackAndToolPagesOnTabsTwoAndFour)
     EXPECT_EQ(rucksack->state, &CMenuRuckWindow::StateSelect);
     EXPECT_EQ(tools->state, &CMenuToolWindow::StateSelect);
     Frame();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CMenuScene::kTaskId));
     EXPECT_EQ(menu->GetPage(CMenuScene::kTabRucksack), nullptr);
     EXPECT_EQ(menu->GetPage(CMenuScene::kTabTool), nullptr);
@@ -251,15 +248,15 @@ TEST_F(MenuInGameTest, EatingOneCropOnTabTwoRaisesStaminaThroughTheHudGaugeAndTa
     ASSERT_TRUE(Alive(CMenuScene::kTaskId));
     CMenuScene* menu = CMenuScene::GetInstance();
     Frames(10);
-    Press(kPrevTab);
+    Press(pel::kPadL1);
     ASSERT_EQ(menu->GetTab(), CMenuScene::kTabRucksack);
     auto* page = dynamic_cast<CMenuRuckWindow*>(menu->GetCurrentPage());
     ASSERT_NE(page, nullptr);
     Frames(10);
     ASSERT_EQ(page->state, &CMenuRuckWindow::StateSelect);
-    Press(kEat);
+    Press(pel::kPadX);
     ASSERT_EQ(page->state, &CMenuRuckWindow::StateEat);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(page->state, &CMenuRuckWindow::StateEatAnimation);
     EXPECT_EQ(live->player.stamina, 50) << "the gauge hands the stamina over";
     ASSERT_EQ(CMainScene::GetInstance(), hud);
@@ -287,10 +284,10 @@ TEST_F(MenuInGameTest, TheDiarySavesTheRunningGameIntoItsSlotFile)
     for (int n = 0; n < 20 && !Alive(CMenuScene::kTaskId); ++n) Frame();
     ASSERT_TRUE(Alive(CMenuScene::kTaskId));
     Frames(20);
-    Press(kDecide); // Save
+    Press(pel::kPadDecide); // Save
     Frames(40);
-    for (int n = 0; n < 4; ++n) Press(kDown);
-    Press(kDecide); // slot 5, empty
+    for (int n = 0; n < 4; ++n) Press(pel::kPadDown);
+    Press(pel::kPadDecide); // slot 5, empty
     EXPECT_EQ(save.writes, (std::vector<std::string>{"DPlaydata_5"}));
     EXPECT_EQ(playdata.Profile().currentSlot, 5);
 
@@ -419,15 +416,15 @@ TEST_F(MenuInGameTest, GameButtonTwentyFiveOpensTheOptionsWhoseMusicVolumeIsSave
     Frames(40);
 
     // The general settings, then music (the third row) from 70 to 40.
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     Frames(40);
-    Press(kDown);
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     for (int i = 0; i < 30; ++i) Press(pel::kPadLeft);
-    Press(kDecide);
-    Press(kCancel);
+    Press(pel::kPadDecide);
+    Press(pel::kPadCancel);
     Frames(40);
     EXPECT_TRUE(Alive(CMenuScene::kTaskId)) << "the cancel closed the list, not the menu";
     EXPECT_EQ(kept->writes, 1);

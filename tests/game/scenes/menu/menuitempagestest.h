@@ -23,16 +23,6 @@
 namespace menupages {
 
 using SeList = std::vector<uint32_t>;
-constexpr uint32_t kEat = 0x40000;
-constexpr uint32_t kDrinkSe = 0x40001;
-constexpr uint32_t kThrow = 0x40007;
-constexpr uint32_t kDecide = 0x4005D;
-constexpr uint32_t kCancel = 0x4005E;
-constexpr uint32_t kWarning = 0x4005F;
-constexpr uint32_t kWindow = 0x40060;
-constexpr uint32_t kPadEat = 0x8000;
-constexpr uint32_t kPadDiscard = 0x8;
-constexpr uint32_t kPadSplit = 0x1000;
 
 // Applies a change for `frames` updates after ResetIcons, then rests.
 class StepGauge : public itemkit::FakeGauge {

@@ -20,6 +20,8 @@
 #include "render/model/cmeshdraw.h"
 #include "rules/state/recordslot.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace recordscenetest {
@@ -27,11 +29,6 @@ namespace {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kWarning = 0x4005F;
-constexpr uint32_t kDecideSe = 0x4005D;
 constexpr int kSettle = 30;
 
 // Node 0 the root, node i "n<i>" with a coloured quad.
@@ -135,7 +132,7 @@ protected:
     // Moves the list cursor onto record `record`.
     void CursorTo(int record)
     {
-        for (int i = 0; i < 40 && Window()->GetCursor()->GetIndex() != record; ++i) Press(kDown);
+        for (int i = 0; i < 40 && Window()->GetCursor()->GetIndex() != record; ++i) Press(pel::kPadDown);
         ASSERT_EQ(Window()->GetCursor()->GetIndex(), record);
     }
 
@@ -165,7 +162,7 @@ TEST_F(RecordSceneTest, RecordFifteenPlaysItsOwnMusicWithTheHouseAnimations)
     EXPECT_FLOAT_EQ(window->GetModel()->m_backdropTarget.a, 0.5f) << "the house behind dims to half";
     EXPECT_FLOAT_EQ(window->GetModel()->m_backdropColour.a, 0.5f) << "reached over the frames the scene ran";
     CursorTo(15);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(game.music, (std::vector<int32_t>{40}));
     EXPECT_TRUE(Shelf().HasRecord());
     EXPECT_EQ(Shelf().index, 15);
@@ -173,7 +170,7 @@ TEST_F(RecordSceneTest, RecordFifteenPlaysItsOwnMusicWithTheHouseAnimations)
     EXPECT_EQ(window->GetEntries()[15].playing, 1);
     EXPECT_TRUE(Shown(window, 5));
     EXPECT_FALSE(Shown(window, 4));
-    EXPECT_EQ(sound.Ids().back(), kDecideSe);
+    EXPECT_EQ(sound.Ids().back(), SE_DECIDE);
 }
 
 TEST_F(RecordSceneTest, StopPlaysTheAreaSongAndRunsAnimationTwoBackwards)
@@ -191,7 +188,7 @@ TEST_F(RecordSceneTest, StopPlaysTheAreaSongAndRunsAnimationTwoBackwards)
         if (key) {
             Frame({0, {CRecordWindow::kStopKey}, std::nullopt});
         } else {
-            Press(CRecordWindow::kStopButton);
+            Press(pel::kPadX);
         }
         EXPECT_FALSE(Shelf().HasRecord()) << key;
         EXPECT_EQ(game.music, (std::vector<int32_t>{52}));
@@ -200,7 +197,7 @@ TEST_F(RecordSceneTest, StopPlaysTheAreaSongAndRunsAnimationTwoBackwards)
         EXPECT_TRUE(Shown(window, 4));
         // Nothing is set now: a second stop does nothing.
         sound.plays.clear();
-        Press(CRecordWindow::kStopButton);
+        Press(pel::kPadX);
         EXPECT_EQ(game.music.size(), 1u);
         EXPECT_TRUE(sound.plays.empty());
         pel::CTaskMng::KillTasksById(CRecordScene::kTaskId);
@@ -225,8 +222,8 @@ TEST_F(RecordSceneTest, ARecordNotOwnedWarnsAndChangesNothing)
     Open();
     CursorTo(3);
     sound.plays.clear();
-    Press(kDecide);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kWarning}));
+    Press(pel::kPadDecide);
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_WARNING}));
     EXPECT_FALSE(Shelf().HasRecord());
     EXPECT_TRUE(game.music.empty());
     EXPECT_TRUE(background.calls.empty());
@@ -245,8 +242,8 @@ TEST_F(RecordSceneTest, WithoutARecordPlayerTwentyDimmedEmptyPanelsOnlyWarn)
         EXPECT_TRUE(e.title.empty());
     }
     for (const CRecordSelectPanel* panel : window->GetPanels()) EXPECT_FLOAT_EQ(BaseRed(panel, 1), 0.5f);
-    Press(kDecide);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kWarning}));
+    Press(pel::kPadDecide);
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_WARNING}));
     EXPECT_TRUE(game.music.empty());
     EXPECT_EQ(Shelf().collection[0].owned, 0) << "nothing is granted without the player";
 }
@@ -264,15 +261,15 @@ TEST_F(RecordSceneTest, NewMarksStayUntilVisitedAndOnlyVisitedOnesAreClearedOnCa
     EXPECT_TRUE(Shown(panel1, 4));
     EXPECT_FLOAT_EQ(BaseRed(panel1, 1), 1.0f);
     EXPECT_FLOAT_EQ(BaseRed(window->GetPanels()[2], 1), 0.5f);
-    Press(kDown);
+    Press(pel::kPadDown);
     ASSERT_EQ(window->GetCursor()->GetIndex(), 1);
     // The panel keeps the mark while the cursor is on it.
     EXPECT_TRUE(Shown(panel1, 4));
     EXPECT_EQ(window->GetEntries()[1].isNew, 0);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_FALSE(Shown(panel1, 4));
     EXPECT_EQ(Shelf().collection[1].isNew, 1) << "written back only on cancel";
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(Shelf().collection[1].isNew, 0);
     EXPECT_EQ(Shelf().collection[9].isNew, 1);
     EXPECT_EQ(Shelf().collection[1].owned, 1);
@@ -299,8 +296,8 @@ TEST_F(RecordSceneTest, WithoutItsLayoutsTheWindowsAreEmptyAndCancelStillEnds)
     Open(false);
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Window()->GetModel(), nullptr);
-    Press(kDecide);
-    Press(kCancel);
+    Press(pel::kPadDecide);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(CRecordScene::kTaskId));
     EXPECT_EQ(charas->resumes, 1);
 }

@@ -12,6 +12,8 @@
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/steam/ccrossachieve.h"
 #include "game/scenes/notebook/cmybookranchrank.h"
@@ -25,7 +27,6 @@ using namespace notebooktest;
 
 constexpr int kJapanese = 0;
 constexpr int kFrench = 2;
-constexpr uint32_t kPageChange = CRUIBaseScene::SE_PAGE_CHANGE;
 // The records menu's entries of the sheets.
 constexpr int kRecordEntry = 2;
 constexpr int kRanchRankEntry = 4;
@@ -91,7 +92,7 @@ protected:
     {
         Menu()->GetCursor()->SelectItem(entry);
         Menu()->RefreshRows();
-        Press(kDecide);
+        Press(pel::kPadDecide);
     }
     static bool Shown(const CUIWindowObj* window, int item)
     {
@@ -140,7 +141,7 @@ TEST_F(NotebookSheetsTest, RecordShowsTheBestsWithTheirHoldersAndTheBestDog)
     EXPECT_FALSE(record->IsActive());
     Choose(kRecordEntry);
     EXPECT_TRUE(record->IsActive());
-    EXPECT_EQ(sound.Ids().front(), CRUIBaseScene::SE_WINDOW_OPEN);
+    EXPECT_EQ(sound.Ids().front(), SE_WINDOW_OPEN);
 
     EXPECT_EQ(LabelOf(record, 5), u"12 pts");
     EXPECT_EQ(LabelOf(record, 6), u"0 pts");
@@ -195,7 +196,7 @@ TEST_F(NotebookSheetsTest, RecordClosesOnDecideAsOnCancelAndHandsTheMenuBack)
 {
     OpenNotebook();
     auto* record = Child<CMyBookObj_130_Record>(5);
-    for (uint32_t button : {kDecide, kCancel}) {
+    for (uint32_t button : {pel::kPadDecide, pel::kPadCancel}) {
         Choose(kRecordEntry);
         ASSERT_TRUE(record->IsActive()) << button;
         EXPECT_TRUE(Menu()->IsDisabledInTree());
@@ -330,7 +331,7 @@ TEST_F(IncomeTest, SeasonsAndYearsListNewestFirstAndNothingStoredTotalsZero)
     data.money.seasons.entries.clear();
     OpenNotebook();
     OpenIncome();
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Income()->GetTab(), 1);
     EXPECT_TRUE(List(1)->GetRows().empty());
     for (int line = 0; line < 3; ++line) EXPECT_EQ(Total(line), u"0 G") << line;
@@ -348,7 +349,7 @@ TEST_F(IncomeTest, TabsTurnByShouldersAndTapsAndEveryOpenStartsOnTheFirstRow)
     EXPECT_TRUE(Income()->GetButton(0)->IsSelected());
 
     // Both shoulders: the previous tab.
-    Press(kShoulderLeft | kShoulderRight);
+    Press(pel::kPadL1 | pel::kPadR1);
     EXPECT_EQ(Income()->GetTab(), 2);
     // A sound plays once in a few frames.
     Frames(5);
@@ -356,9 +357,9 @@ TEST_F(IncomeTest, TabsTurnByShouldersAndTapsAndEveryOpenStartsOnTheFirstRow)
     EXPECT_TRUE(List(2)->IsActive());
     EXPECT_FALSE(Income()->GetButton(0)->IsSelected());
     EXPECT_TRUE(Income()->GetButton(2)->IsSelected());
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Income()->GetTab(), 0);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kPageChange, kPageChange}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_PAGE_CHANGE, SE_PAGE_CHANGE}));
 
     // A tap on the selected tab plays nothing.
     Frames(5);
@@ -368,15 +369,15 @@ TEST_F(IncomeTest, TabsTurnByShouldersAndTapsAndEveryOpenStartsOnTheFirstRow)
     EXPECT_EQ(Income()->GetTab(), 0);
     Income()->GetButton(1)->OnTap();
     EXPECT_EQ(Income()->GetTab(), 1);
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kPageChange}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_PAGE_CHANGE}));
     Income()->GetButton(0)->OnTap();
 
     // The list scrolls, then cancel closes; the next open is back on top.
     Frame();
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
-    Press(kShoulderRight);
-    Press(kCancel);
+    Press(pel::kPadR1);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     EXPECT_FALSE(Income()->IsActive());
     EXPECT_FALSE(Menu()->IsDisabledInTree());
@@ -393,13 +394,13 @@ TEST_F(IncomeTest, TheListsTakeNoCursorInputWhileTheFadesRun)
     OpenNotebook();
     Choose(kIncomeEntry);
     // 0.3 s is 18 frames.
-    Frames(10, {kDown, {}, std::nullopt});
+    Frames(10, {pel::kPadDown, {}, std::nullopt});
     EXPECT_EQ(List(0)->GetCursor()->GetCursor(), (std::pair<int, int>{0, 0}));
     Frames(kSettle);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
-    Press(kCancel);
-    Frames(10, {kDown, {}, std::nullopt});
+    Press(pel::kPadCancel);
+    Frames(10, {pel::kPadDown, {}, std::nullopt});
     EXPECT_EQ(List(0)->GetCursor()->GetFirstRow(), 1);
     EXPECT_TRUE(Income()->IsActive());
     Frames(kSettle);
@@ -444,14 +445,14 @@ TEST_F(NotebookSheetsTest, AchievementsRunFromTheFirstToTheLastAndScrollByRows)
     EXPECT_TRUE(Shown(rows[1], CMyBookObj_170_Item::kCoverItem));
     // The rows show no cursor: every step scrolls by one.
     Frames(kSettle);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(page->GetCursor()->GetFirstRow(), 1);
     EXPECT_EQ(LabelOf(rows[0], 0), u"T2");
     EXPECT_EQ(LabelOf(rows[4], 0), u"T6");
-    for (int i = 0; i < 40 && page->GetCursor()->GetFirstRow() < 30; ++i) Press(kDown);
+    for (int i = 0; i < 40 && page->GetCursor()->GetFirstRow() < 30; ++i) Press(pel::kPadDown);
     EXPECT_EQ(LabelOf(rows[4], 0), u"T35");
     EXPECT_FALSE(Shown(rows[4], CMyBookObj_170_Item::kCoverItem));
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     EXPECT_FALSE(page->IsActive());
     EXPECT_FALSE(Menu()->IsDisabledInTree());
@@ -533,7 +534,7 @@ TEST_F(RanchRankTest, RowsShowTheRecordsScoresAndTheirTotal)
     ASSERT_EQ(Page()->GetBars().size(), 7u);
     EXPECT_EQ(Page()->GetGuideType(), 18);
     Frames(kSettle);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     UntilClosed(Page());
     Frame();
     EXPECT_FALSE(Menu()->IsDisabledInTree());
@@ -551,7 +552,7 @@ TEST_F(RanchRankTest, EveryScoreAtTheCapTotalsTenThousandAndTheLastRowsLieBelowT
     EXPECT_EQ(LabelOf(bars[6], 0), u"R6");
     Frames(kSettle);
     for (int n = 1; n <= 3; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         EXPECT_EQ(Page()->GetCursor()->GetFirstRow(), n);
         EXPECT_EQ(LabelOf(bars[6], 0), U("R" + std::to_string(6 + n)));
     }

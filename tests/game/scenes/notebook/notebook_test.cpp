@@ -3,6 +3,8 @@
 // its event scripts, the letter lists over the live record's mail flags,
 // the letter page and the book reader.
 #include "game/scenes/notebook/notebookfixture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace notebooktest {
 namespace {
@@ -32,7 +34,7 @@ TEST_F(NotebookTest, DirectLetterIsReadAtOnceAndClosingEndsTheNotebook)
     for (size_t i = 1; i <= 8; ++i) EXPECT_EQ(LabelOf(letter, i), Line(200, static_cast<int>(i))) << i;
     EXPECT_EQ(LabelOf(letter, 9), Line(200, 9));
     EXPECT_EQ(LabelOf(letter, 10), Line(200, 10));
-    Frames(5, {kDown, {}, std::nullopt});
+    Frames(5, {pel::kPadDown, {}, std::nullopt});
     EXPECT_EQ(letter->GetCursor()->GetFirstRow(), 0);
     EXPECT_EQ(LabelOf(letter, 1), Line(200, 1));
 
@@ -128,14 +130,14 @@ TEST_F(NotebookTest, LibraryAfterUnlockingEveryBookListsThemAndClearsTheShelf)
 TEST_F(NotebookTest, TabsTurnWithTheShouldersAndTheTouchTargets)
 {
     Open(0);
-    Press(kShoulderLeft);
+    Press(pel::kPadL1);
     EXPECT_EQ(Top()->GetTab(), 2);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     Frames(10);
     Quiet();
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Top()->GetTab(), 0);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     EXPECT_FALSE(Top()->GetPage(2)->IsActive());
 
     // Five targets: next, previous and the three icons.
@@ -157,21 +159,21 @@ TEST_F(NotebookTest, APageJustReenabledTakesNoTabOrCancelAndTouchesStayAtTheEntr
     Open(0);
     auto* records = Child<CMyBookObj_100_BookMenu>(0);
     // The shipment page hands the menu back once it has closed.
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(records->IsDisabledInTree());
     ASSERT_TRUE(Child<CMyBookObj_110_Shipment>(3)->IsActive());
     Frames(kSettle);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Alive(CMyBookScene::kTaskId));
     UntilClosed(Child<CMyBookObj_110_Shipment>(3));
     // Within 0.05 s of its return neither a tab switch nor cancel is taken.
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_FALSE(records->IsDisabledInTree());
     EXPECT_EQ(Top()->GetTab(), 0);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     ASSERT_TRUE(Alive(CMyBookScene::kTaskId));
     Frames(4);
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Top()->GetTab(), 1);
 
     // A touch event goes to the entry window only: the letter page never
@@ -180,7 +182,7 @@ TEST_F(NotebookTest, APageJustReenabledTakesNoTabOrCancelAndTouchesStayAtTheEntr
     EXPECT_FALSE(Child<CMyBookObj_210_Letter>(10)->IsActive());
     Scene()->OnTouchEvent(MyBookEvent::kTab0, 0);
     EXPECT_EQ(Top()->GetTab(), 0);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_FALSE(Alive(CMyBookScene::kTaskId));
 }
@@ -197,20 +199,20 @@ TEST_F(NotebookTest, WhileALetterIsOpenTheTabTargetsAndShouldersDoNotReact)
         return on;
     };
     EXPECT_EQ(tapsOn(), 5);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     auto* letter = Child<CMyBookObj_210_Letter>(10);
     ASSERT_TRUE(letter->IsActive());
     EXPECT_EQ(tapsOn(), 0);
     Frames(kSettle);
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Top()->GetTab(), 1);
     // Cancel closes the letter, not the notebook.
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     ASSERT_TRUE(Alive(CMyBookScene::kTaskId));
     EXPECT_FALSE(letter->IsActive());
     EXPECT_EQ(tapsOn(), 5);
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Top()->GetTab(), 2);
 }
 
@@ -232,7 +234,7 @@ TEST_F(NotebookTest, RecordsMenuEntriesFollowVariable911AndAScriptEntryEndsTheNo
     EXPECT_EQ(records->GetEntries()[8].eventId, MyBookEvent::kScript538 + 1);
     records->GetCursor()->SelectItem(8);
     records->RefreshRows();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frame();
     EXPECT_FALSE(Alive(CMyBookScene::kTaskId));
     EXPECT_EQ(Queue0(), (std::vector<FARMMAIN::ScriptQueueEntry>{{539, 0}}));
@@ -254,7 +256,7 @@ TEST_F(NotebookTest, ATappedRecordsRowOpensItsPageWhichHandsTheMenuBack)
     EXPECT_TRUE(records->IsDisabledInTree());
     ASSERT_TRUE(Child<CMyBookObj_120_Fishery>(4)->IsActive());
     Frames(kSettle);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     UntilClosed(Child<CMyBookObj_120_Fishery>(4));
     Frame();
     EXPECT_FALSE(records->IsDisabledInTree());
@@ -274,25 +276,25 @@ TEST_F(NotebookTest, NewLettersSortByArrivalAndOpeningOneMovesItDown)
     EXPECT_EQ(Ids(list), (std::vector<int32_t>{78, 82, 77}));
     // No guide and no sort window in the new-letter list.
     EXPECT_EQ(list->GetGuideType(), -1);
-    Press(kSortButton);
+    Press(pel::kPadStart);
     Frames(kSettle);
     EXPECT_FALSE(Child<CMyBookObj_220_LetterSort>(2)->IsActive());
 
-    Press(kDecide);
+    Press(pel::kPadDecide);
     auto* letter = Child<CMyBookObj_210_Letter>(1);
     EXPECT_TRUE(letter->IsActive());
     EXPECT_EQ(letter->GetEntry()->letter->id, 78);
     EXPECT_TRUE(Mail().IsSet(78));
     Frames(kSettle);
     // Cancel in the post menu is the letter's while it is open.
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Alive(CMyBookScene::kTaskId));
     Frames(kSettle);
     EXPECT_FALSE(letter->IsActive());
     EXPECT_EQ(Ids(list), (std::vector<int32_t>{82, 77, 78}));
     EXPECT_EQ(list->GetCursor()->GetIndex(), 0);
     EXPECT_EQ(list->GetEntries()[0].letter->id, 82);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_FALSE(Alive(CMyBookScene::kTaskId));
 }
@@ -305,7 +307,7 @@ TEST_F(NotebookTest, HoldingDecideReadsTheNewLettersOneAfterTheOther)
     Open(0xFFFF0002u);
     auto* list = dynamic_cast<CMyBookObj_200_LetterMenu*>(Post()->GetList());
     auto* letter = Child<CMyBookObj_210_Letter>(1);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(letter->GetEntry()->letter->id, 78);
     // Held: a repeat pulse every other frame, as the pad gives them.
     std::vector<int32_t> read{78};
@@ -346,18 +348,18 @@ TEST_F(NotebookTest, SortKeyOneOrdersByIconAndTheSortWindowOpensInModesZeroAndTh
     Frames(kSettle);
     ASSERT_TRUE(sort->IsActive());
     EXPECT_EQ(sort->GetListIndex(), 1);
-    Press(kDown);
+    Press(pel::kPadDown);
     Frames(2);
-    Press(kDown);
+    Press(pel::kPadDown);
     Frames(2);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(kSettle);
     EXPECT_FALSE(sort->IsActive());
     EXPECT_EQ(list->GetSortKey(), kSortByKind);
     // Cancel leaves the key as it was.
     Frame({0, {kKeyF}, std::nullopt});
     Frames(kSettle);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     EXPECT_FALSE(sort->IsActive());
     EXPECT_EQ(list->GetSortKey(), kSortByKind);
@@ -369,7 +371,7 @@ TEST_F(NotebookTest, SortKeyOneOrdersByIconAndTheSortWindowOpensInModesZeroAndTh
     Open(0xFFFF0004u);
     auto* all = dynamic_cast<CMyBookObj_200_LetterMenu*>(Post()->GetList());
     EXPECT_EQ(all->GetMode(), kLetterListAll);
-    Press(kSortButton);
+    Press(pel::kPadStart);
     Frames(kSettle);
     EXPECT_TRUE(Child<CMyBookObj_220_LetterSort>(2)->IsActive());
 }
@@ -380,7 +382,7 @@ TEST_F(NotebookTest, AnEmptyListTakesNoDecideTapOrSort)
     auto* list = Child<CMyBookObj_200_LetterMenu>(1);
     EXPECT_TRUE(list->GetEntries().empty());
     EXPECT_EQ(list->GetGuideType(), -1);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frame({0, {kKeyF}, std::nullopt});
     list->GetRows()[0]->OnTap();
     Frames(kSettle);
@@ -400,17 +402,17 @@ TEST_F(NotebookTest, ALetterOfThirteenLinesScrollsOverThreePositions)
     // Down scrolls the body over first rows 0, 1 and 2, never further.
     int highest = 0;
     for (int n = 0; n < 12 && letter->GetCursor()->GetFirstRow() != 2; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         Frames(2);
         highest = std::max(highest, letter->GetCursor()->GetFirstRow());
     }
     ASSERT_EQ(letter->GetCursor()->GetFirstRow(), 2);
     for (int n = 0; n < 12; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         highest = std::max(highest, letter->GetCursor()->GetFirstRow());
     }
     EXPECT_EQ(highest, 2);
-    for (int n = 0; n < 30 && letter->GetCursor()->GetFirstRow() != 2; ++n) Press(kDown);
+    for (int n = 0; n < 30 && letter->GetCursor()->GetFirstRow() != 2; ++n) Press(pel::kPadDown);
     ASSERT_EQ(letter->GetCursor()->GetFirstRow(), 2);
     EXPECT_EQ(LabelOf(letter, 1), Line(200, 3));
     EXPECT_EQ(LabelOf(letter, 8), Line(200, 10));
@@ -424,7 +426,7 @@ TEST_F(NotebookTest, ABookOfTwentyOneLinesHasTwoPagesTurnedByDecideAndTheArrows)
     Open(0x00050003u);
     auto* list = dynamic_cast<CMyBookObj_200_LetterMenu*>(Post()->GetList());
     ASSERT_EQ(list->GetEntries().size(), 1u);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     auto* book = Child<CMyBookObj_230_Book>(3);
     ASSERT_TRUE(book->IsActive());
     Frames(kSettle);
@@ -432,12 +434,12 @@ TEST_F(NotebookTest, ABookOfTwentyOneLinesHasTwoPagesTurnedByDecideAndTheArrows)
     EXPECT_EQ(LabelOf(book, 0), Line(5, 0));
     EXPECT_EQ(LabelOf(book, 2), Line(5, 1));
     Quiet();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(LabelOf(book, 1), u" 2 /  2");
     EXPECT_EQ(LabelOf(book, 2), Line(5, 11));
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_CURSOR_MOVE});
     Frames(kSettle);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(book->GetTop(), 10);
 
     // Back with the left arrow: it turns, the right one stops.
@@ -453,7 +455,7 @@ TEST_F(NotebookTest, ABookOfTwentyOneLinesHasTwoPagesTurnedByDecideAndTheArrows)
     book->GetLeftArrow()->OnTap();
     EXPECT_EQ(book->GetTop(), 0);
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     EXPECT_FALSE(book->IsActive());
     EXPECT_FALSE(list->IsDisabledInTree());

@@ -43,6 +43,7 @@
 #include "storage/content/content_fixture.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 #include "ui/cuibutton.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -51,12 +52,6 @@ namespace notebooktest {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kSortButton = 0x8;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kShoulderLeft = 0x100;
-constexpr uint32_t kShoulderRight = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr uint8_t kKeyF = 33;
 constexpr int kSettle = 45;
 constexpr int kEnglish = 1;
@@ -318,7 +313,7 @@ protected:
     void HeldFrame(bool repeat)
     {
         UpdateUiSeHistory();
-        Pad().SetState(kDecide, kDecide, 0, 0, repeat ? kDecide : 0);
+        Pad().SetState(pel::kPadDecide, pel::kPadDecide, 0, 0, repeat ? pel::kPadDecide : 0);
         pel::CTaskMng::UpdateAll(kFrame);
         pel::CTaskMng::Sweep();
     }

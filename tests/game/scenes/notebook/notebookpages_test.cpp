@@ -10,16 +10,18 @@
 #include "storage/arc/carcloader.h"
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 
 namespace notebookpagestest {
 namespace {
 
-using notebooktest::kCancel;
-using notebooktest::kDecide;
-using notebooktest::kDown;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
 using notebooktest::kSettle;
-using notebooktest::kShoulderRight;
+using pel::kPadR1;
 
 constexpr uint32_t kCountText = 33000005;
 constexpr uint32_t kCatchText = 33000003;
@@ -80,13 +82,13 @@ protected:
         auto* records = Child<CMyBookObj_100_BookMenu>(0);
         records->GetCursor()->SelectItem(row);
         records->RefreshRows();
-        Press(kDecide);
+        Press(pel::kPadDecide);
         Frames(kSettle);
         Quiet();
     }
     void CloseWithCancel(const CUIWindowObj* page)
     {
-        Press(kCancel);
+        Press(pel::kPadCancel);
         UntilClosed(page);
         Frames(4);
     }
@@ -159,7 +161,7 @@ TEST_F(NotebookPagesTest, ShipmentListsByCategoryThenIdWithCountsAndAlternateSha
 
     // Three rows: the cursor never moves, only cancel acts.
     for (int n = 0; n < 5; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         Frames(2);
     }
     EXPECT_EQ(page->GetCursor()->GetIndex(), 0);
@@ -185,7 +187,7 @@ TEST_F(NotebookPagesTest, ShipmentOfMoreThanEightRowsScrollsTheBarsOverTheRows)
     auto* page = Child<CMyBookObj_110_Shipment>(3);
     ASSERT_EQ(page->GetEntries().size(), 11u);
     for (int n = 0; n < 40 && page->GetCursor()->GetFirstRow() == 0; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         Frames(2);
     }
     ASSERT_EQ(page->GetCursor()->GetFirstRow(), 1);
@@ -262,8 +264,8 @@ TEST_F(NotebookPagesTest, AnEmptyFishBookHidesEveryBarAndTakesOnlyCancel)
     ASSERT_TRUE(page->IsActive());
     EXPECT_TRUE(page->GetEntries().empty());
     for (const CMyBookObj_ItemBar* bar : page->GetBars()) EXPECT_FALSE(Shown(bar, CMyBookObj_ItemBar::kRowItem));
-    Press(kDown);
-    Press(kDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(page->IsActive());
     CloseWithCancel(page);
     EXPECT_FALSE(Child<CMyBookObj_100_BookMenu>(0)->IsDisabledInTree());
@@ -364,7 +366,7 @@ TEST_F(CollectionTest, ATappedCellTakesTheCursorAndTheGridScrollsByWholeRows)
     ASSERT_EQ(page->GetEntries().size(), 108u);
     EXPECT_EQ(page->GetCursor()->GetRowCount(), 12);
     for (int n = 0; n < 60 && page->GetCursor()->GetFirstRow() == 0; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         Frames(2);
     }
     const int top = page->GetCursor()->GetFirstRow();
@@ -373,7 +375,7 @@ TEST_F(CollectionTest, ATappedCellTakesTheCursorAndTheGridScrollsByWholeRows)
     Quiet();
     TapCell(page, 2 * 9 + 4);
     EXPECT_EQ(page->GetCursor()->GetIndex(), 9 * top + 22);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_CURSOR_MOVE});
     for (size_t k = 0; k < 45; ++k) {
         EXPECT_EQ(Blinking(page->GetCells()[k]), k == 22) << k;
         EXPECT_EQ(Shown(page->GetCells()[k], CMyBookObj_140_Collection_Icon::kHighlightItem), k == 22) << k;
@@ -381,11 +383,11 @@ TEST_F(CollectionTest, ATappedCellTakesTheCursorAndTheGridScrollsByWholeRows)
 
     // The lowest page shows rows 8 to 12.
     for (int n = 0; n < 200 && page->GetCursor()->GetFirstRow() < 7; ++n) {
-        Press(kDown);
+        Press(pel::kPadDown);
         Frames(2);
     }
     EXPECT_EQ(page->GetCursor()->GetFirstRow(), 7);
-    for (int n = 0; n < 10; ++n) Press(kDown);
+    for (int n = 0; n < 10; ++n) Press(pel::kPadDown);
     EXPECT_EQ(page->GetCursor()->GetFirstRow(), 7);
     for (size_t k = 0; k < 45; ++k) EXPECT_TRUE(Shown(page->GetCells()[k], 0)) << k;
 }
@@ -402,7 +404,7 @@ TEST_F(CollectionTest, TapsAreOnOnlyWhileThePageIsOpen)
     // Closing switches them off before the page goes.
     TapCell(page, 5);
     EXPECT_EQ(page->GetCursor()->GetIndex(), 5);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(TapsOn(page));
     TapCell(page, 7);
     page->GetCells()[7]->OnTap();
@@ -455,7 +457,7 @@ TEST_F(TutorialListTest, SeenTutorialsListInIdOrderAndALoadedOneOpensOnTheNextUp
     EXPECT_EQ(LabelOf(List()->GetRows()[1], 0), u"Title3");
     EXPECT_FALSE(Shown(List()->GetRows()[2], 0));
 
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_FALSE(Window()->IsActive());
     Frame();
     ASSERT_TRUE(Window()->IsActive());
@@ -473,22 +475,22 @@ TEST_F(TutorialListTest, CancelInTheWindowReturnsToTheListWithItsCursorAndTheTab
     SetTutorialSeen(3);
     WritePictures(3);
     Open(5);
-    Press(kDown);
+    Press(pel::kPadDown);
     Frames(2);
     ASSERT_EQ(List()->GetCursor()->GetIndex(), 1);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_NE(List()->GetLoader(), nullptr);
     Pump([] { return pel::CArcMng::GetInstance()->IsAllLoaded(); });
     Frame();
     ASSERT_TRUE(Window()->IsActive());
     EXPECT_EQ(Window()->GetTutorialId(), 3);
     Frames(kSettle);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     UntilClosed(Window());
     Frames(6);
     EXPECT_FALSE(List()->IsDisabledInTree());
     EXPECT_EQ(List()->GetCursor()->GetIndex(), 1);
-    Press(kShoulderRight);
+    Press(pel::kPadR1);
     EXPECT_EQ(Top()->GetTab(), 0);
 }
 
@@ -503,7 +505,7 @@ TEST_F(TutorialListTest, ALoadOverFiveSecondsGivesTheListBackWithoutOpeningAnyth
             List()->GetRows()[0]->OnTap();
             EXPECT_TRUE(List()->IsDisabledInTree());
         } else {
-            Press(kDecide);
+            Press(pel::kPadDecide);
         }
         ASSERT_NE(List()->GetLoader(), nullptr);
         // The archive manager never runs: the load never ends.
@@ -511,10 +513,10 @@ TEST_F(TutorialListTest, ALoadOverFiveSecondsGivesTheListBackWithoutOpeningAnyth
         EXPECT_FALSE(Window()->IsActive()) << tapped;
         EXPECT_FALSE(List()->IsDisabledInTree()) << tapped;
         Frames(6);
-        Press(kShoulderRight);
+        Press(pel::kPadR1);
         EXPECT_EQ(Top()->GetTab(), 0) << tapped;
         Frames(4);
-        Press(kCancel);
+        Press(pel::kPadCancel);
         Frame();
         EXPECT_FALSE(Alive(CMyBookScene::kTaskId)) << tapped;
     }
@@ -525,7 +527,7 @@ TEST_F(TutorialListTest, NoTutorialSeenGivesAnEmptyListOnWhichDecideDoesNothing)
     Open(5);
     EXPECT_TRUE(List()->GetEntries().empty());
     for (const CMyBookObj_100_ItemBar* row : List()->GetRows()) EXPECT_FALSE(Shown(row, 0));
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(3);
     EXPECT_FALSE(Window()->IsActive());
     EXPECT_FALSE(List()->IsDisabledInTree());

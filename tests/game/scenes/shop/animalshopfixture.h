@@ -27,17 +27,17 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 #include "ui/crmenudata.h"
 #include "shopmoneylink.h"
 
 namespace animalshoptest {
 
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
-using shopkittest::kPadDown;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
 using Words = std::vector<std::pair<int, int32_t>>;
 
-constexpr uint32_t kPadTab = 0x200;
 constexpr uint8_t kKeyA = 0x1E;
 constexpr uint32_t kStartMoney = 10000;
 // The sale rows' prices: row i sells for 1000 + i.
@@ -131,9 +131,9 @@ protected:
     // Decide on the row under the cursor and yes in the confirmation.
     bool ConfirmYes()
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         if (!Until([this] { return shop->GetConfirmPanel()->IsInputActive(); })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([this] { return !shop->GetConfirmPanel()->IsVisibleInTree(); });
     }
     // Buys the animal under the cursor, named by one typed key.
@@ -146,8 +146,8 @@ protected:
         Frames(2);
         Frame({0, {kKeyA}, std::nullopt});
         Frame();
-        Press(kPadDown);
-        Press(kPadDecide);
+        Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         return Until([this] { return InList(); });
     }
     // Sells the animal under the cursor: yes, then the first button (the
@@ -158,8 +158,8 @@ protected:
         if (!Until([this] { return shop->GetTwoChoice()->GetWork().step == CShopObj_zakka_window_04::kStepInput; })) {
             return false;
         }
-        Press(shopkittest::kPadLeft);
-        Press(kPadDecide);
+        Press(pel::kPadLeft);
+        Press(pel::kPadDecide);
         return Until([this] { return InList(); });
     }
     FARMMAIN::AnimalSlot& Coop(int slot) { return data.farm.coop.slots[static_cast<size_t>(slot)]; }

@@ -15,6 +15,8 @@
 #include "game/scenes/shop/shopcollection.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "render/model/cbone.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace animalshoptest {
@@ -60,7 +62,7 @@ protected:
     // back in its list without having opened the naming window.
     bool RefusedBeforeNaming()
     {
-        Press(kPadTab);
+        Press(pel::kPadR1);
         if (shop->GetTab() != 1 || !ConfirmYes()) return false;
         bool named = false;
         for (int n = 0; n < 200 && !InList(); ++n) {
@@ -97,10 +99,10 @@ TEST_F(AnimalShopSceneTest, TheCoopRefusesBeforeTheNamingWindowOpens)
         check.entry = shop->GetListItem(0);
         check.count = 1;
         check.checkOnly = true;
-        Press(kPadTab);
+        Press(pel::kPadR1);
         check.entry = shop->GetListItem(0);
         EXPECT_EQ(shop->Buy(check), c.code);
-        Press(kPadTab);
+        Press(pel::kPadR1);
         EXPECT_TRUE(RefusedBeforeNaming());
         EXPECT_EQ(Money(), kStartMoney);
         EXPECT_EQ(data.farm.coop.CountOccupied(), before);
@@ -115,7 +117,7 @@ TEST_F(AnimalShopSceneTest, ANamedHenGoesIntoTheFirstFreeSlotAndTheFourthUnlocks
     PutRabbit(0, 0);
     data.farm.coop.hensAcquired = 3;
     Open(10);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     ASSERT_EQ(shop->GetTab(), 1);
     ASSERT_TRUE(BuyNamed());
     const FARMMAIN::AnimalSlot& s = Coop(1);
@@ -169,7 +171,7 @@ TEST_F(AnimalShopSceneTest, ASaleEmptiesTheSlotPaysKeepsTheCursorAndTheClerkGree
     PutHen(2, 0, 0, u"h2");
     objects.objects = {60, 61, 62};
     Open(14);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     ASSERT_EQ(shop->GetSort()->GetCursor().first, 1);
     ASSERT_TRUE(Sell());
     EXPECT_EQ(Coop(1).present, 0);
@@ -196,8 +198,8 @@ TEST_F(AnimalShopSceneTest, SellingTheLastAnimalLeavesTheEmptyTextAndDecideOnlyW
     const CShopObj_chicken_window_01& panel = *shop->GetAnimalPanel();
     EXPECT_EQ(panel.CountFullHearts(), 0);
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{CRUIBaseScene::SE_WARNING}));
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{SE_WARNING}));
     EXPECT_EQ(shop->GetState(), &Shop::StateSellList);
 }
 
@@ -231,13 +233,13 @@ TEST_F(AnimalShopSceneTest, TheRanchRefusesAFullBarnAndABirthToCome)
     Table();
     for (int i = 0; i < 8; ++i) PutCow(i, 0, 0);
     Open(11);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     ShopBuyRequest check;
     check.entry = shop->GetListItem(0);
     check.count = 1;
     check.checkOnly = true;
     EXPECT_EQ(shop->Buy(check), kBuyNoRoom);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     EXPECT_TRUE(RefusedBeforeNaming());
     CloseShop();
 
@@ -245,10 +247,10 @@ TEST_F(AnimalShopSceneTest, TheRanchRefusesAFullBarnAndABirthToCome)
     for (int i = 0; i < 6; ++i) PutCow(i, 0, 0);
     PutCow(6, 1, 0, true);
     Open(11);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     check.entry = shop->GetListItem(0);
     EXPECT_EQ(shop->Buy(check), kBuyBirthsExpected);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     EXPECT_TRUE(RefusedBeforeNaming());
     EXPECT_EQ(Money(), kStartMoney);
     EXPECT_EQ(data.farm.barn.CountOccupied(), 7);
@@ -268,7 +270,7 @@ TEST_F(AnimalShopSceneTest, HeartsFollowTheAffectionAndTheCoopHidesItsThirdCount
     EXPECT_EQ(panel.CountFullHearts(), 5);
     EXPECT_TRUE(panel.IsHeartFull(4));
     EXPECT_FALSE(panel.IsHeartFull(5));
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(panel.CountFullHearts(), 10);
     EXPECT_EQ(CabinTexts(), (std::vector<std::u16string>{u"", u"2", u"/", u"4", u"2", u"0", u""}));
 }
@@ -302,7 +304,7 @@ TEST_F(AnimalShopSceneTest, TouchOnTheNamingWindowDecidesItOnceANameIsTyped)
 {
     Table();
     Open(10);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     ASSERT_TRUE(ConfirmYes());
     Naming& naming = *shop->GetNamingWindow();
     ASSERT_TRUE(Until([&naming] { return naming.GetStateFn() == &Naming::StateInput; }));
@@ -333,7 +335,7 @@ TEST_F(AnimalShopSceneTest, AShopKilledWhileNamingGivesTheKeyboardBack)
 {
     Table();
     Open(10);
-    Press(kPadTab);
+    Press(pel::kPadR1);
     ASSERT_TRUE(ConfirmYes());
     Naming& naming = *shop->GetNamingWindow();
     ASSERT_TRUE(Until([&naming] { return naming.GetStateFn() == &Naming::StateInput; }));
@@ -349,8 +351,8 @@ TEST_F(AnimalShopSceneTest, CancelLeavesTheShop)
     Table();
     Open(11);
     ClearSounds();
-    Press(kPadCancel);
-    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{CRUIBaseScene::SE_CANCEL}));
+    Press(pel::kPadCancel);
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{SE_CANCEL}));
     Frame();
     EXPECT_FALSE(Alive(CShopRanchHouseScene::kTaskId));
 }

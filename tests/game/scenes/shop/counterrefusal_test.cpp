@@ -9,6 +9,7 @@
 
 #include "countershopfixture.h"
 #include "rules/state/itemtable.h"
+#include "sys/input/padbits.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace counterrefusaltest {
@@ -61,25 +62,25 @@ protected:
     // the clerk has said the refusal and the panel waits at its count.
     bool BuyRefused(int n)
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         Panel* panel = grocer->GetPurchasePanel();
         if (grocer->GetState() != &CShopGrocerBase::StepCount) return false;
         if (!Until([panel] { return panel->GetWork().step == Panel::kStepCount; })) return false;
         for (int i = 1; i < n; ++i) grocer->OnTouchEvent(0x41FD0003, 0);
-        if (!Until([panel] { return panel->GetWork().step != Panel::kStepCount; }, kPadDecide)) return false;
+        if (!Until([panel] { return panel->GetWork().step != Panel::kStepCount; }, pel::kPadDecide)) return false;
         Frame();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         bool talked = false;
         for (int k = 0; k < 300 && !(talked && panel->GetWork().step == Panel::kStepCount); ++k) {
             talked = talked || panel->GetWork().talking;
-            Press(k % 2 == 0 ? kPadDecide : 0);
+            Press(k % 2 == 0 ? pel::kPadDecide : 0);
         }
         return talked && panel->GetWork().step == Panel::kStepCount;
     }
     // Cancel until the list takes input again.
     bool BackToList()
     {
-        for (int k = 0; k < 300 && !InList(); ++k) Press(k % 2 == 0 ? kPadCancel : 0);
+        for (int k = 0; k < 300 && !InList(); ++k) Press(k % 2 == 0 ? pel::kPadCancel : 0);
         return InList();
     }
     bool Said(int32_t code) const
@@ -117,7 +118,7 @@ TEST_F(CounterRefusalTest, GoodsTheNamedStoreRefusesAreNotSoldWithAFullRucksack)
         EXPECT_EQ(Money(), 1000u);
         EXPECT_EQ(Owned(c.item), 0);
         ASSERT_TRUE(BackToList());
-        Press(shopkittest::kPadDown);
+        Press(pel::kPadDown);
     }
     EXPECT_EQ(data.player.rucksack.CountEmptySlots(), 0);
     for (int i = 0; i < carried.GetSlotCount(); ++i) {

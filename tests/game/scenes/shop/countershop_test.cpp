@@ -12,6 +12,8 @@
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cruishopobj.h"
 
 namespace countershoptest {
@@ -68,10 +70,10 @@ TEST_F(CounterFlowTest, APriceAtTheMoneyOpensThePanelAndOneMoreWarns)
         // The opening sound is not played twice in a row.
         Frames(10);
         ClearSounds();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_EQ(shop.GetState() == &Base::StepCount, c.opens) << c.price;
-        EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), c.opens ? 0 : 1) << c.price;
-        EXPECT_EQ(Count(CRUIBaseScene::SE_WINDOW_OPEN), c.opens ? 1 : 0) << c.price;
+        EXPECT_EQ(Count(SE_WARNING), c.opens ? 0 : 1) << c.price;
+        EXPECT_EQ(Count(SE_WINDOW_OPEN), c.opens ? 1 : 0) << c.price;
         pel::CTaskMng::KillTask(&shop);
         pel::CTaskMng::Sweep();
     }
@@ -82,9 +84,9 @@ TEST_F(CounterFlowTest, DecideOnARefusedRowStillClearsItsNewMark)
     AddRows({ItemRow(1, kTurnip, 5000)});
     playdata->SetFlag(kNewMarks, kTurnip, true);
     Base& shop = OpenKind(1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(InList());
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_FALSE(playdata->TestFlag(kNewMarks, kTurnip));
     (void)shop;
 }
@@ -124,13 +126,13 @@ TEST_F(CounterFlowTest, CancelWhileThePanelOpensIsReadOnlyOnceItTakesInput)
 {
     AddRows({ItemRow(1, kTurnip, 50)});
     Base& shop = OpenKind(1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(shop.GetState(), &Base::StepCount);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(shop.GetState(), &Base::StepCount);
     EXPECT_LT(shop.GetWork().step, 10);
     ASSERT_TRUE(Until([&shop] { return shop.GetWork().step == 10; }));
-    ASSERT_TRUE(Until([&shop] { return shop.GetState() == &Base::StepList; }, kPadCancel));
+    ASSERT_TRUE(Until([&shop] { return shop.GetState() == &Base::StepList; }, pel::kPadCancel));
     EXPECT_EQ(Money(), 1000u);
 }
 
@@ -141,7 +143,7 @@ TEST_F(CounterFlowTest, CancelInTheListClosesTheConversationAndEndsOnceItHasClos
     auto* talkScene = new ClosingTalk;
     kitTalk.reset(talkScene);
     OpenKind(1);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_EQ(talkScene->closes, 1);
     for (int n = 0; n < 3; ++n) EXPECT_TRUE(Alive(CShopGrocerScene::kTaskId)) << n;
@@ -160,7 +162,7 @@ TEST_F(CounterFlowTest, OneTabIgnoresTheTabKeysAndAnEmptyListStillLeaves)
     ClearSounds();
     for (uint32_t key : {0x100u, 0x200u}) Press(key);
     EXPECT_EQ(clinic.GetTab(), 0);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_PAGE_CHANGE), 0);
+    EXPECT_EQ(Count(SE_PAGE_CHANGE), 0);
     pel::CTaskMng::KillTask(&clinic);
     pel::CTaskMng::Sweep();
 
@@ -168,10 +170,10 @@ TEST_F(CounterFlowTest, OneTabIgnoresTheTabKeysAndAnEmptyListStillLeaves)
     ASSERT_EQ(orchard.CursorRow(), nullptr);
     Frames(10);
     ClearSounds();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(InList());
     EXPECT_TRUE(Sounds().empty());
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_FALSE(Alive(CShopOrchardScene::kTaskId));
 }
@@ -198,7 +200,7 @@ TEST_F(CounterFlowTest, TheCountedPurchaseStepsRunForAnotherSceneInEitherCloseOr
             done = StepCountedPurchase(shop, step, shop.CursorRow(), 0, steps);
             const bool atInput = panel->GetWork().step == CShopObj_zakka_window_02::kStepCount ||
                                  panel->GetWork().step == CShopObj_zakka_window_02::kStepChoice;
-            Frame({atInput && n % 2 == 0 ? kPadDecide : 0u, {}, std::nullopt});
+            Frame({atInput && n % 2 == 0 ? pel::kPadDecide : 0u, {}, std::nullopt});
         }
         ASSERT_TRUE(done);
         EXPECT_EQ(step, 1001);
@@ -263,8 +265,8 @@ TEST_F(MealTest, AMealAtTheInnIsTakenInHandEatenAndPaidForInStamina)
     EXPECT_FALSE(grocer->IsUpdateEnabled());
     ASSERT_TRUE(Until([this] { return !Alive(CShopHotelScene::kTaskId); }));
     EXPECT_EQ(p.eats, std::vector<int32_t>{1});
-    EXPECT_EQ(Count(CShopGrocerBase::SE_EAT), 1);
-    EXPECT_GE(Count(CMenuRuckWindow::SE_EAT), 1);
+    EXPECT_EQ(Count(SE_FANFARE), 1);
+    EXPECT_GE(Count(SE_EAT), 1);
     EXPECT_GT(mainGame.worldFrames, 0);
     EXPECT_EQ(services.staminaSteps, 1);
     EXPECT_EQ(services.gaugeAppears, 1);
@@ -296,8 +298,8 @@ TEST_F(MealTest, TheGoodsTypeChoosesTheTallyTheLiftAndTheEatFlag)
         EXPECT_EQ(DishLiftMotion(c.type), c.motion);
         ClearSounds();
         ASSERT_TRUE(Eat(c.kind));
-        EXPECT_GE(Count(c.variant != 0 ? CMenuRuckWindow::SE_EAT : CMenuRuckWindow::SE_DRINK), 1);
-        EXPECT_EQ(Count(c.variant != 0 ? CMenuRuckWindow::SE_DRINK : CMenuRuckWindow::SE_EAT), 0);
+        EXPECT_GE(Count(c.variant != 0 ? SE_EAT : SE_DRINK), 1);
+        EXPECT_EQ(Count(c.variant != 0 ? SE_DRINK : SE_EAT), 0);
         EXPECT_EQ(data.villagers.GetStatA(), c.innMeals);
         EXPECT_EQ(data.villagers.GetStatE(), c.beachMeals);
         EXPECT_EQ(p.eats, std::vector<int32_t>{c.variant});

@@ -27,12 +27,13 @@
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
 #include "game/scenes/shop/openshop.h"
 #include "storage/save/rules/farmmainlayout.h"
+#include "sys/input/padbits.h"
 
 namespace countershoptest {
 
 using animalshoptest::Words;
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
+using pel::kPadCancel;
+using pel::kPadDecide;
 
 constexpr int32_t kTurnip = 12;
 
@@ -184,26 +185,26 @@ protected:
     // Buys n of the row under the cursor on the purchase panel.
     bool BuyCount(int n)
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         CShopObj_zakka_window_02* panel = grocer->GetPurchasePanel();
         if (grocer->GetState() != &CShopGrocerBase::StepCount) return false;
         if (!Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; })) return false;
         for (int i = 1; i < n; ++i) grocer->OnTouchEvent(0x41FD0003, 0);
-        if (!Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide)) {
+        if (!Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, pel::kPadDecide)) {
             return false;
         }
         Frame();
-        Press(kPadDecide);
-        for (int k = 0; k < 300 && !InList(); ++k) Press(k % 2 == 0 ? kPadDecide : 0);
+        Press(pel::kPadDecide);
+        for (int k = 0; k < 300 && !InList(); ++k) Press(k % 2 == 0 ? pel::kPadDecide : 0);
         return InList();
     }
     // Decide and yes in the confirmation panel.
     bool ConfirmYes()
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         CShopObj_zakka_window_03* panel = grocer->GetConfirmPanel();
         if (!Until([panel] { return panel->IsInputActive(); })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return true;
     }
     void MakePlayer() { player = std::make_unique<charatest::ActivePlayer<RecordingPlayer>>(); }

@@ -12,6 +12,8 @@
 #include "render/model/cbone.h"
 #include "render/model/cmeshdraw.h"
 #include "storage/playdata/playdatalinks.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuilabel.h"
@@ -79,7 +81,7 @@ protected:
     // From the quantity stage into the choice stage.
     void ToChoice(Panel& panel)
     {
-        for (int n = 0; n < 600 && panel.GetWork().step == Panel::kStepCount; ++n) Press(kPadDecide);
+        for (int n = 0; n < 600 && panel.GetWork().step == Panel::kStepCount; ++n) Press(pel::kPadDecide);
         ASSERT_EQ(panel.GetWork().step, Panel::kStepDefault);
         Frame();
         ASSERT_EQ(panel.GetWork().step, Panel::kStepChoice);
@@ -88,7 +90,7 @@ protected:
     {
         for (int n = 0; n < 600 && panel.GetWork().step >= Panel::kStepTalk && panel.GetWork().step < Panel::kStepDone;
              ++n) {
-            Press(n % 2 == 0 ? kPadDecide : 0);
+            Press(n % 2 == 0 ? pel::kPadDecide : 0);
         }
     }
     static std::u16string Text(const Panel& panel, size_t label) { return TextOf(panel.GetLabels().at(label)); }
@@ -105,16 +107,16 @@ TEST_F(PanelTest, DecideCountsFromTheSeventhQuantityUpdateAndCancelInTheChoiceKe
     OpenPanel(*panel);
     ASSERT_EQ(panel->GetWork().step, Panel::kStepCount);
     for (int update = 1; update <= 6; ++update) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_EQ(panel->GetWork().step, Panel::kStepCount) << "update " << update;
     }
     ClearSounds();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(panel->GetWork().step, Panel::kStepDefault);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_DECIDE});
     Frame();
     EXPECT_EQ(panel->GetChoice(), Panel::kChoiceBuy);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(panel->GetWork().step, Panel::kStepBack);
     Frames(2);
     EXPECT_EQ(panel->GetWork().step, Panel::kStepCount);
@@ -145,12 +147,12 @@ TEST_F(PanelTest, ResultCodesDecideBetweenTheClerkTheQuantityStageAndTheEnd)
         owner->buyCode = c.code;
         kitTalk->messages.clear();
         ClearSounds();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         ASSERT_EQ(owner->requests.size(), 1u) << c.code;
         EXPECT_EQ(owner->requests[0].count, 3) << c.code;
         EXPECT_FALSE(owner->requests[0].checkOnly) << c.code;
         const std::vector<uint32_t> sounds = Sounds();
-        EXPECT_EQ(!sounds.empty() && sounds.front() == Panel::SE_PURCHASE, c.sound) << c.code;
+        EXPECT_EQ(!sounds.empty() && sounds.front() == SE_CASHIER, c.sound) << c.code;
         EXPECT_EQ(panel->GetWork().bought, c.bought) << c.code;
         TalkThrough(*panel);
         EXPECT_EQ(kitTalk->messages.empty(), c.code == 0) << c.code;
@@ -237,12 +239,12 @@ TEST_F(PanelTest, StoredItemModeSendsNoRequestAndYesFinishesSilently)
     Frame();
     EXPECT_EQ(panel->GetWork().step, Panel::kStepChoice);
     ClearSounds();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(owner->requests.empty());
     EXPECT_TRUE(panel->IsFinished());
     EXPECT_TRUE(panel->GetWork().bought);
     EXPECT_TRUE(panel->GetWork().close);
-    for (uint32_t id : Sounds()) EXPECT_NE(id, Panel::SE_PURCHASE);
+    for (uint32_t id : Sounds()) EXPECT_NE(id, SE_CASHIER);
 }
 
 TEST_F(PanelTest, ThePurchaseKindTileFollowsTheHandler)

@@ -11,6 +11,8 @@
 #include "game/scenes/shopkit/kitfixture.h"
 #include "render/model/cbone.h"
 #include "storage/playdata/playdatalinks.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuibutton.h"
@@ -108,13 +110,13 @@ TEST_F(ConfirmTest, PadInputIsTakenOnTheEighthUpdateAfterTheAppearIsSeen)
     panel->SetItemInfo(&entry);
     panel->Open(&entry);
     panel->SetVisible(true);
-    for (int n = 0; n < 600 && panel->GetWork().step == Confirm::kStepAppear; ++n) Press(kPadDecide);
+    for (int n = 0; n < 600 && panel->GetWork().step == Confirm::kStepAppear; ++n) Press(pel::kPadDecide);
     ASSERT_EQ(panel->GetWork().step, Confirm::kStepSettle);
     for (int update = 1; update <= 7; ++update) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_FALSE(panel->IsFinished()) << "update " << update;
     }
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(panel->IsFinished());
     EXPECT_TRUE(panel->GetResult());
     ASSERT_EQ(owner->requests.size(), 1u);
@@ -163,7 +165,7 @@ TEST_F(ConfirmTest, TheDecideRuleFollowsTheSwitchesAndTheCode)
         EXPECT_EQ(panel->IsFinished(), c.finished) << c.code;
         EXPECT_EQ(panel->GetWork().step, c.step) << c.code;
         const bool purchaseSound = c.sound && (c.code == 0 || c.code == 7);
-        EXPECT_EQ(Sounds(), purchaseSound ? std::vector<uint32_t>{Confirm::SE_PURCHASE} : std::vector<uint32_t>{})
+        EXPECT_EQ(Sounds(), purchaseSound ? std::vector<uint32_t>{SE_CASHIER} : std::vector<uint32_t>{})
             << c.code;
         EXPECT_FALSE(ButtonTouch(*panel, 0)) << c.code;
         panel->SetVisible(false);
@@ -175,9 +177,9 @@ TEST_F(ConfirmTest, ARefusalLetsTheClerkSayItsLineThenFinishesNotBought)
     auto panel = Build();
     OpenToChoice(*panel);
     owner->buyCode = 4;
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(panel->GetWork().step, Confirm::kStepTalk);
-    for (int n = 0; n < 600 && !panel->IsFinished(); ++n) Press(n % 2 == 0 ? kPadDecide : 0);
+    for (int n = 0; n < 600 && !panel->IsFinished(); ++n) Press(n % 2 == 0 ? pel::kPadDecide : 0);
     EXPECT_TRUE(panel->IsFinished());
     EXPECT_FALSE(panel->GetResult());
     const std::optional<ClerkTalkLine> line = CRUIShopObj::GetClerkLine(0, 4, CRUIShopObj::kLineMessage);
@@ -193,13 +195,13 @@ TEST_F(ConfirmTest, CodeTenKeepsTheChoiceStageWithTheButtonsTouchOffWhileThePadW
     Frame();
     EXPECT_TRUE(ButtonTouch(*panel, 0));
     owner->buyCode = 10;
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(panel->GetWork().step, Confirm::kStepInput);
     EXPECT_FALSE(ButtonTouch(*panel, 0));
     EXPECT_FALSE(ButtonTouch(*panel, 1));
-    Press(kPadRight);
+    Press(pel::kPadRight);
     EXPECT_EQ(panel->GetChoice(), 1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(panel->IsFinished()) << "no";
     EXPECT_FALSE(panel->GetResult());
 }

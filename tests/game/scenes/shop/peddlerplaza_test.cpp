@@ -20,6 +20,8 @@
 #include "render/model/cbone.h"
 #include "rules/script/commandtable.h"
 #include "rules/script/cplayerfarm.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/items/citemdetailpanel.h"
 
@@ -95,7 +97,7 @@ protected:
         peddler->OnTouchEvent(0x41F30000 + k, 0);
         if (peddler->GetState() != &Peddler::StepPet) return false;
         if (!Until([this] { return peddler->GetWork().step == 11; })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return true;
     }
     // Names the pet with one typed key and presses OK.
@@ -106,8 +108,8 @@ protected:
         Frames(2);
         Frame({0, {animalshoptest::kKeyA}, std::nullopt});
         Frame();
-        Press(shopkittest::kPadDown);
-        Press(kPadDecide);
+        Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         return Until([this] { return InList(); });
     }
 
@@ -173,7 +175,7 @@ TEST_F(PeddlerTest, ARefusedPetIsToldByTheClerkAndThePanelTakesInputOnTheTwelfth
     EXPECT_EQ(Money(), 10000u);
     EXPECT_EQ(data.GetAnimalListEntry(1), nullptr);
     // Declining now closes without a purchase.
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Until([this] { return InList(); }));
     EXPECT_EQ(p.GetState(), &Peddler::StepList);
 }
@@ -186,10 +188,10 @@ TEST_F(PeddlerTest, MoneyShortAtAcceptanceWarnsAndThePanelWaits)
     data.money.balance = kPetPrice - 1;
     Frames(10);
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     Frames(5);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1) << "once, not every update";
+    EXPECT_EQ(Count(SE_WARNING), 1) << "once, not every update";
     EXPECT_EQ(p.GetState(), &Peddler::StepPet);
     EXPECT_EQ(p.GetWork().step, 11);
     EXPECT_TRUE(p.GetConfirmPanel()->IsBusy());
@@ -212,7 +214,7 @@ TEST_F(PeddlerTest, APetIsPaidOnlyWhenNamedAndLivesByTheWeather)
         Peddler& p = OpenPeddler();
         ClearSounds();
         ASSERT_TRUE(Accept(0));
-        EXPECT_EQ(Count(Peddler::SE_PURCHASE), 1);
+        EXPECT_EQ(Count(SE_CASHIER), 1);
         ASSERT_TRUE(Until([&p] { return p.GetState() == &Peddler::StepNaming; }));
         EXPECT_EQ(Money(), 10000u) << "nothing paid before the name";
         EXPECT_EQ(data.GetAnimalListEntry(0), nullptr);
@@ -282,7 +284,7 @@ TEST_F(PeddlerTest, ItemGoodsPreviewTheItemModelAtHalfTheScale)
     p.PosePreview(58, node, 2.0f, 1.0f, 0.0f, true);
     EXPECT_FLOAT_EQ(model->m_root.m_scale.x(), 2.2f * 4.0f);
     // The goods row's preview word 0 selects the item model.
-    for (int i = 0; i < 4; ++i) Press(shopkittest::kPadDown);
+    for (int i = 0; i < 4; ++i) Press(pel::kPadDown);
     EXPECT_EQ(p.GetPreviewKind(), Peddler::kItemPreview);
 }
 
@@ -325,9 +327,9 @@ TEST_F(PeddlerTest, GoodsOfThePetTabAreBoughtByCount)
     EXPECT_EQ(p.GetState(), &Peddler::StepCount);
     CShopObj_zakka_window_02* panel = p.GetPurchasePanel();
     ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
-    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, pel::kPadDecide));
     Frame();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(Until([this] { return InList(); }));
     EXPECT_EQ(data.player.rucksack.CountItem(kTurnip), 1);
     EXPECT_EQ(Money(), 9990u);

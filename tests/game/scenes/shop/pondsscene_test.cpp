@@ -15,6 +15,8 @@
 #include "game/scenes/shop/cpondsscene.h"
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
 #include "rules/script/vars/scriptvars.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace countershoptest {
 namespace {
@@ -79,7 +81,7 @@ protected:
     // Decide on the offer under the cursor, up to the panel's count step.
     bool OpenTake()
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         if (pond->GetState() != &CPondsScene::StateTake) return false;
         // The panel opens on the next update.
         Frame();
@@ -90,8 +92,8 @@ protected:
     {
         if (!OpenTake()) return false;
         for (int i = 1; i < n; ++i) pond->OnTouchEvent(0x41FD0003, 0);
-        if (!Until([this] { return TakePanel().GetWork().step != Panel::kStepCount; }, kPadDecide)) return false;
-        Press(kPadDecide);
+        if (!Until([this] { return TakePanel().GetWork().step != Panel::kStepCount; }, pel::kPadDecide)) return false;
+        Press(pel::kPadDecide);
         return true;
     }
     void FillRucksack()
@@ -113,13 +115,13 @@ TEST_F(PondTest, AnOfferWithoutStockWarnsByPadAndByTouch)
     CPondsScene& p = OpenPond();
     ASSERT_TRUE(InSelect());
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_TRUE(InSelect());
     // The same sound twice in a row plays once.
     Frames(10);
     p.OnTouchEvent(0x41F50000, 0);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 2);
+    EXPECT_EQ(Count(SE_WARNING), 2);
     EXPECT_TRUE(InSelect());
     EXPECT_FALSE(TakePanel().IsVisibleInTree());
     // The second offer has fish: its touch opens the panel on it.
@@ -138,7 +140,7 @@ TEST_F(PondTest, TheMendAnOfferWithoutItsTableRowWarnsAndOpensNothing)
     CPondsScene& p = OpenPond();
     ClearSounds();
     p.OnTouchEvent(0x41F50001, 0);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_TRUE(InSelect());
     Frames(3);
     EXPECT_FALSE(TakePanel().IsVisibleInTree());
@@ -158,10 +160,10 @@ TEST_F(PondTest, ThePickerRunsFromOneToTheStockAndDecideWaitsSixUpdates)
     ASSERT_NE(TakePanel().GetGoodsRow(), nullptr);
     EXPECT_EQ(TakePanel().GetGoodsRow()->GetRow()->Word(ShopParamRow::kGoodsId), kFish);
     for (int i = 0; i < 6; ++i) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_EQ(TakePanel().GetWork().step, Panel::kStepCount) << "update " << i + 1;
     }
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(TakePanel().GetWork().step, Panel::kStepDefault);
 }
 
@@ -240,17 +242,17 @@ TEST_F(PondTest, CancelClosesTheTakePanelAtTheCountAndAtTheChoice)
         SCOPED_TRACE(atChoice);
         ASSERT_TRUE(OpenTake());
         if (atChoice) {
-            ASSERT_TRUE(Until([this] { return TakePanel().GetWork().step != Panel::kStepCount; }, kPadDecide));
+            ASSERT_TRUE(Until([this] { return TakePanel().GetWork().step != Panel::kStepCount; }, pel::kPadDecide));
             Frame();
             ASSERT_EQ(TakePanel().GetWork().step, Panel::kStepChoice);
         }
-        Press(kPadCancel);
+        Press(pel::kPadCancel);
         EXPECT_TRUE(Until([this] { return InSelect(); }));
         EXPECT_FALSE(TakePanel().IsVisibleInTree());
     }
     EXPECT_EQ(Stock(), 10);
     // Cancel in the menu leaves.
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(pond->GetState(), &CPondsScene::StateLeave);
     EXPECT_TRUE(Until([this] { return !Alive(CPondsScene::kTaskId); }));
 }

@@ -11,6 +11,8 @@
 #include "game/scenes/shop/cshopobjsmithlists.h"
 #include "game/scenes/shop/cshopobjsmithwindow03.h"
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/stockqueries.h"
 #include "smithyfixture.h"
 
@@ -29,8 +31,8 @@ protected:
     void OpenUpgrades(int kindRow = 0)
     {
         Open(1);
-        for (int i = 0; i < kindRow; ++i) Press(kPadDown);
-        Press(kPadDecide);
+        for (int i = 0; i < kindRow; ++i) Press(pel::kPadDown);
+        Press(pel::kPadDecide);
         ASSERT_EQ(shop->GetLevel(), 1);
     }
     // Decides the first upgrade: the smith says the line, and the list
@@ -38,7 +40,7 @@ protected:
     void ExpectRefusal(int32_t line)
     {
         OpenUpgrades();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_TRUE(shop->IsInState(&CShopSmithScene::StepRefusal));
         EXPECT_EQ(shop->GetSmithBox()->FirstTalk().messageId, static_cast<uint32_t>(line));
         ASSERT_TRUE(Until([this] { return InList(); }));
@@ -62,7 +64,7 @@ TEST_F(SmithSceneTest, AnUpgradeBecomesTheSmithsJobAndTheShopCloses)
     CShopObj_smith_window_06* window = shop->GetUpgradeConfirm();
     ASSERT_TRUE(OpenConfirm(window));
     DrawFrame();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return shop->IsInState(&CShopSmithScene::StepOrderPlaced); }));
     DrawFrame();
 
@@ -99,7 +101,7 @@ TEST_F(SmithSceneTest, ASpecialOrderOfOreTakesItsDaysAndNamesTheGoods)
     Carry(data, 292, 2);
     Open(2);
     ASSERT_TRUE(OpenConfirm(shop->GetOrderConfirm()));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return shop->IsInState(&CShopSmithScene::StepLeave); }));
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 37);
     EXPECT_EQ(data.villagers.GetSmithOrder().daysLeft, 9);
@@ -136,16 +138,16 @@ TEST_F(SmithSceneTest, ARodInTheToolBoxOpensItsKindButNotItsUpgrade)
     Carry(data, 288, 1);
     data.player.GetToolSkill(5).experience = 20000;
     Open(1);
-    for (int i = 0; i < 5; ++i) Press(kPadDown);
+    for (int i = 0; i < 5; ++i) Press(pel::kPadDown);
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
     EXPECT_EQ(shop->GetLevel(), 0);
 
     BoxTool(data, kRodGrade1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(shop->GetLevel(), 1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(shop->GetSmithBox()->FirstTalk().messageId, 15000803u);
     EXPECT_EQ(Talk().plates[0], Named(15000763));
     EXPECT_EQ(Talk().plates[1], Named(15000761));
@@ -157,11 +159,11 @@ TEST_F(SmithSceneTest, MoneyOneShortWarnsAndMoneyEqualToThePricePasses)
     data.money.balance = kUpgradePrice - 1;
     OpenUpgrades();
     ClearSounds();
-    Press(kPadDecide);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
     EXPECT_TRUE(InList());
     data.money.balance = kUpgradePrice;
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(shop->IsInState(&CShopSmithScene::StepBuyUpgrade));
 }
 
@@ -173,15 +175,15 @@ TEST_F(SmithSceneTest, AnUnpayableResultLeavesTheWindowWaiting)
     CShopObj_smith_window_06* window = shop->GetUpgradeConfirm();
     ASSERT_TRUE(OpenConfirm(window));
     ASSERT_TRUE(TakeOneTool(kHoe));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     Frames(3);
     EXPECT_EQ(window->GetWork().step, CShopObjSmithConfirm::kStepInput);
     EXPECT_FALSE(window->IsClosed());
     EXPECT_EQ(Money(), kStartMoney);
     EXPECT_EQ(CountCarried(287), 1);
     // The second button closes it; the list comes back with nothing taken.
-    Press(shopkittest::kPadRight);
-    Press(kPadDecide);
+    Press(pel::kPadRight);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InList(); }));
     EXPECT_FALSE(window->IsVisibleInTree());
     EXPECT_EQ(data.villagers.GetSmithOrder().order, 0);
@@ -194,10 +196,10 @@ TEST_F(SmithSceneTest, ARefusedPurchaseRunsTheSmithsLineForItsCode)
     // No room for the goods: the rucksack is full and no refrigerator is built.
     while (data.player.rucksack.CountEmptySlots() > 0) Carry(data, 60, 9);
     Open(2);
-    Press(kPadDown);
-    Press(kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     ASSERT_TRUE(OpenConfirm(shop->GetOrderConfirm()));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InList(); }));
     // Code 4, no room.
     EXPECT_TRUE(Contains(Talk().messages, 15000591 + 4 - 1));
@@ -219,10 +221,10 @@ TEST_F(SmithSceneTest, ARowTouchDecidesItAndTouchesWaitWhileTheSmithTalks)
     EXPECT_EQ(shop->GetChosenType(), 1);
     shop->OnTouchEvent(0x41F30005, 0);
     EXPECT_EQ(shop->GetCursor().first, 0);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     shop->OnTouchEvent(0x41F30000, 0);
     ASSERT_EQ(shop->GetChosenType(), 0);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return shop->GetSmithBox()->IsTalking(); }));
     shop->OnTouchEvent(0x41F20004, 0);
     EXPECT_EQ(shop->GetTab(), 1);
@@ -282,7 +284,7 @@ TEST_F(SmithSceneTest, TheDetailShowsTheToolsPreviewOnceItsArchiveHasLoaded)
     Frame();
     EXPECT_EQ(detail->GetPictureName(), "smith_hoe_01");
     EXPECT_FALSE(detail->IsPreviewPending());
-    Press(kPadDown);
+    Press(pel::kPadDown);
     Frame();
     EXPECT_EQ(detail->GetPreviewIndex(), 4);
     EXPECT_EQ(detail->GetPictureName(), "smith_hoe_07");
@@ -298,8 +300,8 @@ TEST_F(SmithSceneTest, AMissingPreviewKeepsTheSampleAndTheShopStillCloses)
     CShopObj_smith_window_03* detail = shop->GetDetail();
     EXPECT_EQ(detail->GetPreviewIndex(), 26);
     EXPECT_EQ(detail->GetPictureName(), CShopObj_smith_window_03::kSampleTexture);
-    Press(kPadCancel);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(Until([this] { return !Alive(CShopSmithScene::kTaskId); }));
     shop = nullptr;
 }
@@ -308,7 +310,7 @@ TEST_F(SmithSceneTest, LeavingRightAfterOpeningWaitsForTheLastPreview)
 {
     Table();
     Open(0);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frames(10);
     EXPECT_TRUE(Alive(CShopSmithScene::kTaskId));
     const auto finished = [this] {
@@ -329,16 +331,16 @@ TEST_F(SmithSceneTest, TheUpgradeCursorComesBackForTheSameKindOnly)
 {
     ReadyHoeUpgrade();
     OpenUpgrades();
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(shop->GetCursor().first, 1);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(shop->GetLevel(), 0);
     EXPECT_EQ(shop->GetCursorMemory(CShopSmithScene::kViewUpgrades).first, 1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(shop->GetCursor().first, 1);
-    Press(kPadCancel);
-    Press(kPadDown);
-    Press(kPadDecide);
+    Press(pel::kPadCancel);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     EXPECT_EQ(shop->GetChosenType(), 1);
     EXPECT_EQ(shop->GetCursor().first, 0);
 }
@@ -347,19 +349,19 @@ TEST_F(SmithSceneTest, TabKeysStartTabsAtTheTopAndTabOneKeepsItsLevel)
 {
     Table();
     Open(1);
-    Press(kPadDown);
-    Press(kPadDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     ASSERT_EQ(shop->GetLevel(), 1);
-    Press(kPadNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(shop->GetTab(), 2);
-    Press(kPadDown);
-    Press(kPadPrevTab);
+    Press(pel::kPadDown);
+    Press(pel::kPadL1);
     EXPECT_EQ(shop->GetTab(), 1);
     EXPECT_EQ(shop->GetLevel(), 1);
-    Press(kPadNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(shop->GetTab(), 2);
     EXPECT_EQ(shop->GetCursor().first, 0);
-    Press(kPadNextTab);
+    Press(pel::kPadR1);
     EXPECT_EQ(shop->GetTab(), 0);
     EXPECT_EQ(shop->GetCursor().first, 0);
 }
@@ -368,7 +370,7 @@ TEST_F(SmithSceneTest, ADirectTabPickBringsThePickedTabsCursorBack)
 {
     Table();
     Open(2);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     ASSERT_EQ(shop->GetCursor().first, 1);
     shop->OnTouchEvent(0x41F20002, 0);
     EXPECT_EQ(shop->GetTab(), 0);
@@ -397,7 +399,7 @@ TEST_F(SmithSceneTest, WhileTheSmithHoldsAJobASecondOrderIsRefusedAndTheFirstKep
     // The upgrade: the smith says his line for no room and the list comes back.
     OpenUpgrades();
     ASSERT_TRUE(OpenConfirm(shop->GetUpgradeConfirm()));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InList(); }));
     EXPECT_TRUE(Contains(Talk().messages, 15000591 + kBuyNoRoom - 1));
     EXPECT_FALSE(shop->GetUpgradeConfirm()->IsPurchaseComplete());
@@ -409,7 +411,7 @@ TEST_F(SmithSceneTest, WhileTheSmithHoldsAJobASecondOrderIsRefusedAndTheFirstKep
     Talk().messages.clear();
     Open(2);
     ASSERT_TRUE(OpenConfirm(shop->GetOrderConfirm()));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InList(); }));
     EXPECT_TRUE(Contains(Talk().messages, 15000591 + kBuyNoRoom - 1));
     expectFirstKept();

@@ -28,6 +28,7 @@
 #include "storage/playdata/cplaydata.h"
 #include "storage/playdata/playdatalinks.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 #include "sys/string/numbertext.h"
 #include "ui/crmenudata.h"
 #include "shopmoneylink.h"
@@ -35,14 +36,12 @@
 
 namespace smithytest {
 
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
-using shopkittest::kPadDown;
-using shopkittest::kPadLeft;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
+using pel::kPadLeft;
 using Words = std::vector<std::pair<int, int32_t>>;
 
-constexpr uint32_t kPadPrevTab = 0x100;
-constexpr uint32_t kPadNextTab = 0x200;
 constexpr uint32_t kStartMoney = 10000;
 constexpr int32_t kUpgradePrice = 500;
 constexpr int32_t kOrderPrice = 800;
@@ -188,7 +187,7 @@ protected:
     // Decides the cursor row and waits for the confirmation's choice.
     bool OpenConfirm(CShopObjSmithConfirm* window)
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([window] { return window->GetWork().step == CShopObjSmithConfirm::kStepInput; });
     }
     // Runs the archive manager until every preview has loaded.

@@ -12,6 +12,8 @@
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/talk/cadvuilabel.h"
 #include "rules/state/villagertable.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cshopobjzakkabtn.h"
 #include "woodcutterfixture.h"
 
@@ -36,7 +38,7 @@ protected:
     bool OrderCursorRow()
     {
         if (!OpenOrderWindow()) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([this] { return InWoodList(); });
     }
 };
@@ -110,9 +112,9 @@ TEST_F(WoodCutterSceneTest, TheInstalledVariantIsRefusedWhileTheOtherTwoOrder)
     // Decide on the installed one: its line, and nothing ordered.
     for (int i = 0; i < 3; ++i) {
         if (shop->CheckOrder(shop->CursorRow(), true) == 4) break;
-        Press(kPadDown);
+        Press(pel::kPadDown);
     }
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepMessage));
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     EXPECT_TRUE(Contains(Said(), 15000817));
@@ -144,9 +146,9 @@ TEST_F(WoodCutterSceneTest, RefusalsOnTheOrderTabSpeakOrWarn)
         Open(1);
         const size_t before = Said().size();
         ClearSounds();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         if (c.line == 0) {
-            EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WARNING});
+            EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WARNING});
             EXPECT_TRUE(InWoodList());
         } else {
             ASSERT_TRUE(Until([this] { return InWoodList(); }));
@@ -186,7 +188,7 @@ TEST_F(WoodCutterSceneTest, AnOrderTakesMoneyAndMaterialsAndIsBuiltOverItsDays)
 
     // A second order is refused for the job, and its line stands alone.
     const size_t second = Said().size();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     EXPECT_EQ(From(Said(), second), std::vector<int32_t>{15000816});
 
@@ -234,7 +236,7 @@ TEST_F(WoodCutterSceneTest, BuildingGoodsOnTheCounterTabAreRefusedWhileHisJobRun
     int result = -1;
     for (int k = 0; k < 300 && !InWoodList(); ++k) {
         if (confirm->GetWork().talking) result = confirm->GetWork().result;
-        Press(k % 2 == 0 ? kPadDecide : 0);
+        Press(k % 2 == 0 ? pel::kPadDecide : 0);
     }
     EXPECT_EQ(result, kBuyNoRoom);
     EXPECT_FALSE(shop->CursorRow()->IsSoldOut());
@@ -242,18 +244,18 @@ TEST_F(WoodCutterSceneTest, BuildingGoodsOnTheCounterTabAreRefusedWhileHisJobRun
 
     // By count: the purchase panel says the refusal and keeps its count.
     ASSERT_TRUE(InWoodList());
-    Press(kPadDown);
-    Press(kPadDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     CShopObj_zakka_window_02* panel = shop->GetPurchasePanel();
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepCount));
     ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
-    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, pel::kPadDecide));
     Frame();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     bool talked = false;
     for (int k = 0; k < 300 && !(talked && panel->GetWork().step == CShopObj_zakka_window_02::kStepCount); ++k) {
         talked = talked || (panel->GetWork().talking && panel->GetWork().result == kBuyNoRoom);
-        Press(k % 2 == 0 ? kPadDecide : 0);
+        Press(k % 2 == 0 ? pel::kPadDecide : 0);
     }
     EXPECT_TRUE(talked);
     kept();
@@ -343,7 +345,7 @@ TEST_F(WoodCutterSceneTest, TheConfirmationTakesPadInputSevenUpdatesAfterItAppea
     AddRows({OrderRow(1, kCoopExtension, 5, 0)});
     Open(1);
     CShopObj_wood_window_03* window = shop->GetOrderConfirm();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepOrder));
     ASSERT_TRUE(Until([window] { return window->GetWork().step == CShopObj_wood_window_03::kStepSettle; }));
     // A touch while it settles moves the choice only.
@@ -351,13 +353,13 @@ TEST_F(WoodCutterSceneTest, TheConfirmationTakesPadInputSevenUpdatesAfterItAppea
     EXPECT_EQ(window->GetChoice(), 1);
     EXPECT_FALSE(window->IsFinished());
     for (int n = 0; n < 7; ++n) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_FALSE(window->IsFinished()) << n;
     }
     EXPECT_EQ(window->GetWork().step, CShopObj_wood_window_03::kStepDefault);
     EXPECT_EQ(Job().Get(), 0);
     // The default code puts the choice back on the first button.
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(window->GetChoice(), 0);
     EXPECT_TRUE(window->IsOrdered());
     EXPECT_EQ(Job().Get(), 2);
@@ -375,7 +377,7 @@ TEST_F(WoodCutterSceneTest, DecliningFinishesWithoutAnOrder)
     EXPECT_FALSE(window->GetResult());
     EXPECT_FALSE(window->IsOrdered());
     // Touching the current choice again plays nothing.
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_CURSOR_MOVE});
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     EXPECT_EQ(data.money.balance, 1000u);
     EXPECT_EQ(Job().Get(), 0);
@@ -388,11 +390,11 @@ TEST_F(WoodCutterSceneTest, ThePadsCancelClosesTheConfirmationThroughTheScene)
     CShopObj_wood_window_03* window = shop->GetOrderConfirm();
     ASSERT_TRUE(OpenOrderWindow());
     ClearSounds();
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     // The window's own cancel is off: it is the scene that closes it.
     EXPECT_NE(window->GetWork().step, CShopObj_wood_window_03::kStepCancel);
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
-    EXPECT_EQ(Count(CRUIBaseScene::SE_CANCEL), 1);
+    EXPECT_EQ(Count(SE_CANCEL), 1);
     EXPECT_FALSE(window->IsVisibleInTree());
     EXPECT_TRUE(Alive(CShopWoodCutterScene::kTaskId));
     EXPECT_EQ(Job().Get(), 0);
@@ -425,7 +427,7 @@ TEST_F(WoodCutterSceneTest, OnTab1ARowWithoutAnAnimalPlaceStillOpensAndTakesNoth
     ASSERT_EQ(shop->CheckOrder(OrderRow0(), true), 6);
     ASSERT_TRUE(OpenOrderWindow());
     const size_t before = Said().size();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     // The clerk's line for result 4; no order, nothing taken.
     EXPECT_EQ(From(Said(), before), std::vector<int32_t>{15000602 - 1 + 4});
@@ -441,14 +443,14 @@ TEST_F(WoodCutterSceneTest, OnlyTheRowUnderTheCursorGetsItsPreview)
     Open(1);
     CShopObj_wood_window_01* detail = shop->GetOrderDetail();
     EXPECT_TRUE(detail->HasPendingPreview());
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(detail->GetPreviewIndex(), 6);
     LoadPreviews();
     Frame();
     EXPECT_FALSE(detail->HasPendingPreview());
     EXPECT_EQ(TextureOn(*detail, CShopObj_wood_window_01::kPreviewNode), GetWoodCutterPreviewName(6));
     // A preview word past the loaders shows none and waits for nothing.
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(detail->GetPreviewIndex(), 40);
     EXPECT_FALSE(detail->HasPendingPreview());
     Frame();
@@ -498,14 +500,14 @@ TEST_F(WoodCutterSceneTest, TheTabKeysStartAtTheTopATouchedTabKeepsItsCursor)
     AddRows(rows);
     Open(1);
     EXPECT_EQ(shop->GetSort()->GetMaxRows(), 7);
-    Press(kPadDown);
-    Press(kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     ASSERT_EQ(shop->GetCursor().first, 2);
     // A touched tab button: tab 0, and back to tab 1 at its saved row.
     shop->OnTouchEvent(0x41F20002, 0);
     EXPECT_EQ(shop->GetTab(), 0);
     EXPECT_EQ(shop->GetSort()->GetMaxRows(), 5);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     shop->OnTouchEvent(0x41F20003, 0);
     EXPECT_EQ(shop->GetTab(), 1);
     EXPECT_EQ(shop->GetCursor().first, 2);
@@ -565,7 +567,7 @@ TEST_F(WoodCutterSceneTest, TouchesAreIgnoredWhileAClerkBoxTalks)
 {
     AddRows({OrderRow(1, kCoopExtension, 5, 9)});
     Open(1);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepMessage));
     ASSERT_TRUE(Until([this] { return shop->GetSecondBox()->IsTalking(); }));
     shop->OnTouchEvent(0x41F20002, 0);
@@ -579,7 +581,7 @@ TEST_F(WoodCutterSceneTest, LeavingWaitsForEveryPreviewAndTheConversation)
     CTaskBG::SetInstance(&background);
     Open(1);
     ASSERT_EQ(shop->GetPreviewLoaders().size(), 37u);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepLeave));
     Frames(5);
     // No archive has been read yet: the shop waits.
@@ -636,7 +638,7 @@ TEST_F(WoodWindow03Test, ARefusedPurchaseSpeaksItsLineOverTheShadeAndPlacesNoOrd
     window->OnOpenDone();
     owner->buyCode = 5;
     const size_t before = Said().size();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(owner->requests.size(), 1u);
     EXPECT_EQ(owner->requests[0].count, 1);
     EXPECT_FALSE(owner->requests[0].sell);
@@ -665,13 +667,13 @@ TEST_F(WoodWindow03Test, AResultAbove9LeavesTheChoiceOpen)
     auto window = Build();
     ASSERT_TRUE(Until([&window] { return window->GetWork().step == CShopObj_wood_window_03::kStepInput; }));
     owner->buyCode = 10;
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(window->GetWork().step, CShopObj_wood_window_03::kStepInput);
     EXPECT_FALSE(window->IsFinished());
     // Left and right both flip the choice.
-    Press(shopkittest::kPadLeft);
+    Press(pel::kPadLeft);
     EXPECT_EQ(window->GetChoice(), 1);
-    Press(shopkittest::kPadRight);
+    Press(pel::kPadRight);
     EXPECT_EQ(window->GetChoice(), 0);
 }
 
@@ -692,25 +694,25 @@ TEST_F(WoodCounterTest, ACountedPurchaseRebuildsTheListASinglePurchaseDoesNot)
     EXPECT_TRUE(shop->GetListFrame()->IsVisibleInTree());
     EXPECT_FALSE(shop->GetOrderList()->IsVisibleInTree());
     // By count on the second row: the list is built again, the cursor kept.
-    Press(kPadDown);
-    Press(kPadDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepCount));
     CShopObj_zakka_window_02* panel = shop->GetPurchasePanel();
     ASSERT_TRUE(Until([panel] { return panel->GetWork().step == CShopObj_zakka_window_02::kStepCount; }));
-    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, kPadDecide));
+    ASSERT_TRUE(Until([panel] { return panel->GetWork().step != CShopObj_zakka_window_02::kStepCount; }, pel::kPadDecide));
     Frame();
-    for (int k = 0; k < 300 && !InWoodList(); ++k) Press(k % 2 == 0 ? kPadDecide : 0);
+    for (int k = 0; k < 300 && !InWoodList(); ++k) Press(k % 2 == 0 ? pel::kPadDecide : 0);
     ASSERT_TRUE(InWoodList());
     EXPECT_EQ(Carried(countershoptest::kTurnip), 1);
     EXPECT_EQ(shop->GetCursor().first, 1);
     EXPECT_EQ(shop->GetSavedCursor(0).first, 1);
     // One at a time on the first row: bought, unavailable, not rebuilt.
-    Press(shopkittest::kPadUp);
-    Press(kPadDecide);
+    Press(pel::kPadUp);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepConfirm));
     CShopObj_zakka_window_03* confirm = shop->GetConfirmPanel();
     ASSERT_TRUE(Until([confirm] { return confirm->IsInputActive(); }));
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     EXPECT_EQ(Carried(countershoptest::kTurnip), 2);
     EXPECT_TRUE(shop->CursorRow()->IsSoldOut());
@@ -724,7 +726,7 @@ TEST_F(WoodCounterTest, AnimalGoodsWithoutAPlaceAreRefusedOnTab0)
     TakeAllAnimalPlaces();
     Open(0);
     const size_t before = Said().size();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(shop->IsInState(&CShopWoodCutterScene::StepMessage));
     ASSERT_TRUE(Until([this] { return InWoodList(); }));
     EXPECT_EQ(From(Said(), before), std::vector<int32_t>{15000818});

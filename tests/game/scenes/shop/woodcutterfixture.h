@@ -21,14 +21,15 @@
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcloader.h"
 #include "shopstock.h"
+#include "sys/input/padbits.h"
 #include "ui/cuishopmodel.h"
 
 namespace woodcuttertest {
 
 using animalshoptest::Words;
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
-using shopkittest::kPadDown;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
 
 constexpr int32_t kBoard = 372;
 constexpr int32_t kLumber = 373;
@@ -106,7 +107,7 @@ protected:
     // Decides the cursor row and waits for the order window's choice.
     bool OpenOrderWindow()
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         CShopObj_wood_window_03* window = shop->GetOrderConfirm();
         return Until([window] { return window->GetWork().step == CShopObj_wood_window_03::kStepInput; });
     }

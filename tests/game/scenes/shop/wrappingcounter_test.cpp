@@ -8,6 +8,8 @@
 #include "game/scenes/menu/cpropertyppwin01.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace countershoptest {
 namespace {
@@ -54,14 +56,14 @@ protected:
     {
         CShopObj_zakka_window_03* panel = scene.GetConfirmPanel();
         if (!Until([panel] { return panel->IsInputActive(); })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([&scene] { return scene.GetOwnState() == &Scene::StepWrapList; });
     }
     bool AcceptTwoChoice(Scene& scene)
     {
         CShopObj_zakka_window_04* window = scene.GetTwoChoice();
         if (!Until([window] { return window->GetWork().step == CShopObj_zakka_window_04::kStepInput; })) return false;
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         return Until([&scene] { return scene.GetOwnState() == &Scene::StepWrapList; });
     }
 };
@@ -85,7 +87,7 @@ TEST_F(WrappingCounterTest, ShortOfTheFeeWrappingRefusesAndDimsEveryCellUnwrappi
             ClearSounds();
             Choose(scene, slot);
             EXPECT_EQ(scene.GetOwnState(), &Scene::StepWrapList) << slot;
-            EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1) << slot;
+            EXPECT_EQ(Count(SE_WARNING), 1) << slot;
         }
         pel::CTaskMng::KillTask(&scene);
         pel::CTaskMng::Sweep();
@@ -111,7 +113,7 @@ TEST_F(WrappingCounterTest, AFullRucksackRefusesAStackAndWrapsASinglePieceInItsO
     PastDelay(scene);
     ClearSounds();
     Choose(scene, 0);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_EQ(scene.GetOwnState(), &Scene::StepWrapList);
     Choose(scene, 3);
     ASSERT_EQ(scene.GetOwnState(), &Scene::StepWrap);
@@ -130,7 +132,7 @@ TEST_F(WrappingCounterTest, WrappingOneOfFivePutsAWrappedPieceInTheFirstEmptySlo
     Scene& scene = OpenCounter(0);
     EXPECT_EQ(scene.GetTitleBar()->GetTabMessageIds()[0], static_cast<int32_t>(Scene::kWrapTabText));
     PastDelay(scene);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(scene.GetOwnState(), &Scene::StepWrap);
     ASSERT_TRUE(AcceptConfirm(scene));
     EXPECT_EQ(Slot(0).count, 4);
@@ -151,7 +153,7 @@ TEST_F(WrappingCounterTest, UnwrappingTheHeldPieceReturnsThePlayerToIdleAndStack
     FARMMAIN::SaveAccess::Selected(data.player.rucksack) = 0;
     Scene& scene = OpenCounter(1);
     PastDelay(scene);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(scene.GetOwnState(), &Scene::StepUnwrap);
     ASSERT_TRUE(AcceptTwoChoice(scene));
     EXPECT_EQ((*player)->resets, 1);
@@ -166,7 +168,7 @@ TEST_F(WrappingCounterTest, UnwrappingAWrappedStackKeepsEveryPiece)
     Put(0, kTurnip, 3, true);
     Scene& scene = OpenCounter(1);
     PastDelay(scene);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(scene.GetOwnState(), &Scene::StepUnwrap);
     ASSERT_TRUE(AcceptTwoChoice(scene));
     EXPECT_EQ(data.player.rucksack.CountItem(kTurnip), 3);
@@ -182,7 +184,7 @@ TEST_F(WrappingCounterTest, ACellTouchReachesTheGridAndNotTheHiddenGoodsRows)
     ClearSounds();
     scene.OnTouchEvent(kCellEvent, 0);
     EXPECT_EQ(scene.GetState(), &CShopGrocerBase::StepList);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WINDOW_OPEN), 0);
+    EXPECT_EQ(Count(SE_WINDOW_OPEN), 0);
     EXPECT_TRUE(scene.GetRuckWindow()->IsDecided()) << "the cursor was on the cell";
     Frame();
     EXPECT_EQ(scene.GetOwnState(), &Scene::StepWrap);
@@ -196,7 +198,7 @@ TEST_F(WrappingCounterTest, DecideWaitsElevenFramesAndCancelEndsAtOnceLeavingThe
         const int before = Scene::kInputDelay - scene.GetInputDelay();
         int presses = 0;
         while (scene.GetOwnState() == &Scene::StepWrapList && presses < 30) {
-            Press(kPadDecide);
+            Press(pel::kPadDecide);
             ++presses;
         }
         EXPECT_EQ(before + presses, 12) << "eleven frames ignored";
@@ -205,11 +207,11 @@ TEST_F(WrappingCounterTest, DecideWaitsElevenFramesAndCancelEndsAtOnceLeavingThe
     }
     Scene& scene = OpenCounter(0);
     EXPECT_GE(scene.GetInputDelay(), 0);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(Alive(Scene::kTaskId));
     Frames(3);
     EXPECT_EQ(kitTalk->closes, 0);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_CANCEL), 1);
+    EXPECT_EQ(Count(SE_CANCEL), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "kitfixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(ClerkBoxTest, TheShadeFirstStageEndsTwelveUpdatesAfterTheShadeSettles)
         EXPECT_TRUE(Sounds().empty());
         Frame();
         EXPECT_EQ(box->GetWork().step, Box::kStepDelay) << c.what << " after " << settled;
-        EXPECT_EQ(Sounds(), std::vector<uint32_t>{Box::SE_SHADE_DONE}) << c.what;
+        EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_SHADE_DONE}) << c.what;
         owner->RemoveObject(box.get());
     }
 }

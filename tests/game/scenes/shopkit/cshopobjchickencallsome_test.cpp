@@ -9,6 +9,8 @@
 
 #include "game/scenes/shopkit/cshopobjchickencallsome.h"
 #include "kitfixture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cshopobjzakkabtn.h"
 #include "ui/scene/cuitextinputobj.h"
 
@@ -20,7 +22,6 @@ using Naming = CShopObj_chicken_callsome;
 constexpr uint8_t kKeyA = 0x1E;
 constexpr uint8_t kBackspace = 0x0E;
 constexpr uint8_t kEnter = 28;
-constexpr uint32_t kCursorMove = CRUIBaseScene::SE_CURSOR_MOVE;
 
 class NamingTest : public KitTest {
 protected:
@@ -71,14 +72,14 @@ TEST_F(NamingTest, OkIsOutOfReachUntilANameIsTypedAndAgainOnceItIsDeleted)
     Naming& w = Build();
     OpenForInput(w);
     EXPECT_EQ(w.GetCursor().GetValidCount(), 1);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(w.GetCursor().GetCursor().first, Naming::kFieldSlot);
     w.Decide();
     Frame();
     EXPECT_EQ(w.GetStateFn(), &Naming::StateInput) << "touch-decide without a name";
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(w.GetStateFn(), &Naming::StateInput) << "decide on the field";
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(w.GetStateFn(), &Naming::StateInput) << "cancel never closes it";
 
     Type(kKeyA);
@@ -101,9 +102,9 @@ TEST_F(NamingTest, TheCursorCallbackIsTheWindowsOwnInAnyScene)
     OpenForInput(w);
     Type(kKeyA);
     ClearSounds();
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(w.GetCursor().GetCursor().first, Naming::kOkSlot);
-    EXPECT_EQ(CountSounds(kCursorMove), 1);
+    EXPECT_EQ(CountSounds(SE_CURSOR_MOVE), 1);
     EXPECT_TRUE(w.IsOkHighlighted());
     Frame();
     EXPECT_TRUE(w.GetOkButton()->IsSelectable());
@@ -117,10 +118,10 @@ TEST_F(NamingTest, AfterOkTheResultStaysZeroForTheTwentyFadeFramesAndIsOneOnceHi
     Naming& w = Build();
     OpenForInput(w);
     Type(kKeyA);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     ClearSounds();
     Frame({0, {kEnter}, std::nullopt});
-    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE}));
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{SE_DECIDE}));
     EXPECT_EQ(w.GetStateFn(), &Naming::StateClosing);
     int zeroFrames = 0;
     for (int n = 0; n < 40 && w.GetState() == 0; ++n) {
@@ -144,7 +145,7 @@ TEST_F(NamingTest, EveryOpenStartsEmptyOnTheFieldWithTheHighlightOff)
         EXPECT_FALSE(w.IsOkHighlighted());
         EXPECT_NEAR(w.GetAlpha(), 1.0f, 1e-5f);
         Type(kKeyA);
-        Press(kPadDown);
+        Press(pel::kPadDown);
         EXPECT_TRUE(w.IsOkHighlighted());
         w.Decide();
         for (int n = 0; n < 40 && w.GetState() == 0; ++n) Frame();

@@ -10,6 +10,8 @@
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
 #include "render/model/cmeshdraw.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/cuinumericlabel.h"
 #include "ui/cuishopmodel.h"
@@ -92,7 +94,7 @@ protected:
     // Left (to the next digit up), then the lockout's three updates.
     void NextDigit()
     {
-        Press(kPadLeft);
+        Press(pel::kPadLeft);
         Frames(3);
     }
     bool Shown(int node) const { return pel::IsNodeVisible(picker->GetModel()->GetNode(size_t(node)), false); }
@@ -121,26 +123,26 @@ TEST_F(PickerTest, TheTensStepClampsToTheRange)
         uint32_t pad;
         int32_t expected;
     };
-    for (const Case c : {Case{95, kPadUp, 99}, Case{5, kPadDown, 1}, Case{50, kPadUp, 60}}) {
+    for (const Case c : {Case{95, pel::kPadUp, 99}, Case{5, pel::kPadDown, 1}, Case{50, pel::kPadUp, 60}}) {
         BuildWith(99, c.start, 1);
         NextDigit();
         ASSERT_EQ(picker->GetDigitIndex(), 1);
         ClearSounds();
         Press(c.pad);
         EXPECT_EQ(picker->GetValue(), c.expected) << c.start;
-        EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+        EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     }
 }
 
 TEST_F(PickerTest, UpOrDownWithinThreeUpdatesOfADigitMoveIsIgnored)
 {
     BuildWith(999, 1, 1);
-    Press(kPadLeft);
+    Press(pel::kPadLeft);
     for (int update = 1; update <= 3; ++update) {
-        Press(kPadUp);
+        Press(pel::kPadUp);
         EXPECT_EQ(picker->GetValue(), 1) << "update " << update;
     }
-    Press(kPadUp);
+    Press(pel::kPadUp);
     EXPECT_EQ(picker->GetValue(), 11);
     EXPECT_TRUE(driver->refreshed.back());
 }
@@ -150,18 +152,18 @@ TEST_F(PickerTest, TheDigitWrapsBetweenTheUnitsAndTheTopDigit)
     BuildWith(999, 1, 1);
     ClearSounds();
     std::vector<int32_t> digits;
-    for (uint32_t pad : {kPadLeft, kPadLeft, kPadLeft, kPadRight}) {
+    for (uint32_t pad : {pel::kPadLeft, pel::kPadLeft, pel::kPadLeft, pel::kPadRight}) {
         Press(pad);
         Frames(3);
         digits.push_back(picker->GetDigitIndex());
     }
     EXPECT_EQ(digits, (std::vector<int32_t>{1, 2, 0, 2}));
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>(4, CRUIBaseScene::SE_CURSOR_MOVE));
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>(4, SE_CURSOR_MOVE));
 
     BuildWith(9, 1, 1);
     ClearSounds();
-    Press(kPadLeft);
-    Press(kPadRight);
+    Press(pel::kPadLeft);
+    Press(pel::kPadRight);
     EXPECT_EQ(picker->GetDigitIndex(), 0) << "below 10 only the units";
     EXPECT_TRUE(Sounds().empty());
 }
@@ -172,7 +174,7 @@ TEST_F(PickerTest, ARefusedCountPaintsTheDigitsRedUntilACountIsAccepted)
     for (int code : {4, 5, 6, 9, 0, 7}) {
         owner->buyCode = code;
         Frames(4);
-        Press(picker->GetValue() < 50 ? kPadUp : kPadDown);
+        Press(picker->GetValue() < 50 ? pel::kPadUp : pel::kPadDown);
         const bool refused = code == 4 || code == 5 || code == 6 || code == 9;
         for (size_t material : {2u, 5u, 8u}) {
             EXPECT_FLOAT_EQ(Colour(material)[0], refused ? 1.0f : kOwnColour[0]) << code;
@@ -234,7 +236,7 @@ TEST_F(PickerTest, AtTheMaximumTheUpArrowsHideOnceThePopEnds)
     Frame();
     EXPECT_TRUE(Shown(kUpArrows[0]));
     EXPECT_TRUE(Shown(kDownArrows[0]));
-    Press(kPadUp);
+    Press(pel::kPadUp);
     EXPECT_EQ(picker->GetValue(), 12);
     EXPECT_TRUE(Shown(kUpArrows[0])) << "popping";
     Frames(20);
@@ -259,7 +261,7 @@ TEST_F(PickerTest, TheTouchAreasSendTheirEventsToTheOwner)
     ClearSounds();
     picker->AddValue(1);
     EXPECT_EQ(picker->GetValue(), 11);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_PAGE_CHANGE});
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_PAGE_CHANGE});
     Frame();
     EXPECT_TRUE(driver->refreshed.back()) << "the display follows on the next UpdateRepeat";
 }

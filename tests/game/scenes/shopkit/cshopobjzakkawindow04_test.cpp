@@ -7,6 +7,8 @@
 
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "render/model/cbone.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cshopobjzakkabtn.h"
 #include "kitfixture.h"
@@ -64,26 +66,26 @@ TEST_F(WindowTest, PadDecideIsTakenOnTheEighthUpdateAfterTheAppearIsSeen)
 {
     auto window = Build();
     window->Open();
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_WINDOW_OPEN});
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_WINDOW_OPEN});
     EXPECT_EQ(window->GetModel()->m_backdropTarget.a, 0.6f);
     EXPECT_FALSE(window->IsOpenDone()) << "the appear clip plays";
     int appearing = 0;
     while (window->GetWork().step == Window::kStepAppear && appearing < 600) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         ++appearing;
     }
     EXPECT_TRUE(window->IsOpenDone());
     EXPECT_GT(appearing, 1);
     for (int update = 1; update <= 7; ++update) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         EXPECT_FALSE(window->IsFinished()) << "settling, update " << update;
     }
     EXPECT_EQ(window->GetWork().step, Window::kStepDefault);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(window->IsFinished());
     EXPECT_TRUE(window->IsAccepted());
     EXPECT_EQ(window->GetWork().step, Window::kStepDone);
-    EXPECT_EQ(Sounds().back(), CRUIBaseScene::SE_DECIDE);
+    EXPECT_EQ(Sounds().back(), SE_DECIDE);
 
     CloseAndWait(*window);
     EXPECT_TRUE(window->IsAccepted()) << "read before OnCloseDone";
@@ -116,10 +118,10 @@ TEST_F(WindowTest, TheDefaultCodePlacesTheCursorAndTheRememberedPadChoiceWins)
     auto window = Build(desc);
     OpenAndSettle(*window);
     ClearSounds();
-    Press(kPadRight);
+    Press(pel::kPadRight);
     EXPECT_EQ(window->GetChoice(), 1);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
-    Press(kPadDecide);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_CURSOR_MOVE});
+    Press(pel::kPadDecide);
     EXPECT_TRUE(window->IsFinished());
     EXPECT_FALSE(window->IsAccepted()) << "the second button";
     CloseAndWait(*window);
@@ -144,10 +146,10 @@ TEST_F(WindowTest, DecideSoundsFollowTheButtonAndThePurchaseSwitch)
         uint32_t sound;
     };
     const Case cases[] = {
-        {false, false, 0, true, CRUIBaseScene::SE_DECIDE},
-        {true, false, 0, true, Window::SE_PURCHASE},
-        {true, true, 0, true, CRUIBaseScene::SE_DECIDE},
-        {true, false, 1, false, CRUIBaseScene::SE_DECIDE},
+        {false, false, 0, true, SE_DECIDE},
+        {true, false, 0, true, SE_CASHIER},
+        {true, true, 0, true, SE_DECIDE},
+        {true, false, 1, false, SE_DECIDE},
     };
     for (const Case& c : cases) {
         SZakkaWindow04Desc desc;
@@ -176,7 +178,7 @@ TEST_F(WindowTest, SetChoiceToTheCurrentChoicePlaysNothingButHighlights)
     Frame();
     EXPECT_TRUE(pel::IsNodeVisible(window->GetButton(0)->GetModel()->GetNode(1), false)) << "the first button highlighted";
     window->SetChoice(1);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_CURSOR_MOVE});
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_CURSOR_MOVE});
 }
 
 TEST_F(WindowTest, PadCancelClosesOnlyWithTheCancelSwitch)
@@ -185,7 +187,7 @@ TEST_F(WindowTest, PadCancelClosesOnlyWithTheCancelSwitch)
     OpenAndSettle(*quiet);
     Frame();
     ClearSounds();
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_EQ(quiet->GetWork().step, Window::kStepInput);
     EXPECT_FALSE(quiet->IsFinished());
@@ -197,22 +199,22 @@ TEST_F(WindowTest, PadCancelClosesOnlyWithTheCancelSwitch)
     OpenAndSettle(*closing);
     Frame();
     ClearSounds();
-    Press(kPadCancel);
-    EXPECT_EQ(Sounds(), std::vector<uint32_t>{CRUIBaseScene::SE_CANCEL});
+    Press(pel::kPadCancel);
+    EXPECT_EQ(Sounds(), std::vector<uint32_t>{SE_CANCEL});
     for (int n = 0; n < 600 && !closing->IsFinished(); ++n) Frame();
     EXPECT_TRUE(closing->IsFinished());
     EXPECT_FALSE(closing->IsAccepted());
-    EXPECT_EQ(Sounds().back(), CRUIBaseScene::SE_WINDOW_OPEN) << "the close sound";
+    EXPECT_EQ(Sounds().back(), SE_WINDOW_OPEN) << "the close sound";
 }
 
 TEST_F(WindowTest, PadInputIsIgnoredBeforeOpenAndAfterClose)
 {
     auto window = Build();
-    Frames(12, {kPadDecide, {}, std::nullopt});
+    Frames(12, {pel::kPadDecide, {}, std::nullopt});
     EXPECT_FALSE(window->IsFinished()) << "never opened: hidden and not selectable";
     OpenAndSettle(*window);
     window->Close(false);
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_FALSE(window->IsFinished());
 }
 

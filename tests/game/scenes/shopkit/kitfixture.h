@@ -25,12 +25,6 @@ namespace shopkittest {
 using scenerunner::Layout;
 using Params = std::vector<pel::uilayout::Parameter>;
 
-constexpr uint32_t kPadUp = 0x10;
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadDown = 0x40;
-constexpr uint32_t kPadLeft = 0x80;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
 constexpr int kOwnerTaskId = 2001;
 
 inline void Quad(Layout& l, int node, Params params = {{"BaseAlpha", {1.0f}}}, std::string texture = {})

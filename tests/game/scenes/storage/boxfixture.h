@@ -22,6 +22,7 @@
 #include "game/scenes/menu/ctotalselwindow.h"
 #include "rules/state/itemtable.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -29,16 +30,6 @@ namespace boxtest {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kUp = 0x10;
-constexpr uint32_t kRight = 0x20;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kLeft = 0x80;
-constexpr uint32_t kNextGrid = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kMoveOne = 0x1000;
-constexpr uint32_t kDiscard = 0x8;
-constexpr uint32_t kSort = 0x1;
 constexpr int kTask = 1003;
 constexpr int32_t kFood = 1;
 constexpr int32_t kFood2 = 2;
@@ -253,7 +244,7 @@ protected:
         return guide != nullptr && !guide->m_types.empty() ? static_cast<uint32_t>(guide->m_types.front()) : 0;
     }
     // Grid 2 gets the focus.
-    void FocusBox() { Press(kNextGrid); }
+    void FocusBox() { Press(pel::kPadR1); }
     // Frames until the check window takes input.
     void UntilChoosing()
     {

@@ -1,4 +1,6 @@
 #include "game/scenes/storage/boxfixture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 #include <algorithm>
 #include <map>
@@ -18,7 +20,7 @@ TEST_F(BoxTest, FiftyFromTheContainerFillOneRucksackSlot)
     Open();
     FocusBox();
     EXPECT_EQ(scene->Active(), scene->Box());
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).id, kFood);
     EXPECT_EQ(Slot(0).count, 9);
     EXPECT_EQ(Slot(1).count, 0);
@@ -41,7 +43,7 @@ TEST_F(BoxTest, AMoveIntoTheContainerTurnsToTheReceivingPage)
     Put(0, kFood, 3);
     Open();
     ASSERT_EQ(scene->Box()->page, 0);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Box(30).count, 8);
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::TurnToTarget));
     Frame();
@@ -55,7 +57,7 @@ TEST_F(BoxTest, AMoveIntoTheContainerTurnsToTheReceivingPage)
 
     // Out of grid 2 (page 1, cell 0: stack 24): no page turns.
     FocusBox();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 9);
     Frames(3);
     EXPECT_EQ(scene->Box()->page, 1);
@@ -68,11 +70,11 @@ TEST_F(BoxTest, MovingTheHeldStackLetsTheHandGoOnClose)
     Put(0, kFood, 4);
     Hold(0);
     Open();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 0);
     EXPECT_EQ(view.GetRucksackSelectedIndex(), -1);
     Frames(2);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_EQ(player->drops, 1);
     EXPECT_FALSE(Alive(kTask));
@@ -87,12 +89,12 @@ TEST_F(BoxTest, MovingPartOfTheHeldStackKeepsTheHand)
     Put(0, kFood, 9);
     Hold(0);
     Open();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 5);
     EXPECT_EQ(Box(5).count, 999);
     EXPECT_EQ(view.GetRucksackSelectedIndex(), 0);
     Frames(2);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frame();
     EXPECT_EQ(player->drops, 0);
 }
@@ -108,14 +110,14 @@ TEST_F(BoxTest, AWrappedSlotMovesOnlyAfterYesAndWhole)
         uint32_t answer;
         bool moved;
     };
-    for (const Case c : {Case{kDecide, kCancel, false}, Case{kMoveOne, kRight, false}, Case{kMoveOne, kDecide, true}}) {
+    for (const Case c : {Case{pel::kPadDecide, pel::kPadCancel, false}, Case{pel::kPadY, pel::kPadRight, false}, Case{pel::kPadY, pel::kPadDecide, true}}) {
         SCOPED_TRACE(c.input + c.answer);
         Press(c.input);
         EXPECT_TRUE(scene->InState(&CBoxBaseScene::WaitWrapCheck));
         EXPECT_EQ(LastGuide(), CBoxBaseScene::kGuideDialog);
         UntilChoosing();
         Press(c.answer);
-        if (c.answer == kRight) Press(kDecide);
+        if (c.answer == pel::kPadRight) Press(pel::kPadDecide);
         UntilBrowsing();
         EXPECT_EQ(scene->saved.index, -1);
         if (!c.moved) {
@@ -140,7 +142,7 @@ TEST_F(BoxTest, DiscardTakesThePickedCount)
 {
     Put(0, kFood, 5);
     Open();
-    Press(kDiscard);
+    Press(pel::kPadStart);
     ASSERT_TRUE(scene->InState(&CBoxBaseScene::PickDiscardCount));
     EXPECT_TRUE(scene->PickerOpen());
     EXPECT_EQ(scene->picker->maximum, 5);
@@ -149,19 +151,19 @@ TEST_F(BoxTest, DiscardTakesThePickedCount)
     scene->OnTouchEvent(CBoxBaseScene::kPickerEvent + 3, 0);
     EXPECT_EQ(scene->picker->count, 3);
     Sounds();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 2);
-    EXPECT_TRUE(Played(CBoxBaseScene::SE_DISCARDED));
+    EXPECT_TRUE(Played(SE_THROW));
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
     EXPECT_FALSE(scene->PickerOpen());
 
-    Press(kDiscard);
+    Press(pel::kPadStart);
     ASSERT_TRUE(scene->InState(&CBoxBaseScene::PickDiscardCount));
     // A sound repeated within a few frames is not played again.
     Frames(10);
     Sounds();
-    Press(kCancel);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_WINDOW_OPEN));
+    Press(pel::kPadCancel);
+    EXPECT_TRUE(Played(SE_WINDOW_OPEN));
     EXPECT_EQ(Slot(0).count, 2);
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
     EXPECT_TRUE(Alive(kTask));
@@ -172,14 +174,14 @@ TEST_F(BoxTest, WithoutDiscardTheSortInTheSameFrameAsks)
     Put(0, kFood, 5);
     Open();
     scene->discardAllowed = false;
-    Press(kDiscard | kSort);
+    Press(pel::kPadStart | pel::kPadBack);
     ASSERT_TRUE(scene->InState(&CBoxBaseScene::WaitSortCheck));
     UntilChoosing();
     Sounds();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     UntilBrowsing();
     EXPECT_EQ(scene->Box()->sorts, 1);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_PAGE_CHANGE));
+    EXPECT_TRUE(Played(SE_PAGE_CHANGE));
     EXPECT_EQ(Slot(0).count, 5);
 }
 
@@ -208,7 +210,7 @@ TEST_F(BoxTest, ACheckTapChoosesAndDecides)
 {
     Put(0, kFood, 3, 1);
     Open();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frame();
     // Still opening, already shown.
     ASSERT_EQ(scene->checkWindow->state, &CRefhCeckWrappingIWinow::Opening);
@@ -222,8 +224,8 @@ TEST_F(BoxTest, TheNextGridInputFocusesThePartnersFirstCell)
     Open();
     scene->Side()->SetCursor(5);
     Sounds();
-    Press(kNextGrid);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_PAGE_CHANGE));
+    Press(pel::kPadR1);
+    EXPECT_TRUE(Played(SE_PAGE_CHANGE));
     EXPECT_EQ(scene->Active(), scene->Box());
     EXPECT_EQ(scene->Box()->cursorIndex, 0);
     EXPECT_TRUE(scene->Box()->active);
@@ -234,10 +236,10 @@ TEST_F(BoxTest, RightPastTheLastColumnEntersThePartnerInTheSameRow)
 {
     Level(2);
     Open();
-    for (int n = 0; n < 7; ++n) Press(kRight);
-    Press(kDown);
+    for (int n = 0; n < 7; ++n) Press(pel::kPadRight);
+    Press(pel::kPadDown);
     EXPECT_EQ(scene->Side()->cursorIndex, 15);
-    Press(kRight);
+    Press(pel::kPadRight);
     Frame();
     EXPECT_EQ(scene->Active(), scene->Box());
     EXPECT_EQ(scene->Box()->column, 0);
@@ -245,7 +247,7 @@ TEST_F(BoxTest, RightPastTheLastColumnEntersThePartnerInTheSameRow)
     // Back left from column 0 onto a one-row rucksack: its row 0.
     Level(0);
     scene->Side()->RefreshCells();
-    Press(kLeft);
+    Press(pel::kPadLeft);
     Frame();
     EXPECT_EQ(scene->Active(), scene->Side());
     EXPECT_EQ(scene->Side()->row, 0);
@@ -284,18 +286,18 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
     int moved = 0;
     int discarded = 0;
     std::mt19937 random(160);
-    const uint32_t moves[] = {kUp, kRight, kDown, kLeft, kNextGrid, kDecide, kMoveOne, kDiscard, kSort};
+    const uint32_t moves[] = {pel::kPadUp, pel::kPadRight, pel::kPadDown, pel::kPadLeft, pel::kPadR1, pel::kPadDecide, pel::kPadY, pel::kPadStart, pel::kPadBack};
     for (int step = 0; step < 1000; ++step) {
         const uint32_t input = moves[random() % std::size(moves)];
         const int64_t inBox = boxTotal();
-        if (input == kDiscard) {
+        if (input == pel::kPadStart) {
             const CItemSelectWindowBase* grid = scene->Active();
             const int32_t index = scene->CursorStoreIndex(grid);
             const StockSlot before = grid == scene->Side() ? Slot(index) : Box(index);
-            Press(kDiscard);
+            Press(pel::kPadStart);
             if (scene->InState(&CBoxBaseScene::PickDiscardCount)) {
-                for (uint32_t n = random() % 4; n > 0; --n) Press(kUp);
-                Press(kDecide);
+                for (uint32_t n = random() % 4; n > 0; --n) Press(pel::kPadUp);
+                Press(pel::kPadDecide);
                 const StockSlot after = grid == scene->Side() ? Slot(index) : Box(index);
                 expected[before.id] -= before.count - after.count;
                 ++discarded;
@@ -305,14 +307,14 @@ TEST_F(BoxTest, SeededMovesKeepEveryItem)
         }
         if (!scene->InState(&CBoxBaseScene::Browse)) {
             for (int n = 0; n < 200 && !scene->InState(&CBoxBaseScene::Browse); ++n) {
-                Press(scene->checkWindow->state == &CRefhCeckWrappingIWinow::Choosing ? kDecide : 0);
+                Press(scene->checkWindow->state == &CRefhCeckWrappingIWinow::Choosing ? pel::kPadDecide : 0);
             }
         }
         ASSERT_TRUE(Alive(kTask));
         std::map<int32_t, int64_t> now = totals();
         for (auto it = expected.begin(); it != expected.end();) it = it->second == 0 ? expected.erase(it) : std::next(it);
         ASSERT_EQ(now, expected) << "step " << step;
-        if (boxTotal() != inBox && input != kDiscard) ++moved;
+        if (boxTotal() != inBox && input != pel::kPadStart) ++moved;
     }
     EXPECT_GT(moved, 20);
     EXPECT_GT(discarded, 5);

@@ -1,4 +1,6 @@
 #include "game/scenes/storage/boxfixture.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace boxtest {
 namespace {
@@ -85,14 +87,14 @@ TEST_F(BoxTest, AOneRowRucksackMovesSilentlyUpAndDown)
     Level(0);
     Open();
     EXPECT_EQ(scene->Side()->rows, 1);
-    Press(kUp);
-    Press(kDown);
+    Press(pel::kPadUp);
+    Press(pel::kPadDown);
     EXPECT_TRUE(Sounds().empty());
     EXPECT_EQ(scene->Side()->row, 0);
     // Paging off: the page inputs only sound the cursor.
     scene->Side()->NextPage();
     scene->Side()->PreviousPage();
-    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{CItemSelectWindowBase::SE_CURSOR_MOVE}));
+    EXPECT_EQ(Sounds(), (std::vector<uint32_t>{SE_CURSOR_MOVE}));
     EXPECT_EQ(scene->Side()->page, 0);
 }
 
@@ -102,20 +104,20 @@ TEST_F(BoxTest, DownFromTheLastRowTurnsThePage)
     FocusBox();
     FixtureBoxWindow* box = scene->Box();
     EXPECT_EQ(box->pageCount, 3);
-    Press(kDown);
-    Press(kDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(box->row, 2);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(box->page, 1);
     EXPECT_EQ(box->row, 0);
     EXPECT_EQ(box->absoluteCursorIndex, 24u);
     box->page = 2;
     box->row = 2;
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(box->page, 0);
     EXPECT_EQ(box->pageText, "1/3");
     // Up from row 0 goes back to the last row of the previous page.
-    Press(kUp);
+    Press(pel::kPadUp);
     EXPECT_EQ(box->page, 2);
     EXPECT_EQ(box->row, 2);
 }
@@ -133,7 +135,7 @@ TEST_F(BoxTest, AStoreWithoutStacksPagesOverOneEmptyPage)
     scene->OnTouchEvent(CBoxBaseWindow::kNextPageEvent, 0);
     EXPECT_EQ(box->page, 0);
     FocusBox();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
 }
 
@@ -142,8 +144,8 @@ TEST_F(BoxTest, ARefusedMoveWarnsAndChangesNothing)
     Put(0, kGoods, 2);
     Open();
     Sounds();
-    Press(kDecide);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_WARNING));
+    Press(pel::kPadDecide);
+    EXPECT_TRUE(Played(SE_WARNING));
     EXPECT_EQ(Slot(0).count, 2);
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
 }
@@ -153,7 +155,7 @@ TEST_F(BoxTest, MoveOneMovesOnePiece)
     Stack(0, kFood, 6);
     Open();
     FocusBox();
-    Press(kMoveOne);
+    Press(pel::kPadY);
     EXPECT_EQ(Box(0).count, 5);
     EXPECT_EQ(Slot(0).count, 1);
     Frames(3);
@@ -168,12 +170,12 @@ TEST_F(BoxTest, APieceThePartnerDoesNotTakeStaysInItsSlot)
     Open();
     scene->Box()->refusePuts = true;
     Sounds();
-    Press(kMoveOne);
+    Press(pel::kPadY);
     EXPECT_EQ(Slot(0).count, 4);
     EXPECT_EQ(Box(0).count, 0);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_WARNING));
+    EXPECT_TRUE(Played(SE_WARNING));
     EXPECT_TRUE(scene->InState(&CBoxBaseScene::Browse));
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 4);
 }
 
@@ -182,7 +184,7 @@ TEST_F(BoxTest, ThePickerTouchSelectsItsUnits)
     Stack(0, kFood, 150);
     Open();
     FocusBox();
-    Press(kDiscard);
+    Press(pel::kPadStart);
     ASSERT_TRUE(scene->PickerOpen());
     EXPECT_EQ(scene->picker->maximum, 150);
     scene->OnTouchEvent(CBoxBaseScene::kPickerEvent + 1, 0);
@@ -220,7 +222,7 @@ TEST_F(CheckTest, CancelAnswersNoAndEveryAnswerReopensOnYes)
     Open();
     Ask();
     EXPECT_TRUE(Check().options[0].selected);
-    Run(kCancel);
+    Run(pel::kPadCancel);
     UntilAnswered();
     EXPECT_FALSE(Check().result);
     EXPECT_FALSE(Check().request);
@@ -228,16 +230,16 @@ TEST_F(CheckTest, CancelAnswersNoAndEveryAnswerReopensOnYes)
 
     Ask();
     EXPECT_TRUE(Check().options[0].selected);
-    Run(kRight);
+    Run(pel::kPadRight);
     EXPECT_TRUE(Check().options[1].selected);
-    Run(kDecide);
+    Run(pel::kPadDecide);
     UntilAnswered();
     EXPECT_FALSE(Check().result);
 
     Ask();
     EXPECT_TRUE(Check().options[0].selected);
     EXPECT_FALSE(Check().options[1].selected);
-    Run(kDecide);
+    Run(pel::kPadDecide);
     UntilAnswered();
     EXPECT_TRUE(Check().result);
 }
@@ -278,12 +280,12 @@ TEST_F(BoxTest, TheTitleBarShowsAndSelectsItsIcon)
     EXPECT_FALSE(pel::IsNodeVisible(menu.icons[1].plain, false));
     EXPECT_EQ(menu.iconLabel->m_text, u"Fridge");
     // Drawn with the picker and the check window open.
-    Press(kDecide);
+    Press(pel::kPadDecide);
     UntilChoosing();
     DrawFrame();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     UntilBrowsing();
-    Press(kDiscard);
+    Press(pel::kPadStart);
     ASSERT_TRUE(scene->PickerOpen());
     DrawFrame();
 }

@@ -18,6 +18,8 @@
 #include "game/scenes/storage/cuiobjcookwindow04.h"
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 #include "game/scenes/shopkit/cruishopadv.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/items/citemdetailpanel.h"
 #include "rules/map/livecharaservices.h"
 #include "rules/script/commandtable.h"
@@ -30,9 +32,9 @@
 namespace storagetest {
 namespace {
 
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
-using shopkittest::kPadDown;
+using pel::kPadCancel;
+using pel::kPadDecide;
+using pel::kPadDown;
 
 // The live record, with hands and achievements the test can see.
 class KitchenView : public FARMMAIN::LiveGameStateView {
@@ -121,12 +123,12 @@ protected:
     void CookIt(CCookScene& s, int n)
     {
         PastTheLock();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Opening(s));
         Frames(3);
         for (int i = 1; i < n; ++i) s.GetRecipeWindow()->IncreaseCount();
         Frames(8);
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         for (int i = 0; i < 600 && s.GetRecipeWindow()->GetWork().step != CUIObj_cook_window_null::kStepPanel; ++i) {
             Frame();
         }
@@ -134,14 +136,14 @@ protected:
              i < 600 && s.GetRecipeWindow()->GetPanel()->GetWork().step != CShopObj_zakka_window_02::kStepChoice; ++i) {
             Frame();
         }
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         for (int i = 0; i < 600 && s.GetState() != &CCookScene::StepCook; ++i) Frame();
         ASSERT_EQ(s.GetState(), &CCookScene::StepCook);
     }
     // Through the clerk message to the end of the scene.
     void TalkThrough()
     {
-        for (int i = 0; i < 2000 && Alive(CCookScene::kTaskId); ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+        for (int i = 0; i < 2000 && Alive(CCookScene::kTaskId); ++i) Press(i % 2 == 0 ? pel::kPadDecide : 0);
     }
 
     KitchenView kitchen;
@@ -222,10 +224,10 @@ TEST_F(KitchenTest, DecideInTheFirstElevenFramesDoesNothingOnTheTwelfthItOpens)
     CCookScene& s = Open();
     // The frame that built the grid was the first of the eleven.
     for (int n = 0; n < 10; ++n) {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         ASSERT_TRUE(Browsing(s)) << n;
     }
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_TRUE(Opening(s));
 }
 
@@ -240,7 +242,7 @@ TEST_F(KitchenTest, ATapOnAnotherCellMovesTheCursorOnTheCursorCellItDecides)
     ClearSounds();
     s.OnTouchEvent(CCookScene::kCellEvent + 2, 0);
     EXPECT_TRUE(Opening(s));
-    EXPECT_EQ(Count(CRUIBaseScene::SE_DECIDE), 1);
+    EXPECT_EQ(Count(SE_DECIDE), 1);
 }
 
 TEST_F(KitchenTest, AnEmptyCellWarns)
@@ -251,17 +253,17 @@ TEST_F(KitchenTest, AnEmptyCellWarns)
     ClearSounds();
     s.OnTouchEvent(CCookScene::kCellEvent + 5, 0);
     EXPECT_TRUE(Browsing(s));
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
 }
 
 TEST_F(KitchenTest, DownFromTheLastRowTurnsThePageAndGoesToRowZero)
 {
     Recipes(40);
     CCookScene& s = Open();
-    Press(kPadDown);
-    Press(kPadDown);
+    Press(pel::kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(s.GetGrid()->page, 0);
-    Press(kPadDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(s.GetGrid()->page, 1);
     EXPECT_EQ(s.GetGrid()->row, 0);
 }
@@ -274,7 +276,7 @@ TEST_F(KitchenTest, CancelWhileChoosingTheCountReturnsToTheGridAsItWas)
     s.OnTouchEvent(CCookScene::kCellEvent + 1, 0);
     Frames(3);
     EXPECT_FALSE(s.GetGrid()->shown);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     for (int n = 0; n < 10 && !Browsing(s); ++n) Frame();
     EXPECT_TRUE(Browsing(s));
     EXPECT_TRUE(s.GetGrid()->shown);
@@ -379,7 +381,7 @@ TEST_F(KitchenTest, WithoutLearnedRecipesTheBackdropFadesByAFifthAFrameBeforeThe
     ToRucksack(kItemX, 1);
     CCookScene& s = Open();
     CookIt(s, 1);
-    for (int i = 0; i < 2000 && s.GetState() != &CCookScene::StepClose; ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    for (int i = 0; i < 2000 && s.GetState() != &CCookScene::StepClose; ++i) Press(i % 2 == 0 ? pel::kPadDecide : 0);
     ASSERT_EQ(s.GetState(), &CCookScene::StepClose);
     float last = s.GetBackdrop().color[3];
     int frames = 0;
@@ -419,13 +421,13 @@ protected:
     void DecideThree(CCookScene& s)
     {
         PastTheLock();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         Frames(3);
         s.GetRecipeWindow()->IncreaseCount();
         s.GetRecipeWindow()->IncreaseCount();
         Frames(8);
         ClearSounds();
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
     }
 };
 
@@ -437,7 +439,7 @@ TEST_F(FullRucksackTest, HandsAndARucksackFullOfOtherItemsRefuseAtDecideAndTakeN
     kitchen.handsFull = true;
     CCookScene& s = Open();
     DecideThree(s);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_TRUE(s.GetRecipeWindow()->IsChoosingCount());
     Frames(20);
     EXPECT_EQ(data.farm.house.refrigerator.CountItem(kItemX), 3);
@@ -451,8 +453,8 @@ TEST_F(FullRucksackTest, AFullRucksackWhoseOnlyIngredientStackEmptiesTakesTheDis
     kitchen.handsFull = true;
     CCookScene& s = Open();
     DecideThree(s);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 0);
-    for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Press(i % 2 == 0 ? kPadDecide : 0);
+    EXPECT_EQ(Count(SE_WARNING), 0);
+    for (int i = 0; i < 600 && !playdata->TestFlag(6, 0); ++i) Press(i % 2 == 0 ? pel::kPadDecide : 0);
     EXPECT_EQ(data.player.rucksack.CountItem(kItemX), 0);
     EXPECT_EQ(data.player.rucksack.CountItem(200), 3);
     EXPECT_EQ(kitchen.GetRucksackSlot(0).id, 200);
@@ -463,7 +465,7 @@ TEST_F(KitchenTest, DestroyingTheSceneWhileChoosingTheCountLeavesNoBinding)
     Recipes(2);
     CCookScene& s = Open();
     PastTheLock();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     Frames(3);
     ASSERT_TRUE(s.GetRecipeWindow()->HoldsBinding());
     pel::CTaskMng::KillTask(&s);
@@ -490,7 +492,7 @@ TEST_F(KitchenTest, TwoLearnedRecipesBothAppearOnTheCardBeforeTheSceneCloses)
             cardSeen = true;
             shown.insert(s.GetCard()->GetCurrent());
         }
-        Press(i % 2 == 0 ? kPadDecide : 0);
+        Press(i % 2 == 0 ? pel::kPadDecide : 0);
     }
     EXPECT_EQ(learned, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(cardSeen);
@@ -505,7 +507,7 @@ TEST_F(KitchenTest, CancelBeforeTheArchiveLoadedEndsTheSceneWithNothingChanged)
     Recipes(2);
     LoadLayouts();
     Create(CCookScene::kTaskId);
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     Frames(3);
     EXPECT_FALSE(Alive(CCookScene::kTaskId));
     EXPECT_FALSE(playdata->TestFlag(6, 0));
@@ -612,10 +614,10 @@ TEST_F(KitchenTest, BehindTheConfirmationTheCountStaysAndOneItemMakesOneDish)
     ToRucksack(kItemX, 3);
     CCookScene& s = Open();
     PastTheLock();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     ASSERT_TRUE(Opening(s));
     Frames(11);
-    Press(kPadDecide); // one dish
+    Press(pel::kPadDecide); // one dish
     CUIObj_cook_window_null& window = *s.GetRecipeWindow();
     for (int i = 0; i < 600 && window.GetWork().step != CUIObj_cook_window_null::kStepPanel; ++i) Frame();
     ASSERT_EQ(window.GetWork().step, CUIObj_cook_window_null::kStepPanel);
@@ -631,7 +633,7 @@ TEST_F(KitchenTest, BehindTheConfirmationTheCountStaysAndOneItemMakesOneDish)
     for (int i = 0; i < 600 && window.GetPanel()->GetWork().step != CShopObj_zakka_window_02::kStepChoice; ++i) {
         Frame();
     }
-    Press(kPadDecide); // yes
+    Press(pel::kPadDecide); // yes
     for (int i = 0; i < 600 && kitchen.handed.empty(); ++i) Frame();
     ASSERT_EQ(kitchen.handed.size(), 1u);
     EXPECT_EQ(kitchen.handed[0], (std::pair<int32_t, int32_t>{200, 1}));
@@ -644,7 +646,7 @@ TEST_F(KitchenTest, ArrowsWhileChoosingTheCountGatherTheRowsForTheNewCount)
     ToRucksack(kItemX, 3);
     CCookScene& s = Open();
     PastTheLock();
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     Frames(3);
     s.OnTouchEvent(CCookScene::kPickerEvent + 3, 0);
     EXPECT_EQ(s.GetRecipeWindow()->GetCountWindow()->GetCount(), 2);
@@ -659,7 +661,7 @@ TEST_F(FullRucksackTest, EmptyHandsAndARucksackFullOfOtherItemsRefuseAtDecideAnd
     kitchen.handsFull = false;
     CCookScene& s = Open();
     DecideThree(s);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_TRUE(s.GetRecipeWindow()->IsChoosingCount());
     Frames(20);
     EXPECT_EQ(data.farm.house.refrigerator.CountItem(kItemX), 3);

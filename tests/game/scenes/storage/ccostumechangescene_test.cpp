@@ -16,6 +16,8 @@
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "storage/save/csavemodel.h"
 #include "storage/save/msgfields.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuibutton.h"
 #include "ui/scene/cbtnguide.h"
 #include "wardrobefixture.h"
@@ -93,7 +95,7 @@ TEST_F(WardrobeTest, DecliningOrCancellingChangesNothingAndKeepsTheCursor)
     EXPECT_EQ(data.player.GetCostume(), 3);
 
     Ask();
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     for (int n = 0; n < 600 && scene->GetState() != &CCostumeChangeScene::StateSelect; ++n) Frame();
     EXPECT_EQ(scene->GetState(), &CCostumeChangeScene::StateSelect);
     EXPECT_EQ(CursorEntry(), 12);
@@ -101,7 +103,7 @@ TEST_F(WardrobeTest, DecliningOrCancellingChangesNothingAndKeepsTheCursor)
     EXPECT_EQ(data.player.GetCostume(), 3);
     EXPECT_FALSE(data.player.IsCostumeChanged());
     const std::vector<uint32_t> ids = sound.Ids();
-    EXPECT_NE(std::find(ids.begin(), ids.end(), CRUIBaseScene::SE_CANCEL), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), SE_CANCEL), ids.end());
 }
 
 TEST_F(WardrobeTest, AChangeIsWrittenAndShownOnThePlayer)
@@ -224,8 +226,8 @@ TEST_F(WardrobeTest, LeavingHidesThenReleasesTheOtherArchivesThenEnds)
     for (int32_t number : costume::Numbers()) {
         EXPECT_NE(mng.FindArchive(ArchiveOf(1, number)), nullptr) << number << " opened by its preview";
     }
-    Press(kPadCancel);
-    EXPECT_EQ(sound.Ids().back(), CRUIBaseScene::SE_CANCEL);
+    Press(pel::kPadCancel);
+    EXPECT_EQ(sound.Ids().back(), SE_CANCEL);
     Frame();
     EXPECT_FALSE(Window().IsVisibleInTree());
     EXPECT_FALSE(scene->GetTitleBar()->IsVisibleInTree());

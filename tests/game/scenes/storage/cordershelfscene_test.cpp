@@ -1,5 +1,6 @@
 #include "game/scenes/storage/cordershelfscene.h"
 #include "game/scenes/storage/storescenetest.h"
+#include "sys/input/padbits.h"
 
 namespace boxtest {
 namespace {
@@ -59,13 +60,13 @@ TEST_F(ShelfTest, FoodInTheRucksackIsRefusedAndHidesTheDiscard)
     EXPECT_TRUE(box->discardAllowed);
     EXPECT_FALSE(static_cast<CItemWindow_re_window_01*>(box->Grid1())->Takes(1));
     EXPECT_FALSE(Store()->CanAcceptItem({kFood, 1, -1}));
-    Press(kRight);
+    Press(pel::kPadRight);
     EXPECT_FALSE(box->discardAllowed);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(1).count, 3);
     EXPECT_EQ(Shelf(0).count, 0);
     // An empty cell keeps the last decision.
-    Press(kLeft);
+    Press(pel::kPadLeft);
     EXPECT_TRUE(box->discardAllowed);
     FocusBox();
     Frame();

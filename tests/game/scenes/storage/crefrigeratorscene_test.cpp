@@ -1,5 +1,6 @@
 #include "game/scenes/storage/crefrigeratorscene.h"
 #include "game/scenes/storage/storescenetest.h"
+#include "sys/input/padbits.h"
 
 namespace boxtest {
 namespace {
@@ -92,9 +93,9 @@ TEST_F(FridgeTest, DiscardFollowsTheItemClassAndStaysOnEmptyCells)
     Stack(0, kFood, 3);
     Fridge();
     EXPECT_TRUE(box->discardAllowed);
-    Press(kRight);
+    Press(pel::kPadRight);
     EXPECT_FALSE(box->discardAllowed);
-    Press(kRight);
+    Press(pel::kPadRight);
     EXPECT_FALSE(box->discardAllowed);
     FocusBox();
     Frame();
@@ -109,7 +110,7 @@ TEST_F(FridgeTest, WithoutARefrigeratorOneEmptyPageAcceptsNothing)
     EXPECT_EQ(box->Grid2()->totalCells, 0);
     EXPECT_EQ(box->Grid2()->pageText, "1/1");
     EXPECT_FALSE(Store()->CanAcceptItem({kFood, 1, -1}));
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Slot(0).count, 2);
 }
 

@@ -2,6 +2,8 @@
 
 #include "game/scenes/storage/storescenetest.h"
 #include "rules/state/rulesmode.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace boxtest {
 namespace {
@@ -47,23 +49,23 @@ protected:
     // Moves the rucksack's slot n (cursor from 0) into the list.
     void Move(int n)
     {
-        for (int i = 0; i < n; ++i) Press(kRight);
-        Press(kDecide);
+        for (int i = 0; i < n; ++i) Press(pel::kPadRight);
+        Press(pel::kPadDecide);
         Settle();
-        for (int i = 0; i < n; ++i) Press(kLeft);
+        for (int i = 0; i < n; ++i) Press(pel::kPadLeft);
     }
     // Leaves and frames until the confirmation takes input.
     void LeaveToConfirm()
     {
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_TRUE(Alive(CShoppingBoxScene::kTaskId));
         for (int n = 0; n < 200 && S().confirm->state != &CShipmentObj_shipment_window_01::Choosing; ++n) Frame();
         ASSERT_EQ(S().confirm->state, &CShipmentObj_shipment_window_01::Choosing);
     }
     void Answer(bool yes)
     {
-        if (!yes) Press(kRight);
-        Press(kDecide);
+        if (!yes) Press(pel::kPadRight);
+        Press(pel::kPadDecide);
         for (int n = 0; n < 200 && Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
         EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));
     }
@@ -166,10 +168,10 @@ TEST_F(ShippingTest, NoPutsEveryRucksackSlotBackAsItWas)
     Move(1);
     Move(3);
     // One piece back out of the list.
-    Press(kNextGrid);
-    Press(kMoveOne);
+    Press(pel::kPadR1);
+    Press(pel::kPadY);
     Settle();
-    Press(kNextGrid);
+    Press(pel::kPadR1);
     LeaveToConfirm();
     Answer(false);
     EXPECT_EQ(Copies(), before);
@@ -203,19 +205,19 @@ TEST_F(ShippingTest, LeftOrRightTogglesTheAnswerAndCancelShipsNothing)
     const auto selected = [this] { return S().confirm->options[0].selected ? 0 : 1; };
     EXPECT_EQ(selected(), 0);
     // Either direction switches to the other answer.
-    for (const auto& [input, after] : {std::pair{kRight, 1}, std::pair{kLeft, 0}, std::pair{kLeft, 1},
-                                       std::pair{kRight, 0}}) {
+    for (const auto& [input, after] : {std::pair{pel::kPadRight, 1}, std::pair{pel::kPadLeft, 0}, std::pair{pel::kPadLeft, 1},
+                                       std::pair{pel::kPadRight, 0}}) {
         Frames(10);
         Sounds();
         Press(input);
         EXPECT_EQ(selected(), after);
-        EXPECT_TRUE(Played(CRUIBaseScene::SE_CURSOR_MOVE));
+        EXPECT_TRUE(Played(SE_CURSOR_MOVE));
         EXPECT_FALSE(S().confirm->done);
     }
     // Cancel answers no even with yes selected.
     Sounds();
-    Press(kCancel);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_CANCEL));
+    Press(pel::kPadCancel);
+    EXPECT_TRUE(Played(SE_CANCEL));
     for (int n = 0; n < 200 && Alive(CShoppingBoxScene::kTaskId); ++n) Frame();
     EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));
     EXPECT_EQ(Slot(0).count, 4);
@@ -226,7 +228,7 @@ TEST_F(ShippingTest, LeavingAnEmptyListOpensNothingAndRecordsNothing)
 {
     Put(0, kFood, 4);
     Ship();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_FALSE(S().confirm->request);
     Frames(2);
     EXPECT_FALSE(Alive(CShoppingBoxScene::kTaskId));

@@ -3,6 +3,8 @@
 #include "game/scenes/menu/ctoolwindow01.h"
 #include "game/scenes/storage/storescenetest.h"
 #include "render/model/cmaterial.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 
 namespace boxtest {
 namespace {
@@ -65,7 +67,7 @@ TEST_F(ToolBoxTest, SetUpNamesTheBoxAndPlacesItsIcon)
     texts->texts[CToolBoxWindow::kTitleMessage] = u"Box";
     Tool(0, kHoe, 1);
     Open();
-    EXPECT_TRUE(Played(CToolBoxScene::SE_OPEN));
+    EXPECT_TRUE(Played(SE_DOOR));
     CBoxTopMenu& menu = *box->topMenu;
     EXPECT_EQ(menu.titleLabel->m_text, u"Tool box");
     EXPECT_EQ(menu.iconLabel->m_text, u"Tool box");
@@ -132,24 +134,24 @@ TEST_F(ToolBoxTest, AStackMovesBothWaysAndWhatDoesNotFitStays)
     Tool(0, kSeeds, 40);
     Kept(0, kSeeds, 150);
     Open();
-    Press(kDecide);
-    EXPECT_TRUE(Played(CRUIBaseScene::SE_DECIDE));
+    Press(pel::kPadDecide);
+    EXPECT_TRUE(Played(SE_DECIDE));
     EXPECT_EQ(Carried(0).count, 0);
     EXPECT_EQ(Kept(0).count, 190);
     Frames(2);
     FocusBox();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     // One rucksack slot takes at most 99; the rest stays in the box.
     EXPECT_EQ(Carried(0).count, 99);
     EXPECT_EQ(Kept(0).count, 91);
     Frames(2);
     // One piece opens the next empty slot.
-    Press(kMoveOne);
+    Press(pel::kPadY);
     EXPECT_EQ(Carried(1).count, 1);
     EXPECT_EQ(Kept(0).count, 90);
     Frames(2);
-    Press(kNextGrid);
-    Press(kMoveOne);
+    Press(pel::kPadR1);
+    Press(pel::kPadY);
     EXPECT_EQ(Carried(0).count, 98);
     EXPECT_EQ(Kept(0).count, 91);
 }
@@ -159,7 +161,7 @@ TEST_F(ToolBoxTest, AToolLandingOnAnotherPageTurnsTheBoxThere)
     for (int i = 0; i < CBoxBaseWindow::kCellsPerPage; ++i) Kept(i, 0, 1);
     Tool(0, kHoe, 1);
     Open();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Kept(CBoxBaseWindow::kCellsPerPage).id, kHoe);
     EXPECT_TRUE(box->InState(&CBoxBaseScene::TurnToTarget));
     Frame();
@@ -177,19 +179,19 @@ TEST_F(ToolBoxTest, TheUpgradableToolInHandStaysAndBrowsingGoesOn)
     Tool(0, kFixedHoe, 1, 0);
     Tool(1, kFixedHoe, 1);
     Open();
-    for (const uint32_t input : {kDecide, kMoveOne}) {
+    for (const uint32_t input : {pel::kPadDecide, pel::kPadY}) {
         Frames(10);
         Sounds();
         Press(input);
-        EXPECT_TRUE(Played(CRUIBaseScene::SE_WARNING));
+        EXPECT_TRUE(Played(SE_WARNING));
         EXPECT_EQ(Carried(0).id, kFixedHoe);
         EXPECT_EQ(Kept(0).count, 0);
         EXPECT_TRUE(box->InState(&CBoxBaseScene::Browse));
     }
-    Press(kRight);
+    Press(pel::kPadRight);
     EXPECT_EQ(box->Grid1()->cursorIndex, 1);
     // The same tool not in hand moves.
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Carried(1).count, 0);
     EXPECT_EQ(Kept(0).id, kFixedHoe);
 }
@@ -203,7 +205,7 @@ TEST_F(ToolBoxTest, AToolLandingInTheSlotInHandIsTakenInHand)
     Open();
     ASSERT_EQ(data.player.GetSelectedToolId(), FARMMAIN::kToolNone);
     FocusBox();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Carried(0).id, kHoe);
     EXPECT_EQ(view.GetToolSlotMark(0), 0);
     EXPECT_EQ(data.player.equipMark, 0);
@@ -211,8 +213,8 @@ TEST_F(ToolBoxTest, AToolLandingInTheSlotInHandIsTakenInHand)
     // Into a slot not in hand the hand stays as it was.
     data.player.equipMark = 1;
     Frames(2);
-    Press(kRight);
-    Press(kDecide);
+    Press(pel::kPadRight);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Carried(1).id, kHoe + 1);
     EXPECT_EQ(data.player.equipMark, 1);
 }
@@ -222,19 +224,19 @@ TEST_F(ToolBoxTest, SeedsAreThrownAwayByCountAndAHoeIsNot)
     Tool(0, kSeeds, 5);
     Tool(1, kHoe, 1);
     Open();
-    Press(kDiscard);
+    Press(pel::kPadStart);
     ASSERT_TRUE(box->InState(&CBoxBaseScene::PickDiscardCount));
     EXPECT_EQ(box->picker->maximum, 5);
     box->OnTouchEvent(CBoxBaseScene::kPickerEvent + 3, 0);
     box->OnTouchEvent(CBoxBaseScene::kPickerEvent + 3, 0);
     EXPECT_EQ(box->picker->count, 3);
     Sounds();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Carried(0).count, 2);
-    EXPECT_TRUE(Played(CBoxBaseScene::SE_DISCARDED));
+    EXPECT_TRUE(Played(SE_THROW));
     EXPECT_TRUE(box->InState(&CBoxBaseScene::Browse));
-    Press(kRight);
-    Press(kDiscard);
+    Press(pel::kPadRight);
+    Press(pel::kPadStart);
     EXPECT_TRUE(box->InState(&CBoxBaseScene::Browse));
     EXPECT_EQ(Carried(1).count, 1);
 }
@@ -290,11 +292,11 @@ TEST_F(ToolBoxInGameTest, TheBoxCommandOpensTheToolBoxOverTheRunningGame)
     ASSERT_NE(opened, nullptr);
     EXPECT_NE(dynamic_cast<CToolBoxScene*>(opened), nullptr);
     EXPECT_TRUE(Alive(CToolBoxScene::kTaskId));
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(live->farm.house.GetToolBox().CountTool(kSeeds), kept + 7);
     EXPECT_TRUE(first.IsEmpty());
     Frames(2);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(2);
     EXPECT_FALSE(Alive(CToolBoxScene::kTaskId));
 }

@@ -9,14 +9,15 @@
 #include "game/scenes/storage/cuiobjcookwindownull.h"
 #include "game/scenes/shopkit/cshopobjzakkaassign.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 
 namespace storagetest {
 namespace {
 
 using Window = CUIObj_cook_window_null;
 using Panel = CShopObj_zakka_window_02;
-using shopkittest::kPadCancel;
-using shopkittest::kPadDecide;
+using pel::kPadCancel;
+using pel::kPadDecide;
 
 class RecipeWindowTest : public CookTest {
 protected:
@@ -43,7 +44,7 @@ protected:
     void Decide()
     {
         Frames(7);
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
     }
     void ToPanelChoice(Window& window)
     {
@@ -79,8 +80,8 @@ TEST_P(RefusedDecideTest, DecideWithAShortRowOrAMissingUtensilWarnsAndOpensNoPan
     auto window = OpenWindow(GetParam().first, GetParam().second);
     ClearSounds();
     Decide();
-    EXPECT_EQ(Count(CRUIBaseScene::SE_WARNING), 1);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_DECIDE), 0);
+    EXPECT_EQ(Count(SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_DECIDE), 0);
     EXPECT_TRUE(window->IsChoosingCount());
     EXPECT_FALSE(window->GetPanel()->IsVisibleInTree());
 }
@@ -91,11 +92,11 @@ TEST_F(RecipeWindowTest, DecideInTheFirstSixFramesIsIgnored)
 {
     auto window = OpenWindow(5);
     ClearSounds();
-    for (int n = 0; n < 6; ++n) Press(kPadDecide);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_DECIDE), 0);
+    for (int n = 0; n < 6; ++n) Press(pel::kPadDecide);
+    EXPECT_EQ(Count(SE_DECIDE), 0);
     EXPECT_FALSE(window->GetCountWindow()->IsDecided());
-    Press(kPadDecide);
-    EXPECT_EQ(Count(CRUIBaseScene::SE_DECIDE), 1);
+    Press(pel::kPadDecide);
+    EXPECT_EQ(Count(SE_DECIDE), 1);
 }
 
 TEST_F(RecipeWindowTest, ThePanelsFirstChoiceReportsCooking)
@@ -103,7 +104,7 @@ TEST_F(RecipeWindowTest, ThePanelsFirstChoiceReportsCooking)
     auto window = OpenWindow(5);
     ToPanelChoice(*window);
     EXPECT_FALSE(window->HoldsBinding()) << "removed while the panel asks";
-    Press(kPadDecide);
+    Press(pel::kPadDecide);
     Frames(2);
     EXPECT_TRUE(window->IsFinished());
     EXPECT_TRUE(window->IsCookChosen());
@@ -120,7 +121,7 @@ TEST_P(BackToCountTest, TheSecondChoiceOrCancelClosesThePanelAndKeepsTheCount)
     Frame();
     ToPanelChoice(*window);
     if (GetParam()) {
-        Press(kPadCancel);
+        Press(pel::kPadCancel);
     } else {
         window->SetConfirmChoice(Panel::kChoiceCancel);
         window->DecideConfirm();
@@ -145,7 +146,7 @@ TEST_F(RecipeWindowTest, TheEKeySwitchesTheOrderLabel)
     EXPECT_NE(before, after);
     EXPECT_EQ(before, u"low first");
     EXPECT_EQ(after, u"high first");
-    Frame({Window::kOrderMask, {}, std::nullopt});
+    Frame({pel::kPadX, {}, std::nullopt});
     EXPECT_EQ(OrderLabel(*window->GetIngredients()), u"low first");
 }
 

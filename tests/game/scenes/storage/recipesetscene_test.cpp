@@ -11,6 +11,7 @@
 #include "game/scenes/storage/cuiobjcookwindow04.h"
 #include "game/scenes/storage/recipesetscene.h"
 #include "game/scenes/storage/storagefixture.h"
+#include "sys/sound/soundids.h"
 
 namespace storagetest {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 using Card = CUIObj_cook_window_04;
 constexpr int kRows = 32;
 constexpr int kTask = CRecipeSetScene::kTaskId;
-constexpr uint32_t kJingle = 0x40081;
 constexpr int kMaxFrames = 400;
 
 class NoticeTest : public StorageTest {
@@ -168,9 +168,9 @@ TEST_F(NoticeTest, TheJinglePlaysAtTheNinthFrameWhileAppearingAndAgainOnceAppear
     bool appearedAtFirst = true;
     bool appearedAtSecond = false;
     for (int f = 1; f <= 30; ++f) {
-        const int before = Count(kJingle);
+        const int before = Count(SE_RECIPE_JINGLE);
         Frame();
-        if (Count(kJingle) > before) {
+        if (Count(SE_RECIPE_JINGLE) > before) {
             jingleFrames.push_back(f);
             if (jingleFrames.size() == 1) appearedAtFirst = Notice()->GetCard()->IsOpenDone();
             if (jingleFrames.size() == 2) appearedAtSecond = Notice()->GetCard()->IsOpenDone();
@@ -247,12 +247,12 @@ TEST_F(CardTest, TheFirstJingleSoundsAsTheCardHasAppearedEachLaterTwoFramesAfter
     std::vector<int> jingleAt;
     int previous = card->GetWork().step;
     for (int f = 1; f <= 200 && !card->IsClosed(); ++f) {
-        const int before = Count(kJingle);
+        const int before = Count(SE_RECIPE_JINGLE);
         Frame();
         const int step = card->GetWork().step;
         if (step == Card::kStepShow && previous == Card::kStepWait) stepTwoAt.push_back(f);
         if (step == Card::kStepShow && previous == Card::kStepNext) shownAt.push_back(f);
-        if (Count(kJingle) > before) jingleAt.push_back(f);
+        if (Count(SE_RECIPE_JINGLE) > before) jingleAt.push_back(f);
         previous = step;
     }
     ASSERT_EQ(stepTwoAt.size(), 1u);

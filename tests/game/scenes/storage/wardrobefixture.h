@@ -24,6 +24,7 @@
 #include "game/chara/spawnplayer.h"
 #include "storage/content/content_fixture.h"
 #include "storage/resource/resourcepath.h"
+#include "sys/input/padbits.h"
 #include "ui/cuishopmodel.h"
 
 namespace wardrobetest {
@@ -31,10 +32,6 @@ namespace wardrobetest {
 using scenerunner::Layout;
 using Params = std::vector<pel::uilayout::Parameter>;
 
-constexpr uint32_t kPadDown = 0x40;
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
 constexpr int kTask = CCostumeChangeScene::kTaskId;
 
 // The character archives of the menu fixture's model.
@@ -188,7 +185,7 @@ protected:
     // Decide, then the updates until the question takes input.
     void Ask()
     {
-        Press(kPadDecide);
+        Press(pel::kPadDecide);
         ASSERT_EQ(scene->GetState(), &CCostumeChangeScene::StateConfirm);
         for (int n = 0; n < 600 && scene->GetWork().step != 2; ++n) Frame();
         ASSERT_EQ(scene->GetWork().step, 2);
@@ -199,14 +196,14 @@ protected:
     // Answers with the pad (0 yes, 1 no) and waits for the list again.
     void Answer(int choice)
     {
-        if (choice == 1) Press(kPadRight);
-        Press(kPadDecide);
+        if (choice == 1) Press(pel::kPadRight);
+        Press(pel::kPadDecide);
         for (int n = 0; n < 600 && scene->GetState() != &CCostumeChangeScene::StateSelect; ++n) Frame();
         ASSERT_EQ(scene->GetState(), &CCostumeChangeScene::StateSelect);
     }
     void MoveTo(int entry)
     {
-        for (int n = 0; n < 40 && CursorEntry() != entry; ++n) Press(kPadDown);
+        for (int n = 0; n < 40 && CursorEntry() != entry; ++n) Press(pel::kPadDown);
         ASSERT_EQ(CursorEntry(), entry);
     }
 

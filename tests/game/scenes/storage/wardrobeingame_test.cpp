@@ -10,6 +10,7 @@
 #include "rules/script/cplayerfarm.h"
 #include "storage/playdata/cplaydata.h"
 #include "ingamefixture.h"
+#include "sys/input/padbits.h"
 #include "wardrobefixture.h"
 
 namespace wardrobetest {
@@ -65,7 +66,7 @@ TEST_F(WardrobeInGameTest, TheCommandOpensTheWardrobeAndCancelResumesTheField)
     ASSERT_NE(wardrobe->GetCostumeWindow(), nullptr);
     EXPECT_EQ(wardrobe->GetState(), &CCostumeChangeScene::StateSelect);
 
-    Press(kPadCancel);
+    Press(pel::kPadCancel);
     for (int n = 0; n < 10 && Alive(kTask); ++n) Frame();
     EXPECT_FALSE(Alive(kTask));
     for (int n = 0; n < 30 && game->GetPhase() != &CMainGameTask::FieldPhase; ++n) Frame();

@@ -35,13 +35,6 @@ using scenerunner::FrameInput;
 using scenerunner::Layout;
 using Scene = CCharaMakeScene;
 
-constexpr uint32_t kRight = 0x20;
-constexpr uint32_t kLeft = 0x80;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kQ = 0x100;
-constexpr uint32_t kR = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int kWait = 200;
 
 Layout NodesLayout(int count, int frames = 60)
@@ -153,10 +146,10 @@ protected:
     // The cards to the profile page on the card under the cursor.
     void ToProfile()
     {
-        Push(kDecide);
+        Push(pel::kPadDecide);
         ASSERT_TRUE(Until(&Scene::ConfirmStep));
         ASSERT_TRUE(UntilTrue([&] { return ConfirmReady(); }));
-        Push(kDecide);
+        Push(pel::kPadDecide);
         ASSERT_TRUE(Until(&Scene::ProfileStep));
     }
     // Through the birthday window by pad: season `season`, day `rows`
@@ -165,20 +158,20 @@ protected:
     {
         scene->OnTouchEvent(0x41E20001, 0);
         ASSERT_TRUE(UntilTrue([&] { return Window02().GetStep() == 10; }));
-        for (int i = 0; i < season; ++i) Push(kRight);
-        Push(kDecide);
-        for (int i = 0; i < rows; ++i) Push(kDown);
-        Push(kDecide);
+        for (int i = 0; i < season; ++i) Push(pel::kPadRight);
+        Push(pel::kPadDecide);
+        for (int i = 0; i < rows; ++i) Push(pel::kPadDown);
+        Push(pel::kPadDecide);
         ASSERT_EQ(Window02().GetStep(), 30);
-        Push(kDecide);
+        Push(pel::kPadDecide);
         ASSERT_TRUE(Until(&Scene::ProfileStep));
     }
     void PickRules(int presses)
     {
         scene->OnTouchEvent(0x41E20002, 0);
         ASSERT_TRUE(UntilTrue([&] { return Rules().GetStep() == 1 && Rules().IsSelectable(); }));
-        for (int i = 0; i < presses; ++i) Push(kRight);
-        Push(kDecide);
+        for (int i = 0; i < presses; ++i) Push(pel::kPadRight);
+        Push(pel::kPadDecide);
         ASSERT_TRUE(Until(&Scene::ProfileStep));
     }
 
@@ -210,11 +203,11 @@ TEST_F(CharaMakeTest, AWholeRunStoresEveryChoiceAndHandsOverWithWordZero)
     EXPECT_TRUE(fade->IsOnTop());
     ASSERT_TRUE(Until(&Scene::SelectStep));
 
-    Push(kRight);
-    Push(kRight);
+    Push(pel::kPadRight);
+    Push(pel::kPadRight);
     EXPECT_EQ(scene->GetCharacterIndex(), 2);
     EXPECT_EQ(scene->GetCards()->GetCursor(), 2);
-    Push(kR);
+    Push(pel::kPadR1);
     EXPECT_EQ(scene->GetSkinChoice(), 2);
     EXPECT_EQ(Profile().making.skinVariant, 2);
     ToProfile();
@@ -236,7 +229,7 @@ TEST_F(CharaMakeTest, AWholeRunStoresEveryChoiceAndHandsOverWithWordZero)
     EXPECT_EQ(scene->GetRowCursor().GetValidCount(), 4);
     EXPECT_EQ(scene->GetRow(), 3);
 
-    Push(kDecide);
+    Push(pel::kPadDecide);
     EXPECT_EQ(scene->GetState(), &Scene::FinishStep);
     ASSERT_TRUE(UntilTrue([&] { return !music.stops.empty(); }))
         << "a preview without motions lets the finish go on";
@@ -254,7 +247,7 @@ TEST_F(CharaMakeTest, GivingUpFadesToWhiteAndLeavesWordOne)
 {
     Build();
     ASSERT_TRUE(Until(&Scene::SelectStep));
-    Push(kCancel);
+    Push(pel::kPadCancel);
     ASSERT_EQ(scene->GetState(), &Scene::CancelStep);
     ASSERT_TRUE(UntilTrue([&] { return scene->GetStep() == 2; }));
     EXPECT_EQ(scene->GetQuit()->GetChoice(), 0);
@@ -270,7 +263,7 @@ TEST_F(CharaMakeTest, TheSecondAnswerOfTheQuitWindowReturnsToTheCards)
 {
     Build();
     ASSERT_TRUE(Until(&Scene::SelectStep));
-    Push(kCancel);
+    Push(pel::kPadCancel);
     ASSERT_TRUE(UntilTrue([&] { return scene->GetStep() == 2; }));
     scene->OnTouchEvent(0x41F50001, 0);
     EXPECT_TRUE(Until(&Scene::SelectStep));
@@ -289,7 +282,7 @@ TEST_F(CharaMakeTest, SkinChoicesWrapAndTheCurrentOnePlaysAndWritesNothing)
         int32_t expected;
     };
     const Case cases[] = {
-        {0, kQ, 2}, {2, kR, 0}, {1, kQ | kR, 0}, {1, kR, 2},
+        {0, pel::kPadL1, 2}, {2, pel::kPadR1, 0}, {1, pel::kPadL1 | pel::kPadR1, 0}, {1, pel::kPadR1, 2},
     };
     for (const Case& c : cases) {
         scene->SelectSkin(c.from);
@@ -324,15 +317,15 @@ TEST_F(CharaMakeTest, TheConfirmWindowOpensOnYesAndNoOrCancelReturnToTheSameCard
 {
     Build();
     ASSERT_TRUE(Until(&Scene::SelectStep));
-    Push(kRight);
-    for (uint32_t answer : {kRight, kCancel}) {
-        Push(kDecide);
+    Push(pel::kPadRight);
+    for (uint32_t answer : {pel::kPadRight, pel::kPadCancel}) {
+        Push(pel::kPadDecide);
         ASSERT_TRUE(UntilTrue([&] { return ConfirmReady(); }));
         EXPECT_EQ(scene->GetConfirm()->GetChoice(), 0) << "always the first answer";
         EXPECT_FALSE(scene->GetCards()->IsTouchEnabled()) << "the cards' touch is off under the window";
         EXPECT_EQ(scene->GetConfirm()->GetChara(), 1);
         Push(answer);
-        if (answer == kRight) Push(kDecide);
+        if (answer == pel::kPadRight) Push(pel::kPadDecide);
         ASSERT_TRUE(Until(&Scene::SelectStep));
         EXPECT_EQ(scene->GetCharacterIndex(), 1);
         EXPECT_TRUE(scene->GetCards()->IsFocused());
@@ -353,12 +346,12 @@ TEST_F(CharaMakeTest, GoingBackAndForwardGivesTheNewDefaultNameAndKeepsTheRest)
     PickBirthday(1, 1);
     PickRules(1);
     EXPECT_EQ(Profile().making.rulesMode, 0);
-    Push(kR);
-    Push(kCancel);
+    Push(pel::kPadR1);
+    Push(pel::kPadCancel);
     ASSERT_TRUE(Until(&Scene::SelectStep));
     EXPECT_FALSE(scene->GetProfile()->IsVisibleInTree());
-    Push(kRight);
-    Push(kR);
+    Push(pel::kPadRight);
+    Push(pel::kPadR1);
     ToProfile();
     EXPECT_EQ(Profile().playerName.Get(), u"Ken");
     EXPECT_EQ(Profile().birthday.season, 1);
@@ -410,15 +403,15 @@ TEST_F(CharaMakeTest, TenTypedCharactersKeepEightAndTheRowCursorStaysDuringAnEnt
     pel::CTextInput::OnImeMessage(pel::CTextInput::kStartComposition, nullptr);
     ASSERT_TRUE(Scene::IsEntryInProgress());
     EXPECT_TRUE(Pad().m_hookDisabled);
-    Push(kDown);
-    Push(kDown);
+    Push(pel::kPadDown);
+    Push(pel::kPadDown);
     EXPECT_EQ(scene->GetRow(), 0) << "a composition holds the row cursor";
     pel::CTextInput::OnImeMessage(pel::CTextInput::kChar, "ABCDEFGHIJ");
     Step();
     EXPECT_EQ(Profile().playerName.Get(), u"ABCDEFGH");
     EXPECT_EQ(ProfilePage().GetNameField()->GetText(), u"ABCDEFGH");
     // Cancel on the page leaves the text-entry flag off.
-    Push(kCancel);
+    Push(pel::kPadCancel);
     EXPECT_FALSE(Pad().m_hookDisabled);
 }
 
@@ -430,7 +423,7 @@ TEST_F(CharaMakeTest, AnOpenNameEntryWithoutACompositionLetsThePadLeaveTheNameRo
     ASSERT_TRUE(UntilTrue([] { return pel::CTextInput::GetInstance() != nullptr; })) << "the name row opens its entry";
     EXPECT_FALSE(Scene::IsEntryInProgress());
     ASSERT_EQ(scene->GetRow(), 0);
-    Push(kDown);
+    Push(pel::kPadDown);
     EXPECT_EQ(scene->GetRow(), 1) << "the pad alone moves on";
 }
 
@@ -476,8 +469,8 @@ TEST_F(CharaMakeTest, TheRulesWindowOpensOnTheSecondAnswerThenTheLastAndCancelWr
     scene->OnTouchEvent(0x41E20002, 0);
     ASSERT_TRUE(UntilTrue([&] { return Rules().GetStep() == 1 && Rules().IsSelectable(); }));
     EXPECT_EQ(Rules().GetChoice(), 1);
-    Push(kLeft);
-    Push(kCancel);
+    Push(pel::kPadLeft);
+    Push(pel::kPadCancel);
     ASSERT_TRUE(Until(&Scene::ProfileStep));
     EXPECT_EQ(Profile().making.rulesMode, 0);
     EXPECT_FALSE(ProfilePage().GetRow(2)->IsValueShown());
@@ -500,10 +493,10 @@ TEST_F(CharaMakeTest, TheBirthdayWindowStepsByTouchAndReopensOnTheLastChoice)
     Profile().birthday = {1, 5};
     scene->OnTouchEvent(0x41E20001, 0);
     ASSERT_TRUE(UntilTrue([&] { return Window02().GetStep() == 10; }));
-    Push(kRight);
+    Push(pel::kPadRight);
     scene->OnTouchEvent(0x41F50000, 0);
     EXPECT_EQ(Window02().GetStep(), 10) << "OK acts only in the OK step";
-    Push(kCancel);
+    Push(pel::kPadCancel);
     ASSERT_TRUE(Until(&Scene::ProfileStep));
     EXPECT_EQ(Profile().birthday.season, 1);
     EXPECT_EQ(Profile().birthday.day, 5);

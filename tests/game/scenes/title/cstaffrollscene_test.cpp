@@ -31,15 +31,14 @@
 #include "storage/content/content_fixture.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 
 namespace {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kSkip = 0x2000;
 
-uint32_t SkipMask(int button) { return button == CStaffrollScene::kSkipButton ? kSkip : 0; }
+uint32_t SkipMask(int button) { return button == CStaffrollScene::kSkipButton ? pel::kPadB : 0; }
 
 class Vars : public FARMMAIN::ScriptVarTable {
 public:
@@ -354,7 +353,7 @@ TEST_F(StaffrollTest, EndingVariantSkipsAtOnceStaysBlackAndEndsTheGame)
     EXPECT_FLOAT_EQ(scene->GetBackgroundPlane().colour.r, 0.0f);
     StepUntil(CStaffrollScene::kEndingTaskId, 2);
     ASSERT_EQ(scene->GetState(), 2);
-    Push(kSkip);
+    Push(pel::kPadB);
     ASSERT_EQ(scene->GetState(), 3);
     EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToBlack);
     EXPECT_EQ(fade->GetFrames(), 60);
@@ -363,7 +362,7 @@ TEST_F(StaffrollTest, EndingVariantSkipsAtOnceStaysBlackAndEndsTheGame)
     EXPECT_EQ(talk->opens, 1);
     EXPECT_TRUE(talk->IsPageInputOff());
     EXPECT_FALSE(scene->GetLines()[0]->IsVisibleInTree());
-    Push(kDecide);
+    Push(pel::kPadDecide);
     EXPECT_EQ(scene->GetState(), 7);
     EXPECT_EQ(talk->closes, 1);
     for (int i = 0; i < 200 && Alive(CStaffrollScene::kEndingTaskId); ++i) Step();
@@ -413,14 +412,14 @@ TEST_F(StaffrollTest, RollVariantSkipsOnlyOnceLetter199CameAndGoesBackToPlayOnWh
     CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, 7.2f, 1.0f);
     ASSERT_NE(scene, nullptr);
     StepUntil(CStaffrollScene::kTaskId, 2);
-    Push(kSkip);
+    Push(pel::kPadB);
     EXPECT_EQ(scene->GetState(), 2);
     MarkLetter(data.farm.house.GetMailFlags(), CStaffrollScene::kSkipLetter, false);
-    Push(kSkip);
+    Push(pel::kPadB);
     ASSERT_EQ(scene->GetState(), 3);
     EXPECT_EQ(fade->GetType(), pel::CTaskFade::kToWhite);
     StepUntil(CStaffrollScene::kTaskId, 6);
-    Push(kDecide);
+    Push(pel::kPadDecide);
     for (int i = 0; i < 200 && Alive(CStaffrollScene::kTaskId); ++i) Step();
     EXPECT_FALSE(Alive(CStaffrollScene::kTaskId));
     EXPECT_EQ(game.endRequests, 0);
@@ -436,7 +435,7 @@ TEST_F(StaffrollTest, ReadLetter199AlsoLetsTheRollBeSkipped)
     CStaffrollScene* scene = Start(CStaffrollScene::kTaskId, 7.2f, 1.0f);
     ASSERT_NE(scene, nullptr);
     StepUntil(CStaffrollScene::kTaskId, 2);
-    Push(kSkip);
+    Push(pel::kPadB);
     EXPECT_EQ(scene->GetState(), 3);
 }
 

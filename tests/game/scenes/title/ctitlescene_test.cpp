@@ -23,8 +23,10 @@
 #include "storage/arc/carcmng.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/script/scriptglobals.h"
+#include "sys/input/padbits.h"
 #include "sys/sound/gamesound.h"
 #include "support/shadersweep.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -33,10 +35,6 @@ namespace {
 
 using scenerunner::Layout;
 
-constexpr uint32_t kUp = 0x10;
-constexpr uint32_t kDown = 0x40;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 
 // The title images' nodes carry a texture binding.
 Layout NodesLayout(int count, int frames)
@@ -157,7 +155,7 @@ protected:
     int FramesUntilRunning(const char* name, int limit, int decideAt)
     {
         for (int i = 1; i <= limit; ++i) {
-            Frame({i == decideAt ? kDecide : 0u, {}, std::nullopt});
+            Frame({i == decideAt ? pel::kPadDecide : 0u, {}, std::nullopt});
             if (Running(name)) return i;
         }
         return -1;
@@ -244,14 +242,14 @@ TEST_F(TitleSceneTest, DecideInTheTitleSkipsToItsEndInTheSameFrame)
     ASSERT_EQ(title->GetStateStep(), 2) << "waiting for the white to leave";
     EXPECT_EQ(bg->GetPhase(), CTitle3DScene::kPhaseIdle);
     const int before = bg->updates;
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(title->GetStateStep(), 5);
     EXPECT_EQ(Clip("Appear_hero")->current, 559.0f);
     EXPECT_EQ(Clip("Appear_copyright")->current, 559.0f);
     EXPECT_EQ(bg->updates - before, 1 + 3) << "its own update and three of the fast-forward";
     EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
     // Waiting for decide: the menu.
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
 }
 
@@ -269,16 +267,16 @@ TEST_F(TitleSceneTest, TheCursorJumpsBetweenTheMenusEnds)
         ASSERT_EQ(title->GetMenu()->ButtonCount(), c.save ? 3 : 2);
         EXPECT_EQ(title->GetMenu()->GetListIndex(), 0);
         for (size_t i = 0; i < c.path.size(); ++i) {
-            Press(i % 2 == 0 ? kDown : kUp);
+            Press(i % 2 == 0 ? pel::kPadDown : pel::kPadUp);
             // Apart enough for the sound history to play each.
             Frames(10);
             EXPECT_EQ(title->GetMenu()->GetListIndex(), c.path[i]);
         }
-        EXPECT_EQ(sound.Ids(), std::vector<uint32_t>(3, CRUIBaseScene::SE_CURSOR_MOVE));
+        EXPECT_EQ(sound.Ids(), std::vector<uint32_t>(3, SE_CURSOR_MOVE));
         // From the middle button of three, to the end.
         if (c.save) {
             title->GetMenu()->SelectListIndex(1);
-            Press(kUp);
+            Press(pel::kPadUp);
             EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
         }
         pel::CTaskMng::KillTasksById(CTitleScene::kTaskId);
@@ -292,14 +290,14 @@ TEST_F(TitleSceneTest, CancelGoesBackToTheTitleAndDecideBringsTheMenu)
 {
     Build();
     ToMenu();
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
     EXPECT_FALSE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
     Frames(10);
     // Without a background the title comes in again: one decide skips it,
     // the next brings the menu.
-    Press(kDecide);
-    Press(kDecide);
+    Press(pel::kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
 }
 
@@ -307,10 +305,10 @@ TEST_F(TitleSceneTest, NewGameWritesWordFourAndEndsAfterTheFade)
 {
     Build();
     ToMenu();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(pel::ScriptGlobalVars[4], 0);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kFadeEnd);
-    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{CRUIBaseScene::SE_DECIDE});
+    EXPECT_EQ(sound.Ids(), std::vector<uint32_t>{SE_DECIDE});
     Frames(2);
     EXPECT_FALSE(Alive(CTitleScene::kTaskId));
     title = nullptr;
@@ -357,8 +355,8 @@ TEST_F(TitleSceneTest, WithoutHeroClipsTheTitleStillComesToTheMenu)
     Frames(181);
     title->ChangeState(CTitleScene::kAppearHero);
     Frames(3);
-    Press(kDecide);
-    Press(kDecide);
+    Press(pel::kPadDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
 }
 
@@ -370,9 +368,9 @@ TEST_F(TitleSceneTest, ChoosingSlotThreeInTheLoadWindowEndsTheTitleWithWordFourO
     Build();
     ToMenu();
     ASSERT_EQ(title->GetMenu()->GetListIndex(), 0) << "the load button";
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
-    EXPECT_EQ(sound.Ids().front(), CRUIBaseScene::SE_DECIDE);
+    EXPECT_EQ(sound.Ids().front(), SE_DECIDE);
     auto* list = dynamic_cast<CDiaryObj_diary_window_save*>(title->TreeChild(title->GetLoadTree(), 0));
     ASSERT_NE(list, nullptr);
     Frames(40);
@@ -380,9 +378,9 @@ TEST_F(TitleSceneTest, ChoosingSlotThreeInTheLoadWindowEndsTheTitleWithWordFourO
     EXPECT_FALSE(list->IsSaveMode()) << "opened in load mode";
     ASSERT_EQ(list->GetEntries().size(), 1u);
     EXPECT_EQ(list->GetEntries()[0].slot, 3);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(40);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(playdata.Profile().currentSlot, 3);
     EXPECT_EQ(playdata.Profile().newGame, 0);
     // Word 4 waits for the window's end: the progress and the closing.
@@ -408,7 +406,7 @@ TEST_F(TitleSceneTest, TheLoadWindowKeepsItsColoursAndItsColourTargetEasesToHalf
         models.push_back(child->GetModel());
         EXPECT_FLOAT_EQ(child->GetModel()->m_backdropColour.a, 0.0f);
     }
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
     for (pel::CUIShopModel* model : models) {
         EXPECT_FLOAT_EQ(model->m_backdropTarget.a, 0.5f);
@@ -441,15 +439,15 @@ TEST_F(TitleSceneTest, ALoadWindowClosedWithoutAChoiceGoesBackToTheMenu)
     AddDiaryLayouts();
     Build();
     ToMenu();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     ASSERT_EQ(title->GetStateId(), CTitleScene::kLoadLoop);
     Frames(40);
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_GT(FramesUntilState(CTitleScene::kMainLoop, 200), 0);
     EXPECT_EQ(pel::ScriptGlobalVars[4], -1);
     // The menu takes input again after its fade.
     Frames(31);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
 }
 
@@ -458,10 +456,10 @@ TEST_F(TitleSceneTest, TheMenuTakesNoInputBeforeItsFadeEnds)
     UseSlot(3);
     Build();
     title->ChangeState(CTitleScene::kMainLoop);
-    for (int i = 0; i < 29; ++i) Press(kDown);
+    for (int i = 0; i < 29; ++i) Press(pel::kPadDown);
     EXPECT_EQ(title->GetMenu()->GetListIndex(), 0);
     Frames(2);
-    Press(kDown);
+    Press(pel::kPadDown);
     EXPECT_EQ(title->GetMenu()->GetListIndex(), 2);
 }
 
@@ -499,17 +497,17 @@ TEST_F(TitleSceneTest, ALanguageChosenInTheOptionsRebuildsTheWindowsAndTheTitleI
         ToMenu();
         Press(0x20);
         ASSERT_EQ(title->GetMenu()->GetListIndex(), 1) << "the options button";
-        Press(kDecide);
+        Press(pel::kPadDecide);
         ASSERT_EQ(title->GetStateId(), CTitleScene::kOptionLoop);
         Frames(40);
-        Press(kDecide);
+        Press(pel::kPadDecide);
         for (int i = 0; i < c.rights; ++i) Press(0x20);
         ASSERT_EQ(playdata.GetLanguage(), c.language);
-        Press(kDecide);
+        Press(pel::kPadDecide);
         texts->texts[28000166] = u"new game " + std::u16string(1, char16_t('0' + c.language));
         // Held weakly: a new menu may take the old one's address.
         const std::weak_ptr<CTitleObj> before = title->GetMenu();
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_EQ(FramesUntilState(CTitleScene::kLanguageLoop, 100), 1);
         EXPECT_EQ(languageTexts->languages, std::vector<int>{-1}) << "the store loads the chosen language";
         languageTexts->languages.clear();
@@ -563,7 +561,7 @@ TEST_F(TitleSceneTest, AfterCancelTheTitleWaitsOverTheIdleBackgroundForDecide)
         CTitle3DScene* bg = BuildWithBackground();
         ASSERT_NE(bg, nullptr);
         ToMenu();
-        Press(kCancel);
+        Press(pel::kPadCancel);
         ASSERT_EQ(title->GetStateId(), CTitleScene::kAppearHero);
         EXPECT_FALSE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
         // Entered afresh: step 0, then step 1 finds the idle background.
@@ -571,7 +569,7 @@ TEST_F(TitleSceneTest, AfterCancelTheTitleWaitsOverTheIdleBackgroundForDecide)
         if (decideAt != 0) {
             Frames(decideAt);
             EXPECT_FALSE(Running("Appear_close_title"));
-            Press(kDecide);
+            Press(pel::kPadDecide);
             EXPECT_EQ(title->GetStateId(), CTitleScene::kMainLoop);
             EXPECT_TRUE(title->GetMenu()->GetButton(0)->IsVisibleInTree());
         } else {

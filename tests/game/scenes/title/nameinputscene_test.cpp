@@ -23,6 +23,7 @@
 #include "platform/window/headlesswindow.h"
 #include "sys/app/capplication.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "ui/scene/cuitextinputobj.h"
 
 namespace nameinputscenetest {
@@ -35,8 +36,6 @@ constexpr uint8_t kEnter = 28;
 constexpr uint8_t kLeftCtrl = 0x1D;
 constexpr uint8_t kKeyV = 0x2F;
 constexpr uint8_t kKeyA = 0x1E;
-constexpr uint32_t kPadDown = shopkittest::kPadDown;
-constexpr uint32_t kPadDecide = shopkittest::kPadDecide;
 // The file every label kind falls back to.
 constexpr const char* kFontFile = "FOT-SeuratCapiePro-EB_param.bin";
 
@@ -185,7 +184,7 @@ TEST_F(NameInputSceneTest, TheConfirmedNameGoesToTheRequestsTargetAndTheTaskEnds
         if (c.byTouch) {
             Scene::GetInstance()->OnTouchEvent(Scene::kOkTouch, 0);
         } else {
-            Press(kPadDown);
+            Press(pel::kPadDown);
             Frame({0, {kEnter}, std::nullopt});
         }
         ASSERT_TRUE(RunToEnd());
@@ -231,8 +230,8 @@ TEST_F(NameInputSceneTest, AnEmptyNameIsRefusedByEnterByDecideAndByTheOkTouch)
     Open(8, 0);
     ASSERT_FALSE(Window()->HasName());
     Frame({0, {kEnter}, std::nullopt});
-    Press(kPadDown);
-    Press(kPadDecide);
+    Press(pel::kPadDown);
+    Press(pel::kPadDecide);
     Scene::GetInstance()->OnTouchEvent(Scene::kOkTouch, 0);
     Frames(30);
     EXPECT_TRUE(Alive(Scene::kTaskId));

@@ -24,15 +24,14 @@
 #include "storage/content/content_fixture.h"
 #include "storage/playdata/cplaydata.h"
 #include "storage/resource/resourcepath.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 
 namespace tutorialtest {
 
 constexpr int kFrench = 2;
 constexpr int kJapanese = 0;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kCursorMove = 0x40063;
 constexpr int kSettle = 45;
 
 // The main game: records what it is asked to open and opens it at once.
@@ -259,22 +258,22 @@ TEST_F(TutorialTest, FourPagesTurnedByDecideAndTheArrows)
     DrawFrame();
     EXPECT_GE(DeviceLog().Draws().size(), size_t(16 + 3 + 3));
 
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Label(CTutorial_000_Main::kCounterLabel), u" 2 /  4");
     EXPECT_EQ(Picture(), "cook_02");
     EXPECT_TRUE(Running(Window()->GetRightArrow(), CTutorial_000_Main_Arrow::kNextPageClip));
     // The sound path drops a repeat within a few frames: the presses are
     // kept apart.
     Frames(kSettle);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     Frames(kSettle);
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Label(CTutorial_000_Main::kCounterLabel), u" 4 /  4");
     EXPECT_EQ(Label(CTutorial_000_Main::kTextLabel), Text(9000109));
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>(3, kCursorMove)));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>(3, SE_CURSOR_MOVE)));
     Frames(kSettle);
     Quiet();
-    Press(kDecide);
+    Press(pel::kPadDecide);
     EXPECT_EQ(Window()->GetPage(), 3);
     EXPECT_TRUE(sound.plays.empty());
 
@@ -284,7 +283,7 @@ TEST_F(TutorialTest, FourPagesTurnedByDecideAndTheArrows)
     EXPECT_EQ(Window()->GetPage(), 2);
     EXPECT_TRUE(Running(Window()->GetLeftArrow(), CTutorial_000_Main_Arrow::kNextPageClip));
     EXPECT_FALSE(Running(Window()->GetRightArrow(), CTutorial_000_Main_Arrow::kNextPageClip));
-    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{kCursorMove}));
+    EXPECT_EQ(sound.Ids(), (std::vector<uint32_t>{SE_CURSOR_MOVE}));
     Window()->GetLeftArrow()->OnTap();
     Window()->GetLeftArrow()->OnTap();
     EXPECT_EQ(Label(CTutorial_000_Main::kCounterLabel), u" 1 /  4");
@@ -302,7 +301,7 @@ TEST_F(TutorialTest, FourPagesTurnedByDecideAndTheArrows)
     EXPECT_FLOAT_EQ(Red(left), 0.5f);
     EXPECT_FLOAT_EQ(Red(Window()->GetRightArrow()), 1.0f);
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     EXPECT_EQ(Window()->GetTutorialId(), -1);
     Frames(kSettle);
     EXPECT_FALSE(Alive(CTutorialScene::kTaskId));
@@ -347,7 +346,7 @@ TEST_F(TutorialTest, OpenedFromASenderItReopensTheSenderAndTheTaskStays)
     EXPECT_EQ(Window()->GetPage(), 1);
     EXPECT_EQ(Label(CTutorial_000_Main::kCounterLabel), u" 2 /  4");
 
-    Press(kCancel);
+    Press(pel::kPadCancel);
     Frames(kSettle);
     EXPECT_FALSE(Window()->IsActive());
     EXPECT_TRUE(sender->IsActive());

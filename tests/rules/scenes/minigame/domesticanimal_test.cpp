@@ -11,6 +11,7 @@
 #include "rules/scenes/minigame/domesticanimalbody.h"
 #include "rules/scenes/minigame/minigamefixture.h"
 #include "rules/scenes/scenedriver.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -209,7 +210,7 @@ TEST_F(DomesticAnimalTest, ActingAtAContentAnimalIsAMissAndRestartsItsPatience)
     EXPECT_EQ(b.waitTimer[1], 39);
     EXPECT_EQ(b.reaction[2], Body::kMiss);
     EXPECT_EQ(b.stallState[2], Body::kContent);
-    EXPECT_EQ(SongsOf(driver, Body::kSoundMiss).size(), 1u);
+    EXPECT_EQ(SongsOf(driver, SE_WARNING).size(), 1u);
 }
 
 TEST_F(DomesticAnimalTest, AGoneAnimalCalledBackReturnsAndThenCountsAsCaredFor)
@@ -241,7 +242,7 @@ TEST_F(DomesticAnimalTest, AGoneAnimalCalledBackReturnsAndThenCountsAsCaredFor)
     EXPECT_EQ(countedAt, homeAt + 1) << "counted when next content";
     EXPECT_EQ(b.servedCount, 1);
     EXPECT_EQ(b.missedCount, 5) << "every animal went";
-    EXPECT_EQ(SongsOf(driver, Body::kSoundCheer).size(), 1u);
+    EXPECT_EQ(SongsOf(driver, SE_SUCCESS).size(), 1u);
 }
 
 // A Start on the play's last frame pauses as the clock ends the play: the
@@ -266,7 +267,7 @@ TEST_F(DomesticAnimalTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
         return nullptr;
     });
     ASSERT_FALSE(run.stopped);
-    ASSERT_EQ(SongsOf(driver, Body::kSoundPause).size(), 1u) << "the Start came on the play's last frame";
+    ASSERT_EQ(SongsOf(driver, SE_PAUSE).size(), 1u) << "the Start came on the play's last frame";
     EXPECT_EQ(b.phase, Body::kPhaseResults);
     EXPECT_EQ(b.paused, 0);
     EXPECT_EQ(CountLine(b.GetHardware().sprites, kSignY), 0) << "no pause sign";
@@ -313,7 +314,7 @@ TEST_F(DomesticAnimalTest, PausingStopsClockKeeperAndAnimalsButNotTheBalloons)
     }
     EXPECT_TRUE(actingShownAfter);
     EXPECT_EQ(b.paused, 0);
-    EXPECT_EQ(SongsOf(driver, Body::kSoundPause).size(), 2u);
+    EXPECT_EQ(SongsOf(driver, SE_PAUSE).size(), 2u);
     EXPECT_EQ(b.needBalloons[0].GetCursor()->rate, 256);
 }
 
@@ -337,7 +338,7 @@ TEST_F(DomesticAnimalTest, TheScoreIsFlooredCappedAndComparedWithTheGoal)
         EXPECT_EQ(scene.GetScore(), c.score);
         EXPECT_EQ(scene.GetBody().tallyShownValues[0], c.servedRow);
         EXPECT_EQ(scene.IsGoalReached(), c.reached);
-        EXPECT_EQ(SongsOf(driver, c.reached ? Body::kSoundGoalReached : Body::kSoundGoalMissed).size(), 1u);
+        EXPECT_EQ(SongsOf(driver, c.reached ? SE_GOAL_REACHED : SE_FAILURE).size(), 1u);
     }
 }
 
@@ -428,7 +429,7 @@ TEST_F(DomesticAnimalTest, SkippingTheExplanationPlaysThroughAndFadesOut)
         AnswerInTurn(driver, b, {2}, frame, asked, lastState);
         if (b.phase == Body::kPhaseExplanation) {
             for (int32_t s : b.stallState) stallMovedInExplanation |= s != Body::kIdle;
-            caresInExplanation = SongsOf(driver, Body::kSoundCare).size();
+            caresInExplanation = SongsOf(driver, SE_THROW).size();
         }
         if (b.phase == Body::kPhasePlay && playAt == 0) {
             playAt = frame;

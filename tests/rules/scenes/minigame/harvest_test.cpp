@@ -12,6 +12,7 @@
 #include "rules/scenes/minigame/harvestbody.h"
 #include "rules/scenes/minigame/minigamefixture.h"
 #include "rules/scenes/scenedriver.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -443,7 +444,7 @@ TEST_F(HarvestTest, AStartOnThePlaysLastFrameLeavesNoPauseOverTheResults)
         return nullptr;
     });
     ASSERT_FALSE(run.stopped);
-    ASSERT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, HvBody::kSoundPause).size(), 1u)
+    ASSERT_EQ(SoundsOf(driver, HandheldSoundRequest::kSong, SE_PAUSE).size(), 1u)
         << "the Start came on the play's last frame";
     EXPECT_EQ(b.mainState, HvBody::kStateResults);
     EXPECT_EQ(b.playState, HvBody::kPulling);

@@ -7,6 +7,7 @@
 
 #include "rules/runtime/keyrecord.h"
 #include "rules/scenes/minigame/sprinklefixture.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -174,7 +175,7 @@ TEST_F(SprinkleTest, EachTargetIsShownItsFramesAndThenTheRoundWaits)
         EXPECT_EQ(waiting, c.waiting);
         EXPECT_EQ(b.targets[c.plots].end, 1);
         EXPECT_EQ(b.plots[7].bonus, 0) << "the last round's marks are cleared";
-        EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundShow).size(), c.plots);
+        EXPECT_EQ(sprinkletest::SongsOf(driver, SE_DWARF_WORK).size(), c.plots);
     }
 }
 
@@ -270,7 +271,7 @@ TEST_F(SprinkleTest, TheClockCountsDownAndTheTempoRisesOnceAtNine)
     }
     EXPECT_EQ(driver.SoundIds(HandheldSoundRequest::kTempo), (std::vector<int>{0x180, 0x100}));
     EXPECT_EQ(tempoAt, (std::vector<int>{9})) << "once while playing; back to normal as the play ends";
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundRoundEnd).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_WHISTLE).size(), 1u);
 }
 
 TEST_F(SprinkleTest, ARoundTheClockEndsLeavesItsOtherTargetsNeitherWateredNorMissed)
@@ -316,8 +317,8 @@ TEST_F(SprinkleTest, HoldingAWatersOnceAndAgainOnTheSamePlotIsAMiss)
     EXPECT_EQ(b.orderBroken, 1);
     EXPECT_EQ(b.plots[12].marked, 1);
     EXPECT_EQ(b.plots[12].bonus, 1);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundMiss).size(), 1u);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundBonus).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_WARNING).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_THROW).size(), 1u);
 }
 
 TEST_F(SprinkleTest, AHeldWhileWalkingWatersAsSoonAsTheDwarfStands)
@@ -483,7 +484,7 @@ TEST_F(SprinkleTest, WhilePausedTheClockTheDwarfAndADoNothing)
     EXPECT_EQ(b.dwarfSlot.GetCursor()->rate, 256);
     EXPECT_LT(b.dwarfX, 120) << "resumed, it walks";
     EXPECT_EQ(b.secondsLeft, 24) << "4 frames before the pause and 56 after";
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundPause).size(), 2u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_PAUSE).size(), 2u);
 }
 
 // A Start on the frame the clock ends a round pauses after that round has
@@ -545,7 +546,7 @@ TEST_F(SprinkleTest, TheLastWateringOnTheClocksFrameAsksForTheRoundsEndTwice)
     EXPECT_EQ(b.secondsLeft, 0);
     EXPECT_EQ(b.wateredThisRound, 0);
     EXPECT_EQ(b.targets[2].watered, 1);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundRoundEnd).size(), 2u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_WHISTLE).size(), 2u);
     EXPECT_EQ(driver.SoundIds(HandheldSoundRequest::kTempo), (std::vector<int>{0x100, 0x100}));
 }
 

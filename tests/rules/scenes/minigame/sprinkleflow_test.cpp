@@ -7,6 +7,7 @@
 
 #include "rules/runtime/keyrecord.h"
 #include "rules/scenes/minigame/sprinklefixture.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -99,7 +100,7 @@ TEST_F(SprinkleFlowTest, TheSecondAnswerToTheFirstQuestionGoesStraightToTheLastT
     ASSERT_FALSE(run.stopped);
     EXPECT_EQ(scene.GetBody().phase, SprinkleBody::kPhaseRulesMessage);
     EXPECT_EQ(driver.Texts().asked, (std::vector<uint32_t>{31000000, 31000001, 31000002, 31000006}));
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundShow).size(), 0u) << "no demonstration";
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_DWARF_WORK).size(), 0u) << "no demonstration";
 }
 
 TEST_F(SprinkleFlowTest, TheSecondAnswerToTheSecondQuestionShowsEverythingAgain)
@@ -145,8 +146,8 @@ TEST_F(SprinkleFlowTest, TheSecondAnswerToTheSecondQuestionShowsEverythingAgain)
     twice.insert(twice.end(), pass.begin(), pass.end());
     EXPECT_EQ(lit, twice);
     EXPECT_EQ(bonusLit, (std::vector<int>{3, 20, 5, 3, 20, 5}));
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundMiss).size(), 4u);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundBonus).size(), 6u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_WARNING).size(), 4u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_THROW).size(), 6u);
     EXPECT_FALSE(demoWhileWindowOpen) << "a demonstration waits for its text's window to close";
     // At the second question, after demonstration C: below the field, the
     // clock at 25, every mark cleared.
@@ -297,7 +298,7 @@ TEST_F(SprinkleFlowTest, AKeyDuringTheCountShowsTheFinalsAndTheBannerStillWaits)
     EXPECT_EQ(afterKey, (std::array<int32_t, 4>{9, 9, 0, 18}));
     EXPECT_EQ(stage2At, shownAt + 1);
     EXPECT_EQ(bannerAt, stage2At + 60);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundCleared).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_GOAL_REACHED).size(), 1u);
     EXPECT_EQ(scene.GetScore(), 18);
     EXPECT_EQ(scene.IsGoalReached(), 1);
 }
@@ -319,10 +320,10 @@ TEST_F(SprinkleFlowTest, RowsCountEveryTwentyFramesAndWithoutAKeyTheWaitEndsAfte
     ASSERT_FALSE(run.stopped);
     EXPECT_EQ(firstDoneAt - shownAt + 1, 40) << "counted from the frame the rows show";
     EXPECT_EQ(b.resultShownValues, (std::array<int32_t, 4>{2, 0, 1, 1}));
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundCount).size(), 3u);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundCountMisses).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_COUNT_UP).size(), 3u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_COUNT_DOWN).size(), 1u);
     EXPECT_EQ(run.frames + 1 - stage3At, 600);
     EXPECT_EQ(b.phase, SprinkleBody::kPhaseDone);
     EXPECT_EQ(scene.IsGoalReached(), 0);
-    EXPECT_EQ(sprinkletest::SongsOf(driver, SprinkleBody::kSoundFailed).size(), 1u);
+    EXPECT_EQ(sprinkletest::SongsOf(driver, SE_FAILURE).size(), 1u);
 }

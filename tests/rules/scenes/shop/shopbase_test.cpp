@@ -11,6 +11,7 @@
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/shop/shopbase.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::FarmMainData;
 using FARMMAIN::ShopBase;
@@ -68,7 +69,7 @@ protected:
     int CursorSounds() const
     {
         const std::vector<int> ids = driver.SoundIds(HandheldSoundRequest::kSong);
-        return static_cast<int>(std::count(ids.begin(), ids.end(), HandheldSound::SE_CURSOR_MOVE));
+        return static_cast<int>(std::count(ids.begin(), ids.end(), SE_CURSOR_MOVE));
     }
 
     scenetest::SceneDriver driver;

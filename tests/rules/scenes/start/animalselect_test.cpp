@@ -12,6 +12,7 @@
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/start/animalselect.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::AnimalRecord;
 using FARMMAIN::AnimalSelect;
@@ -141,7 +142,7 @@ TEST_F(AnimalSelectTest, WithOneAnimalUpAndDownDoNothingAndRequestNoSound)
         EXPECT_EQ(shot.index, 0) << frame;
     }
     const std::vector<int> songs = driver.SoundIds(HandheldSoundRequest::kSong);
-    EXPECT_EQ(std::count(songs.begin(), songs.end(), HandheldSound::SE_CURSOR_MOVE), 0);
+    EXPECT_EQ(std::count(songs.begin(), songs.end(), SE_CURSOR_MOVE), 0);
     EXPECT_EQ(StartArgument(run), -1);
 }
 
@@ -160,7 +161,7 @@ TEST_F(AnimalSelectTest, ThreeAnimalsNeverScroll)
     EXPECT_EQ(shots[kSelectFirstKey + 10].index, 2);
     for (const auto& [frame, shot] : shots) EXPECT_EQ(shot.scroll, 0) << frame;
     const std::vector<int> songs = driver.SoundIds(HandheldSoundRequest::kSong);
-    EXPECT_EQ(std::count(songs.begin(), songs.end(), HandheldSound::SE_CURSOR_MOVE), 2);
+    EXPECT_EQ(std::count(songs.begin(), songs.end(), SE_CURSOR_MOVE), 2);
 }
 
 TEST_F(AnimalSelectTest, AFourthAnimalScrollsOneRowOverTwelveFramesAndIgnoresKeysMeanwhile)

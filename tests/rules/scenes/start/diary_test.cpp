@@ -17,6 +17,7 @@
 #include "rules/scenes/start/keptsavememory.h"
 #include "rules/scenes/start/title.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -24,10 +25,6 @@ using FARMMAIN::Diary;
 using FARMMAIN::DiaryOptions;
 using FARMMAIN::FarmMain;
 using FARMMAIN::FarmMainData;
-using HandheldSound::SE_CANCEL;
-using HandheldSound::SE_CURSOR_MOVE;
-using HandheldSound::SE_DECIDE;
-using HandheldSound::SE_WARNING;
 using scenetest::KeptSaveMemory;
 using scenetest::SceneRun;
 

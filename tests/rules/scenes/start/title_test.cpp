@@ -16,6 +16,7 @@
 #include "rules/scenes/start/diary.h"
 #include "rules/scenes/start/keptsavememory.h"
 #include "rules/scenes/start/title.h"
+#include "sys/sound/soundids.h"
 
 using scenetest::KeptSaveMemory;
 using scenetest::SceneRun;
@@ -173,7 +174,7 @@ TEST_F(TitleTest, WithNoSaveTheNewGameEntryAloneLeadsToTheEntryProcess)
     EXPECT_GT(run.frames, kInTitleFrame + 10 + 60 + 25) << "the fade-out ran";
     EXPECT_NE(dynamic_cast<Scene::DefaultGenerator<FARMMAIN::EntryProcess>*>(run.generator.get()), nullptr);
     EXPECT_EQ(driver->SoundIds(HandheldSoundRequest::kSong),
-              (std::vector<int>{0, 37, HandheldSound::SE_DECIDE}));
+              (std::vector<int>{0, 37, SE_DECIDE}));
 }
 
 TEST_F(TitleTest, WithoutInputTheMenuFadesOutAndTheLogoRunsAgain)
@@ -210,8 +211,8 @@ TEST_F(TitleTest, WithASaveTheMenuOpensOnContinueAndToggles)
     EXPECT_EQ(seen[kMove + 5].selection, 1);
     EXPECT_NE(dynamic_cast<Scene::DefaultGenerator<FARMMAIN::Diary>*>(run.generator.get()), nullptr);
     EXPECT_EQ(driver->SoundIds(HandheldSoundRequest::kSong),
-              (std::vector<int>{0, 37, HandheldSound::SE_CURSOR_MOVE, HandheldSound::SE_CURSOR_MOVE,
-                                HandheldSound::SE_DECIDE}));
+              (std::vector<int>{0, 37, SE_CURSOR_MOVE, SE_CURSOR_MOVE,
+                                SE_DECIDE}));
 }
 
 TEST_F(TitleTest, AMenuLeftAloneAfterAMoveFadesOut1800FramesOn)

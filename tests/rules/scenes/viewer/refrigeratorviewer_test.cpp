@@ -5,6 +5,7 @@
 
 #include "rules/scenes/viewer/refrigeratorviewer.h"
 #include "rules/scenes/viewer/viewerdrive.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::HeldObject;
 using FARMMAIN::ItemRecord;
@@ -30,8 +31,8 @@ TEST(RefrigeratorViewer, EmptyHandsTakeOneItemOfAStackAndPutItBack)
     v.Press({kPressR, kPressA, kPressA, kPressA, kPressA, kPressB, kPressR, kPressUp, kPressA, kPressR, kPressA}, false);
     EXPECT_EQ(v.Stack(0).GetCount(), 5);
     EXPECT_TRUE(v.game.player.held.IsEmpty());
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 1);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_DECIDE), 2);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 1);
+    EXPECT_EQ(v.Sounds(SE_DECIDE), 2);
 
     FridgeRun once;
     once.PutStack(0, kFood, 5);
@@ -65,7 +66,7 @@ TEST(RefrigeratorViewer, ARucksackItemGoesIntoAStackOneAtATime)
         EXPECT_EQ(v.Item(0).HoldsItem() ? v.Item(0).count : 0, c.slotAfter);
         EXPECT_EQ(v.Stack(0).GetCount(), c.stackAfter);
         EXPECT_EQ(v.Stack(0).GetItemRecord().itemId, kFood);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), c.refused ? 1 : 0);
+        EXPECT_EQ(v.Sounds(SE_WARNING), c.refused ? 1 : 0);
     }
 }
 
@@ -107,7 +108,7 @@ TEST(RefrigeratorViewer, StacksMergeUpTo99AndNeverPastTheStackLimit)
         v.Press({kPressR, kPressA, kPressRight, kPressA});
         EXPECT_EQ(v.Stack(0).GetCount(), c.sourceAfter);
         EXPECT_EQ(v.Stack(1).GetCount(), c.targetAfter);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), c.refused ? 1 : 0);
+        EXPECT_EQ(v.Sounds(SE_WARNING), c.refused ? 1 : 0);
     }
 }
 
@@ -154,7 +155,7 @@ TEST(RefrigeratorViewer, AWrappedItemIsStoredUnwrappedOnlyAfterTheNoticeAndTheFi
         v.Press({kPressA, kPressR, kPressA, 0, 0});
         EXPECT_EQ(v.Asked(ViewerRefrigerator::Implement::kNoticeText), 1);
         EXPECT_GE(v.Asked(StoreViewerBody::kYes), 1);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 0) << "the notice is not warned";
+        EXPECT_EQ(v.Sounds(SE_WARNING), 0) << "the notice is not warned";
         EXPECT_FALSE(v.scene->GetBody().GetHold()->holding);
         EXPECT_EQ(v.scene->GetBody().GetMode(), StoreViewerBody::kBrowsing);
         if (answer == 1) {
@@ -183,7 +184,7 @@ TEST(RefrigeratorViewer, AnAnimalInTheHandsIsRefusedInBothOrders)
     v.PutItem(0, kFood);
     // Hands onto place 1; then place 1 onto the hands.
     v.Press({kPressUp, kPressA, kPressDown, kPressA, kPressB, kPressA, kPressUp, kPressA}, false);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 2);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 2);
     EXPECT_EQ(v.game.player.held.GetKind(), HeldObject::kAnimal);
     EXPECT_EQ(v.Item(0).itemId, kFood);
     EXPECT_TRUE(v.scene->GetBody().GetHold()->holding);
@@ -247,8 +248,8 @@ TEST(RefrigeratorViewer, WithoutARefrigeratorNothingGoesInOrOut)
         // onto the slot.
         v.Press({kPressA, kPressR, kPressA, kPressB, kPressA, kPressA, kPressB, kPressR, kPressUp, kPressA, kPressR,
                  kPressA, kPressB, kPressA, kPressR, kPressA, kPressB});
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 4);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_DECIDE), 0);
+        EXPECT_EQ(v.Sounds(SE_WARNING), 4);
+        EXPECT_EQ(v.Sounds(SE_DECIDE), 0);
         EXPECT_EQ(v.game.farm.house.refrigerator.GetStack(0).GetCount(), built ? 0 : 7);
         EXPECT_EQ(v.Item(0).count, 2);
         EXPECT_EQ(v.game.player.held.GetItemRecord().itemId, kOtherFood);

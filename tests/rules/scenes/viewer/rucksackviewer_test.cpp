@@ -9,6 +9,7 @@
 #include "rules/scenes/scenedriver.h"
 #include "rules/scenes/viewer/rucksackviewer.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 using FARMMAIN::FarmMainData;
@@ -101,7 +102,7 @@ TEST_F(RucksackViewerTest, TheSameToolPlaceTwiceTakesTheToolOrSwapsItWithTheHand
     Press({kA, kA});
     EXPECT_EQ(game.player.heldTool.GetId(), 1);
     EXPECT_TRUE(Tool(0).IsEmpty());
-    EXPECT_EQ(Count(HandheldSound::SE_DECIDE), 1);
+    EXPECT_EQ(Count(SE_DECIDE), 1);
 
     game = FarmMainData{};
     Tool(0).toolId = 1;
@@ -146,8 +147,8 @@ TEST_F(RucksackViewerTest, AFixedToolInHandRefusesEveryExchangeWhileSlotsStillMo
         fixed += id == Body::kFixedTool ? 1 : 0;
     }
     EXPECT_EQ(fixed, 2);
-    EXPECT_EQ(Count(HandheldSound::SE_WARNING), 2);
-    EXPECT_EQ(Count(HandheldSound::SE_DECIDE), 1);
+    EXPECT_EQ(Count(SE_WARNING), 2);
+    EXPECT_EQ(Count(SE_DECIDE), 1);
 }
 
 TEST_F(RucksackViewerTest, ARightPlaceThenALeftPlaceOnlyWarnsAndKeepsTheHold)
@@ -155,9 +156,9 @@ TEST_F(RucksackViewerTest, ARightPlaceThenALeftPlaceOnlyWarnsAndKeepsTheHold)
     PutItem(0, 0);
     Press({kR, kA, kR, kA}, false);
     const std::vector<int> sounds = driver.SoundIds(HandheldSoundRequest::kSong);
-    EXPECT_EQ(sounds.back(), HandheldSound::SE_WARNING);
-    EXPECT_EQ(Count(HandheldSound::SE_WARNING), 1);
-    EXPECT_EQ(Count(HandheldSound::SE_DECIDE), 0);
+    EXPECT_EQ(sounds.back(), SE_WARNING);
+    EXPECT_EQ(Count(SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_DECIDE), 0);
     EXPECT_TRUE(GetBody().GetHold()->holding);
     EXPECT_EQ(GetBody().GetHold()->GetSlot(), 10);
     EXPECT_EQ(game.player.rucksack.GetItemSlot(0).itemId, 0);
@@ -206,7 +207,7 @@ TEST_F(RucksackViewerTest, ToolPlacesWithoutASlotRefuseOnTheSmallestRucksack)
     // The hand onto place 5, then place 5 chosen twice.
     Press({kUp, kA, kDown, kDown, kA, kB, kA, kA, kB});
     EXPECT_EQ(game.player.heldTool.GetId(), 1);
-    EXPECT_EQ(Count(HandheldSound::SE_WARNING), 2);
+    EXPECT_EQ(Count(SE_WARNING), 2);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(game.player.rucksack.GetToolSlot(i).IsEmpty()) << i;
     }
@@ -242,7 +243,7 @@ TEST_F(RucksackViewerTest, AStackGivesOnePieceToTheHandsAndRefusesASwap)
     EXPECT_EQ(game.player.held.GetHeldItemRecord().itemId, 0);
     EXPECT_EQ(Item(0).count, 4);
     EXPECT_EQ(Item(1).count, 3) << "a stack does not swap with the hands";
-    EXPECT_EQ(Count(HandheldSound::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
 }
 
 TEST_F(RucksackViewerTest, ThrowingAwayFromAStackTakesOnePiece)
@@ -263,7 +264,7 @@ TEST_F(RucksackViewerTest, StartOnAToolRefusesAndTheDescriptionComesBack)
         keep += id == Body::kCannotDiscard ? 1 : 0;
     }
     EXPECT_EQ(keep, 1);
-    EXPECT_EQ(Count(HandheldSound::SE_WARNING), 1);
+    EXPECT_EQ(Count(SE_WARNING), 1);
     EXPECT_EQ(GetBody().GetMode(), Body::kBrowsing);
     EXPECT_FALSE(Tool(0).IsEmpty());
 }

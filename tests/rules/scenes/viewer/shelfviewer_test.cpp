@@ -5,6 +5,7 @@
 
 #include "rules/scenes/viewer/shelfviewer.h"
 #include "rules/scenes/viewer/viewerdrive.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::HeldObject;
 using FARMMAIN::ItemRecord;
@@ -28,7 +29,7 @@ TEST(ShelfViewer, OnlyGoodsGoOnTheShelfOneAtATime)
     food.Press({kPressA, kPressR, kPressA});
     EXPECT_TRUE(food.Stack(0).IsEmpty());
     EXPECT_EQ(food.Item(0).itemId, kFood);
-    EXPECT_EQ(food.Sounds(HandheldSound::SE_WARNING), 1);
+    EXPECT_EQ(food.Sounds(SE_WARNING), 1);
 
     ShelfRun goods;
     goods.PutItem(0, kGoods, 2);
@@ -36,7 +37,7 @@ TEST(ShelfViewer, OnlyGoodsGoOnTheShelfOneAtATime)
     EXPECT_EQ(goods.Stack(0).GetCount(), 2);
     EXPECT_EQ(goods.Stack(0).GetItemRecord().itemId, kGoods);
     EXPECT_FALSE(goods.Item(0).HoldsItem());
-    EXPECT_EQ(goods.Sounds(HandheldSound::SE_DECIDE), 2);
+    EXPECT_EQ(goods.Sounds(SE_DECIDE), 2);
 
     ShelfRun hands;
     hands.PutStack(0, kGoods, 3);
@@ -63,7 +64,7 @@ TEST(ShelfViewer, StacksMergeUpTo99AndAStackAbove99TakesNoneOfAnother)
         v.Press({kPressR, kPressA, kPressRight, kPressA});
         EXPECT_EQ(v.Stack(0).GetCount(), c.sourceAfter);
         EXPECT_EQ(v.Stack(1).GetCount(), c.targetAfter);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), c.refused ? 1 : 0);
+        EXPECT_EQ(v.Sounds(SE_WARNING), c.refused ? 1 : 0);
     }
 }
 
@@ -97,7 +98,7 @@ TEST(ShelfViewer, SpecialGoodsAreNeverThrownAwayAndAnEmptyPlaceAsksNothing)
     v.Press({kPressStart, kPressR, kPressStart, kPressRight, kPressStart});
     EXPECT_EQ(v.Asked(StoreViewerBody::kCannotDiscard), 2);
     EXPECT_EQ(v.Asked(StoreViewerBody::kDiscardText), 0);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 2);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 2);
     EXPECT_EQ(v.Stack(0).GetCount(), 4);
     EXPECT_EQ(v.Item(0).itemId, kSpecialGoods);
     EXPECT_EQ(v.scene->GetBody().GetMode(), StoreViewerBody::kBrowsing);

@@ -5,6 +5,7 @@
 
 #include "rules/scenes/viewer/toolboxviewer.h"
 #include "rules/scenes/viewer/viewerdrive.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::ToolSlot;
 using FARMMAIN::ViewerToolBox;
@@ -69,7 +70,7 @@ TEST(ToolBoxViewer, DifferentToolsSwapWholeInTheRucksackTheBoxAndBetweenThem)
         EXPECT_EQ(from.GetCount(), 1);
         EXPECT_EQ(to.GetId(), kStackedTool);
         EXPECT_EQ(to.GetCount(), 7);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_DECIDE), 1);
+        EXPECT_EQ(v.Sounds(SE_DECIDE), 1);
     }
 }
 
@@ -85,7 +86,7 @@ TEST(ToolBoxViewer, AFixedToolNeverLeavesTheHandButComesIntoAnEmptyOne)
     EXPECT_EQ(v.Tool(0).GetId(), kOtherTool);
     EXPECT_TRUE(v.Box(0).IsEmpty());
     EXPECT_EQ(v.Asked(ViewerToolBox::Implement::kFixedTool), 3);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 3);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 3);
 
     ToolBoxRun take;
     take.Box(0) = ToolSlot::Make(kFixed, 1);
@@ -117,7 +118,7 @@ TEST(ToolBoxViewer, StartOnAnyToolOnlyRefusesAndOnAnEmptyPlaceDoesNothing)
     // Place 1, the hand, box place 10, then the empty box place 11.
     v.Press({kPressStart, kPressUp, kPressStart, kPressR, kPressStart, kPressRight, kPressStart});
     EXPECT_EQ(v.Asked(ViewerToolBox::Implement::kCannotDiscard), 3);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 3);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 3);
     EXPECT_EQ(v.Hand().GetCount(), 1);
     EXPECT_EQ(v.Tool(0).GetCount(), 3);
     EXPECT_EQ(v.Box(0).GetCount(), 4);
@@ -135,7 +136,7 @@ TEST(ToolBoxViewer, PlacesPastTheRucksacksToolSlotsTakeNothing)
              kPressA, kPressB});
     EXPECT_EQ(v.Hand().GetId(), kOtherTool);
     EXPECT_EQ(v.Box(0).GetCount(), 2);
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 2);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 2);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "rules/scenes/viewer/wrappingselectbody.h"
 #include "rules/scenes/wrappingselect.h"
 #include "rules/script/farm/farmfixture.h"
+#include "sys/sound/soundids.h"
 
 using FARMMAIN::ItemRecord;
 using FARMMAIN::ToolSlot;
@@ -80,7 +81,7 @@ TEST(WrappingSelect, ASmallRucksackShowsItsFourToolsAndTheOtherPlacesOnlyWarn)
         EXPECT_EQ(v.scene->GetBody().GetLeftPage()->GetSlot(i).GetCount(), i < 4 ? static_cast<uint32_t>(i + 1) : 0u)
             << i;
     }
-    EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 4);
+    EXPECT_EQ(v.Sounds(SE_WARNING), 4);
     EXPECT_EQ(v.Asked(WrapBody::kNotWrappable), 0);
     EXPECT_EQ(v.Asked(WrapBody::kYes), 0);
 }
@@ -115,7 +116,7 @@ TEST(WrappingSelect, WhatMayNotBeWrappedIsRefusedWithItsTextAndFace)
         v.Press(c.keys);
         EXPECT_EQ(v.Asked(c.message), 1);
         EXPECT_EQ(v.faces.count(c.face), 1u);
-        EXPECT_EQ(v.Sounds(HandheldSound::SE_WARNING), 1);
+        EXPECT_EQ(v.Sounds(SE_WARNING), 1);
         EXPECT_EQ(v.Asked(WrapBody::kYes), 0) << "no question";
         EXPECT_EQ(v.Item(0).GetFlag(), flag);
         EXPECT_EQ(v.game.money.GetBalance(), 500u);

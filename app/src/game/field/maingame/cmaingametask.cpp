@@ -58,6 +58,7 @@
 #include "sys/appsystem/cpelappsystem.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/scene/uiscenelinks.h"
 
@@ -844,7 +845,7 @@ void CMainGameTask::AreaChangePhase(float dt)
         UpdateWorldOnly(dt);
         if (!m_work.once) {
             m_work.once = 1;
-            static constexpr uint32_t kArrivalSounds[] = {0, 0x40037, 0x4004A, 0x40065};
+            static constexpr uint32_t kArrivalSounds[] = {0, SE_DOOR, SE_AREA_ARRIVAL, SE_ARRIVAL_OTHER};
             if (m_arrivalKind >= 1 && m_arrivalKind <= 3) PlaySe(kArrivalSounds[m_arrivalKind], 0, 0);
             m_transition = 0.5f;
         }
@@ -1026,7 +1027,7 @@ void CMainGameTask::BedPhase(float dt)
         break;
     case 16:
         if (m_work.counterA++ < 61) break;
-        PlaySe(0x4004A, 0, 0);
+        PlaySe(SE_AREA_ARRIVAL, 0, 0);
         PlayMusic(m_musicId);
         m_work.step = 17;
         break;

@@ -34,11 +34,11 @@
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
 
-constexpr uint32_t kWindowOpenSe = 0x40060;
 constexpr int kButtonFarmMap = 0;
 constexpr int kButtonTownMap = 5;
 constexpr int kButtonMenu = 6;
@@ -99,7 +99,7 @@ void CMainGameTask::FieldPhaseBody(float dt)
     }
     if (!inputTaken && pel::IsButtonTrigger(kButtonMenu) && CanOpenMenu()) {
         inputTaken = true;
-        PlaySe(kWindowOpenSe, 2, 0);
+        PlaySe(SE_WINDOW_OPEN, 2, 0);
         StartMenuScene(0);
     }
     if (!inputTaken) inputTaken = CheckMenuButtons();
@@ -242,7 +242,7 @@ bool CMainGameTask::CheckMenuButtons()
     }
     if (mapScene != 0) {
         if (!CanOpenMenu()) return false;
-        PlaySe(kWindowOpenSe, 0, 0);
+        PlaySe(SE_WINDOW_OPEN, 0, 0);
         ChangePhase(&CMainGameTask::MenuFadePhase);
         m_work.counterA = mapScene;
         if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->SetOnTop(true);
@@ -251,7 +251,7 @@ bool CMainGameTask::CheckMenuButtons()
     if (!CanOpenMenu()) return false;
     for (const PageButton& b : kPageButtons) {
         if (!pel::IsButtonTrigger(b.button)) continue;
-        PlaySe(kWindowOpenSe, 0, 0);
+        PlaySe(SE_WINDOW_OPEN, 0, 0);
         ChangePhase(&CMainGameTask::OverlaySceneFadePhase);
         StartMenuScene(b.page);
         return true;

@@ -14,14 +14,13 @@
 #include "rules/map/mapscene.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
+#include "sys/input/padbits.h"
 #include "sys/task/ctaskmng.h"
 
 namespace {
 
 constexpr int kStaffRollTask = 3130;
 constexpr int kRecordsTask = 3050;
-constexpr uint32_t kConfirmFallback = 2048;
-constexpr uint32_t kCancelFallback = 1024;
 constexpr uint8_t kTapCodeLeft = 250;
 constexpr uint8_t kTapCodeRight = 251;
 
@@ -72,13 +71,13 @@ bool CMainGameTask::IsPointerCancel() const
 
 uint32_t CMainGameTask::PointerConfirmMask() const
 {
-    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return kConfirmFallback;
+    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return pel::kPadDecide;
     return pel::GetButtonPadMask(7);
 }
 
 uint32_t CMainGameTask::PointerCancelMask() const
 {
-    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return kCancelFallback;
+    if (m_phase != &CMainGameTask::FieldPhase || InEventMode()) return pel::kPadCancel;
     return pel::GetButtonPadMask(8);
 }
 

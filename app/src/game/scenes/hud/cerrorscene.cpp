@@ -10,6 +10,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/uiscenelinks.h"
@@ -146,7 +147,7 @@ void CErrorWindow::Update(float /*seconds*/)
 {
     switch (m_step) {
     case kStepOpen:
-        MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+        MenuSePlay(SE_WINDOW_OPEN);
         m_step = kStepAppear;
         break;
     case kStepAppear:
@@ -159,7 +160,7 @@ void CErrorWindow::Update(float /*seconds*/)
         if (m_controller == nullptr || (m_controller->GetPressed() & kPadPress) == 0) break;
         SwitchClip(kLeaveClip);
         ShowNode(kNextMarkNode, false);
-        MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+        MenuSePlay(SE_WINDOW_OPEN);
         m_step = kStepLeave;
         break;
     case kStepLeave:

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sys/csingleton.h"
+#include "sys/input/padbits.h"
 #include "ui/scene/cruibaseobj.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -37,7 +38,7 @@ public:
     static constexpr const char* kAppearClip = "Appear";
     static constexpr const char* kRepeatClip = "Repeatr";
     static constexpr const char* kLeaveClip = "Leaver";
-    static constexpr uint32_t kPadPress = 0x800 | 0x400;
+    static constexpr uint32_t kPadPress = pel::kPadDecide | pel::kPadCancel;
     static constexpr int kKoreanLanguage = 9;
     // The placeholder text kinds 5 and 6 start from.
     static constexpr int32_t kPlaceholderMessage = 28000001;

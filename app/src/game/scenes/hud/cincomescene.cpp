@@ -8,6 +8,8 @@
 #include "geom/mathkit.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestate/recordsview.h"
 #include "ui/scene/cbtnguide.h"
@@ -98,7 +100,7 @@ void CIncomeObjItemBar::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t
 
 void CIncomeObjItemBar::StepCountUp(float seconds)
 {
-    if (IsStateFirstFrame()) AddDelayedSe(static_cast<int32_t>(SE_COUNT), kSoundDelay);
+    if (IsStateFirstFrame()) AddDelayedSe(static_cast<int32_t>(SE_COUNT_UP), kSoundDelay);
     StepCount(seconds);
 }
 
@@ -143,7 +145,7 @@ void CIncomeObjMoney::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /
 void CIncomeObjMoney::StepCountUp(float seconds)
 {
     if (IsStateFirstFrame()) {
-        AddDelayedSe(static_cast<int32_t>(SE_TOTAL), 0.0f);
+        AddDelayedSe(static_cast<int32_t>(SE_CASHIER), 0.0f);
         m_phase = kCounting;
     }
     if (!StepCount(seconds)) return;
@@ -251,7 +253,7 @@ void CIncomeObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*para
 void CIncomeObj::UpdateOpened(float /*seconds*/)
 {
     if (IsStateFirstFrame()) BroadcastEvent(this, this, income::kEventStart, 0, false, -1, -1);
-    if (input == nullptr || (input->GetPressed() & kPadDecide) == 0) return;
+    if (input == nullptr || (input->GetPressed() & pel::kPadDecide) == 0) return;
     if (m_finished) {
         SendEventTo(this, this, income::kEventClose, 0, true, 0, 0);
     } else if (stateWork[kSkipSentOffset] == 0) {
@@ -297,7 +299,7 @@ void CIncomeScene::Update(float seconds)
     }
     const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-    if ((m_report != nullptr && m_report->IsClosed()) || (pressed & (kPadQuit | kPadCancel)) != 0) {
+    if ((m_report != nullptr && m_report->IsClosed()) || (pressed & (pel::kPadStart | pel::kPadCancel)) != 0) {
         pel::CTaskMng::KillTask(this);
     }
 }

@@ -52,7 +52,6 @@ protected:
 class CIncomeObjItemBar : public CIncomeCounter {
 public:
     static constexpr const char* kModel = "zakka_select.zem";
-    static constexpr uint32_t SE_COUNT = 0x4005A;
     static constexpr float kSoundDelay = 0.2f;
     static constexpr float kDuration = 0.5f;
 
@@ -70,7 +69,6 @@ protected:
 class CIncomeObjMoney : public CIncomeCounter {
 public:
     static constexpr const char* kModel = "income_window_01.zem";
-    static constexpr uint32_t SE_TOTAL = 0x40049;
     static constexpr int32_t kTitleMessage = 20000006;
     static constexpr float kDuration = 0.6f;
     static constexpr float kDelay = 2.2f;
@@ -140,7 +138,6 @@ public:
     static constexpr const char* kModel = "zakka_window_01_null.zem";
     static constexpr float kFadeSeconds = 0.3f;
     static constexpr unsigned kFadeEasing = 15;
-    static constexpr uint32_t kPadDecide = 0x800;
     static constexpr size_t kSkipSentOffset = 40;
 
     CIncomeObj(CRUIBaseScene* scene, CUIWindowObj* parent);
@@ -169,8 +166,6 @@ public:
     static constexpr int32_t kGuideType = 11;
     static constexpr uint32_t kRepeatDelay = 24;
     static constexpr uint32_t kRepeatInterval = 2;
-    static constexpr uint32_t kPadQuit = 0x8;
-    static constexpr uint32_t kPadCancel = 0x400;
 
     CIncomeScene();
     ~CIncomeScene() override;

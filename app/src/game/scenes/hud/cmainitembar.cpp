@@ -14,8 +14,10 @@
 #include "storage/arc/carcmng.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimodel.h"
 #include "ui/gamestate/fieldview.h"
 #include "ui/gamestate/rucksackview.h"
@@ -396,7 +398,7 @@ bool CMainItemBar::ReadStick()
     // 4.
     const pel::CControllerOld* pad = pel::GetFirstPad();
     const uint32_t bits = pad != nullptr ? pad->GetCurrent() : 0;
-    if (bits & kNextItemBit) {
+    if (bits & pel::kPadWheelDown) {
         moveHorizontal = true;
         m_horizontalStep = 1;
         if (column == kColumns - 1) {
@@ -404,7 +406,7 @@ bool CMainItemBar::ReadStick()
             m_verticalStep = 1;
         }
         moved = true;
-    } else if (bits & kPreviousItemBit) {
+    } else if (bits & pel::kPadWheelUp) {
         moveHorizontal = true;
         m_horizontalStep = -1;
         if (column == 0) {
@@ -442,10 +444,10 @@ int32_t CMainItemBar::MoveCursor()
         const bool nowFilled = now != nullptr && now->filled;
         ChangeCursorCell();
         if (nowFilled) {
-            PlayStripSe(kSeFilled);
+            PlayStripSe(SE_HOLD_UP);
             result = oldFilled ? kFilledToFilled : kEmptyToFilled;
         } else {
-            if (oldFilled) PlayStripSe(kSeLeftFilled);
+            if (oldFilled) PlayStripSe(SE_PUT_AWAY);
             result = oldFilled ? kFilledToEmpty : kEmptyToEmpty;
         }
         if (now != nullptr) {
@@ -456,7 +458,7 @@ int32_t CMainItemBar::MoveCursor()
             old->SetSelected(false);
             old->SetHighlightPart(false);
         }
-        if (!oldFilled && !nowFilled) PlayStripSe(CRUIBaseScene::SE_CURSOR_MOVE);
+        if (!oldFilled && !nowFilled) PlayStripSe(SE_CURSOR_MOVE);
     }
     // 4.
     HighlightRow(false);
@@ -479,7 +481,7 @@ int32_t CMainItemBar::HandleInput()
         // 3.
         if (current != nullptr && current->filled && !current->selected) {
             current->SetSelected(true);
-            PlayStripSe(kSeFilled);
+            PlayStripSe(SE_HOLD_UP);
             current->SetHighlightPart(true);
             result = kSelected;
         } else {
@@ -518,7 +520,7 @@ int32_t CMainItemBar::HandleInput()
             moveVertical = vertical;
             CMainRuckItem* now = GetCell(cursorIndex);
             if (!beforeSelected && now != nullptr && now->filled) {
-                if (moved == kNothing) PlayStripSe(kSeFilled);
+                if (moved == kNothing) PlayStripSe(SE_HOLD_UP);
                 now->SetSelected(true);
                 now->SetHighlightPart(true);
                 result = kSelected;

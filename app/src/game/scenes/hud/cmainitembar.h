@@ -33,12 +33,8 @@ public:
     static constexpr float kStickDeadZone = 0.25f;
     static constexpr float kStickScale = 1.3333334f;
     static constexpr float kStickThreshold = 0.8f;
-    static constexpr uint32_t kNextItemBit = 0x40000;
-    static constexpr uint32_t kPreviousItemBit = 0x20000;
     static constexpr int kFirstColumnButton = 26;
     static constexpr int kTouchSlot = 2;
-    static constexpr uint32_t kSeFilled = 0x40005;
-    static constexpr uint32_t kSeLeftFilled = 0x40006;
     // Character state bits while which the strip takes no input.
     static constexpr std::array<int, 5> kBusyBits{0, 3, 6, 7, 8};
 

@@ -15,6 +15,7 @@
 #include "render/model/cmaterial.h"
 #include "render/texture/ctexture.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/fieldview.h"
 
@@ -331,5 +332,5 @@ void CMentalIconSceneImpl::PlaySound(const MoodIcon& icon)
         const float y = icon.screen.y() * scale + height * 0.5f;
         onScreen = x > 0.0f && x < width && y > 0.0f && y < height;
     }
-    if (onScreen || GetFieldView()->IsMapFrozen()) ::PlaySe(kIconSe, 1, 0);
+    if (onScreen || GetFieldView()->IsMapFrozen()) ::PlaySe(SE_MENTAL_ICON, 1, 0);
 }

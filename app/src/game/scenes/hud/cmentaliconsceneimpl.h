@@ -59,7 +59,6 @@ struct MoodIcon {
 class CMentalIconSceneImpl : public CMentalIconScene, public CRUIBaseScene {
 public:
     static constexpr const char* kModelName = "blooming.zem";
-    static constexpr uint32_t kIconSe = 0x4009E;
 
     // A sheet's texture name (types 9 and 10 carry "_LANG"), frame length
     // in frames and frame count (0: by language).

@@ -34,6 +34,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/calendarletterview.h"
@@ -467,7 +468,7 @@ void CTaskAllMapScene::OnBrowse(float /*seconds*/)
     }
     // 3.
     const uint32_t pressed = Pressed();
-    const bool press = (pressed & kPressBit) != 0 || KeyWentDown(kPressKey);
+    const bool press = (pressed & pel::kPadX) != 0 || KeyWentDown(kPressKey);
     const int32_t c = m_moveCountdown--;
     if (c >= 1 || press) {
         ++m_pointerSends;
@@ -512,7 +513,7 @@ void CTaskAllMapScene::OnPlaceInfo(float /*seconds*/)
         SetOwnState(&CTaskAllMapScene::OnTravel);
         return;
     }
-    if ((pressed & (pel::kPadCancel | kPressBit)) != 0 || KeyWentDown(kPressKey)) {
+    if ((pressed & (pel::kPadCancel | pel::kPadX)) != 0 || KeyWentDown(kPressKey)) {
         if (m_window) m_window->SetInfoVisible(false);
         SetOwnState(&CTaskAllMapScene::OnBrowse);
     }
@@ -628,7 +629,7 @@ void CTaskAllMapScene::OnTravel(float /*seconds*/)
         break;
     }
     case kTravelDepart:
-        PlaySe(kDepartSound);
+        PlaySe(SE_DEPART);
         if (fade != nullptr) fade->SetOnTop(true);
         if (game != nullptr) game->FadeOutBgm(1.0f);
         if (fade != nullptr) {

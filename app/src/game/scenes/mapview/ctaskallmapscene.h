@@ -49,7 +49,6 @@ public:
     static constexpr const char* kPointerModel = "map_pointing.zem";
     static constexpr const char* kEffectFile = "common.peb";
     static constexpr int32_t kMapLayerNode = 71;
-    static constexpr uint32_t kPressBit = 0x8000;
     static constexpr uint8_t kPressKey = 0x12;
     static constexpr int32_t kBasketKind = 50;
     static constexpr int32_t kAnimalKind = 51;
@@ -69,7 +68,6 @@ public:
     static constexpr int kAnswerNotNow = 2;
     static constexpr int kAnswerTravel = 3;
     static constexpr int32_t kTravelStamina = -2;
-    static constexpr uint32_t kDepartSound = 0x4008E;
     static constexpr int32_t kTravelFadeFrames = 20;
     enum TravelStep : int32_t {
         kTravelAsk = 0,

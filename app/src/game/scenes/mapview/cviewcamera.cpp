@@ -48,9 +48,9 @@ void CViewCamera::UpdateControls()
         m_target.x() += kPanScale * pad->GetAxis(0);
         m_target.z() += kPanScale * pad->GetAxis(1);
         const uint32_t held = pad->GetCurrent();
-        if ((held & kHeldRightTrigger) != 0 || pad->IsKeyHold(kKeyZoomIn)) {
+        if ((held & pel::kPadRightTrigger) != 0 || pad->IsKeyHold(kKeyZoomIn)) {
             m_distance -= kZoomStep;
-        } else if ((held & kHeldLeftTrigger) != 0 || pad->IsKeyHold(kKeyZoomOut)) {
+        } else if ((held & pel::kPadLeftTrigger) != 0 || pad->IsKeyHold(kKeyZoomOut)) {
             m_distance += kZoomStep;
         }
         m_distance = std::clamp(m_distance, kMinDistance, kMaxDistance);

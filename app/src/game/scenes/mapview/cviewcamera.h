@@ -23,8 +23,6 @@ public:
     static constexpr float kPanScale = 2.0f;
     static constexpr uint8_t kKeyZoomIn = 57;  // Space
     static constexpr uint8_t kKeyZoomOut = 46; // C
-    static constexpr uint32_t kHeldLeftTrigger = 0x40000000u;
-    static constexpr uint32_t kHeldRightTrigger = 0x80000000u;
 
     struct PanBounds {
         float minX = 0.0f;

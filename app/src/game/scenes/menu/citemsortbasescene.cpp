@@ -5,6 +5,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/citemselectwindowbase.h"

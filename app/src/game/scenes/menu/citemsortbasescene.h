@@ -24,12 +24,6 @@ class CListDisp_pp_item;
 // decide and the screens' one-line sounds.
 class CItemSortBaseScene {
 public:
-    static constexpr uint32_t SE_DECIDE = 0x4005D;
-    static constexpr uint32_t SE_CANCEL = 0x4005E;
-    static constexpr uint32_t SE_WARNING = 0x4005F;
-    static constexpr uint32_t SE_WINDOW_OPEN = 0x40060;
-    static constexpr uint32_t SE_PAGE_CHANGE = 0x40062;
-    static constexpr uint32_t SE_DOOR = 0x40037;
     static constexpr uint32_t kRepeatDelay = 24;
     static constexpr uint32_t kRepeatInterval = 2;
     static constexpr const char* kGlyphTexture = "btn_xbox_01";

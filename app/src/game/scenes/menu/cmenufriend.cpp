@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kFriendListPadDecide = 0x800;
 constexpr int32_t kOpenQuiet = 2;
 constexpr int32_t kCloseEvent = 3;
 constexpr int32_t kButtonLabelNode = 4;
@@ -68,7 +66,7 @@ void CMenuFriendSubList::TakeOverOnFirstFrame()
 
 bool CMenuFriendSubList::ReturnOnCancel()
 {
-    if (input == nullptr || (input->GetPressed() & kPadCancel) == 0) return false;
+    if (input == nullptr || (input->GetPressed() & pel::kPadCancel) == 0) return false;
     if (m_returnTo != nullptr) m_returnTo->SetDisabled(false);
     Close([this] { SendEventTo(m_returnTo, this, kOpenQuiet, 0, true, 0, 0); }, false);
     return true;
@@ -79,7 +77,7 @@ std::optional<uint32_t> CMenuFriendSubList::StartOpenedFrame(const std::function
     TakeOverOnFirstFrame();
     if (ReturnOnCancel()) return std::nullopt;
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & kFriendListPadDecide) {
+    if (pressed & pel::kPadDecide) {
         open();
         return std::nullopt;
     }

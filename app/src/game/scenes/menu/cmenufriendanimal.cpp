@@ -22,8 +22,6 @@ namespace {
 
 using Animal = AnimalHouseView::FriendAnimal;
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kOpenQuiet = 2;
 constexpr int kLoveKind = 7;
 
@@ -497,7 +495,7 @@ void CMenuFriendObj_310_AnimalDesc::Update(float seconds)
 void CMenuFriendObj_310_AnimalDesc::UpdateOpened(float /*seconds*/)
 {
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & (kPadDecide | kPadCancel)) {
+    if (pressed & (pel::kPadDecide | pel::kPadCancel)) {
         SendEventTo(this, this, FriendEvent::kCloseAnimal, 0, true, 0, 0);
         return;
     }
@@ -533,7 +531,7 @@ void CMenuFriendObj_310_AnimalDesc::OnEvent(CUIWindowObj* sender, int32_t event,
         }
         if (m_sender != nullptr) m_sender->SetDisabled(true);
         Open([this] { OnOpened(); }, true, false);
-        if (input != nullptr) input->AddCallback(kTouchBinding, &AnimalTouchCountsAsCancel, kPadCancel);
+        if (input != nullptr) input->AddCallback(kTouchBinding, &AnimalTouchCountsAsCancel, pel::kPadCancel);
     } else if (event == FriendEvent::kCloseAnimal) {
         if (m_sender != nullptr) m_sender->SetDisabled(false);
         Close([this] { SendEventTo(m_sender, this, kOpenQuiet, 0, true, 0, 0); }, false);

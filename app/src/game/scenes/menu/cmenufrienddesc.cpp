@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kOpenQuiet = 2;
 constexpr int32_t kLabelMessage = 24000011;
 constexpr int32_t kLabelNodes[CMenuFriendObj_120_ResidentsDesc::kLabels] = {4, 7, 11, 14, 17, 20, 23, 36};
@@ -97,11 +95,11 @@ const CMenuFriendObj_100_ItemBar_Data* CMenuFriendObj_120_ResidentsDesc::GetFrie
 void CMenuFriendObj_120_ResidentsDesc::UpdateOpened(float /*seconds*/)
 {
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & (kPadDecide | kPadCancel)) {
+    if (pressed & (pel::kPadDecide | pel::kPadCancel)) {
         SendEventTo(this, this, FriendEvent::kCloseDescription, 0, true, 0, 0);
         return;
     }
-    if ((pressed & kPadPicture) != 0 || (input != nullptr && input->IsKeyTrigger(kKeyPicture))) {
+    if ((pressed & pel::kPadX) != 0 || (input != nullptr && input->IsKeyTrigger(kKeyPicture))) {
         if (m_entry != nullptr) {
             SendEvent(FriendEvent::kOpenPicture, m_entryIndex);
             SetState({});
@@ -118,7 +116,7 @@ void CMenuFriendObj_120_ResidentsDesc::OnEvent(CUIWindowObj* sender, int32_t eve
         Fill();
         if (m_sender != nullptr) m_sender->SetDisabled(true);
         Open([this] { OnOpened(); }, true, false);
-        if (input != nullptr) input->AddCallback(kTouchBinding, &TouchCountsAsCancel, kPadCancel);
+        if (input != nullptr) input->AddCallback(kTouchBinding, &TouchCountsAsCancel, pel::kPadCancel);
     } else if (event == FriendEvent::kCloseDescription) {
         if (m_sender != nullptr) m_sender->SetDisabled(false);
         Close([this] { SendEventTo(m_sender, this, kOpenQuiet, 0, true, 0, 0); }, false);
@@ -159,7 +157,7 @@ std::shared_ptr<CRUIBaseObj> CMenuFriendObj_130_ResidentsBody::Create(CRUIBaseSc
 void CMenuFriendObj_130_ResidentsBody::UpdateOpened(float /*seconds*/)
 {
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0u;
-    if (pressed & (kPadDecide | kPadCancel)) SendEventTo(this, this, FriendEvent::kClosePicture, 0, true, 0, 0);
+    if (pressed & (pel::kPadDecide | pel::kPadCancel)) SendEventTo(this, this, FriendEvent::kClosePicture, 0, true, 0, 0);
 }
 
 void CMenuFriendObj_130_ResidentsBody::OnEvent(CUIWindowObj* sender, int32_t event, int32_t parameter)

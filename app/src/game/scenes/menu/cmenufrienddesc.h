@@ -14,7 +14,6 @@ class CMenuFriendObj_120_ResidentsDesc : public CUIWindowObj, public CMenuFriend
 public:
     static constexpr int32_t kGuideType = 6;
     static constexpr int32_t kTouchBinding = 0xFE00;
-    static constexpr uint32_t kPadPicture = 0x8000;
     static constexpr uint8_t kKeyPicture = 0x12;
     static constexpr size_t kLabels = 8;
     static constexpr size_t kProfileLines = 5;

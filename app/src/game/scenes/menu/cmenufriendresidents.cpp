@@ -266,7 +266,7 @@ void CMenuFriendObj_100_Residents::UpdateOpened(float /*seconds*/)
     const std::optional<uint32_t> frame = StartOpenedFrame([this] { OpenSelected(); });
     if (!frame) return;
     const uint32_t pressed = *frame;
-    if ((pressed & kPadSort) != 0 || (input != nullptr && input->IsKeyTrigger(kKeySort))) {
+    if ((pressed & pel::kPadStart) != 0 || (input != nullptr && input->IsKeyTrigger(kKeySort))) {
         if (!m_entries.empty()) {
             SetState({});
             SendEvent(FriendEvent::kOpenSort, 0);

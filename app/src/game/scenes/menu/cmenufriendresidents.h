@@ -149,7 +149,6 @@ public:
     static constexpr int32_t kGuideType = 47;
     static constexpr int32_t kTitleMessage = 24000001;
     static constexpr float kArchiveLimit = 5.0f;
-    static constexpr uint32_t kPadSort = 0x8;
     static constexpr uint8_t kKeySort = 0x21;
 
     CMenuFriendObj_100_Residents(CRUIBaseScene* scene, CUIWindowObj* parent);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kOpenQuiet = 2;
 constexpr int32_t kTitleNode = 3;
 constexpr int32_t kTitleMessage = 22000024;
@@ -156,7 +155,7 @@ void CMenuFriendObj_110_ResidentsSort::StoreChosenKind()
 
 void CMenuFriendObj_110_ResidentsSort::UpdateOpened(float /*seconds*/)
 {
-    const bool cancel = input != nullptr && (input->GetPressed() & kPadCancel) != 0;
+    const bool cancel = input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0;
     if (!cancel) {
         if (!MoveListCursor(true, true, nullptr, nullptr, nullptr)) return;
         StoreChosenKind();

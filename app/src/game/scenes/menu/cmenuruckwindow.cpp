@@ -14,6 +14,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -278,9 +279,9 @@ void CMenuRuckWindow::StateSelect(float seconds)
     const uint32_t repeat = input != nullptr ? input->GetRepeat() : 0;
     auto key = [this](uint8_t code) { return input != nullptr && input->IsKeyTrigger(code); };
     const bool splitAsked =
-        ((pressed | repeat) & kPadSplit) != 0 || (input != nullptr && input->IsKeyRepeat(kKeySplit));
+        ((pressed | repeat) & pel::kPadY) != 0 || (input != nullptr && input->IsKeyRepeat(kKeySplit));
     // 2.
-    if (((pressed & kPadEat) != 0 || key(kKeyEat)) && !empty && detailPanel->eatState != 0) {
+    if (((pressed & pel::kPadX) != 0 || key(kKeyEat)) && !empty && detailPanel->eatState != 0) {
         Guide(kGuideBusy);
         Enter(&CMenuRuckWindow::StateEat);
         eatPicker->SetSlot(s);
@@ -290,7 +291,7 @@ void CMenuRuckWindow::StateSelect(float seconds)
         return;
     }
     // 3.
-    if (((pressed & kPadDiscard) != 0 || key(kKeyDiscard)) && !empty && detailPanel->trashState != 0) {
+    if (((pressed & pel::kPadStart) != 0 || key(kKeyDiscard)) && !empty && detailPanel->trashState != 0) {
         Guide(kGuideBusy);
         Enter(&CMenuRuckWindow::StateDiscard);
         discardPicker->SetSlot(s);
@@ -326,7 +327,7 @@ void CMenuRuckWindow::StateSelect(float seconds)
             Enter(&CMenuRuckWindow::StateSplitMark);
             return;
         }
-    } else if ((pressed & (pel::kPadDecide | kPadSplit)) != 0 || (repeat & kPadSplit) != 0 || key(kKeyDiscard)) {
+    } else if ((pressed & (pel::kPadDecide | pel::kPadY)) != 0 || (repeat & pel::kPadY) != 0 || key(kKeyDiscard)) {
         // 5.
         PlayWarningSe();
     }

@@ -28,17 +28,11 @@ bool ForwardMenuPickerEvent(CTotalSelWindow& picker, int32_t event);
 class CMenuRuckWindow : public CMenuScene::CMenuBase, public CItemSortBaseScene {
 public:
     using StateFunc = void (CMenuRuckWindow::*)(float seconds);
-    static constexpr uint32_t SE_EAT = 0x40000;
-    static constexpr uint32_t SE_DRINK = 0x40001;
-    static constexpr uint32_t SE_THROW = 0x40007;
     static constexpr int32_t kGuideSelect = 60;
     static constexpr int32_t kGuideBusy = 25;
     static constexpr int32_t kFirstCellEvent = 0x41F30000;
     static constexpr int32_t kCellEvents = 100;
     static constexpr uint8_t kCooldown = 5;
-    static constexpr uint32_t kPadEat = 0x8000;
-    static constexpr uint32_t kPadDiscard = 0x8;
-    static constexpr uint32_t kPadSplit = 0x1000;
     static constexpr uint8_t kKeyEat = 18;
     static constexpr uint8_t kKeyDiscard = 46;
     static constexpr uint8_t kKeySplit = 33;

@@ -20,8 +20,10 @@
 #include "storage/arc/carcmng.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuimanager.h"
 #include "ui/scene/cbtnguide.h"
@@ -33,9 +35,6 @@ constexpr const char* kIconFile = "menu_icon.zem";
 constexpr const char* kTitleNode = "pos_txt_K1_icon";
 constexpr int kTitleGlyphs = 70;
 constexpr uint32_t kTitleColour = 0xff6d4227u;
-constexpr uint32_t kPadPrevTab = 0x100;
-constexpr uint32_t kPadNextTab = 0x200;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr size_t kNextTabNode = 17;
 constexpr size_t kPrevTabNode = 19;
 constexpr size_t kIconTouchNode = 4;
@@ -282,7 +281,7 @@ void CMenuScene::Update(float seconds)
     m_subWindowOpen = m_current != nullptr && m_current->IsSubWindowOpen();
     // 3.
     const pel::CControllerOld* pad = Pad();
-    const bool cancel = pad != nullptr && (pad->GetPressed() & kPadCancel) != 0;
+    const bool cancel = pad != nullptr && (pad->GetPressed() & pel::kPadCancel) != 0;
     if (m_current != nullptr && m_current->CanLeave() && cancel) {
         CloseAllPages();
     } else if (m_current != nullptr && m_current->WantsClose()) {
@@ -301,9 +300,9 @@ void CMenuScene::UpdateObjects(float seconds)
     if (canLeave) {
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0u;
-        if (pressed & kPadNextTab) {
+        if (pressed & pel::kPadR1) {
             NextTab();
-        } else if (pressed & kPadPrevTab) {
+        } else if (pressed & pel::kPadL1) {
             PrevTab();
         }
     }

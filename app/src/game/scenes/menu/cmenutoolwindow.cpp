@@ -12,6 +12,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
@@ -205,7 +206,7 @@ void CMenuToolWindow::StateSelect(float seconds)
     const uint32_t repeat = input != nullptr ? input->GetRepeat() : 0;
     auto key = [this](uint8_t code) { return input != nullptr && input->IsKeyTrigger(code); };
     const bool decide = (pressed & pel::kPadDecide) != 0;
-    const bool split = ((pressed | repeat) & kPadSplit) != 0 || (input != nullptr && input->IsKeyRepeat(kKeySplit));
+    const bool split = ((pressed | repeat) & pel::kPadY) != 0 || (input != nullptr && input->IsKeyRepeat(kKeySplit));
     if (IsEmptyTool(t)) {
         // 2.
         if (decide || split || key(kKeyDiscard)) PlayWarningSe();
@@ -226,7 +227,7 @@ void CMenuToolWindow::StateSelect(float seconds)
         toolView->TakeToolCount(i, 1);
         PlayCancelSe();
         grid->RefreshCells();
-    } else if (((pressed & kPadDiscard) != 0 || key(kKeyDiscard)) && detailPanel != nullptr &&
+    } else if (((pressed & pel::kPadStart) != 0 || key(kKeyDiscard)) && detailPanel != nullptr &&
                detailPanel->trashState != 0) {
         // 5.
         Guide(kGuideBusy);
@@ -238,7 +239,7 @@ void CMenuToolWindow::StateSelect(float seconds)
         return;
     }
     // 6. A move or a split begun this frame keeps its state.
-    if (state == &CMenuToolWindow::StateSelect && ((pressed & kPadLevels) != 0 || key(kKeyLevels))) {
+    if (state == &CMenuToolWindow::StateSelect && ((pressed & pel::kPadStart) != 0 || key(kKeyLevels))) {
         if (levelTree != nullptr) {
             CUIWindowObj::BroadcastEvent(levelTree.get(), nullptr, CToolObj_tool_window_03::kEventOpen, 0, true,
                                          kWholeTree, kWholeTree);

@@ -20,15 +20,11 @@ class CUIWindowObj;
 class CMenuToolWindow : public CMenuScene::CMenuBase, public CItemSortBaseScene {
 public:
     using StateFunc = void (CMenuToolWindow::*)(float seconds);
-    static constexpr uint32_t SE_THROW = 0x40007;
     static constexpr int32_t kGuideSelect = 61;
     static constexpr int32_t kGuideBusy = 25;
     static constexpr int32_t kFirstCellEvent = 0x41F30000;
     static constexpr int32_t kCellEvents = 100;
     static constexpr uint8_t kCooldown = 5;
-    static constexpr uint32_t kPadDiscard = 0x8;
-    static constexpr uint32_t kPadLevels = 0x8;
-    static constexpr uint32_t kPadSplit = 0x1000;
     static constexpr uint8_t kKeyLevels = 18;
     static constexpr uint8_t kKeyDiscard = 46;
     static constexpr uint8_t kKeySplit = 33;

@@ -1,6 +1,7 @@
 // The option windows' labelled choice button, with its blinking highlight and decide sound.
 #include "game/scenes/menu/coptionobjsettingselectbuttn.h"
 
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -55,6 +56,6 @@ int32_t COptionObjSettingSelectButtn::OnTap()
     // The event may end this button: the scene is taken first.
     CRUIBaseScene* scene = m_scene;
     SendEvent(id, 0);
-    if (scene != nullptr) scene->PlaySe(CRUIBaseScene::SE_DECIDE);
+    if (scene != nullptr) scene->PlaySe(SE_DECIDE);
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/gamestatetypes.h"
 #include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cruibasescene.h"
@@ -32,7 +33,7 @@ pel::CMaterial* MeshMaterial(const pel::CBone* node)
     return node != nullptr && !node->m_meshes.empty() ? node->m_meshes.front()->m_material : nullptr;
 }
 
-void PlayCursorMove() { PlaySe(CTotalSelWindow::SE_CURSOR_MOVE, 1, 0); }
+void PlayCursorMove() { PlaySe(SE_CURSOR_MOVE, 1, 0); }
 
 uint32_t PadBits(const pel::CControllerOld* input)
 {

@@ -30,7 +30,6 @@ class CRUIBaseScene;
 // page owns, updates, draws and hands its touch events to.
 class CTotalSelWindow {
 public:
-    static constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
     static constexpr int kDigits = 3;
     static constexpr int kButtons = 9;
     static constexpr int32_t kFirstEvent = 0x41FD0000;

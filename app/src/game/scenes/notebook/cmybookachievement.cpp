@@ -117,7 +117,7 @@ void CMyBookObj_170_Achievement::OnEvent(CUIWindowObj* sender, int32_t event, in
 
 void CMyBookObj_170_Achievement::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & MyBookPage::kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) {
         SendEvent(kCloseEvent, 0);
         return;
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kShoulderLeft = 0x100;
-constexpr uint32_t kShoulderRight = 0x200;
 constexpr int32_t kRowText = 22000022;
 constexpr int32_t kTabCaption = 22000039;
 constexpr int32_t kTotalCaption = 22000042;
@@ -434,11 +432,11 @@ void CMyBookObj_160_Income::UpdateOpened(float /*seconds*/)
 {
     if (input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & kShoulderLeft) != 0) {
+    if ((pressed & pel::kPadL1) != 0) {
         ChangeTab((m_tab + 2) % kTabCount);
-    } else if ((pressed & kShoulderRight) != 0) {
+    } else if ((pressed & pel::kPadR1) != 0) {
         ChangeTab((m_tab + 1) % kTabCount);
-    } else if ((pressed & MyBookPage::kCancel) != 0) {
+    } else if ((pressed & pel::kPadCancel) != 0) {
         SendEvent(kCloseEvent, 0);
     }
 }

@@ -9,6 +9,7 @@
 #include "render/model/cbone.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/ctouch.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kSortButton = 0x8;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int32_t kDefaultText = 22000001;
 constexpr int32_t kAlignLeft = 1;
 constexpr int kHeldPulses = 5;
@@ -327,9 +325,9 @@ void CMyBookObj_200_LetterMenu::SetTouchEnable(bool enable)
 void CMyBookObj_200_LetterMenu::PreUpdate(float /*seconds*/)
 {
     if (input == nullptr) return;
-    if ((input->GetRepeat() & kDecide) != 0) {
+    if ((input->GetRepeat() & pel::kPadDecide) != 0) {
         ++m_heldCount;
-    } else if ((input->GetCurrent() & kDecide) == 0) {
+    } else if ((input->GetCurrent() & pel::kPadDecide) == 0) {
         m_heldCount = 0;
     }
     m_heldDecide = m_heldCount > kHeldPulses ? 1 : 0;
@@ -345,11 +343,11 @@ void CMyBookObj_200_LetterMenu::InputState(float /*seconds*/)
     if (IsStateFirstFrame()) SetDisabled(false);
     if (input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & kDecide) != 0 || (m_heldDecide != 0 && (input->GetRepeat() & kDecide) != 0)) {
+    if ((pressed & pel::kPadDecide) != 0 || (m_heldDecide != 0 && (input->GetRepeat() & pel::kPadDecide) != 0)) {
         OpenSelected();
         return;
     }
-    if ((pressed & kSortButton) != 0 || input->IsKeyTrigger(kSortKeyF)) {
+    if ((pressed & pel::kPadStart) != 0 || input->IsKeyTrigger(kSortKeyF)) {
         if ((m_mode == kLetterListRead || m_mode == kLetterListAll) && !m_entries.empty()) {
             SetState({});
             SendEvent(MyBookEvent::kOpenSort, 0);
@@ -476,7 +474,7 @@ void CMyBookObj_210_Letter::OnEvent(CUIWindowObj* sender, int32_t event, int32_t
         m_sender = sender;
         m_open = true;
         Open({}, true, false);
-        if (input != nullptr) input->AddCallback(kClickBinding, &ClickCountsAsDecide, kDecide);
+        if (input != nullptr) input->AddCallback(kClickBinding, &ClickCountsAsDecide, pel::kPadDecide);
     } else if (event == MyBookEvent::kCloseLetter && m_open) {
         m_open = false;
         CloseReading(*this, m_entry != nullptr && m_entry->direct != 0, m_sender, m_finished);
@@ -488,12 +486,12 @@ void CMyBookObj_210_Letter::UpdateOpened(float /*seconds*/)
 {
     if (input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & (kDecide | kCancel)) != 0) {
+    if ((pressed & (pel::kPadDecide | pel::kPadCancel)) != 0) {
         SendEvent(MyBookEvent::kCloseLetter, 0);
         return;
     }
     if (m_entry != nullptr && m_entry->wasNew != 0 && m_entry->holdLink != nullptr && *m_entry->holdLink != 0 &&
-        (input->GetRepeat() & kDecide) != 0) {
+        (input->GetRepeat() & pel::kPadDecide) != 0) {
         SendEvent(MyBookEvent::kCloseLetter, 0);
         return;
     }
@@ -523,7 +521,7 @@ void CMyBookObj_220_Button::SetSelected(bool selected) { Blink(this, selected); 
 int32_t CMyBookObj_220_Button::OnTap()
 {
     SendEvent(MyBookEvent::kSortTapped, 0);
-    MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    MenuSePlay(SE_DECIDE);
     return MyBookEvent::kSortTapped;
 }
 
@@ -584,7 +582,7 @@ void CMyBookObj_220_LetterSort::OnEvent(CUIWindowObj* sender, int32_t event, int
 
 void CMyBookObj_220_LetterSort::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) {
         SendEvent(MyBookEvent::kCloseSort, 0);
         return;
     }
@@ -691,12 +689,12 @@ void CMyBookObj_230_Book::UpdateOpened(float /*seconds*/)
 {
     if (input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & kCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         SendEventTo(this, this, MyBookEvent::kCloseBook, 0, true, 0, 0);
         return;
     }
     if (!m_cursor || m_cursor->GetMaxRows() >= m_cursor->GetEntryCount()) return;
-    if ((pressed & kDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         GoToLine(GetTop() + kPageLines);
         return;
     }

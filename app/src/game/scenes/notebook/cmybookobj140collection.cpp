@@ -232,7 +232,7 @@ void CMyBookObj_140_Collection::SetTouchEnable(bool enable)
 
 void CMyBookObj_140_Collection::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & MyBookPage::kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) {
         SendEvent(kCloseEvent, 0);
         return;
     }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kDecide = 0x800;
 
 } // namespace
 
@@ -103,7 +102,7 @@ void CMyBookObj_300_TutorialMenu::WaitLoad(float seconds)
 void CMyBookObj_300_TutorialMenu::UpdateOpened(float /*seconds*/)
 {
     if (IsStateFirstFrame()) SetDisabled(false);
-    if (input != nullptr && (input->GetPressed() & kDecide) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadDecide) != 0) {
         OpenSelected();
         return;
     }

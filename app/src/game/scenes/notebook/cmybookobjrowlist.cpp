@@ -88,7 +88,7 @@ void CMyBookObj_RowListPage::RefreshRows()
 
 void CMyBookObj_RowListPage::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & MyBookPage::kCancel) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) {
         SendEvent(m_closeEvent, 0);
         return;
     }

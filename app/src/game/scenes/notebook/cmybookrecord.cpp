@@ -121,7 +121,7 @@ void CMyBookObj_130_Record::OnEvent(CUIWindowObj* sender, int32_t event, int32_t
 
 void CMyBookObj_130_Record::UpdateOpened(float /*seconds*/)
 {
-    if (input != nullptr && (input->GetPressed() & (MyBookPage::kDecide | MyBookPage::kCancel)) != 0) {
+    if (input != nullptr && (input->GetPressed() & (pel::kPadDecide | pel::kPadCancel)) != 0) {
         SendEvent(kCloseEvent, 0);
     }
 }

@@ -36,10 +36,6 @@
 
 namespace {
 
-constexpr uint32_t kShoulderLeft = 0x100;
-constexpr uint32_t kShoulderRight = 0x200;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int32_t kPostTitle = 22000002;
 constexpr int32_t kTabTitles[] = {22000000, 22000001, 22000004};
 constexpr int kIconAnchor = 10;
@@ -279,7 +275,7 @@ void CMyBookObj_100_BookMenu::Choose(int32_t eventId)
 void CMyBookObj_100_BookMenu::UpdateOpened(float /*seconds*/)
 {
     if (IsStateFirstFrame()) SetDisabled(false);
-    if (input != nullptr && (input->GetPressed() & kDecide) != 0) {
+    if (input != nullptr && (input->GetPressed() & pel::kPadDecide) != 0) {
         const int j = m_cursor ? m_cursor->GetIndex() : -1;
         if (IsEntry(j)) Choose(m_entries[static_cast<size_t>(j)].eventId);
         return;
@@ -414,13 +410,13 @@ void CMyBookObj_000_TopMenu::UpdateOpened(float seconds)
     }
     if (m_settle <= kSettleSeconds || input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & kShoulderLeft) != 0) {
+    if ((pressed & pel::kPadL1) != 0) {
         PlaySePageChange();
         m_tab = SelectTab((m_tab + 2) % kTabCount);
-    } else if ((pressed & kShoulderRight) != 0) {
+    } else if ((pressed & pel::kPadR1) != 0) {
         PlaySePageChange();
         m_tab = SelectTab((m_tab + 1) % kTabCount);
-    } else if ((pressed & kCancel) != 0) {
+    } else if ((pressed & pel::kPadCancel) != 0) {
         if (auto* book = dynamic_cast<CMyBookScene*>(m_scene)) book->End();
     }
 }
@@ -504,7 +500,7 @@ CMyBookObj_010_PostMenu::CMyBookObj_010_PostMenu(CRUIBaseScene* scene, CUIWindow
 void CMyBookObj_010_PostMenu::UpdateOpened(float /*seconds*/)
 {
     const bool listDisabled = m_list != nullptr && m_list->IsDisabledInTree();
-    if (!listDisabled && input != nullptr && (input->GetPressed() & kCancel) != 0) {
+    if (!listDisabled && input != nullptr && (input->GetPressed() & pel::kPadCancel) != 0) {
         if (auto* book = dynamic_cast<CMyBookScene*>(m_scene)) book->End();
     }
 }

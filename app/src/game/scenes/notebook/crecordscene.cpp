@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int kWindowLabelItem = 6;
 constexpr int kNotSetItem = 4;
 constexpr int kSetItem = 5;
@@ -248,13 +246,13 @@ void CRecordWindow::UpdateOpened(float /*seconds*/)
         });
     }
     const uint32_t pressed = Pressed(input);
-    if ((pressed & kDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         Select();
         return;
     }
-    if ((pressed & kStopButton) != 0 || (input != nullptr && input->IsKeyHold(kStopKey))) {
+    if ((pressed & pel::kPadX) != 0 || (input != nullptr && input->IsKeyHold(kStopKey))) {
         Stop();
-    } else if ((pressed & kCancel) != 0) {
+    } else if ((pressed & pel::kPadCancel) != 0) {
         Close({}, true);
         PlaySeCancel();
         if (!m_hasPlayer) return;
@@ -316,7 +314,7 @@ std::shared_ptr<CRUIBaseObj> CRecordTopMenu::CreateWindowObj(CRUIBaseScene* scen
 
 void CRecordTopMenu::UpdateOpened(float /*seconds*/)
 {
-    if ((Pressed(input) & kCancel) != 0 && m_scene != nullptr) pel::CTaskMng::KillTask(m_scene);
+    if ((Pressed(input) & pel::kPadCancel) != 0 && m_scene != nullptr) pel::CTaskMng::KillTask(m_scene);
 }
 
 // --- scene ---
@@ -365,7 +363,7 @@ void CRecordScene::Update(float seconds)
 {
     CRUIBaseScene::Update(seconds);
     const pel::CControllerOld* pad = pel::GetFirstPad();
-    if ((Pressed(pad) & kCancel) != 0) pel::CTaskMng::KillTask(this);
+    if ((Pressed(pad) & pel::kPadCancel) != 0) pel::CTaskMng::KillTask(this);
 }
 
 void CRecordScene::OnTouchEvent(int event, int /*param*/)

@@ -43,7 +43,6 @@ public:
     static constexpr int kPanelCount = 6;
     static constexpr int kRecordCount = 20;
     static constexpr int32_t kListTitle = 19000022;
-    static constexpr uint32_t kStopButton = 0x8000;
     static constexpr uint8_t kStopKey = 0x12;
 
     // The stop button: it has no parent window, so its tap comes back to

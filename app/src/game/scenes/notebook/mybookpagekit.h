@@ -14,8 +14,6 @@
 // from.
 namespace MyBookPage {
 
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 
 // A menu row shown for an entry, or hidden and deaf to taps past the
 // entries; answers `isEntry`.

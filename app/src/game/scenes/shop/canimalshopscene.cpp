@@ -34,9 +34,7 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadTabs = 0x100 | 0x200;
+constexpr uint32_t kPadTabs = pel::kPadL1 | pel::kPadR1;
 
 constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kTwoChoiceMessage = 15000516;
@@ -439,7 +437,7 @@ void CAnimalShopScene::ListCursorStep()
 void CAnimalShopScene::StateBuyList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
-    if (pressed & kPadDecide) {
+    if (pressed & pel::kPadDecide) {
         DecideRow();
         return;
     }
@@ -450,7 +448,7 @@ void CAnimalShopScene::StateBuyList(float /*seconds*/)
     } else {
         ListCursorStep();
     }
-    if (pressed & kPadCancel) {
+    if (pressed & pel::kPadCancel) {
         PlaySe(SE_CANCEL);
         SetState(&CAnimalShopScene::StateLeave);
     }
@@ -459,12 +457,12 @@ void CAnimalShopScene::StateBuyList(float /*seconds*/)
 void CAnimalShopScene::StateSellList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
-    if (pressed & kPadDecide) {
+    if (pressed & pel::kPadDecide) {
         DecideRow();
         return;
     }
     ListCursorStep();
-    if (pressed & kPadCancel) {
+    if (pressed & pel::kPadCancel) {
         PlaySe(SE_CANCEL);
         SetState(&CAnimalShopScene::StateLeave);
     }
@@ -472,7 +470,7 @@ void CAnimalShopScene::StateSellList(float /*seconds*/)
 
 bool CAnimalShopScene::PanelDone(bool busy, bool finished)
 {
-    if (!(busy && (Pressed() & kPadCancel) != 0) && !finished) return false;
+    if (!(busy && (Pressed() & pel::kPadCancel) != 0) && !finished) return false;
     if (!finished) PlaySe(SE_CANCEL);
     return true;
 }
@@ -580,7 +578,7 @@ void CAnimalShopScene::StateConfirm(float /*seconds*/)
     }
     if (w.step == 2002) {
         const bool finished = m_twoChoice->IsFinished();
-        if ((Pressed() & kPadCancel) == 0 && !finished) return;
+        if ((Pressed() & pel::kPadCancel) == 0 && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         w.step = 2003;
     }

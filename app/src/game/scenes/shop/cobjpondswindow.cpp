@@ -11,6 +11,8 @@
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
 #include "render/model/transform.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/cruisortbase.h"
 #include "ui/cuimodel.h"
@@ -118,7 +120,7 @@ CObj_ponds_window_01::CObj_ponds_window_01(CRUIBaseScene* scene, const SPondsWin
         m_model->PlayClip(kAppear);
         m_model->SetClipActive(kAppear, true);
     }
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
 }
 
 CObj_ponds_window_01::~CObj_ponds_window_01() = default;
@@ -149,7 +151,7 @@ void CObj_ponds_window_01::UpdateInput()
         options.altPageKeys = true;
         m_scene->UpdateListCursor(m_cursor.get(), options, [this](int, int, int) {
             ShowCursor();
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            if (m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
         });
     }
     shopwindow::BlinkButtons(m_buttons);
@@ -266,7 +268,7 @@ void CObj_ponds_window_02::Open()
         m_picker->RequestShow(true);
     }
     shopwindow::ShowButtons(m_buttons, false);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
@@ -290,7 +292,7 @@ void CObj_ponds_window_02::BlinkButtons()
 
 void CObj_ponds_window_02::SetChoice(int32_t choice)
 {
-    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
     m_choice = choice;
     if (m_remember && (choice == kChoiceTake || choice == kChoiceBack)) m_rememberedChoice = choice;
     ShowChoice();
@@ -312,11 +314,11 @@ void CObj_ponds_window_02::Take()
     }
     w.took = true;
     if (code == kBuyDone) {
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        MenuSePlay(SE_DECIDE);
         w.done = true;
         w.step = kStepRest;
     } else if (code >= kBuyRestInRefrigerator && code <= kBuyRestInToolBox) {
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        MenuSePlay(SE_DECIDE);
         w.result = code;
         w.step = kStepTalk;
     } else if (code >= kBuyNoRoom && code <= kBuyToolBoxFull) {
@@ -344,7 +346,7 @@ void CObj_ponds_window_02::Close()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     if (m_picker) m_picker->RequestShow(false);
     SetTouchEnable(false);
 }
@@ -410,8 +412,8 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         if (!IsOpenDone() || !IsVisibleInTree()) return;
         if (m_picker) m_picker->UpdateRepeat(GetGoodsRow());
         const int32_t before = w.frames++;
-        if (before > kDecideAfter && (pressed & kPadDecide) != 0) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        if (before > kDecideAfter && (pressed & pel::kPadDecide) != 0) {
+            MenuSePlay(SE_DECIDE);
             w.step = kStepDefault;
         }
         return;
@@ -428,9 +430,9 @@ void CObj_ponds_window_02::StepPanel(float seconds)
         }
         ShowChoice();
         BlinkButtons();
-        if ((pressed & kPadDecide) != 0) {
+        if ((pressed & pel::kPadDecide) != 0) {
             Decide();
-        } else if ((pressed & kPadCancel) != 0) {
+        } else if ((pressed & pel::kPadCancel) != 0) {
             BackOutOfChoice(*this, w, w.took);
         }
         return;

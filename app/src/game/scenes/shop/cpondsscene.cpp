@@ -90,9 +90,9 @@ void CPondsScene::TryTake()
 void CPondsScene::StateSelect(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
-    if ((pressed & shoppanel::kPadDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         TryTake();
-    } else if ((pressed & shoppanel::kPadCancel) != 0) {
+    } else if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetState(&CPondsScene::StateLeave);
     } else if (m_menu) {
@@ -116,7 +116,7 @@ void CPondsScene::StateTake(float /*seconds*/)
     }
     if (w.step == 2) {
         if (!m_panel->GetWork().done) {
-            if ((Pressed() & shoppanel::kPadCancel) == 0) return;
+            if ((Pressed() & pel::kPadCancel) == 0) return;
             PlaySe(SE_CANCEL);
         }
         w.step = 3;

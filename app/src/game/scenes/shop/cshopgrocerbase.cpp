@@ -25,6 +25,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/gamestateview.h"
@@ -32,12 +33,6 @@
 #include "ui/scene/cbtnguide.h"
 
 namespace {
-
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadPrevTab = 0x100;
-constexpr uint32_t kPadNextTab = 0x200;
-
 
 constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kFirstTabText = 6000486;
@@ -95,8 +90,8 @@ bool StepCountedPurchase(CRUIBaseScene& scene, int32_t& step, CRShopSortData* ro
     }
     if (step == 10) {
         const bool finished = panel->IsFinished();
-        if (!(panel->IsBusy() && (pressed & kPadCancel) != 0) && !finished) return false;
-        if (!finished) scene.PlaySe(CRUIBaseScene::SE_CANCEL);
+        if (!(panel->IsBusy() && (pressed & pel::kPadCancel) != 0) && !finished) return false;
+        if (!finished) scene.PlaySe(SE_CANCEL);
         step = 1000;
     }
     if (step == 1000) {
@@ -269,15 +264,15 @@ void CShopGrocerBase::StepList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
     // 1. and 2.
-    if ((pressed & kPadDecide) != 0 && CursorRow() != nullptr && m_listFrame) {
+    if ((pressed & pel::kPadDecide) != 0 && CursorRow() != nullptr && m_listFrame) {
         DecideRow();
         return;
     }
     // 3.
     bool changed = false;
-    if (tabCount > 1 && (pressed & (kPadPrevTab | kPadNextTab)) != 0) {
+    if (tabCount > 1 && (pressed & (pel::kPadL1 | pel::kPadR1)) != 0) {
         const int32_t old = tabIndex;
-        tabIndex = (pressed & kPadPrevTab) != 0 ? (tabIndex + tabCount - 1) % tabCount
+        tabIndex = (pressed & pel::kPadL1) != 0 ? (tabIndex + tabCount - 1) % tabCount
                                                  : (tabIndex + tabCount + 1) % tabCount;
         if (tabIndex != old) {
             changed = true;
@@ -300,7 +295,7 @@ void CShopGrocerBase::StepList(float /*seconds*/)
         }
     }
     // 6.
-    if ((pressed & kPadCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetState(&CShopGrocerBase::StepLeave);
     }
@@ -359,7 +354,7 @@ void CShopGrocerBase::StepConfirm(float /*seconds*/)
     }
     if (w.step == 10) {
         const bool finished = m_confirm->IsFinished();
-        if (!(m_confirm->IsBusy() && (Pressed() & kPadCancel) != 0) && !finished) return;
+        if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         w.step = 1000;
     }
@@ -448,7 +443,7 @@ void CShopGrocerBase::StepEatOnSpot(float seconds)
     if (w.step == 20) {
         w.eatFlag = type != 3 && type != 9 && type != 10 && type != 11;
         if (type == kLimitedFood) {
-            PlaySe(SE_EAT);
+            PlaySe(SE_FANFARE);
             w.eatFlag = true;
         }
         player->StartEatOnTheSpot(w.eatFlag ? 1 : 0);

@@ -42,7 +42,6 @@ class CShopGrocerBase : public CShopBaseScene {
 public:
     static constexpr const char* kArchive = "resource/ui/shop/ui_shop_grocer.lzs";
     static constexpr uint32_t kConfirmMessage = 15000558;
-    static constexpr uint32_t SE_EAT = 0x40084;
     static constexpr int32_t kEatFadeFrames = 20;
     static constexpr uint32_t kFoodEatenValue = 2;
 

@@ -12,6 +12,8 @@
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/scenes/shopkit/cshopobjzakkawindow04.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestateview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -19,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kCellTouchFirst = 0x41F30000;
 constexpr int32_t kCellTouchLast = 0x41F30063;
 constexpr int32_t kTabNoText = 28000001;
@@ -278,7 +278,7 @@ void CShopGrocerScene::StepWrapList(float seconds)
     m_inputDelay = std::max(m_inputDelay - 1, kInputDelayFloor);
     const uint32_t pressed = Pressed();
     // 2.
-    if (delay < 0 && ((pressed & kPadDecide) != 0 || m_ruck->IsDecided())) {
+    if (delay < 0 && ((pressed & pel::kPadDecide) != 0 || m_ruck->IsDecided())) {
         m_ruck->ClearDecided();
         const GameStateView& view = View();
         const int32_t slot = m_selectedSlot;
@@ -295,7 +295,7 @@ void CShopGrocerScene::StepWrapList(float seconds)
         return;
     }
     // 3. The conversation is left as it is.
-    if ((pressed & kPadCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         pel::CTaskMng::KillTask(this);
     }
@@ -319,7 +319,7 @@ void CShopGrocerScene::StepWrap(float /*seconds*/)
     }
     if (step == 10) {
         const bool finished = m_confirm->IsFinished();
-        if (!(m_confirm->IsBusy() && (Pressed() & kPadCancel) != 0) && !finished) return;
+        if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         step = 1000;
     }
@@ -353,7 +353,7 @@ void CShopGrocerScene::StepUnwrap(float /*seconds*/)
     }
     if (step == 10) {
         const bool finished = m_twoChoice->IsFinished();
-        if ((Pressed() & kPadCancel) == 0 && !finished) return;
+        if ((Pressed() & pel::kPadCancel) == 0 && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         step = 1000;
     }

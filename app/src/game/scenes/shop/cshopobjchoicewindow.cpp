@@ -3,6 +3,7 @@
 
 #include "game/scenes/shopkit/shopwindowclips.h"
 #include "render/model/cbone.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
@@ -49,7 +50,7 @@ void CShopObjChoiceWindow::ShowChoice()
 void CShopObjChoiceWindow::SetChoice(int32_t choice)
 {
     if (choice != 0 && choice != 1) return;
-    if (choice != m_choice) MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice) MenuSePlay(SE_CURSOR_MOVE);
     m_choice = choice;
     ShowChoice();
 }

@@ -7,6 +7,7 @@
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -104,7 +105,7 @@ void CShopObjSmithConfirm::Open(const CRShopSortData* row)
     shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_defaultChoice;
     ShowChoice();
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_opened = true;
@@ -126,7 +127,7 @@ void CShopObjSmithConfirm::StartLeave()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
 }
 
 bool CShopObjSmithConfirm::IsLeft() { return GetAnimationRate(kLeave) > kDone; }

@@ -16,6 +16,7 @@
 #include "render/model/cmeshdraw.h"
 #include "render/texture/ctexture.h"
 #include "storage/arc/carcloader.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -285,7 +286,7 @@ void CShopObj_wood_window_03::Open(const CRShopSortData* row)
     shopwindow::PlayAppear(m_model, kShadeAlpha);
     m_choice = m_initialChoice;
     ShowChoice();
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
 }
@@ -303,7 +304,7 @@ void CShopObj_wood_window_03::Close()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
 

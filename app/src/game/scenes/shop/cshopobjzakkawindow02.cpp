@@ -11,6 +11,8 @@
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -238,7 +240,7 @@ void CShopObj_zakka_window_02::Open(CRShopSortData* entry)
         shopwindow::ShowButtons(m_buttons, false);
     }
     // 3.
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     if (!m_storedMode && m_picker != nullptr) m_picker->Reset(entry);
     // 4.
     shopwindow::ResetButtons(m_buttons);
@@ -251,7 +253,7 @@ void CShopObj_zakka_window_02::OnOpenDone() { shopwindow::EndAppear(*this, m_mod
 
 void CShopObj_zakka_window_02::SetChoice(int32_t choice)
 {
-    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
     m_choice = choice;
     ShowHighlights(false);
     BlinkButtons();
@@ -308,12 +310,12 @@ void CShopObj_zakka_window_02::ApplyResult(int code)
     Work& w = m_work;
     if (code == kBuyDone) {
         w.bought = true;
-        if (!m_storedMode) MenuSePlay(SE_PURCHASE);
+        if (!m_storedMode) MenuSePlay(SE_CASHIER);
         w.close = true;
         w.finished = true;
         w.step = kStepDone;
     } else if (code == kBuyAnimalAccepted) {
-        if (!m_storedMode) MenuSePlay(SE_PURCHASE);
+        if (!m_storedMode) MenuSePlay(SE_CASHIER);
         w.bought = true;
         w.result = code;
         w.step = kStepTalk;
@@ -346,7 +348,7 @@ void CShopObj_zakka_window_02::Close()
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     if (m_picker != nullptr) m_picker->RequestShow(false);
     SetTouchEnable(false);
 }
@@ -408,8 +410,8 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         ++w.frames;
         const pel::CControllerOld* pad = Pad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        if (w.frames >= kFirstDecideUpdate && (pressed & kPadDecide)) {
-            MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        if (w.frames >= kFirstDecideUpdate && (pressed & pel::kPadDecide)) {
+            MenuSePlay(SE_DECIDE);
             w.step = kStepDefault;
         }
         return;
@@ -428,7 +430,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
         }
         ShowHighlights(false);
         BlinkButtons();
-        if (pressed & kPadDecide) {
+        if (pressed & pel::kPadDecide) {
             if (m_choice == kChoiceBuy) {
                 Purchase();
             } else {
@@ -436,7 +438,7 @@ void CShopObj_zakka_window_02::StepPurchase(float seconds)
                 w.finished = true;
                 w.step = kStepDone;
             }
-        } else if (pressed & kPadCancel) {
+        } else if (pressed & pel::kPadCancel) {
             BackOutOfChoice(*this, w, w.buyChosen);
         }
         return;

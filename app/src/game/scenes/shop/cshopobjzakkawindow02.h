@@ -45,7 +45,6 @@ class CShopObj_zakka_window_02 : public CRUIShopObj, public shoppanel::CountPane
 public:
     static constexpr const char* kModelName = "zakka_window_02.zem";
     static constexpr int32_t kTouchEventBase = 0x41F50000;
-    static constexpr uint32_t SE_PURCHASE = 0x40049;
     static constexpr int kMoneyNode = 8;
     static constexpr int kMoneyAfterNode = 18;
     static constexpr int kStoredCaptionNode = 11;

@@ -8,6 +8,8 @@
 #include "game/talk/cadvscene.h"
 #include "render/camera/camera.h"
 #include "render/model/cbone.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
@@ -187,7 +189,7 @@ void CShopObj_zakka_window_03::Open(const CRShopSortData* entry)
     m_choice = m_initialChoice;
     ShowHighlights();
     BlinkButtons();
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     shopwindow::ResetButtons(m_buttons);
     m_work = Work{};
     m_inputActive = false;
@@ -199,7 +201,7 @@ void CShopObj_zakka_window_03::OnOpenDone() { shopwindow::EndAppear(*this, m_mod
 
 void CShopObj_zakka_window_03::SetChoice(int32_t choice)
 {
-    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (choice != m_choice && m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
     m_choice = choice;
     ShowHighlights();
     BlinkButtons();
@@ -223,12 +225,12 @@ void CShopObj_zakka_window_03::ApplyDecide()
         }
         if (code == kBuyDone) {
             w.bought = true;
-            if (m_purchaseSound) MenuSePlay(SE_PURCHASE);
+            if (m_purchaseSound) MenuSePlay(SE_CASHIER);
             w.close = true;
             w.finished = true;
             w.step = kStepDone;
         } else if (code == kBuyAnimalAccepted) {
-            if (m_purchaseSound) MenuSePlay(SE_PURCHASE);
+            if (m_purchaseSound) MenuSePlay(SE_CASHIER);
             w.bought = true;
             w.result = code;
             w.step = kStepTalk;
@@ -259,7 +261,7 @@ void CShopObj_zakka_window_03::Close()
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
     SetTouchEnable(false);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
 }
 
 bool CShopObj_zakka_window_03::IsCloseDone() { return GetAnimationRate(kLeave) > kDone; }
@@ -316,15 +318,15 @@ void CShopObj_zakka_window_03::StepConfirm(float seconds)
         ShowHighlights();
         BlinkButtons();
         m_inputActive = true;
-        if ((pressed & kPadDecide) && m_decideEnabled) {
+        if ((pressed & pel::kPadDecide) && m_decideEnabled) {
             ApplyDecide();
-        } else if ((pressed & kPadCancel) && m_cancelCloses) {
+        } else if ((pressed & pel::kPadCancel) && m_cancelCloses) {
             w.step = kStepCancel;
         }
         return;
     }
     case kStepCancel:
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        MenuSePlay(SE_CANCEL);
         Close();
         w.step = kStepLeave;
         return;

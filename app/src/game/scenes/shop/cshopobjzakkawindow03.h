@@ -44,7 +44,6 @@ class CShopObj_zakka_window_03 : public CRUIShopObj, public shopchoice::Steps {
 public:
     static constexpr const char* kModelName = "zakka_window_03.zem";
     static constexpr int32_t kTouchEventBase = 0x41F50000;
-    static constexpr uint32_t SE_PURCHASE = 0x40049;
     static constexpr int kMoneyNode = 12;
     static constexpr int kMoneyAfterNode = 17;
     static constexpr int kMessageNode = 20;

@@ -27,7 +27,9 @@
 #include "storage/arc/carcmng.h"
 #include "storage/resource/resourcepath.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
@@ -37,9 +39,9 @@
 
 namespace {
 
-using shoppanel::kPadCancel;
-using shoppanel::kPadDecide;
-constexpr uint32_t kPadTabs = 0x100 | 0x200;
+using pel::kPadCancel;
+using pel::kPadDecide;
+constexpr uint32_t kPadTabs = pel::kPadL1 | pel::kPadR1;
 
 constexpr int32_t kNameFieldTouch = 0x41FB0000;
 
@@ -395,7 +397,7 @@ void CShopPeddlerPlazaScene::StepList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
     // 1.
-    if ((pressed & kPadDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         TryBuy();
         return;
     }
@@ -420,7 +422,7 @@ void CShopPeddlerPlazaScene::StepList(float /*seconds*/)
         }
     }
     // 5.
-    if ((pressed & kPadCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetState(&CShopPeddlerPlazaScene::StepLeave);
     }
@@ -462,7 +464,7 @@ void CShopPeddlerPlazaScene::StepPet(float /*seconds*/)
         if (m_confirm->IsInputActive()) w.step = 11;
         return;
     case 11:
-        if ((pressed & kPadDecide) != 0 || !m_confirm->IsBusy()) {
+        if ((pressed & pel::kPadDecide) != 0 || !m_confirm->IsBusy()) {
             if (m_confirm->GetChoice() == 0) {
                 const int32_t code = CheckPetPurchase(row);
                 if (code == kPetNotPayable) {
@@ -477,13 +479,13 @@ void CShopPeddlerPlazaScene::StepPet(float /*seconds*/)
                     SetState(&CShopPeddlerPlazaScene::StepMessage);
                     return;
                 }
-                PlaySe(SE_PURCHASE);
+                PlaySe(SE_CASHIER);
             }
             m_confirm->Decide();
             w.step = 12;
             return;
         }
-        if ((m_confirm->IsBusy() && (pressed & kPadCancel) != 0) || m_confirm->IsFinished()) {
+        if ((m_confirm->IsBusy() && (pressed & pel::kPadCancel) != 0) || m_confirm->IsFinished()) {
             if (!m_confirm->IsFinished()) PlaySe(SE_CANCEL);
             m_confirm->Close();
             m_barnPets->Close();

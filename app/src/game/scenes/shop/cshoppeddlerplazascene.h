@@ -26,7 +26,6 @@ public:
     static constexpr const char* kArchive = "resource/ui/shop/ui_shop_peddler_plaza.lzs";
     static constexpr const char* kItemModel = "it_common_238_00.zem";
     static constexpr int32_t kItemPreview = 88;
-    static constexpr uint32_t SE_PURCHASE = 0x40049;
     using State = void (CShopPeddlerPlazaScene::*)(float seconds);
 
     // The pet check's verdicts.

@@ -22,6 +22,8 @@
 #include "game/talk/cmessage.h"
 #include "storage/arc/carcloader.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
@@ -35,10 +37,6 @@ CShopSmithScene* CShopSmithScene::s_instance = nullptr;
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadPrevTab = 0x100;
-constexpr uint32_t kPadNextTab = 0x200;
 
 constexpr int kTouchRows = 7;
 
@@ -405,14 +403,14 @@ void CShopSmithScene::StepList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
     // 1.
-    if ((pressed & kPadDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         Decide();
         return;
     }
     // 2.
     bool changed = false;
-    if (tabCount > 1 && (pressed & (kPadPrevTab | kPadNextTab)) != 0) {
-        const int32_t tab = (pressed & kPadPrevTab) != 0 ? (tabIndex + tabCount - 1) % tabCount
+    if (tabCount > 1 && (pressed & (pel::kPadL1 | pel::kPadR1)) != 0) {
+        const int32_t tab = (pressed & pel::kPadL1) != 0 ? (tabIndex + tabCount - 1) % tabCount
                                                           : (tabIndex + tabCount + 1) % tabCount;
         if (tab != tabIndex) {
             changed = true;
@@ -429,7 +427,7 @@ void CShopSmithScene::StepList(float /*seconds*/)
     }
     if (m_orders) m_orders->UpdateCursorBlink();
     // 4.
-    if ((pressed & kPadCancel) == 0) return;
+    if ((pressed & pel::kPadCancel) == 0) return;
     PlaySe(SE_CANCEL);
     if (tabIndex == kTabUpgrades && m_level == 1) {
         m_previousTab = kTabUpgrades;
@@ -579,7 +577,7 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
     }
     if (step == kStepWait) {
         const bool finished = m_confirm->IsFinished();
-        if (!(m_confirm->IsBusy() && (Pressed() & kPadCancel) != 0) && !finished) return;
+        if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         step = kStepLeaveStart;
     }
@@ -624,7 +622,7 @@ void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& wind
     }
     if (step == kStepWait) {
         const bool closed = window.IsClosed();
-        if (!(window.IsBeforeDecision() && (Pressed() & kPadCancel) != 0) && !closed) return;
+        if (!(window.IsBeforeDecision() && (Pressed() & pel::kPadCancel) != 0) && !closed) return;
         if (!closed) PlaySe(SE_CANCEL);
         step = kStepLeaveStart;
     }

@@ -21,6 +21,8 @@
 #include "game/talk/cadvscene.h"
 #include "storage/arc/carcloader.h"
 #include "storage/scene/scenefactory.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
@@ -32,12 +34,6 @@
 CShopWoodCutterScene* CShopWoodCutterScene::s_instance = nullptr;
 
 namespace {
-
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadPrevTab = 0x100;
-constexpr uint32_t kPadNextTab = 0x200;
-
 
 constexpr int32_t kTabCounter = 0;
 constexpr int32_t kTabOrders = 1;
@@ -453,15 +449,15 @@ void CShopWoodCutterScene::StepList(float /*seconds*/)
 {
     const uint32_t pressed = Pressed();
     // 1.
-    if ((pressed & kPadDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         TryOrder();
         return;
     }
     // 2.
     bool changed = false;
-    if (tabCount > 1 && (pressed & (kPadPrevTab | kPadNextTab)) != 0) {
+    if (tabCount > 1 && (pressed & (pel::kPadL1 | pel::kPadR1)) != 0) {
         m_previousTab = tabIndex;
-        const int32_t tab = (pressed & kPadPrevTab) != 0 ? (tabIndex + tabCount - 1) % tabCount
+        const int32_t tab = (pressed & pel::kPadL1) != 0 ? (tabIndex + tabCount - 1) % tabCount
                                                           : (tabIndex + tabCount + 1) % tabCount;
         if (tab != tabIndex) {
             changed = true;
@@ -487,7 +483,7 @@ void CShopWoodCutterScene::StepList(float /*seconds*/)
         }
     }
     // 5.
-    if ((pressed & kPadCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetWoodState(&CShopWoodCutterScene::StepLeave);
     }
@@ -529,7 +525,7 @@ void CShopWoodCutterScene::StepConfirm(float /*seconds*/)
     }
     if (m_step == kStepWait) {
         const bool finished = m_confirm->IsFinished();
-        if (!(m_confirm->IsBusy() && (Pressed() & kPadCancel) != 0) && !finished) return;
+        if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         m_step = kStepClose;
     }
@@ -569,7 +565,7 @@ void CShopWoodCutterScene::StepOrder(float seconds)
     }
     if (m_step == kStepWait) {
         const bool finished = window->IsFinished();
-        if (!(window->IsBusy() && (Pressed() & kPadCancel) != 0) && !finished) return;
+        if (!(window->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
         m_step = kStepClose;
     }

@@ -3,6 +3,7 @@
 
 #include "game/scenes/shop/shoppanelinput.h"
 #include "game/scenes/shopkit/shopwindowclips.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cruishopobj.h"
 #include "ui/scene/shopbuyrequest.h"
@@ -36,19 +37,19 @@ void Step(CRUIShopObj& object, Window& window, const Counters& c, const Rules& r
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
         if (shoppanel::FlipPressed(pad, pressed)) {
             c.choice = c.choice == 0 ? 1 : 0;
-            object.MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            object.MenuSePlay(SE_CURSOR_MOVE);
             if (rules.remember) c.remembered = c.choice + 1;
         }
         window.ShowChoiceButtons();
-        if ((pressed & shoppanel::kPadDecide) != 0) {
+        if ((pressed & pel::kPadDecide) != 0) {
             window.DecideChoice();
-        } else if ((pressed & shoppanel::kPadCancel) != 0 && rules.ownCancel) {
+        } else if ((pressed & pel::kPadCancel) != 0 && rules.ownCancel) {
             c.step = Steps::kStepCancel;
         }
         return;
     }
     case Steps::kStepCancel:
-        object.MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        object.MenuSePlay(SE_CANCEL);
         window.StartChoiceLeave();
         c.step = Steps::kStepLeave;
         return;

@@ -7,6 +7,8 @@
 #include "game/scenes/shopkit/shopwindowclips.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cruishopobj.h"
 
@@ -34,7 +36,7 @@ inline uint32_t Pressed()
 // Pressed this frame: the pad's left or right, or an arrow key.
 inline bool FlipPressed(const pel::CControllerOld* pad, uint32_t pressed)
 {
-    return (pressed & (kPadLeft | kPadRight)) != 0 ||
+    return (pressed & (pel::kPadLeft | pel::kPadRight)) != 0 ||
            (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
 }
 
@@ -63,7 +65,7 @@ bool StepPanelTalk(CRUIShopObj& panel, CRUIBaseScene* scene, Work& w, int32_t ta
 template <typename Work>
 void BackOutOfChoice(CRUIShopObj& panel, Work& w, bool& chosen)
 {
-    panel.MenuSePlay(CRUIBaseScene::SE_CANCEL);
+    panel.MenuSePlay(SE_CANCEL);
     chosen = false;
     w.step = CountPanelSteps::kStepBack;
 }

@@ -54,7 +54,6 @@ public:
     static constexpr int32_t kStepFirst = 2001;
     static constexpr int32_t kStepSecond = 3000;
     static constexpr int32_t kStepDone = 10000;
-    static constexpr uint32_t SE_SHADE_DONE = 0x40048;
     static constexpr uint32_t kNoText = 28000000;
 
     using StateFn = void (CRUI_ShopAdv::*)(float seconds);

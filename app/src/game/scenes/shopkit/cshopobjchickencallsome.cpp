@@ -11,6 +11,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctextinput.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kDecideBit = 0x800;
-constexpr uint32_t kCancelBit = 0x400;
 constexpr int kFieldLabelAlign = 7;
 constexpr const char* kRepeatClip = "Repeat";
 constexpr float kRepeatFrame = 60.0f;
@@ -280,7 +279,7 @@ void CShopObj_chicken_callsome::Update(float seconds)
 
 void CShopObj_chicken_callsome::OnCursorMoved()
 {
-    MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    MenuSePlay(SE_CURSOR_MOVE);
     m_okHighlight = m_cursor.GetCursor().first == kOkSlot;
 }
 
@@ -329,8 +328,8 @@ void CShopObj_chicken_callsome::StateInput(float /*seconds*/)
     const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
     const bool enter = pad != nullptr && pad->IsKeyTrigger(kEnterKey);
     // 1.
-    if ((pressed & kCancelBit) == 0 && ((pressed & kDecideBit) != 0 || enter)) {
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    if ((pressed & pel::kPadCancel) == 0 && ((pressed & pel::kPadDecide) != 0 || enter)) {
+        MenuSePlay(SE_DECIDE);
         if (c == kOkSlot) SetState(&CShopObj_chicken_callsome::StateClosing);
         return;
     }

@@ -8,6 +8,8 @@
 #include "render/model/cmaterial.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuinumericlabel.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
@@ -45,10 +47,6 @@ constexpr unsigned kPulseCurve = 13;
 constexpr float kDigitStep = 0.0625f;
 constexpr float kRefusedColour[4] = {1.0f, 0.23529f, 0.23529f, 1.0f};
 
-constexpr uint32_t kPadUp = 0x10;
-constexpr uint32_t kPadRight = 0x20;
-constexpr uint32_t kPadDown = 0x40;
-constexpr uint32_t kPadLeft = 0x80;
 
 constexpr int kRefusals[] = {4, 5, 6, 9};
 
@@ -236,15 +234,15 @@ bool CShopObj_zakka_assign::UpdateRepeat(CRShopSortData* entry)
     const uint32_t repeated = pad != nullptr ? (pad->GetPressed() | pad->GetRepeat()) : 0;
     int32_t digitMove = 0;
     int32_t valueStep = 0;
-    if (pressed & kPadLeft) {
+    if (pressed & pel::kPadLeft) {
         w.lockout = kLockoutUpdates;
         digitMove = 1;
-    } else if (pressed & kPadRight) {
+    } else if (pressed & pel::kPadRight) {
         w.lockout = kLockoutUpdates;
         digitMove = -1;
-    } else if (repeated & kPadUp) {
+    } else if (repeated & pel::kPadUp) {
         if (w.lockout < 0) valueStep = 1;
-    } else if (repeated & kPadDown) {
+    } else if (repeated & pel::kPadDown) {
         if (w.lockout < 0) valueStep = -1;
     }
     // 4.
@@ -252,12 +250,12 @@ bool CShopObj_zakka_assign::UpdateRepeat(CRShopSortData* entry)
     m_digit += digitMove;
     if (m_digit < 0) m_digit = m_topDigit;
     if (m_digit > m_topDigit) m_digit = 0;
-    if (m_digit != oldDigit && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (m_digit != oldDigit && m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
     // 5.
     if (valueStep != 0) {
         m_previous = m_value;
         m_value = Clamp(static_cast<int64_t>(m_value) + static_cast<int64_t>(valueStep) * PowerOfTen(m_digit));
-        if (m_value != m_previous) MenuSePlay(CRUIBaseScene::SE_PAGE_CHANGE);
+        if (m_value != m_previous) MenuSePlay(SE_PAGE_CHANGE);
     }
     // 6.
     bool refreshed = false;
@@ -282,7 +280,7 @@ void CShopObj_zakka_assign::AddValue(int32_t delta)
 {
     m_previous = m_value;
     m_value = Clamp(static_cast<int64_t>(m_value) + static_cast<int64_t>(delta) * PowerOfTen(m_digit));
-    if (m_value != m_previous) MenuSePlay(CRUIBaseScene::SE_PAGE_CHANGE);
+    if (m_value != m_previous) MenuSePlay(SE_PAGE_CHANGE);
 }
 
 void CShopObj_zakka_assign::ShowValue(int32_t value)

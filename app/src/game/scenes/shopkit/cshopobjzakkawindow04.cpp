@@ -7,6 +7,8 @@
 #include "render/model/cbone.h"
 #include "sys/input/ccontroller.h"
 #include "sys/input/cperipheral.h"
+#include "sys/input/padbits.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjzakkabtn.h"
@@ -124,7 +126,7 @@ void CShopObj_zakka_window_04::Open()
     m_choice = m_initialChoice;
     ShowHighlights();
     shopwindow::ResetButtons(m_buttons);
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     SetVisible(true);
     m_work = Work{};
 }
@@ -135,7 +137,7 @@ void CShopObj_zakka_window_04::OnOpenDone() { shopwindow::EndAppear(*this, m_mod
 
 void CShopObj_zakka_window_04::SetChoice(int32_t index)
 {
-    if (index != m_choice && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (index != m_choice && m_scene != nullptr) m_scene->PlaySe(SE_CURSOR_MOVE);
     m_choice = index;
     ShowHighlights();
     BlinkButtons();
@@ -144,11 +146,11 @@ void CShopObj_zakka_window_04::SetChoice(int32_t index)
 void CShopObj_zakka_window_04::ApplyDecide()
 {
     if (m_choice != 0) {
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        MenuSePlay(SE_DECIDE);
         return;
     }
     m_work.accepted = true;
-    MenuSePlay(m_purchaseSound && !m_plainDecide ? SE_PURCHASE : CRUIBaseScene::SE_DECIDE);
+    MenuSePlay(m_purchaseSound && !m_plainDecide ? SE_CASHIER : SE_DECIDE);
 }
 
 void CShopObj_zakka_window_04::Decide()
@@ -162,7 +164,7 @@ void CShopObj_zakka_window_04::Close(bool withSound)
 {
     ClearSelectable();
     shopwindow::PlayLeave(m_model);
-    if (withSound) MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    if (withSound) MenuSePlay(SE_WINDOW_OPEN);
     SetTouchEnable(false);
 }
 
@@ -196,17 +198,17 @@ void CShopObj_zakka_window_04::StepChoice(float /*seconds*/)
         if (!IsSelectable()) return;
         const pel::CControllerOld* pad = pel::GetFirstPad();
         const uint32_t pressed = pad != nullptr ? pad->GetPressed() : 0;
-        const bool flip = (pressed & (kPadLeft | kPadRight)) != 0 ||
+        const bool flip = (pressed & (pel::kPadLeft | pel::kPadRight)) != 0 ||
                           (pad != nullptr && (pad->IsKeyTrigger(kKeyLeft) || pad->IsKeyTrigger(kKeyRight)));
         if (flip) {
             shopwindow::FlipChoice(m_choice, 0, 1, m_scene, m_remember, m_rememberedChoice, 1);
         }
         ShowHighlights();
         BlinkButtons();
-        if (pressed & kPadDecide) {
+        if (pressed & pel::kPadDecide) {
             Decide();
-        } else if ((pressed & kPadCancel) && m_cancelCloses) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        } else if ((pressed & pel::kPadCancel) && m_cancelCloses) {
+            MenuSePlay(SE_CANCEL);
             w.step = kStepClose;
         }
         return;

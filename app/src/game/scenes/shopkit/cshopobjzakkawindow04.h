@@ -45,7 +45,6 @@ class CShopObj_zakka_window_04 : public CRUIShopObj {
 public:
     static constexpr uint32_t kDefaultCaption = 28000000;
     static constexpr int32_t kTouchEventBase = 0x41F50000;
-    static constexpr uint32_t SE_PURCHASE = 0x40049;
     static constexpr int32_t kStepAppear = 0;
     static constexpr int32_t kStepSettle = 1;
     static constexpr int32_t kStepDefault = 100;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/crshopsortdata.h"
 #include "ui/cruisortbase.h"
@@ -108,7 +109,7 @@ inline void FlipChoice(int32_t& choice, int32_t a, int32_t b, CRUIBaseScene* sce
                        int32_t memoryOffset = 0)
 {
     choice = choice == a ? b : a;
-    if (scene != nullptr) scene->PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+    if (scene != nullptr) scene->PlaySe(SE_CURSOR_MOVE);
     if (remember) remembered = choice + memoryOffset;
 }
 

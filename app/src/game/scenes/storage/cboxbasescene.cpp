@@ -18,6 +18,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -26,11 +27,6 @@
 
 namespace {
 
-constexpr uint32_t kSeDecide = CRUIBaseScene::SE_DECIDE;
-constexpr uint32_t kSeWarning = CRUIBaseScene::SE_WARNING;
-constexpr uint32_t kSeWindowOpen = CRUIBaseScene::SE_WINDOW_OPEN;
-constexpr uint32_t kSePageChange = CRUIBaseScene::SE_PAGE_CHANGE;
-constexpr uint32_t kSeDiscarded = CBoxBaseScene::SE_DISCARDED;
 
 void Play(uint32_t id) { ::PlaySe(id, 1, 0); }
 
@@ -296,7 +292,7 @@ void CBoxBaseScene::SwitchGrid()
 {
     const uint32_t pressed = input != nullptr ? input->GetPressed() : 0;
     if ((pressed & (pel::kPadL1 | pel::kPadR1)) == 0) return;
-    Play(kSePageChange);
+    Play(SE_PAGE_CHANGE);
     CItemSelectWindowBase* from = Active();
     CItemSelectWindowBase* to = from->partner;
     to->column = 0;
@@ -336,7 +332,7 @@ void CBoxBaseScene::Browse(float seconds)
     };
     if ((pressed & pel::kPadDecide) != 0) {
         Decide();
-    } else if ((repeated & kMoveOneBit) != 0 || key(kKeyMoveOne, true)) {
+    } else if ((repeated & pel::kPadY) != 0 || key(kKeyMoveOne, true)) {
         if (CanMoveOne()) {
             if (work.wrappedPending) {
                 PushGuide(kGuideDialog);
@@ -345,13 +341,13 @@ void CBoxBaseScene::Browse(float seconds)
                 MoveOne();
             }
         }
-    } else if (discardAllowed && ((pressed & kDiscardBit) != 0 || key(kKeyDiscard, false))) {
+    } else if (discardAllowed && ((pressed & pel::kPadStart) != 0 || key(kKeyDiscard, false))) {
         if (CanDiscard()) {
             PushGuide(kGuideDialog);
             OpenDiscardPicker();
             SetState(&CBoxBaseScene::PickDiscardCount);
         }
-    } else if (sortAllowed && ((pressed & kSortBit) != 0 || key(kKeySort, false))) {
+    } else if (sortAllowed && ((pressed & pel::kPadBack) != 0 || key(kKeySort, false))) {
         checkWindow->SetQuestion(kSortQuestion);
         checkWindow->request = true;
         SetState(&CBoxBaseScene::WaitSortCheck);
@@ -376,7 +372,7 @@ void CBoxBaseScene::Decide()
 bool CBoxBaseScene::CanMoveStack()
 {
     const bool ok = Active()->HasItemAtCursor() && (work.sourceIsGrid1 ? CanMoveFromRucksack() : CanMoveFromContainer());
-    if (!ok) Play(kSeWarning);
+    if (!ok) Play(SE_WARNING);
     return ok;
 }
 
@@ -428,7 +424,7 @@ void CBoxBaseScene::MoveStack()
 
 void CBoxBaseScene::ShowMove(bool turned)
 {
-    Play(kSeDecide);
+    Play(SE_DECIDE);
     grid1->RefreshCells();
     grid2->RefreshCells();
     RefreshItemDetail();
@@ -447,7 +443,7 @@ void CBoxBaseScene::MoveOne()
     const int32_t rest = Other(fromGrid1)->PutRecord(source, 1, target);
     targetIndex = target;
     if (rest > 0) {
-        Play(kSeWarning);
+        Play(SE_WARNING);
         return;
     }
     from->TakeCount(index, 1);
@@ -497,7 +493,7 @@ bool CBoxBaseScene::CanDiscard()
 {
     if (detailPanel->trashState == 0 || !Active()->HasItemAtCursor()) return false;
     if (!Holds(Active()->GetStack(work.sourceIndex))) return false;
-    Play(kSeWindowOpen);
+    Play(SE_WINDOW_OPEN);
     pel::SetNodeVisible(detailPanel->Node(kPickerAnchorNode), true);
     picker->SetActive(true);
     return true;
@@ -546,10 +542,10 @@ void CBoxBaseScene::PickDiscardCount(float /*seconds*/)
         grid2->RefreshCells();
         RefreshItemDetail();
         HidePicker();
-        Play(kSeDiscarded);
+        Play(SE_THROW);
     } else {
         HidePicker();
-        Play(kSeWindowOpen);
+        Play(SE_WINDOW_OPEN);
     }
     SetState(&CBoxBaseScene::Browse);
     PushGuide(guideType);
@@ -562,7 +558,7 @@ void CBoxBaseScene::WaitSortCheck(float seconds)
     if (checkWindow->result) {
         grid2->SortContents();
         grid2->RefreshCells();
-        Play(kSePageChange);
+        Play(SE_PAGE_CHANGE);
     }
     SetState(&CBoxBaseScene::Browse);
 }
@@ -591,7 +587,7 @@ void CBoxBaseScene::Close()
     if (hadHeldSlot && GetRucksackView()->GetRucksackSelectedIndex() == -1) {
         if (CPlayer* player = GetActivePlayer()) player->ClearHeldItem();
     }
-    Play(kSeWindowOpen);
+    Play(SE_WINDOW_OPEN);
     pel::CTaskMng::KillTask(this);
 }
 

@@ -77,10 +77,6 @@ public:
     static constexpr int32_t kPickerEvent = 0x41FD0000;
     static constexpr int32_t kSortQuestion = 19000019;
     static constexpr int32_t kWrapQuestion = 19000008;
-    static constexpr uint32_t SE_DISCARDED = 0x40007;
-    static constexpr uint32_t kMoveOneBit = 0x1000;
-    static constexpr uint32_t kDiscardBit = 0x8;
-    static constexpr uint32_t kSortBit = 0x1;
     static constexpr uint8_t kKeyMoveOne = 0x21;
     static constexpr uint8_t kKeyDiscard = 0x2E;
     static constexpr uint8_t kKeySort = 0x2F;

@@ -23,6 +23,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
@@ -36,8 +37,6 @@
 namespace {
 
 constexpr const char* kArchive = "resource/ui/ui_cook.lzs";
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kLockFloor = -1000;
 constexpr int32_t kNoText = 28000000;
 constexpr int32_t kNoPortrait = 235;
@@ -386,13 +385,13 @@ void CCookScene::StepBrowse(float seconds)
         const int32_t lock = std::max(m_decideLock, kLockFloor);
         m_decideLock = lock - 1;
         m_selected = m_grid->FirstIndexOfPage() + m_grid->cursorIndex;
-        if (lock < 0 && (Pressed() & kPadDecide) != 0) {
+        if (lock < 0 && (Pressed() & pel::kPadDecide) != 0) {
             ChooseRecipe();
             return;
         }
     }
     if (m_selected != old) ShowDetail();
-    if ((Pressed() & kPadCancel) != 0) {
+    if ((Pressed() & pel::kPadCancel) != 0) {
         PlaySe(SE_CANCEL);
         SetState(&CCookScene::StepClose);
     }
@@ -417,7 +416,7 @@ void CCookScene::StepOpenRecipe(float /*seconds*/)
     case 10:
         if (window.IsFinished()) {
             m_work.step = 1000;
-        } else if (window.GetWork().step < CUIObj_cook_window_null::kStepPanelOpen && (Pressed() & kPadCancel) != 0) {
+        } else if (window.GetWork().step < CUIObj_cook_window_null::kStepPanelOpen && (Pressed() & pel::kPadCancel) != 0) {
             PlaySe(SE_CANCEL);
             m_work.step = 1000;
         }

@@ -18,6 +18,7 @@
 #include "storage/scene/scenefactory.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/playerview.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadDecide = 0x800;
 constexpr int kTitleHiddenNode = 0;
 constexpr int kTitleIconNode = 32;
 constexpr int kSelectedLook = 1;
@@ -159,11 +158,11 @@ void CCostumeChangeScene::ChangeState(StateFn state)
 void CCostumeChangeScene::StateSelect()
 {
     const uint32_t pressed = Pressed();
-    if (pressed & kPadDecide) {
+    if (pressed & pel::kPadDecide) {
         ChangeState(&CCostumeChangeScene::StateConfirm);
         return;
     }
-    if (pressed & kPadCancel) {
+    if (pressed & pel::kPadCancel) {
         PlaySe(SE_CANCEL);
         ChangeState(&CCostumeChangeScene::StateLeave);
         return;
@@ -190,7 +189,7 @@ void CCostumeChangeScene::StateConfirm()
     case 2:
         if (m_choice->IsFinished()) {
             m_work.step = 3;
-        } else if (Pressed() & kPadCancel) {
+        } else if (Pressed() & pel::kPadCancel) {
             PlaySe(SE_CANCEL);
             m_work.step = 3;
         }

@@ -14,6 +14,7 @@
 #include "render/model/cmeshdraw.h"
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/playerview.h"
 #include "ui/scene/cruibasescene.h"
@@ -230,7 +231,7 @@ void CObj_cos_window_01::ReleasePreviews() { m_charas->Clear(); }
 void CObj_cos_window_01::OnCursorMoved()
 {
     RefreshRows();
-    MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    MenuSePlay(SE_CURSOR_MOVE);
 }
 
 void CObj_cos_window_01::DrawPreview(const SCostumeEntry& entry, pel::CBone* frameNode, float verticalFactor,

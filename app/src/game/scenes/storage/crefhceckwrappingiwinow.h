@@ -32,10 +32,6 @@ public:
     static constexpr const char* kOptionLayout = "diary_base.zem";
     static constexpr int32_t kWrapQuestion = 19000008;
     static constexpr int32_t kFirstEvent = 0x41FA0000;
-    static constexpr uint32_t SE_DECIDE = 0x4005D;
-    static constexpr uint32_t SE_CANCEL = 0x4005E;
-    static constexpr uint32_t SE_WINDOW_OPEN = 0x40060;
-    static constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
 
     struct Option {
         pel::CUIShopModel* model = nullptr;

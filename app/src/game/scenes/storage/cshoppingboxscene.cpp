@@ -14,6 +14,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestateview.h"
@@ -29,10 +30,6 @@ constexpr pel::UIClipDef kWindowClips[] = {
 };
 constexpr int kOptionNodes[2] = {17, 18};
 constexpr int kOptionLabelNode = 4;
-constexpr uint32_t kSeDecide = 0x4005D;
-constexpr uint32_t kSeCancel = 0x4005E;
-constexpr uint32_t kSeWindowOpen = 0x40060;
-constexpr uint32_t kSeCursorMove = 0x40063;
 
 } // namespace
 
@@ -237,7 +234,7 @@ void CShipmentObj_shipment_window_01::Choose(int32_t option)
 {
     if (option < 0 || option > 1 || options[static_cast<size_t>(option)].selected) return;
     Select(option);
-    PlaySe(kSeCursorMove, 1, 0);
+    PlaySe(SE_CURSOR_MOVE, 1, 0);
 }
 
 void CShipmentObj_shipment_window_01::SwitchClip(const char* clip)
@@ -280,7 +277,7 @@ void CShipmentObj_shipment_window_01::StartClosing(float seconds)
 {
     SwitchClip("CloseWindow");
     if (model != nullptr) model->UpdateClips(seconds);
-    PlaySe(kSeCancel, 1, 0);
+    PlaySe(SE_CANCEL, 1, 0);
     state = &CShipmentObj_shipment_window_01::Closing;
 }
 
@@ -289,7 +286,7 @@ void CShipmentObj_shipment_window_01::Decide(float /*seconds*/)
     if (state != &CShipmentObj_shipment_window_01::Choosing) return;
     if (options[0].selected) {
         // The window stays open: the scene closes next.
-        PlaySe(kSeDecide, 1, 0);
+        PlaySe(SE_DECIDE, 1, 0);
         yes = true;
         done = true;
         return;
@@ -321,7 +318,7 @@ void CShipmentObj_shipment_window_01::Closing(float seconds)
     done = true;
     Select(0);
     yesnowindow::RestAfterClose(options, root, model, seconds);
-    PlaySe(kSeWindowOpen, 1, 0);
+    PlaySe(SE_WINDOW_OPEN, 1, 0);
     state = &CShipmentObj_shipment_window_01::Waiting;
 }
 

@@ -11,6 +11,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/releasedeferred.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "ui/gamestate/itemtableview.h"
 #include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
@@ -161,7 +162,7 @@ CToolBoxScene::CToolBoxScene() : CBoxBaseScene(Options{1, 1}, false)
     topMenu->ShowContainer(kTitleMessage, kIconTexture);
     topMenu->SetIconUV(1, 0.0f, 1.0f, 1.0f, 4.0f);
     RefreshItemDetail();
-    Play(SE_OPEN);
+    Play(SE_DOOR);
 }
 
 CToolBoxScene::~CToolBoxScene()
@@ -203,7 +204,7 @@ void CToolBoxScene::Move(int32_t count)
     if (!HoldsTool(slot)) return;
     if (fromGrid1 && IsFixedInHand(index)) {
         SetState(&CBoxBaseScene::Browse);
-        Play(CRUIBaseScene::SE_WARNING);
+        Play(SE_WARNING);
         return;
     }
     const bool whole = count < 0;
@@ -213,7 +214,7 @@ void CToolBoxScene::Move(int32_t count)
     targetIndex = target;
     // A single piece the other grid did not take after all stays put.
     if (!whole && rest > 0) {
-        Play(CRUIBaseScene::SE_WARNING);
+        Play(SE_WARNING);
         return;
     }
     from->TakeCount(index, n - rest);

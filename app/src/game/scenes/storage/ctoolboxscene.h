@@ -40,7 +40,6 @@ public:
     static constexpr int32_t kTitleMessage = 19000009;
     static constexpr const char* kIconTexture = "shop_icon_select_toolbox";
     static constexpr const char* kAnchorLayout = "toolbox_window_null.zem";
-    static constexpr uint32_t SE_OPEN = 0x40037;
 
     CToolBoxScene();
     ~CToolBoxScene() override;

@@ -8,6 +8,7 @@
 #include "game/talk/cadvscene.h"
 #include "game/talk/cmessage.h"
 #include "storage/playdata/cplaydata.h"
+#include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
@@ -142,7 +143,7 @@ void CUIObj_cook_window_04::Open()
         m_model->m_backdropTarget.a = kShadeAlpha;
         m_model->m_backdropFading = 1;
     }
-    MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+    MenuSePlay(SE_WINDOW_OPEN);
     SetVisible(true);
     m_current = m_pending.front();
     m_pending.pop_front();
@@ -205,7 +206,7 @@ void CUIObj_cook_window_04::StepCard(float /*seconds*/)
         return;
     case kStepLeave:
         shopwindow::PlayLeave(m_model);
-        MenuSePlay(CRUIBaseScene::SE_WINDOW_OPEN);
+        MenuSePlay(SE_WINDOW_OPEN);
         w.closed = true;
         w.step = kStepRest;
         return;

@@ -30,7 +30,6 @@ struct SCookWindow04Desc {
 class CUIObj_cook_window_04 : public CRUIBaseObj {
 public:
     static constexpr const char* kModelName = "cook_window_04.zem";
-    static constexpr uint32_t SE_RECIPE_JINGLE = 0x40081;
     static constexpr uint32_t kCardMessage = 16000082;
     static constexpr uint32_t kCookMessage = 16000083;
     static constexpr int32_t kStepWait = 0;

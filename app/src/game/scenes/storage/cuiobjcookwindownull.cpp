@@ -9,6 +9,7 @@
 #include "sys/input/ccontrollerold.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuicontrol.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
 constexpr int32_t kCountCaption = 16000071;
 constexpr int32_t kNoText = 28000000;
 constexpr int32_t kNoDishText = 28000001;
@@ -137,12 +136,12 @@ void CUIObj_cook_window_03::StepCount(float /*seconds*/)
     case 1: {
         if (m_picker != nullptr && m_picker->UpdateRepeat(nullptr) && m_onChange) m_onChange();
         const int32_t counted = w.frames++;
-        if (counted < kFirstDecideFrame || (Pressed() & kPadDecide) == 0) return;
+        if (counted < kFirstDecideFrame || (Pressed() & pel::kPadDecide) == 0) return;
         if (m_canCook && !m_canCook()) {
-            if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_WARNING);
+            if (m_scene != nullptr) m_scene->PlaySe(SE_WARNING);
             return;
         }
-        if (m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_DECIDE);
+        if (m_scene != nullptr) m_scene->PlaySe(SE_DECIDE);
         w.step = kStepDecided;
         return;
     }
@@ -310,7 +309,7 @@ void CUIObj_cook_window_null::AddBinding()
     pel::CControllerOld* pad = pel::GetFirstPad();
     if (pad == nullptr) return;
     pad->RemovePadCallback(kTapBinding);
-    pad->AddCallback(kTapBinding, [this] { return HitTestEmptySpace(); }, kDecideMask);
+    pad->AddCallback(kTapBinding, [this] { return HitTestEmptySpace(); }, pel::kPadDecide);
     m_bindingHeld = true;
 }
 
@@ -354,7 +353,7 @@ void CUIObj_cook_window_null::StepConfirm(float /*seconds*/)
         return;
     case kStepChoose: {
         const pel::CControllerOld* pad = pel::GetFirstPad();
-        const bool order = (Pressed() & kOrderMask) != 0 || (pad != nullptr && pad->IsKeyTrigger(kOrderKey));
+        const bool order = (Pressed() & pel::kPadX) != 0 || (pad != nullptr && pad->IsKeyTrigger(kOrderKey));
         if (order) {
             ToggleOrder();
             return;
@@ -375,8 +374,8 @@ void CUIObj_cook_window_null::StepConfirm(float /*seconds*/)
         w.step = kStepPanel;
         return;
     case kStepPanel:
-        if ((Pressed() & kPadCancel) == 0 && !m_panel->IsFinished()) return;
-        if (!m_panel->IsFinished() && m_scene != nullptr) m_scene->PlaySe(CRUIBaseScene::SE_CANCEL);
+        if ((Pressed() & pel::kPadCancel) == 0 && !m_panel->IsFinished()) return;
+        if (!m_panel->IsFinished() && m_scene != nullptr) m_scene->PlaySe(SE_CANCEL);
         w.step = kStepPanelDone;
         return;
     case kStepPanelDone:

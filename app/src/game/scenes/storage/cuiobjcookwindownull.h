@@ -75,8 +75,6 @@ class CUIObj_cook_window_null : public CRUIBaseObj {
 public:
     static constexpr const char* kModelName = "cook_window_null.zem";
     static constexpr int kTapBinding = 0xFE00;
-    static constexpr uint32_t kDecideMask = 0x800;
-    static constexpr uint32_t kOrderMask = 0x8000;
     static constexpr uint8_t kOrderKey = 18;
     static constexpr int32_t kQuitConfirmTask = 3300;
     static constexpr int32_t kStepChoose = 1;

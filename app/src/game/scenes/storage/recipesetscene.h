@@ -26,7 +26,6 @@ void ClearRecipeSetRequests();
 class CRecipeSetScene : public CRUIBaseScene, public pel::CSingleton<CRecipeSetScene> {
 public:
     static constexpr int kTaskId = 2501;
-    static constexpr uint32_t SE_RECIPE_JINGLE = 0x40081;
     static constexpr uint32_t kRepeatDelay = 24;
     static constexpr uint32_t kRepeatInterval = 2;
 

@@ -27,6 +27,7 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/ccrosssound.h"
 #include "sys/sound/gamesound.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
 #include "ui/scene/cbtnguide.h"
@@ -36,10 +37,6 @@ namespace {
 
 using Scene = CCharaMakeScene;
 
-constexpr uint32_t kDecide = 0x800;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kLeftShoulder = 0x100;
-constexpr uint32_t kRightShoulder = 0x200;
 constexpr int32_t kRepeatDelay = 24;
 constexpr int32_t kRepeatInterval = 2;
 constexpr int32_t kGuideType = 63;
@@ -344,13 +341,13 @@ void CCharaMakeScene::DrawPreviewChara(int32_t charaId, pel::CBone* node, float 
 void CCharaMakeScene::SelectStep()
 {
     const uint32_t pressed = Pressed();
-    if (pressed & kDecide) {
+    if (pressed & pel::kPadDecide) {
         if (m_cards) m_cards->SetFocus(false);
         PlaySe(SE_WINDOW_OPEN);
         ChangeState(&Scene::ConfirmStep);
         return;
     }
-    if (pressed & kCancel) {
+    if (pressed & pel::kPadCancel) {
         if (m_cards) m_cards->SetFocus(false);
         PlaySe(SE_WINDOW_OPEN);
         ChangeState(&Scene::CancelStep);
@@ -360,9 +357,9 @@ void CCharaMakeScene::SelectStep()
         PlaySe(SE_CURSOR_MOVE);
         if (m_cards) m_cards->SetCursor(GetCharacterIndex());
     });
-    if (pressed & kLeftShoulder) {
+    if (pressed & pel::kPadL1) {
         SelectSkin(m_skinChoice - 1);
-    } else if (pressed & kRightShoulder) {
+    } else if (pressed & pel::kPadR1) {
         SelectSkin(m_skinChoice + 1);
     }
 }
@@ -394,7 +391,7 @@ void CCharaMakeScene::ConfirmStep()
     if (OpeningStep(*window, 10)) return;
     switch (GetStep()) {
     case 10:
-        if ((Pressed() & kCancel) || window->IsDecided()) SetStep(1000);
+        if ((Pressed() & pel::kPadCancel) || window->IsDecided()) SetStep(1000);
         break;
     case 1000:
         window->Close();
@@ -488,13 +485,13 @@ void CCharaMakeScene::ProfileStep()
 {
     const uint32_t pressed = Pressed();
     const int32_t row = GetRow();
-    if (pressed & kCancel) {
+    if (pressed & pel::kPadCancel) {
         PlaySe(SE_CANCEL);
         SetTextEntryFlag(false);
         ChangeState(&Scene::BackToSelectStep);
         return;
     }
-    if (pressed & kDecide) {
+    if (pressed & pel::kPadDecide) {
         if (row == 1) {
             PlaySe(SE_WINDOW_OPEN);
             ChangeState(&Scene::BirthdayStep);
@@ -613,7 +610,7 @@ void CCharaMakeScene::CancelStep()
     if (OpeningStep(*window, 2)) return;
     switch (GetStep()) {
     case 2:
-        if (!(Pressed() & kCancel) && !window->IsFinished()) break;
+        if (!(Pressed() & pel::kPadCancel) && !window->IsFinished()) break;
         if (!window->IsFinished()) PlaySe(SE_CANCEL);
         SetStep(3);
         break;

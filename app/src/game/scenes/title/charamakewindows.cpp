@@ -13,6 +13,7 @@
 #include "render/model/cmeshdraw.h"
 #include "storage/playdata/cplaydata.h"
 #include "sys/input/ccontrollerold.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 #include "ui/cuishopmodel.h"
 #include "ui/gamestate/calendarletterview.h"
@@ -26,10 +27,6 @@ constexpr unsigned kFadeCurve = 2;
 constexpr float kDone = 0.99f;
 constexpr float kShade = 0.6f;
 constexpr float kFadeFrames = 20.0f;
-constexpr uint32_t kLeft = 0x80;
-constexpr uint32_t kRight = 0x20;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 
 using CharaMake::Profile;
 using CharaMake::StartTimer;
@@ -346,15 +343,15 @@ void CCharaMakeTwoChoiceDialog::StepChoice(int32_t cancelStep)
 {
     if (!IsSelectable()) return;
     const uint32_t pressed = CCharaMakeScene::Pressed();
-    if (pressed & (kLeft | kRight)) {
+    if (pressed & (pel::kPadLeft | pel::kPadRight)) {
         m_choice = m_choice == 0 ? 1 : 0;
-        MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+        MenuSePlay(SE_CURSOR_MOVE);
     }
     FocusChoice();
-    if (pressed & kDecide) {
+    if (pressed & pel::kPadDecide) {
         Decide();
-    } else if (pressed & kCancel) {
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+    } else if (pressed & pel::kPadCancel) {
+        MenuSePlay(SE_CANCEL);
         m_result = 1;
         m_decided = true;
         SetStep(cancelStep);
@@ -462,7 +459,7 @@ void CUIObj_cm_window_01::Reset()
 
 void CUIObj_cm_window_01::Decide()
 {
-    MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    MenuSePlay(SE_DECIDE);
     m_result = m_choice == 0 ? 2 : 3;
     m_decided = true;
     SetStep(m_choice == 0 ? 10000 : 1000);
@@ -865,7 +862,7 @@ void CUIObj_cm_base_black::OnCloseDone()
 
 void CUIObj_cm_base_black::Decide()
 {
-    MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    MenuSePlay(SE_DECIDE);
     if (PlayerProfile* profile = Profile()) profile->making.rulesMode = m_choice == 0 ? 0 : 1;
     if (m_callback) m_callback();
     m_result = m_choice == 0 ? 2 : 3;
@@ -1090,7 +1087,7 @@ void CUIObj_cm_window_02::Fade() { TimedFade(*this, m_timer, m_closed); }
 
 void CUIObj_cm_window_02::Confirm()
 {
-    MenuSePlay(CRUIBaseScene::SE_DECIDE);
+    MenuSePlay(SE_DECIDE);
     if (PlayerProfile* profile = Profile()) {
         profile->birthday = {m_seasonCursor->GetIndex(), m_dayCursor->GetIndex() % kDays};
     }
@@ -1104,15 +1101,15 @@ bool CUIObj_cm_window_02::StepPicker(bool decide, bool cancel, CRUISortBase* cur
                                      int32_t back, int32_t next)
 {
     if (cancel) {
-        MenuSePlay(CRUIBaseScene::SE_CANCEL);
+        MenuSePlay(SE_CANCEL);
         SetStep(back);
     } else if (decide) {
-        MenuSePlay(CRUIBaseScene::SE_DECIDE);
+        MenuSePlay(SE_DECIDE);
         SetStep(next);
         return true;
     } else if (m_scene != nullptr) {
         m_scene->UpdateListCursor(cursor, options, [this](int, int, int) {
-            MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+            MenuSePlay(SE_CURSOR_MOVE);
             ShowChosen();
         });
     }
@@ -1123,8 +1120,8 @@ void CUIObj_cm_window_02::Step()
 {
     Fade();
     const uint32_t pressed = CCharaMakeScene::Pressed();
-    const bool decide = (pressed & kDecide) != 0;
-    const bool cancel = (pressed & kCancel) != 0;
+    const bool decide = (pressed & pel::kPadDecide) != 0;
+    const bool cancel = (pressed & pel::kPadCancel) != 0;
     switch (GetStep()) {
     case 0:
         if (IsVisibleInTree()) SetStep(10);
@@ -1143,7 +1140,7 @@ void CUIObj_cm_window_02::Step()
         break;
     case 30:
         if (cancel) {
-            MenuSePlay(CRUIBaseScene::SE_CANCEL);
+            MenuSePlay(SE_CANCEL);
             if (m_ok) m_ok->RequestShow(false);
             SetStep(20);
         } else if (decide) {
@@ -1161,7 +1158,7 @@ void CUIObj_cm_window_02::Step()
 void CUIObj_cm_window_02::SelectSeason(int32_t season)
 {
     if (m_seasonCursor) m_seasonCursor->SelectItem(season);
-    MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    MenuSePlay(SE_CURSOR_MOVE);
     ShowChosen();
     SetStep(20);
     for (auto& s : m_seasons) {
@@ -1173,7 +1170,7 @@ void CUIObj_cm_window_02::SelectSeason(int32_t season)
 void CUIObj_cm_window_02::SelectDay(int32_t day)
 {
     if (m_dayCursor) m_dayCursor->SelectItem(day);
-    MenuSePlay(CRUIBaseScene::SE_CURSOR_MOVE);
+    MenuSePlay(SE_CURSOR_MOVE);
     ShowChosen();
     SetStep(30);
     for (auto& s : m_seasons) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int kTemplateItems = 9;
 constexpr int kPointA = 17;
 constexpr int kPointB = 18;
@@ -439,7 +437,7 @@ void CStaffrollScene::Update(float seconds)
         break;
     case 6:
         if (m_talk != nullptr) m_talk->Update(seconds);
-        if ((PadPressed() & (kDecide | kCancel)) != 0) {
+        if ((PadPressed() & (pel::kPadDecide | pel::kPadCancel)) != 0) {
             m_state = 7;
             StartFade(false, true, m_variant == 0 ? pel::CTaskFade::kToBlack : pel::CTaskFade::kToWhite, 120);
             m_frame = 1;

@@ -22,6 +22,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
 #include "sys/releasedeferred.h"
+#include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuicontrol.h"
 #include "ui/cuimanager.h"
@@ -32,10 +33,6 @@ namespace {
 
 using Scene = CTitleScene;
 
-constexpr uint32_t kPadDecide = 0x800;
-constexpr uint32_t kPadCancel = 0x400;
-constexpr uint32_t kPadUp = 0x10;
-constexpr uint32_t kPadDown = 0x40;
 
 const char* const kLayout = Scene::kLayoutName;
 
@@ -214,7 +211,7 @@ public:
     void Update(Scene& scene) override
     {
         ++m_counter;
-        if ((scene.Pressed() & kPadDecide) != 0) m_skip = true;
+        if ((scene.Pressed() & pel::kPadDecide) != 0) m_skip = true;
         if (m_counter >= 180 || (m_skip && m_counter >= m_skipFrames)) {
             if (!m_leaving) {
                 m_leaving = true;
@@ -264,7 +261,7 @@ public:
     }
     void Update(Scene& scene) override
     {
-        if (!m_skip && (scene.Pressed() & kPadDecide) != 0) m_skip = true;
+        if (!m_skip && (scene.Pressed() & pel::kPadDecide) != 0) m_skip = true;
         // Each pass that ends skipping runs the next at once, with one more
         // background update in between; a step that waits ends the run.
         for (int guard = 0; guard < 32; ++guard) {
@@ -353,7 +350,7 @@ private:
                 m_step = 6;
                 return false;
             }
-            if ((scene.Pressed() & kPadDecide) != 0) {
+            if ((scene.Pressed() & pel::kPadDecide) != 0) {
                 m_counter = 0;
                 scene.ChangeState(Scene::kMainLoop);
             }
@@ -460,17 +457,17 @@ public:
         CTitleObj* menu = scene.GetMenu().get();
         if (menu == nullptr) return;
         const uint32_t pressed = scene.Pressed();
-        if ((pressed & kPadCancel) != 0) {
+        if ((pressed & pel::kPadCancel) != 0) {
             menu->SetButtonsVisible(false);
             scene.ChangeState(Scene::kAppearHero);
             return;
         }
-        if ((pressed & (kPadUp | kPadDown)) != 0) {
+        if ((pressed & (pel::kPadUp | pel::kPadDown)) != 0) {
             // Between the menu's ends: the options button and the first.
             const int at = menu->GetListIndex();
             const int last = std::min(m_hasSave ? 2 : 1, menu->ButtonCount() - 1);
             menu->SelectListIndex(at == last ? 0 : last);
-            scene.PlaySe(CRUIBaseScene::SE_CURSOR_MOVE);
+            scene.PlaySe(SE_CURSOR_MOVE);
             return;
         }
         menu->MoveListCursor(false, true, nullptr, nullptr, nullptr);
@@ -696,7 +693,7 @@ void CTitleObj::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*param
     case kEventManual: title.ChangeState(CTitleScene::kManualLoop); break;
     default: return;
     }
-    title.PlaySe(CRUIBaseScene::SE_DECIDE);
+    title.PlaySe(SE_DECIDE);
 }
 
 // The scene.
@@ -745,7 +742,7 @@ CTitleScene::CTitleScene() : CRUIBaseScene(Options{1, 1})
         m_savedRepeatInterval = static_cast<int32_t>(input->GetKeyRepeatInterval());
         input->SetKeyRepeatDelay(kRepeatDelay);
         input->SetKeyRepeatInterval(kRepeatInterval);
-        input->AddCallback(kClickBinding, [this] { return ClickCountsAsDecide(); }, kDecideMask);
+        input->AddCallback(kClickBinding, [this] { return ClickCountsAsDecide(); }, pel::kPadDecide);
     }
     if (pel::CTaskMng::ExistsTask(kPointerTask)) {
         if (CUIPointingScene* pointer = CUIPointingScene::GetInstance()) {

@@ -72,7 +72,6 @@ public:
     static constexpr int kQuitConfirmTask = 3300;
     static constexpr int kPointerTask = 3200;
     static constexpr int kClickBinding = 0xF000;
-    static constexpr uint32_t kDecideMask = 0x800;
     static constexpr const char* kLayoutName = "title_all_us.zem";
     static constexpr int kClipCount = 23;
     static constexpr int32_t kRepeatDelay = 24;

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kSeenFlags = 8;
 constexpr int32_t kDefaultText = 22000001;
-constexpr uint32_t kCancel = 0x400;
-constexpr uint32_t kDecide = 0x800;
 constexpr int32_t kReopenSender = 2;
 constexpr int kTextItem = 8;
 
@@ -219,12 +217,12 @@ void CTutorial_000_Main::UpdateOpened(float /*seconds*/)
 {
     if (input == nullptr) return;
     const uint32_t pressed = input->GetPressed();
-    if ((pressed & kCancel) != 0) {
+    if ((pressed & pel::kPadCancel) != 0) {
         SendEventTo(this, this, kCloseEvent, 0, true, 0, 0);
         return;
     }
     if (m_pages.size() <= 1) return;
-    if ((pressed & kDecide) != 0) {
+    if ((pressed & pel::kPadDecide) != 0) {
         TurnTo(GetPage() + 1);
         return;
     }

@@ -12,6 +12,7 @@
 #include "rules/script/vars/scriptvars.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/lettertable.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace BOOKREADMAIN {
@@ -166,7 +167,7 @@ bool BookRead::Implement::ListStep()
         const KeySet repeated = GetRepeatedKeys();
         const KeySet triggered = GetTriggeredKeys();
         if (repeated.up != 0) {
-            PlaySound(HandheldSound::SE_CURSOR_MOVE);
+            PlaySound(SE_CURSOR_MOVE);
             m_cursor = static_cast<int16_t>(std::max(m_cursor - 1, 0));
             if (m_cursor < m_top) {
                 --m_top;
@@ -174,7 +175,7 @@ bool BookRead::Implement::ListStep()
                 m_state = 3;
             }
         } else if (repeated.down != 0) {
-            PlaySound(HandheldSound::SE_CURSOR_MOVE);
+            PlaySound(SE_CURSOR_MOVE);
             // An empty list keeps its cursor on the first row.
             const int last = std::max(static_cast<int>(m_count) - 1, 0);
             m_cursor = static_cast<int16_t>(m_cursor < last ? m_cursor + 1 : last);
@@ -186,14 +187,14 @@ bool BookRead::Implement::ListStep()
         } else if (triggered.a != 0) {
             // Nothing to open on an empty list.
             if (m_count != 0) {
-                PlaySound(HandheldSound::SE_DECIDE);
+                PlaySound(SE_DECIDE);
                 m_savedScroll = m_position;
                 m_chosen = m_ids[static_cast<std::size_t>(m_cursor)];
                 m_text = GetBookText(m_chosen);
                 m_state = 5;
             }
         } else if (triggered.b != 0) {
-            PlaySound(HandheldSound::SE_CANCEL);
+            PlaySound(SE_CANCEL);
             m_chosen = -1;
             m_state = 5;
         }
@@ -242,7 +243,7 @@ bool BookRead::Implement::BookStep()
         const KeySet triggered = GetTriggeredKeys();
         const KeySet held = GetHeldKeys();
         if (triggered.a != 0 || triggered.b != 0) {
-            PlaySound(HandheldSound::SE_CANCEL);
+            PlaySound(SE_CANCEL);
             m_state = 13;
         } else if ((held.up != 0) != (held.down != 0)) {
             if (held.l == 0 || m_marks.empty()) {

@@ -70,14 +70,6 @@ struct DomesticAnimal::Implement : GeneralEnvironment {
     static constexpr uint16_t kDisplayWithWindow = 0x1740;
     static constexpr uint16_t kDisplayWithoutWindow = 0x1640;
 
-    static constexpr int kSoundCare = 0x40007;
-    static constexpr int kSoundMiss = 0x4005F;
-    static constexpr int kSoundWalkAway = 0x40041;
-    static constexpr int kSoundCheer = 0x40057;
-    static constexpr int kSoundTimeUp = 0x40056;
-    static constexpr int kSoundPause = 0x40053;
-    static constexpr int kSoundGoalReached = 0x40051;
-    static constexpr int kSoundGoalMissed = 0x40052;
     static constexpr int kSong = 36;
 
     static constexpr uint32_t kGoalTextMessage = 31000007;

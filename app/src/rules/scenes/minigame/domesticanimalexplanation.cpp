@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
+#include "sys/sound/soundids.h"
 
 using Body = DomesticAnimal::Implement;
 
@@ -81,7 +82,7 @@ void Served(Body& b, int i)
 {
     SetStall(b, i, Body::kIdle);
     SetReaction(b, i, Body::kHappy);
-    b.PlaySound(Body::kCheerPlayer, Body::kSoundCheer);
+    b.PlaySound(Body::kCheerPlayer, SE_SUCCESS);
 }
 
 // An animal tired of waiting leaves its stall.
@@ -89,7 +90,7 @@ void StallWalksAway(Body& b, int i)
 {
     SetStall(b, i, Body::kWalkingAway);
     b.need[i] = Body::kNeedsRecall;
-    b.PlaySound(Body::kActionPlayer, Body::kSoundWalkAway);
+    b.PlaySound(Body::kActionPlayer, SE_HEN_CRY);
 }
 
 // A step of a leaving animal; true when it is gone, and missed.
@@ -100,7 +101,7 @@ bool StallStepsAway(Body& b, int i)
     }
     SetStall(b, i, Body::kGone);
     SetReaction(b, i, Body::kMiss);
-    b.PlaySound(Body::kActionPlayer, Body::kSoundMiss);
+    b.PlaySound(Body::kActionPlayer, SE_WARNING);
     return true;
 }
 
@@ -234,11 +235,11 @@ void Body::RunDemonstration1(Explanation& e)
     case 0:
         SetKeeper(*this, kActing);
         SetStall(*this, s, kContent);
-        PlaySound(kActionPlayer, kSoundCare);
+        PlaySound(kActionPlayer, SE_THROW);
         break;
     case 30:
         SetReaction(*this, s, kMiss);
-        PlaySound(kActionPlayer, kSoundMiss);
+        PlaySound(kActionPlayer, SE_WARNING);
         break;
     case 60:
         SetReaction(*this, s, kNoReaction);
@@ -249,14 +250,14 @@ void Body::RunDemonstration1(Explanation& e)
         need[s] = kNeedsCare;
         SetStall(*this, s, kWanting);
         SetKeeper(*this, kActing);
-        PlaySound(kActionPlayer, kSoundCare);
+        PlaySound(kActionPlayer, SE_THROW);
         break;
     case 120:
         need[s] = kNoNeed;
         SetReaction(*this, s, kHappy);
         SetKeeper(*this, kStanding);
         SetStall(*this, s, kContent);
-        PlaySound(kCheerPlayer, kSoundCheer);
+        PlaySound(kCheerPlayer, SE_SUCCESS);
         break;
     case 150: SetReaction(*this, s, kNoReaction); break;
     case 180:
@@ -266,19 +267,19 @@ void Body::RunDemonstration1(Explanation& e)
     case 210:
         need[s] = kNeedsRecall;
         SetStall(*this, s, kWalkingAway);
-        PlaySound(kActionPlayer, kSoundWalkAway);
+        PlaySound(kActionPlayer, SE_HEN_CRY);
         break;
     case 240:
         SetKeeper(*this, kActing);
         need[s] = kNoNeed;
         SetStall(*this, s, kComingBack);
-        PlaySound(kActionPlayer, kSoundCare);
+        PlaySound(kActionPlayer, SE_THROW);
         break;
     case 270:
         SetKeeper(*this, kStanding);
         SetStall(*this, s, kContent);
         SetReaction(*this, s, kHappy);
-        PlaySound(kCheerPlayer, kSoundCheer);
+        PlaySound(kCheerPlayer, SE_SUCCESS);
         break;
     case kDemoFrames:
         SetReaction(*this, s, kNoReaction);
@@ -348,7 +349,7 @@ void Body::RunDemonstration2(Explanation& e)
             e.actCounter = 0;
             need[selectedStall] = kNoNeed;
             e.reached[selectedStall] = true;
-            PlaySound(kActionPlayer, kSoundCare);
+            PlaySound(kActionPlayer, SE_THROW);
         } else if (left && selectedStall == 2) {
             SetKeeper(*this, kStanding);
         }
@@ -418,7 +419,7 @@ void Body::RunDemonstration3(Explanation& e)
             SetKeeper(*this, kActing);
             e.reached[target] = true;
             need[target] = kNoNeed;
-            PlaySound(kActionPlayer, kSoundCare);
+            PlaySound(kActionPlayer, SE_THROW);
         }
         break;
     case kWalkingLeft:

@@ -1,5 +1,6 @@
 // The animal care minigame's play: controls, acting at the cursor, animals, clock and pause.
 #include "rules/scenes/minigame/domesticanimalbody.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void Body::ActAtCursor()
             reactionTimer[i] = 0;
             reactionRedraw[i] = 1;
             ++missedCount;
-            PlaySound(kActionPlayer, kSoundMiss);
+            PlaySound(kActionPlayer, SE_WARNING);
         }
         break;
     case kNeedsCare:
@@ -132,10 +133,10 @@ void Body::ActAtCursor()
         animalRedraw[i] = 1;
         reactionRedraw[i] = 1;
         served[i] = 1;
-        PlaySound(kActionPlayer, kSoundCare);
+        PlaySound(kActionPlayer, SE_THROW);
         break;
     case kNeedsRecall:
-        PlaySound(kActionPlayer, kSoundCare);
+        PlaySound(kActionPlayer, SE_THROW);
         need[i] = kNoNeed;
         served[i] = 1;
         if (stallState[i] == kWalkingAway) {
@@ -168,7 +169,7 @@ void Body::UpdateAnimals()
             if (served[i] != 0) {
                 ++servedCount;
                 served[i] = 0;
-                PlaySound(kCheerPlayer, kSoundCheer);
+                PlaySound(kCheerPlayer, SE_SUCCESS);
             }
             break;
         case kWanting:
@@ -177,7 +178,7 @@ void Body::UpdateAnimals()
                 stallState[i] = kWalkingAway;
                 need[i] = kNeedsRecall;
                 animalRedraw[i] = 1;
-                PlaySound(kActionPlayer, kSoundWalkAway);
+                PlaySound(kActionPlayer, SE_HEN_CRY);
             }
             break;
         case kComingBack:
@@ -200,7 +201,7 @@ void Body::UpdateAnimals()
                 ++missedCount;
                 animalRedraw[i] = 1;
                 reactionRedraw[i] = 1;
-                PlaySound(kActionPlayer, kSoundMiss);
+                PlaySound(kActionPlayer, SE_WARNING);
             }
             break;
         case kCalledBack:
@@ -241,13 +242,13 @@ void Body::TickClock(int32_t frameCount)
     if (remainingSeconds == 0) {
         phase = kPhaseResults;
         SoundSetTempo(players.Get(Minigame::ScenePlayers::kMusic), kNormalTempo);
-        PlaySound(kActionPlayer, kSoundTimeUp);
+        PlaySound(kActionPlayer, SE_WHISTLE);
     }
 }
 
 void Body::TogglePause()
 {
-    PlaySound(kPausePlayer, kSoundPause);
+    PlaySound(kPausePlayer, SE_PAUSE);
     paused = paused != 0 ? 0 : 1;
     if (paused != 0) {
         FreezeCharacters();

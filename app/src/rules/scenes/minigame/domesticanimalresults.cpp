@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr int32_t kVerdictFrame = 60;
 constexpr int32_t kVerdictEndFrame = 240;
 constexpr int32_t kWaitFrames = 600;
 constexpr int32_t kMaxShown = 99;
-constexpr int kSoundTick = 0x40041;
 constexpr uint16_t kResultsVolume = 205;
 
 } // namespace
@@ -76,7 +76,7 @@ void Body::RunReadyCount()
 {
     SetDisplayControl(kDisplayWithoutWindow);
     UpdateDisplay();
-    PlaySound(kActionPlayer, kSoundTimeUp);
+    PlaySound(kActionPlayer, SE_WHISTLE);
     for (int32_t f = 0; f < kReadyFrames && phase == kPhaseReadyCount; ++f) {
         NextFrame();
         UpdateDisplay();
@@ -150,7 +150,7 @@ void Body::RunResults()
                     }
                     if (shown[row] != finals[row] && ++ticks % kTallyTickFrames == 0) {
                         ++shown[row];
-                        PlaySound(kActionPlayer, kSoundTick);
+                        PlaySound(kActionPlayer, SE_HEN_CRY);
                         WriteTallyRow(row, shown[row]);
                     }
                 }
@@ -161,7 +161,7 @@ void Body::RunResults()
                 ++frames;
                 if (frames == kVerdictFrame) {
                     verdictShown = 1;
-                    PlaySound(kActionPlayer, goalFlag != 0 ? kSoundGoalReached : kSoundGoalMissed);
+                    PlaySound(kActionPlayer, goalFlag != 0 ? SE_GOAL_REACHED : SE_FAILURE);
                 } else if (frames == kVerdictEndFrame) {
                     frames = 0;
                     resultsStage = 3;

@@ -124,11 +124,6 @@ struct FightCoke::Implement : GeneralEnvironment {
     static constexpr int16_t kRunning = 256;
 
     static constexpr int kSong = 35;
-    static constexpr int kSoundStep = 0x40064;
-    static constexpr int kSoundHit = 0x40041;
-    static constexpr int kSoundLanding = 0x40050;
-    static constexpr int kSoundPause = 0x40053;
-    static constexpr int kSoundResult = 0x4004f;
 
     static constexpr uint32_t kBoutOpening = 31000046;
     static constexpr uint32_t kBeforeFight = 31000048;

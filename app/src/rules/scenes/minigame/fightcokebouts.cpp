@@ -3,6 +3,7 @@
 
 #include "rules/runtime/handheldsound.h"
 #include "rules/scenes/minigame/fightcokebody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
@@ -232,12 +233,12 @@ void FightCoke::Implement::StepDemonstration()
         f0.dir = CokeFighter::kDown;
         f0.jumpTimer = 0;
         face = {1, 1};
-        PlaySoundMode1(kActionPlayer, kSoundStep);
+        PlaySoundMode1(kActionPlayer, SE_SUMO_STEP);
         c = 1;
         break;
     case 3:
         if (c == 1) {
-            PlaySound(kActionPlayer, kSoundHit);
+            PlaySound(kActionPlayer, SE_HEN_CRY);
             hitEffects[1].SetAnimation(2);
             f1.hurtShown = 1;
         }
@@ -262,7 +263,7 @@ void FightCoke::Implement::StepDemonstration()
         }
         break;
     case 4:
-        PlaySoundMode1(kActionPlayer, kSoundStep);
+        PlaySoundMode1(kActionPlayer, SE_SUMO_STEP);
         f0.ringValue = RingValue(f0.x, f0.y);
         f0.jumpTimer = 0;
         f0.dir = CokeFighter::kLeft;
@@ -280,7 +281,7 @@ void FightCoke::Implement::StepDemonstration()
         f1.action = CokeFighter::kPoseA;
         f1.dir = CokeFighter::kRight;
         if (c == 1) {
-            PlaySound(kActionPlayer, kSoundHit);
+            PlaySound(kActionPlayer, SE_HEN_CRY);
         }
         if (c == 181) {
             break;
@@ -354,7 +355,7 @@ void FightCoke::Implement::RunResult()
     const bool fighter0Out = fighters[0].ringValue < 0;
     DrawFighters(!fighter0Out);
     CreateHud(hudTileBase);
-    SoundStartSongMode2(players.Get(kResultPlayer), kSoundResult);
+    SoundStartSongMode2(players.Get(kResultPlayer), SE_RESULT);
 
     bool leaving = false;
     while (state == kResult) {

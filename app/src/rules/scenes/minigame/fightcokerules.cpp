@@ -4,6 +4,7 @@
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/keyrecord.h"
 #include "rules/scenes/minigame/fightcokebody.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ void FightCoke::Implement::StartJump(int i, bool withSound)
     f.jumping = 1;
     f.action = FcFighter::kJump;
     if (withSound) {
-        PlaySound(kActionPlayer, kSoundStep);
+        PlaySound(kActionPlayer, SE_SUMO_STEP);
     }
 }
 
@@ -211,7 +212,7 @@ void FightCoke::Implement::RunFight()
         const KeySet repeated = GetRepeatedKeys();
         const KeySet triggered = GetTriggeredKeys();
         if (triggered.start != 0) {
-            PlaySound(kPausePlayer, kSoundPause);
+            PlaySound(kPausePlayer, SE_PAUSE);
             paused = paused != 0 ? 0 : 1;
             SetSixRates(paused != 0 ? 0 : kRunning);
         }
@@ -300,7 +301,7 @@ void FightCoke::Implement::ChoosePlan(int i)
     }
     switch (f.plan) {
     case 0:
-        PlaySoundMode1(kActionPlayer, kSoundStep);
+        PlaySoundMode1(kActionPlayer, SE_SUMO_STEP);
         MoveStep(i);
         break;
     case 1:
@@ -460,7 +461,7 @@ void FightCoke::Implement::ResolveJump(int attacker, int other)
         a.resultPending = 1;
         a.unbeaten = 0;
         a.jumping = 0;
-        PlaySound(kResultPlayer, kSoundLanding);
+        PlaySound(kResultPlayer, SE_CHEER);
     }
 }
 
@@ -472,7 +473,7 @@ void FightCoke::Implement::ApplyResult(int i)
     if (f.action == FcFighter::kJump && f.jumpTimer >= 1 && f.jumpTimer <= 59) {
         if (++f.jumpTimer == 60) {
             f.jumpTimer = 0;
-            PlaySound(kResultPlayer, kSoundLanding);
+            PlaySound(kResultPlayer, SE_CHEER);
         }
         return;
     }

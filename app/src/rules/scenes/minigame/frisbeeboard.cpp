@@ -18,6 +18,7 @@
 #include "rules/scenes/minigame/frisbeeboardbody.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/frisbeerivals.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -161,7 +162,7 @@ void BoardBody::RunBoard()
                 boardScroll = static_cast<int16_t>(std::max<int>(boardScroll - kScrollStep, 0));
             }
             if (triggered.b != 0 || triggered.start != 0) {
-                SoundStartSong(sound, kSoundLeave);
+                SoundStartSong(sound, SE_CANCEL);
                 boardState = kLeaving;
             }
             GetIoRegisters().Set16(kRegBg0VerticalOffset + 4 * kBoardListLayer, static_cast<uint16_t>(boardScroll));

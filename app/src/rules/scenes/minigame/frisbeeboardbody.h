@@ -18,7 +18,6 @@ struct FrisbeeBoard::Implement : GeneralEnvironment {
     static constexpr uint32_t kSpriteEntry = 50;
     static constexpr int16_t kMaxScroll = 32;
     static constexpr int16_t kScrollStep = 4;
-    static constexpr int kSoundLeave = 0x4005E;
     static constexpr uint32_t kRivalNameBase = 31000086;
     static constexpr uint32_t kHeading = 31000117;
     static constexpr int kNamedRivals = 30;

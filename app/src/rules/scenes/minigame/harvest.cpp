@@ -4,6 +4,7 @@
 #include "game/talk/cmessage.h"
 #include "rules/runtime/handheld.h"
 #include "rules/scenes/minigame/harvestbody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 using HvBody = Harvest::Implement;
@@ -147,7 +148,7 @@ void HvBody::PlaySound(int player, int id)
     SoundStartSong(player >= 0 && player < kPlayerCount ? players[static_cast<std::size_t>(player)] : nullptr, id);
 }
 
-void HvBody::PlayPullingSound() { SoundStartSongMode1(players[kEffectPlayer], kSoundPulling); }
+void HvBody::PlayPullingSound() { SoundStartSongMode1(players[kEffectPlayer], SE_PULL); }
 
 std::string HvBody::MessageBytes(uint32_t id)
 {

@@ -109,14 +109,6 @@ struct Harvest::Implement : GeneralEnvironment {
     static constexpr uint16_t kDisplayWithoutWindow = 0x1640;
 
     static constexpr int kSong = 36;
-    static constexpr int kSoundPulling = 0x40058;
-    static constexpr int kSoundGoodPull = 0x40057;
-    static constexpr int kSoundBadPull = 0x4005F;
-    static constexpr int kSoundStart = 0x40056;
-    static constexpr int kSoundPause = 0x40053;
-    static constexpr int kSoundCount = 0x40005;
-    static constexpr int kSoundTargetReached = 0x40051;
-    static constexpr int kSoundTargetMissed = 0x40052;
     static constexpr uint16_t kFastTempo = 384;
     static constexpr uint16_t kNormalTempo = 256;
     static constexpr uint16_t kResultsVolume = 205;

@@ -1,5 +1,6 @@
 // The harvest minigame's explanation, demonstration, target text and start banner.
 #include "rules/scenes/minigame/harvestbody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 
 using HvBody = Harvest::Implement;
@@ -144,7 +145,7 @@ void HvBody::RunDemonstration(Explanation& e)
         } else if (c == 120) {
             demoBadPull = 1;
             refreshAnimation = 1;
-            PlaySound(kEffectPlayer, kSoundBadPull);
+            PlaySound(kEffectPlayer, SE_WARNING);
         } else if (c >= 121 && c <= 149) {
             e.slide += kSlideStep;
             figureX = static_cast<uint8_t>(e.slide >> 8);
@@ -177,7 +178,7 @@ void HvBody::RunDemonstration(Explanation& e)
         case 180:
             demoGoodPull = 1;
             refreshAnimation = 1;
-            PlaySound(kEffectPlayer, kSoundGoodPull);
+            PlaySound(kEffectPlayer, SE_SUCCESS);
             break;
         case 210:
             MessageWindow::EnableKeyContinue(window);
@@ -247,7 +248,7 @@ void HvBody::ShowStartBanner()
 {
     SetDisplayControl(kDisplayWithoutWindow);
     DrawSprites();
-    PlaySound(kEffectPlayer, kSoundStart);
+    PlaySound(kEffectPlayer, SE_WHISTLE);
     for (int32_t f = 0; f < kHvBannerFrames && mainState == kStateBanner; ++f) {
         NextFrame();
         DrawSprites();

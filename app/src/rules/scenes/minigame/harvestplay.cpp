@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "rules/scenes/minigame/harvestbody.h"
+#include "sys/sound/soundids.h"
 
 using HvBody = Harvest::Implement;
 
@@ -150,10 +151,10 @@ void HvBody::CompletePull()
         pulling = 0;
         if (goodPull != 0) {
             goodPulls = static_cast<uint8_t>(std::min(255, goodPulls + 1));
-            PlaySound(kEffectPlayer, kSoundGoodPull);
+            PlaySound(kEffectPlayer, SE_SUCCESS);
         } else {
             badPulls = static_cast<uint8_t>(std::min(255, badPulls + 1));
-            PlaySound(kEffectPlayer, kSoundBadPull);
+            PlaySound(kEffectPlayer, SE_WARNING);
         }
         strength = 0;
         refreshAnimation = 1;
@@ -166,7 +167,7 @@ void HvBody::TogglePause()
     if (GetTriggeredKeys().start == 0) {
         return;
     }
-    PlaySound(kPausePlayer, kSoundPause);
+    PlaySound(kPausePlayer, SE_PAUSE);
     switch (playState) {
     case kPulling: playState = kPausedPulling; break;
     case kShowingPull:
@@ -197,7 +198,7 @@ void HvBody::TickTime(int32_t frame)
         mainState = kStateResults;
         strength = 0;
         SoundSetTempo(players[kMusicPlayer], kNormalTempo);
-        PlaySound(kEffectPlayer, kSoundStart);
+        PlaySound(kEffectPlayer, SE_WHISTLE);
     }
 }
 
@@ -271,7 +272,7 @@ void HvBody::RunResults()
                     const std::size_t i = static_cast<std::size_t>(k);
                     if (shown[i] != finals[i] && ++countFrames % kHvCountFrames == 0) {
                         ++shown[i];
-                        PlaySound(kEffectPlayer, kSoundCount);
+                        PlaySound(kEffectPlayer, SE_HOLD_UP);
                         ShowResultNumber(k, shown[i]);
                     }
                 }
@@ -282,7 +283,7 @@ void HvBody::RunResults()
                 ++stateFrames;
                 if (stateFrames == kHvOutcomeFrame) {
                     outcomeShown = 1;
-                    PlaySound(kEffectPlayer, targetReached != 0 ? kSoundTargetReached : kSoundTargetMissed);
+                    PlaySound(kEffectPlayer, targetReached != 0 ? SE_GOAL_REACHED : SE_FAILURE);
                 } else if (stateFrames == kHvOutcomeEndFrame) {
                     stateFrames = 0;
                     resultState = 3;

@@ -5,6 +5,7 @@
 #include "rules/scenes/minigame/keibagamebody.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -103,10 +104,10 @@ void KeibaBetBody::BoardInput()
     const KeySet repeated = GetRepeatedKeys();
     if (triggered.up != 0) {
         cursor = cursor <= 0 ? kKeibaStartRow : static_cast<int16_t>(cursor - 1);
-        PlaySound(kSoundCursor);
+        PlaySound(SE_CURSOR_MOVE);
     } else if (triggered.down != 0) {
         cursor = cursor >= kKeibaStartRow ? 0 : static_cast<int16_t>(cursor + 1);
-        PlaySound(kSoundCursor);
+        PlaySound(SE_CURSOR_MOVE);
     }
     if (cursor >= 0 && cursor < kLaneCount) {
         int32_t delta = 0;
@@ -121,16 +122,16 @@ void KeibaBetBody::BoardInput()
         }
         if (delta != 0) {
             AdjustTickets(delta);
-            PlaySound(kSoundCursor);
+            PlaySound(SE_CURSOR_MOVE);
             return;
         }
     }
     if (triggered.b != 0) {
-        PlaySound(kSoundCancel);
+        PlaySound(SE_CANCEL);
         messageStep = kStepRequested;
         phase = 2;
     } else if (triggered.start != 0 || (triggered.a != 0 && cursor == kKeibaStartRow)) {
-        PlaySound(kSoundDecide);
+        PlaySound(SE_DECIDE);
         int32_t total = 0;
         for (const RaceRunner& runner : runners) {
             total += runner.tickets;

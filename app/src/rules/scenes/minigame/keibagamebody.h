@@ -110,13 +110,6 @@ struct KeibaGame::Implement : GeneralEnvironment {
     static constexpr int16_t kRateSpurt = 384;
     static constexpr uint32_t kFace = 117;
     static constexpr int kSong = 35;
-    static constexpr int kSoundCursor = 0x40063;
-    static constexpr int kSoundCancel = 0x4005E;
-    static constexpr int kSoundDecide = 0x4005D;
-    static constexpr int kSoundPause = 0x40053;
-    static constexpr int kSoundStart = 0x40054;
-    static constexpr int kSoundSpurt = 0x40043;
-    static constexpr int kSoundMedal = 0x40055;
     static constexpr uint32_t kHorseNameFirst = 31000136;
     // Start animations of the lanes' horses and of the player's; running
     // adds 4, winning 8.

@@ -13,6 +13,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
 #include "rules/state/itemtable.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace {
@@ -203,21 +204,21 @@ void MedalBody::Input()
     const KeySet repeated = GetRepeatedKeys();
     const KeySet triggered = GetTriggeredKeys();
     if (repeated.up != 0) {
-        PlaySound(kSoundCursor);
+        PlaySound(SE_CURSOR_MOVE);
         cursor = static_cast<int16_t>(std::max(cursor - 1, 0));
         if (cursor < top) {
             --top;
             phase = 5;
         }
     } else if (repeated.down != 0) {
-        PlaySound(kSoundCursor);
+        PlaySound(SE_CURSOR_MOVE);
         cursor = static_cast<int16_t>(std::min(cursor + 1, kRowCount - 1));
         if (cursor - top > kVisibleRows - 1) {
             ++top;
             phase = 6;
         }
     } else if (triggered.a != 0) {
-        PlaySound(kSoundDecide);
+        PlaySound(SE_DECIDE);
         messageStep = MedalStep::kStepRequested;
         chosen = rowPrize[static_cast<std::size_t>(cursor)];
         if (medals < MedalPrizeAt(chosen).price) {
@@ -227,7 +228,7 @@ void MedalBody::Input()
             phase = 8;
         }
     } else if (triggered.b != 0) {
-        PlaySound(kSoundCancel);
+        PlaySound(SE_CANCEL);
         messageStep = MedalStep::kStepRequested;
         phase = 2;
     }

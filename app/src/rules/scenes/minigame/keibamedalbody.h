@@ -35,9 +35,6 @@ struct KeibaMedal::Implement : GeneralEnvironment {
     static constexpr std::size_t kMapBytes = 2048;
     static constexpr uint32_t kFace = 117;
     static constexpr int16_t kPhaseEnd = 12;
-    static constexpr int kSoundCursor = 0x40063;
-    static constexpr int kSoundDecide = 0x4005D;
-    static constexpr int kSoundCancel = 0x4005E;
 
     // Code 255: the name of `prize`.
     class Replacer_t : public MessageDriver::Replacer {

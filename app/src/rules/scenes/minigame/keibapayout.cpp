@@ -4,6 +4,7 @@
 #include "rules/scenes/minigame/keibagamebody.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void KeibaPayBody::CountUp()
         if (timer == 0) {
             medals = std::min(medals + payout, kMaxMedals);
             payout = 0;
-            PlaySound(kSoundMedal);
+            PlaySound(SE_MEDAL);
         }
     }
     if (timer > 0) {
@@ -95,7 +96,7 @@ void KeibaPayBody::CountUp()
         return;
     }
     if (payout > 0) {
-        PlaySound(kSoundMedal);
+        PlaySound(SE_MEDAL);
         --payout;
         medals = std::min(medals + 1, kMaxMedals);
         ++ticketTotal;

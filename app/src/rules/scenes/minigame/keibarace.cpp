@@ -8,6 +8,7 @@
 #include "rules/state/animalrecord.h"
 #include "rules/state/farmmaindata.h"
 #include "rules/state/horseracefield.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void KeibaRaceBody::RunRace()
         if (GetTriggeredKeys().start != 0 && (flags & kFlagPauseAllowed) != 0) {
             flags ^= kFlagPaused;
             if ((flags & kFlagPaused) != 0) {
-                PlaySound(kSoundPause);
+                PlaySound(SE_PAUSE);
             }
         }
         if ((flags & kFlagPaused) == 0) {
@@ -105,7 +106,7 @@ void KeibaRaceBody::RacePhase()
             playerHorse.SetAnimation(kPlayerAnimation + kRunningOffset);
             finishCount = 0;
             finishOrder = {0, 1, 2, 3};
-            PlaySound(kSoundStart);
+            PlaySound(SE_RACE_START);
             phase = 24;
         }
         break;
@@ -219,7 +220,7 @@ int32_t KeibaRaceBody::StepRace()
                 }
             } else if (playerHorseRuns != 0 && lane == 2) {
                 if (spurs) {
-                    PlaySound(kSoundSpurt);
+                    PlaySound(SE_SPURT);
                     if (r.stamina > kSpurtCost) {
                         if (r.spurtState == 0 || r.spurtState == 4) {
                             r.spurtState = 1;
@@ -244,7 +245,7 @@ int32_t KeibaRaceBody::StepRace()
                             r.spurtState = 1;
                             r.stamina = static_cast<int16_t>(r.stamina - kSpurtCost);
                             if (playerHorseRuns == 0) {
-                                PlaySound(kSoundSpurt);
+                                PlaySound(SE_SPURT);
                             }
                         }
                     } else {

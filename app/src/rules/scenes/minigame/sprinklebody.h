@@ -135,16 +135,6 @@ struct Sprinkle::Implement : GeneralEnvironment {
     static constexpr uint16_t kDisplayWithoutWindow = 0x1640;
 
     static constexpr int kSong = 36;
-    static constexpr int kSoundShow = 0x40059;
-    static constexpr int kSoundWater = 0x40057;
-    static constexpr int kSoundBonus = 0x40007;
-    static constexpr int kSoundMiss = 0x4005F;
-    static constexpr int kSoundRoundEnd = 0x40056;
-    static constexpr int kSoundPause = 0x40053;
-    static constexpr int kSoundCount = 0x4005A;
-    static constexpr int kSoundCountMisses = 0x4005B;
-    static constexpr int kSoundCleared = 0x40051;
-    static constexpr int kSoundFailed = 0x40052;
 
     static constexpr uint32_t kRulesTextMessage = 31000007;
     static constexpr uint32_t kRulesTextEndMessage = 31000008;

@@ -1,5 +1,6 @@
 // The watering minigame's explanation and its scripted demonstrations.
 #include "rules/scenes/minigame/sprinklebody.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 
 // The explanation with its three demonstrations, and the rules message.
@@ -116,7 +117,7 @@ void Sprinkle::Implement::RunDemonstration(Explanation& e)
             if (e.demoFrame == shown[i].effectFrame) {
                 effectShown = 1;
                 EffectOver(shown[i].plot);
-                PlaySound(kShowPlayer, kSoundShow);
+                PlaySound(kShowPlayer, SE_DWARF_WORK);
             } else if (e.demoFrame == shown[i].effectFrame + kMarkFrame) {
                 plots[static_cast<std::size_t>(shown[i].plot)].marked = 1;
             }
@@ -187,7 +188,7 @@ void Sprinkle::Implement::DemonstrationA(Explanation& e)
     case kFaceDown:
         ScriptedAct(e, kWater, kWalkUp);
         EffectOver(23);
-        PlaySound(kShowPlayer, kSoundShow);
+        PlaySound(kShowPlayer, SE_DWARF_WORK);
         break;
     case kWalkUp:
         if (--dwarfY == 49) SetDwarfState(kWalkLeft);
@@ -198,7 +199,7 @@ void Sprinkle::Implement::DemonstrationA(Explanation& e)
     case kFaceLeft:
         ScriptedAct(e, kWater, kFaceUp);
         EffectOver(1);
-        PlaySound(kShowPlayer, kSoundShow);
+        PlaySound(kShowPlayer, SE_DWARF_WORK);
         break;
     case kWater:
         ++e.actFrame;
@@ -221,8 +222,8 @@ void Sprinkle::Implement::DemonstrationB(Explanation& e)
     auto water = [this, &e](int32_t after, int plot) {
         ScriptedAct(e, kWater, after);
         EffectOver(plot);
-        PlaySound(kActPlayer, kSoundWater);
-        PlaySound(kShowPlayer, kSoundShow);
+        PlaySound(kActPlayer, SE_SUCCESS);
+        PlaySound(kShowPlayer, SE_DWARF_WORK);
     };
     switch (dwarfState) {
     case kFaceUp: SetDwarfState(kWalkRight); break;
@@ -246,7 +247,7 @@ void Sprinkle::Implement::DemonstrationB(Explanation& e)
         if (e.actFrame == kMarkFrame) {
             plots[plot].marked = 1;
         } else if (e.actFrame == kBonusFrame) {
-            PlaySound(kActPlayer, kSoundBonus);
+            PlaySound(kActPlayer, SE_THROW);
             plots[plot].bonus = 1;
         } else if (e.actFrame == kActFrames) {
             EndScriptedAct(e);
@@ -267,12 +268,12 @@ void Sprinkle::Implement::DemonstrationC(Explanation& e)
     auto water = [this, &e](int32_t after, int plot) {
         ScriptedAct(e, kWater, after);
         EffectOver(plot);
-        PlaySound(kActPlayer, kSoundWater);
-        PlaySound(kShowPlayer, kSoundShow);
+        PlaySound(kActPlayer, SE_SUCCESS);
+        PlaySound(kShowPlayer, SE_DWARF_WORK);
     };
     auto miss = [this, &e](int32_t after) {
         ScriptedAct(e, kMiss, after);
-        PlaySound(kActPlayer, kSoundMiss);
+        PlaySound(kActPlayer, SE_WARNING);
     };
     switch (dwarfState) {
     case kFaceUp: SetDwarfState(kWalkUp); break;
@@ -306,7 +307,7 @@ void Sprinkle::Implement::DemonstrationC(Explanation& e)
             if (dwarfY == 71) plots[13].marked = 1;
             if (dwarfY == 103) plots[23].marked = 1;
         } else if (e.actFrame == kBonusFrame && dwarfY == 55) {
-            PlaySound(kActPlayer, kSoundBonus);
+            PlaySound(kActPlayer, SE_THROW);
             plots[5].bonus = 1;
         } else if (e.actFrame == kActFrames) {
             EndScriptedAct(e);

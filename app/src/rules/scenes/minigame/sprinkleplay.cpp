@@ -1,5 +1,6 @@
 // The watering minigame's play: watering, the dwarf's walk and states, and pause.
 #include "rules/scenes/minigame/sprinklebody.h"
+#include "sys/sound/soundids.h"
 
 // The play: steering the dwarf plot by plot, watering, misses and the pause.
 
@@ -66,14 +67,14 @@ void Sprinkle::Implement::TryWater()
             orderBroken = 1;
         }
         dwarfState = kWater;
-        PlaySound(kActPlayer, kSoundWater);
-        PlaySound(kShowPlayer, kSoundShow);
+        PlaySound(kActPlayer, SE_SUCCESS);
+        PlaySound(kShowPlayer, SE_DWARF_WORK);
         ++wateredThisRound;
     } else {
         ++misses;
         dwarfState = kMiss;
         orderBroken = 1;
-        PlaySound(kActPlayer, kSoundMiss);
+        PlaySound(kActPlayer, SE_WARNING);
     }
 }
 
@@ -158,7 +159,7 @@ void Sprinkle::Implement::StepDwarf()
             plots[plot].marked = 1;
         } else if (f == kBonusFrame && orderBroken == 0) {
             plots[plot].bonus = 1;
-            PlaySound(kActPlayer, kSoundBonus);
+            PlaySound(kActPlayer, SE_THROW);
         }
         waterFrame = static_cast<uint8_t>(f + 1);
         if (waterFrame == kActFrames) {
@@ -205,7 +206,7 @@ void Sprinkle::Implement::TogglePause()
     if (GetTriggeredKeys().start == 0) {
         return;
     }
-    PlaySound(kPausePlayer, kSoundPause);
+    PlaySound(kPausePlayer, SE_PAUSE);
     paused = paused == 0 ? 1 : 0;
     SetActorRates(paused != 0 ? 0 : kRunning);
 }

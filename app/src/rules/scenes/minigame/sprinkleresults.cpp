@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "rules/scenes/minigame/sprinklebody.h"
+#include "sys/sound/soundids.h"
 
 // The results: the score, the four counted rows and the banner.
 
@@ -65,7 +66,7 @@ void Sprinkle::Implement::RunResults()
                     if (++ticks == kSprinkleTickFrames && row < kResultRows) {
                         ticks = 0;
                         ++shown[static_cast<std::size_t>(row)];
-                        PlaySound(kActPlayer, row == 2 ? kSoundCountMisses : kSoundCount);
+                        PlaySound(kActPlayer, row == 2 ? SE_COUNT_DOWN : SE_COUNT_UP);
                         WriteResultRow(row, shown[static_cast<std::size_t>(row)]);
                     }
                     while (row < kResultRows && shown[static_cast<std::size_t>(row)] >= finals[static_cast<std::size_t>(row)]) {
@@ -86,7 +87,7 @@ void Sprinkle::Implement::RunResults()
                 ++stageFrames;
                 if (stageFrames == kSprinkleBannerFrame) {
                     bannerShown = 1;
-                    PlaySound(kShowPlayer, goalReached != 0 ? kSoundCleared : kSoundFailed);
+                    PlaySound(kShowPlayer, goalReached != 0 ? SE_GOAL_REACHED : SE_FAILURE);
                 } else if (stageFrames == kSprinkleVerdictFrames) {
                     stageFrames = 0;
                     resultStage = 3;

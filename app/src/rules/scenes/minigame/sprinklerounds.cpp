@@ -1,5 +1,6 @@
 // The watering minigame's rounds: showing the plots, the ready count, the clock, round ends.
 #include "rules/scenes/minigame/sprinklebody.h"
+#include "sys/sound/soundids.h"
 
 // A round: the shown plots, the ready count, the clock and the round's end.
 
@@ -49,7 +50,7 @@ void Sprinkle::Implement::RunShowPlots()
                     showStage = 1;
                 } else {
                     effectShown = 1;
-                    PlaySound(kShowPlayer, kSoundShow);
+                    PlaySound(kShowPlayer, SE_DWARF_WORK);
                     EffectOver(targets[static_cast<std::size_t>(d)].plot);
                     t = 1;
                 }
@@ -94,7 +95,7 @@ void Sprinkle::Implement::RunReadyCount()
     stepY = 0;
     fade.StartIn();
     UpdateDisplay();
-    PlaySound(kShowPlayer, kSoundRoundEnd);
+    PlaySound(kShowPlayer, SE_WHISTLE);
     for (int32_t c = 0; phase == kPhaseReadyCount; ++c) {
         NextFrame();
         if (c == 120) {
@@ -124,7 +125,7 @@ void Sprinkle::Implement::EndRound()
     wateredThisRound = 0;
     phase = kPhaseRoundEnd;
     SoundSetTempo(players.Get(Minigame::ScenePlayers::kMusic), kNormalTempo);
-    PlaySound(kShowPlayer, kSoundRoundEnd);
+    PlaySound(kShowPlayer, SE_WHISTLE);
 }
 
 void Sprinkle::Implement::RunRoundEnd()

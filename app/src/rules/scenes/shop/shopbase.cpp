@@ -10,6 +10,7 @@
 #include "rules/runtime/handhelddma.h"
 #include "rules/runtime/windowframe.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
@@ -343,7 +344,7 @@ void ShopBase::Say(const char* text)
     MessageWindow::Print(m_window, text);
 }
 
-void ShopBase::PlayCursorSound() { SoundStartSong(m_sound, HandheldSound::SE_CURSOR_MOVE); }
+void ShopBase::PlayCursorSound() { SoundStartSong(m_sound, SE_CURSOR_MOVE); }
 
 int32_t ShopBase::SlotFor(std::array<const uint8_t*, kIconSlots>& slots, const uint8_t* data, uint32_t destination,
                           uint32_t bytes, uint32_t stride)

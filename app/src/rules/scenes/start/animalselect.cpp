@@ -9,6 +9,7 @@
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/strconv.h"
 
@@ -338,7 +339,7 @@ std::unique_ptr<SceneGenerator> AnimalSelect::Implement::Run()
     }
 }
 
-void AnimalSelect::Implement::PlayCursorSound() { SoundStartSong(m_sound, HandheldSound::SE_CURSOR_MOVE); }
+void AnimalSelect::Implement::PlayCursorSound() { SoundStartSong(m_sound, SE_CURSOR_MOVE); }
 
 void AnimalSelect::Implement::ApplyScroll() { PageBuf::SetScroll(*m_page, m_scroll); }
 

@@ -8,12 +8,11 @@
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/windowframe.h"
 #include "rules/scenes/start/startscreen.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace {
 
-constexpr int kSoundChoose = 0x40005;
-constexpr int kSoundBack = 0x40007;
 
 std::string BirthdayText(uint32_t id)
 {
@@ -173,7 +172,7 @@ void BirthdayEntry::Implement::Run()
             MoveCursor(keys);
             ShowSelection();
             if (keys.a || keys.start) {
-                Sound(kSoundChoose);
+                Sound(SE_HOLD_UP);
                 if (row != 0) {
                     question = 0;
                     phase = 2;
@@ -183,7 +182,7 @@ void BirthdayEntry::Implement::Run()
                     column = static_cast<int8_t>((day - 1) % 7);
                 }
             } else if (keys.b) {
-                Sound(kSoundBack);
+                Sound(SE_THROW);
                 if (row != 0) {
                     row = 0;
                     column = savedColumn;
@@ -227,7 +226,7 @@ void BirthdayEntry::Implement::MoveCursor(const KeySet& keys)
             if (row == 0) {
                 row = static_cast<int8_t>(column <= 1 ? 5 : 4);
             }
-            Sound(HandheldSound::SE_CURSOR_MOVE);
+            Sound(SE_CURSOR_MOVE);
         }
     } else if (keys.down) {
         if (row != 0) {
@@ -235,7 +234,7 @@ void BirthdayEntry::Implement::MoveCursor(const KeySet& keys)
             if (row == 6 || (row == 5 && column > 1)) {
                 row = 1;
             }
-            Sound(HandheldSound::SE_CURSOR_MOVE);
+            Sound(SE_CURSOR_MOVE);
         }
     } else if (keys.left) {
         --column;
@@ -250,7 +249,7 @@ void BirthdayEntry::Implement::MoveCursor(const KeySet& keys)
                 column = 6;
             }
         }
-        Sound(HandheldSound::SE_CURSOR_MOVE);
+        Sound(SE_CURSOR_MOVE);
     } else if (keys.right) {
         ++column;
         if (row == 0) {
@@ -264,7 +263,7 @@ void BirthdayEntry::Implement::MoveCursor(const KeySet& keys)
             ++row;
             column = 0;
         }
-        Sound(HandheldSound::SE_CURSOR_MOVE);
+        Sound(SE_CURSOR_MOVE);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "rules/state/farmmaindata.h"
 #include "rules/state/gametext.h"
 #include "rules/state/savememory.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
 
@@ -354,7 +355,7 @@ std::unique_ptr<SceneGenerator> Diary::Implement::Run()
                     leave = true;
                 }
             } else {
-                Play(HandheldSound::SE_DECIDE);
+                Play(SE_DECIDE);
                 ShowRowHelp();
                 step = kBrowse;
             }
@@ -387,7 +388,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
     }
     if (keys.b != 0) {
         if (game == nullptr) {
-            Play(HandheldSound::SE_CANCEL);
+            Play(SE_CANCEL);
             SoundPlayerHandle song = nullptr;
             SoundGetPlayer(&song, 0);
             SoundFadeOut(song, kSoundFadeSpeed);
@@ -396,7 +397,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
         if (row != kRowSlot) {
             return true;
         }
-        Play(HandheldSound::SE_CANCEL);
+        Play(SE_CANCEL);
         row = kRowMode;
         ShowRowHelp();
         DrawMarkers();
@@ -409,7 +410,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             DrawMarkers();
             DrawCursor();
             ShowRowHelp();
-            Play(HandheldSound::SE_DECIDE);
+            Play(SE_DECIDE);
         } else if (row == kRowSlot) {
             const bool empty = SlotEmpty(Slot());
             if (values[kRowMode] == 0) {
@@ -422,7 +423,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             } else if (empty) {
                 Print(Text(kEmptySlot));
                 step = kMessageShown;
-                Play(HandheldSound::SE_WARNING);
+                Play(SE_WARNING);
             } else {
                 Ask(kLoadQuestion);
                 step = kLoadAsked;
@@ -450,7 +451,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
             options.StoreInto(*game);
         }
         DrawMarkers();
-        Play(HandheldSound::SE_CURSOR_MOVE);
+        Play(SE_CURSOR_MOVE);
         return false;
     }
     if (game != nullptr && (keys.up != 0) != (keys.down != 0)) {
@@ -460,7 +461,7 @@ bool Diary::Implement::Browse(const KeySet& keys)
         DrawMarkers();
         DrawCursor();
         ShowRowHelp();
-        Play(HandheldSound::SE_CURSOR_MOVE);
+        Play(SE_CURSOR_MOVE);
     }
     return false;
 }
@@ -476,13 +477,13 @@ void Diary::Implement::SaveToSlot()
     step = kMessageShown;
     if (!saved) {
         Print(Text(kSaveFailed));
-        Play(HandheldSound::SE_WARNING);
+        Play(SE_WARNING);
         return;
     }
     TextBuffer128& summary = summaries[static_cast<std::size_t>(slot)];
     BuildSlotSummary(*game, summary);
     Print(summary.GetText());
-    Play(HandheldSound::SE_DECIDE);
+    Play(SE_DECIDE);
     HandheldSramMarkSlot(static_cast<uint32_t>(slot));
     HandheldSramSetLastSlot(static_cast<uint32_t>(slot));
 }
@@ -504,13 +505,13 @@ bool Diary::Implement::LoadFromSlot()
         } else {
             *game = FarmMainData::FromSaveCopy(*loaded);
         }
-        Play(HandheldSound::SE_DECIDE);
+        Play(SE_DECIDE);
         HandheldSramSetLastSlot(slot);
         return true;
     }
     Print(Text(kLoadFailed));
     step = kMessageShown;
-    Play(HandheldSound::SE_WARNING);
+    Play(SE_WARNING);
     return false;
 }
 

@@ -10,17 +10,13 @@
 #include "rules/runtime/spritelist.h"
 #include "rules/runtime/windowframe.h"
 #include "rules/scenes/start/startscreen.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace {
 
 constexpr TilePage kRowPage{30, 2};
 constexpr TilePage kLabelPage{6, 2};
-
-enum : int {
-    kSoundEnter = 0x40005,
-    kSoundDelete = 0x40007,
-};
 
 std::string MessageBytes(uint32_t id)
 {
@@ -213,52 +209,52 @@ void NameEntry::Implement::HandleKeys(const KeySet& keys)
         } else if (column < 5) {
             set = (set + 1) % kSets;
             redraw = true;
-            Sound(HandheldSound::SE_PAGE_CHANGE);
+            Sound(SE_PAGE_CHANGE);
         } else if (column < 10) {
             set = (set + kSets - 1) % kSets;
             redraw = true;
-            Sound(HandheldSound::SE_PAGE_CHANGE);
+            Sound(SE_PAGE_CHANGE);
         } else if (AcceptName()) {
             confirmation = 1;
-            Sound(HandheldSound::SE_DECIDE);
+            Sound(SE_DECIDE);
         } else {
-            Sound(HandheldSound::SE_WARNING);
+            Sound(SE_WARNING);
         }
     } else if (keys.b) {
         if (position == 0 && AllCellsEmpty()) {
-            Sound(HandheldSound::SE_WARNING);
+            Sound(SE_WARNING);
         } else {
             if (position > 0) {
                 --position;
             }
             DeleteCell(position);
-            Sound(kSoundDelete);
+            Sound(SE_THROW);
         }
     } else if (keys.select) {
         set = (set + 1) % kSets;
         redraw = true;
-        Sound(HandheldSound::SE_PAGE_CHANGE);
+        Sound(SE_PAGE_CHANGE);
     } else if (keys.start) {
         if (row == kCommandRow && column >= 10) {
             if (AcceptName()) {
                 confirmation = 1;
             }
-            Sound(HandheldSound::SE_DECIDE);
+            Sound(SE_DECIDE);
         } else {
             column = 12;
             row = kCommandRow;
-            Sound(HandheldSound::SE_CURSOR_MOVE);
+            Sound(SE_CURSOR_MOVE);
         }
     } else if (keys.l) {
         if (position > 0) {
             --position;
         }
-        Sound(HandheldSound::SE_CURSOR_MOVE);
+        Sound(SE_CURSOR_MOVE);
     } else if (keys.r) {
         if (position < kCells - 1) {
             ++position;
         }
-        Sound(HandheldSound::SE_CURSOR_MOVE);
+        Sound(SE_CURSOR_MOVE);
     }
 }
 
@@ -292,7 +288,7 @@ void NameEntry::Implement::MoveCursor(const KeySet& keys)
     } else {
         return;
     }
-    Sound(HandheldSound::SE_CURSOR_MOVE);
+    Sound(SE_CURSOR_MOVE);
 }
 
 void NameEntry::Implement::EnterCharacter()
@@ -302,7 +298,7 @@ void NameEntry::Implement::EnterCharacter()
     // A column the row has no character for (row 5 past a shorter set's
     // end) writes nothing.
     if (at + 1 >= text.size()) {
-        Sound(HandheldSound::SE_WARNING);
+        Sound(SE_WARNING);
         return;
     }
     name[2 * position] = static_cast<uint8_t>(text[at]);
@@ -314,7 +310,7 @@ void NameEntry::Implement::EnterCharacter()
     } else {
         ++position;
     }
-    Sound(kSoundEnter);
+    Sound(SE_HOLD_UP);
 }
 
 void NameEntry::Implement::DeleteCell(int cell)

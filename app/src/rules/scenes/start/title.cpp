@@ -16,6 +16,7 @@
 #include "rules/runtime/spriteanim.h"
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/start/diary.h"
+#include "sys/sound/soundids.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr std::size_t kWorkBytes = 0x8000;
 constexpr int16_t kAnimRate = 256;
 constexpr int kLogoSong = 0;
 constexpr int kTitleSong = 37;
-constexpr int kPoseEffect = 0x40002;
-constexpr int kJingleEffect = 0x40044;
 constexpr int kSparkleWait = 30;
 // The sparkle's animations, taken in turn as each completes a cycle.
 constexpr uint32_t kFirstSparkle = 2403;
@@ -311,7 +310,7 @@ void Title::Implement::StepTitle(const KeySet& triggered)
         }
         if (countdown <= 0) {
             SetAnim(kA, 509);
-            Sound(kPoseEffect);
+            Sound(SE_CALL);
             titleStep = kPoseEnd;
         }
         break;
@@ -331,7 +330,7 @@ void Title::Implement::StepTitle(const KeySet& triggered)
             countdown = 60;
             SetAnim(kA, 450);
             SetAnim(kB, 916);
-            Sound(kJingleEffect);
+            Sound(SE_JINGLE);
             jingle = kJingleRunning;
             titleStep = kJinglePause;
         }
@@ -410,7 +409,7 @@ void Title::Implement::StepTitle(const KeySet& triggered)
             SetAnim(kG, selection == 0 ? 5 : 6);
             sprites[kCursor].x = Fixed(selection == 0 ? 24 : 136);
             countdown = kMenuFramesAfterMove;
-            Sound(HandheldSound::SE_CURSOR_MOVE);
+            Sound(SE_CURSOR_MOVE);
         }
         if (triggered.a != 0 || triggered.start != 0) {
             if (selection == 0) {
@@ -419,7 +418,7 @@ void Title::Implement::StepTitle(const KeySet& triggered)
                 SetAnim(kG, 7);
             }
             countdown = kDecideFrames;
-            Sound(HandheldSound::SE_DECIDE);
+            Sound(SE_DECIDE);
             titleStep = kDecided;
         } else if (--countdown <= 0) {
             titleStep = kFadeOut;
@@ -462,7 +461,7 @@ void Title::Implement::StepSideSequences()
     }
     if (sprites[kB].wrapped) {
         if (jingle == kJingleRunning) {
-            SoundStartSongMode1(effectPlayer, kJingleEffect);
+            SoundStartSongMode1(effectPlayer, SE_JINGLE);
         } else if (jingle == kJingleEnding) {
             SetAnim(kB, 860);
             jingle = kJingleOff;

@@ -7,6 +7,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN {
 
@@ -205,7 +206,7 @@ void ViewerRuckSack::Implement::Refuse(uint32_t message)
 {
     PrintText(MessageBytes(message));
     m_mode = kMessage;
-    PlaySound(HandheldSound::SE_WARNING);
+    PlaySound(SE_WARNING);
 }
 
 void ViewerRuckSack::Implement::OfferDiscard(int32_t p)
@@ -276,13 +277,13 @@ void ViewerRuckSack::Implement::Choose(int32_t p)
     if (h == p) {
         done = ExchangeWithHand(p);
     } else if (IsLeft(h) != IsLeft(p)) {
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
         return;
     } else {
         done = MoveBetween(h, p);
     }
     if (!ConcludeMove(done)) {
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/strconv.h"
 
 namespace FARMMAIN {
@@ -584,7 +585,7 @@ void StoreViewerBody::OfferDiscard(int32_t p)
     if (!ask) {
         PrintText(MessageBytes(kCannotDiscard));
         m_mode = kMessage;
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
         return;
     }
     const std::string question = MessageBytes(kDiscardText);
@@ -615,7 +616,7 @@ void StoreViewerBody::Discard(int32_t p)
 void StoreViewerBody::Choose(int32_t p)
 {
     if (!ChooseOnPages(*this, p) && m_mode != kNotice) {
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN {
 
@@ -195,13 +196,13 @@ void ViewerToolBox::Implement::OfferDiscard(int32_t p)
     }
     PrintText(MessageBytes(kCannotDiscard));
     m_mode = kMessage;
-    PlaySound(HandheldSound::SE_WARNING);
+    PlaySound(SE_WARNING);
 }
 
 void ViewerToolBox::Implement::Choose(int32_t p)
 {
     if (!ChooseOnPages(*this, p)) {
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "rules/runtime/messagewindow.h"
 #include "rules/scenes/scenekit.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 #include "sys/string/messagetext.h"
 #include "sys/string/numbertext.h"
 #include "sys/string/strconv.h"
@@ -711,7 +712,7 @@ bool ViewerEnv::ConcludeMove(bool done)
 {
     if (done) {
         ShowDescription(GetCursor()->place);
-        PlaySound(HandheldSound::SE_DECIDE);
+        PlaySound(SE_DECIDE);
         GetHold()->Release();
     }
     return done;
@@ -799,7 +800,7 @@ bool ViewerEnv::MoveCursorByKeys(const KeySet& repeated, bool paged)
     } else {
         return false;
     }
-    PlaySound(HandheldSound::SE_CURSOR_MOVE);
+    PlaySound(SE_CURSOR_MOVE);
     return true;
 }
 

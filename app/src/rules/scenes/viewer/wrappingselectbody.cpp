@@ -9,6 +9,7 @@
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/messagewindow.h"
 #include "rules/state/farmmaindata.h"
+#include "sys/sound/soundids.h"
 
 namespace FARMMAIN {
 
@@ -62,7 +63,7 @@ void WrappingSelect::Implement::Refuse(uint32_t message, uint32_t face)
 {
     Say(message, face);
     m_mode = kMessage;
-    PlaySound(HandheldSound::SE_WARNING);
+    PlaySound(SE_WARNING);
 }
 
 void WrappingSelect::Implement::Ask()
@@ -82,7 +83,7 @@ void WrappingSelect::Implement::Choose(int32_t p)
     if (p == kLeftSpecial || (p >= 1 && p <= 8)) {
         const ToolSlot* slot = ToolAt(p);
         if (slot == nullptr || slot->IsEmpty()) {
-            PlaySound(HandheldSound::SE_WARNING);
+            PlaySound(SE_WARNING);
         } else {
             Refuse(kNotWrappable, kFace);
         }
@@ -90,7 +91,7 @@ void WrappingSelect::Implement::Choose(int32_t p)
     }
     if (p == kRightSpecial) {
         if (m_held->IsEmpty()) {
-            PlaySound(HandheldSound::SE_WARNING);
+            PlaySound(SE_WARNING);
             return;
         }
         const bool plain = m_held->GetFlag() == 0;
@@ -112,7 +113,7 @@ void WrappingSelect::Implement::Choose(int32_t p)
     }
     const RucksackSlot* slot = ItemAt(p);
     if (slot == nullptr || !slot->HoldsItem()) {
-        PlaySound(HandheldSound::SE_WARNING);
+        PlaySound(SE_WARNING);
         return;
     }
     if (slot->GetFlag() != 0) {

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+
+// The sound ids the game plays, one name each: effects bank entries
+// 0x40000 + n, the menu sounds among them. Named after what they sound
+// for, since one id serves every screen that wants that sound.
+
+inline constexpr uint32_t SE_EAT = 0x40000; // eating; also the item shown on a find
+inline constexpr uint32_t SE_DRINK = 0x40001; // drinking
+inline constexpr uint32_t SE_CALL = 0x40002; // calling out; the title's pose
+inline constexpr uint32_t SE_JUMP = 0x40004; // taking off on a hop
+inline constexpr uint32_t SE_HOLD_UP = 0x40005; // lifting or holding up an item; counts and choices
+inline constexpr uint32_t SE_PUT_AWAY = 0x40006; // putting an item away
+inline constexpr uint32_t SE_THROW = 0x40007; // throwing or discarding; small rewards
+inline constexpr uint32_t SE_SPLASH = 0x40008; // something in water
+inline constexpr uint32_t SE_PUT_DOWN = 0x40009; // putting an item down
+inline constexpr uint32_t SE_SICKLE = 0x4000A; // the sickle's swing
+inline constexpr uint32_t SE_HOE = 0x40011; // digging or tilling
+inline constexpr uint32_t SE_HAMMER = 0x40018; // the hammer striking
+inline constexpr uint32_t SE_AXE = 0x4001F; // the axe chopping
+inline constexpr uint32_t SE_POUR = 0x40026; // the watering can pouring
+inline constexpr uint32_t SE_WATERING = 0x40029; // watering in an event
+inline constexpr uint32_t SE_REFILL = 0x4002D; // refilling the watering can
+inline constexpr uint32_t SE_BRUSH = 0x4002E; // brushing an animal
+inline constexpr uint32_t SE_SOW = 0x4002F; // sowing seeds
+inline constexpr uint32_t SE_CAST = 0x40030; // casting the rod
+inline constexpr uint32_t SE_DOOR = 0x40037; // a door or box opening
+inline constexpr uint32_t SE_ANIMAL_ITEM = 0x40038; // giving an animal an item
+inline constexpr uint32_t SE_BELL = 0x40039; // the bell
+inline constexpr uint32_t SE_MILKER = 0x4003A; // the milker
+inline constexpr uint32_t SE_CLIPPERS = 0x4003B; // the clippers
+inline constexpr uint32_t SE_COW_CRY = 0x4003C; // a cow brushed or milked
+inline constexpr uint32_t SE_COW_STARTLED = 0x4003D; // a cow startled
+inline constexpr uint32_t SE_SHEEP_CRY = 0x4003E; // a sheep brushed or shorn
+inline constexpr uint32_t SE_SHEEP_STARTLED = 0x4003F; // a sheep startled
+inline constexpr uint32_t SE_CHICK_CRY = 0x40040; // a chick startled
+inline constexpr uint32_t SE_HEN_CRY = 0x40041; // a hen startled or leaving
+inline constexpr uint32_t SE_HORSE_BRUSH = 0x40042; // brushing the horse
+inline constexpr uint32_t SE_SPURT = 0x40043; // a horse's spurt
+inline constexpr uint32_t SE_JINGLE = 0x40044; // the title's jingle
+inline constexpr uint32_t SE_SHADE_DONE = 0x40048; // the shop shade fully in
+inline constexpr uint32_t SE_CASHIER = 0x40049; // a purchase or total
+inline constexpr uint32_t SE_AREA_ARRIVAL = 0x4004A; // arriving in an area, or the iris opening on it
+inline constexpr uint32_t SE_SKILL_LEVEL = 0x4004B; // a skill level gained
+inline constexpr uint32_t SE_FIREWORK_RISE = 0x4004C; // a firework rising
+inline constexpr uint32_t SE_FIREWORK_BURST = 0x4004D; // a firework bursting
+inline constexpr uint32_t SE_RESULT = 0x4004F; // a minigame result
+inline constexpr uint32_t SE_CHEER = 0x40050; // a catch, a landing or a winner
+inline constexpr uint32_t SE_GOAL_REACHED = 0x40051; // a minigame's goal reached
+inline constexpr uint32_t SE_FAILURE = 0x40052; // a minigame's goal missed
+inline constexpr uint32_t SE_PAUSE = 0x40053; // pausing a minigame
+inline constexpr uint32_t SE_RACE_START = 0x40054; // the race starting
+inline constexpr uint32_t SE_MEDAL = 0x40055; // medals or money
+inline constexpr uint32_t SE_WHISTLE = 0x40056; // a minigame starting or its time up
+inline constexpr uint32_t SE_SUCCESS = 0x40057; // success; tools shown
+inline constexpr uint32_t SE_PULL = 0x40058; // pulling or pressing
+inline constexpr uint32_t SE_DWARF_WORK = 0x40059; // a dwarf at work
+inline constexpr uint32_t SE_COUNT_UP = 0x4005A; // a count going up
+inline constexpr uint32_t SE_COUNT_DOWN = 0x4005B; // a count going down; a mole hit
+inline constexpr uint32_t SE_DECIDE = 0x4005D;
+inline constexpr uint32_t SE_CANCEL = 0x4005E;
+inline constexpr uint32_t SE_WARNING = 0x4005F;
+inline constexpr uint32_t SE_WINDOW_OPEN = 0x40060;
+inline constexpr uint32_t SE_MESSAGE_OPEN = 0x40061;
+inline constexpr uint32_t SE_PAGE_CHANGE = 0x40062;
+inline constexpr uint32_t SE_CURSOR_MOVE = 0x40063;
+inline constexpr uint32_t SE_SUMO_STEP = 0x40064; // a wrestler's step
+inline constexpr uint32_t SE_ARRIVAL_OTHER = 0x40065; // the third kind of area arrival
+inline constexpr uint32_t SE_STEP_GROUND = 0x40068; // a step or landing on ground
+inline constexpr uint32_t SE_STEP_HARD = 0x40069; // a step on hard floor or snow
+inline constexpr uint32_t SE_SHEEP_B_CRY = 0x4006B; // the second sheep breed brushed or shorn
+inline constexpr uint32_t SE_SHEEP_B_STARTLED = 0x4006C; // the second sheep breed startled
+inline constexpr uint32_t SE_RABBIT_CRY = 0x4006D; // a rabbit shorn
+inline constexpr uint32_t SE_STEP_GRASS = 0x40075; // a step on grass
+inline constexpr uint32_t SE_CHARGE_FIRST = 0x4007B; // the first of the tool charge sounds (to 0x40080)
+inline constexpr uint32_t SE_RECIPE_JINGLE = 0x40081; // a recipe learnt
+inline constexpr uint32_t SE_FANFARE = 0x40084; // an item raised
+inline constexpr uint32_t SE_HOOF = 0x40085; // hooves
+inline constexpr uint32_t SE_CONDITION = 0x40086; // the player's condition changing
+inline constexpr uint32_t SE_ARRIVAL = 0x40087; // an event motion; arriving
+inline constexpr uint32_t SE_ANVIL = 0x40088; // the smith's hammer
+inline constexpr uint32_t SE_COUNTDOWN = 0x40089; // a minigame's countdown
+inline constexpr uint32_t SE_BALL_LEAVES = 0x4008A; // a ball leaving the hands
+inline constexpr uint32_t SE_FRISBEE_THROW = 0x4008B; // a frisbee thrown
+inline constexpr uint32_t SE_FRISBEE_CATCH = 0x4008C; // a frisbee caught
+inline constexpr uint32_t SE_DEPART = 0x4008E; // leaving by the map
+inline constexpr uint32_t SE_POP = 0x40090; // something popping out of the ground
+inline constexpr uint32_t SE_STORED = 0x40091; // an item stored
+inline constexpr uint32_t SE_LIE_DOWN = 0x40096; // lying down in bed
+inline constexpr uint32_t SE_MAKER = 0x40097; // a maker at work
+inline constexpr uint32_t SE_MENTAL_ICON = 0x4009E; // a mood icon
