@@ -110,8 +110,8 @@ public:
 // Line
 
 CStaffrollScene::CMessageItem::CMessageItem(CStaffrollScene* owner, pel::CUIShopModel* model, int32_t lineNumber,
-                                            float pitch, float y)
-    : CRUIBaseObj(owner), m_owner(owner), m_y(y), m_pitch(pitch), m_lineNumber(lineNumber)
+                                            float /*pitch*/, float y)
+    : CRUIBaseObj(owner), m_owner(owner), m_y(y), m_lineNumber(lineNumber)
 {
     SetModel(model);
     for (int i = 0; i < kTemplateItems; ++i) {

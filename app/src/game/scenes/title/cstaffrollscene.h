@@ -79,7 +79,6 @@ public:
         int m_item = 3;
         float m_x = 0.0f;
         float m_y;
-        float m_pitch;
         int32_t m_lineNumber;
         int32_t m_bandState = 0;
     };
