@@ -45,6 +45,8 @@ public:
                                      ":suppressions=" + (home / "lsan.supp").string();
             ::setenv("LSAN_OPTIONS", lsan.c_str(), 1);
             if (display.empty()) {
+                ::unsetenv("DISPLAY");
+                ::unsetenv("WAYLAND_DISPLAY");
                 ::setenv("SDL_VIDEODRIVER", "dummy", 1);
             } else {
                 ::setenv("DISPLAY", display.c_str(), 1);
@@ -160,6 +162,24 @@ protected:
 };
 
 TEST_P(QuitSignalTest, HeadlessRunShutsDownInOrder) { RunAndStop({}); }
+
+// With no content anywhere and no display for the error box, the run says
+// so in its log and stays up, as a headless run does, until stopped; it
+// then ends the ordered way, like any other run.
+TEST_P(QuitSignalTest, HeadlessRunWithoutContentWaitsAndShutsDownInOrder)
+{
+    fs::remove_all(m_home / "data" / "KVELDAR");
+    GameRun run(m_home);
+    ASSERT_GT(run.Pid(), 0);
+    ASSERT_TRUE(run.WaitFor("start-up: no game content found")) << run.Text();
+    ::usleep(200000);
+    ASSERT_EQ(::waitpid(run.Pid(), nullptr, WNOHANG), 0) << "it ended by itself\n" << run.Text();
+    ASSERT_EQ(::kill(run.Pid(), GetParam()), 0);
+    const int status = run.Finish();
+    ASSERT_NE(status, -1) << "the game did not end\n" << run.Text();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << run.Text();
+}
 
 TEST_P(QuitSignalTest, RunUnderXShutsDownInOrder)
 {

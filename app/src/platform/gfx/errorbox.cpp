@@ -34,6 +34,11 @@ bool ShowErrorBox(WindowSystem* window, const std::string& caption, const std::s
     if (!window || std::strcmp(window->BackendName(), "sdl") != 0 || !window->WindowExists()) {
         return false;
     }
+    // A run on SDL's display-less drivers is headless by choice: no box.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        return false;
+    }
     // The box is owned by the window only on its own thread.
     SDL_Window* parent = window->IsWindowThread() ? static_cast<SdlWindowSystem*>(window)->GetSdlWindow() : nullptr;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), parent) == 0;

@@ -207,10 +207,13 @@ std::string PlacesLookedAt(const std::vector<ContentPlace>& places)
     return out;
 }
 
+// What the content search told the player.
+enum class ContentReport { Found, ToldInTheBox, ToldInTheLogOnly };
+
 // Names every place looked at. Without content nothing can be shown: the
 // player is told so in the platform's error box (where there is a
-// display) and the log, and the run ends there. False then.
-bool ReportContent(const std::vector<ContentPlace>& places)
+// display) and the log.
+ContentReport ReportContent(const std::vector<ContentPlace>& places)
 {
     const std::string looked = PlacesLookedAt(places);
     if (!places.empty() && places.back().state == ContentPlace::State::Used) {
@@ -218,18 +221,36 @@ bool ReportContent(const std::vector<ContentPlace>& places)
         pel::log::Line("start-up", "content is read from %s \"%s\"; looked at %s",
                        used.kind == ContentPlace::Kind::Image ? "the disc image" : "the loose files under",
                        used.path.c_str(), looked.c_str());
-        return true;
+        return ContentReport::Found;
     }
     char text[4096];
     std::snprintf(text, sizeof text, "no game content found (no disc image and no loose-file folder); looked at %s; %s",
                   looked.c_str(), kContentHelp);
     pel::log::Line("start-up", "%s", text);
-    platform::ShowErrorBox(GetAppWindow().GetWindowSystem(), "Kveldar: no game content", text);
-    return false;
+    return platform::ShowErrorBox(GetAppWindow().GetWindowSystem(), "Kveldar: no game content", text)
+               ? ContentReport::ToldInTheBox
+               : ContentReport::ToldInTheLogOnly;
+}
+
+// A run without content and without a box to say so (a headless run)
+// stays up, as any run does, until its window is closed or a quit signal
+// arrives; then it ends the ordered way.
+void WaitUntilClosed()
+{
+    CApplication& app = GetAppWindow();
+    // As start-up's last steps do: a window there is to close, and the run
+    // bit that a close or a signal clears.
+    if (platform::WindowSystem* w = app.GetWindowSystem(); w && app.IsWindowAlive()) w->ShowWindow(true);
+    app.SetStateBits(CApplication::kStateRun);
+    while (app.TestStateBits(CApplication::kStateRun) != 0 && !app.IsQuitForced() && !IsQuitRequested()) {
+        platform::SleepMs(16);
+    }
+    SetQuitRequest(false);
 }
 
 // False when the run cannot go on (no content): nothing past the content
-// search was made, and the run ends with status 2.
+// search was made. A player who was shown the error box and dismissed it
+// ends the run with status 2.
 bool StartUp()
 {
     CApplication& app = GetAppWindow();
@@ -242,9 +263,13 @@ bool StartUp()
     // 3. The disc image with the first password of the table, else the
     // loose files.
     SetDiscPasswordIndex(0);
-    if (!ReportContent(FindContent())) {
-        app.SetExitStatus(kExitNoContent);
+    if (const ContentReport report = ReportContent(FindContent()); report != ContentReport::Found) {
         Step("no content");
+        if (report == ContentReport::ToldInTheBox) {
+            app.SetExitStatus(kExitNoContent);
+        } else {
+            WaitUntilClosed();
+        }
         return false;
     }
     Step("disc image");
