@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "render/camera/cuicamera.h"
 #include "render/device/ccontext.h"
@@ -65,16 +66,13 @@ void CAdvFontNode::ApplyScissor(pel::CContext& context)
     const float x0 = cx + a.x() * scale, x1 = cx + b.x() * scale;
     // Pixel rows run downwards.
     const float y0 = cy - a.y() * scale, y1 = cy - b.y() * scale;
-    // A layout is content: a rectangle without extent clips nothing, and
+    // A layout is content: a rectangle of NaN corners clips nothing, and
     // one past the target is cut to it before it becomes whole pixels.
-    if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) {
+    const std::optional<pel::gfx::ScissorRect> r = pel::ScissorBetween(
+        x0, y0, x1, y1, static_cast<float>(device->m_width), static_cast<float>(device->m_height));
+    if (!r) {
         pel::ApplyFullScissor(context);
         return;
     }
-    const float width = static_cast<float>(device->m_width), height = static_cast<float>(device->m_height);
-    const float left = std::clamp(std::min(x0, x1), 0.0f, width), right = std::clamp(std::max(x0, x1), 0.0f, width);
-    const float top = std::clamp(std::min(y0, y1), 0.0f, height), bottom = std::clamp(std::max(y0, y1), 0.0f, height);
-    const int32_t rect[1][4] = {{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                 static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top)}};
-    context.SetScissorRects(1, rect);
+    context.GetContext()->SetScissorRects(1, &*r);
 }
