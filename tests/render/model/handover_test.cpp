@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/model/cbone.h"
 #include "render/model/cmodel.h"
 #include "sys/base/log.h"
 #include "sys/releasedeferred.h"
@@ -107,6 +108,30 @@ TEST_F(HandOverTest, AModelTakenOffByAnotherStillTakesOffWhatHangsInIt)
     pel::ReleaseDeferred(panel.release());
     EXPECT_EQ(list.GetNode(0)->GetParent(), nullptr);
     EXPECT_TRUE(panelModel->FindNode("finger")->GetChildren().empty());
+}
+
+// Bones made in code name no tree: one the model holds stays in it, one a
+// live object keeps (a guide's slot under a bar) comes off with what hangs
+// under it, so the release thread never writes the keeper's bone.
+TEST_F(HandOverTest, ABoneMadeInCodeStaysOnlyWhereTheModelHoldsIt)
+{
+    const pel::zemw::Bytes image = TwoNodes();
+    auto handed = std::make_unique<CModel>(image);
+    auto held = std::make_unique<pel::CBone>();
+    pel::CBone* heldBone = held.get();
+    pel::geom::AddChildNode(handed->FindNode("hand"), heldBone);
+    handed->m_nodes.push_back(std::move(held));
+    pel::CBone kept;
+    CModel icon(image);
+    pel::geom::AddChildNode(handed->FindNode("finger"), &kept);
+    pel::geom::AddChildNode(&kept, icon.GetNode(0));
+    auto* handedModel = handed.get();
+    pel::ReleaseDeferred(handed.release());
+    EXPECT_EQ(heldBone->GetParent(), handedModel->FindNode("hand"));
+    EXPECT_EQ(kept.GetParent(), nullptr);
+    EXPECT_TRUE(handedModel->FindNode("finger")->GetChildren().empty());
+    EXPECT_EQ(icon.GetNode(0)->GetParent(), &kept) << "what hangs under the kept bone stays with it";
+    EXPECT_TRUE(g_lines.empty());
 }
 
 } // namespace

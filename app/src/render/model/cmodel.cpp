@@ -292,10 +292,16 @@ void CModel::PrepareForHandOver()
     const auto isOwn = [](const geom::Transform* node, const void* tree) {
         const auto* model = static_cast<const CModel*>(tree);
         if (node == &model->m_root) return true;
-        // A bone made in code belongs to no file's tree: counted as the
-        // model's own.
         const auto* bone = dynamic_cast<const CBone*>(node);
-        return bone != nullptr && (bone->m_modelRoot == nullptr || bone->m_modelRoot == &model->m_root);
+        if (bone == nullptr) return false;
+        if (bone->m_modelRoot != nullptr) return bone->m_modelRoot == &model->m_root;
+        // A bone made in code names no tree: it is this model's only if the
+        // model holds it. One its maker keeps (a guide's slot) comes off, or
+        // the release thread's deletion would write its parent link.
+        for (const std::unique_ptr<CBone>& own : model->m_nodes) {
+            if (own.get() == bone) return true;
+        }
+        return false;
     };
     // Own nodes hung in another's tree (a tab icon under its anchor, a prop
     // under a hand) come out of it as well.
