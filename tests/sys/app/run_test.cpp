@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fakes.h"
 #include "platform/timer/ptimer.h"
+#include "sys/base/log.h"
 #include "sys/thread/cthreadbase.h"
 
 using namespace pel;
@@ -113,13 +116,21 @@ TEST(ApplicationRun, HeadlessRunWithAStandInGameThread)
     CApplication::Services() = AppServices{};
 }
 
-TEST(ApplicationRun, WithoutAGameThreadRunFailsWithZero)
+// A start-up that cannot go on ends in order, says why and fails.
+TEST(ApplicationRun, WithoutAGameThreadRunFailsAndSaysWhy)
 {
     CApplication::Services() = AppServices{};
     CApplication app;
     app.UseWindowSystem(std::make_unique<HeadlessWindowSystem>());
     apptest::FakeDevice device;
-    EXPECT_EQ(app.Run(&device), 0);
+    static std::vector<std::string> lines;
+    lines.clear();
+    const pel::log::Capture previous =
+        pel::log::SetCapture([](const char* tag, const char* text) { lines.push_back(std::string(tag) + ": " + text); });
+    EXPECT_EQ(app.Run(&device), CApplication::kExitStartFailed);
+    pel::log::SetCapture(previous);
+    EXPECT_NE(CApplication::kExitStartFailed, 0);
+    EXPECT_EQ(lines, std::vector<std::string>{"app: the game could not start: no game thread"});
     EXPECT_TRUE(device.released);
     EXPECT_FALSE(app.IsWindowAlive());
 }

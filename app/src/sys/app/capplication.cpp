@@ -8,6 +8,7 @@
 #include "platform/process/pprocess.h"
 #include "platform/timer/ptimer.h"
 #include "sys/app/appstrings.h"
+#include "sys/base/log.h"
 #include "sys/string/strconv.h"
 #include "sys/thread/cthreadbase.h"
 
@@ -246,8 +247,15 @@ int CApplication::Run(IDisplayDevice* device)
             }
             SleepMs(16);
         }
+    } catch (const std::exception& e) {
+        // A start-up that cannot go on is no success: the caller (a
+        // launcher, a script) must be able to tell.
+        log::Line("app", "the game could not start: %s", e.what());
+        exitCode = kExitStartFailed;
+        failed = true;
     } catch (...) {
-        exitCode = 0;
+        log::Line("app", "the game could not start");
+        exitCode = kExitStartFailed;
         failed = true;
     }
 

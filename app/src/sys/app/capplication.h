@@ -151,6 +151,8 @@ public:
     // gone for this run, even when start-up has not set it yet.
     void ForceQuit();
     bool IsQuitForced() const { return m_quitForced.load(); }
+    // What Run returns when its window or game thread cannot be made.
+    static constexpr int kExitStartFailed = 1;
     // The status Run returns once the window is gone; 0 unless set in this
     // run (a start-up that cannot go on sets another).
     void SetExitStatus(int status) { m_exitStatus = status; }
