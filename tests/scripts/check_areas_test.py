@@ -102,6 +102,17 @@ class CheckAreas(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("area stray (app/src/low/extra) is not in PEL_AREA_ORDER", out)
 
+    def test_a_view_of_a_wide_door_over_forty_methods_fails(self):
+        self.tree.build()
+        for count, verdict in ((40, 0), (41, 1)):
+            methods = "".join(f"    virtual int M{i}() const {{ return 0; }}\n" for i in range(count))
+            self.tree.write("app/src/ui/gamestate/someview.h",
+                            "#pragma once\n// virtual int Commented();\nclass SomeView {\npublic:\n"
+                            "    virtual ~SomeView() = default;\n" + methods + "};\n")
+            code, out = self.tree.check()
+            self.assertEqual(code, verdict, out)
+        self.assertIn("app/src/ui/gamestate/someview.h: 41 virtual methods, over 40", out)
+
     def test_a_build_folder_without_archives_is_a_usage_error(self):
         os.makedirs(os.path.join(self.dir, "empty"))
         run = subprocess.run([sys.executable, CHECK, os.path.join(self.dir, "empty"), "--source", self.dir],
