@@ -5,12 +5,16 @@
 #include <array>
 
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 
 namespace {
 
-constexpr int32_t kNoItem = GameStateView::kNoItem;
-constexpr int32_t kNoTool = GameStateView::kNoTool;
+constexpr int32_t kNoItem = RucksackView::kNoItem;
+constexpr int32_t kNoTool = ToolView::kNoTool;
 constexpr int32_t kFodder = 375;
 constexpr int32_t kFeed = 376;
 constexpr int32_t kShelfGoods = 2;
@@ -35,8 +39,6 @@ constexpr std::array<std::array<int32_t, 6>, kToolFamilyCount> kFamilyGrades{{
     {40, 41, 42, 43, 44, 47},
 }};
 
-GameStateView& View() { return *GetGameStateView(); }
-
 int32_t ListVariant(int32_t item, int32_t variant) { return variant == -1 ? GetDefaultVariant(item) : variant; }
 
 bool HasGoods(const ShopParamRow* entry) { return entry != nullptr && entry->Word(ShopParamRow::kGoods) != 0; }
@@ -52,7 +54,7 @@ void Append(std::vector<StockListRecord>& list, int32_t item, const StockSlot& s
 // variants first, and `wanted` is lowered by what they supply.
 uint32_t CountStore(HouseStore store, int32_t item, std::vector<StockListRecord>* list, int32_t& wanted)
 {
-    GameStateView& view = View();
+    HouseView& view = *GetHouseView();
     if (!view.IsStoreBuilt(store)) return 0;
     if (list == nullptr) return static_cast<uint32_t>(std::max(view.CountStoreItem(store, item), 0));
     uint32_t sum = 0;
@@ -70,7 +72,7 @@ uint32_t CountStore(HouseStore store, int32_t item, std::vector<StockListRecord>
 
 uint32_t CountRucksackItem(int32_t item, std::vector<StockListRecord>* list, int32_t& wanted)
 {
-    GameStateView& view = View();
+    RucksackView& view = *GetRucksackView();
     uint32_t sum = 0;
     const int32_t slots = view.GetRucksackSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
@@ -86,7 +88,7 @@ uint32_t CountRucksackItem(int32_t item, std::vector<StockListRecord>* list, int
 uint32_t CountTool(int32_t tool, bool includeStorage, bool skipRucksack)
 {
     if (tool == kNoTool) return 0;
-    GameStateView& view = View();
+    ToolView& view = *GetToolView();
     uint32_t sum = 0;
     if (!skipRucksack) {
         const int32_t slots = view.GetToolSlotCount();
@@ -114,7 +116,7 @@ int32_t StorageCodeFor(const ShopParamRow* entry, int32_t item)
 
 HouseStore StoreOfItem(int32_t item)
 {
-    return View().GetItemStorageKind(item) == kShelfGoods ? HouseStore::Shelf : HouseStore::Refrigerator;
+    return GetItemTableView()->GetItemStorageKind(item) == kShelfGoods ? HouseStore::Shelf : HouseStore::Refrigerator;
 }
 
 // What a work-order entry would record.
@@ -177,7 +179,7 @@ int32_t BuildingCode(int32_t special)
     if (special >= 39 && special <= 41) return special - 39 + 8;
     if (special >= 51 && special <= 56) return special - 51 + 14;
     if (special == 57) {
-        const int32_t level = View().GetHouseLevel();
+        const int32_t level = GetHouseView()->GetHouseLevel();
         return level <= 0 ? 20 : (level == 1 ? 21 : 22);
     }
     return 0;
@@ -185,7 +187,7 @@ int32_t BuildingCode(int32_t special)
 
 WorkOrder PlanWorkOrder(const ShopParamRow* entry)
 {
-    if (entry == nullptr || !View().HasRecord()) return {};
+    if (entry == nullptr || !GetFieldView()->HasRecord()) return {};
     switch (entry->Word(ShopParamRow::kKind)) {
     case kShopSmithy: return PlanSmithOrder(*entry);
     case kShopCarpenter: {
@@ -209,7 +211,7 @@ int32_t GetDefaultVariant(int32_t item)
 
 int32_t GetItemStorageCode(int32_t item)
 {
-    return View().GetItemStorageKind(item) == kShelfGoods ? kStorageShelf : kStorageRefrigerator;
+    return GetItemTableView()->GetItemStorageKind(item) == kShelfGoods ? kStorageShelf : kStorageRefrigerator;
 }
 
 int32_t GetEntryStorageCode(const ShopParamRow* entry)
@@ -244,14 +246,14 @@ uint32_t GetItemStockCount(const ShopParamRow* entry, bool includeStorage, int32
     case kStorageShelf: sum += CountStore(HouseStore::Shelf, item, list, wanted); break;
     case kStorageScriptGoods: sum += CountScriptGoods(item); break;
     case kStorageCoopFeed:
-        if (item == kFeed) sum += View().GetCoopFeedStock();
+        if (item == kFeed) sum += GetAnimalHouseView()->GetCoopFeedStock();
         break;
     case kStorageShelfAndFodder:
         sum += CountStore(HouseStore::Shelf, item, list, wanted);
-        if (item == kFodder) sum += View().GetBarnFeedStock();
+        if (item == kFodder) sum += GetAnimalHouseView()->GetBarnFeedStock();
         break;
     case kStorageBarnFodder:
-        if (item == kFodder) sum += View().GetBarnFeedStock();
+        if (item == kFodder) sum += GetAnimalHouseView()->GetBarnFeedStock();
         break;
     default: break;
     }
@@ -281,8 +283,8 @@ uint32_t CountShelfItem(int32_t item, std::vector<StockListRecord>* list, int32_
 
 uint32_t CountFeedStock(int32_t item)
 {
-    if (item == kFodder) return View().GetBarnFeedStock();
-    if (item == kFeed) return View().GetCoopFeedStock();
+    if (item == kFodder) return GetAnimalHouseView()->GetBarnFeedStock();
+    if (item == kFeed) return GetAnimalHouseView()->GetCoopFeedStock();
     return 0;
 }
 
@@ -290,36 +292,37 @@ uint32_t CountScriptGoods(int32_t item)
 {
     if (item < 189 || item > 191) return 0;
     // 189 is counted by variable 943, 190 by 942, 191 by 941.
-    const int32_t value = View().GetScriptVar(static_cast<uint32_t>(943 - (item - 189)));
+    const int32_t value = GetFieldView()->GetScriptVar(static_cast<uint32_t>(943 - (item - 189)));
     return static_cast<uint32_t>(std::max(value, 0));
 }
 
 bool ConsumeItemStock(int32_t item, int32_t count, int32_t variant)
 {
-    GameStateView& view = View();
+    RucksackView& rucksack = *GetRucksackView();
+    HouseView& house = *GetHouseView();
     int32_t left = count;
-    const int32_t slots = view.GetRucksackSlotCount();
+    const int32_t slots = rucksack.GetRucksackSlotCount();
     for (int32_t i = 0; i < slots && left > 0; ++i) {
-        const StockSlot slot = view.GetRucksackSlot(i);
+        const StockSlot slot = rucksack.GetRucksackSlot(i);
         if (slot.count <= 0 || slot.id != item || slot.variant != variant) continue;
         if (slot.count > left) {
-            view.TakeRucksackCount(i, left);
+            rucksack.TakeRucksackCount(i, left);
             left = 0;
             break;
         }
-        const bool selected = i == view.GetRucksackSelectedIndex();
-        view.EmptyRucksackSlot(i);
+        const bool selected = i == rucksack.GetRucksackSelectedIndex();
+        rucksack.EmptyRucksackSlot(i);
         left -= slot.count;
-        if (selected) view.ReturnPlayerToIdle();
+        if (selected) GetFieldView()->ReturnPlayerToIdle();
     }
     if (left > 0) {
         const HouseStore store = StoreOfItem(item);
-        const int32_t stacks = view.IsStoreBuilt(store) ? view.GetStoreStackCount(store) : 0;
+        const int32_t stacks = house.IsStoreBuilt(store) ? house.GetStoreStackCount(store) : 0;
         for (int32_t i = 0; i < stacks && left > 0; ++i) {
-            const StockSlot stack = view.GetStoreStack(store, i);
+            const StockSlot stack = house.GetStoreStack(store, i);
             if (stack.count <= 0 || stack.id != item || stack.variant != variant) continue;
             const int32_t take = std::min(stack.count, left);
-            view.TakeStoreCount(store, i, take);
+            house.TakeStoreCount(store, i, take);
             left -= take;
         }
     }
@@ -328,25 +331,25 @@ bool ConsumeItemStock(int32_t item, int32_t count, int32_t variant)
 
 int32_t GetShopItemNameId(const ShopParamRow* entry)
 {
-    if (entry == nullptr) return GameStateView::kNoNameMessage;
+    if (entry == nullptr) return ItemTableView::kNoNameMessage;
     if (!HasGoods(entry)) return entry->Word(ShopParamRow::kNameMessage);
     const int32_t id = entry->Word(ShopParamRow::kGoodsId);
     switch (entry->Word(ShopParamRow::kGoodsKind)) {
-    case kGoodsItem: return View().GetItemNameMessage(id);
-    case kGoodsTool: return View().GetToolNameMessage(id);
-    default: return GameStateView::kNoNameMessage;
+    case kGoodsItem: return GetItemTableView()->GetItemNameMessage(id);
+    case kGoodsTool: return GetItemTableView()->GetToolNameMessage(id);
+    default: return ItemTableView::kNoNameMessage;
     }
 }
 
 int32_t GetShopItemDescId(const ShopParamRow* entry)
 {
-    if (entry == nullptr) return GameStateView::kNoDescriptionMessage;
+    if (entry == nullptr) return ItemTableView::kNoDescriptionMessage;
     if (!HasGoods(entry)) return entry->Word(ShopParamRow::kDescMessage);
     const int32_t id = entry->Word(ShopParamRow::kGoodsId);
     switch (entry->Word(ShopParamRow::kGoodsKind)) {
-    case kGoodsItem: return View().GetItemDescriptionMessage(id);
-    case kGoodsTool: return View().GetToolDescriptionMessage(id);
-    default: return GameStateView::kNoDescriptionMessage;
+    case kGoodsItem: return GetItemTableView()->GetItemDescriptionMessage(id);
+    case kGoodsTool: return GetItemTableView()->GetToolDescriptionMessage(id);
+    default: return ItemTableView::kNoDescriptionMessage;
     }
 }
 
@@ -377,7 +380,7 @@ int32_t GetToolGradeItem(int32_t family, bool includeStorage, bool highest)
 
 bool TakeOneTool(int32_t tool)
 {
-    GameStateView& view = View();
+    ToolView& view = *GetToolView();
     const int32_t slots = view.GetToolSlotCount();
     for (int32_t i = 0; i < slots; ++i) {
         const StockSlot slot = view.GetToolSlot(i);
@@ -389,7 +392,7 @@ bool TakeOneTool(int32_t tool)
     return false;
 }
 
-std::optional<PetPlace> GetAnimalSlot(int32_t index) { return View().GetPetPlace(index); }
+std::optional<PetPlace> GetAnimalSlot(int32_t index) { return GetAnimalHouseView()->GetPetPlace(index); }
 
 int32_t GetRanchLevel()
 {
@@ -402,7 +405,7 @@ int32_t GetRanchLevel()
         }
     }
     if (sum > 1) sum /= pets;
-    const int32_t level = View().GetHouseLevel();
+    const int32_t level = GetHouseView()->GetHouseLevel();
     if (level >= 2) return sum > 200 ? 5 : 1;
     if (level == 1) return sum > 200 ? 3 : 1;
     return 1;
@@ -427,18 +430,18 @@ int32_t GetUpgradeSteps(int32_t tool, int32_t material)
 bool StartWorkOrder(const ShopParamRow* entry)
 {
     const WorkOrder order = PlanWorkOrder(entry);
-    GameStateView& view = View();
+    HouseView& house = *GetHouseView();
     switch (order.kind) {
     case WorkOrder::kSmith:
-        if (view.GetSmithOrderId() != 0) return false;
-        view.PlaceSmithOrder(order.code, order.value);
-        if (order.tool != kNoTool) view.SetToolSkillPendingLevel(order.tool, order.pendingLevel);
+        if (house.GetSmithOrderId() != 0) return false;
+        house.PlaceSmithOrder(order.code, order.value);
+        if (order.tool != kNoTool) GetToolView()->SetToolSkillPendingLevel(order.tool, order.pendingLevel);
         return true;
     case WorkOrder::kBuilding:
         // A second order would replace the paid job, its price and its
         // materials with it.
-        if (view.GetBuildingJobId() != 0) return false;
-        view.OrderBuilding(order.code, order.value);
+        if (house.GetBuildingJobId() != 0) return false;
+        house.OrderBuilding(order.code, order.value);
         return true;
     default: return false;
     }
@@ -449,8 +452,8 @@ bool CanStartWorkOrder(const ShopParamRow* entry) { return PlanWorkOrder(entry).
 bool IsWorkerJobHeld(const ShopParamRow* entry)
 {
     switch (PlanWorkOrder(entry).kind) {
-    case WorkOrder::kSmith: return View().GetSmithOrderId() != 0;
-    case WorkOrder::kBuilding: return View().GetBuildingJobId() != 0;
+    case WorkOrder::kSmith: return GetHouseView()->GetSmithOrderId() != 0;
+    case WorkOrder::kBuilding: return GetHouseView()->GetBuildingJobId() != 0;
     default: return false;
     }
 }

@@ -19,7 +19,6 @@
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
 
 namespace {
 
@@ -98,7 +97,7 @@ void CAnimalSelectScene::CollectAnimalTypeRows()
     }
 }
 
-void CAnimalSelectScene::AddAnimal(const GameStateView::MenuAnimal& animal, AnimalSelectEntry::Kind kind, int32_t row)
+void CAnimalSelectScene::AddAnimal(const AnimalHouseView::MenuAnimal& animal, AnimalSelectEntry::Kind kind, int32_t row)
 {
     // A table with fewer type rows leaves the animal out.
     if (!animal.eligible || row < 0 || row >= static_cast<int32_t>(m_typeRows.size())) return;
@@ -123,9 +122,9 @@ void CAnimalSelectScene::RebuildList()
     m_entries.clear();
     CollectAnimalTypeRows();
     shopKind = GetParam();
-    using Source = GameStateView::MenuAnimalSource;
+    using Source = AnimalHouseView::MenuAnimalSource;
     using Kind = AnimalSelectEntry::Kind;
-    const GameStateView& view = *GetGameStateView();
+    const AnimalHouseView& view = *GetAnimalHouseView();
     switch (m_kind) {
     case 0:
         for (const auto& a : view.GetMenuAnimals(Source::CoopHens)) AddAnimal(a, Kind::Hen, a.variant == 0 ? 0 : 1);

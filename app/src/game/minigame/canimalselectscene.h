@@ -7,7 +7,7 @@
 
 #include "game/minigame/mgmenuwindows.h"
 #include "game/scenes/shop/cshopbasescene.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 
 class CRUI_ShopAdv;
 class CShopObj_zakka_window_04;
@@ -78,7 +78,7 @@ private:
     void ChangeState(State state);
     void ListTouch(bool on);
     void CollectAnimalTypeRows();
-    void AddAnimal(const GameStateView::MenuAnimal& animal, AnimalSelectEntry::Kind kind, int32_t row);
+    void AddAnimal(const AnimalHouseView::MenuAnimal& animal, AnimalSelectEntry::Kind kind, int32_t row);
     const AnimalSelectEntry* EntryAt(int index) const;
 
     std::shared_ptr<CMgObj_zakka_menu> m_titleBar;

@@ -16,7 +16,7 @@
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -77,7 +77,7 @@ CMgObj_frisbee_content::CMgObj_frisbee_content(CRUIBaseScene* scene, pel::CBone*
             m_name->SetColor(kPlayerColour[0], kPlayerColour[1], kPlayerColour[2], kPlayerColour[3]);
         }
     }
-    if (const GameStateView* view = GetGameStateView()) SetItemTexture(view->GetDogKindFace(row.kind), kFaceNode);
+    if (const MinigameView* view = GetMinigameView()) SetItemTexture(view->GetDogKindFace(row.kind), kFaceNode);
     if (const char* crown = CrownOf(row.rank)) {
         SetItemTexture(crown, kCrownNode);
     } else if (pel::CBone* node = RankingNode(m_model, kCrownNode)) {
@@ -211,11 +211,12 @@ std::vector<int32_t> CFrisbeeRankingScene::RanksOf(const std::vector<int32_t>& s
 void CFrisbeeRankingScene::RebuildList()
 {
     m_ranking.clear();
-    const GameStateView* view = GetGameStateView();
+    const MinigameView* view = GetMinigameView();
     CMessage* message = CMessage::GetInstance();
     std::vector<int32_t> scores;
     for (int32_t i = 0; i < CMgObj_frisbee_window_01::kRowCount; ++i) {
-        const GameStateView::FrisbeeRivalRow rival = view != nullptr ? view->GetFrisbeeRival(i) : GameStateView::FrisbeeRivalRow{};
+        const MinigameView::FrisbeeRivalRow rival =
+            view != nullptr ? view->GetFrisbeeRival(i) : MinigameView::FrisbeeRivalRow{};
         FrisbeeRankingRow row;
         row.score = rival.score;
         if (rival.id >= 1 && rival.id <= 30) {
@@ -223,7 +224,7 @@ void CFrisbeeRankingScene::RebuildList()
             row.kind = 58 + (rival.id - 1) % 10;
         } else {
             const int32_t chosen = view != nullptr ? view->GetChosenDogEntry() : -1;
-            const std::optional<GameStateView::FrisbeeDog> dog =
+            const std::optional<MinigameView::FrisbeeDog> dog =
                 chosen >= 0 && view != nullptr ? view->GetFrisbeeDog(chosen) : std::nullopt;
             row.name = dog ? dog->name : u"-";
             row.kind = dog ? dog->charaCode : kNoDogKind;

@@ -24,7 +24,15 @@
 #include "sys/releasedeferred.h"
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/minigameview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/shopbuyrequest.h"
@@ -92,19 +100,19 @@ void CMedalExchangeScene::Update(float seconds)
 
 int32_t CMedalExchangeScene::StaminaSourceCount()
 {
-    const GameStateView& view = *GetGameStateView();
+    const FieldView& field = *GetFieldView();
     int32_t n = 0;
-    n += view.GetFarmStockFlag() ? 1 : 0;
-    n += view.GetScriptVar(532) == 2 ? 1 : 0;
-    n += view.GetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize405) ? 1 : 0;
-    n += view.GetScriptVar(900) != 0 ? 1 : 0;
-    const GameStateView::StaminaSourceWords words = view.GetStaminaSourceWords();
+    n += GetAnimalHouseView()->GetFarmStockFlag() ? 1 : 0;
+    n += field.GetScriptVar(532) == 2 ? 1 : 0;
+    n += GetMinigameView()->GetMedalPrizeMark(MinigameView::MedalPrizeMark::Prize405) ? 1 : 0;
+    n += field.GetScriptVar(900) != 0 ? 1 : 0;
+    const PlayerView::StaminaSourceWords words = GetPlayerView()->GetStaminaSourceWords();
     n += words.a == 2 ? 1 : 0;
     n += words.flagB != 0 ? 1 : 0;
     n += words.flagC != 0 ? 1 : 0;
-    n += view.GetScriptVar(901) != 0 ? 1 : 0;
-    n += view.GetFishBookCount(2) != 0 ? 1 : 0;
-    n += view.GetScriptVar(287) == 2 ? 1 : 0;
+    n += field.GetScriptVar(901) != 0 ? 1 : 0;
+    n += GetRecordsView()->GetFishBookCount(2) != 0 ? 1 : 0;
+    n += field.GetScriptVar(287) == 2 ? 1 : 0;
     return n;
 }
 
@@ -112,16 +120,18 @@ std::array<int, CMedalExchangeScene::kListed> CMedalExchangeScene::ListedPositio
 {
     std::array<int, kListed> positions{};
     for (int i = 0; i < kListed; ++i) positions[static_cast<size_t>(i)] = i;
-    const GameStateView& view = *GetGameStateView();
     // Of the eight words only the first is kept; the others read 0.
-    const int32_t sourceWords = view.GetScriptVar(kItem308SourceVar) != 0 ? 1 : 0;
-    const int32_t held = view.CountRucksackItem(kMeItem308) + view.CountStoreItem(HouseStore::Shelf, kMeItem308);
-    const bool toolHeld = view.CountRucksackTool(kMeTool91) > 0 || view.CountToolBoxTool(kMeTool91) > 0;
-    if (toolHeld || (view.GetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize308) && sourceWords == held)) {
+    const int32_t sourceWords = GetFieldView()->GetScriptVar(kItem308SourceVar) != 0 ? 1 : 0;
+    const int32_t held = GetRucksackView()->CountRucksackItem(kMeItem308) +
+                         GetHouseView()->CountStoreItem(HouseStore::Shelf, kMeItem308);
+    const ToolView* tools = GetToolView();
+    const bool toolHeld = tools->CountRucksackTool(kMeTool91) > 0 || tools->CountToolBoxTool(kMeTool91) > 0;
+    const MinigameView* minigame = GetMinigameView();
+    if (toolHeld || (minigame->GetMedalPrizeMark(MinigameView::MedalPrizeMark::Prize308) && sourceWords == held)) {
         positions[0] = 10;
     }
-    if (view.GetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize405) &&
-        StaminaSourceCount() == view.GetPlayerStaminaSteps()) {
+    if (minigame->GetMedalPrizeMark(MinigameView::MedalPrizeMark::Prize405) &&
+        StaminaSourceCount() == GetPlayerView()->GetPlayerStaminaSteps()) {
         positions[1] = 11;
     }
     return positions;
@@ -135,7 +145,7 @@ void CMedalExchangeScene::RebuildList()
     m_prizeRows.clear();
     m_entries.clear();
     shopKind = GetParam();
-    const GameStateView& view = *GetGameStateView();
+    const ItemTableView& view = *GetItemTableView();
     const std::array<int, kListed> positions = ListedPositions();
     // The rows first: the sort data point into them.
     m_prizeRows.resize(kListed);
@@ -180,7 +190,7 @@ int CMedalExchangeScene::GetMaxBuyCount(const CRShopSortData* entry)
 {
     const int32_t price = MeWord(entry, ShopParamRow::kPrice);
     if (entry == nullptr || price <= 0) return 0;
-    const int32_t n = std::max(GetGameStateView()->GetHorseRaceMedals() / price, 0);
+    const int32_t n = std::max(GetMinigameView()->GetHorseRaceMedals() / price, 0);
     return std::min(n, MeWord(entry, ShopParamRow::kLimited) != 0 ? 1 : kMeMaxCount);
 }
 
@@ -189,28 +199,28 @@ int CMedalExchangeScene::Buy(const ShopBuyRequest& request)
     if (request.entry == nullptr) return 0;
     const ShopParamRow* row = request.entry->GetRow();
     if (row == nullptr) return 0;
-    GameStateView& view = *GetGameStateView();
     const int32_t count = request.count;
     const int64_t total = static_cast<int64_t>(row->Word(ShopParamRow::kPrice)) * std::max(count, 0);
     // Medals first: a count they do not cover hands nothing over.
-    if (count <= 0 || total > view.GetHorseRaceMedals()) return kNotCovered;
+    if (count <= 0 || total > GetMinigameView()->GetHorseRaceMedals()) return kNotCovered;
     int32_t handler = request.handlerOverride != 0 ? request.handlerOverride : row->Word(ShopParamRow::kHandler);
     if (handler == 0) handler = GetPurchaseHandler(*row, 0);
     const int32_t item = row->Word(ShopParamRow::kGoodsId);
     int result = 0;
     if (handler == 1 || handler == 3) {
-        const bool room = view.GetRucksackItemOverflow(item, count) == 0;
+        const bool room = GetRucksackView()->GetRucksackItemOverflow(item, count) == 0;
         if (!room) {
             result = handler == 1 ? 4 : 5;
         } else if (!request.checkOnly) {
             const bool adds = handler == 1 || (row->Word(ShopParamRow::kGoods) != 0 && row->Word(ShopParamRow::kGoodsKind) == 1);
-            if (adds) view.AddRucksackItem(item, count);
+            if (adds) GetRucksackView()->AddRucksackItem(item, count);
             if (handler == 1 || adds) request.storedCount = count;
         }
     }
     if (request.checkOnly || result == 4 || result == 5 || result == 6 || result == 9) return result;
     if (row->Word(ShopParamRow::kLimited) != 0) request.entry->SetSoldOut();
-    view.SetHorseRaceMedals(static_cast<int32_t>(view.GetHorseRaceMedals() - total));
+    MinigameView* minigame = GetMinigameView();
+    minigame->SetHorseRaceMedals(static_cast<int32_t>(minigame->GetHorseRaceMedals() - total));
     return result;
 }
 
@@ -291,7 +301,7 @@ void CMedalExchangeScene::Decide()
             }
         }
     }
-    if (prize == nullptr || GetGameStateView()->GetHorseRaceMedals() < MeWord(prize, ShopParamRow::kPrice) ||
+    if (prize == nullptr || GetMinigameView()->GetHorseRaceMedals() < MeWord(prize, ShopParamRow::kPrice) ||
         prize->IsSoldOut()) {
         PlaySe(SE_WARNING);
         return;
@@ -351,14 +361,14 @@ void CMedalExchangeScene::CountState(float /*seconds*/)
 
 void CMedalExchangeScene::RunPrizeBookkeeping(const CRShopSortData* prize)
 {
-    GameStateView& view = *GetGameStateView();
     const int32_t item = MeWord(prize, ShopParamRow::kGoodsId);
     if (item == kMeItem308) {
-        view.SetScriptVar(kMedalPrizeCounterVar, view.GetScriptVar(kMedalPrizeCounterVar) + 1);
-        view.SetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize308);
-        view.SetScriptVar(kItem308SourceVar, 1);
+        FieldView* field = GetFieldView();
+        field->SetScriptVar(kMedalPrizeCounterVar, field->GetScriptVar(kMedalPrizeCounterVar) + 1);
+        GetMinigameView()->SetMedalPrizeMark(MinigameView::MedalPrizeMark::Prize308);
+        field->SetScriptVar(kItem308SourceVar, 1);
     } else if (item == kMeItem405) {
-        view.SetMedalPrizeMark(GameStateView::MedalPrizeMark::Prize405);
+        GetMinigameView()->SetMedalPrizeMark(MinigameView::MedalPrizeMark::Prize405);
     }
 }
 

@@ -38,7 +38,8 @@
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/ckeyiconmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace {
 
@@ -264,13 +265,15 @@ int32_t CMinigame::PlayerModelId(int32_t firstField, int32_t design)
 
 int32_t CMinigame::CharaIdForKind(int32_t kind)
 {
-    const GameStateView* view = GetGameStateView();
     if (kind == 0) {
-        const GameStateView::PlayerCostume look = view != nullptr ? view->GetPlayerCostume() : GameStateView::PlayerCostume{};
+        const PlayerView* player = GetPlayerView();
+        const PlayerView::PlayerCostume look =
+            player != nullptr ? player->GetPlayerCostume() : PlayerView::PlayerCostume{};
         return PlayerModelId(look.firstField, look.lookBit);
     }
     if (kind >= 53 && kind <= 57) {
-        const std::optional<int32_t> code = view != nullptr ? view->GetDogCharaCode(kind - 53) : std::nullopt;
+        const MinigameView* minigame = GetMinigameView();
+        const std::optional<int32_t> code = minigame != nullptr ? minigame->GetDogCharaCode(kind - 53) : std::nullopt;
         return code ? *code : 1;
     }
     return kind + 4;

@@ -20,7 +20,8 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -154,7 +155,7 @@ void CMinigameDwarf::StateSetup(float /*dt*/)
     m_tint = look.tint;
     LoadMinigameArchive(m_traits.archive);
     BuildSet();
-    const GameStateView* view = GetGameStateView();
+    const VillagerView* view = GetVillagerView();
     m_target = TargetFor(view != nullptr ? view->GetDwarfJobCounter(m_dwarfId, m_traits.job) : 0);
 
     m_timeWindow = AddLayoutModel(kTimeWindow);
@@ -422,7 +423,7 @@ void CMinigameDwarf::PhaseResult()
         }
         m_resultStep = m_sheet.GetStep();
         if (f.recorded) {
-            if (GameStateView* view = GetGameStateView()) view->AddDwarfJobResult(m_dwarfId, m_traits.job, m_success);
+            if (VillagerView* view = GetVillagerView()) view->AddDwarfJobResult(m_dwarfId, m_traits.job, m_success);
             SetResult(0, m_success ? 1 : 0);
             m_phase = m_traits.resultPhase + 1;
         }
@@ -433,7 +434,7 @@ void CMinigameDwarf::PhaseResult()
         if (m_resultWindow) m_resultWindow->SetLine(m_sheet.GetLine(i).label, value);
         if (i == m_sheet.LineCount() - 1) shownScore = value;
     }
-    if (GameStateView* view = GetGameStateView()) {
+    if (MinigameView* view = GetMinigameView()) {
         view->OfferMinigameScore(m_traits.bestGame, static_cast<uint32_t>(std::min(shownScore, 99)), m_dwarfId);
     }
 }

@@ -34,7 +34,9 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/minigameview.h"
+#include "ui/gamestate/rucksackview.h"
 
 namespace {
 
@@ -200,8 +202,8 @@ void CMinigameFrisbee::StartState(float dt)
     // 1.
     const int32_t param = GetParam();
     m_mode = param > 99 ? 0 : param;
-    const GameStateView* view = GetGameStateView();
-    std::optional<GameStateView::FrisbeeDog> dog;
+    const MinigameView* view = GetMinigameView();
+    std::optional<MinigameView::FrisbeeDog> dog;
     if (view != nullptr) {
         const int32_t entry = param == 1 ? view->GetChosenDogEntry() : param >= 100 ? param - 100 : -1;
         dog = entry >= 0 ? view->GetFrisbeeDog(entry) : std::nullopt;
@@ -423,8 +425,8 @@ bool CMinigameFrisbee::CircleDone() const
 
 void CMinigameFrisbee::StepReset()
 {
-    if (const GameStateView* view = GetGameStateView()) {
-        if (const std::optional<GameStateView::FrisbeeDog> dog = view->GetFrisbeeDog(m_dogEntry)) {
+    if (const MinigameView* view = GetMinigameView()) {
+        if (const std::optional<MinigameView::FrisbeeDog> dog = view->GetFrisbeeDog(m_dogEntry)) {
             m_level = ClampFrisbeeLevel(dog->level);
             m_affection = std::max(dog->affection, 0);
             m_best = dog->best;
@@ -619,7 +621,7 @@ int32_t CMinigameFrisbee::ChooseOutcome()
     in.affection = m_affection;
     in.throwsToday = m_throwsToday;
     in.mode = m_mode;
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* view = GetRucksackView();
     in.rucksackRoom = view != nullptr && view->HasEmptyRucksackSlot();
     in.target = m_dog.target >> 16;
     const int32_t outcome = ChooseFrisbeeOutcome(in);
@@ -820,7 +822,7 @@ void CMinigameFrisbee::StepFinish()
 
 void CMinigameFrisbee::Finish()
 {
-    GameStateView* view = GetGameStateView();
+    MinigameView* view = GetMinigameView();
     if (view != nullptr) view->SetFrisbeeDog(m_dogEntry, m_level, std::min(m_throwsToday, 7), m_best);
     if (m_mode == 1) {
         const int32_t b = std::max({m_contestThrow[0], m_contestThrow[1], 0});
@@ -930,15 +932,15 @@ void CMinigameFrisbee::ShowDogMoodIcon()
 
 void CMinigameFrisbee::GiveFoundItem(int32_t item)
 {
-    GameStateView* view = GetGameStateView();
-    if (view != nullptr) view->AddRucksackItem(item, 1);
+    if (RucksackView* rucksack = GetRucksackView()) rucksack->AddRucksackItem(item, 1);
     if (CMainItemBar* bar = GetHudItemBar()) bar->RefreshCells();
     Eigen::Vector3f at = m_dogWorld;
     at.y() = -10.0f;
     at.z() += 12.5f;
     m_foundItem = AddObjectById(item, at);
     if (CAdvScene* adv = CAdvScene::GetInstance()) {
-        const int32_t name = view != nullptr ? view->GetItemNameMessage(item) : 0;
+        const ItemTableView* items = GetItemTableView();
+        const int32_t name = items != nullptr ? items->GetItemNameMessage(item) : 0;
         adv->SetSubstitution(0, FrisText(name));
     }
 }

@@ -32,7 +32,6 @@
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -174,20 +173,20 @@ void CMinigameHorseRacing::SetState(StateFn fn)
 
 void CMinigameHorseRacing::SetupState(float /*dt*/)
 {
-    GameStateView* view = GetGameStateView();
+    MinigameView* view = GetMinigameView();
     // 1.
     m_parameter = GetParam();
     m_noBetting = m_parameter != 0;
     if (view->GetHorseRaceDay().over) view->MakeHorseRaceDay(false, kHrSelector);
     // 2.
-    const GameStateView::HorseRaceDayView day = view->GetHorseRaceDay();
+    const MinigameView::HorseRaceDayView day = view->GetHorseRaceDay();
     m_raceIndex = day.raceIndex;
     m_special = m_raceIndex == 2 && day.special;
     m_playerHorse = view->GetRaceHorse();
     // 3., 4.
     std::array<HorseRaceSimRunner, 4> runners;
     for (size_t lane = 0; lane < 4; ++lane) {
-        const GameStateView::HorseRaceRunnerView& r = day.runners[lane];
+        const MinigameView::HorseRaceRunnerView& r = day.runners[lane];
         int16_t horse = int16_t(std::clamp(r.horse, 0, kHorseCount - 1));
         uint8_t speed = uint8_t(std::clamp(r.speed, 0, 255));
         uint8_t stamina = uint8_t(std::clamp(r.stamina, 0, 255));
@@ -280,10 +279,10 @@ void CMinigameHorseRacing::MainState(float dt)
     }
     PlaceFinishMarks(scroll);
     if (m_finishedRace) {
-        const GameStateView::HorseRaceDayView day = GetGameStateView()->GetHorseRaceDay();
+        const MinigameView::HorseRaceDayView day = GetMinigameView()->GetHorseRaceDay();
         int32_t result = 0;
         if (day.over) {
-            result = GetGameStateView()->GetHorseRaceFlag(GameStateView::HorseRaceFlag::SpecialWon) ? 1 : 2;
+            result = GetMinigameView()->GetHorseRaceFlag(MinigameView::HorseRaceFlag::SpecialWon) ? 1 : 2;
         }
         SetResult(0, result);
         m_endFrames = 0;
@@ -456,9 +455,9 @@ void CMinigameHorseRacing::SetPlates(const std::array<int16_t, 4>& lanes)
 void CMinigameHorseRacing::StepReset()
 {
     ResetBanner();
-    GameStateView* view = GetGameStateView();
-    view->SetHorseRaceFlag(GameStateView::HorseRaceFlag::Started, false);
-    view->SetHorseRaceFlag(GameStateView::HorseRaceFlag::SpecialWon, false);
+    MinigameView* view = GetMinigameView();
+    view->SetHorseRaceFlag(MinigameView::HorseRaceFlag::Started, false);
+    view->SetHorseRaceFlag(MinigameView::HorseRaceFlag::SpecialWon, false);
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->SetBgm(kMusic);
     if (m_noBetting) {
         GoToStep(14);
@@ -625,10 +624,10 @@ void CMinigameHorseRacing::RaceFrame()
 
 void CMinigameHorseRacing::Results()
 {
-    GameStateView* view = GetGameStateView();
+    MinigameView* view = GetMinigameView();
     const int32_t winner = m_sim.GetWinner();
     if (m_special && winner == HorseRaceSim::kPlayerLane) {
-        view->SetHorseRaceFlag(GameStateView::HorseRaceFlag::SpecialWon, true);
+        view->SetHorseRaceFlag(MinigameView::HorseRaceFlag::SpecialWon, true);
         view->SetRaceHorsePrize();
     }
     const std::array<HorseRaceSimRunner, 4>& runners = m_sim.Runners();
@@ -688,7 +687,7 @@ void CMinigameHorseRacing::StepResultsWait()
 
 void CMinigameHorseRacing::StepStoreMedals()
 {
-    GetGameStateView()->SetHorseRaceMedals(m_medals);
+    GetMinigameView()->SetHorseRaceMedals(m_medals);
     m_clock.timer = 0.1f;
     GoToStep(33);
 }
@@ -712,7 +711,7 @@ void CMinigameHorseRacing::StepFadeOut()
 void CMinigameHorseRacing::StepNextRace()
 {
     if (!CircleDone()) return;
-    GetGameStateView()->StartNextHorseRace(kHrSelector);
+    GetMinigameView()->StartNextHorseRace(kHrSelector);
     GoToStep(37);
 }
 

@@ -9,7 +9,7 @@
 #include "game/minigame/minigamesteps.h"
 #include "game/minigame/horseracesim.h"
 #include "render/draw2d/primitivebatch.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
 
 class CCharaBase;
 class CMgPlayer;
@@ -132,7 +132,7 @@ private:
     std::array<CCharaBase*, 4> m_horses{};
     std::array<CCharaBase*, 4> m_riders{};
     std::array<int32_t, 4> m_charaIndex{};
-    GameStateView::RaceHorseView m_playerHorse;
+    MinigameView::RaceHorseView m_playerHorse;
 
     StateFn m_state = nullptr;
     int32_t m_stateStep = 0;

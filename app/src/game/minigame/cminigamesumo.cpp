@@ -24,7 +24,8 @@
 #include "storage/arc/carcmng.h"
 #include "storage/scene/scenefactory.h"
 #include "sys/input/cperipheral.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/minigameview.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ CMinigameSumo::CMinigameSumo() : CMinigame(true)
         screen->m_param2 = 0.6f;
     }
     m_pauseAllowed = false;
-    if (const GameStateView* view = GetGameStateView()) {
-        const GameStateView::BattleHen hen = view->GetBattleHen();
+    if (const MinigameView* view = GetMinigameView()) {
+        const MinigameView::BattleHen hen = view->GetBattleHen();
         m_henSlot = hen.slot;
         m_henPresent = hen.present;
         if (hen.present) {
@@ -155,7 +156,7 @@ CMinigameSumo::CMinigameSumo() : CMinigame(true)
             m_lookVariant = hen.breed;
         }
         // The calendar shows the first year as 1; the battle counts from 0.
-        m_year = std::clamp(view->GetCalendarYear() - 1, 0, kMaxYear);
+        m_year = std::clamp(GetCalendarLetterView()->GetCalendarYear() - 1, 0, kMaxYear);
     }
     SetState(&CMinigameSumo::SetupState);
     // The passes, the environment and the balloons.
@@ -642,7 +643,7 @@ void CMinigameSumo::StepEndOfBout()
         m_gameOver = true;
     }
     if (m_victory && m_henPresent) {
-        if (GameStateView* view = GetGameStateView()) view->SetHenPrize(m_henSlot);
+        if (MinigameView* view = GetMinigameView()) view->SetHenPrize(m_henSlot);
     }
     SetResult(0, m_victory ? 1 : 0);
     m_step = {};

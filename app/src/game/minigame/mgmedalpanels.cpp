@@ -12,7 +12,8 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/minigameview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
 #include "ui/scene/cshopobjzakkabtn.h"
@@ -36,7 +37,7 @@ int32_t MpPrice(const CRShopSortData* entry)
 int32_t MpItem(const CRShopSortData* entry)
 {
     const ShopParamRow* row = entry != nullptr ? entry->GetRow() : nullptr;
-    return row != nullptr ? row->Word(ShopParamRow::kGoodsId) : GameStateView::kNoItem;
+    return row != nullptr ? row->Word(ShopParamRow::kGoodsId) : GameStateNone::kNoItem;
 }
 
 void MpClips(pel::CUIShopModel* model, const char* file)
@@ -107,7 +108,7 @@ void CMgMedalPanel::Highlight(int32_t chosen)
 
 void CMgMedalPanel::ShowMedals(int node, int afterNode, int64_t after)
 {
-    SetItemText(MgFormatNumber(GetGameStateView()->GetHorseRaceMedals()), node);
+    SetItemText(MgFormatNumber(GetMinigameView()->GetHorseRaceMedals()), node);
     const int32_t shown = after < INT32_MIN ? INT32_MIN : static_cast<int32_t>(after);
     if (after < 0) {
         SetItemText(MgFormatNumber(shown), afterNode, &kMpRed);
@@ -203,7 +204,7 @@ int32_t CMgObj_zakka_window_02::GetCount() const { return m_picker != nullptr ? 
 void CMgObj_zakka_window_02::SetItem(const CRShopSortData* entry)
 {
     m_entry = entry;
-    const int64_t after = static_cast<int64_t>(GetGameStateView()->GetHorseRaceMedals()) -
+    const int64_t after = static_cast<int64_t>(GetMinigameView()->GetHorseRaceMedals()) -
                           static_cast<int64_t>(MpPrice(entry)) * GetCount();
     ShowMedals(kMedalsNode, kMedalsAfterNode, after);
     SetItemName(entry, kNameNode);
@@ -211,7 +212,7 @@ void CMgObj_zakka_window_02::SetItem(const CRShopSortData* entry)
     const int32_t item = MpItem(entry);
     // The storage strip: shelf goods show the lower tile.
     if (m_model != nullptr && !m_model->m_materialParams.empty()) {
-        const bool shelf = GetGameStateView()->GetItemStorageKind(item) == 2;
+        const bool shelf = GetItemTableView()->GetItemStorageKind(item) == 2;
         if (float* p = m_model->m_materialParams[0][pel::CUIShopModel::kVTrans]) *p = shelf ? -0.46875f : -0.15625f;
     }
     SetItemText(MgFormatNumber(static_cast<int32_t>(GetItemCountById(false, item, false, nullptr, 0))), kRucksackNode);
@@ -372,7 +373,7 @@ void CMgObj_zakka_window_03::SetItem(const CRShopSortData* entry, const std::u16
 {
     m_entry = entry;
     ShowMedals(kMedalsNode, kMedalsAfterNode,
-               static_cast<int64_t>(GetGameStateView()->GetHorseRaceMedals()) - MpPrice(entry));
+               static_cast<int64_t>(GetMinigameView()->GetHorseRaceMedals()) - MpPrice(entry));
     if (m_itemPanel != nullptr) m_itemPanel->SetItemIcon(entry);
     if (name != nullptr) {
         SetItemText(*name, kNameNode);

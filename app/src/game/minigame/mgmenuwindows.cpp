@@ -21,7 +21,7 @@
 #include "ui/cuimanager.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/minigameview.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjzakkabtn.h"
 
@@ -67,7 +67,7 @@ int32_t MgWord(const CRShopSortData* row, int word)
     return r != nullptr ? r->Word(word) : 0;
 }
 
-int32_t MgMedals() { return GetGameStateView()->GetHorseRaceMedals(); }
+int32_t MgMedals() { return GetMinigameView()->GetHorseRaceMedals(); }
 
 } // namespace
 

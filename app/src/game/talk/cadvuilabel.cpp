@@ -12,7 +12,9 @@
 #include "render/model/cmeshdraw.h"
 #include "render/model/cmodel.h"
 #include "sys/string/widename.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/playerview.h"
 
 namespace {
 
@@ -95,7 +97,8 @@ ColourRun Run255(int r, int g, int b) { return RunOf(float(r) / 255.0f, float(g)
 class MarkupScan {
 public:
     MarkupScan(const CAdvUILabel& label, std::u16string& text)
-        : m_label(label), m_text(text), m_language(MarkupLanguage()), m_view(*GetGameStateView())
+        : m_label(label), m_text(text), m_language(MarkupLanguage()), m_field(*GetFieldView()),
+          m_player(*GetPlayerView()), m_animals(*GetAnimalHouseView())
     {
     }
 
@@ -167,7 +170,7 @@ private:
                 return Replace(at, close, {});
             }
             if (At(at + 2) == u'h' && at + 2 < close) {
-                return Replace(at, close, m_view.HasRecord() ? m_view.GetChildName() : std::u16string());
+                return Replace(at, close, m_field.HasRecord() ? m_player.GetChildName() : std::u16string());
             }
             return keep;
         case u'g': return Gender(at, keep);
@@ -178,16 +181,16 @@ private:
         case u'm':
             if (at + 3 >= close) return keep;
             if (m_text[at + 3] == u'f') {
-                return Replace(at, close, m_view.HasRecord() ? m_view.GetFarmStoredName() : std::u16string());
+                return Replace(at, close, m_field.HasRecord() ? m_player.GetFarmStoredName() : std::u16string());
             }
             if (m_text[at + 3] == u'h') {
-                return Replace(at, close, m_view.HasRecord() ? m_view.GetPendingAnimalName() : std::u16string());
+                return Replace(at, close, m_field.HasRecord() ? m_animals.GetPendingAnimalName() : std::u16string());
             }
             return keep;
         case u'n': return NameText(at, close);
         case u'p':
-            if (At(at + 2) != u'l' || at + 2 >= close || !m_view.HasRecord()) return keep;
-            return Replace(at, close, m_view.GetPlayerName());
+            if (At(at + 2) != u'l' || at + 2 >= close || !m_field.HasRecord()) return keep;
+            return Replace(at, close, m_player.GetPlayerName());
         case u's': return Substitution(at, close);
         default: return keep;
         }
@@ -245,7 +248,7 @@ private:
         if (firstEnd == std::u16string::npos || At(firstEnd + 1) != u',' || At(firstEnd + 2) != u'"') return keep;
         const std::size_t secondEnd = m_text.find(u'"', firstEnd + 3);
         if (secondEnd == std::u16string::npos || At(secondEnd + 1) != u')') return keep;
-        const std::u16string choice = m_view.GetPlayerGender() <= 0
+        const std::u16string choice = m_player.GetPlayerGender() <= 0
                                           ? m_text.substr(at + 10, firstEnd - (at + 10))
                                           : m_text.substr(firstEnd + 3, secondEnd - (firstEnd + 3));
         return Replace(at, secondEnd + 1, choice);
@@ -253,10 +256,10 @@ private:
 
     std::size_t NameText(std::size_t at, std::size_t close)
     {
-        if (!m_view.HasRecord()) return close + 1;
-        std::u16string name = m_view.GetPlayerAltName();
-        if (name.find(u"<playername>") != std::u16string::npos) name = m_view.GetPlayerName();
-        if (!m_view.GetPlayerAltNameRuby() || !RubyLanguage()) return Replace(at, close, name);
+        if (!m_field.HasRecord()) return close + 1;
+        std::u16string name = m_player.GetPlayerAltName();
+        if (name.find(u"<playername>") != std::u16string::npos) name = m_player.GetPlayerName();
+        if (!m_player.GetPlayerAltNameRuby() || !RubyLanguage()) return Replace(at, close, name);
         // Its ruby group is converted with the text's own, so it is no
         // inserted range.
         const std::size_t next = Replace(at, close, name, false);
@@ -324,7 +327,9 @@ private:
     const CAdvUILabel& m_label;
     std::u16string& m_text;
     const int m_language;
-    const GameStateView& m_view;
+    const FieldView& m_field;
+    const PlayerView& m_player;
+    const AnimalHouseView& m_animals;
     int m_rubyGroups = 0;
     bool m_lowerNext = false;
     bool m_upperNext = false;

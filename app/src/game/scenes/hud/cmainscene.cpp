@@ -27,7 +27,7 @@
 #include "ui/cuicontrol.h"
 #include "ui/cuimodel.h"
 #include "ui/cuinumericlabel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
 
 namespace {
 
@@ -198,7 +198,7 @@ void CMainSeasonPanel::SetLabelText(int index, std::u16string text)
 void CMainSeasonPanel::SetSeason(int32_t season, int32_t day)
 {
     // 1.
-    const GameStateView* view = GetGameStateView();
+    const CalendarLetterView* view = GetCalendarLetterView();
     SetLabelText(kSeasonLabel, view->GetStyledSeasonName(season));
     // 2. A season a save holds outside 0..3 shows spring's icon.
     int32_t icon = season >= 0 && season < kFestivalIcon ? season : 0;
@@ -212,7 +212,7 @@ void CMainSeasonPanel::SetDayText(const CalendarDate& date)
 {
     // 1.
     std::u16string text =
-        GetGameStateView()->FormatDateText(date, GetNumberFormatKind(), u" ", false, false, true, true, true);
+        GetCalendarLetterView()->FormatDateText(date, GetNumberFormatKind(), u" ", false, false, true, true, true);
     // 2.
     if (int64_t{date.day} + 1 < 10) text.insert(0, 1, u' ');
     // 3.
@@ -225,7 +225,7 @@ void CMainSeasonPanel::SetTimeText(int32_t hour, int32_t minute, bool force, boo
     if (hour == m_lastHour && minute == m_lastMinute && !force) return;
     // 2.
     const int kind = GetTimeFormatKind();
-    std::u16string text = GetGameStateView()->FormatClockText(hour, minute, kind, true);
+    std::u16string text = GetCalendarLetterView()->FormatClockText(hour, minute, kind, true);
     // 3.
     switch (kind) {
     case 0:

@@ -7,7 +7,7 @@
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/playerview.h"
 #include "ui/scene/cruibasescene.h"
 
 namespace {
@@ -82,7 +82,7 @@ void CMapObj_map_farmicon::ApplyLook()
     const MapIconLook look = MapIconLookOf(m_kind);
     std::string picture = look.texture != nullptr ? look.texture : std::string();
     if (m_kind == kFace) {
-        const GameStateView* view = GetGameStateView();
+        const PlayerView* view = GetPlayerView();
         picture = view != nullptr ? view->GetPlayerFaceKey() : std::string();
     }
     // A name the texture cache lacks leaves the material as it was.

@@ -14,7 +14,9 @@
 #include "ui/cuibutton.h"
 #include "ui/cuilabel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/cobjtouch.h"
 #include "ui/scene/cruibasescene.h"
 
@@ -72,7 +74,7 @@ constexpr int32_t kSummer = 1;
 constexpr int32_t kStorm = 3;
 constexpr int32_t kBlizzard = 4;
 
-int32_t Var(uint32_t id) { return GetGameStateView()->GetScriptVar(id); }
+int32_t Var(uint32_t id) { return GetFieldView()->GetScriptVar(id); }
 
 int TouchNodeOf(int place) { return place == 0 ? 1 : 82 + 2 * (place - 1); }
 
@@ -146,7 +148,7 @@ CMapObj_map_allmap::CMapObj_map_allmap(CRUIBaseScene* scene, int32_t season) : C
         }
     }
     // 6.
-    const GameStateView* view = GetGameStateView();
+    const FieldView* view = GetFieldView();
     for (const auto& [node, byte] : kStoryMarkers) ShowNode(m_model, node, view->GetStoryByte(byte) != 0);
     // 7.
     for (int place : kTouchOrder) {
@@ -211,7 +213,7 @@ void CMapObj_map_allmap::SetPlaceText(int32_t event, bool tapped)
         if (!tapped) ShowMessage(kCaptionNode, kBackgroundCaption, m_captionMessage);
         return;
     }
-    const GameStateView* view = GetGameStateView();
+    const FieldView* view = GetFieldView();
     for (const StandIn& s : kStandIns) {
         if (s.event == event && view->GetStoryByte(s.byte) == 0) {
             ShowPlaceInfo(s.name, s.description, tapped);
@@ -245,10 +247,11 @@ bool CMapObj_map_allmap::IsInfoVisible() const
 
 int32_t CMapObj_map_allmap::GetPlaceDescription(int32_t event)
 {
-    const GameStateView* view = GetGameStateView();
-    const auto anySprite = [view] {
+    const VillagerView* villagers = GetVillagerView();
+    const CalendarLetterView* calendar = GetCalendarLetterView();
+    const auto anySprite = [villagers] {
         for (int32_t v = kTownSpriteFirst; v <= kTownSpriteLast; ++v) {
-            if (view->HasMetVillager(v)) return true;
+            if (villagers->HasMetVillager(v)) return true;
         }
         return false;
     };
@@ -287,10 +290,10 @@ int32_t CMapObj_map_allmap::GetPlaceDescription(int32_t event)
         if (Var(495) == 2) return 23000105;
         break;
     case 0x41000021:
-        if (view->GetEffectiveCalendarDate().season == kSummer) return 23000107;
+        if (calendar->GetEffectiveCalendarDate().season == kSummer) return 23000107;
         break;
     case 0x41000026: {
-        const int32_t weather = view->GetWeatherToday();
+        const int32_t weather = calendar->GetWeatherToday();
         if (weather == kStorm || weather == kBlizzard) return 23000109;
         break;
     }
@@ -298,7 +301,7 @@ int32_t CMapObj_map_allmap::GetPlaceDescription(int32_t event)
         if (Var(951) == 2) return 23000111;
         break;
     case 0x41000028:
-        if (view->HasMetVillager(kHermit)) return 23000113;
+        if (villagers->HasMetVillager(kHermit)) return 23000113;
         break;
     default: break;
     }

@@ -19,7 +19,9 @@
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuibutton.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/rucksackview.h"
 
 namespace {
 
@@ -301,32 +303,31 @@ void CMapObjTouch::OnEvent(CUIWindowObj* /*sender*/, int32_t event, int32_t /*pa
 
 int32_t CMapObjTouch::GetLastHover() { return g_lastHover; }
 
-std::optional<GameStateView::TownMapSpot> CMapSceneBase::BasketMark()
+std::optional<FieldView::TownMapSpot> CMapSceneBase::BasketMark()
 {
     constexpr int32_t kBasket = 4;
-    const GameStateView* view = GetGameStateView();
-    const GameStateView::CarriedThing carried = view->GetCarriedThing();
-    if (!view->IsBasketOwned() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
-    return view->GetBasketSpot();
+    const FieldView::CarriedThing carried = GetFieldView()->GetCarriedThing();
+    if (!GetPlayerView()->IsBasketOwned() || (!carried.empty && carried.kind == kBasket)) return std::nullopt;
+    return GetFieldView()->GetBasketSpot();
 }
 
-std::optional<GameStateView::TownMapSpot> CMapSceneBase::PendingAnimalMark()
+std::optional<FieldView::TownMapSpot> CMapSceneBase::PendingAnimalMark()
 {
-    const GameStateView* view = GetGameStateView();
+    const FieldView* view = GetFieldView();
     if (view->GetScriptVar(649) != 0 || view->GetScriptVar(684) != 0) return std::nullopt;
     return view->GetPendingAnimalSpot();
 }
 
-std::optional<GameStateView::TownMapSpot> CMapSceneBase::MarkedItemMark()
+std::optional<FieldView::TownMapSpot> CMapSceneBase::MarkedItemMark()
 {
     constexpr int32_t kGoods = 1;
     constexpr int32_t kHouseMap = 30;
-    const GameStateView* view = GetGameStateView();
-    const GameStateView::CarriedThing carried = view->GetCarriedThing();
+    const FieldView::CarriedThing carried = GetFieldView()->GetCarriedThing();
     const bool carriedItem = !carried.empty && carried.kind == kGoods && carried.item == kMarkedItem;
-    if (carriedItem || view->RucksackHoldsItem(kMarkedItem)) return std::nullopt;
-    if (view->IsStoreBuilt(HouseStore::Shelf) && view->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
-        return GameStateView::TownMapSpot{kHouseMap, 0.0f, 0.0f};
+    if (carriedItem || GetRucksackView()->RucksackHoldsItem(kMarkedItem)) return std::nullopt;
+    const HouseView* house = GetHouseView();
+    if (house->IsStoreBuilt(HouseStore::Shelf) && house->CountStoreItem(HouseStore::Shelf, kMarkedItem) > 0) {
+        return FieldView::TownMapSpot{kHouseMap, 0.0f, 0.0f};
     }
-    return view->GetMapObjectSpot(kMarkedObject);
+    return GetFieldView()->GetMapObjectSpot(kMarkedObject);
 }

@@ -12,7 +12,13 @@
 #include "sys/string/strconv.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/villagerview.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/stockqueries.h"
@@ -23,8 +29,6 @@ constexpr int kRootNode = 0;
 constexpr int32_t kPlaceholder = 28000001;
 constexpr int32_t kNobody = 28000000;
 constexpr int kWholeLabelAlign = -1;
-
-GameStateView& View() { return *GetGameStateView(); }
 
 std::u16string FormatMessage(int32_t messageId, int32_t value)
 {
@@ -215,8 +219,7 @@ CFarmObj_ranch_family::CFarmObj_ranch_family(CRUIBaseScene* scene, const SFarmOb
 
 void CFarmObj_ranch_family::Refresh(int kind)
 {
-    GameStateView& view = View();
-    const int32_t partner = view.FindMarriedPartner();
+    const int32_t partner = GetVillagerView()->FindMarriedPartner();
     if (partner == 0) {
         SetNodeTexture(kBackNobody, kBackNode);
         if (kind == 0) SetVisible(true);
@@ -225,8 +228,8 @@ void CFarmObj_ranch_family::Refresh(int kind)
         SetItemTextById(kNobody, kCountNode);
         return;
     }
-    const int32_t child = view.GetChildVillagerId();
-    const int32_t shown = child != 0 ? view.GetVillagerProfileGroup(child) : kNoChildShown;
+    const int32_t child = GetPlayerView()->GetChildVillagerId();
+    const int32_t shown = child != 0 ? GetVillagerView()->GetVillagerProfileGroup(child) : kNoChildShown;
     if (shown == kNoChildShown) {
         ShowPerson(partner, true);
         if (kind == 0) SetVisible(true);
@@ -243,19 +246,19 @@ void CFarmObj_ranch_family::Refresh(int kind)
 
 void CFarmObj_ranch_family::ShowPerson(int32_t villager, bool withNumber)
 {
-    GameStateView& view = View();
+    const VillagerView& villagers = *GetVillagerView();
     SetNodeShown(kPortraitFrameNode, true);
     SetNodeShown(kPortraitNode, true);
     SetNodeShown(kCountFrameNode, false);
-    const int32_t value = view.GetVillagerProfileGroup(villager);
+    const int32_t value = villagers.GetVillagerProfileGroup(villager);
     SetNodeTexture(value == 1 ? kBackOfOne : kBackOther, kBackNode);
     const int32_t face = villager == kChildId && value == 0 ? kChildIdB : villager;
-    SetNodeTexture(view.GetVillagerFaceTexture(face), kPortraitNode);
-    SetItemText(view.GetVillagerName(villager), kNameNode);
+    SetNodeTexture(villagers.GetVillagerFaceTexture(face), kPortraitNode);
+    SetItemText(villagers.GetVillagerName(villager), kNameNode);
     if (withNumber) {
         SetNodeShown(kCountFrameNode, true);
         SetNodeShown(kCountNode, true);
-        const int32_t count = view.GetScriptVar(kCountVariable);
+        const int32_t count = GetFieldView()->GetScriptVar(kCountVariable);
         SetItemText(FormatMessage(kYearMessage, count >= kCountShownMax - 1 ? kCountShownMax : count + 1), kCountNode);
     } else {
         SetNodeShown(kCountNode, false);
@@ -271,7 +274,7 @@ CFarmObj_ranch_icon::CFarmObj_ranch_icon(CRUIBaseScene* scene, const SFarmObjDes
 
 void CFarmObj_ranch_icon::Refresh(int index)
 {
-    GameStateView& view = View();
+    PlayerView& view = *GetPlayerView();
     if (index == 0) {
         SetNodeTexture(view.GetPlayerFatigueHalving() ? kIconMystery : kIconEmpty, kIconNode);
         return;
@@ -289,7 +292,7 @@ CFarmObj_ranch_icon_ring::CFarmObj_ranch_icon_ring(CRUIBaseScene* scene, const S
 
 void CFarmObj_ranch_icon_ring::Refresh(int index)
 {
-    GameStateView& view = View();
+    FieldView& view = *GetFieldView();
     const auto has = [&view](int ring) {
         return view.GetScriptVar(kFirstRingVariable + static_cast<uint32_t>(ring)) >= 1;
     };
@@ -331,7 +334,7 @@ CFarmObj_ranch_pet::CFarmObj_ranch_pet(CRUIBaseScene* scene, const SFarmObjDesc&
 void CFarmObj_ranch_pet::Refresh(int index)
 {
     for (int node : {kLockedNode, kPlaceNode, kPetIconNode}) SetNodeShown(node, false);
-    if (View().IsPetPlaceTaken(index)) {
+    if (GetAnimalHouseView()->IsPetPlaceTaken(index)) {
         SetNodeShown(kPlaceNode, true);
         SetNodeShown(kPetIconNode, true);
         if (const std::optional<PetPlace> pet = GetAnimalSlot(index)) {
@@ -399,9 +402,8 @@ void CFarmObj_ranch_window_01::Refresh()
 
 void CFarmObj_ranch_window_01::RefreshTexts()
 {
-    GameStateView& view = View();
     // 1.
-    const std::string face = view.GetPlayerFaceKey();
+    const std::string face = GetPlayerView()->GetPlayerFaceKey();
     if (!face.empty()) {
         if (FindLoadedTexture(face) == nullptr) {
             NoteMissingTexture(face);
@@ -415,15 +417,16 @@ void CFarmObj_ranch_window_01::RefreshTexts()
     SetItemTextById(kTitleMessage, kTitleNode);
     SetItemTextById(kHeadingMessage, kHeadingNode);
     // 4. The calendar caps the year at 200.
-    SetItemText(FormatMessage(kYearMessage, view.GetCalendarYear()), kYearNode);
+    SetItemText(FormatMessage(kYearMessage, GetCalendarLetterView()->GetCalendarYear()), kYearNode);
     // 5.
-    SetItemTextById(RankMessage(view.GetRanchRankTotal()), kRankNode);
+    SetItemTextById(RankMessage(GetRecordsView()->GetRanchRankTotal()), kRankNode);
     // 6.
-    SetItemTextNarrow(pel::WideToMultiByte(view.FormatPlayerBirthday(GetNumberFormatKind(), u" ")), kBirthdayNode);
+    SetItemTextNarrow(pel::WideToMultiByte(GetPlayerView()->FormatPlayerBirthday(GetNumberFormatKind(), u" ")),
+                      kBirthdayNode);
     // 7.
-    SetItemTextById(view.FindMarriedPartner() != 0 ? kMarriedMessage : kSingleMessage, kPartnerNode);
+    SetItemTextById(GetVillagerView()->FindMarriedPartner() != 0 ? kMarriedMessage : kSingleMessage, kPartnerNode);
     // 8.
-    SetItemText(FormatMessage(kHouseMessage, view.GetHouseUpgradeLevel() + 1), kHouseNode);
+    SetItemText(FormatMessage(kHouseMessage, GetHouseView()->GetHouseUpgradeLevel() + 1), kHouseNode);
     // 9.
     SetItemText(FormatMessage(kStockMessage, StockOf(kFirstStockItem)), kFirstStockNode);
     SetItemText(FormatMessage(kStockMessage, StockOf(kSecondStockItem)), kSecondStockNode);

@@ -6,7 +6,7 @@
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/citemselectwindowbase.h"
 #include "ui/items/clistdisp_pp_item.h"
@@ -29,7 +29,7 @@ CItemSortBaseScene::CItemSortBaseScene(bool mode) : itemMode(mode)
         savedRepeatDelay = input->SetKeyRepeatDelay(kRepeatDelay);
         savedRepeatInterval = input->SetKeyRepeatInterval(kRepeatInterval);
     }
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* view = GetRucksackView();
     const int32_t selected = view->GetRucksackSelectedIndex();
     hadHeldSlot = selected != -1;
     if (hadHeldSlot) heldSlot = view->GetRucksackSlot(selected);
@@ -46,7 +46,7 @@ CItemSortBaseScene::~CItemSortBaseScene()
 
 bool CItemSortBaseScene::IsHeldItemChanged(int32_t index) const
 {
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* view = GetRucksackView();
     const int32_t selected = view->GetRucksackSelectedIndex();
     return selected != -1 && index == selected && view->GetRucksackSlot(index).id != heldSlot.id;
 }
@@ -122,7 +122,7 @@ int32_t CItemSortBaseScene::DecideSwap(bool force)
 
 void CItemSortBaseScene::CheckHeldItem()
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* view = GetRucksackView();
     const int32_t selected = view->GetRucksackSelectedIndex();
     const int32_t cursor = itemGrid->cursorIndex;
     const int32_t held = itemGrid->heldIndex;

@@ -16,7 +16,10 @@
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/playerview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 
@@ -24,7 +27,7 @@ namespace {
 
 void Play(uint32_t id) { PlaySe(id, 1, 0); }
 
-bool IsEmptySlot(const StockSlot& slot) { return slot.id == GameStateView::kNoItem || slot.count <= 0; }
+bool IsEmptySlot(const StockSlot& slot) { return slot.id == RucksackView::kNoItem || slot.count <= 0; }
 
 } // namespace
 
@@ -50,7 +53,6 @@ void UnlockRecipesForItem(int32_t item)
     if (CTaskMainGame::GetInstance() == nullptr) return;
     CPlaydata* playdata = GetPlaydata();
     if (playdata == nullptr) return;
-    GameStateView* view = GetGameStateView();
     // 2.
     int counted = 0;
     int marked = 0;
@@ -58,7 +60,7 @@ void UnlockRecipesForItem(int32_t item)
         for (const CookParamRow& row : menu->GetRecipeRows()) {
             if (row.Word(CookParamRow::kHidden) == 1) continue;
             const int32_t dish = row.Word(CookParamRow::kDish);
-            const int32_t kind = view->GetItemFoodKind(dish);
+            const int32_t kind = GetItemTableView()->GetItemFoodKind(dish);
             if (kind != 0 && kind != 1) continue;
             ++counted;
             const int32_t recipe = row.Word(CookParamRow::kId);
@@ -68,8 +70,8 @@ void UnlockRecipesForItem(int32_t item)
     }
     // 3. With no dish to count, nothing has been eaten "all of".
     if (counted == 0 || marked < counted) return;
-    if (!view->IsAchievementUnlocked(CMenuRuckWindow::kAchievementAllDishes)) {
-        view->UnlockAchievement(CMenuRuckWindow::kAchievementAllDishes);
+    if (!GetRecordsView()->IsAchievementUnlocked(CMenuRuckWindow::kAchievementAllDishes)) {
+        GetRecordsView()->UnlockAchievement(CMenuRuckWindow::kAchievementAllDishes);
     }
 }
 
@@ -105,7 +107,7 @@ void CMenuRuckWindow::StepGauge(float seconds)
 bool CMenuRuckWindow::GiveEatenAtOnce(int32_t stamina, int32_t fatigue)
 {
     if (CPlayer* player = GetActivePlayer()) return player->SpendStamina(stamina, fatigue);
-    if (GameStateView* view = GetGameStateView()) view->AddPlayerStamina(stamina);
+    if (PlayerView* view = GetPlayerView()) view->AddPlayerStamina(stamina);
     return false;
 }
 
@@ -202,7 +204,7 @@ bool CMenuRuckWindow::CanLeave() { return state == &CMenuRuckWindow::StateSelect
 
 void CMenuRuckWindow::Close()
 {
-    if (!hadHeldSlot || GetGameStateView()->GetRucksackSelectedIndex() != -1) return;
+    if (!hadHeldSlot || GetRucksackView()->GetRucksackSelectedIndex() != -1) return;
     if (CPlayer* player = GetActivePlayer()) player->ClearHeldItem();
 }
 
@@ -243,7 +245,7 @@ void CMenuRuckWindow::DecideItem()
 {
     if (grid == nullptr) return;
     if (state == &CMenuRuckWindow::StateSelect) {
-        if (IsEmptySlot(GetGameStateView()->GetRucksackSlot(grid->cursorIndex))) return;
+        if (IsEmptySlot(GetRucksackView()->GetRucksackSlot(grid->cursorIndex))) return;
         PlayDecideSe();
         grid->BeginMove();
         Enter(&CMenuRuckWindow::StateMove);
@@ -258,7 +260,7 @@ void CMenuRuckWindow::DecideItem()
 
 void CMenuRuckWindow::TakeAtCursor(int32_t n)
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* view = GetRucksackView();
     const int32_t i = grid->cursorIndex;
     view->TakeRucksackCount(i, n);
     if (CListDisp_pp_item* cell = grid->GetCell(i)) cell->SetRucksackItem(i);
@@ -269,7 +271,7 @@ void CMenuRuckWindow::TakeAtCursor(int32_t n)
 
 void CMenuRuckWindow::StateSelect(float seconds)
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* view = GetRucksackView();
     // 1.
     grid->Update(seconds);
     const int32_t i = grid->cursorIndex;
@@ -367,11 +369,11 @@ void CMenuRuckWindow::StateEat(float seconds)
     }
     // 3.
     if (!eatPicker->Update()) return;
-    const StockSlot eaten = GetGameStateView()->GetRucksackSlot(grid->cursorIndex);
+    const StockSlot eaten = GetRucksackView()->GetRucksackSlot(grid->cursorIndex);
     UnlockRecipesForItem(eaten.id);
     Enter(&CMenuRuckWindow::StateEatAnimation);
     StepGauge(seconds);
-    Play(GetGameStateView()->GetItemFoodKind(eaten.id) == 0 ? SE_EAT : SE_DRINK);
+    Play(GetItemTableView()->GetItemFoodKind(eaten.id) == 0 ? SE_EAT : SE_DRINK);
 }
 
 void CMenuRuckWindow::StateEatAnimation(float seconds)
@@ -404,7 +406,7 @@ void CMenuRuckWindow::StateEatAnimation(float seconds)
     step = 0;
     RefreshItemDetail();
     if (!(animated ? gauge->GetCondition() : eatenCondition)) return;
-    if (hadHeldSlot && GetGameStateView()->GetRucksackSelectedIndex() == -1) {
+    if (hadHeldSlot && GetRucksackView()->GetRucksackSelectedIndex() == -1) {
         if (CPlayer* player = GetActivePlayer()) player->RequestStowHeldItem();
     }
     if (m_scene != nullptr) m_scene->RequestClose();

@@ -12,7 +12,6 @@
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
 #include "ui/scene/cbtnguide.h"
 
 namespace {
@@ -213,8 +212,8 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_200_LetterMenu::CreateLibrary(CRUIBaseSc
 void CMyBookObj_200_LetterMenu::BuildEntries()
 {
     m_entries.clear();
-    GameStateView* view = GetGameStateView();
-    const auto add = [this, view](GameStateView::NotebookLetter&& row) {
+    CalendarLetterView* view = GetCalendarLetterView();
+    const auto add = [this, view](CalendarLetterView::NotebookLetter&& row) {
         if (row.title.empty()) return;
         CMyBookObj_200_ItemBar_Data entry;
         entry.title = row.title;
@@ -225,11 +224,12 @@ void CMyBookObj_200_LetterMenu::BuildEntries()
         m_entries.push_back(std::move(entry));
     };
     if (m_item >= 0 && m_item < view->GetLetterCount()) {
-        if (std::optional<GameStateView::NotebookLetter> row = view->GetNotebookLetter(m_item)) add(std::move(*row));
+        std::optional<CalendarLetterView::NotebookLetter> row = view->GetNotebookLetter(m_item);
+        if (row) add(std::move(*row));
     } else {
         const int32_t count = view->GetLetterCount();
         for (int32_t id = 0; id < count; ++id) {
-            std::optional<GameStateView::NotebookLetter> row = view->GetNotebookLetter(id);
+            std::optional<CalendarLetterView::NotebookLetter> row = view->GetNotebookLetter(id);
             if (!row || !row->enabled) continue;
             bool listed = false;
             switch (m_mode) {
@@ -378,7 +378,7 @@ void CMyBookObj_200_LetterMenu::OpenSelected()
         m_resort = 1;
         m_resetCursor = 0;
     }
-    GameStateView* view = GetGameStateView();
+    CalendarLetterView* view = GetCalendarLetterView();
     if (m_mode == kLetterListNew && entry.letter && view->IsLetterWaiting(entry.letter->id)) {
         view->MarkLetterRead(entry.letter->id);
     }
@@ -431,7 +431,8 @@ std::shared_ptr<CRUIBaseObj> CMyBookObj_210_Letter::Create(CRUIBaseScene* scene,
 void CMyBookObj_210_Letter::BuildText()
 {
     if (m_entry == nullptr || !m_entry->letter) return;
-    std::vector<GameStateView::NotebookLine> lines = GetGameStateView()->GetNotebookLines(m_entry->letter->id, kBodyRows);
+    std::vector<CalendarLetterView::NotebookLine> lines =
+        GetCalendarLetterView()->GetNotebookLines(m_entry->letter->id, kBodyRows);
     if (lines.empty()) return;
     m_lines = std::move(lines);
     const int n = static_cast<int>(m_lines.size());
@@ -623,8 +624,8 @@ void CMyBookObj_230_Book::OnEvent(CUIWindowObj* sender, int32_t event, int32_t p
     if (event == MyBookEvent::kOpenBook) {
         m_entry = EntryOf(sender, parameter);
         if (m_entry != nullptr && m_entry->letter) {
-            std::vector<GameStateView::NotebookLine> lines =
-                GetGameStateView()->GetNotebookLines(m_entry->letter->id, kPageLines);
+            std::vector<CalendarLetterView::NotebookLine> lines =
+                GetCalendarLetterView()->GetNotebookLines(m_entry->letter->id, kPageLines);
             if (!lines.empty()) {
                 m_lines = std::move(lines);
                 SetLabelText(0, m_lines.front().text);
@@ -725,7 +726,7 @@ CMyBookObj_020_LetterDirect::CMyBookObj_020_LetterDirect(CRUIBaseScene* scene, C
     : CUIWindowObj(scene, parentWindow_, DirectDesc())
 {
     if (!children.empty()) m_letter = dynamic_cast<CMyBookObj_210_Letter*>(children.front().get());
-    GameStateView* view = GetGameStateView();
+    CalendarLetterView* view = GetCalendarLetterView();
     const int32_t c = index >= 0 && index < view->GetLetterCount() ? index : kFallbackLetter;
     if (!view->IsLetterRead(c)) {
         // Delivered and at once read.

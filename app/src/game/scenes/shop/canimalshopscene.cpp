@@ -29,7 +29,7 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {
@@ -53,9 +53,9 @@ constexpr int32_t kSheepVariant1Group = 25;
 
 using shoppanel::Pressed;
 
-int32_t SaleGroup(const GameStateView::ShopAnimal& a)
+int32_t SaleGroup(const AnimalHouseView::ShopAnimal& a)
 {
-    using Kind = GameStateView::FarmAnimal;
+    using Kind = AnimalHouseView::FarmAnimal;
     switch (a.kind) {
     case Kind::Rabbit: return kRabbitGroup;
     case Kind::Hen: return a.variant == 1 ? kHenVariant1Group : kHenGroup;
@@ -65,9 +65,9 @@ int32_t SaleGroup(const GameStateView::ShopAnimal& a)
     return 0;
 }
 
-ShopOwnedAnimal OwnedOf(const GameStateView::ShopAnimal& a)
+ShopOwnedAnimal OwnedOf(const AnimalHouseView::ShopAnimal& a)
 {
-    using Kind = GameStateView::FarmAnimal;
+    using Kind = AnimalHouseView::FarmAnimal;
     ShopOwnedAnimal owned;
     switch (a.kind) {
     case Kind::Hen: owned.kind = ShopOwnedAnimal::Kind::Hen; break;
@@ -260,7 +260,7 @@ void CAnimalShopScene::RebuildSaleList()
     }
     // 4.
     const AnimalHouse house = m_traits.barn ? AnimalHouse::Barn : AnimalHouse::Coop;
-    for (GameStateView::ShopAnimal& animal : GetGameStateView()->GetShopAnimals(house)) {
+    for (AnimalHouseView::ShopAnimal& animal : GetAnimalHouseView()->GetShopAnimals(house)) {
         const int32_t index = SaleGroup(animal) + std::clamp(animal.heartLevel, 0, 4);
         // A short sale table leaves the animal out rather than read past it.
         if (index >= static_cast<int32_t>(m_saleRows.size())) {

@@ -24,7 +24,14 @@
 #include "sys/input/cperipheral.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/recordsview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/shopview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/animalcounts.h"
 #include "ui/stockqueries.h"
@@ -41,8 +48,6 @@ constexpr int32_t kCountedShop = 1;
 // Seed bags are not counted.
 constexpr int32_t kFirstSeedBag = 52;
 constexpr int32_t kLastSeedBag = 80;
-
-GameStateView& View() { return *GetGameStateView(); }
 
 bool IsBarnShop(int32_t kind) { return kind == 11 || kind == 15; }
 
@@ -98,7 +103,7 @@ ShopBaseRucksackTest ShopBaseTestRucksackFirst(const ShopBuyRequest& request, Ha
     ShopBaseRucksackTest test;
     test.item = GoodsId(request);
     test.units = Units(request);
-    const int32_t rest = View().GetRucksackItemOverflow(test.item, test.units);
+    const int32_t rest = GetRucksackView()->GetRucksackItemOverflow(test.item, test.units);
     test.result = kBuyDone;
     if (rest > 0) test.result = hasRoom(test.item, rest) ? stored : full;
     return test;
@@ -329,7 +334,8 @@ int CShopBaseScene::GetAnimalCount(int type)
 int CShopBaseScene::GetAnimalTotal(int which)
 {
     if (which == 1) {
-        return View().GetAnimalHouseCapacity(IsBarnShop(shopKind) ? AnimalHouse::Barn : AnimalHouse::Coop);
+        const AnimalHouse house = IsBarnShop(shopKind) ? AnimalHouse::Barn : AnimalHouse::Coop;
+        return GetAnimalHouseView()->GetAnimalHouseCapacity(house);
     }
     return GetAnimalCount(0) + GetAnimalCount(1) + GetAnimalCount(2);
 }
@@ -405,23 +411,24 @@ int CShopBaseScene::BuyNothing(const ShopBuyRequest& /*request*/) { return kBuyD
 
 int CShopBaseScene::BuyIntoRefrigerator(const ShopBuyRequest& request)
 {
-    GameStateView& view = View();
+    HouseView& stores = *GetHouseView();
     const auto [item, units, result] = ShopBaseTestRucksackFirst(
-        request, [&view](int32_t goods, int32_t rest) { return view.HasStoreRoom(HouseStore::Refrigerator, goods, rest); },
+        request,
+        [&stores](int32_t goods, int32_t rest) { return stores.HasStoreRoom(HouseStore::Refrigerator, goods, rest); },
         kBuyRestInRefrigerator, kBuyNoRoom);
     if (ShopBaseStopsAtTest(request, result)) return result;
-    int32_t left = view.AddRucksackItem(item, units);
-    if (left > 0) left = view.AddStoreItem(HouseStore::Refrigerator, item, left);
+    int32_t left = GetRucksackView()->AddRucksackItem(item, units);
+    if (left > 0) left = stores.AddStoreItem(HouseStore::Refrigerator, item, left);
     request.storedCount = units - left;
     if (shopKind == kCountedShop && request.storedCount > 0) {
-        view.AddPurchaseCount(static_cast<uint32_t>(request.storedCount));
+        GetShopView()->AddPurchaseCount(static_cast<uint32_t>(request.storedCount));
     }
     return result;
 }
 
 int CShopBaseScene::CheckTool(int32_t tool, int32_t count) const
 {
-    GameStateView& view = View();
+    ToolView& view = *GetToolView();
     const int32_t rest = view.GetRucksackToolOverflow(tool, count);
     if (rest <= 0) return kBuyDone;
     return view.HasToolBoxRoom(tool, rest) ? kBuyRestInToolBox : kBuyToolBoxFull;
@@ -429,7 +436,7 @@ int CShopBaseScene::CheckTool(int32_t tool, int32_t count) const
 
 int32_t CShopBaseScene::StoreTool(int32_t tool, int32_t count)
 {
-    GameStateView& view = View();
+    ToolView& view = *GetToolView();
     int32_t left = view.AddRucksackTool(tool, count);
     if (left > 0) left = view.AddToolBoxTool(tool, left);
     return count - left;
@@ -447,23 +454,23 @@ int CShopBaseScene::BuyTool(const ShopBuyRequest& request)
     const int32_t placed = StoreTool(tool, units);
     request.storedCount = placed;
     const bool seedBag = tool >= kFirstSeedBag && tool <= kLastSeedBag;
-    if (shopKind == kCountedShop && !seedBag && placed > 0) View().AddPurchaseCount(static_cast<uint32_t>(placed));
+    if (shopKind == kCountedShop && !seedBag && placed > 0) {
+        GetShopView()->AddPurchaseCount(static_cast<uint32_t>(placed));
+    }
     return result;
 }
 
 int CShopBaseScene::CheckItemIntoShelf(int32_t item, int32_t count) const
 {
-    GameStateView& view = View();
-    const int32_t rest = view.GetRucksackItemOverflow(item, count);
+    const int32_t rest = GetRucksackView()->GetRucksackItemOverflow(item, count);
     if (rest <= 0) return kBuyDone;
-    return view.HasStoreRoom(HouseStore::Shelf, item, rest) ? kBuyRestOnShelf : kBuyShelfFull;
+    return GetHouseView()->HasStoreRoom(HouseStore::Shelf, item, rest) ? kBuyRestOnShelf : kBuyShelfFull;
 }
 
 int32_t CShopBaseScene::StoreItemIntoShelf(int32_t item, int32_t count)
 {
-    GameStateView& view = View();
-    int32_t left = view.AddRucksackItem(item, count);
-    if (left > 0) left = view.AddStoreItem(HouseStore::Shelf, item, left);
+    int32_t left = GetRucksackView()->AddRucksackItem(item, count);
+    if (left > 0) left = GetHouseView()->AddStoreItem(HouseStore::Shelf, item, left);
     return count - left;
 }
 
@@ -480,15 +487,15 @@ int CShopBaseScene::BuyIntoShelf(const ShopBuyRequest& request)
 
 int CShopBaseScene::BuyIntoFeed(const ShopBuyRequest& request, AnimalHouse house)
 {
-    GameStateView& view = View();
+    AnimalHouseView& animals = *GetAnimalHouseView();
     const auto [item, units, result] = ShopBaseTestRucksackFirst(
         request,
-        [&view, house](int32_t, int32_t rest) { return view.HasFeedRoom(house, static_cast<uint32_t>(rest)); },
+        [&animals, house](int32_t, int32_t rest) { return animals.HasFeedRoom(house, static_cast<uint32_t>(rest)); },
         kBuyRestInFeedStock, kBuyFeedStockFull);
     if (ShopBaseStopsAtTest(request, result)) return result;
-    const int32_t left = view.AddRucksackItem(item, units);
+    const int32_t left = GetRucksackView()->AddRucksackItem(item, units);
     // The stock's room was tested: the rest all goes in.
-    if (left > 0) view.AddFeedStock(house, static_cast<uint32_t>(left));
+    if (left > 0) animals.AddFeedStock(house, static_cast<uint32_t>(left));
     request.storedCount = units;
     return result;
 }
@@ -507,7 +514,7 @@ int CShopBaseScene::BuyWorkOrder(const ShopBuyRequest& request)
     if (!CanStartWorkOrder(row)) return kBuyNotPayable;
     if (!request.checkOnly) {
         if (!StartWorkOrder(row)) return kBuyNoRoom;
-        View().AddWorkOrderCount(1);
+        GetShopView()->AddWorkOrderCount(1);
     }
     return kBuyDone;
 }
@@ -530,19 +537,18 @@ int CShopBaseScene::TestAnimalRoom(const ShopBuyRequest& request, bool coop)
 
 int CShopBaseScene::AddBoughtAnimal(const ShopBuyRequest& request, bool coop)
 {
-    GameStateView& view = View();
     const int32_t word = request.entry->GetRow()->Word(ShopParamRow::kOrder);
-    GameStateView::NewAnimal animal;
+    AnimalHouseView::NewAnimal animal;
     animal.name = request.name != nullptr ? NarrowNameBuffer(request.name) : std::u16string(kBoughtAnimalName);
     if (!coop) {
         animal.mapId = 38;
         animal.x = animal.y = 110.0f;
         animal.age = animal.fedDays = 14;
         if (word >= 2 && word <= 5) {
-            animal.kind = GameStateView::FarmAnimal::Cow;
+            animal.kind = AnimalHouseView::FarmAnimal::Cow;
             animal.variant = word - 2;
         } else if (word == 6 || word == 7) {
-            animal.kind = GameStateView::FarmAnimal::Sheep;
+            animal.kind = AnimalHouseView::FarmAnimal::Sheep;
             animal.variant = word - 6;
         } else {
             return kBuyNoRoom;
@@ -551,30 +557,31 @@ int CShopBaseScene::AddBoughtAnimal(const ShopBuyRequest& request, bool coop)
         animal.mapId = 18;
         animal.x = animal.y = 100.0f;
         if (word == 3 || word == 4) {
-            animal.kind = GameStateView::FarmAnimal::Hen;
+            animal.kind = AnimalHouseView::FarmAnimal::Hen;
             animal.variant = word - 3;
             animal.age = animal.fedDays = 7;
         } else if (word == 5) {
-            animal.kind = GameStateView::FarmAnimal::Rabbit;
+            animal.kind = AnimalHouseView::FarmAnimal::Rabbit;
             animal.age = animal.fedDays = 10;
         } else {
             return kBuyNoRoom;
         }
     }
-    const int32_t slot = view.AddFarmAnimal(animal);
+    const int32_t slot = GetAnimalHouseView()->AddFarmAnimal(animal);
     if (slot < 0) return kBuyNoRoom;
     const int32_t object = slot + (coop ? kFirstCoopObject : kFirstBarnObject);
-    if (!view.HasMapObject(object)) view.CreateMapObject(object);
+    if (!GetFieldView()->HasMapObject(object)) GetFieldView()->CreateMapObject(object);
     return kBuyDone;
 }
 
 bool CShopBaseScene::SellAnimal(const ShopBuyRequest& request, bool coop)
 {
-    GameStateView& view = View();
     const int32_t slot = request.animalSlot;
-    if (slot < 0 || !view.RemoveFarmAnimal(coop ? AnimalHouse::Coop : AnimalHouse::Barn, slot)) return false;
+    if (slot < 0 || !GetAnimalHouseView()->RemoveFarmAnimal(coop ? AnimalHouse::Coop : AnimalHouse::Barn, slot)) {
+        return false;
+    }
     const int32_t object = slot + (coop ? kFirstCoopObject : kFirstBarnObject);
-    if (view.HasMapObject(object)) view.RemoveMapObject(object);
+    if (GetFieldView()->HasMapObject(object)) GetFieldView()->RemoveMapObject(object);
     return true;
 }
 
@@ -605,47 +612,48 @@ int CShopBaseScene::BuyBarnPet(const ShopBuyRequest& request)
         animalSale = true;
         return kBuyDone;
     }
-    GameStateView& view = View();
     const int32_t index = request.entry->GetRow()->Word(ShopParamRow::kToolFamily);
     if (index < 0 || index >= static_cast<int32_t>(std::size(kPetKinds))) return kBuyNoRoom;
+    AnimalHouseView& animals = *GetAnimalHouseView();
     int32_t place = -1;
     for (int32_t p = 0; p < kPetPlaces && place < 0; ++p) {
-        if (!view.IsPetPlaceTaken(p)) place = p;
+        if (!animals.IsPetPlaceTaken(p)) place = p;
     }
     // The first free place must be one the house level makes usable.
-    if (place < 0 || place >= view.GetPetCapacity()) return kBuyNoRoom;
+    if (place < 0 || place >= animals.GetPetCapacity()) return kBuyNoRoom;
     if (request.checkOnly) return kBuyDone;
 
-    const int32_t weather = view.GetWeatherToday();
+    const int32_t weather = GetCalendarLetterView()->GetWeatherToday();
     const bool indoors = weather != kWeatherSunny && weather != kWeatherSnow;
-    const GameStateView::PetSpot spot = view.GetPetSpot(place + kFirstPetObject, indoors);
-    const int32_t added = view.AddPet(NarrowNameBuffer(request.name), kPetKinds[index], spot);
+    const AnimalHouseView::PetSpot spot = animals.GetPetSpot(place + kFirstPetObject, indoors);
+    const int32_t added = animals.AddPet(NarrowNameBuffer(request.name), kPetKinds[index], spot);
     if (added < 0) return kBuyNoRoom;
     const int32_t object = added + kFirstPetObject;
-    if (!view.HasMapObject(object)) view.CreateMapObject(object);
+    if (!GetFieldView()->HasMapObject(object)) GetFieldView()->CreateMapObject(object);
     CheckAnimalAchievements();
-    view.AddPetAffection(added, kPetAffection);
+    animals.AddPetAffection(added, kPetAffection);
     return kBuyDone;
 }
 
 void CShopBaseScene::CheckAnimalAchievements()
 {
-    using Bought = GameStateView::BoughtAnimals;
-    GameStateView& view = View();
-    const uint32_t cows = view.GetAnimalsBought(Bought::Cows);
-    const uint32_t sheepA = view.GetAnimalsBought(Bought::SheepA);
-    const uint32_t sheepB = view.GetAnimalsBought(Bought::SheepB);
-    const uint32_t hens = view.GetAnimalsBought(Bought::Hens);
-    const uint32_t rabbits = view.GetAnimalsBought(Bought::Rabbits);
-    const auto unlock = [&view](int32_t id, bool earned) {
-        if (earned && !view.IsAchievementUnlocked(id)) view.UnlockAchievement(id);
+    using Bought = AnimalHouseView::BoughtAnimals;
+    AnimalHouseView& animals = *GetAnimalHouseView();
+    const uint32_t cows = animals.GetAnimalsBought(Bought::Cows);
+    const uint32_t sheepA = animals.GetAnimalsBought(Bought::SheepA);
+    const uint32_t sheepB = animals.GetAnimalsBought(Bought::SheepB);
+    const uint32_t hens = animals.GetAnimalsBought(Bought::Hens);
+    const uint32_t rabbits = animals.GetAnimalsBought(Bought::Rabbits);
+    RecordsView& records = *GetRecordsView();
+    const auto unlock = [&records](int32_t id, bool earned) {
+        if (earned && !records.IsAchievementUnlocked(id)) records.UnlockAchievement(id);
     };
     unlock(20, cows > 7);
     unlock(21, sheepA > 7);
     unlock(24, sheepB > 7);
     unlock(22, hens > 3);
     unlock(23, rabbits > 3);
-    unlock(27, view.CountPets() > 4);
+    unlock(27, animals.CountPets() > 4);
     unlock(25, cows > 0 && sheepA > 0 && sheepB > 0 && hens > 0 && rabbits > 0);
 }
 

@@ -7,8 +7,9 @@
 #include <Eigen/Core>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapobjects.h"
 #include "game/field/ctaskmaingame.h"
 #include "game/scenes/shop/cshopobjzakkaselect.h"
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
@@ -28,7 +29,7 @@
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/shopview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/scene/cbtnguide.h"
 
@@ -328,7 +329,7 @@ void CShopGrocerBase::HandOverDish(const ShopParamRow& row)
     if (player == nullptr) return;
     const int32_t type = row.Word(ShopParamRow::kSpecial);
     if (type != kUncountedFood) {
-        if (GameStateView* view = GetGameStateView()) {
+        if (ShopView* view = GetShopView()) {
             if (shopKind == kBeachHouseKind) view->AddBeachHouseMeal(1);
             if (shopKind == kInnKind) view->AddInnMeal(1);
         }
@@ -451,11 +452,11 @@ void CShopGrocerBase::StepEatOnSpot(float seconds)
     }
     if (CTaskMainGame* game = CTaskMainGame::GetInstance()) game->UpdateWorldOnly(seconds);
     if (!player->StepEatOnTheSpot(w.eatFlag ? 1 : 0)) return;
-    CharaServices* services = GetCharaServices();
-    if (type == kLimitedFood && services != nullptr) {
-        services->AddStaminaStep();
-        services->ResetHeroGaugeAppear();
-        services->SetScriptVar(kFoodVariable, static_cast<int32_t>(kFoodEatenValue));
+    if (type == kLimitedFood) {
+        CharaFieldWork* work = GetCharaFieldWork();
+        work->AddStaminaStep();
+        work->ResetHeroGaugeAppear();
+        GetCharaMapObjects()->SetScriptVar(kFoodVariable, static_cast<int32_t>(kFoodEatenValue));
     }
     if (table != nullptr) {
         player->SpendStamina(table->Word(ShopParamRow::kFoodStamina) & kWordMask,

@@ -15,7 +15,9 @@
 #include "sys/input/padbits.h"
 #include "sys/sound/soundids.h"
 #include "sys/task/ctaskmng.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/rucksackview.h"
+#include "ui/gamestate/shopview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/items/clistdisp_pp_item.h"
 
@@ -27,8 +29,6 @@ constexpr int32_t kTabNoText = 28000001;
 constexpr int32_t kStoreTabText = 6000486;
 // The general store's icon in the shop icon table.
 constexpr int32_t kStoreIcon = 1;
-
-GameStateView& View() { return *GetGameStateView(); }
 
 bool IsEmpty(const StockSlot& slot) { return slot.id > 420 || slot.id < 0 || slot.count <= 0; }
 
@@ -204,7 +204,7 @@ void CShopGrocerScene::OnTouchEvent(int event, int param)
 
 bool CShopGrocerScene::HasEmptySlot() const
 {
-    const GameStateView& view = View();
+    const RucksackView& view = *GetRucksackView();
     for (int32_t i = 0; i < view.GetRucksackSlotCount(); ++i) {
         if (IsEmpty(view.GetRucksackSlot(i))) return true;
     }
@@ -213,10 +213,9 @@ bool CShopGrocerScene::HasEmptySlot() const
 
 bool CShopGrocerScene::RefusesSlot(int32_t slot, bool unwrap) const
 {
-    const GameStateView& view = View();
-    const bool wrapped = view.GetRucksackSlotGift(slot) != 0;
+    const bool wrapped = GetRucksackView()->GetRucksackSlotGift(slot) != 0;
     if (unwrap) return !wrapped;
-    return wrapped || view.IsItemSpecial(view.GetRucksackSlot(slot).id);
+    return wrapped || GetItemTableView()->IsItemSpecial(GetRucksackView()->GetRucksackSlot(slot).id);
 }
 
 int32_t CShopGrocerScene::CanWrapSlot(int32_t slot, bool unwrap)
@@ -224,7 +223,7 @@ int32_t CShopGrocerScene::CanWrapSlot(int32_t slot, bool unwrap)
     // 1.
     if (!unwrap && GetMoney() < kWrapFee) return 0;
     // 2.
-    const GameStateView& view = View();
+    const RucksackView& view = *GetRucksackView();
     if (slot < 0 || slot >= view.GetRucksackSlotCount()) return -1;
     const StockSlot s = view.GetRucksackSlot(slot);
     if (IsEmpty(s)) return -1;
@@ -236,7 +235,7 @@ int32_t CShopGrocerScene::CanWrapSlot(int32_t slot, bool unwrap)
 
 void CShopGrocerScene::ApplyWrap()
 {
-    GameStateView& view = View();
+    RucksackView& view = *GetRucksackView();
     const int32_t slot = m_selectedSlot;
     const StockSlot s = view.GetRucksackSlot(slot);
     const bool held = view.GetRucksackSelectedIndex() == slot;
@@ -264,7 +263,7 @@ void CShopGrocerScene::ApplyWrap()
         }
         view.PutWrappedRucksackItem(s.id, s.variant);
     }
-    view.AddPurchaseCount(1);
+    GetShopView()->AddPurchaseCount(1);
 }
 
 // --- the states --------------------------------------------------------------
@@ -280,7 +279,7 @@ void CShopGrocerScene::StepWrapList(float seconds)
     // 2.
     if (delay < 0 && ((pressed & pel::kPadDecide) != 0 || m_ruck->IsDecided())) {
         m_ruck->ClearDecided();
-        const GameStateView& view = View();
+        const RucksackView& view = *GetRucksackView();
         const int32_t slot = m_selectedSlot;
         const bool inside = slot >= 0 && slot < view.GetRucksackSlotCount();
         const StockSlot s = inside ? view.GetRucksackSlot(slot) : StockSlot{};
@@ -305,7 +304,7 @@ void CShopGrocerScene::StepWrap(float /*seconds*/)
 {
     int32_t& step = m_ownWork.step;
     if (step == 0) {
-        const StockSlot s = View().GetRucksackSlot(m_selectedSlot);
+        const StockSlot s = GetRucksackView()->GetRucksackSlot(m_selectedSlot);
         m_confirm->SetWrapInfo(IsEmpty(s) ? 0 : s.id, m_unwrap);
         m_confirm->Open(nullptr);
         m_confirm->SetVisible(true);

@@ -21,7 +21,8 @@
 #include "ui/crshopsortdata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/scene/cbtnguide.h"
 #include "ui/scene/cruibasescene.h"
 #include "ui/scene/cshopobjitembig.h"
@@ -54,7 +55,7 @@ constexpr const char* kLeave = "Leave";
 
 pel::CTexture* IconTexture(int32_t item)
 {
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* view = GetItemTableView();
     const std::string name = view != nullptr ? view->GetItemIconName(item) : std::string{};
     return name.empty() ? nullptr : pel::FindTexture(name);
 }
@@ -195,7 +196,7 @@ void CShopObj_wood_window_02::SetTouchEnable(bool enable)
 void CShopObj_wood_window_02::ShowJobMark()
 {
     if (m_model == nullptr) return;
-    const GameStateView* view = GetGameStateView();
+    const HouseView* view = GetHouseView();
     const bool job = view != nullptr && view->GetBuildingJobId() != 0;
     if (pel::CBone* bone = m_model->GetNode(kJobMarkNode)) pel::SetNodeVisible(bone, job);
 }
@@ -271,7 +272,7 @@ void CShopObj_wood_window_03::SetItem(const CRShopSortData* row)
     const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
     for (int i = 0; i < 2; ++i) {
         const int32_t item = GetToolGradeMaterial(r, i == 1);
-        const int64_t owned = GetItemStockCount(r, true, item, GameStateView::kNoTool, false, nullptr, 0);
+        const int64_t owned = GetItemStockCount(r, true, item, GameStateNone::kNoTool, false, nullptr, 0);
         const int64_t needed = WordOf(row, i == 0 ? ShopParamRow::kMaterial1Count : ShopParamRow::kMaterial2Count);
         SetItemTextNarrow(std::to_string(owned), kOwnedNodes[i]);
         SetItemTextNarrow(std::to_string(owned - needed), kLeftNodes[i]);

@@ -33,7 +33,8 @@
 #include "sys/task/ctaskmng.h"
 #include "ui/crmenudata.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/houseview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/stockqueries.h"
 
@@ -353,15 +354,15 @@ void CShopPeddlerPlazaScene::TryBuy()
 
 int32_t CShopPeddlerPlazaScene::CheckPetPurchase(const CRShopSortData* row)
 {
-    GameStateView* view = GetGameStateView();
-    if (view == nullptr || row == nullptr) return kPetNotPayable;
+    const AnimalHouseView* animals = GetAnimalHouseView();
+    if (animals == nullptr || row == nullptr) return kPetNotPayable;
     const ShopParamRow* table = row->GetRow();
     const int32_t kind = GetPreviewKindOfWord(table != nullptr ? table->Word(ShopParamRow::kPreview) : 0);
     // 1.
     int32_t filled = 0;
     int64_t sum = 0;
     for (int i = 0; i < kPetPlaces; ++i) {
-        if (!view->IsPetPlaceTaken(i)) continue;
+        if (!animals->IsPetPlaceTaken(i)) continue;
         ++filled;
         if (const std::optional<PetPlace> pet = GetAnimalSlot(i)) {
             sum += pet->affection;
@@ -378,7 +379,7 @@ int32_t CShopPeddlerPlazaScene::CheckPetPurchase(const CRShopSortData* row)
         return payable ? kPetOk : kPetNotPayable;
     }
     // 5.
-    const int32_t level = view->GetHouseLevel();
+    const int32_t level = GetHouseView()->GetHouseLevel();
     if (level == 0 && filled >= 1) return kPetHouseLevel0;
     if (level == 1 && filled >= 3) return kPetHouseLevel1;
     if (average <= kAffectionFloor) return kPetAffectionLow;

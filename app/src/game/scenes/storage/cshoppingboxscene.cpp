@@ -17,7 +17,8 @@
 #include "sys/sound/soundids.h"
 #include "ui/cuimanager.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/itemtableview.h"
 #include "ui/items/citemdetailpanel.h"
 
 namespace {
@@ -85,7 +86,7 @@ void CShipmentWindow::WriteStack(int32_t index, const StockSlot& stack)
     if (index < 0 || index >= kStacks) return;
     StockSlot s = HoldsItem(stack) ? stack : StockSlot{};
     // Only items with qualities keep a variant.
-    if (HoldsItem(s) && !GetGameStateView()->IsItemRated(s.id)) s.variant = -1;
+    if (HoldsItem(s) && !GetItemTableView()->IsItemRated(s.id)) s.variant = -1;
     s.count = std::min<int32_t>(s.count, kStackCap);
     list[static_cast<size_t>(index)] = s;
 }
@@ -185,7 +186,7 @@ void CShipmentObj_shipment_window_01::Fill(const std::array<StockSlot, CShipment
 {
     shown.clear();
     total = 0;
-    const GameStateView* view = GetGameStateView();
+    const ItemTableView* view = GetItemTableView();
     for (const StockSlot& s : stacks) {
         if (!CItemSelectWindowBase::HoldsItem(s)) continue;
         shown.push_back(s);
@@ -340,7 +341,7 @@ CShoppingBoxScene::CShoppingBoxScene() : CBoxBaseScene(Options{1, 1}, true)
     // 3.
     topMenu->ShowContainer(kTitleMessage, kIconTexture);
     // 4.
-    const GameStateView* view = GetGameStateView();
+    const RucksackView* view = GetRucksackView();
     for (int32_t i = 0; i < CShipmentWindow::kStacks; ++i) snapshot[static_cast<size_t>(i)] = view->GetRucksackSlotCopy(i);
     // 5.
     RefreshItemDetail();
@@ -357,7 +358,7 @@ CShoppingBoxScene::~CShoppingBoxScene()
 
 void CShoppingBoxScene::RestoreSnapshot()
 {
-    GameStateView* view = GetGameStateView();
+    RucksackView* view = GetRucksackView();
     if (view == nullptr) return;
     for (int32_t i = 0; i < CShipmentWindow::kStacks; ++i) view->SetRucksackSlotCopy(i, snapshot[static_cast<size_t>(i)]);
 }
@@ -402,7 +403,7 @@ void CShoppingBoxScene::OnTouchEvent(int event, int param)
 
 void CShoppingBoxScene::Leave()
 {
-    GameStateView* view = GetGameStateView();
+    HouseView* view = GetHouseView();
     switch (work.step) {
     case 0:
         if (List()->IsEmpty()) {

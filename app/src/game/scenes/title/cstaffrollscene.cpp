@@ -27,7 +27,8 @@
 #include "sys/sound/gamesound.h"
 #include "sys/task/ctaskmng.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/calendarletterview.h"
+#include "ui/gamestate/fieldview.h"
 #include "ui/scene/cruibaseobj.h"
 #include "geom/mathkit.h"
 
@@ -192,7 +193,7 @@ void CStaffrollScene::CPlane::Draw(pel::CContext& context)
 
 // Scene
 
-int32_t CStaffrollScene::FindSpousePhoto(const GameStateView& view)
+int32_t CStaffrollScene::FindSpousePhoto(const FieldView& view)
 {
     for (const SpousePhoto& row : kSpousePhotos) {
         if (view.GetScriptVar(row.var) == 2) return row.photo;
@@ -217,7 +218,7 @@ CStaffrollScene::CStaffrollScene(int32_t variant) : CRUIBaseScene(Options{1, 1})
         StartFade(false, true, pel::CTaskFade::kToBlack, 0);
     } else {
         StartFade(false, true, pel::CTaskFade::kToWhite, 0);
-        if (const GameStateView* view = GetGameStateView()) m_photoNumber = FindSpousePhoto(*view);
+        if (const FieldView* view = GetFieldView()) m_photoNumber = FindSpousePhoto(*view);
         if (m_photoNumber != 0) {
             char name[64];
             std::snprintf(name, sizeof name, kWeddingArchive, m_photoNumber);
@@ -351,9 +352,10 @@ bool CStaffrollScene::SkipAsked() const
 {
     if (!pel::IsButtonTrigger(kSkipButton)) return false;
     if (m_variant == 0) return true;
-    const GameStateView* view = GetGameStateView();
-    if (CTaskMainGame::GetInstance() == nullptr || view == nullptr || !view->HasRecord()) return false;
-    return view->IsLetterWaiting(kSkipLetter) || view->IsLetterRead(kSkipLetter);
+    const FieldView* field = GetFieldView();
+    if (CTaskMainGame::GetInstance() == nullptr || field == nullptr || !field->HasRecord()) return false;
+    const CalendarLetterView* letters = GetCalendarLetterView();
+    return letters->IsLetterWaiting(kSkipLetter) || letters->IsLetterRead(kSkipLetter);
 }
 
 void CStaffrollScene::ShowPhoto(int32_t slot)

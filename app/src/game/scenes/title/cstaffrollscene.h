@@ -10,12 +10,11 @@
 
 #include "render/draw2d/primitivebatch.h"
 #include "sys/csingleton.h"
-#include "ui/gamestateview.h"
 #include "ui/scene/cruibasescene.h"
 
 class CAdvScene;
 class CAdvUILabel;
-class GameStateView;
+class FieldView;
 namespace pel {
 class CArcLoader;
 class CBone;
@@ -102,7 +101,7 @@ public:
     // Kind by the line's tag; the tag is taken off `text`.
     static int32_t SplitKind(std::u16string& text);
     // The photo number of the first spouse variable that reads 2; 0 for none.
-    static int32_t FindSpousePhoto(const GameStateView& view);
+    static int32_t FindSpousePhoto(const FieldView& view);
     // The largest i in 0..5 with total * i / 6 < frame.
     static int32_t PhotoSlot(int32_t total, int32_t frame);
 
