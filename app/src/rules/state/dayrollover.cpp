@@ -9,7 +9,7 @@
 #include "geom/mathkit.h"
 #include "rules/state/achievements.h"
 #include "rules/state/calendartables.h"
-#include "rules/state/livegamestateview.h"
+#include "rules/state/calendardate.h"
 #include "rules/state/shopgoods.h"
 #include "rules/state/villagerschedule.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rules/state/calendar.h"
+#include "rules/state/calendardate.h"
 #include "ui/gamestateview.h"
 
 namespace FARMMAIN {
@@ -332,9 +333,5 @@ public:
     GoodsPurchase GetGoodsPurchase(int32_t type) const override;
     void ApplyGoodsPurchase(int32_t type) override;
 };
-
-// The calendar record as the views below the rules copy it, and back.
-CalendarDate ToCalendarDate(const CalendarRecord& calendar);
-CalendarRecord FromCalendarDate(const CalendarDate& date);
 
 } // namespace FARMMAIN

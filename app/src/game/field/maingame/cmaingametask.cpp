@@ -43,7 +43,7 @@
 #include "rules/map/horseobject.h"
 #include "rules/map/mapscene.h"
 #include "rules/map/stagemap.h"
-#include "rules/state/livegamestateview.h"
+#include "rules/state/calendardate.h"
 #include "rules/scenes/entryprocess.h"
 #include "rules/scenes/farmmain.h"
 #include "rules/state/achievements.h"

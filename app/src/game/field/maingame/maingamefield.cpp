@@ -30,7 +30,7 @@
 #include "rules/map/farmmapmanager.h"
 #include "rules/map/mapscene.h"
 #include "rules/scenes/farmmain.h"
-#include "rules/state/livegamestateview.h"
+#include "rules/state/calendardate.h"
 #include "storage/script/scriptglobals.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
