@@ -294,7 +294,6 @@ void CPlayer::StartReelIn()
 void CPlayer::FishingState()
 {
     CharaMapQueries* mapQueries = GetCharaMapQueries();
-    CharaMapObjects* mapObjects = GetCharaMapObjects();
     CharaHud* hud = GetCharaHud();
     CharaRucksack* rucksack = GetCharaRucksack();
     CharaFieldWork* fieldWork = GetCharaFieldWork();
@@ -355,7 +354,7 @@ void CPlayer::FishingState()
         if (m_activeToolId == kWearingRod && rucksack->CountToolUse(kWearingRod)) {
             rucksack->ReplaceEquippedTool(kWearingRodSuccessor);
             rucksack->RefreshEquipPanel();
-            mapObjects->QueueEventScript(kScriptRodWorn, 0, 0);
+            GetCharaMapObjects()->QueueEventScript(kScriptRodWorn, 0, 0);
         }
         if (m_toolFoundPending != 0 || m_skillLevelPending != 0) {
             ChangePlayerState(&CPlayer::ToolResultState);
@@ -493,7 +492,7 @@ void CPlayer::FishingState()
         if (w.caught != 0) {
             w.c.step = 12;
         } else {
-            if (w.missed != 0) mapObjects->QueueEventScript(kScriptMissed, 0, 0);
+            if (w.missed != 0) GetCharaMapObjects()->QueueEventScript(kScriptMissed, 0, 0);
             w.c.step = 27;
         }
         break;
@@ -529,7 +528,7 @@ void CPlayer::FishingState()
             task->SetValue(4, 0);
         }
         SetStateBit(kBitCarrying);
-        mapObjects->QueueEventScript(kScriptCatch, 0, 0);
+        GetCharaMapObjects()->QueueEventScript(kScriptCatch, 0, 0);
         w.c.step = 14;
         break;
     case 14: {
@@ -630,7 +629,7 @@ void CPlayer::FishingState()
     case 26:
         if (IsMotionPlaying(GetMotionIndex())) break;
         w.c.step = 11;
-        mapObjects->QueueEventScript(kScriptRare, 0, 0);
+        GetCharaMapObjects()->QueueEventScript(kScriptRare, 0, 0);
         break;
     case 27: endOfUse(); break;
     default: break;

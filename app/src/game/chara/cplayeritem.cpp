@@ -116,14 +116,13 @@ void CPlayer::StartPutDown() { ChangePlayerState(&CPlayer::PutDownState); }
 
 void CPlayer::PickUpState()
 {
-    CharaMapQueries* mapQueries = GetCharaMapQueries();
     CharaMapObjects* mapObjects = GetCharaMapObjects();
     CharaHud* hud = GetCharaHud();
     CharaRucksack* rucksack = GetCharaRucksack();
     CharaFieldWork* fieldWork = GetCharaFieldWork();
     CharaAnimals* animals = GetCharaAnimals();
     ItemWork w = LoadWork(*this);
-    const int32_t map = mapQueries->GetRuleMapId();
+    const int32_t map = GetCharaMapQueries()->GetRuleMapId();
     switch (w.step) {
     case 0: {
         m_targetPoint = m_frontPoint;
@@ -217,7 +216,7 @@ void CPlayer::PickUpState()
                 float x = 0.0f;
                 float y = 0.0f;
                 float z = 0.0f;
-                if (mapQueries->GetFieldCameraPosition(x, y, z)) {
+                if (GetCharaMapQueries()->GetFieldCameraPosition(x, y, z)) {
                     const Eigen::Vector3f toward = Eigen::Vector3f(x, y, z) - effectAt;
                     const float length = toward.norm();
                     if (length > 0.0f) effectAt += toward * (kJumpEffectLift / length);
@@ -284,21 +283,17 @@ void CPlayer::PickUpState()
 
 void CPlayer::PutDownState()
 {
-    CharaMapQueries* mapQueries = GetCharaMapQueries();
-    CharaMapObjects* mapObjects = GetCharaMapObjects();
-    CharaHud* hud = GetCharaHud();
     CharaRucksack* rucksack = GetCharaRucksack();
     CharaFieldWork* fieldWork = GetCharaFieldWork();
-    CharaAnimals* animals = GetCharaAnimals();
     ItemWork w = LoadWork(*this);
-    const int32_t map = mapQueries->GetRuleMapId();
+    const int32_t map = GetCharaMapQueries()->GetRuleMapId();
     const Eigen::Vector3f& at = m_targetPoint;
     const auto place = [&] {
         PlaySe(SE_PUT_DOWN, 1, 0);
         const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
         fieldWork->PlaceItem(map, at.x(), at.z(), w.item, stack.variant);
         const int32_t left = rucksack->TakeFromSelectedStack(1);
-        hud->RefreshItemBarCells();
+        GetCharaHud()->RefreshItemBarCells();
         if (left <= 0) ClearCarriedItem();
     };
     switch (w.step) {
@@ -320,8 +315,8 @@ void CPlayer::PutDownState()
         } else if (rucksack->TakeFromSelectedStack(1) <= 0) {
             ClearCarriedItem();
             PlaySe(SE_BALL_LEAVES, 1, 0);
-            animals->StoreBallPosition();
-            mapObjects->AddMapObject(kBallObject);
+            GetCharaAnimals()->StoreBallPosition();
+            GetCharaMapObjects()->AddMapObject(kBallObject);
         }
         PlayMotionEx(kMotionPutDown, false, 0.1f);
         SetMotionSpeed(1.0f);
