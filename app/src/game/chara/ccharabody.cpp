@@ -8,8 +8,10 @@
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/talk/cadvscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
@@ -416,13 +418,15 @@ void CCharaBase::TalkFaceState()
         }
     }
 
-    CharaServices* services = GetCharaServices();
-    CharaServices::TalkObject object;
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaHud* hud = GetCharaHud();
+    CharaMapObjects::TalkObject object;
     switch (work.step) {
     case 0:
-        if (services->FindTalkObject(m_key, object) && !conversation->IsBusy()) {
-            services->ClearActionGuide();
-            services->QueueEventScript(object.talkId, 0, 0);
+        if (mapObjects->FindTalkObject(m_key, object) && !conversation->IsBusy()) {
+            hud->ClearActionGuide();
+            mapObjects->QueueEventScript(object.talkId, 0, 0);
             work.step = 1;
             work.countdown = 3;
         } else {
@@ -430,9 +434,9 @@ void CCharaBase::TalkFaceState()
         }
         break;
     case 1:
-        if (!services->IsMapFrozen()) {
+        if (!mapQueries->IsMapFrozen()) {
             work.step = kTalkStepEnd;
-        } else if (services->FindTalkObject(m_key, object) && object.eventControlled && !object.eventMoveDone) {
+        } else if (mapObjects->FindTalkObject(m_key, object) && object.eventControlled && !object.eventMoveDone) {
             const uint32_t variable = TalkEndVariable(m_key);
             if (variable != 0 && GetFieldView()->GetScriptVar(variable) == 1) work.step = kTalkStepEnd;
         }

@@ -1,9 +1,9 @@
 // The farm animals' 3-D twins (chicks, hens, the rabbit, cows, sheep): motions and following.
 #include "game/chara/cfarmanimals.h"
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cwildanimal.h"
+#include "game/chara/services/mapqueries.h"
 #include "render/model/cbone.h"
 
 namespace {
@@ -87,7 +87,7 @@ void CAniCow::WalkState()
 void CAniCow::FollowState()
 {
     FollowTarget(true);
-    if (GetCharaServices()->IsMapFrozen() || m_paused != 0) {
+    if (GetCharaMapQueries()->IsMapFrozen() || m_paused != 0) {
         MoveAndCollide();
         ResetExpression();
     }

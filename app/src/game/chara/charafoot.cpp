@@ -4,9 +4,10 @@
 #include "effect/ceffectmng.h"
 #include "game/chara/ccharabase.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/cplayer.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/chit.h"
+#include "game/chara/cplayer.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
 #include "geom/collision/ctcollider.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
@@ -49,7 +50,7 @@ bool TintedMap(int32_t mapId) { return (mapId >= 0 && mapId < 10) || mapId == 44
 
 uint32_t CCharaBase::FootstepSurface(const Eigen::Vector3f& foot)
 {
-    if (GetCharaServices()->IsGrassAt(foot.x(), foot.z())) return SE_STEP_GRASS;
+    if (GetCharaMapQueries()->IsGrassAt(foot.x(), foot.z())) return SE_STEP_GRASS;
     if (GroundBelowHas(foot, 1)) return SE_STEP_GROUND;
     if (GroundBelowHas(foot, 512)) return SE_STEP_HARD;
     if (GroundBelowHas(foot, 1024)) return SE_SPLASH;
@@ -70,8 +71,9 @@ pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vect
                                              const Eigen::Vector3f& rotation, const Eigen::Vector4f& colour,
                                              float scale)
 {
-    const CharaServices& services = *GetCharaServices();
-    CEffectMng* mng = services.GetCommonEffectMng();
+    const CharaMapQueries& mapQueries = *GetCharaMapQueries();
+    const CharaRecords& records = *GetCharaRecords();
+    CEffectMng* mng = records.GetCommonEffectMng();
     if (mng == nullptr || name == nullptr) return nullptr;
     pel::CTPeater* effect = CreateEffect(mng, FindEffectResource(name));
     if (effect == nullptr) return nullptr;
@@ -80,7 +82,7 @@ pel::CTPeater* CCharaBase::SpawnEffectByName(const char* name, const Eigen::Vect
     effect->basePosition.z() = position.z();
     effect->worldScale *= scale;
     effect->rotation += rotation * 57.29578f;
-    const Eigen::Vector4f tint = TintedMap(services.GetRuleMapId()) ? colour : Eigen::Vector4f::Ones();
+    const Eigen::Vector4f tint = TintedMap(mapQueries.GetRuleMapId()) ? colour : Eigen::Vector4f::Ones();
     effect->colour = {tint.x(), tint.y(), tint.z(), tint.w()};
     StartEffect(mng, effect);
     return effect;
@@ -91,8 +93,8 @@ Eigen::Vector4f CCharaBase::GetBaseColour() const { return BaseColourOf(*this); 
 uint32_t CCharaBase::StepFoot(const Eigen::Vector3f& foot)
 {
     const uint32_t sound = FootstepSurface(foot);
-    const CharaServices& services = *GetCharaServices();
-    const char* name = services.HasFieldTask() && !services.IsIndoorMap() ? FootstepEffectName(sound) : nullptr;
+    const CharaMapQueries& mapQueries = *GetCharaMapQueries();
+    const char* name = mapQueries.HasFieldTask() && !mapQueries.IsIndoorMap() ? FootstepEffectName(sound) : nullptr;
     if (name != nullptr) {
         SpawnEffectByName(name, foot, Eigen::Vector3f::Zero(), BaseColourOf(*this), kStepEffectScale);
     }
@@ -173,11 +175,11 @@ void CCharaBase::UpdateFootContactsAt(int32_t row, bool force, float progress)
         }
     }
     m_footContactPhase = progress;
-    CharaServices& services = *GetCharaServices();
+    CharaRecords& records = *GetCharaRecords();
     for (int i = 0; i < count; ++i) {
         const Eigen::Vector3f& at = contacts[i];
         if (force || GroundBelowHas(at, kPrintMask)) {
-            services.AddFootprint(horse ? 1 : 0, at.x(), at.y(), at.z(), yaw, scale);
+            records.AddFootprint(horse ? 1 : 0, at.x(), at.y(), at.z(), yaw, scale);
         }
     }
 }

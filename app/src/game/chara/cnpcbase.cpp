@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/motionlist.h"
 #include "game/chara/npcmotiontable.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
 #include "sys/base/log.h"
@@ -48,20 +50,21 @@ bool CarriesBaby(int32_t code)
 // from home now.
 bool BabyInArms(int32_t code)
 {
-    const CharaServices& services = *GetCharaServices();
-    if (!services.HasMainGame()) return false;
-    const int32_t spouse = services.FindSpouse();
+    const CharaMapQueries& mapQueries = *GetCharaMapQueries();
+    const CharaRecords& records = *GetCharaRecords();
+    if (!mapQueries.HasMainGame()) return false;
+    const int32_t spouse = records.FindSpouse();
     if (spouse == 0 || spouse != code - kFirstVillagerCode) return false;
-    if (services.GetVillagerMapId(spouse) != kSpouseHomeMap) return false;
+    if (records.GetVillagerMapId(spouse) != kSpouseHomeMap) return false;
     uint32_t ageDays = 0;
     int32_t kind = 0;
-    if (!services.GetChildRecord(ageDays, kind) || ageDays >= kBabyDays) return false;
-    if (!services.HasMapManager()) return false;
+    if (!records.GetChildRecord(ageDays, kind) || ageDays >= kBabyDays) return false;
+    if (!mapQueries.HasMapManager()) return false;
     int32_t hour = 0;
     int32_t minute = 0;
-    if (!services.GetGameClock(hour, minute)) return false;
+    if (!records.GetGameClock(hour, minute)) return false;
     int32_t map = 0;
-    return services.GetScheduleMapAt(kBabyVillager, CNpcBase::ScheduleTimeKey(hour, minute), map) &&
+    return records.GetScheduleMapAt(kBabyVillager, CNpcBase::ScheduleTimeKey(hour, minute), map) &&
            map != kSpouseHomeMap;
 }
 
@@ -79,7 +82,7 @@ CAppModel* LoadProp(const std::string& item)
 
 CAppModel* LoadItemProp(int32_t item)
 {
-    const std::string name = GetCharaServices()->GetItemModelName(item);
+    const std::string name = GetCharaRecords()->GetItemModelName(item);
     if (name.empty()) {
         pel::log::MissingLine("CNpcBase item " + std::to_string(item), kLog, "CNpcBase: item %d has no model", item);
         return nullptr;
@@ -212,7 +215,7 @@ void CNpcBase::PlayMotionEx(int32_t motion, bool loop, float blendSeconds)
     if (GetAnimation(static_cast<uint32_t>(motion)) == nullptr) return;
     CAppModel::PlayMotionEx(motion, loop, blendSeconds);
     float speed = 1.0f;
-    if (motion == 1) speed = GetCharaServices()->IsMapFrozen() ? kFrozenWalkSpeed : m_walkSpeed;
+    if (motion == 1) speed = GetCharaMapQueries()->IsMapFrozen() ? kFrozenWalkSpeed : m_walkSpeed;
     SetMotionSpeed(speed);
 }
 
@@ -382,7 +385,7 @@ void CNpcBase::IdleState()
         m_hasTarget = 0;
     } else if (m_motion != 0 && m_motion != 9) {
         FollowStillFrame(work);
-    } else if (GetCharaServices()->IsMapObjectPresent(m_code - kFirstVillagerCode)) {
+    } else if (GetCharaMapObjects()->IsMapObjectPresent(m_code - kFirstVillagerCode)) {
         UpdateFootContacts(0, false);
     }
     TurnTowardTarget(kTurnShare, delta);

@@ -3,7 +3,7 @@
 
 #include <numbers>
 
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ CNpcChild::CNpcChild(int32_t code, int32_t variant, const CharaSpawn* spawn, int
 {
     Construct(code, variant, spawn, charaId, true);
     m_stateFn = nullptr;
-    const CharaServices& services = *GetCharaServices();
+    const CharaRecords& records = *GetCharaRecords();
     uint32_t ageDays = 0;
     int32_t kind = 0;
     int32_t grown = 0;
-    if (services.GetChildRecord(ageDays, kind)) {
-        services.GetChildGrownForm(grown);
+    if (records.GetChildRecord(ageDays, kind)) {
+        records.GetChildGrownForm(grown);
         m_growthForm = ageDays < kCradleDays ? kCradle : grown == 0 ? kCrawling : kWalking;
     } else {
         // No record to read: the model tells the form.
@@ -68,7 +68,7 @@ bool CNpcChild::IsCradleAge() const
 {
     uint32_t ageDays = 0;
     int32_t kind = 0;
-    if (GetCharaServices()->GetChildRecord(ageDays, kind)) return ageDays < kCradleDays;
+    if (GetCharaRecords()->GetChildRecord(ageDays, kind)) return ageDays < kCradleDays;
     return m_growthForm == kCradle;
 }
 

@@ -2,8 +2,8 @@
 #include "game/chara/cnpcholvik.h"
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/records.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -49,7 +49,7 @@ float CNpcHolvik::HammerVolumeShare(float distance)
 void CNpcHolvik::Update(float dt)
 {
     CNpcBase::Update(dt);
-    if (!HammerHeard(GetCharaServices()->GetVillagerMapId(kCarpenterVillager)) || m_workSound == 0) return;
+    if (!HammerHeard(GetCharaRecords()->GetVillagerMapId(kCarpenterVillager)) || m_workSound == 0) return;
     pel::CCrossSound* sound = pel::GetSoundSystem();
     if (sound == nullptr || !sound->IsPlayingHandle(m_workSound)) return;
     const CPlayer* player = GetActivePlayer();

@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/talk/cmentaliconscene.h"
 #include "render/model/cbone.h"
 #include "storage/arc/carcmng.h"
@@ -141,8 +143,8 @@ void CPetDog::DrawWithLightParams(pel::CContext& context, const Eigen::Matrix4f&
 bool CPetDog::ExecState()
 {
     CNpcBase::ExecState();
-    CharaServices::TalkObject object;
-    if (!GetCharaServices()->FindTalkObject(m_key, object)) return true;
+    CharaMapObjects::TalkObject object;
+    if (!GetCharaMapObjects()->FindTalkObject(m_key, object)) return true;
     if (object.eventControlled) {
         FollowState();
     } else if (m_ownStateFn != nullptr) {
@@ -243,7 +245,7 @@ void CPetDog::TakeTarget()
 
 void CPetDog::FollowState()
 {
-    if (!GetCharaServices()->IsMapFrozen() && m_paused == 0) {
+    if (!GetCharaMapQueries()->IsMapFrozen() && m_paused == 0) {
         TurnToTargetYaw(kPetTurnShare);
         return;
     }
@@ -395,10 +397,11 @@ CPetHorse::CPetHorse(int32_t code, int32_t variant, const CharaSpawn* spawn, int
     SetMotionSpeed(1.0f);
     pel::SetNodeVisible(FindNode("body_nimootu"), false);
     // A foal wears no scarf, nor does a horse outside the main game.
-    const CharaServices& services = *GetCharaServices();
+    const CharaMapQueries& mapQueries = *GetCharaMapQueries();
+    const CharaAnimals& animals = *GetCharaAnimals();
     bool grown = false;
-    const bool foal = services.GetHorseGrown(grown) && !grown;
-    if (!services.HasMainGame() || foal) pel::SetNodeVisible(FindNode("scarf"), false);
+    const bool foal = animals.GetHorseGrown(grown) && !grown;
+    if (!mapQueries.HasMainGame() || foal) pel::SetNodeVisible(FindNode("scarf"), false);
 }
 
 CPetHorse::~CPetHorse() = default;
@@ -498,13 +501,14 @@ bool CPetHorse::UpdateFootEffects()
     for (const pel::CBone* foot : feet) {
         if (foot == nullptr) return false;
     }
-    const CharaServices& services = *GetCharaServices();
-    if (!services.IsMapObjectOnShownMap(kHorseObject)) return false;
+    const CharaMapQueries& mapQueries = *GetCharaMapQueries();
+    const CharaMapObjects& mapObjects = *GetCharaMapObjects();
+    if (!mapObjects.IsMapObjectOnShownMap(kHorseObject)) return false;
     const float frame = GetMotionFrame();
     if (frame < m_lastFootFrame) m_firedFeet = 0;
     const std::span<const HoofStep> steps =
         walking ? std::span<const HoofStep>(kWalkSteps) : std::span<const HoofStep>(kRunSteps);
-    const bool effects = services.HasFieldTask() && !services.IsIndoorMap();
+    const bool effects = mapQueries.HasFieldTask() && !mapQueries.IsIndoorMap();
     for (size_t i = 0; i < steps.size(); ++i) {
         const HoofStep& s = steps[i];
         const int32_t bit = 1 << i;
@@ -514,7 +518,7 @@ bool CPetHorse::UpdateFootEffects()
         const uint32_t sound = FootstepSurface(at);
         const char* name = effects ? FootstepEffectName(sound) : nullptr;
         if (name != nullptr) SpawnEffectByName(name, at, Eigen::Vector3f::Zero(), GetBaseColour(), kHorseStepScale);
-        if (s.sounds && !services.IsMapFrozen()) PlaySe(sound == SE_STEP_GROUND ? SE_HOOF : sound, 1, 0);
+        if (s.sounds && !mapQueries.IsMapFrozen()) PlaySe(sound == SE_STEP_GROUND ? SE_HOOF : sound, 1, 0);
     }
     m_lastFootFrame = frame;
     return false;
@@ -534,7 +538,7 @@ void CPetHorse::TalkFaceState()
     ChangeMotion(kIdle, kBlend);
     CCharaBase::TalkFaceState();
     if (IsEventBusy()) return;
-    GetCharaServices()->EndHorseTalk();
+    GetCharaMapObjects()->EndHorseTalk();
     ChangeState(&CCharaBase::IdleState);
     ClearSteps();
 }

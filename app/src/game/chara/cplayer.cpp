@@ -6,10 +6,13 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cliftmodel.h"
 #include "game/chara/cpets.h"
 #include "game/chara/motionlist.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
 #include "sys/releasedeferred.h"
@@ -195,18 +198,20 @@ CPlayer::CPlayer(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t
     SetupBodyModel(code, IsAnyCastVariantSet() ? 1 : variant);
     m_ready = 0;
     // 4.
-    CharaServices* services = GetCharaServices();
-    if (services->HasMainGame()) {
-        m_heldItemId = services->GetSelectedItemId();
-        m_heldItemFlag = services->GetSelectedItemFlag();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    if (mapQueries->HasMainGame()) {
+        m_heldItemId = rucksack->GetSelectedItemId();
+        m_heldItemFlag = rucksack->GetSelectedItemFlag();
         if (m_heldItemId != kNoItem) {
             SetStateBit(kBitCarrying);
-            services->SetHandsItem(m_heldItemId, m_heldItemFlag);
+            rucksack->SetHandsItem(m_heldItemId, m_heldItemFlag);
             ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
         }
     }
     // 5.
-    if (CCharaMng* mng = CCharaMng::GetInstance()) mng->LoadCursorModels(services->GetCursorStyle());
+    if (CCharaMng* mng = CCharaMng::GetInstance()) mng->LoadCursorModels(hud->GetCursorStyle());
     // 6.
     m_pushedDir = kNoDirection;
     m_pushFramesX = 0;
@@ -218,7 +223,7 @@ CPlayer::CPlayer(int32_t code, int32_t variant, const CharaSpawn* spawn, int32_t
     m_eventMoveFrames = 0;
     m_eventStandFrames = 0;
     m_eventCounter = 0;
-    if (TestStateBit(kBitRiding) && services->HasMainGame()) {
+    if (TestStateBit(kBitRiding) && mapQueries->HasMainGame()) {
         if (CPetHorse* horse = RiddenHorse()) horse->EnterIdle();
     }
     // 8.
@@ -267,7 +272,7 @@ void CPlayer::InitFields()
     m_speedFactor = 0.8f;
 }
 
-bool CPlayer::IsEventMode() const { return GetCharaServices()->IsMapFrozen() || IsPaused(); }
+bool CPlayer::IsEventMode() const { return GetCharaMapQueries()->IsMapFrozen() || IsPaused(); }
 
 // Draws.
 
@@ -350,12 +355,13 @@ bool CPlayer::ExecState()
         m_velocity.setZero();
         if (m_commander != nullptr) m_commander->referenceYaw = GetYaw();
         m_commandBits = 0;
-        CharaServices* services = GetCharaServices();
+        CharaMapObjects* mapObjects = GetCharaMapObjects();
+        CharaHud* hud = GetCharaHud();
         if (!eventMode) {
             m_eventFlag = 0;
             StopMoving();
-            services->ReleasePlayerEventControl();
-            services->RefreshItemStrip();
+            mapObjects->ReleasePlayerEventControl();
+            hud->RefreshItemStrip();
         } else if (!IsEventBusy()) {
             StartEventMove();
         }
@@ -371,7 +377,7 @@ bool CPlayer::ExecState()
 
 void CPlayer::PreUpdate()
 {
-    if (GetCharaServices()->IsMapFrozen()) UpdateOrientation();
+    if (GetCharaMapQueries()->IsMapFrozen()) UpdateOrientation();
 }
 
 void CPlayer::Update(float dt)
@@ -419,7 +425,7 @@ void CPlayer::SyncMapObject()
     case 8: direction = 3; break;
     default: direction = 1; break;
     }
-    GetCharaServices()->WritePlayerLocation(m_position.x, m_position.z, direction);
+    GetCharaMapObjects()->WritePlayerLocation(m_position.x, m_position.z, direction);
 }
 
 bool CPlayer::UpdateFootEffects()
@@ -427,7 +433,7 @@ bool CPlayer::UpdateFootEffects()
     const bool result = TestStateBit(kBitRiding) ? false : CCharaBase::UpdateFootEffects();
     const float frame = GetMotionFrame();
     for (const float mark : {2.0f, 26.0f}) {
-        if (m_lastMotionFrame < mark && frame > mark) GetCharaServices()->AddPlayerStep();
+        if (m_lastMotionFrame < mark && frame > mark) GetCharaMapObjects()->AddPlayerStep();
     }
     m_lastMotionFrame = frame;
     return result;
@@ -458,7 +464,7 @@ bool CPlayer::CanAct() const
                           kBitSlowWalk}) {
         if (TestStateBit(bit)) return false;
     }
-    return GetCharaServices()->IsEquipPanelReady();
+    return GetCharaHud()->IsEquipPanelReady();
 }
 
 void CPlayer::ClearMoveRequests()
@@ -611,13 +617,13 @@ bool CPlayer::IsCarryingShown() const
 {
     if (!TestStateBit(kBitCarrying)) return false;
     bool shown = false;
-    if (!GetCharaServices()->GetPlayerCarryFlag(shown)) return true;
+    if (!GetCharaMapObjects()->GetPlayerCarryFlag(shown)) return true;
     return shown;
 }
 
 bool CPlayer::IsOutOfEvent() const
 {
-    if (GetCharaServices()->IsMapFrozen()) return false;
+    if (GetCharaMapQueries()->IsMapFrozen()) return false;
     return m_playerState != &CPlayer::MakerState;
 }
 
@@ -633,9 +639,9 @@ void CPlayer::ResetToIdle()
     ClearStateBit(kBitWalking);
     ClearStateBit(kBitPushWalk);
     Update(0.0f);
-    CharaServices* services = GetCharaServices();
-    services->ClearRucksackSelection();
-    services->EmptyHands();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    rucksack->ClearRucksackSelection();
+    rucksack->EmptyHands();
 }
 
 void CPlayer::ClearHeldItem()
@@ -643,12 +649,12 @@ void CPlayer::ClearHeldItem()
     ClearStateBit(kBitCarrying);
     m_heldItemId = kNoItem;
     m_heldItemFlag = 0;
-    GetCharaServices()->EmptyHands();
+    GetCharaRucksack()->EmptyHands();
     ClearHeldItemModels();
 }
 
 void CPlayer::ClearHeldItemAndSelection()
 {
     ClearHeldItem();
-    GetCharaServices()->ClearRucksackSelection();
+    GetCharaRucksack()->ClearRucksackSelection();
 }

@@ -9,9 +9,12 @@
 #include <Eigen/Core>
 
 #include "game/chara/ccharabase.h"
-#include "game/chara/charaservices.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/types.h"
 
 class CLiftModel;
+class CharaHud;
+class CharaRucksack;
 struct ToolCharge;
 struct ToolKind;
 struct ToolMotionRow;
@@ -483,8 +486,8 @@ public:
     void ArriveAction();
     // Both travel raises start from empty hands, facing where they stood,
     // with the raise motion.
-    void EmptyHandsForTheRaise(CharaServices& services);
-    void BeginTheRaise(CharaServices& services);
+    void EmptyHandsForTheRaise(CharaRucksack& rucksack, CharaHud& hud);
+    void BeginTheRaise(CharaRucksack& rucksack, CharaHud& hud);
     bool IsTravelActionRunning() const;
     // The bath body, lower and in its loop; and dressed again.
     void BeginBathPose() override;
@@ -634,10 +637,10 @@ public:
     // rucksack and straight into the hands (false, nothing changed, when
     // the rucksack cannot take it all). A carried item blocks the last
     // three.
-    virtual bool HoldSlotItem(const CharaServices::ItemStack& slot, bool force);
+    virtual bool HoldSlotItem(const CharaServiceTypes::ItemStack& slot, bool force);
     virtual bool StoreItemInRucksack(int32_t item);
-    virtual bool PickUpStack(const CharaServices::ItemStack& stack);
-    virtual bool TakeStackInHands(const CharaServices::ItemStack& stack);
+    virtual bool PickUpStack(const CharaServiceTypes::ItemStack& stack);
+    virtual bool TakeStackInHands(const CharaServiceTypes::ItemStack& stack);
     float GetHeightOffset() const { return m_drawOffset.y(); }
 
     // The point 20 ahead is free and its area value is 9 (water).
@@ -675,7 +678,7 @@ public:
     int32_t GetAreaValueAt(int32_t mapId, const Eigen::Vector3f& point) const;
     void StartReelIn();
     const FishingLine* GetFishingLine() const { return m_fishingLine.get(); }
-    const CharaServices::FishingCatch& GetFishingCatch() const { return m_fishCatch; }
+    const CharaRecords::FishingCatch& GetFishingCatch() const { return m_fishCatch; }
 
 protected:
     // Event mode: the map manager's event flag, or paused.
@@ -760,7 +763,7 @@ protected:
     std::unique_ptr<FishingLine> m_fishingLine;
     int32_t m_seedItemId = 52;
     // The fishing state's catch.
-    CharaServices::FishingCatch m_fishCatch;
+    CharaRecords::FishingCatch m_fishCatch;
     pel::geom::Transform* m_itemNode = nullptr;
     pel::geom::Transform* m_showerPoint = nullptr;
     std::array<int16_t, 3> m_feedTarget{-1, -1, -1};

@@ -4,8 +4,13 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "game/talk/cadvscene.h"
 #include "render/fade/ctaskfade.h"
 #include "sys/input/cperipheral.h"
@@ -47,19 +52,19 @@ bool IsTalkableKind(int32_t kind)
 }
 
 template <size_t N>
-bool AllRecorded(const CharaServices& services, const std::array<int32_t, N>& items)
+bool AllRecorded(const CharaRecords& records, const std::array<int32_t, N>& items)
 {
     for (const int32_t item : items) {
-        if (!services.IsItemRecorded(item)) return false;
+        if (!records.IsItemRecorded(item)) return false;
     }
     return true;
 }
 
 template <size_t N>
-bool AllOwned(const CharaServices& services, const std::array<int32_t, N>& items)
+bool AllOwned(const CharaRecords& records, const std::array<int32_t, N>& items)
 {
     for (const int32_t item : items) {
-        if (!services.OwnsUniqueItem(item)) return false;
+        if (!records.OwnsUniqueItem(item)) return false;
     }
     return true;
 }
@@ -89,11 +94,12 @@ uint32_t CPlayer::HandleActionInput()
     if (TryTalk() || TryPickUp()) return kActionTaken;
     if (CheckGroundAttribute()) return kActionGround;
     // 8. Putting the carried item away.
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
     if (TestStateBit(kBitCarrying) && !TestStateBit(kBitAirborne) && !TestStateBit(kBitRiding) &&
         pel::IsButtonTrigger(kButtonStow)) {
         ChangePlayerState(&CPlayer::PutAwayState);
-        services->ClearRuckCellSelection();
+        hud->ClearRuckCellSelection();
         return kActionTaken;
     }
     // 9.-11.
@@ -101,7 +107,7 @@ uint32_t CPlayer::HandleActionInput()
     if (TrySwitchTool() || UseTool() || CheckAreaGroupGoals()) return kActionTaken;
     HandleItemBarRequest();
     // 12.
-    if (services->IsMapFrozen() || IsPaused()) {
+    if (mapQueries->IsMapFrozen() || IsPaused()) {
         ClearStateBit(kBitSlowWalk);
         ClearStateBit(kBitRunHeld);
     } else if (pel::IsButtonHold(kButtonFacingLock) && !TestStateBit(kBitRiding)) {
@@ -117,49 +123,52 @@ uint32_t CPlayer::HandleActionInput()
 bool CPlayer::TakePendingForcedEvent()
 {
     if (m_condition < kConditionFirst || m_condition > kConditionLast) return false;
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
     if (TestStateBit(kBitCarrying)) {
         ClearStateBit(kBitCarrying);
-        services->ClearRucksackSelection();
-        services->EmptyHands();
+        rucksack->ClearRucksackSelection();
+        rucksack->EmptyHands();
         ClearHeldItemModels();
         m_activeToolId = kNoTool;
     }
     PlaySe(SE_CONDITION, 1, 0);
-    services->SetScriptVar(kConditionVariable, kConditionValues[size_t(m_condition - kConditionFirst)]);
-    services->QueueEventScript(kConditionScript, 0, 0);
+    mapObjects->SetScriptVar(kConditionVariable, kConditionValues[size_t(m_condition - kConditionFirst)]);
+    mapObjects->QueueEventScript(kConditionScript, 0, 0);
     m_condition = 0;
     return true;
 }
 
 void CPlayer::TakeMapObjectCondition()
 {
-    CharaServices* services = GetCharaServices();
-    const int32_t condition = services->GetPlayerObjectCondition();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    const int32_t condition = mapObjects->GetPlayerObjectCondition();
     if (condition < kConditionFirst || condition > kConditionLast) return;
-    services->SetPlayerObjectCondition(0);
+    mapObjects->SetPlayerObjectCondition(0);
     m_condition = condition;
 }
 
 bool CPlayer::CheckAreaGroupGoals()
 {
     if (TestStateBit(kBitAirborne) || TestStateBit(kBitRiding) || TestStateBit(kBitRunHeld)) return false;
-    CharaServices* services = GetCharaServices();
-    const int32_t map = services->GetRuleMapId();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRecords* records = GetCharaRecords();
+    const int32_t map = mapQueries->GetRuleMapId();
     if (map < kFirstMineMap || map > kLastMineMap) return false;
     const int32_t group = map <= kLastFirstGroupMap ? 0 : 1;
     const GroupGoal& goal = kGroupGoals[group];
-    if (services->CountKeptSpecialFinds(group) == kSpecialFloors && !services->GetAreaGoalFlag(group, 0)) {
-        services->QueueEventScript(goal.completionScript, 0, 0);
-        services->SetAreaGoalFlag(group, 0);
+    if (records->CountKeptSpecialFinds(group) == kSpecialFloors && !records->GetAreaGoalFlag(group, 0)) {
+        mapObjects->QueueEventScript(goal.completionScript, 0, 0);
+        records->SetAreaGoalFlag(group, 0);
         return true;
     }
-    if (services->GetAreaGoalFlag(group, 1)) return false;
-    const bool met = group == 0 ? AllRecorded(*services, kFirstGroupItems) && AllOwned(*services, kFirstGroupUniques)
-                                : AllRecorded(*services, kSecondGroupItems) && AllOwned(*services, kSecondGroupUniques);
-    if (!met || !services->AreAreaGoalConditionsMet(group)) return false;
-    services->QueueEventScript(goal.goalScript, 0, 0);
-    services->SetAreaGoalFlag(group, 1);
+    if (records->GetAreaGoalFlag(group, 1)) return false;
+    const bool met = group == 0 ? AllRecorded(*records, kFirstGroupItems) && AllOwned(*records, kFirstGroupUniques)
+                                : AllRecorded(*records, kSecondGroupItems) && AllOwned(*records, kSecondGroupUniques);
+    if (!met || !records->AreAreaGoalConditionsMet(group)) return false;
+    mapObjects->QueueEventScript(goal.goalScript, 0, 0);
+    records->SetAreaGoalFlag(group, 1);
     return true;
 }
 
@@ -177,7 +186,8 @@ bool CPlayer::TryTalk()
         ClearStateBit(kBitActionProbe);
         return false;
     }
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaAnimals* animals = GetCharaAnimals();
     const int32_t key = target->GetMapObjectIndex();
     int32_t index = 0;
     if (key >= 53 && key <= 57) {
@@ -186,7 +196,7 @@ bool CPlayer::TryTalk()
         index = key - 60;
     } else if (key >= 68 && key <= 83) {
         index = key - 68;
-    } else if (bool grown = false; key == kHorseKey && services->GetHorseGrown(grown) && grown) {
+    } else if (bool grown = false; key == kHorseKey && animals->GetHorseGrown(grown) && grown) {
         if (TestStateBit(kBitCarrying)) {
             ClearStateBit(kBitActionProbe);
             return false;
@@ -194,7 +204,7 @@ bool CPlayer::TryTalk()
         StartMountHorse();
         return true;
     }
-    services->SetPlayerTalkIndex(index);
+    mapObjects->SetPlayerTalkIndex(index);
     StartTalk(target);
     SetTargetYaw(GetYaw(), true);
     target->StartTalk(this);
@@ -227,7 +237,7 @@ CCharaBase* CPlayer::FindFacingCharacter()
 
 CCharaBase* CPlayer::FindTalkTarget()
 {
-    if (!GetCharaServices()->CanPlayerObjectTalk()) return nullptr;
+    if (!GetCharaMapObjects()->CanPlayerObjectTalk()) return nullptr;
     return FindFacingCharacter();
 }
 
@@ -245,7 +255,7 @@ bool CPlayer::StartTalk(const CCharaBase* speaker)
 
 void CPlayer::TalkFaceState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
     if (CAdvScene::GetInstance() == nullptr) {
         ChangePlayerState(&CPlayer::IdleState);
         m_eventFlag = 0;
@@ -258,7 +268,7 @@ void CPlayer::TalkFaceState()
         SetYaw(WrapAngle(GetYaw() + kTalkTurnShare * AngleDelta(GetYaw(), toward)));
     }
     MoveAndCollide();
-    if (!services->IsMapFrozen()) {
+    if (!mapQueries->IsMapFrozen()) {
         ChangePlayerState(&CPlayer::IdleState);
         m_eventFlag = 0;
     }
@@ -266,7 +276,7 @@ void CPlayer::TalkFaceState()
 
 void CPlayer::MessageWaitState()
 {
-    if (GetCharaServices()->IsMapFrozen()) return;
+    if (GetCharaMapQueries()->IsMapFrozen()) return;
     ChangePlayerState(&CPlayer::IdleState);
     m_eventFlag = 0;
 }

@@ -5,8 +5,13 @@
 #include <cstring>
 
 #include "effect/ctpeater.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animalhouses.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/rucksack.h"
 #include "render/model/cappmodel.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
@@ -73,7 +78,7 @@ void CPlayer::RefuseHandTool(int16_t& step, int32_t notice)
 {
     step = kRefusedStep;
     PlayIdleMotion(0.1f);
-    GetCharaServices()->StartErrorScene(notice, -1);
+    GetCharaHud()->StartErrorScene(notice, -1);
 }
 
 bool CPlayer::StepToolNodeShow(uint8_t& phase)
@@ -106,7 +111,7 @@ bool CPlayer::GetAnimalTargetPoint(int32_t key, Eigen::Vector3f& out) const
 {
     float x = 0.0f;
     float z = 0.0f;
-    if (!GetCharaServices()->GetAnimalPoint(key, x, z)) return false;
+    if (!GetCharaAnimals()->GetAnimalPoint(key, x, z)) return false;
     out = Eigen::Vector3f(x, 0.0f, z);
     return true;
 }
@@ -124,14 +129,14 @@ AnimalToolWork LoadAnimalToolWork(const uint8_t* area)
 bool NoticeShown() { return pel::CTaskMng::ExistsTask(kNoticeTask); }
 
 // The rucksack has no place for the product the animal would give.
-bool NoRoomFor(CharaServices* services, int32_t product)
+bool NoRoomFor(const CharaRucksack* rucksack, int32_t product)
 {
-    return product != CPlayer::kNoItem && services->FindSlotForItem(product, 255) < 0;
+    return product != CPlayer::kNoItem && rucksack->FindSlotForItem(product, 255) < 0;
 }
 
-void PopProduct(CharaServices* services, int16_t product, const Eigen::Vector3f& at)
+void PopProduct(CharaFieldWork* fieldWork, int16_t product, const Eigen::Vector3f& at)
 {
-    if (product != CPlayer::kNoItem) services->SpawnPopItem(product, at.x(), at.y(), at.z());
+    if (product != CPlayer::kNoItem) fieldWork->SpawnPopItem(product, at.x(), at.y(), at.z());
 }
 
 } // namespace
@@ -146,7 +151,7 @@ bool CPlayer::BeginHandToolFrame(int16_t step, bool turn)
 
 void CPlayer::StartHandToolMotion(int32_t motion)
 {
-    m_activeToolId = AttachToolModel(GetCharaServices()->GetEquippedToolId());
+    m_activeToolId = AttachToolModel(GetCharaRucksack()->GetEquippedToolId());
     PlayMotionEx(motion, false, 0.0f);
     SetMotionSpeed(1.0f);
 }
@@ -155,16 +160,16 @@ void CPlayer::BrushState()
 {
     AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
-    CharaServices* services = GetCharaServices();
+    CharaAnimals* animals = GetCharaAnimals();
     switch (w.step) {
     case 0: {
         StartHandToolMotion(kBrushMotion);
         const int32_t key = GetFacingAnimalKey();
-        if ((IsPetOrHorse(key) || IsBarnAnimal(key)) && services->HoldAnimalStill(key, kBrushHold)) {
+        if ((IsPetOrHorse(key) || IsBarnAnimal(key)) && animals->HoldAnimalStill(key, kBrushHold)) {
             GetAnimalTargetPoint(key, m_targetPoint);
             w.actionDone = 1;
             w.turnToTarget = 1;
-            if (services->CanBrushAnimal(key)) services->BrushAnimal(key);
+            if (animals->CanBrushAnimal(key)) animals->BrushAnimal(key);
         }
         PlaySe(SE_BRUSH, 1, 0);
         if (w.actionDone != 0) {
@@ -195,25 +200,25 @@ void CPlayer::MilkerState()
 {
     AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
-    CharaServices* services = GetCharaServices();
+    CharaAnimals* animals = GetCharaAnimals();
     switch (w.step) {
     case 0: {
         StartHandToolMotion(kMilkerMotion);
         w.product = kNoItem;
         const int32_t key = GetFacingAnimalKey();
-        if (IsBarnAnimal(key) && services->HoldAnimalStill(key, kMilkerHold)) {
-            if (services->CanMilkAnimal(key)) {
+        if (IsBarnAnimal(key) && animals->HoldAnimalStill(key, kMilkerHold)) {
+            if (animals->CanMilkAnimal(key)) {
                 const int32_t product =
-                    services->GetMilkItem(services->GetAnimalBreed(key), services->GetAnimalProductGrade(key));
-                if (NoRoomFor(services, product)) {
+                    animals->GetMilkItem(animals->GetAnimalBreed(key), animals->GetAnimalProductGrade(key));
+                if (NoRoomFor(GetCharaRucksack(), product)) {
                     RefuseHandTool(w.step, kNoRoomNotice);
                     break;
                 }
                 GetAnimalTargetPoint(key, m_targetPoint);
                 w.turnToTarget = 1;
-                services->MilkAnimal(key);
+                animals->MilkAnimal(key);
                 w.product = static_cast<int16_t>(product);
-            } else if (services->IsBarnCowPregnant(key - 68)) {
+            } else if (animals->IsBarnCowPregnant(key - 68)) {
                 RefuseHandTool(w.step, kPregnantNotice);
                 break;
             }
@@ -224,7 +229,7 @@ void CPlayer::MilkerState()
     }
     case 1:
         if (IsMotionPlaying(kMilkerMotion)) break;
-        PopProduct(services, w.product, m_targetPoint);
+        PopProduct(GetCharaFieldWork(), w.product, m_targetPoint);
         w.step = 2;
         break;
     case 2:
@@ -240,7 +245,7 @@ void CPlayer::ClippersState()
 {
     AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
-    CharaServices* services = GetCharaServices();
+    CharaAnimals* animals = GetCharaAnimals();
     switch (w.step) {
     case 0: {
         StartHandToolMotion(kClippersMotion);
@@ -249,25 +254,25 @@ void CPlayer::ClippersState()
         w.counter = 0;
         w.target = kNoAnimal;
         const int32_t key = GetFacingAnimalKey();
-        if ((IsCoopAnimal(key) || IsBarnAnimal(key)) && services->HoldAnimalStill(key, kClippersHold)) {
-            if (services->CanShearAnimal(key)) {
+        if ((IsCoopAnimal(key) || IsBarnAnimal(key)) && animals->HoldAnimalStill(key, kClippersHold)) {
+            if (animals->CanShearAnimal(key)) {
                 const CCharaBase* twin = FindFacingCharacter();
                 const bool rabbit = twin != nullptr && twin->GetCharaType() == kAnimalKind &&
                                     twin->GetCharaCode() == kRabbitCode;
-                w.woolKind = static_cast<int16_t>(rabbit ? 2 : services->GetAnimalBreed(key));
-                const int32_t product = services->GetWoolItem(w.woolKind, services->GetAnimalProductGrade(key));
-                if (NoRoomFor(services, product)) {
+                w.woolKind = static_cast<int16_t>(rabbit ? 2 : animals->GetAnimalBreed(key));
+                const int32_t product = animals->GetWoolItem(w.woolKind, animals->GetAnimalProductGrade(key));
+                if (NoRoomFor(GetCharaRucksack(), product)) {
                     RefuseHandTool(w.step, kNoRoomNotice);
                     break;
                 }
                 w.target = static_cast<int16_t>(key);
                 GetAnimalTargetPoint(key, m_targetPoint);
                 w.turnToTarget = 1;
-                services->ShearAnimal(key);
+                animals->ShearAnimal(key);
                 w.actionDone = 1;
                 w.product = static_cast<int16_t>(product);
-            } else if ((IsCoopAnimal(key) && services->IsCoopRabbitPregnant(key - 60)) ||
-                       (IsBarnAnimal(key) && services->IsBarnSheepPregnant(key - 68))) {
+            } else if ((IsCoopAnimal(key) && animals->IsCoopRabbitPregnant(key - 60)) ||
+                       (IsBarnAnimal(key) && animals->IsBarnSheepPregnant(key - 68))) {
                 RefuseHandTool(w.step, kPregnantNotice);
                 break;
             }
@@ -285,8 +290,8 @@ void CPlayer::ClippersState()
             w.counter = 0;
         }
         if (IsMotionPlaying(kClippersMotion)) break;
-        PopProduct(services, w.product, m_targetPoint);
-        if (w.target != kNoAnimal) services->HideAnimalFleece(w.target, w.woolKind == 2);
+        PopProduct(GetCharaFieldWork(), w.product, m_targetPoint);
+        if (w.target != kNoAnimal) animals->HideAnimalFleece(w.target, w.woolKind == 2);
         w.target = kNoAnimal;
         w.actionDone = 0;
         w.step = 2;
@@ -304,36 +309,39 @@ void CPlayer::AnimalItemState()
 {
     AnimalToolWork w = LoadAnimalToolWork(m_stateWork.data());
     if (!BeginHandToolFrame(w.step, w.turnToTarget != 0)) return;
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaAnimals* animals = GetCharaAnimals();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     switch (w.step) {
     case 0: {
-        const int32_t tool = services->GetEquippedToolId();
+        const int32_t tool = rucksack->GetEquippedToolId();
         StartHandToolMotion(kItemMotion);
         w.coop = tool == 50 ? 1 : 0;
         const int32_t key = GetFacingAnimalKey();
-        const bool present = key != kNoAnimal && services->HoldAnimalStill(key, kItemHold);
+        const bool present = key != kNoAnimal && animals->HoldAnimalStill(key, kItemHold);
         const bool coop = w.coop != 0;
-        w.room = services->GetBuildingCapacity(coop) - services->CountBuildingOccupied(coop);
+        w.room = houses->GetBuildingCapacity(coop) - houses->CountBuildingOccupied(coop);
         w.slot = -1;
         if (coop) {
             // The incubator's egg will need a place too.
-            if (services->GetNestFlag(0)) --w.room;
+            if (houses->GetNestFlag(0)) --w.room;
             if (IsCoopAnimal(key)) {
                 w.animalIndex = static_cast<int16_t>(key - 60);
-                w.slot = static_cast<int16_t>(services->FindFreeBirthSlot(true));
+                w.slot = static_cast<int16_t>(houses->FindFreeBirthSlot(true));
             }
         } else if (IsBarnAnimal(key)) {
             w.animalIndex = static_cast<int16_t>(key - 68);
-            w.slot = static_cast<int16_t>(services->FindFreeBirthSlot(false));
+            w.slot = static_cast<int16_t>(houses->FindFreeBirthSlot(false));
         }
-        const bool takes = present && services->CanAnimalTakeItem(key, tool);
+        const bool takes = present && animals->CanAnimalTakeItem(key, tool);
         if (takes && w.room > 0 && w.slot >= 0) {
             w.given = 1;
             w.target = static_cast<int16_t>(key);
             GetAnimalTargetPoint(key, m_targetPoint);
             w.turnToTarget = 1;
-            services->GiveAnimalItem(key, tool);
-            services->ReserveBirthSlot(coop, w.slot, w.animalIndex);
+            animals->GiveAnimalItem(key, tool);
+            houses->ReserveBirthSlot(coop, w.slot, w.animalIndex);
             const Eigen::Vector3f lift = tool == 48 ? Eigen::Vector3f(0.0f, 12.0f, 8.0f) : Eigen::Vector3f(0.0f, 10.0f, 5.0f);
             SpawnEffectByName("cha_029_kirakira_1", m_targetPoint + lift, Eigen::Vector3f::Zero(),
                               Eigen::Vector4f(1.0f, 1.0f, 0.0f, 1.0f), 1.0f);
@@ -352,13 +360,13 @@ void CPlayer::AnimalItemState()
     case 2:
         if (w.given != 0) {
             SpendStamina(-4, GetFatigueModifier());
-            services->SetPlayerAnimalIndex(w.animalIndex);
-            services->TakeEquippedToolPiece();
-            services->RefreshEquipPanel();
-            services->QueueEventScript(w.coop != 0 ? 2 : 1, 0, 0);
+            mapObjects->SetPlayerAnimalIndex(w.animalIndex);
+            rucksack->TakeEquippedToolPiece();
+            rucksack->RefreshEquipPanel();
+            mapObjects->QueueEventScript(w.coop != 0 ? 2 : 1, 0, 0);
         } else {
-            services->SetPlayerAnimalIndex(w.reason);
-            services->QueueEventScript(4, 0, 0);
+            mapObjects->SetPlayerAnimalIndex(w.reason);
+            mapObjects->QueueEventScript(4, 0, 0);
         }
         EndHandTool();
         return;

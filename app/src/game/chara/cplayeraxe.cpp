@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -47,10 +50,13 @@ void CPlayer::AxeState()
     AxeWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     ToolCharge& c = w.c;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     if (!BeginToolFrame(c)) return;
     const int32_t level = ToolLevelOf(c);
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     const bool mine = IsMineFloor(mapId);
     if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 3) {
         if (CCharaMng* mng = CCharaMng::GetInstance()) {
@@ -87,15 +93,15 @@ void CPlayer::AxeState()
     }
     case 11: {
         if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
-        services->AddToolExperience(kAxeBase, c.workedCells > 0 ? 100 : 50);
+        fieldWork->AddToolExperience(kAxeBase, c.workedCells > 0 ? 100 : 50);
         SpendToolStamina(kAxe, level);
-        const bool wearing = services->GetEquippedToolId() == kWearingAxe;
+        const bool wearing = rucksack->GetEquippedToolId() == kWearingAxe;
         if (EndToolUse(kAxe) || !wearing) return;
         // The wearing grade's fiftieth use hands over to its successor.
-        if (services->CountToolUse(kWearingAxe)) {
-            services->ReplaceEquippedTool(kWearingAxeSuccessor);
-            services->RefreshEquipPanel();
-            services->QueueEventScript(kAxeWornScript, 0, 0);
+        if (rucksack->CountToolUse(kWearingAxe)) {
+            rucksack->ReplaceEquippedTool(kWearingAxeSuccessor);
+            rucksack->RefreshEquipPanel();
+            mapObjects->QueueEventScript(kAxeWornScript, 0, 0);
         }
         return;
     }

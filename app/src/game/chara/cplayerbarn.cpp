@@ -5,8 +5,13 @@
 #include <array>
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animalhouses.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -94,7 +99,9 @@ int16_t MakerAnimation(int32_t map, int32_t kind)
 
 void CPlayer::FillFeedPlaceState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -104,40 +111,40 @@ void CPlayer::FillFeedPlaceState()
         break;
     case 1: {
         if (IsMotionPlaying(kMotionPutDown)) return;
-        if (services->GetSelectedSlot() >= 0) {
-            const int32_t left = services->TakeFromSelectedStack(1);
+        if (rucksack->GetSelectedSlot() >= 0) {
+            const int32_t left = rucksack->TakeFromSelectedStack(1);
             const int16_t a = m_feedTarget[0];
             const int16_t b = m_feedTarget[1];
             switch (m_feedTarget[2]) {
             case 0:
             case 1:
                 if (a >= 0) {
-                    services->FillFeedSlot(CharaServices::kBarn, a);
-                    services->RefreshBarnFeedPlace(a);
+                    houses->FillFeedSlot(CharaAnimalHouses::kBarn, a);
+                    houses->RefreshBarnFeedPlace(a);
                 } else if (b >= 0) {
-                    services->FillBoxFeed(CharaServices::kBarn, b);
-                    services->RefreshBarnFeedPlace(b + kExtraPlaceBase);
+                    houses->FillBoxFeed(CharaAnimalHouses::kBarn, b);
+                    houses->RefreshBarnFeedPlace(b + kExtraPlaceBase);
                 }
                 break;
             case 2:
                 if (a >= 0) {
-                    services->FillFeedSlot(CharaServices::kCoop, a);
-                    services->RefreshCoopFeedPlace(a);
+                    houses->FillFeedSlot(CharaAnimalHouses::kCoop, a);
+                    houses->RefreshCoopFeedPlace(a);
                 }
                 break;
             case 3:
-                services->FillBoxFeed(CharaServices::kCoop, 0);
-                services->MarkCoopSlot(1);
+                houses->FillBoxFeed(CharaAnimalHouses::kCoop, 0);
+                houses->MarkCoopSlot(1);
                 break;
             case 4:
-                services->FillNest(0);
-                services->MarkCoopSlot(0);
+                houses->FillNest(0);
+                houses->MarkCoopSlot(0);
                 break;
             default: break;
             }
             m_feedTarget[0] = -1;
             m_feedTarget[1] = -1;
-            services->RefreshItemBarCells();
+            hud->RefreshItemBarCells();
             if (left <= 0) ClearCarriedItem();
         }
         w.step = 2;
@@ -153,7 +160,9 @@ namespace {
 // The store of a building takes what of the carried stack it has room for.
 void StoreFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     switch (w.step) {
     case 0:
         player.SetStateBit(CPlayer::kBitToolInUse);
@@ -169,23 +178,23 @@ void StoreFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
             w.actionDone = 1;
         }
         if (!ended) return;
-        if (services->GetSelectedSlot() >= 0) {
-            const CharaServices::ItemStack stack = services->GetSelectedStack();
+        if (rucksack->GetSelectedSlot() >= 0) {
+            const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
             bool emptied = false;
             if (stack.item == feed && stack.count > 0) {
-                const int32_t n = std::min(services->GetFeedRoom(building), stack.count);
+                const int32_t n = std::min(houses->GetFeedRoom(building), stack.count);
                 if (n > 0) {
-                    services->AddFeedStock(building, n);
+                    houses->AddFeedStock(building, n);
                     if (stack.count - n <= 0) {
-                        services->RemoveSelectedStack();
+                        rucksack->RemoveSelectedStack();
                         player.ClearCarriedItem();
                         emptied = true;
                     } else {
-                        services->TakeFromSelectedStack(n);
+                        rucksack->TakeFromSelectedStack(n);
                     }
                 }
             }
-            services->RefreshItemBarCells();
+            hud->RefreshItemBarCells();
             if (!emptied) player.ShowHeldItemModel(player.GetHeldItemId(), player.GetHeldItemFlag(), false);
         }
         w.step = 2;
@@ -199,32 +208,34 @@ void StoreFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
 
 } // namespace
 
-void CPlayer::StoreFodderState() { RunFeedState(*this, StoreFeed, CharaServices::kBarn, kFodder); }
+void CPlayer::StoreFodderState() { RunFeedState(*this, StoreFeed, CharaAnimalHouses::kBarn, kFodder); }
 
-void CPlayer::StoreChickenFeedState() { RunFeedState(*this, StoreFeed, CharaServices::kCoop, kChickenFeed); }
+void CPlayer::StoreChickenFeedState() { RunFeedState(*this, StoreFeed, CharaAnimalHouses::kCoop, kChickenFeed); }
 
 namespace {
 
 // Up to nine of the store into an empty slot, held up and put away.
 void TakeFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     switch (w.step) {
     case 0: {
         player.SetStateBit(CPlayer::kBitToolInUse);
-        const int32_t slot = services->FindEmptyRucksackSlot();
+        const int32_t slot = rucksack->FindEmptyRucksackSlot();
         if (slot < 0) {
-            services->StartErrorScene(0, -1);
+            hud->StartErrorScene(0, -1);
             w.step = kStepRefused;
             return;
         }
-        const int32_t n = std::min(services->GetFeedStock(building), kTakeLimit);
-        services->TakeFeedStock(building, n);
-        services->PutStackInSlot(slot, feed, n);
+        const int32_t n = std::min(houses->GetFeedStock(building), kTakeLimit);
+        houses->TakeFeedStock(building, n);
+        rucksack->PutStackInSlot(slot, feed, n);
         // Selected, so that the put-away takes it from the hands.
-        services->SelectSlotRemembered(slot);
+        rucksack->SelectSlotRemembered(slot);
         PlaySe(SE_PUT_DOWN, 1, 0);
-        services->RefreshItemBarCells();
+        hud->RefreshItemBarCells();
         player.PlayMotionEx(kMotionHoldUp, false, 0.1f);
         w.actionDone = 0;
         w.inputItem = static_cast<int16_t>(feed);
@@ -247,7 +258,7 @@ void TakeFeed(CPlayer& player, BarnWork& w, int32_t building, int32_t feed)
         w.step = -1;
         return;
     default:
-        if (services->IsNoticeOpen()) return;
+        if (hud->IsNoticeOpen()) return;
         LeaveFeedState(player, w);
         return;
     }
@@ -262,13 +273,15 @@ void CPlayer::HoldTakenItem(int32_t item)
     ShowHeldItemModel(item, 0, false);
 }
 
-void CPlayer::TakeFodderState() { RunFeedState(*this, TakeFeed, CharaServices::kBarn, kFodder); }
+void CPlayer::TakeFodderState() { RunFeedState(*this, TakeFeed, CharaAnimalHouses::kBarn, kFodder); }
 
-void CPlayer::TakeChickenFeedState() { RunFeedState(*this, TakeFeed, CharaServices::kCoop, kChickenFeed); }
+void CPlayer::TakeChickenFeedState() { RunFeedState(*this, TakeFeed, CharaAnimalHouses::kCoop, kChickenFeed); }
 
 void CPlayer::FeedCropToStoreState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -284,14 +297,14 @@ void CPlayer::FeedCropToStoreState()
             w.actionDone = 1;
         }
         if (!ended) break;
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
         int32_t left = stack.item == kCrop ? stack.count : 0;
         if (left > 0) {
-            const int32_t n = std::min(left, services->GetFeedRoom(CharaServices::kCoop) / kCropPortion);
+            const int32_t n = std::min(left, houses->GetFeedRoom(CharaAnimalHouses::kCoop) / kCropPortion);
             if (n > 0) {
-                services->AddFeedStock(CharaServices::kCoop, n * kCropPortion);
-                left = services->TakeFromSelectedStack(n);
-                services->RefreshItemBarCells();
+                houses->AddFeedStock(CharaAnimalHouses::kCoop, n * kCropPortion);
+                left = rucksack->TakeFromSelectedStack(n);
+                hud->RefreshItemBarCells();
             }
         }
         if (left <= 0) ClearCarriedItem();
@@ -317,7 +330,10 @@ void CPlayer::StartMakerState(int32_t attribute)
 
 void CPlayer::MakerState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     BarnWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -328,18 +344,18 @@ void CPlayer::MakerState()
     case 1: {
         if (IsMotionPlaying(kMotionPutDown)) return;
         w.makerKind = MakerKind(w.attribute);
-        if (services->GetSelectedSlot() >= 0) {
-            const CharaServices::ItemStack stack = services->GetSelectedStack();
+        if (rucksack->GetSelectedSlot() >= 0) {
+            const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
             w.inputItem = static_cast<int16_t>(stack.item);
             w.inputCount = static_cast<int16_t>(stack.count);
             // The product first: an input that makes nothing stays in the
             // hands rather than being lost.
             const int32_t product =
-                w.makerKind == 0 ? kNoItem : services->GetMakerProduct(w.makerKind, stack.item);
+                w.makerKind == 0 ? kNoItem : records->GetMakerProduct(w.makerKind, stack.item);
             if (product != kNoItem && stack.count >= 1) {
                 w.product = static_cast<int16_t>(product);
-                services->RemoveSelectedStack();
-                services->RefreshItemBarCells();
+                rucksack->RemoveSelectedStack();
+                hud->RefreshItemBarCells();
                 ClearCarriedItem();
             }
         }
@@ -347,16 +363,16 @@ void CPlayer::MakerState()
         break;
     }
     case 2: {
-        w.animation = MakerAnimation(services->GetRuleMapId(), w.makerKind);
+        w.animation = MakerAnimation(mapQueries->GetRuleMapId(), w.makerKind);
         if (w.animation == 0) {
             w.step = 4;
             break;
         }
-        services->SetBgAnimPlaying(w.animation, true);
-        services->SetBgAnimFrame(w.animation, 0.0f);
-        CharaServices::Point3 at;
+        mapQueries->SetBgAnimPlaying(w.animation, true);
+        mapQueries->SetBgAnimFrame(w.animation, 0.0f);
+        CharaServiceTypes::Point3 at;
         if (static_cast<size_t>(w.animation) < kMakerNodes.size() && *kMakerNodes[size_t(w.animation)] != '\0' &&
-            services->FindBgNode(kMakerNodes[size_t(w.animation)], at)) {
+            mapQueries->FindBgNode(kMakerNodes[size_t(w.animation)], at)) {
             SpawnTintedEffectAt("obj_006_maker", Eigen::Vector3f(at.x, at.y, at.z), Eigen::Vector3f::Zero());
         }
         PlaySe(SE_MAKER, 0, 0);
@@ -364,8 +380,8 @@ void CPlayer::MakerState()
         break;
     }
     case 3:
-        if (!services->BgAnimReachesEnd(w.animation, kFrameSeconds)) return;
-        services->SetBgAnimPlaying(w.animation, false);
+        if (!mapQueries->BgAnimReachesEnd(w.animation, kFrameSeconds)) return;
+        mapQueries->SetBgAnimPlaying(w.animation, false);
         w.step = 4;
         break;
     case 4: {
@@ -375,12 +391,12 @@ void CPlayer::MakerState()
             w.step = 5;
             break;
         }
-        const int32_t slot = services->FindEmptyRucksackSlot();
+        const int32_t slot = rucksack->FindEmptyRucksackSlot();
         if (slot < 0) return;
-        services->PutStackInSlot(slot, w.product, w.inputCount);
-        services->SelectSlotRemembered(slot);
+        rucksack->PutStackInSlot(slot, w.product, w.inputCount);
+        rucksack->SelectSlotRemembered(slot);
         PlaySe(SE_PUT_DOWN, 1, 0);
-        services->RefreshItemBarCells();
+        hud->RefreshItemBarCells();
         HoldTakenItem(w.product);
         PlayMotionEx(kMotionHoldUp, false, 0.1f);
         w.step = 5;

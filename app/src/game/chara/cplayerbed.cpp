@@ -8,9 +8,11 @@
 #include <cstring>
 #include <numbers>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cliftmodel.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/types.h"
 #include "render/model/transform.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
@@ -79,7 +81,8 @@ void CPlayer::GoToBedAction()
 {
     BedWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRecords* records = GetCharaRecords();
     // 1.
     if (w.step <= 1) {
         SetYaw(GetYaw() + kTurnToBed * AngleDelta(GetYaw(), kBedYaw));
@@ -96,7 +99,7 @@ void CPlayer::GoToBedAction()
     case 0:
         Pause();
         SetStateBit(kBitAirborne);
-        w.motion = IsCarryingShown() ? 21 : (services->RuntimeRand() % 2 == 0 ? 5 : 8);
+        w.motion = IsCarryingShown() ? 21 : (records->RuntimeRand() % 2 == 0 ? 5 : 8);
         PlayMotionEx(w.motion, false, 0.3f);
         w.start[0] = m_position.x;
         w.start[1] = m_position.y;
@@ -164,26 +167,26 @@ void CPlayer::GoToBedAction()
     default: break;
     }
     // 3.
-    if (services->HasFieldTask()) {
+    if (mapQueries->HasFieldTask()) {
         if (w.phase == 1) {
-            services->SetBgAnimPlaying(kBedAnimation, true);
-            CharaServices::Point3 node;
-            w.nodeFound = services->FindBgNode(kBedNode, node) ? 1 : 0;
+            mapQueries->SetBgAnimPlaying(kBedAnimation, true);
+            CharaServiceTypes::Point3 node;
+            w.nodeFound = mapQueries->FindBgNode(kBedNode, node) ? 1 : 0;
             w.phaseFrames = 0;
             w.phase = 2;
         }
         if (w.phase == 2) {
-            if (services->BgAnimReachesEnd(kBedAnimation, kBedAnimationStep)) {
-                services->SetBgAnimSpeed(kBedAnimation, kBedAnimationBack);
+            if (mapQueries->BgAnimReachesEnd(kBedAnimation, kBedAnimationStep)) {
+                mapQueries->SetBgAnimSpeed(kBedAnimation, kBedAnimationBack);
                 w.phase = 3;
             }
         } else if (w.phase == 3 && ++w.phaseFrames >= kBedAnimationStopFrame) {
-            services->SetBgAnimPlaying(kBedAnimation, false);
+            mapQueries->SetBgAnimPlaying(kBedAnimation, false);
             w.phase = 4;
         }
         if (w.phase > 0) {
-            CharaServices::Point3 node;
-            m_position.y = w.nodeFound != 0 && services->FindBgNode(kBedNode, node) ? node.y : kBedHeight;
+            CharaServiceTypes::Point3 node;
+            m_position.y = w.nodeFound != 0 && mapQueries->FindBgNode(kBedNode, node) ? node.y : kBedHeight;
             placeModels();
         }
     }
@@ -203,10 +206,10 @@ bool CPlayer::IsInDayEndState() const
 
 void CPlayer::StartEventEat(int32_t item)
 {
-    CharaServices* services = GetCharaServices();
-    services->SetBgAnimFrame(kBedAnimation, 0.0f);
-    services->SetBgAnimSpeed(kBedAnimation, 1.0f);
-    services->SetBgAnimPlaying(kBedAnimation, false);
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    mapQueries->SetBgAnimFrame(kBedAnimation, 0.0f);
+    mapQueries->SetBgAnimSpeed(kBedAnimation, 1.0f);
+    mapQueries->SetBgAnimPlaying(kBedAnimation, false);
     Pause();
     ChangePlayerState(&CPlayer::IdleState);
     RequestAction(&CPlayer::EventEatAction);
@@ -303,8 +306,8 @@ void CPlayer::BeginBathPose()
 void CPlayer::EndBathPose()
 {
     // The body the record dresses the player in.
-    CharaServices::PlayerLook look;
-    GetCharaServices()->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    GetCharaRecords()->GetPlayerLook(look);
     SetupBodyModel(m_modelCode, IsAnyCastVariantSet() ? 1 : look.variant);
     m_drawOffset.y() = 0.0f;
     ClearStateBit(kBitSpecialPose);

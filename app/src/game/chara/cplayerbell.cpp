@@ -6,8 +6,11 @@
 #include <numbers>
 
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animalhouses.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/types.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -60,8 +63,8 @@ void CPlayer::StartBellAction(int32_t bell)
     w.target[0] = m_position.x;
     w.target[1] = m_position.y;
     w.target[2] = m_position.z;
-    CharaServices::Point3 node;
-    if (GetCharaServices()->FindBgNode(kBellNodes[size_t(bell)], node)) {
+    CharaServiceTypes::Point3 node;
+    if (GetCharaMapQueries()->FindBgNode(kBellNodes[size_t(bell)], node)) {
         w.target[0] = node.x;
         w.target[2] = node.z;
     }
@@ -120,7 +123,9 @@ bool CPlayer::WalkToPoint(const Eigen::Vector3f& target, float arrival)
 
 void CPlayer::BellAction()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
+    CharaRecords* records = GetCharaRecords();
     BellWork w = LoadWork(*this);
     if (w.step < kStepRing) {
         const bool arrived = WalkToPoint(Eigen::Vector3f(w.target[0], w.target[1], w.target[2]), kArrival);
@@ -146,9 +151,9 @@ void CPlayer::BellAction()
         break;
     case kStepRinging:
         if (GetMotionFrameOf(kMotionRing) < kRingFrame && IsMotionPlaying(kMotionRing)) return;
-        services->SetBgAnimFrame(kBellAnimation, 0.0f);
-        services->SetBgAnimSpeed(kBellAnimation, 1.0f);
-        services->SetBgAnimPlaying(kBellAnimation, true);
+        mapQueries->SetBgAnimFrame(kBellAnimation, 0.0f);
+        mapQueries->SetBgAnimSpeed(kBellAnimation, 1.0f);
+        mapQueries->SetBgAnimPlaying(kBellAnimation, true);
         PlaySe(SE_BELL, 1, 0);
         w.step = kStepRung;
         break;
@@ -158,12 +163,12 @@ void CPlayer::BellAction()
         w.step = kStepAnswer;
         break;
     case kStepAnswer: {
-        const int32_t weather = services->GetTodayWeather();
+        const int32_t weather = records->GetTodayWeather();
         int32_t hour = 0;
         int32_t minute = 0;
-        const bool clock = services->GetGameClock(hour, minute);
+        const bool clock = records->GetGameClock(hour, minute);
         if ((weather == 0 || weather == 2) && clock && hour > 5 && hour < 20) {
-            services->AnswerBell(w.bell == 0 ? CharaServices::kBarn : CharaServices::kCoop);
+            houses->AnswerBell(w.bell == 0 ? CharaAnimalHouses::kBarn : CharaAnimalHouses::kCoop);
         }
         w.step = kStepShowItem;
         break;

@@ -8,11 +8,13 @@
 #include <unordered_set>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cliftmodel.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/itemmodel.h"
 #include "game/chara/motionlist.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "render/camera/cuicamera.h"
 #include "render/model/cbone.h"
 #include "render/model/cmaterial.h"
@@ -122,15 +124,16 @@ void CPlayer::SetupBodyModel(int32_t code, int32_t variant)
     RehangOnBody();
     // 4.
     LoadMotionList(*m_bodyModel, kMotionNames, "CPlayer body");
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     // 5.
     if (TestStateBit(kBitCarrying)) {
-        services->SelectRememberedSlot();
-        ShowHeldItemModel(services->GetSelectedItemId(), services->GetSelectedItemFlag(), false);
+        rucksack->SelectRememberedSlot();
+        ShowHeldItemModel(rucksack->GetSelectedItemId(), rucksack->GetSelectedItemFlag(), false);
     }
     // 6.
-    CharaServices::PlayerLook look;
-    services->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    records->GetPlayerLook(look);
     ApplyPartMaterial(m_bodyModel.get(), variant, look.costume, look.colour);
     // 7.
     MirrorMotionToBody();
@@ -220,8 +223,8 @@ void CPlayer::SetPartTextures(pel::CMaterial* head, pel::CMaterial* body, pel::C
 
 void CPlayer::RefreshCostume()
 {
-    CharaServices::PlayerLook look;
-    GetCharaServices()->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    GetCharaRecords()->GetPlayerLook(look);
     ApplyPartMaterial(m_bodyModel.get(), look.variant, look.costume, look.colour);
 }
 
@@ -262,8 +265,8 @@ CPlayer::PartTextureNames CPlayer::CostumeTextureNames(int32_t modelCode, int32_
 void CPlayer::SetExpressionVariant(int32_t n)
 {
     if (!m_bodyModel || !HasEyeExpression(m_modelCode)) return;
-    CharaServices::PlayerLook look;
-    GetCharaServices()->GetPlayerLook(look);
+    CharaRecords::PlayerLook look;
+    GetCharaRecords()->GetPlayerLook(look);
     std::string name;
     GetCharaModelName(m_modelCode, EffectiveVariant(look.variant), name);
     pel::CMaterial* eye = m_bodyModel->FindMaterial("mat_" + name + "_eye");
@@ -284,9 +287,9 @@ int32_t CPlayer::AttachToolModel(int32_t toolId)
     m_toolInLeftHand = 0;
     m_toolOnItemNode = 0;
     // 2.
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
     const int32_t family = ToolFamily(toolId);
-    const std::string file = services->GetToolModelName(family) + ".zem";
+    const std::string file = rucksack->GetToolModelName(family) + ".zem";
     const std::span<const uint8_t> image = FindItem(file);
     if (image.empty()) {
         pel::log::MissingLine(file, kLog, "CPlayer: no model item %s for tool %d", file.c_str(), toolId);
@@ -298,7 +301,7 @@ int32_t CPlayer::AttachToolModel(int32_t toolId)
     entry->root = &entry->model->m_root;
     CAppModel& model = *entry->model;
     if (toolId <= 102) {
-        const std::string texture = services->GetToolTextureName(toolId);
+        const std::string texture = rucksack->GetToolTextureName(toolId);
         if (!texture.empty()) {
             pel::CMeshDraw* mesh = model.GetMesh(0);
             if (mesh != nullptr) SetFirstTexture(mesh->m_material, FindRealTexture(texture), KeepName(texture));
@@ -359,12 +362,13 @@ CPlayer::HeldItemModelEntry* CPlayer::ShowHeldItemModel(int32_t itemId, uint8_t 
     ClearHeldItemModels();
     if (m_itemNode == nullptr || itemId == kNoItem) return nullptr;
     // 2.
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRecords* records = GetCharaRecords();
     int32_t shown = slotFlag != 0 ? 192 : itemId;
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     if (shown == 296 && mapId >= 0 && mapId < 10) shown = 419;
     // 3.
-    std::string name = services->GetItemModelName(shown);
+    std::string name = records->GetItemModelName(shown);
     if (name.empty()) name = "it_common_999_00";
     std::span<const uint8_t> image = FindItem(name + ".zem");
     if (image.empty()) image = FindItem("it_common_003_00.zem");

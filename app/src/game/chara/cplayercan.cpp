@@ -9,8 +9,11 @@
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "game/chara/toolcharge.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
@@ -59,13 +62,16 @@ void CPlayer::WateringState()
     CanWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     ToolCharge& c = w.c;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaRecords* records = GetCharaRecords();
     if (!BeginToolFrame(c)) return;
     if (c.step >= 1 && c.step <= 3) w.targetOnGrid = m_targetCellValid != 0 ? 1 : 0;
     const int32_t level = ToolLevelOf(c);
     w.rows = kCanRows[static_cast<size_t>(level)];
     w.columns = kCanColumns[static_cast<size_t>(level)];
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     const int32_t half = w.columns / 2;
     // The cursor stays through the pour.
     if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 4) {
@@ -80,7 +86,7 @@ void CPlayer::WateringState()
         PlayMotionEx(row.swing, false, 0.0f);
         if (level == 0) SetMotionSpeed(3.0f);
         PlaySe(SE_POUR + uint32_t(level), 1, 0);
-        w.waterAtPour = static_cast<int16_t>(std::clamp(services->GetCanWater(m_activeToolId), 0, 0x7FFF));
+        w.waterAtPour = static_cast<int16_t>(std::clamp(rucksack->GetCanWater(m_activeToolId), 0, 0x7FFF));
         c.step = 4;
         ShowChargeBurst(level);
     }
@@ -109,8 +115,8 @@ void CPlayer::WateringState()
     }
     case 11:
         if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
-        services->AddToolExperience(kCanBase, w.wateredCells > 0 ? 100 : 50);
-        services->UseCanWater(w.waterUsed, m_activeToolId);
+        fieldWork->AddToolExperience(kCanBase, w.wateredCells > 0 ? 100 : 50);
+        rucksack->UseCanWater(w.waterUsed, m_activeToolId);
         SpendToolStamina(kCan, level);
         EndToolUse(kCan);
         return;
@@ -123,7 +129,7 @@ void CPlayer::WateringState()
             const CellOffset turned = RotateCellOffset({c.patternRow, col - half}, c.facing);
             Eigen::Vector3f point = FarmCellCentre(m_targetCell.x + turned.x, m_targetCell.y + turned.y);
             point.y() = 1.0f;
-            if (services->WaterAt(kToolFarmMap, point.x(), point.z())) ++w.wateredCells;
+            if (rucksack->WaterAt(kToolFarmMap, point.x(), point.z())) ++w.wateredCells;
             SpawnCellEffect(point, "cha_028_waterdrop", false);
             ++w.waterUsed;
         }
@@ -136,7 +142,7 @@ void CPlayer::WateringState()
     }
     // The pour follows the can's spout while it lives.
     if (w.pourEffect != nullptr) {
-        if (!IsLiveEffect(services->GetCommonEffectMng(), w.pourEffect)) {
+        if (!IsLiveEffect(records->GetCommonEffectMng(), w.pourEffect)) {
             w.pourEffect = nullptr;
         } else if (m_showerPoint != nullptr) {
             w.pourEffect->basePosition = m_showerPoint->m_world.block<3, 1>(0, 3);
@@ -148,7 +154,8 @@ void CPlayer::WateringState()
 
 void CPlayer::RefillCanState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRucksack* rucksack = GetCharaRucksack();
     const auto end = [&] {
         BackToIdle();
         m_activeToolId = kNoTool;
@@ -161,7 +168,7 @@ void CPlayer::RefillCanState()
         const float yaw = GetYaw();
         const float x = m_position.x + kCanReach * std::sin(yaw);
         const float z = m_position.z + kCanReach * std::cos(yaw);
-        if (!services->IsWaterAt(x, z)) {
+        if (!mapQueries->IsWaterAt(x, z)) {
             end();
             return;
         }
@@ -173,6 +180,6 @@ void CPlayer::RefillCanState()
         return;
     }
     if (IsMotionPlaying(kRefillMotion)) return;
-    services->FillCan(m_activeToolId);
+    rucksack->FillCan(m_activeToolId);
     end();
 }

@@ -3,8 +3,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "game/talk/cmentaliconscene.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
@@ -125,27 +131,29 @@ bool CPlayer::TryPickUp()
         return false;
     };
     if (!pel::IsButtonTrigger(kButtonAction)) return refuse();
-    CharaServices* services = GetCharaServices();
-    const int32_t map = services->GetRuleMapId();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    const int32_t map = mapQueries->GetRuleMapId();
     const Eigen::Vector3f& at = m_frontPoint;
     const auto take = [this] {
         ChangePlayerState(&CPlayer::PickUpState);
         return true;
     };
-    if (services->IsBallNear(map, at.x(), at.y(), at.z())) return take();
+    if (fieldWork->IsBallNear(map, at.x(), at.y(), at.z())) return take();
     if (map == kCarryFarmMap) {
-        CharaServices::PickTile tile;
-        if (services->GetPickUpTile(map, at.x(), at.z(), tile)) {
+        CharaFieldWork::PickTile tile;
+        if (fieldWork->GetPickUpTile(map, at.x(), at.z(), tile)) {
             const bool object = tile.type != 0 && tile.object >= 24 && tile.object <= 29;
             const bool crop = tile.object <= 22 && tile.type == 5;
             return object || crop ? take() : refuse();
         }
     } else if (map == kCoopMap) {
-        const int32_t index = services->FindObjectInFront();
+        const int32_t index = mapObjects->FindObjectInFront();
         return index >= kFirstNestObject && index <= kLastNestObject ? take() : refuse();
     }
-    if (services->PeekPlacedItem(map, at.x(), at.z()).item != kNoItem) return take();
-    if (services->FindGroundItemNear(at.x(), at.z(), m_position.x, m_position.z, !TestStateBit(kBitCarrying)) !=
+    if (fieldWork->PeekPlacedItem(map, at.x(), at.z()).item != kNoItem) return take();
+    if (fieldWork->FindGroundItemNear(at.x(), at.z(), m_position.x, m_position.z, !TestStateBit(kBitCarrying)) !=
         kNoItem) {
         return take();
     }
@@ -158,10 +166,12 @@ bool CPlayer::TryPutDown()
         m_eventAction == &CPlayer::BellAction) {
         return false;
     }
-    CharaServices* services = GetCharaServices();
-    const int32_t map = services->GetRuleMapId();
-    const int32_t item = services->GetSelectedItemId();
-    if (item != kBallItem && services->CanPlaceItem(map, m_frontPoint.x(), m_frontPoint.z(), item) == 1) return false;
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    const int32_t map = mapQueries->GetRuleMapId();
+    const int32_t item = rucksack->GetSelectedItemId();
+    if (item != kBallItem && fieldWork->CanPlaceItem(map, m_frontPoint.x(), m_frontPoint.z(), item) == 1) return false;
     if (map == kHouseMap && (TestStateBit(kBitSlowWalk) || TestStateBit(kBitRunHeld))) return false;
     if (!pel::IsButtonTrigger(kButtonAction)) return false;
     ChangePlayerState(&CPlayer::PutDownState);
@@ -171,19 +181,20 @@ bool CPlayer::TryPutDown()
 void CPlayer::HandleItemBarRequest()
 {
     if (TestStateBit(kBitRiding)) return;
-    CharaServices* services = GetCharaServices();
-    const int32_t request = services->TakeItemBarRequest();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    const int32_t request = hud->TakeItemBarRequest();
     SetStateBit(kBitActionProbe);
     switch (request) {
     case 0: ChangePlayerState(&CPlayer::TakeOutState); return;
     case 1: ChangePlayerState(&CPlayer::StowHeldItemNow); return;
     case 2: ChangePlayerState(&CPlayer::HoldRememberedItemNow); return;
     case 3: {
-        services->SelectRememberedSlot();
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        m_heldItemId = services->GetSelectedItemId();
+        rucksack->SelectRememberedSlot();
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        m_heldItemId = rucksack->GetSelectedItemId();
         m_heldItemFlag = stack.flag;
-        services->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
+        rucksack->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
         ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
         break;
     }
@@ -201,16 +212,17 @@ int32_t CPlayer::CanThrow() const
         TestStateBit(kBitSlowWalk) || m_playerState == &CPlayer::ThrowAction) {
         return kCannotThrow;
     }
-    const CharaServices* services = GetCharaServices();
-    if (services->IsSpecialItem(m_heldItemId)) return kCannotThrow;
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
+    const CharaRecords* records = GetCharaRecords();
+    if (records->IsSpecialItem(m_heldItemId)) return kCannotThrow;
     const Eigen::Vector3f ahead = Ahead(m_position, GetYaw(), kThrowReach);
-    if (!services->IsAreaFree(ahead.x(), ahead.z())) return kCannotThrow;
-    return OutcomeOf(services->FindAreaValue(ahead.x(), ahead.z()), m_heldItemId);
+    if (!mapQueries->IsAreaFree(ahead.x(), ahead.z())) return kCannotThrow;
+    return OutcomeOf(mapQueries->FindAreaValue(ahead.x(), ahead.z()), m_heldItemId);
 }
 
 int32_t CPlayer::GetThrowLanding(const Eigen::Vector3f& point, int32_t& outcome, int32_t item) const
 {
-    const int32_t area = GetCharaServices()->FindAreaValue(point.x(), point.z());
+    const int32_t area = GetCharaMapQueries()->FindAreaValue(point.x(), point.z());
     outcome = OutcomeOf(area, item);
     if (area == 2) return kWaterScript;
     if (area == 0 && item == 2) return kGroundScript;
@@ -241,18 +253,22 @@ bool CPlayer::TryThrow()
 
 void CPlayer::ThrowAction()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     ThrowWork w = LoadCarryWork<ThrowWork>(*this);
     const Eigen::Vector3f target(w.target[0], w.target[1], w.target[2]);
     switch (w.step) {
     case 0: {
         SetStateBit(kBitToolInUse);
         w.item = m_heldItemId;
-        w.slot = services->GetSelectedSlot();
+        w.slot = rucksack->GetSelectedSlot();
         int32_t outcome = kCannotThrow;
         if (GetThrowLanding(target, outcome, w.item) != 0) {
             w.landing = 1;
-            services->ClearActionGuide();
+            hud->ClearActionGuide();
         }
         if (outcome == kCannotThrow) {
             w.step = kCarryStepEnd;
@@ -262,32 +278,32 @@ void CPlayer::ThrowAction()
             w.step = kStepOfferingsFull;
             break;
         }
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        services->SetOffer(stack.item, stack.kind == 2 ? 1 : 0, stack.flag);
-        w.left = services->TakeFromSelectedStack(1);
-        services->RefreshItemBarCells();
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        mapObjects->SetOffer(stack.item, stack.kind == 2 ? 1 : 0, stack.flag);
+        w.left = rucksack->TakeFromSelectedStack(1);
+        hud->RefreshItemBarCells();
         ClearHeldItemModels();
         if (w.left <= 0) {
             m_heldItemId = kNoItem;
             m_heldItemFlag = 0;
             ClearStateBit(kBitCarrying);
-            services->ClearRucksackSelection();
-            services->EmptyHands();
+            rucksack->ClearRucksackSelection();
+            rucksack->EmptyHands();
         }
         const float yaw = GetYaw();
-        const CharaServices::Point3 from{m_position.x, m_position.y + kThrowHeight, m_position.z};
-        const CharaServices::Point3 direction{std::sin(yaw), 0.0f, std::cos(yaw)};
-        CharaServices::LandingCallback landed;
+        const CharaServiceTypes::Point3 from{m_position.x, m_position.y + kThrowHeight, m_position.z};
+        const CharaServiceTypes::Point3 direction{std::sin(yaw), 0.0f, std::cos(yaw)};
+        CharaFieldWork::LandingCallback landed;
         if (outcome == kIntoIncubator) {
-            landed = [](const CharaServices::Point3& at) {
+            landed = [](const CharaServiceTypes::Point3& at) {
                 const Eigen::Vector3f egg = EggDropPoint({at.x, at.y, at.z});
-                GetCharaServices()->SpawnDropEgg(kDroppedEgg, 0, egg.x(), egg.y(), egg.z());
+                GetCharaFieldWork()->SpawnDropEgg(kDroppedEgg, 0, egg.x(), egg.y(), egg.z());
             };
         }
-        if (services->SpawnThrownItem(w.item, services->GetRuleMapId(), from, direction, std::move(landed)) &&
+        if (fieldWork->SpawnThrownItem(w.item, mapQueries->GetRuleMapId(), from, direction, std::move(landed)) &&
             outcome == kOffering) {
             const uint32_t counter = OfferingCounter(w.item);
-            services->SetScriptVar(counter, GetFieldView()->GetScriptVar(counter) + 1);
+            mapObjects->SetScriptVar(counter, GetFieldView()->GetScriptVar(counter) + 1);
         }
         PlayMotionEx(kMotionThrow, false, 0.1f);
         SetMotionSpeed(1.0f);
@@ -312,7 +328,7 @@ void CPlayer::ThrowAction()
             w.step = kCarryStepEnd;
             break;
         }
-        services->QueueEventScript(script, 0, 0);
+        mapObjects->QueueEventScript(script, 0, 0);
         w.waitFrames = kScriptWaitFrames;
         w.step = 4;
         break;
@@ -322,7 +338,7 @@ void CPlayer::ThrowAction()
             --w.waitFrames;
             break;
         }
-        if (services->IsMapFrozen()) return;
+        if (mapQueries->IsMapFrozen()) return;
         if (w.landing != 0 && w.left > 0) {
             ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
             SetStateBit(kBitCarrying);
@@ -331,7 +347,7 @@ void CPlayer::ThrowAction()
         w.step = kCarryStepEnd;
         break;
     case kStepOfferingsFull:
-        services->QueueEventScript(kOfferingsFullScript, 0, 0);
+        mapObjects->QueueEventScript(kOfferingsFullScript, 0, 0);
         w.waitFrames = kScriptWaitFrames;
         w.step = kStepOfferingsWait;
         break;
@@ -340,7 +356,7 @@ void CPlayer::ThrowAction()
             --w.waitFrames;
             break;
         }
-        if (services->IsMapFrozen()) return;
+        if (mapQueries->IsMapFrozen()) return;
         w.step = kCarryStepEnd;
         break;
     default:
@@ -357,15 +373,15 @@ namespace {
 
 // What is left of the eaten stack: the hands emptied, or its next one
 // shown.
-void AfterEaten(CPlayer& player, CharaServices& services, int32_t& heldItem, uint8_t& heldFlag)
+void AfterEaten(CPlayer& player, CharaRucksack& rucksack, int32_t& heldItem, uint8_t& heldFlag)
 {
-    const CharaServices::ItemStack stack = services.GetSelectedStack();
+    const CharaServiceTypes::ItemStack stack = rucksack.GetSelectedStack();
     if (stack.count <= 0 || stack.item == CPlayer::kNoItem) {
         heldItem = CPlayer::kNoItem;
         heldFlag = 0;
         player.ClearHeldItemModels();
-        services.ClearRucksackSelection();
-        services.EmptyHands();
+        rucksack.ClearRucksackSelection();
+        rucksack.EmptyHands();
         player.ClearStateBit(CPlayer::kBitCarrying);
     } else {
         heldFlag = stack.flag;
@@ -377,26 +393,28 @@ void AfterEaten(CPlayer& player, CharaServices& services, int32_t& heldItem, uin
 
 void CPlayer::EatHeldItemState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     EatWork w = LoadCarryWork<EatWork>(*this);
     const float frame = GetMotionFrameOf(kCarryMotionEat);
     const bool ended = !IsMotionPlaying(kCarryMotionEat);
     switch (w.step) {
     case 0:
-        w.item = services->GetSelectedItemId();
-        if (services->IsEventLocked()) {
-            services->StartErrorScene(kNoticeEventBlocked, -1);
+        w.item = rucksack->GetSelectedItemId();
+        if (records->IsEventLocked()) {
+            hud->StartErrorScene(kNoticeEventBlocked, -1);
             w.step = kEatStepNotice;
             break;
         }
-        services->StartHeroGaugeChange(w.item);
+        hud->StartHeroGaugeChange(w.item);
         w.step = 1;
         break;
     case 1:
-        w.sound = services->GetItemClass(w.item) == 0 ? SE_EAT : SE_DRINK;
+        w.sound = records->GetItemClass(w.item) == 0 ? SE_EAT : SE_DRINK;
         PlayMotionEx(kCarryMotionEat, false, 0.0f);
         SetMotionSpeed(1.0f);
-        services->ResetHeroGaugeIcons();
+        hud->ResetHeroGaugeIcons();
         m_velocity.setZero();
         w.step = 2;
         break;
@@ -411,28 +429,28 @@ void CPlayer::EatHeldItemState()
             PlaySe(w.sound, 1, 0);
         }
         if (frame >= kCarryEatDone || ended) {
-            services->UnlockRecipesForItem(w.item);
+            hud->UnlockRecipesForItem(w.item);
             ClearHeldItemModels();
             w.step = 4;
         }
         break;
     case 4:
-        services->SetHeroGaugeIconWait(false);
-        services->TakeFromSelectedStack(1);
+        hud->SetHeroGaugeIconWait(false);
+        rucksack->TakeFromSelectedStack(1);
         if (IsMoodItem(w.item)) {
             ChangePlayerState(&CPlayer::AfterEatMoodState);
             ClearHeldItemModels();
         } else {
-            AfterEaten(*this, *services, m_heldItemId, m_heldItemFlag);
+            AfterEaten(*this, *rucksack, m_heldItemId, m_heldItemFlag);
             ChangePlayerState(&CPlayer::IdleState);
             PlayIdleMotion(0.1f);
         }
         ClearStateBit(kBitItemUse);
-        services->RefreshItemStrip();
+        hud->RefreshItemStrip();
         MoveAndCollide();
         return;
     default:
-        if (services->IsNoticeOpen()) break;
+        if (hud->IsNoticeOpen()) break;
         ChangePlayerState(&CPlayer::IdleState);
         ClearStateBit(kBitItemUse);
         MoveAndCollide();
@@ -453,7 +471,7 @@ void CPlayer::AfterEatMoodState()
         }
         w.step = 1;
     } else if (++w.frames >= kMoodFrames) {
-        AfterEaten(*this, *GetCharaServices(), m_heldItemId, m_heldItemFlag);
+        AfterEaten(*this, *GetCharaRucksack(), m_heldItemId, m_heldItemFlag);
         ChangePlayerState(&CPlayer::IdleState);
         SetMotionSpeed(1.0f);
         PlayIdleMotion(0.1f);
@@ -516,7 +534,7 @@ void CPlayer::EatOnTheSpotAction()
         }
         if (frame >= kCarryEatDone || ended) w.step = kSpotStepBack;
     } else if (w.step == kSpotStepBack) {
-        CharaServices* services = GetCharaServices();
+        CharaRucksack* rucksack = GetCharaRucksack();
         if (m_heldItemId == kNoItem) {
             ClearStateBit(kBitCarrying);
             ClearHeldItemModels();
@@ -525,8 +543,8 @@ void CPlayer::EatOnTheSpotAction()
         }
         if (m_heldCommonModel == 28 || m_heldCommonModel == 29) {
             w.restore = 1;
-            const CharaServices::ItemStack stack = services->GetSelectedStack();
-            if (services->GetSelectedSlot() >= 0 && stack.item != kNoItem && stack.count > 0) {
+            const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+            if (rucksack->GetSelectedSlot() >= 0 && stack.item != kNoItem && stack.count > 0) {
                 ShowHeldItemModel(stack.item, stack.flag, false);
                 SetStateBit(kBitCarrying);
             }

@@ -4,8 +4,12 @@
 #include <array>
 #include <cmath>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -42,17 +46,19 @@ constexpr std::array<int32_t, 7> kFoundTools = {5, 13, 21, 29, 37, 45, 88};
 
 void Pop(int32_t item, const Eigen::Vector3f& at, int32_t times = 1)
 {
-    CharaServices* services = GetCharaServices();
-    for (int32_t i = 0; i < times; ++i) services->SpawnPopItem(item, at.x(), at.y(), at.z());
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    for (int32_t i = 0; i < times; ++i) fieldWork->SpawnPopItem(item, at.x(), at.y(), at.z());
 }
 
 } // namespace
 
 bool CPlayer::CutGrassAt(const Eigen::Vector3f& point)
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaRecords* records = GetCharaRecords();
     // 1.
-    const int32_t result = services->CutGrassAt(services->GetRuleMapId(), point.x(), point.z());
+    const int32_t result = fieldWork->CutGrassAt(mapQueries->GetRuleMapId(), point.x(), point.z());
     int32_t chance = 0;
     if (result == 1) {
         Pop(kFodderItem, point);
@@ -64,13 +70,13 @@ bool CPlayer::CutGrassAt(const Eigen::Vector3f& point)
         return false;
     }
     // 2.
-    const int32_t season = services->GetDisplaySeason();
+    const int32_t season = records->GetDisplaySeason();
     if (season == kWinter) return true;
     // 3.
-    if (services->RuntimeRand() % 100 >= chance) return true;
+    if (records->RuntimeRand() % 100 >= chance) return true;
     // 4.
     const std::array<Find, 4>& finds = season == 0 ? kSpringFinds : season == 1 ? kSummerFinds : kAutumnFinds;
-    const int32_t draw = services->RuntimeRand() % 100;
+    const int32_t draw = records->RuntimeRand() % 100;
     int32_t item = kGrassFindFallback;
     int32_t sum = 0;
     for (const Find& f : finds) {
@@ -87,7 +93,8 @@ bool CPlayer::CutGrassAt(const Eigen::Vector3f& point)
 bool CPlayer::ChopWoodCell(int32_t mapId, const Eigen::Vector3f& point, int32_t toolLevel)
 {
     // The rules take the level as a 16-bit value.
-    const int32_t result = GetCharaServices()->ChopWoodAt(mapId, point.x(), point.z(), static_cast<int16_t>(toolLevel));
+    const int32_t result =
+        GetCharaFieldWork()->ChopWoodAt(mapId, point.x(), point.z(), static_cast<int16_t>(toolLevel));
     switch (result) {
     case 1:
         SpawnCellEffect(point, "cha_009_woodchip", true);
@@ -109,7 +116,7 @@ bool CPlayer::ChopWoodCell(int32_t mapId, const Eigen::Vector3f& point, int32_t 
 
 bool CPlayer::StrikeRockCell(int32_t mapId, const Eigen::Vector3f& point, int32_t toolLevel)
 {
-    const int32_t result = GetCharaServices()->StrikeRockAt(mapId, point.x(), point.z(), toolLevel);
+    const int32_t result = GetCharaFieldWork()->StrikeRockAt(mapId, point.x(), point.z(), toolLevel);
     switch (result) {
     case 3:
         SpawnCellEffect(point, "cha_008_stonefrag", true);
@@ -135,7 +142,7 @@ bool CPlayer::StrikeRockCell(int32_t mapId, const Eigen::Vector3f& point, int32_
 
 bool CPlayer::HitWholeMap(int32_t mapId, int32_t toolLevel, bool strike)
 {
-    CharaServices* services = GetCharaServices();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     if (mapId == kFarmMap) {
         bool any = false;
         for (int32_t j = 0; j < kFieldRows; ++j) {
@@ -147,7 +154,7 @@ bool CPlayer::HitWholeMap(int32_t mapId, int32_t toolLevel, bool strike)
         return any;
     }
     if (!IsMapIdUnderTen()) return false;
-    return strike ? services->StrikeAllRocks(mapId, toolLevel) : services->ChopAllWood(mapId, toolLevel);
+    return strike ? fieldWork->StrikeAllRocks(mapId, toolLevel) : fieldWork->ChopAllWood(mapId, toolLevel);
 }
 
 bool CPlayer::ChopWholeMap(int32_t mapId, int32_t toolLevel) { return HitWholeMap(mapId, toolLevel, false); }
@@ -156,16 +163,18 @@ bool CPlayer::StrikeWholeMap(int32_t mapId, int32_t toolLevel) { return HitWhole
 
 bool CPlayer::WorkMineCell(int32_t mapId, const Eigen::Vector3f& point, bool dig)
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     float mapX = 0.0f;
     float mapZ = 0.0f;
-    if (!services->WorldToMapPixel(point.x(), point.z(), mapX, mapZ)) return false;
+    if (!mapQueries->WorldToMapPixel(point.x(), point.z(), mapX, mapZ)) return false;
     int32_t find = 0;
-    const bool reacted = dig ? services->DigMineAt(mapId, mapX, mapZ, find) : services->StrikeMineAt(mapId, mapX, mapZ, find);
+    const bool reacted =
+        dig ? fieldWork->DigMineAt(mapId, mapX, mapZ, find) : fieldWork->StrikeMineAt(mapId, mapX, mapZ, find);
     if (!reacted) return false;
     float originX = 0.0f;
     float originZ = 0.0f;
-    services->GetMapOrigin(originX, originZ);
+    mapQueries->GetMapOrigin(originX, originZ);
     const Eigen::Vector3f at(std::trunc(mapX / kMineCell) * 10.0f + originX + 5.0f, 0.0f,
                              std::trunc(mapZ / kMineCell + 0.5f) * 10.0f + originZ);
     SpawnEffectByName(dig ? "cha_006_hoeeffect" : "cha_008_stonefrag_1", at, Eigen::Vector3f::Zero(),
@@ -181,20 +190,22 @@ bool CPlayer::MineBreakRock(int32_t mapId, const Eigen::Vector3f& point) { retur
 
 void CPlayer::HandleMineFind(int32_t code, const Eigen::Vector3f& point)
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     if (code == 2) {
-        Pop(kMineTreasureItem, point, 5 + services->RuntimeRand() % 16);
+        Pop(kMineTreasureItem, point, 5 + records->RuntimeRand() % 16);
     } else if (code == 3) {
         m_activeToolId = kNoTool;
         DetachToolModels();
         ClearStateBit(kBitToolInUse);
-        services->QueueEventScript(kBuriedToolScript, 0, 0);
+        mapObjects->QueueEventScript(kBuriedToolScript, 0, 0);
     } else if (code >= 4 && code <= 10) {
         const int32_t tool = kFoundTools[static_cast<size_t>(code - 4)];
         SetActionCode(tool);
         m_toolFoundPending = 1;
-        services->AddTool(tool, 1);
-        services->UpdateEquipCarousel();
+        rucksack->AddTool(tool, 1);
+        rucksack->UpdateEquipCarousel();
     } else if (code == 11) {
         Pop(82, point);
     } else if (code >= 12 && code <= 33) {
@@ -210,10 +221,10 @@ void CPlayer::HandleMineFind(int32_t code, const Eigen::Vector3f& point)
 
 bool CPlayer::IsWorkableFarmCell(const Eigen::Vector3f& point) const
 {
-    const CharaServices* services = GetCharaServices();
-    if (services->GetRuleMapId() != kFarmMap) return false;
-    CharaServices::CellTile tile;
-    if (!services->GetCellTile(kFarmMap, point.x(), point.z(), tile)) return false;
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
+    if (mapQueries->GetRuleMapId() != kFarmMap) return false;
+    CharaMapQueries::CellTile tile;
+    if (!mapQueries->GetCellTile(kFarmMap, point.x(), point.z(), tile)) return false;
     if (tile.soil > 2) return false;
     return tile.stage == 0 || tile.stage == 1 || tile.kind < 24 || tile.kind > 50;
 }
@@ -227,9 +238,10 @@ int32_t CPlayer::GetFacingAnimalKey()
 
 void CPlayer::SwingAtFieldObjects(int32_t kind)
 {
-    CharaServices* services = GetCharaServices();
-    if (services->GetRuleMapId() != kFarmMap) return;
-    services->HitSwingTarget(kind, m_position.x, m_position.y, m_position.z, GetYaw());
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    if (mapQueries->GetRuleMapId() != kFarmMap) return;
+    fieldWork->HitSwingTarget(kind, m_position.x, m_position.y, m_position.z, GetYaw());
 }
 
 Eigen::Vector3f TileToWorld(int32_t column, int32_t row, int32_t offsetColumn, int32_t offsetRow, int32_t facing)

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
 #include "game/chara/toolcharge.h"
 #include "sys/sound/gamesound.h"
 #include "render/fade/ctaskfade.h"
@@ -24,7 +26,7 @@ Eigen::Vector3f NodeWorld(CCharaBase* body, const char* name, const Eigen::Vecto
 
 bool CPlayer::BeginToolFrame(ToolCharge& c)
 {
-    GetCharaServices()->ClearActionGuide();
+    GetCharaHud()->ClearActionGuide();
     // Before the swing the tool can still be put away.
     if (c.step <= 3 && (pel::IsButtonTrigger(kButtonStow) || TakePendingForcedEvent())) {
         ClearChargeEffects();
@@ -47,11 +49,12 @@ ToolSwing CPlayer::StepToolCharge(ToolCharge& c, const ToolKind& kind)
     const ToolMotionTable& motions = *kind.motions;
     switch (c.step) {
     case 0: {
-        CharaServices* services = GetCharaServices();
-        const int32_t tool = services->GetEquippedToolId();
+        CharaMapQueries* mapQueries = GetCharaMapQueries();
+        CharaRucksack* rucksack = GetCharaRucksack();
+        const int32_t tool = rucksack->GetEquippedToolId();
         m_activeToolId = AttachToolModel(tool);
         m_targetPoint = m_frontPoint;
-        c.maxLevel = IsMineFloor(services->GetRuleMapId()) ? 1 : ToolLevelsOfGrade(tool - kind.base);
+        c.maxLevel = IsMineFloor(mapQueries->GetRuleMapId()) ? 1 : ToolLevelsOfGrade(tool - kind.base);
         c.level = 0;
         c.chargeTimer = kToolChargeFrames;
         c.cellStep = 0;

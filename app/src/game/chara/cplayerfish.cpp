@@ -10,8 +10,14 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "game/chara/toolcharge.h"
 #include "game/talk/cmentaliconscene.h"
 #include "storage/arc/carcmng.h"
@@ -146,19 +152,20 @@ Eigen::Vector3f Forward(float yaw) { return {std::sin(yaw), 0.0f, std::cos(yaw)}
 
 int32_t CPlayer::GetAreaValueAt(int32_t mapId, const Eigen::Vector3f& point) const
 {
-    const CharaServices* services = GetCharaServices();
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
+    const CharaRecords* records = GetCharaRecords();
     float ox = 0.0f;
     float oz = 0.0f;
     int32_t width = 0;
     int32_t height = 0;
-    if (!services->GetMapOrigin(ox, oz) || !services->GetGroundGridSize(width, height)) return kNoArea;
+    if (!mapQueries->GetMapOrigin(ox, oz) || !mapQueries->GetGroundGridSize(width, height)) return kNoArea;
     const int32_t column = std::max(0, TruncToInt(float(TruncToInt(point.x() - ox)) / kCellSize));
     const int32_t row = std::max(0, TruncToInt(float(TruncToInt(point.z() - oz)) / kCellSize));
-    CharaServices::GroundCell cell;
-    if (column >= width || row >= height || !services->GetGroundCell(column, row, cell) || cell.water == 0) {
+    CharaMapQueries::GroundCell cell;
+    if (column >= width || row >= height || !mapQueries->GetGroundCell(column, row, cell) || cell.water == 0) {
         return kNoArea;
     }
-    return services->FindFishingArea(mapId, column * kMapPixelsPerCell, row * kMapPixelsPerCell);
+    return records->FindFishingArea(mapId, column * kMapPixelsPerCell, row * kMapPixelsPerCell);
 }
 
 void CPlayer::CreateFishingLine(const Eigen::Vector3f& start, const Eigen::Vector3f& landing,
@@ -187,10 +194,11 @@ void CPlayer::CreateFishingLine(const Eigen::Vector3f& start, const Eigen::Vecto
     // 3.
     line.reelEnd = start + 5.0f * Forward(GetYaw());
     // 4. A rare cast is only made on water of area 0.
-    CharaServices* services = GetCharaServices();
-    const int32_t area = GetAreaValueAt(services->GetRuleMapId(), landing);
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRecords* records = GetCharaRecords();
+    const int32_t area = GetAreaValueAt(mapQueries->GetRuleMapId(), landing);
     line.onWater = area == kNoArea ? 0 : 1;
-    if (area == kRareArea && !services->IsRareCatchBlocked() && ((services->RuntimeRand() >> 4) & 255) < 2) {
+    if (area == kRareArea && !records->IsRareCatchBlocked() && ((records->RuntimeRand() >> 4) & 255) < 2) {
         line.rare = 1;
         rare = 1;
     }
@@ -285,9 +293,13 @@ void CPlayer::StartReelIn()
 
 void CPlayer::FishingState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaRecords* records = GetCharaRecords();
     // 1.
-    services->ClearActionGuide();
+    hud->ClearActionGuide();
     FishWork w = ReadFishWork(*this);
     const auto putAway = [&] {
         ClearChargeEffects();
@@ -327,7 +339,7 @@ void CPlayer::FishingState()
         PlayMotionEx(row.swing, false, 0.0f);
         w.c.step = 4;
         w.splash = 0;
-        w.castArea = GetAreaValueAt(services->GetRuleMapId(), target);
+        w.castArea = GetAreaValueAt(mapQueries->GetRuleMapId(), target);
         CreateFishingLine(here + Eigen::Vector3f(0.0f, 10.0f, 0.0f), target, tilt, kArcHeight, w.rare);
         ShowChargeBurst(w.c.level);
         if (w.c.level > 0) pel::StartVibration(0, false, 10);
@@ -337,12 +349,12 @@ void CPlayer::FishingState()
         ChangePlayerState(&CPlayer::IdleState);
         PlayIdleMotion(0.1f);
         SetMotionSpeed(1.0f);
-        m_activeToolId = services->GetEquippedToolId();
+        m_activeToolId = rucksack->GetEquippedToolId();
         // The wearing rod gives way to its successor at its use limit.
-        if (m_activeToolId == kWearingRod && services->CountToolUse(kWearingRod)) {
-            services->ReplaceEquippedTool(kWearingRodSuccessor);
-            services->RefreshEquipPanel();
-            services->QueueEventScript(kScriptRodWorn, 0, 0);
+        if (m_activeToolId == kWearingRod && rucksack->CountToolUse(kWearingRod)) {
+            rucksack->ReplaceEquippedTool(kWearingRodSuccessor);
+            rucksack->RefreshEquipPanel();
+            GetCharaMapObjects()->QueueEventScript(kScriptRodWorn, 0, 0);
         }
         if (m_toolFoundPending != 0 || m_skillLevelPending != 0) {
             ChangePlayerState(&CPlayer::ToolResultState);
@@ -350,23 +362,23 @@ void CPlayer::FishingState()
         }
         m_activeToolId = kNoTool;
         DetachToolModels();
-        m_heldItemId = services->GetSelectedItemId();
+        m_heldItemId = rucksack->GetSelectedItemId();
         m_heldItemFlag = 0;
-        services->RefreshItemBarCursor();
+        hud->RefreshItemBarCursor();
         ClearStateBit(kBitToolInUse);
     };
     // 5.
     switch (w.c.step) {
     case 0: {
         StepToolCharge(w.c, kRod);
-        w.c.maxLevel = RodLevels(services->GetEquippedToolId());
+        w.c.maxLevel = RodLevels(rucksack->GetEquippedToolId());
         w.guard = 0;
         w.waitFrames = 0;
         w.biteFrames = 0;
         w.missed = w.caught = w.splash = w.eatSounds = w.rare = w.landed = 0;
         SetStateBit(kBitToolInUse);
         HideMood(*this);
-        w.c.step = services->FindEmptyRucksackSlot() < 0 ? 24 : 1;
+        w.c.step = rucksack->FindEmptyRucksackSlot() < 0 ? 24 : 1;
         break;
     }
     case 1:
@@ -384,7 +396,7 @@ void CPlayer::FishingState()
             // Too tired to go on: the rod is put away and the line comes in.
             putAway();
             ReleaseFishingLine();
-            services->AddToolExperience(kRodBase, 50);
+            fieldWork->AddToolExperience(kRodBase, 50);
             m_skillLevelPending = GrantPendingSkillLevel(kRodSkill) ? 1 : 0;
             ClearStateBit(kBitToolInUse);
             return;
@@ -404,14 +416,14 @@ void CPlayer::FishingState()
             float pz = 0.0f;
             int32_t x = 0;
             int32_t z = 0;
-            if (services->WorldToMapPixel(target.x(), target.z(), px, pz)) {
+            if (mapQueries->WorldToMapPixel(target.x(), target.z(), px, pz)) {
                 x = std::max(0, TruncToInt(px / float(kMapPixelsPerCell))) * kMapPixelsPerCell;
                 z = std::max(0, TruncToInt(pz / float(kMapPixelsPerCell))) * kMapPixelsPerCell;
             }
             int32_t hour = 0;
             int32_t minute = 0;
-            services->GetGameClock(hour, minute);
-            const CharaServices::BiteTiming timing = services->RollBiteTiming(services->GetRuleMapId(), x, z, hour);
+            records->GetGameClock(hour, minute);
+            const CharaRecords::BiteTiming timing = records->RollBiteTiming(mapQueries->GetRuleMapId(), x, z, hour);
             w.wait = timing.wait;
             w.window = timing.window;
             w.area = timing.area;
@@ -433,7 +445,7 @@ void CPlayer::FishingState()
         }
         w.waitFrames = 0;
         w.biteFrames = 0;
-        if (services->RuntimeRand() % 100 < (w.c.level >= kTopLevel ? kBiteChanceTop : kBiteChance)) {
+        if (records->RuntimeRand() % 100 < (w.c.level >= kTopLevel ? kBiteChanceTop : kBiteChance)) {
             w.c.step = 9;
             if (m_fishingLine) m_fishingLine->phase = 3;
             if (w.rare == 0) {
@@ -448,7 +460,7 @@ void CPlayer::FishingState()
         if (w.biteFrames < w.window) {
             ++w.biteFrames;
             if (!pel::IsButtonTrigger(kButtonTool)) break;
-            m_fishCatch = services->RollCatch(w.area, w.c.level);
+            m_fishCatch = records->RollCatch(w.area, w.c.level);
             if (m_fishCatch.IsNothing()) {
                 w.missed = 1;
                 w.caught = 0;
@@ -473,33 +485,33 @@ void CPlayer::FishingState()
         break;
     case 11:
         if (w.guard != 0 || IsMotionPlaying(kMotionReel) || (m_fishingLine && m_fishingLine->phase <= 5)) break;
-        services->AddToolExperience(kRodBase, w.caught != 0 ? 100 : 50);
+        fieldWork->AddToolExperience(kRodBase, w.caught != 0 ? 100 : 50);
         m_skillLevelPending = GrantPendingSkillLevel(kRodSkill) ? 1 : 0;
-        services->SetPlayerCatchRecord(m_fishCatch);
+        records->SetPlayerCatchRecord(m_fishCatch);
         ReleaseFishingLine();
         if (w.caught != 0) {
             w.c.step = 12;
         } else {
-            if (w.missed != 0) services->QueueEventScript(kScriptMissed, 0, 0);
+            if (w.missed != 0) GetCharaMapObjects()->QueueEventScript(kScriptMissed, 0, 0);
             w.c.step = 27;
         }
         break;
     case 12:
         m_activeToolId = kNoTool;
         DetachToolModels();
-        services->EmptyHands();
-        services->ClearRuckCellSelection();
+        rucksack->EmptyHands();
+        hud->ClearRuckCellSelection();
         ClearHeldItemModels();
         if (m_fishCatch.special != 0) {
             ShowHeldItemModel(kSpecialModelItem, 0, false);
         } else if (m_fishCatch.staminaItem != 0) {
             SetHeldItemModel(kStaminaModel);
         } else if (m_fishCatch.HoldsItem()) {
-            const CharaServices::ItemStack& item = m_fishCatch.item;
-            if (services->AddItemToRucksack(item.item, item.variant) < 0) {
-                services->SpawnPopItem(item.item, m_position.x, m_position.y, m_position.z);
+            const CharaServiceTypes::ItemStack& item = m_fishCatch.item;
+            if (rucksack->AddItemToRucksack(item.item, item.variant) < 0) {
+                fieldWork->SpawnPopItem(item.item, m_position.x, m_position.y, m_position.z);
             }
-            services->RefreshItemBarCells();
+            hud->RefreshItemBarCells();
             ShowHeldItemModel(item.item, item.flag, false);
         } else {
             ShowHeldItemModel(m_fishCatch.displayItem, 0, false);
@@ -516,7 +528,7 @@ void CPlayer::FishingState()
             task->SetValue(4, 0);
         }
         SetStateBit(kBitCarrying);
-        services->QueueEventScript(kScriptCatch, 0, 0);
+        GetCharaMapObjects()->QueueEventScript(kScriptCatch, 0, 0);
         w.c.step = 14;
         break;
     case 14: {
@@ -537,9 +549,9 @@ void CPlayer::FishingState()
         const int32_t id = GetCharaKey();
         const Eigen::Vector3f from = here + Eigen::Vector3f(0.0f, 20.0f, 0.0f);
         const Eigen::Vector3f along = Forward(GetYaw());
-        const bool thrown = services->SpawnThrownItem(
-            kSpecialModelItem, services->GetRuleMapId(), {from.x(), from.y(), from.z()},
-            {along.x(), along.y(), along.z()}, [id](const CharaServices::Point3&) {
+        const bool thrown = fieldWork->SpawnThrownItem(
+            kSpecialModelItem, mapQueries->GetRuleMapId(), {from.x(), from.y(), from.z()},
+            {along.x(), along.y(), along.z()}, [id](const CharaServiceTypes::Point3&) {
                 CCharaMng* mng = CCharaMng::GetInstance();
                 auto* player = mng != nullptr ? dynamic_cast<CPlayer*>(mng->FindByCharaId(id)) : nullptr;
                 if (player == nullptr || !player->IsFishing()) return;
@@ -594,8 +606,8 @@ void CPlayer::FishingState()
         }
         if (frame >= 50.0f) {
             ClearHeldItemModels();
-            services->AddStaminaStep();
-            services->ResetHeroGaugeAppear();
+            fieldWork->AddStaminaStep();
+            fieldWork->ResetHeroGaugeAppear();
             w.c.step = 23;
         }
         break;
@@ -608,16 +620,16 @@ void CPlayer::FishingState()
         }
         break;
     case 24:
-        services->ShowFieldMessage(kMessageRucksackFull);
+        hud->ShowFieldMessage(kMessageRucksackFull);
         w.c.step = 25;
         break;
     case 25:
-        if (services->IsFieldMessageClosed()) w.c.step = 27;
+        if (hud->IsFieldMessageClosed()) w.c.step = 27;
         break;
     case 26:
         if (IsMotionPlaying(GetMotionIndex())) break;
         w.c.step = 11;
-        services->QueueEventScript(kScriptRare, 0, 0);
+        GetCharaMapObjects()->QueueEventScript(kScriptRare, 0, 0);
         break;
     case 27: endOfUse(); break;
     default: break;

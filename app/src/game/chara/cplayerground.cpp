@@ -5,8 +5,15 @@
 #include <array>
 #include <cmath>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animalhouses.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "sys/input/cperipheral.h"
 
 namespace {
@@ -55,54 +62,54 @@ int32_t BarnTroughSlot(int32_t a)
 }
 
 // The grid cell of a world point, by the current map's origin.
-bool CellOf(const CharaServices& services, const Eigen::Vector3f& point, int32_t& column, int32_t& row)
+bool CellOf(const CharaMapQueries& mapQueries, const Eigen::Vector3f& point, int32_t& column, int32_t& row)
 {
     float ox = 0.0f;
     float oz = 0.0f;
-    if (!services.GetMapOrigin(ox, oz)) return false;
+    if (!mapQueries.GetMapOrigin(ox, oz)) return false;
     column = static_cast<int32_t>(std::trunc(std::trunc(point.x() - ox) / kGroundCellSize));
     row = static_cast<int32_t>(std::trunc(std::trunc(point.z() - oz) / kGroundCellSize));
     return column >= 0 && row >= 0;
 }
 
-bool ReadCell(const CharaServices& services, const Eigen::Vector3f& point, CharaServices::GroundCell& out,
+bool ReadCell(const CharaMapQueries& mapQueries, const Eigen::Vector3f& point, CharaMapQueries::GroundCell& out,
               int32_t& column, int32_t& row)
 {
-    return CellOf(services, point, column, row) && services.GetGroundCell(column, row, out);
+    return CellOf(mapQueries, point, column, row) && mapQueries.GetGroundCell(column, row, out);
 }
 
-bool ReadCell(const CharaServices& services, const Eigen::Vector3f& point, CharaServices::GroundCell& out)
+bool ReadCell(const CharaMapQueries& mapQueries, const Eigen::Vector3f& point, CharaMapQueries::GroundCell& out)
 {
     int32_t column = 0;
     int32_t row = 0;
-    return ReadCell(services, point, out, column, row);
+    return ReadCell(mapQueries, point, out, column, row);
 }
 
-uint16_t ActionAt(const CharaServices& services, int32_t column, int32_t row)
+uint16_t ActionAt(const CharaMapQueries& mapQueries, int32_t column, int32_t row)
 {
-    CharaServices::GroundCell cell;
-    return services.GetGroundCell(column, row, cell) ? cell.action : 0;
+    CharaMapQueries::GroundCell cell;
+    return mapQueries.GetGroundCell(column, row, cell) ? cell.action : 0;
 }
 
 // The middle of the runs of equal cells through (column, row), in world
 // units at the height.
-bool GuidePosition(const CharaServices& services, int32_t column, int32_t row, uint16_t action, float height,
-                   CharaServices::Point3& out)
+bool GuidePosition(const CharaMapQueries& mapQueries, int32_t column, int32_t row, uint16_t action, float height,
+                   CharaServiceTypes::Point3& out)
 {
     int32_t width = 0;
     int32_t depth = 0;
-    if (!services.GetGroundGridSize(width, depth)) return false;
+    if (!mapQueries.GetGroundGridSize(width, depth)) return false;
     int32_t left = column;
     int32_t right = column;
     int32_t top = row;
     int32_t bottom = row;
-    while (left > 0 && ActionAt(services, left - 1, row) == action) --left;
-    while (right + 1 < width && ActionAt(services, right + 1, row) == action) ++right;
-    while (top > 0 && ActionAt(services, column, top - 1) == action) --top;
-    while (bottom + 1 < depth && ActionAt(services, column, bottom + 1) == action) ++bottom;
+    while (left > 0 && ActionAt(mapQueries, left - 1, row) == action) --left;
+    while (right + 1 < width && ActionAt(mapQueries, right + 1, row) == action) ++right;
+    while (top > 0 && ActionAt(mapQueries, column, top - 1) == action) --top;
+    while (bottom + 1 < depth && ActionAt(mapQueries, column, bottom + 1) == action) ++bottom;
     const float px = static_cast<float>(left + right) / 2.0f * kGroundMapPixelsPerCell;
     const float pz = static_cast<float>(top + bottom) / 2.0f * kGroundMapPixelsPerCell;
-    if (!services.MapPixelToWorld(px, pz, out.x, out.z)) return false;
+    if (!mapQueries.MapPixelToWorld(px, pz, out.x, out.z)) return false;
     out.y = height;
     return true;
 }
@@ -145,8 +152,8 @@ bool CPlayer::CanReachWaterAhead()
     const float yaw = GetYaw();
     const float x = m_position.x + kWaterReach * std::sin(yaw);
     const float z = m_position.z + kWaterReach * std::cos(yaw);
-    const CharaServices* services = GetCharaServices();
-    if (services->IsAreaFree(x, z) && services->FindAreaValue(x, z) == kWaterArea) return true;
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
+    if (mapQueries->IsAreaFree(x, z) && mapQueries->FindAreaValue(x, z) == kWaterArea) return true;
     ClearStateBit(kBitActionProbe);
     return false;
 }
@@ -154,27 +161,29 @@ bool CPlayer::CanReachWaterAhead()
 bool CPlayer::CheckGroundAttribute()
 {
     if (IsPaused()) return false;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaAnimalHouses* houses = GetCharaAnimalHouses();
     SetStateBit(kBitActionProbe);
     const bool held = TestStateBit(kBitSlowWalk) || TestStateBit(kBitRunHeld);
     const bool pressed = pel::IsButtonTrigger(kButtonAction);
     const Eigen::Vector3f position(m_position.x, m_position.y, m_position.z);
-    CharaServices::GroundCell cell;
+    CharaMapQueries::GroundCell cell;
 
     // On the horse only the riding scripts ahead.
     if (TestStateBit(kBitRiding) && !held) {
-        if (!pressed || !ReadCell(*services, m_frontPoint, cell) || !IsRidingScript(cell.action)) return false;
+        if (!pressed || !ReadCell(*mapQueries, m_frontPoint, cell) || !IsRidingScript(cell.action)) return false;
         StopMoving();
-        services->QueueEventScript(cell.action, 0, 0);
+        mapObjects->QueueEventScript(cell.action, 0, 0);
         PlayIdleMotion(0.1f);
         ChangePlayerState(&CPlayer::MessageWaitState);
         return true;
     }
     // Standing on a cell.
     if (!pressed || held || !TestStateBit(kBitFrontPointValid)) {
-        if (ReadCell(*services, position, cell) && (cell.step == 1441 || cell.step == 1443) &&
-            services->IsFieldPhase()) {
-            services->QueueEventScript(cell.step, 0, 0);
+        if (ReadCell(*mapQueries, position, cell) && (cell.step == 1441 || cell.step == 1443) &&
+            mapQueries->IsFieldPhase()) {
+            mapObjects->QueueEventScript(cell.step, 0, 0);
             PlayIdleMotion(0.1f);
             return true;
         }
@@ -196,7 +205,7 @@ bool CPlayer::CheckGroundAttribute()
     };
     int32_t previous = 0;
     for (const Eigen::Vector3f& point : {m_frontPoint, position}) {
-        if (!ReadCell(*services, point, cell)) continue;
+        if (!ReadCell(*mapQueries, point, cell)) continue;
         const int32_t a = cell.action != 0 ? cell.action : previous;
         previous = a;
         bool plain = false;
@@ -209,21 +218,21 @@ bool CPlayer::CheckGroundAttribute()
         case 318:
             if (!CanReachWaterAhead()) return false;
             StopMoving();
-            services->QueueEventScript(a, 0, 0);
+            mapObjects->QueueEventScript(a, 0, 0);
             return true;
         case 341:
-            if (carries(kCrop, kCrop) && services->GetFeedRoom(CharaServices::kCoop) / kCropPortion >= 1) {
+            if (carries(kCrop, kCrop) && houses->GetFeedRoom(CharaAnimalHouses::kCoop) / kCropPortion >= 1) {
                 return enter(&CPlayer::FeedCropToStoreState);
             }
             plain = true;
             break;
         case 385:
         case 646: {
-            const int32_t building = a == 385 ? CharaServices::kCoop : CharaServices::kBarn;
+            const int32_t building = a == 385 ? CharaAnimalHouses::kCoop : CharaAnimalHouses::kBarn;
             const int32_t feed = a == 385 ? kChickenFeed : kFodder;
-            const int32_t stock = services->GetFeedStock(building);
+            const int32_t stock = houses->GetFeedStock(building);
             if (carrying) {
-                if (item == feed && services->GetFeedCap(building) - stock > 0) {
+                if (item == feed && houses->GetFeedCap(building) - stock > 0) {
                     return enter(a == 385 ? &CPlayer::StoreChickenFeedState : &CPlayer::StoreFodderState);
                 }
                 return true;
@@ -234,16 +243,16 @@ bool CPlayer::CheckGroundAttribute()
         }
         case 386:
             if (carries(23, 28) &&
-                (services->IsNestCounting(0) ? 1 : 0) + services->CountBuildingOccupied(true) <
-                    services->GetBuildingCapacity(true) &&
-                !services->GetNestFlag(0)) {
+                (houses->IsNestCounting(0) ? 1 : 0) + houses->CountBuildingOccupied(true) <
+                    houses->GetBuildingCapacity(true) &&
+                !houses->GetNestFlag(0)) {
                 return fill(0, -1, 4);
             }
             plain = true;
             break;
         case 387:
             if (carries(kChickenFeed, kChickenFeed)) {
-                if (!services->IsBoxFeedFilled(CharaServices::kCoop, 0)) return fill(-1, 0, 3);
+                if (!houses->IsBoxFeedFilled(CharaAnimalHouses::kCoop, 0)) return fill(-1, 0, 3);
                 return true;
             }
             plain = true;
@@ -267,7 +276,7 @@ bool CPlayer::CheckGroundAttribute()
         case 648:
             if (carries(kFodder, kFodder)) {
                 const int16_t slot = static_cast<int16_t>(a - 647);
-                if (!services->IsBoxFeedFilled(CharaServices::kBarn, slot)) return fill(-1, slot, 1);
+                if (!houses->IsBoxFeedFilled(CharaAnimalHouses::kBarn, slot)) return fill(-1, slot, 1);
                 return true;
             }
             plain = true;
@@ -282,7 +291,7 @@ bool CPlayer::CheckGroundAttribute()
         case 652:
             if (!carrying) {
                 StopMoving();
-                services->QueueEventScript(a, 0, 0);
+                mapObjects->QueueEventScript(a, 0, 0);
                 return true;
             }
             if (TestStateBit(kBitAirborne)) return false;
@@ -290,13 +299,13 @@ bool CPlayer::CheckGroundAttribute()
         default:
             if (std::find(kScriptAttributes.begin(), kScriptAttributes.end(), a) != kScriptAttributes.end()) {
                 StopMoving();
-                services->QueueEventScript(a, 0, 0);
+                mapObjects->QueueEventScript(a, 0, 0);
                 return true;
             }
             if (InRange(a, 377, 384)) {
                 if (carries(kChickenFeed, kChickenFeed)) {
                     const int16_t slot = static_cast<int16_t>(a - 377);
-                    if (!services->IsFeedSlotFilled(CharaServices::kCoop, slot)) return fill(slot, -1, 2);
+                    if (!houses->IsFeedSlotFilled(CharaAnimalHouses::kCoop, slot)) return fill(slot, -1, 2);
                     return true;
                 }
             } else if (InRange(a, 523, 528)) {
@@ -304,7 +313,7 @@ bool CPlayer::CheckGroundAttribute()
             } else if (InRange(a, 630, 645)) {
                 if (carries(kFodder, kFodder)) {
                     const int16_t slot = static_cast<int16_t>(BarnTroughSlot(a));
-                    if (!services->IsFeedSlotFilled(CharaServices::kBarn, slot)) return fill(slot, -1, 0);
+                    if (!houses->IsFeedSlotFilled(CharaAnimalHouses::kBarn, slot)) return fill(slot, -1, 0);
                     return true;
                 }
             }
@@ -313,7 +322,7 @@ bool CPlayer::CheckGroundAttribute()
         }
         if (!plain || IsQuietGroundAttribute(a)) continue;
         ClearMoveRequests();
-        services->QueueEventScript(a, 0, 0);
+        mapObjects->QueueEventScript(a, 0, 0);
         PlayIdleMotion(0.1f);
         ChangePlayerState(&CPlayer::MessageWaitState);
         return true;
@@ -324,14 +333,18 @@ bool CPlayer::CheckGroundAttribute()
 
 void CPlayer::UpdateActionGuide()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaAnimals* animals = GetCharaAnimals();
     if (TestStateBit(kBitSlowWalk) || TestStateBit(kBitRunHeld)) {
-        services->ClearActionGuide();
+        hud->ClearActionGuide();
         return;
     }
     const bool riding = TestStateBit(kBitRiding);
     // 1. The trigger faced.
-    if (CharaServices::FacedTrigger trigger; services->FindPlayerTrigger(trigger)) {
+    if (CharaMapQueries::FacedTrigger trigger; mapQueries->FindPlayerTrigger(trigger)) {
         const int32_t map = trigger.targetMap;
         int32_t guide = 0;
         if (!riding) {
@@ -341,7 +354,7 @@ void CPlayer::UpdateActionGuide()
             guide = kGuideDoor;
         }
         if (guide != 0) {
-            services->ShowActionGuideAt(guide, trigger.at.x, trigger.at.y, trigger.at.z);
+            hud->ShowActionGuideAt(guide, trigger.at.x, trigger.at.y, trigger.at.z);
             return;
         }
     }
@@ -351,47 +364,47 @@ void CPlayer::UpdateActionGuide()
             const int32_t key = target->GetMapObjectIndex();
             std::u16string name;
             if (InRange(key, 53, 57)) {
-                if (services->GetPetName(key - 53, name)) services->ShowActionGuideName(name, key);
+                if (animals->GetPetName(key - 53, name)) hud->ShowActionGuideName(name, key);
             } else if (key == kHorseKey) {
-                if (bool grown = false; services->GetPendingHorse(grown, name)) {
-                    if (!grown) services->ShowActionGuideName(name, key);
-                    else if (!TestStateBit(kBitCarrying)) services->ShowActionGuide(kGuideMount, key);
-                    else services->ClearActionGuide();
+                if (bool grown = false; animals->GetPendingHorse(grown, name)) {
+                    if (!grown) hud->ShowActionGuideName(name, key);
+                    else if (!TestStateBit(kBitCarrying)) hud->ShowActionGuide(kGuideMount, key);
+                    else hud->ClearActionGuide();
                 }
             } else if (InRange(key, 60, 67)) {
-                if (services->GetCoopAnimalName(key - 60, name)) services->ShowActionGuideName(name, key);
+                if (animals->GetCoopAnimalName(key - 60, name)) hud->ShowActionGuideName(name, key);
             } else if (InRange(key, 68, 83)) {
-                if (services->GetBarnAnimalName(key - 68, name)) services->ShowActionGuideName(name, key);
+                if (animals->GetBarnAnimalName(key - 68, name)) hud->ShowActionGuideName(name, key);
             } else if (key == 98 || key == 99) {
-                services->ClearActionGuide();
+                hud->ClearActionGuide();
             } else {
-                services->ShowActionGuide(kGuideTalk, key);
+                hud->ShowActionGuide(kGuideTalk, key);
             }
             return;
         }
         const int32_t answer = CanThrow();
         if (answer == 2) {
-            services->ShowActionGuide(kGuideOffer, 0);
+            hud->ShowActionGuide(kGuideOffer, 0);
             return;
         }
         if (answer == 1 || answer == 4) {
-            services->ShowActionGuide(kGuideThrow, 0);
+            hud->ShowActionGuide(kGuideThrow, 0);
             return;
         }
     }
     // 3. The attributes ahead and underfoot.
     const Eigen::Vector3f position(m_position.x, m_position.y, m_position.z);
     for (const Eigen::Vector3f& point : {m_frontPoint, position}) {
-        CharaServices::GroundCell cell;
+        CharaMapQueries::GroundCell cell;
         int32_t column = 0;
         int32_t row = 0;
-        if (!ReadCell(*services, point, cell, column, row) || cell.action == 0) continue;
+        if (!ReadCell(*mapQueries, point, cell, column, row) || cell.action == 0) continue;
         const int32_t a = cell.action;
-        CharaServices::Point3 at;
-        const bool placed = GuidePosition(*services, column, row, cell.action, m_position.y, at);
+        CharaServiceTypes::Point3 at;
+        const bool placed = GuidePosition(*mapQueries, column, row, cell.action, m_position.y, at);
         const auto show = [&](int32_t guide) {
-            if (placed) services->ShowActionGuideAt(guide, at.x, at.y, at.z);
-            else services->ShowActionGuide(guide, 0);
+            if (placed) hud->ShowActionGuideAt(guide, at.x, at.y, at.z);
+            else hud->ShowActionGuide(guide, 0);
         };
         if (riding) {
             if (!IsRidingScript(a)) continue;
@@ -399,31 +412,31 @@ void CPlayer::UpdateActionGuide()
             return;
         }
         if (a == 318) {
-            if (CanReachWaterAhead()) services->ShowActionGuide(kGuideFish, 0);
-            else services->ClearActionGuide();
+            if (CanReachWaterAhead()) hud->ShowActionGuide(kGuideFish, 0);
+            else hud->ClearActionGuide();
             return;
         }
         if (a == 519) {
             int32_t kind = 0;
             int32_t item = kNoItem;
-            services->GetHandsSlot(kind, item);
+            rucksack->GetHandsSlot(kind, item);
             show(kind == 1 && item == 335 ? 21000025 : 21000020);
             return;
         }
         if (InRange(a, 523, 534)) {
-            const int32_t map = services->GetRuleMapId();
+            const int32_t map = mapQueries->GetRuleMapId();
             const Eigen::Vector3f& f = m_frontPoint;
             bool ok = false;
             if (TestStateBit(kBitCarrying)) {
-                ok = services->CanPlaceItem(map, f.x(), f.z(), m_heldItemId) == 2 &&
-                     services->CanPlaceGroundItem(m_heldItemId, f.x(), f.y(), f.z(), false) != 0;
+                ok = fieldWork->CanPlaceItem(map, f.x(), f.z(), m_heldItemId) == 2 &&
+                     fieldWork->CanPlaceGroundItem(m_heldItemId, f.x(), f.y(), f.z(), false) != 0;
                 if (ok) show(kGuidePutDown);
             } else {
-                ok = services->PeekPlacedItem(map, f.x(), f.z()).item != kNoItem ||
-                     services->FindGroundItemNear(f.x(), f.z(), m_position.x, m_position.z, false) != kNoItem;
+                ok = fieldWork->PeekPlacedItem(map, f.x(), f.z()).item != kNoItem ||
+                     fieldWork->FindGroundItemNear(f.x(), f.z(), m_position.x, m_position.z, false) != kNoItem;
                 if (ok) show(kGuideAny);
             }
-            if (!ok) services->ClearActionGuide();
+            if (!ok) hud->ClearActionGuide();
             return;
         }
         if (const int32_t guide = FootGuide(a); guide != 0) {
@@ -434,5 +447,5 @@ void CPlayer::UpdateActionGuide()
         show(kGuideAny);
         return;
     }
-    services->ClearActionGuide();
+    hud->ClearActionGuide();
 }

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapqueries.h"
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -43,13 +44,14 @@ void CPlayer::HammerState()
     HammerWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     ToolCharge& c = w.c;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     if (!BeginToolFrame(c)) return;
     const int32_t level = ToolLevelOf(c);
     w.rows = level >= 5 ? 9 : 1;
     w.columns = level >= 5 ? 9 : 1;
     const int32_t half = w.columns / 2;
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     const bool mine = IsMineFloor(mapId);
     if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 3 && m_targetCellValid != 0) {
         if (CCharaMng* mng = CCharaMng::GetInstance()) {
@@ -90,7 +92,7 @@ void CPlayer::HammerState()
     }
     case 11:
         if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
-        services->AddToolExperience(kHammerBase, c.workedCells > 0 ? 100 : 50);
+        fieldWork->AddToolExperience(kHammerBase, c.workedCells > 0 ? 100 : 50);
         SpendToolStamina(kHammer, level);
         EndToolUse(kHammer);
         return;

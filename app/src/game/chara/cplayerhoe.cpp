@@ -8,8 +8,10 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/ccrosssound.h"
@@ -79,7 +81,9 @@ void CPlayer::HoeState()
     HoeWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     ToolCharge& c = w.c;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaRecords* records = GetCharaRecords();
     // 1.-4.
     if (!BeginToolFrame(c)) return;
     const int32_t level = ToolLevelOf(c);
@@ -87,7 +91,7 @@ void CPlayer::HoeState()
     w.rows = kHoeRows[static_cast<size_t>(level)];
     w.columns = kHoeColumns[static_cast<size_t>(level)];
     // 6.
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     const bool mine = IsMineFloor(mapId);
     // 7.
     if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 3) {
@@ -127,7 +131,7 @@ void CPlayer::HoeState()
     }
     case 11:
         if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
-        services->AddToolExperience(kHoeBase, c.workedCells > 0 ? 100 : 50);
+        fieldWork->AddToolExperience(kHoeBase, c.workedCells > 0 ? 100 : 50);
         SpendToolStamina(kHoe, level);
         if (w.findPending == 1) {
             c.step = 13;
@@ -176,8 +180,8 @@ void CPlayer::HoeState()
         // A shorter motion still ends the show.
         if (frame >= 50.0f || ended) {
             ClearHeldItemModels();
-            services->AddStaminaStep();
-            services->ResetHeroGaugeAppear();
+            fieldWork->AddStaminaStep();
+            fieldWork->ResetHeroGaugeAppear();
             c.step = 17;
         }
         break;
@@ -190,7 +194,7 @@ void CPlayer::HoeState()
         m_heldCommonModel = -1;
         m_skillLevelPending = GrantPendingSkillLevel(kHoeSkill) ? 1 : 0;
         ClearStateBit(kBitToolInUse);
-        services->SetFarmFindFlag();
+        fieldWork->SetFarmFindFlag();
         if (m_toolFoundPending != 0 || m_skillLevelPending != 0) {
             ChangePlayerState(&CPlayer::ToolResultState);
         } else {
@@ -219,20 +223,20 @@ void CPlayer::HoeState()
             Eigen::Vector3f point = FarmCellCentre(m_targetCell.x + turned.x, m_targetCell.y + turned.y);
             point.y() = 1.0f;
             if (!IsWorkableFarmCell(point)) continue;
-            const int32_t result = services->TillAt(kToolFarmMap, point.x(), point.z());
+            const int32_t result = fieldWork->TillAt(kToolFarmMap, point.x(), point.z());
             if (result == 0) continue;
             SpawnToolEffect(point, "cha_006_hoeeffect");
             ++c.workedCells;
             any = true;
             if (result == 2) {
-                const int32_t times = services->RuntimeRand() % 16 + 5;
-                for (int32_t k = 0; k < times; ++k) services->SpawnPopItem(kTreasureItem, point.x(), point.y(), point.z());
-            } else if (result == 4 && !services->GetFarmFindFlag()) {
+                const int32_t times = records->RuntimeRand() % 16 + 5;
+                for (int32_t k = 0; k < times; ++k) fieldWork->SpawnPopItem(kTreasureItem, point.x(), point.y(), point.z());
+            } else if (result == 4 && !fieldWork->GetFarmFindFlag()) {
                 w.findPending = 1;
             }
         }
         if (any) PlaySe(SE_HOE + uint32_t(level), 1, 0);
-        services->SpawnQueuedMoles();
+        fieldWork->SpawnQueuedMoles();
         NextToolRow(c, w.rows);
         break;
     }

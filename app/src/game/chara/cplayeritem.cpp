@@ -1,8 +1,15 @@
 // The player's item states: pick up, put down, ship, hand over, put away, take out and receive.
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -80,15 +87,15 @@ void CPlayer::ReleaseHeldItem()
     ClearHeldItemModels();
     m_heldItemId = kNoItem;
     m_heldItemFlag = 0;
-    GetCharaServices()->ClearRucksackSelection();
+    GetCharaRucksack()->ClearRucksackSelection();
 }
 
 void CPlayer::PutAwayToolAndItem()
 {
     ClearStateBit(kBitCarrying);
-    CharaServices* services = GetCharaServices();
-    services->EmptyHands();
-    services->ClearRucksackSelection();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    rucksack->EmptyHands();
+    rucksack->ClearRucksackSelection();
     ClearHeldItemModels();
     m_activeToolId = kNoTool;
     DetachToolModels();
@@ -100,34 +107,38 @@ void CPlayer::ClearCarriedItem()
     m_heldItemId = kNoItem;
     m_heldItemFlag = 0;
     ClearStateBit(kBitCarrying);
-    CharaServices* services = GetCharaServices();
-    services->ClearRucksackSelection();
-    services->EmptyHands();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    rucksack->ClearRucksackSelection();
+    rucksack->EmptyHands();
 }
 
 void CPlayer::StartPutDown() { ChangePlayerState(&CPlayer::PutDownState); }
 
 void CPlayer::PickUpState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaAnimals* animals = GetCharaAnimals();
     ItemWork w = LoadWork(*this);
-    const int32_t map = services->GetRuleMapId();
+    const int32_t map = GetCharaMapQueries()->GetRuleMapId();
     switch (w.step) {
     case 0: {
         m_targetPoint = m_frontPoint;
-        w.previousSlot = static_cast<int16_t>(services->GetSelectedSlot());
+        w.previousSlot = static_cast<int16_t>(rucksack->GetSelectedSlot());
         w.pickupSlot = -1;
         const Eigen::Vector3f& at = m_targetPoint;
-        CharaServices::PickTile tile;
+        CharaFieldWork::PickTile tile;
         Source source = Source::kMap;
         int32_t item = kNoItem;
         uint8_t variant = 255;
         uint8_t flag = 0;
-        if (services->IsBallNear(map, at.x(), at.y(), at.z())) {
+        if (fieldWork->IsBallNear(map, at.x(), at.y(), at.z())) {
             source = Source::kBall;
             item = kBallItem;
-            variant = services->GetItemVariant(kBallItem);
-        } else if (services->GetPickUpTile(map, at.x(), at.z(), tile)) {
+            variant = rucksack->GetItemVariant(kBallItem);
+        } else if (fieldWork->GetPickUpTile(map, at.x(), at.z(), tile)) {
             if (tile.type == 0) {
                 BackToIdle();
                 return;
@@ -146,26 +157,26 @@ void CPlayer::PickUpState()
                 StoreWork(*this, w);
                 return;
             }
-        } else if (const CharaServices::ItemStack placed = services->PeekPlacedItem(map, at.x(), at.z());
+        } else if (const CharaServiceTypes::ItemStack placed = fieldWork->PeekPlacedItem(map, at.x(), at.z());
                    placed.item != kNoItem) {
             item = placed.item;
             variant = placed.variant;
             flag = placed.flag;
         } else {
-            const int32_t index = services->FindObjectInFront();
+            const int32_t index = mapObjects->FindObjectInFront();
             if (index >= kFirstNestObject && index <= kLastNestObject) {
-                const int32_t kind = services->GetNestEgg(index - kFirstNestObject);
+                const int32_t kind = animals->GetNestEgg(index - kFirstNestObject);
                 if (kind >= 0) {
                     source = Source::kNest;
                     item = EggOfKind(kind);
-                    variant = services->GetItemVariant(item);
+                    variant = rucksack->GetItemVariant(item);
                     w.objectIndex = static_cast<int16_t>(index);
                     w.coopPlace = static_cast<int16_t>(index - kFirstNestObject);
                 }
             } else {
-                item = services->FindGroundItemNear(at.x(), at.z(), m_position.x, m_position.z,
-                                                    !TestStateBit(kBitCarrying));
-                variant = services->GetItemVariant(item);
+                item = fieldWork->FindGroundItemNear(at.x(), at.z(), m_position.x, m_position.z,
+                                                     !TestStateBit(kBitCarrying));
+                variant = rucksack->GetItemVariant(item);
             }
             if (item == kNoItem) {
                 BackToIdle();
@@ -174,9 +185,9 @@ void CPlayer::PickUpState()
         }
         // The room is asked for the very record that is added, and before
         // anything leaves the map: a refusal must lose nothing.
-        w.pickupSlot = static_cast<int16_t>(services->FindSlotForItem(item, variant));
+        w.pickupSlot = static_cast<int16_t>(rucksack->FindSlotForItem(item, variant));
         if (w.pickupSlot < 0) {
-            services->StartErrorScene(kNoticeRucksackFull, -1);
+            hud->StartErrorScene(kNoticeRucksackFull, -1);
             w.step = kStepRefused;
             StoreWork(*this, w);
             return;
@@ -187,16 +198,16 @@ void CPlayer::PickUpState()
         w.source = static_cast<uint8_t>(source);
         w.step = 1;
         if (source == Source::kBall) {
-            if (services->CountPets() > 0 && services->GetBallFlag()) {
-                services->StartErrorScene(kNoticeBall, -1);
+            if (animals->CountPets() > 0 && animals->GetBallFlag()) {
+                hud->StartErrorScene(kNoticeBall, -1);
                 w.step = kStepNotice;
             }
-            services->MarkBallPickedUp();
-            services->RemoveMapObject(kBallObject);
+            animals->MarkBallPickedUp();
+            mapObjects->RemoveMapObject(kBallObject);
         } else if (source == Source::kNest) {
-            services->RemoveMapObject(w.objectIndex);
-            services->ReleaseFieldModel(w.objectIndex - kNestModelBase);
-            services->ClearNestEgg(w.coopPlace);
+            mapObjects->RemoveMapObject(w.objectIndex);
+            fieldWork->ReleaseFieldModel(w.objectIndex - kNestModelBase);
+            animals->ClearNestEgg(w.coopPlace);
         } else if (w.cropJump != 0 && map == kFarmMap) {
             int32_t i = 0;
             int32_t j = 0;
@@ -205,7 +216,7 @@ void CPlayer::PickUpState()
                 float x = 0.0f;
                 float y = 0.0f;
                 float z = 0.0f;
-                if (services->GetFieldCameraPosition(x, y, z)) {
+                if (GetCharaMapQueries()->GetFieldCameraPosition(x, y, z)) {
                     const Eigen::Vector3f toward = Eigen::Vector3f(x, y, z) - effectAt;
                     const float length = toward.norm();
                     if (length > 0.0f) effectAt += toward * (kJumpEffectLift / length);
@@ -225,12 +236,12 @@ void CPlayer::PickUpState()
         const Eigen::Vector3f& at = m_targetPoint;
         // Only what came off the map goes in: the room was asked for it.
         const bool taken = static_cast<Source>(w.source) == Source::kNest ||
-                           services->TakeTileItem(map, at.x(), at.z()).item == w.item;
-        if (!taken || services->AddItemToRucksack(w.item, w.variant) < 0) {
+                           fieldWork->TakeTileItem(map, at.x(), at.z()).item == w.item;
+        if (!taken || rucksack->AddItemToRucksack(w.item, w.variant) < 0) {
             BackToIdle();
             return;
         }
-        services->RefreshItemBarCells();
+        hud->RefreshItemBarCells();
         w.step = 2;
         break;
     }
@@ -260,11 +271,11 @@ void CPlayer::PickUpState()
         }
         return;
     case kStepNotice:
-        if (services->IsNoticeOpen()) return;
+        if (hud->IsNoticeOpen()) return;
         w.step = 1;
         break;
     default:
-        if (!services->IsNoticeOpen()) BackToIdle();
+        if (!hud->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);
@@ -272,27 +283,28 @@ void CPlayer::PickUpState()
 
 void CPlayer::PutDownState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     ItemWork w = LoadWork(*this);
-    const int32_t map = services->GetRuleMapId();
+    const int32_t map = GetCharaMapQueries()->GetRuleMapId();
     const Eigen::Vector3f& at = m_targetPoint;
     const auto place = [&] {
         PlaySe(SE_PUT_DOWN, 1, 0);
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        services->PlaceItem(map, at.x(), at.z(), w.item, stack.variant);
-        const int32_t left = services->TakeFromSelectedStack(1);
-        services->RefreshItemBarCells();
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        fieldWork->PlaceItem(map, at.x(), at.z(), w.item, stack.variant);
+        const int32_t left = rucksack->TakeFromSelectedStack(1);
+        GetCharaHud()->RefreshItemBarCells();
         if (left <= 0) ClearCarriedItem();
     };
     switch (w.step) {
     case 0: {
-        w.item = services->GetSelectedItemId();
+        w.item = rucksack->GetSelectedItemId();
         m_targetPoint = m_frontPoint;
         if (w.item != kBallItem) {
-            const int32_t answer = services->CanPlaceItem(map, at.x(), at.z(), w.item);
+            const int32_t answer = fieldWork->CanPlaceItem(map, at.x(), at.z(), w.item);
             bool refused = answer != 0;
             if (answer == 2 && map == kHouseMap) {
-                const int32_t ground = services->CanPlaceGroundItem(w.item, at.x(), at.y(), at.z(), true);
+                const int32_t ground = fieldWork->CanPlaceGroundItem(w.item, at.x(), at.y(), at.z(), true);
                 refused = ground == 0;
                 w.specialPlacement = ground == 2 ? 1 : 0;
             }
@@ -300,11 +312,11 @@ void CPlayer::PutDownState()
                 BackToIdle();
                 return;
             }
-        } else if (services->TakeFromSelectedStack(1) <= 0) {
+        } else if (rucksack->TakeFromSelectedStack(1) <= 0) {
             ClearCarriedItem();
             PlaySe(SE_BALL_LEAVES, 1, 0);
-            services->StoreBallPosition();
-            services->AddMapObject(kBallObject);
+            GetCharaAnimals()->StoreBallPosition();
+            GetCharaMapObjects()->AddMapObject(kBallObject);
         }
         PlayMotionEx(kMotionPutDown, false, 0.1f);
         SetMotionSpeed(1.0f);
@@ -317,7 +329,7 @@ void CPlayer::PutDownState()
         if (w.item == kBallItem) {
             if (w.actionDone == 0 && (frame > kBallPlacementFrame || ended)) {
                 w.actionDone = 1;
-                services->PlaceItem(map, at.x(), at.z(), kBallItem, services->GetItemVariant(kBallItem));
+                fieldWork->PlaceItem(map, at.x(), at.z(), kBallItem, rucksack->GetItemVariant(kBallItem));
                 ClearHeldItemModels();
             }
         } else if (w.specialPlacement != 0 && w.actionDone == 0 && (frame > kSpecialPlacementFrame || ended)) {
@@ -337,41 +349,44 @@ void CPlayer::PutDownState()
 
 void CPlayer::ShipItemState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     ItemWork w = LoadWork(*this);
     switch (w.step) {
     case 0: {
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        if (services->GetItemPrice(stack.item) < 1) {
-            services->StartErrorScene(kNoticeNoPrice, -1);
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        if (records->GetItemPrice(stack.item) < 1) {
+            hud->StartErrorScene(kNoticeNoPrice, -1);
             w.step = kStepNotice;
             break;
         }
         w.item = stack.item;
         w.count = static_cast<int16_t>(stack.count);
         w.variant = stack.variant;
-        services->QueueTutorial(2);
+        hud->QueueTutorial(2);
         PlayPutDown();
-        services->NotifyShipping();
+        mapObjects->NotifyShipping();
         w.step = 1;
         break;
     }
     case 1: {
         if (IsMotionPlaying(kMotionPutDown)) return;
-        services->RemoveSelectedStack();
-        services->RefreshItemBarCells();
+        rucksack->RemoveSelectedStack();
+        hud->RefreshItemBarCells();
         ReleaseHeldItem();
         w.step = 2;
         break;
     }
     case 2:
         ClearStateBit(kBitCarrying);
-        services->EmptyHands();
-        services->ShipItem(w.item, w.count, w.variant);
+        rucksack->EmptyHands();
+        mapObjects->ShipItem(w.item, w.count, w.variant);
         BackToIdle();
         return;
     default:
-        if (!services->IsNoticeOpen()) BackToIdle();
+        if (!hud->IsNoticeOpen()) BackToIdle();
         return;
     }
     StoreWork(*this, w);
@@ -381,7 +396,8 @@ void CPlayer::ShipItemState()
 // clears, not the state work area.
 void CPlayer::HandOverItemState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
     if (m_eventCounter == 0) {
         PlayMotionEx(kMotionPutDown, false, 0.1f);
         SetMotionSpeed(1.0f);
@@ -391,19 +407,19 @@ void CPlayer::HandOverItemState()
     const bool ended = !IsMotionPlaying(kMotionPutDown);
     if (m_eventCounter == 1 && (GetMotionFrameOf(kMotionPutDown) > kHandOverFrame || ended)) {
         m_eventCounter = 2;
-        services->TakeFromSelectedStack(1);
+        rucksack->TakeFromSelectedStack(1);
         ClearCarriedItem();
-        services->RefreshItemBarCells();
+        hud->RefreshItemBarCells();
     }
     if (!ended) return;
     BackToIdle();
     StartEventMove();
-    services->RefreshItemStrip();
+    hud->RefreshItemStrip();
 }
 
 void CPlayer::PutAwayState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
     ItemWork w = LoadWork(*this);
     switch (w.step) {
     case 0:
@@ -415,13 +431,13 @@ void CPlayer::PutAwayState()
         break;
     case 1:
         if (IsMotionPlaying(kMotionPutAway)) return;
-        if (services->GetSelectedItemId() != kNoItem) ReleaseHeldItem();
+        if (rucksack->GetSelectedItemId() != kNoItem) ReleaseHeldItem();
         w.step = 2;
         break;
     default:
         ClearStateBit(kBitToolInUse);
         ClearStateBit(kBitCarrying);
-        services->EmptyHands();
+        rucksack->EmptyHands();
         BackToIdle();
         return;
     }
@@ -430,15 +446,15 @@ void CPlayer::PutAwayState()
 
 void CPlayer::TakeOutState()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
     ItemWork w = LoadWork(*this);
     switch (w.step) {
     case 0: {
         PlayMotionEx(kMotionTakeOut, false, 0.1f);
         SetMotionSpeed(1.0f);
-        services->SelectRememberedSlot();
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        m_heldItemId = services->GetSelectedItemId();
+        rucksack->SelectRememberedSlot();
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        m_heldItemId = rucksack->GetSelectedItemId();
         m_heldItemFlag = stack.flag;
         ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
         w.step = 1;
@@ -450,8 +466,8 @@ void CPlayer::TakeOutState()
         break;
     default: {
         SetStateBit(kBitCarrying);
-        const CharaServices::ItemStack stack = services->GetSelectedStack();
-        services->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
+        const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+        rucksack->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
         BackToIdle();
         return;
     }
@@ -471,14 +487,14 @@ void CPlayer::StowHeldItemNow()
 
 void CPlayer::HoldRememberedItemNow()
 {
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
     SetStateBit(kBitCarrying);
-    services->SelectRememberedSlot();
-    const CharaServices::ItemStack stack = services->GetSelectedStack();
-    m_heldItemId = services->GetSelectedItemId();
+    rucksack->SelectRememberedSlot();
+    const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
+    m_heldItemId = rucksack->GetSelectedItemId();
     m_heldItemFlag = stack.flag;
     ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
-    services->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
+    rucksack->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
     PlayIdleMotion(0.1f);
     ChangePlayerState(&CPlayer::IdleState);
     ClearStateBit(kBitRunning);
@@ -488,12 +504,13 @@ void CPlayer::HoldRememberedItemNow()
 
 void CPlayer::HoldUpReceivedItem()
 {
-    CharaServices* services = GetCharaServices();
-    const CharaServices::ItemStack stack = services->GetSelectedStack();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    const CharaServiceTypes::ItemStack stack = rucksack->GetSelectedStack();
     m_heldItemFlag = stack.flag;
-    services->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
+    rucksack->SetHandsStack(m_heldItemId, stack.variant, m_heldItemFlag);
     ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
-    services->RefreshItemBarCursor();
+    hud->RefreshItemBarCursor();
     PlayMotionEx(kItemMotionHoldUp, false, 0.1f);
     SetMotionSpeed(2.0f);
     PlaySe(SE_HOLD_UP, 1, 0);

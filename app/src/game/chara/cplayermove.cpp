@@ -6,8 +6,12 @@
 #include <numbers>
 
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "game/talk/cmentaliconscene.h"
 #include "sys/input/cperipheral.h"
 #include "sys/input/ctouch.h"
@@ -274,7 +278,7 @@ void CPlayer::JumpState()
     std::memcpy(&work, m_stateWork.data(), sizeof work);
     switch (work.step) {
     case 0: {
-        work.startMotion = TestStateBit(kBitCarrying) ? 21 : (GetCharaServices()->RuntimeRand() % 2 == 0 ? 5 : 8);
+        work.startMotion = TestStateBit(kBitCarrying) ? 21 : (GetCharaRecords()->RuntimeRand() % 2 == 0 ? 5 : 8);
         PlayMotionEx(work.startMotion, false, 0.0f);
         SetMotionSpeed(1.0f);
         work.start[0] = m_position.x;
@@ -321,17 +325,18 @@ void CPlayer::JumpState()
     }
     default: {
         if (IsMotionPlaying(HopLandingMotion(work.startMotion))) break;
-        CharaServices* services = GetCharaServices();
-        const int32_t item = services->GetSelectedItemId();
+        CharaMapObjects* mapObjects = GetCharaMapObjects();
+        CharaRucksack* rucksack = GetCharaRucksack();
+        const int32_t item = rucksack->GetSelectedItemId();
         if (item != kNoItem) {
             m_heldItemId = item;
-            m_heldItemFlag = services->GetSelectedItemFlag();
+            m_heldItemFlag = rucksack->GetSelectedItemFlag();
             SetStateBit(kBitCarrying);
-            services->SetHandsItem(m_heldItemId, m_heldItemFlag);
+            rucksack->SetHandsItem(m_heldItemId, m_heldItemFlag);
             ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
         }
         BackToIdle();
-        services->AddPlayerStep();
+        mapObjects->AddPlayerStep();
         ClearStateBit(kBitAirborne);
         return;
     }
@@ -365,9 +370,10 @@ void CPlayer::BeginToolSwitchState()
 {
     m_savedRotation = m_orientation;
     ClearStateBit(kBitCarrying);
-    CharaServices* services = GetCharaServices();
-    services->EmptyHands();
-    services->ClearRuckCellSelection();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    rucksack->EmptyHands();
+    hud->ClearRuckCellSelection();
     ClearHeldItemModels();
     ChangePlayerState(&CPlayer::ToolSwitchState);
 }
@@ -456,7 +462,7 @@ bool AnyRestInput()
 
 void CPlayer::RestState()
 {
-    GetCharaServices()->ClearActionGuide();
+    GetCharaHud()->ClearActionGuide();
     const float quarter = std::numbers::pi_v<float> / 4.0f;
     SetYaw(GetYaw() + 0.3f * (quarter - GetYaw()));
     CMentalIconScene* icons = CMentalIconScene::GetInstance();
@@ -504,9 +510,9 @@ void CPlayer::EventMotionAction()
         SetMotionSpeed(m_eventMotion == 31 ? 1.5f : 1.0f);
         m_eventCounter = 1;
     } else if (!IsMotionPlaying(m_eventMotion)) {
-        CharaServices* services = GetCharaServices();
-        if (m_eventMotion >= 31 && m_eventMotion <= 36 && services->GetSelectedItemId() != kNoItem) {
-            m_heldItemFlag = services->GetSelectedItemFlag();
+        CharaRucksack* rucksack = GetCharaRucksack();
+        if (m_eventMotion >= 31 && m_eventMotion <= 36 && rucksack->GetSelectedItemId() != kNoItem) {
+            m_heldItemFlag = rucksack->GetSelectedItemFlag();
             ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
         }
         RequestAction(&CPlayer::EventMoveAction);
@@ -575,9 +581,10 @@ void CPlayer::ResetPush()
 void CPlayer::UpdatePush()
 {
     if (TestStateBit(kBitRiding)) return;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
     // 1.
-    if (!services->HasMainGame()) {
+    if (!mapQueries->HasMainGame()) {
         ResetPush();
         return;
     }
@@ -592,8 +599,8 @@ void CPlayer::UpdatePush()
     }
     // 4.
     float nowX = 0.0f, nowZ = 0.0f, nextX = 0.0f, nextZ = 0.0f;
-    if (!services->WorldToMapPixel(m_position.x, m_position.z, nowX, nowZ) ||
-        !services->WorldToMapPixel(m_position.x + m_velocity.x(), m_position.z + m_velocity.z(), nextX, nextZ)) {
+    if (!mapQueries->WorldToMapPixel(m_position.x, m_position.z, nowX, nowZ) ||
+        !mapQueries->WorldToMapPixel(m_position.x + m_velocity.x(), m_position.z + m_velocity.z(), nextX, nextZ)) {
         return;
     }
     int32_t dx = static_cast<int32_t>(std::floor(nextX)) - static_cast<int32_t>(std::floor(nowX));
@@ -620,8 +627,8 @@ void CPlayer::UpdatePush()
     };
     // 5.
     for (int32_t index = 1; index <= 45; ++index) {
-        CharaServices::PushBox box;
-        if (!services->GetPushBox(index, box) || !box.onPlayerMap || box.excluded) continue;
+        CharaMapObjects::PushBox box;
+        if (!mapObjects->GetPushBox(index, box) || !box.onPlayerMap || box.excluded) continue;
         const Box object{box.left, box.top, box.right, box.bottom};
         block(dx != 0 && self.Moved(dx, 0).Touches(object), dz != 0 && self.Moved(0, dz).Touches(object));
     }
@@ -639,8 +646,8 @@ void CPlayer::UpdatePush()
     }
     // 8.
     const auto tryObject = [&](int32_t index) {
-        CharaServices::PushBox box;
-        if (!services->GetPushBox(index, box) || !box.onPlayerMap) return;
+        CharaMapObjects::PushBox box;
+        if (!mapObjects->GetPushBox(index, box) || !box.onPlayerMap) return;
         const Box object{box.left, box.top, box.right, box.bottom};
         const Box inner{box.innerLeft, box.innerTop, box.innerRight, box.innerBottom};
         const Box movedX = self.Moved(dx, 0);
@@ -653,7 +660,7 @@ void CPlayer::UpdatePush()
         const int32_t touchCodeZ = codeZ;
         block(touchX, touchZ);
         if (index >= 103 || !(countX || countZ) || !allowed) return;
-        if (services->IsMapObjectPushed(index)) {
+        if (mapObjects->IsMapObjectPushed(index)) {
             countX = touchX;
             countZ = touchZ;
         }
@@ -667,7 +674,7 @@ void CPlayer::UpdatePush()
             return;
         }
         if (m_pushFramesX > kPushAfterFrames || m_pushFramesZ > kPushAfterFrames) {
-            services->PushMapObject(index, m_inputDir, kPushMoveFrames);
+            mapObjects->PushMapObject(index, m_inputDir, kPushMoveFrames);
             if (!TestStateBit(kBitPushing)) {
                 m_pushedDir = m_inputDir;
                 SetStateBit(kBitPushing);
@@ -686,25 +693,26 @@ void CPlayer::UpdatePush()
 
 bool IsMapIdUnderTen()
 {
-    const int32_t mapId = GetCharaServices()->GetRuleMapId();
+    const int32_t mapId = GetCharaMapQueries()->GetRuleMapId();
     return mapId >= 0 && mapId < 10;
 }
 
 int32_t CCharaBase::GetFatigueModifier() const
 {
-    const CharaServices* services = GetCharaServices();
+    const CharaRucksack* rucksack = GetCharaRucksack();
+    const CharaRecords* records = GetCharaRecords();
     int32_t modifier = 0;
-    const int32_t weather = services->GetTodayWeather();
+    const int32_t weather = records->GetTodayWeather();
     if (IsMapIdUnderTen() && (weather == 1 || weather == 2)) modifier += 1;
     int32_t hour = 0;
     int32_t minute = 0;
-    if (services->GetGameClock(hour, minute)) {
+    if (records->GetGameClock(hour, minute)) {
         if (hour >= 22) modifier += 1;
         if (hour < 6) modifier += 2;
     }
     int32_t stamina = 0;
-    if (services->GetPlayerStamina(stamina) && stamina == 0) modifier += 2;
-    switch (services->GetEquippedToolId()) {
+    if (records->GetPlayerStamina(stamina) && stamina == 0) modifier += 2;
+    switch (rucksack->GetEquippedToolId()) {
     case 5:
     case 13:
     case 21:

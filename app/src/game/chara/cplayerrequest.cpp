@@ -1,8 +1,11 @@
 // The player's answers to the action requests of the rules, and the
 // operations through which map objects hand it an item.
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "render/fade/ctaskfade.h"
 
 namespace {
@@ -30,7 +33,7 @@ void CPlayer::ActionRequest2()
 {
     m_velocity.x() = 0.0f;
     m_velocity.z() = 0.0f;
-    const int32_t map = GetCharaServices()->GetRuleMapId();
+    const int32_t map = GetCharaMapQueries()->GetRuleMapId();
     if (map >= kFirstMineMap && map <= kLastMineMap) {
         MineDig(map, Eigen::Vector3f(m_position.x, m_position.y, m_position.z));
         return;
@@ -84,9 +87,9 @@ void CPlayer::ActionRequest8()
     m_velocity.x() = 0.0f;
     m_velocity.z() = 0.0f;
     if (TestStateBit(kBitCarrying)) {
-        CharaServices* services = GetCharaServices();
-        services->ClearRucksackSelection();
-        services->EmptyHands();
+        CharaRucksack* rucksack = GetCharaRucksack();
+        rucksack->ClearRucksackSelection();
+        rucksack->EmptyHands();
         ClearStateBit(kBitCarrying);
     }
     if (pel::CTaskFade* fade = pel::CTaskFade::GetInstance()) fade->Clear();
@@ -219,7 +222,7 @@ void CPlayer::HoldRememberedItem() { ChangePlayerState(&CPlayer::HoldRememberedI
 
 // The hand-over.
 
-bool CPlayer::HoldSlotItem(const CharaServices::ItemStack& slot, bool force)
+bool CPlayer::HoldSlotItem(const CharaServiceTypes::ItemStack& slot, bool force)
 {
     if (IsCarryingShown() && !force) return false;
     m_heldItemId = slot.item;
@@ -234,54 +237,57 @@ bool CPlayer::StoreItemInRucksack(int32_t item)
     m_velocity.x() = 0.0f;
     m_velocity.z() = 0.0f;
     if (TestStateBit(kBitCarrying)) return false;
-    CharaServices* services = GetCharaServices();
-    const uint8_t variant = services->GetItemVariant(item);
-    if (services->FindSlotForItem(item, variant) < 0) return false;
-    const int32_t slot = services->AddItemToRucksack(item, variant);
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    const uint8_t variant = rucksack->GetItemVariant(item);
+    if (rucksack->FindSlotForItem(item, variant) < 0) return false;
+    const int32_t slot = rucksack->AddItemToRucksack(item, variant);
     if (slot < 0) return false;
     // The piece's slot becomes the selection, as an add that selects makes it.
-    services->SelectSlotRemembered(slot);
-    services->RefreshItemBarCells();
-    m_heldItemId = services->GetSelectedItemId();
+    rucksack->SelectSlotRemembered(slot);
+    hud->RefreshItemBarCells();
+    m_heldItemId = rucksack->GetSelectedItemId();
     RequestAction(&CPlayer::ReceiveItemState);
     return true;
 }
 
-bool CPlayer::PickUpStack(const CharaServices::ItemStack& stack)
+bool CPlayer::PickUpStack(const CharaServiceTypes::ItemStack& stack)
 {
     if (TestStateBit(kBitCarrying)) return false;
-    CharaServices* services = GetCharaServices();
-    const int32_t slot = services->AddStackToRucksack(stack);
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    const int32_t slot = rucksack->AddStackToRucksack(stack);
     if (slot < 0) return false;
     // The add selects what it added.
-    services->SelectSlotRemembered(slot);
-    services->RefreshItemBarCells();
-    m_heldItemId = services->GetSelectedItemId();
+    rucksack->SelectSlotRemembered(slot);
+    hud->RefreshItemBarCells();
+    m_heldItemId = rucksack->GetSelectedItemId();
     if (stack.flag != 0) {
-        services->RefreshSlotFlag(slot);
-        m_heldItemFlag = services->GetSelectedItemFlag();
+        rucksack->RefreshSlotFlag(slot);
+        m_heldItemFlag = rucksack->GetSelectedItemFlag();
     }
     SetStateBit(kBitCarrying);
     RequestAction(&CPlayer::ReceiveHeldItemState);
     return true;
 }
 
-bool CPlayer::TakeStackInHands(const CharaServices::ItemStack& stack)
+bool CPlayer::TakeStackInHands(const CharaServiceTypes::ItemStack& stack)
 {
     if (TestStateBit(kBitCarrying)) return false;
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
     // The whole count goes in, over further slots when the first fills;
     // a rucksack without room for all of it takes none.
-    const int32_t slot = services->AddStackToRucksack(stack);
+    const int32_t slot = rucksack->AddStackToRucksack(stack);
     if (slot < 0) return false;
-    services->RefreshItemBarCells();
-    services->SelectSlotRemembered(slot);
-    const CharaServices::ItemStack held = services->GetSelectedStack();
-    m_heldItemId = services->GetSelectedItemId();
-    m_heldItemFlag = services->GetSelectedItemFlag();
-    services->SetHandsStack(m_heldItemId, held.variant, m_heldItemFlag);
+    hud->RefreshItemBarCells();
+    rucksack->SelectSlotRemembered(slot);
+    const CharaServiceTypes::ItemStack held = rucksack->GetSelectedStack();
+    m_heldItemId = rucksack->GetSelectedItemId();
+    m_heldItemFlag = rucksack->GetSelectedItemFlag();
+    rucksack->SetHandsStack(m_heldItemId, held.variant, m_heldItemFlag);
     ShowHeldItemModel(m_heldItemId, m_heldItemFlag, false);
-    services->RefreshItemBarCursor();
+    hud->RefreshItemBarCursor();
     SetStateBit(kBitCarrying);
     PlayIdleMotion(0.1f);
     return true;

@@ -11,10 +11,12 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/chit.h"
 #include "game/chara/cpets.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
 #include "geom/collision/ctcollider.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
@@ -156,12 +158,12 @@ int32_t ClampToInt(double v)
 
 void CPlayer::StartMountHorse()
 {
-    CharaServices* services = GetCharaServices();
-    if (TestStateBit(kBitSlowWalk) || !services->HasHorseObject()) return;
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    if (TestStateBit(kBitSlowWalk) || !mapObjects->HasHorseObject()) return;
     // 1.
-    services->MountHorseObject();
-    services->BeginPlayerRide();
-    services->MarkHorseRidden();
+    mapObjects->MountHorseObject();
+    mapObjects->BeginPlayerRide();
+    mapObjects->MarkHorseRidden();
     // 2.
     CPetHorse* horse = HorseTwin();
     PlayMotionEx(kMotionMount, false, 0.1f);
@@ -215,12 +217,12 @@ void CPlayer::MountHorseAction()
 
 void CPlayer::MountHorse()
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
     CPetHorse* horse = HorseTwin();
-    if (!services->HasHorseObject() || horse == nullptr) return;
+    if (!mapObjects->HasHorseObject() || horse == nullptr) return;
     // 1.
-    services->MarkHorseRidden();
-    services->MountHorseObject();
+    mapObjects->MarkHorseRidden();
+    mapObjects->MountHorseObject();
     horse->EnterIdle();
     horse->SetRidden(true);
     // 2.
@@ -234,7 +236,7 @@ void CPlayer::MountHorse()
     // 3.
     LinkHorseNode(*this, *horse);
     // 4.
-    services->BeginPlayerRide();
+    mapObjects->BeginPlayerRide();
     PlayIdleMotion(0.1f);
     ChangePlayerState(&CPlayer::IdleState);
 }
@@ -242,7 +244,8 @@ void CPlayer::MountHorse()
 bool CPlayer::TryDismountHorse()
 {
     if (!TestStateBit(kBitRiding) || !pel::IsButtonTrigger(kButtonStow)) return false;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaHud* hud = GetCharaHud();
     const Eigen::Vector3f here(m_position.x, m_position.y, m_position.z);
     // 1. On the farm the cells beside the horse are the last resort.
     bool haveFallback = false;
@@ -268,12 +271,12 @@ bool CPlayer::TryDismountHorse()
         // 2. Beside a placed object off the farm there is no getting off.
         float px = 0.0f;
         float pz = 0.0f;
-        if (services->WorldToMapPixel(here.x(), here.z(), px, pz)) {
+        if (mapQueries->WorldToMapPixel(here.x(), here.z(), px, pz)) {
             const int32_t x = ClampToInt(std::floor(px));
             const int32_t z = ClampToInt(std::floor(pz));
-            if (services->IsPlacedObjectAt(services->GetRuleMapId(), x - kPlacedReach, z - kPlacedReach,
-                                           x + kPlacedReach + 1, z + kPlacedReach + 1)) {
-                services->StartErrorScene(kNoticeNoLanding, 0);
+            if (mapQueries->IsPlacedObjectAt(mapQueries->GetRuleMapId(), x - kPlacedReach, z - kPlacedReach,
+                                             x + kPlacedReach + 1, z + kPlacedReach + 1)) {
+                hud->StartErrorScene(kNoticeNoLanding, 0);
                 return false;
             }
         }
@@ -306,7 +309,7 @@ bool CPlayer::TryDismountHorse()
     if (haveFallback) {
         StartDismount(fallback);
     } else {
-        services->StartErrorScene(kNoticeNoLanding, 0);
+        hud->StartErrorScene(kNoticeNoLanding, 0);
     }
     return false;
 }
@@ -325,13 +328,14 @@ bool CPlayer::IsLandingCellFree(const Eigen::Vector3f& point) const
     int32_t i = 0;
     int32_t j = 0;
     int32_t code = 0;
-    if (!OnFarmGrid(point, i, j) || !GetCharaServices()->GetFarmTileObject(i, j, code)) return false;
+    if (!OnFarmGrid(point, i, j) || !GetCharaMapQueries()->GetFarmTileObject(i, j, code)) return false;
     return code < 2 || IsPassableFarmObject(code, false);
 }
 
 void CPlayer::StartDismount(const Eigen::Vector3f& point)
 {
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
     // 1.
     m_moveMask = kFootMoveMask;
     m_velocity.setZero();
@@ -352,8 +356,8 @@ void CPlayer::StartDismount(const Eigen::Vector3f& point)
     // 3. The horse's map object stands where the player got off.
     float px = 0.0f;
     float pz = 0.0f;
-    if (services->WorldToMapPixel(m_position.x, m_position.z, px, pz)) {
-        services->PlaceHorseObject(ClampToInt(double(px) * 65536.0), ClampToInt(double(pz) * 65536.0));
+    if (mapQueries->WorldToMapPixel(m_position.x, m_position.z, px, pz)) {
+        mapObjects->PlaceHorseObject(ClampToInt(double(px) * 65536.0), ClampToInt(double(pz) * 65536.0));
     }
 }
 
@@ -369,10 +373,10 @@ void CPlayer::DismountAction()
         if (frame >= w.toFrame) w.step = 1;
         WriteRideWork(*this, w);
     } else if (w.step == 1 && GetMotionProgress() >= kMotionDone) {
-        CharaServices* services = GetCharaServices();
-        services->DismountHorseObject();
+        CharaMapObjects* mapObjects = GetCharaMapObjects();
+        mapObjects->DismountHorseObject();
         ClearStateBit(kBitRiding);
-        services->EndPlayerRide();
+        mapObjects->EndPlayerRide();
         PlayIdleMotion(-1.0f);
         ChangePlayerState(&CPlayer::IdleState);
         // Off the saddle, a step behind it along the facing.
@@ -386,10 +390,10 @@ void CPlayer::DismountAction()
 
 void CPlayer::DismountNow()
 {
-    CharaServices* services = GetCharaServices();
-    if (services->HasHorseObject()) services->DismountHorseObject();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    if (mapObjects->HasHorseObject()) mapObjects->DismountHorseObject();
     ClearStateBit(kBitRiding);
-    services->EndPlayerRide();
+    mapObjects->EndPlayerRide();
     PlayIdleMotion(-1.0f);
     ChangePlayerState(&CPlayer::IdleState);
     // The horse stays where the rules put it: on foot again, and its node

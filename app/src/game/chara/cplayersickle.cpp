@@ -10,8 +10,10 @@
 #include "effect/ceffectmng.h"
 #include "effect/ctpeater.h"
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
 #include "game/chara/toolcharge.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -57,11 +59,13 @@ void CPlayer::SickleState()
     SickleWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
     ToolCharge& c = w.c;
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
+    CharaRecords* records = GetCharaRecords();
     if (!BeginToolFrame(c)) return;
     const int32_t level = ToolLevelOf(c);
     w.rings = kSickleRings[static_cast<size_t>(level)];
-    const int32_t mapId = services->GetRuleMapId();
+    const int32_t mapId = mapQueries->GetRuleMapId();
     if (mapId == kToolFarmMap && c.step >= 1 && c.step <= 3) {
         if (CCharaMng* mng = CCharaMng::GetInstance()) {
             const int32_t r = w.rings - 1;
@@ -141,7 +145,7 @@ void CPlayer::SickleState()
     case 7: c.step = 6; break;
     case 11:
         if (c.cellStep != 0 || IsMotionPlaying(c.stateMotion)) break;
-        services->AddToolExperience(kSickleBase, c.workedCells > 0 ? 100 : 50);
+        fieldWork->AddToolExperience(kSickleBase, c.workedCells > 0 ? 100 : 50);
         SpendToolStamina(kSickle, level);
         EndToolUse(kSickle);
         return;
@@ -182,7 +186,7 @@ void CPlayer::SickleState()
     }
     // The spin's slash runs at twice its pace.
     if (w.spinEffect != nullptr && (c.step == 6 || c.step == 7 || c.step == 11)) {
-        if (IsLiveEffect(services->GetCommonEffectMng(), w.spinEffect)) w.spinEffect->Advance(1.0f);
+        if (IsLiveEffect(records->GetCommonEffectMng(), w.spinEffect)) w.spinEffect->Advance(1.0f);
         else w.spinEffect = nullptr;
     }
     EndToolFrame(c);

@@ -2,8 +2,12 @@
 
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animals.h"
+#include "game/chara/services/fieldwork.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "render/model/cappmodel.h"
 #include "render/model/cbone.h"
 #include "sys/sound/gamesound.h"
@@ -46,11 +50,12 @@ void CPlayer::SowState()
 {
     SowWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaFieldWork* fieldWork = GetCharaFieldWork();
     if (w.step != 0 && w.seed != kCellSeed) SetYaw(GetYaw() + 0.3f * (0.0f - GetYaw()));
     switch (w.step) {
     case 0: {
-        w.seed = services->GetEquippedToolId();
+        w.seed = rucksack->GetEquippedToolId();
         int32_t motion = kSowMotion;
         if (w.seed == kCellSeed) {
             if (IsFrontCellSoil(m_frontPoint)) {
@@ -93,7 +98,7 @@ void CPlayer::SowState()
             for (int32_t i = c - 1; i <= c + 1; ++i) {
                 for (int32_t j = r - 1; j <= r + 1; ++j) {
                     if (i < 0 || i >= kFieldColumns || j < 0 || j >= kFieldRows) continue;
-                    services->SowSeed(kFarmMap, 10.0f * float(i) - 150.0f, 10.0f * float(j) - 110.0f, m_seedItemId);
+                    fieldWork->SowSeed(kFarmMap, 10.0f * float(i) - 150.0f, 10.0f * float(j) - 110.0f, m_seedItemId);
                 }
             }
         }
@@ -102,14 +107,14 @@ void CPlayer::SowState()
     }
     case 2:
         if (IsMotionPlaying(kPlantMotion)) break;
-        services->SowSeed(kFarmMap, m_frontPoint.x(), m_frontPoint.z(), m_seedItemId);
+        fieldWork->SowSeed(kFarmMap, m_frontPoint.x(), m_frontPoint.z(), m_seedItemId);
         DetachLiftModel();
         w.step = 3;
         break;
     default:
         SpendStamina(-2, GetFatigueModifier());
-        services->TakeEquippedToolPiece();
-        services->RefreshEquipPanel();
+        rucksack->TakeEquippedToolPiece();
+        rucksack->RefreshEquipPanel();
         BackToIdle();
         m_activeToolId = kNoTool;
         DetachToolModels();
@@ -123,7 +128,8 @@ void CPlayer::CallState()
 {
     CallWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaAnimals* animals = GetCharaAnimals();
     switch (w.step) {
     case 0:
         PlayMotionEx(kCallMotion, false, 0.0f);
@@ -136,12 +142,12 @@ void CPlayer::CallState()
         if (w.called == 0 && (GetMotionFrameOf(kCallMotion) >= kCallFrame || ended)) {
             w.called = 1;
             PlaySe(SE_CALL, 1, 0);
-            CharaServices::MapSpot at;
-            if (services->GetPlayerObjectSpot(at)) {
-                const int32_t pets = services->GetPetListCapacity();
-                for (int32_t i = 0; i < pets; ++i) services->CallDogObject(kFirstPet + i, at);
-                services->CallHorseObject(at);
-                for (int32_t i = kFirstTownsperson; i <= kLastTownsperson; ++i) services->CallVillagerObject(i, at);
+            CharaServiceTypes::MapSpot at;
+            if (mapObjects->GetPlayerObjectSpot(at)) {
+                const int32_t pets = animals->GetPetListCapacity();
+                for (int32_t i = 0; i < pets; ++i) mapObjects->CallDogObject(kFirstPet + i, at);
+                mapObjects->CallHorseObject(at);
+                for (int32_t i = kFirstTownsperson; i <= kLastTownsperson; ++i) mapObjects->CallVillagerObject(i, at);
             }
         }
         if (ended) w.step = 2;

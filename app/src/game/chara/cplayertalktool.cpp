@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "game/chara/ccharamng.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/animalhouses.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/rucksack.h"
+#include "game/chara/services/types.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
 
@@ -55,7 +59,7 @@ void CPlayer::CallOutState()
     std::memcpy(&step, m_stateWork.data(), sizeof step);
     switch (step) {
     case 0:
-        m_activeToolId = AttachToolModel(GetCharaServices()->GetEquippedToolId());
+        m_activeToolId = AttachToolModel(GetCharaRucksack()->GetEquippedToolId());
         PlayMotionEx(kCallOutMotion, false, 0.0f);
         SetMotionSpeed(1.0f);
         PlaySe(SE_BELL, 1, 0);
@@ -66,8 +70,8 @@ void CPlayer::CallOutState()
         break;
     default:
         // As for the farm bells: the records choose which animals come out.
-        GetCharaServices()->AnswerBell(CharaServices::kBarn);
-        GetCharaServices()->AnswerBell(CharaServices::kCoop);
+        GetCharaAnimalHouses()->AnswerBell(CharaAnimalHouses::kBarn);
+        GetCharaAnimalHouses()->AnswerBell(CharaAnimalHouses::kCoop);
         EndHandTool();
         return;
     }
@@ -78,11 +82,13 @@ void CPlayer::TalkToolState()
 {
     TalkToolWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
     CCharaMng* mng = CCharaMng::GetInstance();
     switch (w.step) {
     case 0: {
-        const int32_t tool = services->GetEquippedToolId();
+        const int32_t tool = rucksack->GetEquippedToolId();
         m_activeToolId = AttachToolModel(tool);
         PlayMotionEx(kItemMotion, false, 0.0f);
         SetMotionSpeed(2.0f);
@@ -102,9 +108,9 @@ void CPlayer::TalkToolState()
     case 1: {
         const bool shown = StepToolNodeShow(w.nodePhase);
         const CCharaBase* target = w.target != 0 && mng != nullptr ? mng->FindByCharaId(w.target) : nullptr;
-        CharaServices::MapSpot at;
-        if (shown && target != nullptr && w.dwarf == 0 && services->GetPlayerObjectSpot(at)) {
-            services->CallVillagerObject(target->GetMapObjectIndex(), at);
+        CharaServiceTypes::MapSpot at;
+        if (shown && target != nullptr && w.dwarf == 0 && mapObjects->GetPlayerObjectSpot(at)) {
+            mapObjects->CallVillagerObject(target->GetMapObjectIndex(), at);
         }
         if (!IsMotionPlaying(kItemMotion)) w.step = 2;
         break;
@@ -113,7 +119,7 @@ void CPlayer::TalkToolState()
         CCharaBase* target = w.target != 0 && mng != nullptr ? mng->FindByCharaId(w.target) : nullptr;
         if (target != nullptr) {
             // The tool stays out and in hand while they talk.
-            services->SetPlayerTalkMark();
+            mapObjects->SetPlayerTalkMark();
             StartTalk(target);
             SetTargetYaw(GetYaw(), false);
             target->StartTalk(this);
@@ -122,10 +128,10 @@ void CPlayer::TalkToolState()
                 const float yaw = GetYaw();
                 const float x = m_position.x + kTalkProbeReach * std::sin(yaw);
                 const float z = m_position.z + kTalkProbeReach * std::cos(yaw);
-                if (services->IsAreaFree(x, z)) {
-                    const int32_t area = services->FindAreaValue(x, z);
-                    if (area == 0) services->QueueEventScript(kFieldScript, 0, 0);
-                    else if (area == 2) services->QueueEventScript(kPondScript, 0, 0);
+                if (mapQueries->IsAreaFree(x, z)) {
+                    const int32_t area = mapQueries->FindAreaValue(x, z);
+                    if (area == 0) mapObjects->QueueEventScript(kFieldScript, 0, 0);
+                    else if (area == 2) mapObjects->QueueEventScript(kPondScript, 0, 0);
                 }
             }
             m_activeToolId = kNoTool;
@@ -143,10 +149,11 @@ void CPlayer::ShowToolState()
 {
     ShowToolWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaRucksack* rucksack = GetCharaRucksack();
     switch (w.step) {
     case 0: {
-        const int32_t tool = services->GetEquippedToolId();
+        const int32_t tool = rucksack->GetEquippedToolId();
         // The second model replaces the first.
         AttachToolModel(tool);
         m_activeToolId = AttachToolModel(tool);
@@ -158,7 +165,7 @@ void CPlayer::ShowToolState()
     }
     case 1:
         SetYaw(GetYaw() + 0.3f * (0.0f - GetYaw()));
-        if (StepToolNodeShow(w.nodePhase) && m_activeToolId == kStepCountingTool) services->AddPlayerStep();
+        if (StepToolNodeShow(w.nodePhase) && m_activeToolId == kStepCountingTool) mapObjects->AddPlayerStep();
         if (!IsMotionPlaying(kItemMotion)) w.step = 2;
         break;
     case 2:

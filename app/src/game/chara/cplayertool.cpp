@@ -6,8 +6,11 @@
 #include "effect/ctpeater.h"
 #include "game/chara/ccharamng.h"
 #include "game/chara/ccommander.h"
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapqueries.h"
+#include "game/chara/services/records.h"
+#include "game/chara/services/rucksack.h"
 #include "render/model/cbone.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -35,14 +38,14 @@ bool IsGradeFive(int32_t tool)
 
 bool InField(int32_t i, int32_t j) { return i >= 0 && i < kToolFieldColumns && j >= 0 && j < kToolFieldRows; }
 
-bool IsSowable(const CharaServices::FieldTileInfo& tile) { return (tile.soil == 1 || tile.soil == 2) && tile.empty; }
+bool IsSowable(const CharaMapQueries::FieldTileInfo& tile) { return (tile.soil == 1 || tile.soil == 2) && tile.empty; }
 
 } // namespace
 
 bool CPlayer::CanUseTools() const
 {
     return !TestStateBit(kBitAirborne) && !TestStateBit(kBitRiding) && !IsPaused() &&
-           !GetCharaServices()->IsMapFrozen();
+           !GetCharaMapQueries()->IsMapFrozen();
 }
 
 void CPlayer::LockFacing()
@@ -53,8 +56,8 @@ void CPlayer::LockFacing()
 
 bool CPlayer::IsFrontCellSoil(const Eigen::Vector3f& point) const
 {
-    CharaServices::FieldTileInfo tile;
-    if (!GetCharaServices()->GetFieldTileAt(point.x(), point.z(), tile)) return false;
+    CharaMapQueries::FieldTileInfo tile;
+    if (!GetCharaMapQueries()->GetFieldTileAt(point.x(), point.z(), tile)) return false;
     return tile.soil == 0 && tile.empty;
 }
 
@@ -67,17 +70,19 @@ bool CPlayer::UseTool()
         if (pel::IsButtonTrigger(kButtonCall)) ChangePlayerState(&CPlayer::CallState);
         return false;
     }
-    CharaServices* services = GetCharaServices();
+    CharaMapQueries* mapQueries = GetCharaMapQueries();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    CharaRecords* records = GetCharaRecords();
     // 3. What is carried is eaten or drunk, whatever the tool.
     if (TestStateBit(kBitCarrying)) {
-        const int32_t itemClass = services->GetItemClass(services->GetSelectedItemId());
+        const int32_t itemClass = records->GetItemClass(rucksack->GetSelectedItemId());
         if (itemClass != 0 && itemClass != 1) return false;
         ChangePlayerState(&CPlayer::EatHeldItemState);
         SetStateBit(kBitItemUse);
         return true;
     }
     // 4.
-    const int32_t tool = services->GetEquippedToolId();
+    const int32_t tool = rucksack->GetEquippedToolId();
     if (tool == kNoTool) return false;
     SetStateBit(kBitToolInUse);
     const auto enter = [this](StateFunction state) {
@@ -103,8 +108,8 @@ bool CPlayer::UseTool()
         const float yaw = GetYaw();
         const float aheadX = m_position.x + kCanReach * std::sin(yaw);
         const float aheadZ = m_position.z + kCanReach * std::cos(yaw);
-        if (services->IsWaterAt(aheadX, aheadZ)) return enter(&CPlayer::RefillCanState);
-        if (services->GetCanWater(tool) > 0) return enter(&CPlayer::WateringState);
+        if (mapQueries->IsWaterAt(aheadX, aheadZ)) return enter(&CPlayer::RefillCanState);
+        if (rucksack->GetCanWater(tool) > 0) return enter(&CPlayer::WateringState);
         return refuse(true);
     }
     default: break;
@@ -118,9 +123,9 @@ bool CPlayer::UseTool()
         if (FarmCellAt(Eigen::Vector3f(m_position.x, m_position.y, m_position.z), c, r)) {
             for (int32_t i = c - 1; i <= c + 1; ++i) {
                 for (int32_t j = r - 1; j <= r + 1; ++j) {
-                    CharaServices::FieldTileInfo tile;
+                    CharaMapQueries::FieldTileInfo tile;
                     if (!InField(i, j) ||
-                        !services->GetFieldTileAt(10.0f * float(i) - 150.0f, 10.0f * float(j) - 110.0f, tile)) {
+                        !mapQueries->GetFieldTileAt(10.0f * float(i) - 150.0f, 10.0f * float(j) - 110.0f, tile)) {
                         continue;
                     }
                     if (IsSowable(tile)) ++sowable;
@@ -142,7 +147,7 @@ bool CPlayer::UseTool()
     }
     int32_t hour = -1;
     int32_t minute = -1;
-    services->GetGameClock(hour, minute);
+    records->GetGameClock(hour, minute);
     switch (tool) {
     case 81: return enter(&CPlayer::BrushState);
     case 82: return enter(&CPlayer::MilkerState);
@@ -153,7 +158,7 @@ bool CPlayer::UseTool()
         return enter(&CPlayer::CallOutState);
     case 86:
     case 92:
-        if (services->IsEventLocked()) return refuse(false);
+        if (records->IsEventLocked()) return refuse(false);
         return enter(&CPlayer::TalkToolState);
     case 87:
     case 89:
@@ -171,16 +176,17 @@ bool CPlayer::UseTool()
 
 bool CPlayer::TrySwitchTool()
 {
-    CharaServices* services = GetCharaServices();
-    if (!CanUseTools() || !services->IsEquipPanelShown()) return false;
-    const int32_t tap = services->GetEquipPanelTouchRequest();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
+    if (!CanUseTools() || !hud->IsEquipPanelShown()) return false;
+    const int32_t tap = hud->GetEquipPanelTouchRequest();
     int32_t direction = 0;
     if (pel::IsButtonTrigger(kButtonNextTool) || tap == 1) direction = 3;
     else if (pel::IsButtonTrigger(kButtonPrevTool) || tap == 2) direction = 2;
     else return false;
-    if (services->CycleEquippedTool(direction) != 0) return false;
-    services->PlayEquipPanelSlide(direction == 3);
-    m_pendingToolId = services->GetEquippedToolId();
+    if (rucksack->CycleEquippedTool(direction) != 0) return false;
+    hud->PlayEquipPanelSlide(direction == 3);
+    m_pendingToolId = rucksack->GetEquippedToolId();
     if (m_pendingToolId != kNoTool) {
         const bool switching = m_playerState == &CPlayer::BeginToolSwitchState || m_playerState == &CPlayer::ToolSwitchState;
         ChangePlayerState(switching ? &CPlayer::ToolSwitchState : &CPlayer::BeginToolSwitchState);
@@ -191,20 +197,20 @@ bool CPlayer::TrySwitchTool()
 bool CPlayer::TryShowToolResult()
 {
     if (m_skillLevelPending == 0) return false;
-    const int32_t tool = GetCharaServices()->GetEquippedToolId();
+    const int32_t tool = GetCharaRucksack()->GetEquippedToolId();
     if (!((tool >= 16 && tool <= 19) || (tool >= 40 && tool <= 43))) return false;
     m_activeToolId = tool;
     ChangePlayerState(&CPlayer::ToolResultState);
     return true;
 }
 
-bool CPlayer::IsGradeFiveToolEquipped() const { return IsGradeFive(GetCharaServices()->GetEquippedToolId()); }
+bool CPlayer::IsGradeFiveToolEquipped() const { return IsGradeFive(GetCharaRucksack()->GetEquippedToolId()); }
 
 bool CPlayer::GrantPendingSkillLevel(int32_t skill)
 {
     if (skill < 0 || skill > 5 || IsGradeFiveToolEquipped()) return false;
     // The record orders its skills its own way: ask by the kind's first tool.
-    return GetCharaServices()->RaiseDueToolSkillLevel(skill * 8);
+    return GetCharaRucksack()->RaiseDueToolSkillLevel(skill * 8);
 }
 
 void CPlayer::UpdateTargetCursor()
@@ -212,16 +218,17 @@ void CPlayer::UpdateTargetCursor()
     CCharaMng* mng = CCharaMng::GetInstance();
     if (mng == nullptr || !mng->IsCursorEnabled()) return;
     if (TestStateBit(kBitAirborne) || TestStateBit(kBitRiding) || TestStateBit(kBitSpecialPose)) return;
-    const CharaServices* services = GetCharaServices();
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
+    const CharaRucksack* rucksack = GetCharaRucksack();
     int32_t c = 0;
     int32_t r = 0;
-    if (IsAreaSeed(services->GetEquippedToolId()) && FarmCellAt(Eigen::Vector3f(m_position.x, m_position.y, m_position.z), c, r)) {
+    if (IsAreaSeed(rucksack->GetEquippedToolId()) && FarmCellAt(Eigen::Vector3f(m_position.x, m_position.y, m_position.z), c, r)) {
         mng->ShowToolCursorWorld(FarmCellCentre(c - 1, r - 1), FarmCellCentre(c + 1, r + 1), false);
         mng->SetCursorVisible(true);
         return;
     }
-    CharaServices::FieldTileInfo tile;
-    if (!services->GetFieldTileAt(m_frontPoint.x(), m_frontPoint.z(), tile)) {
+    CharaMapQueries::FieldTileInfo tile;
+    if (!mapQueries->GetFieldTileAt(m_frontPoint.x(), m_frontPoint.z(), tile)) {
         mng->SetCursorVisible(false);
         return;
     }
@@ -264,7 +271,7 @@ pel::CTPeater* CPlayer::ShowChargeLevel(int32_t level)
 void CPlayer::UpdateChargeEffects()
 {
     // The manager deletes what has finished: only its live ones are kept.
-    CEffectMng* mng = GetCharaServices()->GetCommonEffectMng();
+    CEffectMng* mng = GetCharaRecords()->GetCommonEffectMng();
     std::erase_if(m_chargeEffects, [mng](pel::CTPeater* effect) { return !IsLiveEffect(mng, effect); });
     const pel::CBone* first = GetNode(0);
     if (first == nullptr) return;
@@ -285,7 +292,7 @@ void CPlayer::ClearChargeEffects()
     // A player handed over has none left: its release never reaches the
     // live manager.
     if (m_chargeEffects.empty() && m_chargeSoundOn == 0) return;
-    CEffectMng* mng = GetCharaServices()->GetCommonEffectMng();
+    CEffectMng* mng = GetCharaRecords()->GetCommonEffectMng();
     for (pel::CTPeater* effect : m_chargeEffects) KillEffect(mng, effect);
     m_chargeEffects.clear();
     StopChargeSound();
@@ -301,15 +308,15 @@ void CPlayer::StopChargeSound()
 
 pel::CTPeater* CPlayer::SpawnCellEffect(const Eigen::Vector3f& point, const char* name, bool mine)
 {
-    const CharaServices* services = GetCharaServices();
+    const CharaMapQueries* mapQueries = GetCharaMapQueries();
     Eigen::Vector3f at = Eigen::Vector3f::Zero();
     if (mine) {
         float mapX = 0.0f;
         float mapZ = 0.0f;
         float originX = 0.0f;
         float originZ = 0.0f;
-        if (!services->WorldToMapPixel(point.x(), point.z(), mapX, mapZ) ||
-            !services->GetMapOrigin(originX, originZ)) {
+        if (!mapQueries->WorldToMapPixel(point.x(), point.z(), mapX, mapZ) ||
+            !mapQueries->GetMapOrigin(originX, originZ)) {
             return nullptr;
         }
         const int32_t cellX = static_cast<int32_t>(mapX) / 8;
@@ -333,7 +340,7 @@ pel::CTPeater* CPlayer::SpawnToolEffect(const Eigen::Vector3f& point, const char
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
-    if (GetCharaServices()->GetFieldCameraPosition(x, y, z)) {
+    if (GetCharaMapQueries()->GetFieldCameraPosition(x, y, z)) {
         const Eigen::Vector3f toward = Eigen::Vector3f(x, y, z) - at;
         const float length = toward.norm();
         if (length > 0.0f) at += toward * (kToolEffectLift / length);

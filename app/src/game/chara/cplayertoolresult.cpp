@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/rucksack.h"
 #include "render/model/cappmodel.h"
 #include "sys/sound/gamesound.h"
 #include "sys/sound/soundids.h"
@@ -37,7 +38,8 @@ void CPlayer::ToolResultState()
 {
     ResultWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
     const auto showItemNode = [&](bool on) {
         if (w.motion != kResultItemMotion) return;
         if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = on;
@@ -80,10 +82,10 @@ void CPlayer::ToolResultState()
         if (frame < kNoticeFrame && !ended) break;
         if (m_toolFoundPending != 0) {
             m_toolFoundPending = 0;
-            services->StartErrorScene(kFoundToolNotice, m_activeToolId);
+            hud->StartErrorScene(kFoundToolNotice, m_activeToolId);
         } else {
             m_skillLevelPending = 0;
-            services->StartErrorScene(kSkillLevelNotice, m_activeToolId);
+            hud->StartErrorScene(kSkillLevelNotice, m_activeToolId);
         }
         showItemNode(true);
         SetMotionSpeed(0.0f);
@@ -91,7 +93,7 @@ void CPlayer::ToolResultState()
         break;
     }
     case 100:
-        if (services->IsNoticeOpen()) break;
+        if (hud->IsNoticeOpen()) break;
         SetMotionSpeed(1.0f);
         showItemNode(false);
         w.step = 2;
@@ -103,8 +105,8 @@ void CPlayer::ToolResultState()
         const auto emptyHands = [&] {
             ClearStateBit(kBitCarrying);
             ClearStateBit(kBitToolInUse);
-            services->EmptyHands();
-            services->ClearRucksackSelection();
+            rucksack->EmptyHands();
+            rucksack->ClearRucksackSelection();
             ClearHeldItemModels();
         };
         if (IsEventMode()) {
@@ -118,12 +120,12 @@ void CPlayer::ToolResultState()
         if (m_skillLevelPending != 0) {
             // The found tool came first; now the skill level's notice.
             emptyHands();
-            m_activeToolId = services->GetEquippedToolId();
+            m_activeToolId = rucksack->GetEquippedToolId();
             ChangePlayerState(&CPlayer::ToolResultState);
             return;
         }
         if (TestStateBit(kBitCarrying)) {
-            ShowHeldItemModel(services->GetSelectedItemId(), services->GetSelectedItemFlag(), false);
+            ShowHeldItemModel(rucksack->GetSelectedItemId(), rucksack->GetSelectedItemFlag(), false);
         } else {
             emptyHands();
         }

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/hud.h"
+#include "game/chara/services/mapobjects.h"
+#include "game/chara/services/rucksack.h"
 #include "render/fade/ctaskfade.h"
 #include "sys/input/cperipheral.h"
 #include "sys/sound/gamesound.h"
@@ -72,18 +74,18 @@ bool RaiseHeld(const CPlayer& player)
 
 } // namespace
 
-void CPlayer::EmptyHandsForTheRaise(CharaServices& services)
+void CPlayer::EmptyHandsForTheRaise(CharaRucksack& rucksack, CharaHud& hud)
 {
-    services.EmptyHands();
-    services.ClearRuckCellSelection();
+    rucksack.EmptyHands();
+    hud.ClearRuckCellSelection();
     ClearHeldItemModels();
     SetYaw(WrapAngle(GetYaw()));
     m_spawnOrientation = m_orientation;
 }
 
-void CPlayer::BeginTheRaise(CharaServices& services)
+void CPlayer::BeginTheRaise(CharaRucksack& rucksack, CharaHud& hud)
 {
-    EmptyHandsForTheRaise(services);
+    EmptyHandsForTheRaise(rucksack, hud);
     PlayMotionEx(kMotionRaise, false, 0.1f);
     SetMotionSpeed(1.0f);
 }
@@ -92,13 +94,14 @@ void CPlayer::TravelItemAction()
 {
     TravelWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaHud* hud = GetCharaHud();
+    CharaRucksack* rucksack = GetCharaRucksack();
     pel::CTaskFade* fade = pel::CTaskFade::GetInstance();
     if (w.step >= 1 && w.step <= 19) SetYaw(GetYaw() + kTurnShare * AngleDelta(GetYaw(), 0.0f));
     switch (w.step) {
     case 0:
-        BeginTheRaise(*services);
-        m_activeToolId = services->GetSelectedToolId();
+        BeginTheRaise(*rucksack, *hud);
+        m_activeToolId = hud->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
         PlaySe(SE_SUCCESS, 1, 0);
         w.shown = 0;
@@ -116,8 +119,8 @@ void CPlayer::TravelItemAction()
         [[fallthrough]];
     case kStepAsk:
         if (pel::CTask* messages = pel::CTaskMng::FindTask(kMessageTask)) messages->SetValue(kAnswerValue, kAnswerNone);
-        services->StartMapScript(kQuestionScript, 0);
-        services->ShowHudNow();
+        hud->StartMapScript(kQuestionScript, 0);
+        hud->ShowHudNow();
         w.step = kStepAnswer;
         [[fallthrough]];
     case kStepAnswer: {
@@ -150,7 +153,7 @@ void CPlayer::TravelItemAction()
         break;
     case kStepInMap:
         if (pel::CTaskMng::ExistsTask(kTownMapTask)) break;
-        if (services->IsTravelChosen()) {
+        if (hud->IsTravelChosen()) {
             // StartArrival takes over once the map has changed.
             w.step = kStepAway;
             break;
@@ -177,8 +180,8 @@ void CPlayer::TravelItemAction()
         break;
     }
     case kStepEnd:
-        services->EmptyHands();
-        services->ClearRucksackSelection();
+        rucksack->EmptyHands();
+        rucksack->ClearRucksackSelection();
         m_activeToolId = kNoTool;
         PlayIdleMotion(0.1f);
         ChangePlayerState(&CPlayer::IdleState);
@@ -206,12 +209,13 @@ void CPlayer::ArriveAction()
 {
     TravelWork w;
     std::memcpy(&w, m_stateWork.data(), sizeof w);
-    CharaServices* services = GetCharaServices();
+    CharaMapObjects* mapObjects = GetCharaMapObjects();
+    CharaHud* hud = GetCharaHud();
     switch (w.step) {
     case 0:
-        BeginTheRaise(*services);
+        BeginTheRaise(*GetCharaRucksack(), *hud);
         SetMotionFrame(kArrivalRaiseFrame);
-        m_activeToolId = services->GetSelectedToolId();
+        m_activeToolId = hud->GetSelectedToolId();
         if (m_activeToolId != kNoTool) AttachToolModel(m_activeToolId);
         if (m_itemNodeTool != nullptr && m_itemNodeTool->model) m_itemNodeTool->model->visible = true;
         w.step = kStepRaising;
@@ -241,8 +245,8 @@ void CPlayer::ArriveAction()
         [[fallthrough]];
     case kStepArrived:
         PlaySe(SE_ARRIVAL, 1, 0);
-        services->SetScriptVar(kConditionVariable, kArrivalCondition);
-        services->QueueEventScript(kArrivalScript, 0, 0);
+        mapObjects->SetScriptVar(kConditionVariable, kArrivalCondition);
+        mapObjects->QueueEventScript(kArrivalScript, 0, 0);
         m_condition = 0;
         ClearStateBit(kBitToolInUse);
         Resume();

@@ -5,6 +5,7 @@
 
 #include "game/chara/ccharamng.h"
 #include "game/chara/cplayer.h"
+#include "game/chara/services/types.h"
 #include "game/field/fieldmap.h"
 #include "game/field/playerarrival.h"
 #include "game/scenes/hud/cmainherogauge.h"
@@ -543,7 +544,7 @@ bool BoyObjectImplement::TakeIntoHands(const RucksackSlot& slot, bool refresh, b
     const HeldObject before = held;
     held.AssignFrom(slot);
     if (CPlayer* twin = GetActivePlayer()) {
-        const CharaServices::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
+        const CharaServiceTypes::ItemStack stack{slot.itemId, slot.count, slot.grade, slot.wrapped, slot.kind};
         // The twin puts the stack through the rucksack; one it refuses is
         // not in the hands either, so the caller keeps it.
         const bool taken = store ? twin->TakeStackInHands(stack) : twin->PickUpStack(stack);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/chara/ccharamng.h"
+#include "game/chara/charaservices.h"
 #include "game/chara/cplayer.h"
 #include "game/chara/spawnplayer.h"
 #include "game/field/ctaskmaingame.h"
