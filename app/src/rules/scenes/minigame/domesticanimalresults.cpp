@@ -41,35 +41,7 @@ void Body::RunRulesMessage()
 {
     goalText.fill('\0');
     ComposeGoalText(goalText.data(), goalText.size());
-    bool notShown = true;
-    int32_t frames = 0;
-    SetDisplayControl(kDisplayWithWindow);
-    MessageWindow::HideFace(window);
-    UpdateWindow();
-    UpdateDisplay();
-    while (phase == kPhaseRulesMessage) {
-        NextFrame();
-        const int32_t before = MessageWindow::GetState(window);
-        const int32_t after = UpdateWindow();
-        if (after == MessageWindow::kClosed) {
-            if (notShown) {
-                MessageWindow::Open(window);
-            } else {
-                phase = kPhaseReadyCount;
-            }
-        } else {
-            if (after == MessageWindow::kOpen && before == MessageWindow::kOpening) {
-                MessageWindow::Print(window, goalText.data());
-                MessageWindow::DisableKeyContinue(window);
-                notShown = false;
-            }
-            if (++frames > kGoalMessageFrames) {
-                MessageWindow::EnableKeyContinue(window);
-                MessageWindow::Close(window);
-            }
-        }
-        UpdateDisplay();
-    }
+    Minigame::RunRulesMessage(*this, goalText.data(), kGoalMessageFrames, kPhaseReadyCount);
 }
 
 void Body::RunReadyCount()

@@ -11,6 +11,7 @@
 #include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/hardwarefade.h"
+#include "rules/runtime/messagewindow.h"
 #include "rules/runtime/objfile.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spriteanim.h"
@@ -126,6 +127,43 @@ void FadeOutDrawing(Body& body)
     while (body.fade.IsRunning()) {
         body.NextFrame();
         body.UpdateWindow();
+        body.UpdateDisplay();
+    }
+}
+// A body's rules message, shown while the body stays at its rules-message
+// phase: the window, without a face, opens and prints `text`; more than
+// `frames` frames after it began to open it closes by itself, whatever the
+// keys, and once it is closed the body goes on to phase `next`.
+template <class Body>
+void RunRulesMessage(Body& body, const char* text, int32_t frames, int32_t next)
+{
+    body.SetDisplayControl(Body::kDisplayWithWindow);
+    MessageWindow::HideFace(body.window);
+    body.UpdateWindow();
+    body.UpdateDisplay();
+    bool notShown = true;
+    int32_t up = 0;
+    while (body.phase == Body::kPhaseRulesMessage) {
+        body.NextFrame();
+        const int32_t before = MessageWindow::GetState(body.window);
+        const int32_t after = body.UpdateWindow();
+        if (after == MessageWindow::kClosed) {
+            if (notShown) {
+                MessageWindow::Open(body.window);
+            } else {
+                body.phase = next;
+            }
+        } else {
+            if (after == MessageWindow::kOpen && before == MessageWindow::kOpening) {
+                MessageWindow::Print(body.window, text);
+                MessageWindow::DisableKeyContinue(body.window);
+                notShown = false;
+            }
+            if (++up > frames) {
+                MessageWindow::EnableKeyContinue(body.window);
+                MessageWindow::Close(body.window);
+            }
+        }
         body.UpdateDisplay();
     }
 }

@@ -347,33 +347,5 @@ void Sprinkle::Implement::RunRulesMessage()
     rulesLine.fill('\0');
     ComposeRulesLine(rulesLine.data(), rulesLine.size());
     ClearMarks();
-    SetDisplayControl(kDisplayWithWindow);
-    MessageWindow::HideFace(window);
-    UpdateWindow();
-    UpdateDisplay();
-    bool toShow = true;
-    int32_t c = 0;
-    while (phase == kPhaseRulesMessage) {
-        NextFrame();
-        const int32_t s = MessageWindow::GetState(window);
-        const int32_t r = UpdateWindow();
-        if (r == MessageWindow::kClosed) {
-            if (toShow) {
-                MessageWindow::Open(window);
-            } else {
-                phase = kPhaseShowPlots;
-            }
-        } else {
-            if (r == MessageWindow::kOpen && s == MessageWindow::kOpening) {
-                MessageWindow::Print(window, rulesLine.data());
-                MessageWindow::DisableKeyContinue(window);
-                toShow = false;
-            }
-            if (++c > kSprinkleRulesFrames) {
-                MessageWindow::EnableKeyContinue(window);
-                MessageWindow::Close(window);
-            }
-        }
-        UpdateDisplay();
-    }
+    Minigame::RunRulesMessage(*this, rulesLine.data(), kSprinkleRulesFrames, kPhaseShowPlots);
 }
