@@ -3,7 +3,6 @@
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
 #include "sys/sound/soundids.h"
-#include "sys/string/numbertext.h"
 
 namespace {
 
@@ -23,18 +22,7 @@ constexpr uint16_t kResultsVolume = 205;
 
 void Body::ComposeGoalText(char* out, std::size_t capacity) const
 {
-    if (capacity == 0) {
-        return;
-    }
-    char number[32] = {};
-    NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = 0;
-    out[0] = '\0';
-    // Composing stops at the first text that does not fit whole.
-    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextMessage)) &&
-        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
-        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextEndMessage));
-    }
+    Minigame::ComposeNumberText(out, capacity, kGoalTextMessage, goal, kGoalTextEndMessage, &MessageBytes);
 }
 
 void Body::RunRulesMessage()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "rules/runtime/generalenvironment.h"
@@ -57,6 +58,12 @@ uint8_t Rand7();
 // Shift-JIS characters only, as long as each fits before the terminator;
 // false when one did not (the text then ends before it).
 bool AppendWholeCharacters(char* out, std::size_t capacity, std::size_t& used, std::string_view text);
+// Composes message `head`, `value` in full-width digits and message `tail`,
+// each as `messageBytes` gives it, into the terminated text `out`; composing
+// stops at the first piece that does not fit whole, and a message is read
+// only when its turn comes.
+void ComposeNumberText(char* out, std::size_t capacity, uint32_t head, int32_t value, uint32_t tail,
+                       std::string (*messageBytes)(uint32_t));
 
 // The one screen fade of a scene body: white, mosaic, the scenes' usual step (about
 // 30 frames). A fade starts only when the task is in no list; being in a

@@ -1,7 +1,6 @@
 // The watering minigame's explanation and its scripted demonstrations.
 #include "rules/scenes/minigame/sprinklebody.h"
 #include "sys/sound/soundids.h"
-#include "sys/string/numbertext.h"
 
 // The explanation with its three demonstrations, and the rules message.
 
@@ -328,18 +327,7 @@ void Sprinkle::Implement::DemonstrationC(Explanation& e)
 
 void Sprinkle::Implement::ComposeRulesLine(char* out, std::size_t capacity) const
 {
-    if (capacity == 0) {
-        return;
-    }
-    char number[32] = {};
-    NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = 0;
-    out[0] = '\0';
-    // Composing stops at the first text that does not fit whole.
-    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextMessage)) &&
-        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
-        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextEndMessage));
-    }
+    Minigame::ComposeNumberText(out, capacity, kRulesTextMessage, goal, kRulesTextEndMessage, &MessageBytes);
 }
 
 void Sprinkle::Implement::RunRulesMessage()
