@@ -348,7 +348,7 @@ void CShopSmithScene::RefreshTab(int32_t tab)
     for (CRUIBaseObj* window : std::initializer_list<CRUIBaseObj*>{m_kinds.get(), m_detail.get(), m_orders.get(),
                                                                    m_proficiency.get(), m_listFrame.get(),
                                                                    m_itemPanel.get()}) {
-        shopscene::AdvanceModel(window);
+        shopscene::PoseWindowModel(window);
     }
 }
 

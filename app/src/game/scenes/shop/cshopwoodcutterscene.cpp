@@ -291,7 +291,7 @@ void CShopWoodCutterScene::RefreshTab(int32_t tab)
     // 5.
     for (CRUIBaseObj* window : std::initializer_list<CRUIBaseObj*>{m_detail.get(), m_listFrame.get(), m_orders.get(),
                                                                    m_orderConfirm.get(), m_itemPanel.get()}) {
-        shopscene::AdvanceModel(window);
+        shopscene::PoseWindowModel(window);
     }
 }
 
