@@ -16,6 +16,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
 #include "game/scenes/shop/smithrules.h"
+#include "game/scenes/shop/windowmodelpose.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/talk/cadvscene.h"
@@ -29,14 +30,16 @@
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/gamestatetypes.h"
+#include "ui/gamestate/itemtableview.h"
+#include "ui/gamestate/toolview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/stockqueries.h"
 
 CShopSmithScene* CShopSmithScene::s_instance = nullptr;
 
+namespace smithscene {
 namespace {
-
 
 constexpr int kTouchRows = 7;
 
@@ -77,12 +80,8 @@ std::u16string MessageText(int32_t id)
     return texts != nullptr ? texts->GetText(static_cast<uint32_t>(id)) : std::u16string();
 }
 
-void AdvanceModel(CRUIBaseObj* window)
-{
-    if (window != nullptr && window->GetModel() != nullptr) window->GetModel()->UpdateAnim(0.0f);
-}
-
 } // namespace
+} // namespace smithscene
 
 // --- the list ----------------------------------------------------------------
 
@@ -99,7 +98,7 @@ void CRUISortSmith::BuildIndexList(int* count, int tab, int level, int type)
         for (std::size_t k = 0; k < n; ++k) {
             const ShopParamRow* row = (*goods)[k].GetRow();
             if (row == nullptr || row->Word(ShopParamRow::kTab) != tab) continue;
-            if (tab == kTabUpgrades) {
+            if (tab == smithscene::kTabUpgrades) {
                 if (row->Word(ShopParamRow::kUpgrade) != level) continue;
                 if (type != -1 && row->Word(ShopParamRow::kToolFamily) != type) continue;
             }
@@ -193,13 +192,13 @@ void CShopSmithScene::OnLoaded()
     for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {
         if (CShopObj_zakka_select* row = m_listFrame->GetRow(i)) {
             row->SetRefusePredicate([this](const CRShopSortData* entry, CShopObj_zakka_select*) {
-                if (tabIndex != kTabUpgrades) return false;
+                if (tabIndex != smithscene::kTabUpgrades) return false;
                 const int32_t r = CheckUpgrade(entry, true);
                 return r >= smithy::kTooLittleExperience && r <= smithy::kNoTool;
             });
         }
     }
-    BuildPurchasePanels(first, kCounterPrompt);
+    BuildPurchasePanels(first, smithscene::kCounterPrompt);
     SSmithListDesc kinds;
     kinds.firstRow = first;
     kinds.refuse = [](const CRShopSortData* row) { return CheckRodHeld(row) == smithy::kNoTool; };
@@ -216,15 +215,15 @@ void CShopSmithScene::OnLoaded()
     confirm.days = &GetOrderDays;
     m_upgradeConfirm = std::make_shared<CShopObj_smith_window_06>(this, confirm);
     AddObject(m_upgradeConfirm);
-    const SClerkTalk narration{static_cast<uint32_t>(kNarrationFirst), static_cast<uint32_t>(kNoSpeaker),
-                               static_cast<uint32_t>(kNoPortrait)};
+    const SClerkTalk narration{static_cast<uint32_t>(kNarrationFirst), static_cast<uint32_t>(smithscene::kNoSpeaker),
+                               static_cast<uint32_t>(smithscene::kNoPortrait)};
     SShopAdvDesc narrationBox;
     narrationBox.talk = &narration;
-    narrationBox.shadeAlpha = kNarrationShade;
+    narrationBox.shadeAlpha = smithscene::kNarrationShade;
     narrationBox.drawOverlay = true;
     m_narration = std::make_shared<CRUI_ShopAdv>(this, narrationBox);
     AddObject(m_narration);
-    const SClerkTalk smith{static_cast<uint32_t>(kRefuseExperience), static_cast<uint32_t>(kSmithSpeaker),
+    const SClerkTalk smith{static_cast<uint32_t>(smithscene::kRefuseExperience), static_cast<uint32_t>(kSmithSpeaker),
                            static_cast<uint32_t>(kSmithPortrait)};
     SShopAdvDesc smithBox;
     smithBox.talk = &smith;
@@ -254,15 +253,15 @@ void CShopSmithScene::StartPreviewLoads()
 
 std::shared_ptr<CShopObj_zakka_menu> CShopSmithScene::BuildTopMenu()
 {
-    return MakeTitleBar(kTabs, kTabTexts, shopKind);
+    return MakeTitleBar(kTabs, smithscene::kTabTexts, shopKind);
 }
 
 // --- the list and the tabs ----------------------------------------------------
 
 int CShopSmithScene::ViewOf(int32_t tab, int32_t level)
 {
-    if (tab == kTabUpgrades) return level == 1 ? kViewUpgrades : kViewKinds;
-    return tab == kTabOrders ? kViewOrders : kViewCounter;
+    if (tab == smithscene::kTabUpgrades) return level == 1 ? kViewUpgrades : kViewKinds;
+    return tab == smithscene::kTabOrders ? kViewOrders : kViewCounter;
 }
 
 int CShopSmithScene::CurrentView() const { return ViewOf(tabIndex, m_level); }
@@ -289,9 +288,11 @@ void CShopSmithScene::RebuildList()
     // 1. and 3.
     CShopBaseScene::RebuildList();
     // 4.
-    int pageRows = kCounterRows;
-    if (tabIndex == kTabUpgrades) pageRows = m_level == 1 ? kUpgradeRows : kKindRows;
-    if (tabIndex == kTabOrders) pageRows = kOrderRows;
+    int pageRows = smithscene::kCounterRows;
+    if (tabIndex == smithscene::kTabUpgrades) {
+        pageRows = m_level == 1 ? smithscene::kUpgradeRows : smithscene::kKindRows;
+    }
+    if (tabIndex == smithscene::kTabOrders) pageRows = smithscene::kOrderRows;
     auto sorter = std::make_unique<CRUISortSmith>(pageRows, &goods);
     // 5.
     sorter->Rebuild(tabIndex, m_level, m_level == 1 ? m_chosenType : -1);
@@ -330,7 +331,7 @@ void CShopSmithScene::RefreshTab(int32_t tab)
     const bool orders = view == kViewOrders;
     ShowWindow(m_listFrame.get(), counter || upgrades);
     if (m_listFrame && (counter || upgrades)) {
-        const Eigen::Vector3f& at = counter ? kCounterListAt : kUpgradeListAt;
+        const Eigen::Vector3f& at = counter ? smithscene::kCounterListAt : smithscene::kUpgradeListAt;
         m_listFrame->SetItemPosition(0, at.x(), at.y(), at.z());
     }
     ShowWindow(m_itemPanel.get(), counter);
@@ -347,7 +348,7 @@ void CShopSmithScene::RefreshTab(int32_t tab)
     for (CRUIBaseObj* window : std::initializer_list<CRUIBaseObj*>{m_kinds.get(), m_detail.get(), m_orders.get(),
                                                                    m_proficiency.get(), m_listFrame.get(),
                                                                    m_itemPanel.get()}) {
-        AdvanceModel(window);
+        shopscene::PoseWindowModel(window);
     }
 }
 
@@ -374,7 +375,7 @@ void CShopSmithScene::RefreshWindows()
             object->SetCurrentItemId(row);
         }
     }
-    if (m_detail) m_detail->Show(row, tabIndex == kTabOrders);
+    if (m_detail) m_detail->Show(row, tabIndex == smithscene::kTabOrders);
     if (m_proficiency) m_proficiency->Show(row, ToolKindOfSelection());
     if (m_itemPanel) m_itemPanel->SetItem(row);
 }
@@ -429,11 +430,11 @@ void CShopSmithScene::StepList(float /*seconds*/)
     // 4.
     if ((pressed & pel::kPadCancel) == 0) return;
     PlaySe(SE_CANCEL);
-    if (tabIndex == kTabUpgrades && m_level == 1) {
-        m_previousTab = kTabUpgrades;
+    if (tabIndex == smithscene::kTabUpgrades && m_level == 1) {
+        m_previousTab = smithscene::kTabUpgrades;
         m_levelBefore = 1;
         m_level = 0;
-        SelectTab(kTabUpgrades);
+        SelectTab(smithscene::kTabUpgrades);
         return;
     }
     SetSmithState(&CShopSmithScene::StepLeave);
@@ -444,7 +445,7 @@ void CShopSmithScene::OnTouchEvent(int event, int /*param*/)
     if ((m_narration && m_narration->IsTalking()) || (m_smithBox && m_smithBox->IsTalking())) return;
     ShopTouchRoute route;
     route.inList = IsInState(&CShopSmithScene::StepList);
-    route.rows = kTouchRows;
+    route.rows = smithscene::kTouchRows;
     route.showTab = [this](int32_t tab, bool direct) {
         if (!direct) {
             StepTab(tab);
@@ -479,7 +480,7 @@ void CShopSmithScene::SetPlateText(int slot, const std::u16string& text)
     if (CAdvScene* adv = CAdvScene::GetInstance()) adv->SetSubstitution(slot, text);
 }
 
-void CShopSmithScene::SetPlate(int slot, int32_t messageId) { SetPlateText(slot, MessageText(messageId)); }
+void CShopSmithScene::SetPlate(int slot, int32_t messageId) { SetPlateText(slot, smithscene::MessageText(messageId)); }
 
 void CShopSmithScene::Decide()
 {
@@ -488,17 +489,17 @@ void CShopSmithScene::Decide()
     const ShopParamRow* table = row->GetRow();
     // 1.
     const int view = CurrentView();
-    if (m_listFrame && tabIndex != kTabOrders) {
+    if (m_listFrame && tabIndex != smithscene::kTabOrders) {
         if (CShopObj_zakka_select* first = m_listFrame->GetRow(0)) first->ClearNewMark();
         for (int i = 0; i < CShopObj_zakka_window_01::kRows; ++i) {
             if (CShopObj_zakka_select* r = m_listFrame->GetRow(i)) r->UpdateNewBadge();
         }
     }
-    if (tabIndex == kTabUpgrades) {
+    if (tabIndex == smithscene::kTabUpgrades) {
         if (CShopObj_zakka_select* first = m_kinds->GetRow(0)) first->ClearNewMark();
         m_kinds->UpdateNewBadges();
     }
-    if (tabIndex == kTabOrders) {
+    if (tabIndex == smithscene::kTabOrders) {
         if (CShopObj_zakka_select* first = m_orders->GetRow(0)) first->ClearNewMark();
         m_orders->UpdateNewBadges();
     }
@@ -511,28 +512,28 @@ void CShopSmithScene::Decide()
         m_chosenType = table != nullptr ? table->Word(ShopParamRow::kToolFamily) : -1;
         if (m_chosenType != m_typeBefore) m_cursorMemory[kViewUpgrades] = {};
         m_typeBefore = m_chosenType;
-        m_previousTab = kTabUpgrades;
+        m_previousTab = smithscene::kTabUpgrades;
         m_levelBefore = 0;
         m_level = 1;
-        SelectTab(kTabUpgrades);
+        SelectTab(smithscene::kTabUpgrades);
         return;
     }
     // 3.
     if (view == kViewUpgrades) {
         switch (CheckUpgrade(row, true)) {
         case smithy::kTooLittleExperience:
-            m_smithBox->FirstTalk().messageId = kRefuseExperience;
+            m_smithBox->FirstTalk().messageId = smithscene::kRefuseExperience;
             SetSmithState(&CShopSmithScene::StepRefusal);
             return;
         case smithy::kNoMaterial:
-            m_smithBox->FirstTalk().messageId = kRefuseMaterial;
+            m_smithBox->FirstTalk().messageId = smithscene::kRefuseMaterial;
             SetSmithState(&CShopSmithScene::StepRefusal);
             return;
         case smithy::kNoTool: {
             const int32_t kind = ToolKindOfSelection();
             SetPlate(0, smithy::GradeNameOfTool(smithy::LowestHeldTool(kind, true)));
             SetPlate(1, smithy::kToolKinds[static_cast<size_t>(kind)].nameMessage);
-            m_smithBox->FirstTalk().messageId = kRefuseTool;
+            m_smithBox->FirstTalk().messageId = smithscene::kRefuseTool;
             SetSmithState(&CShopSmithScene::StepRefusal);
             return;
         }
@@ -543,7 +544,7 @@ void CShopSmithScene::Decide()
     // 4.
     switch (CheckUpgrade(row, false)) {
     case smithy::kNoMaterial:
-        m_smithBox->FirstTalk().messageId = kRefuseCounterMaterial;
+        m_smithBox->FirstTalk().messageId = smithscene::kRefuseCounterMaterial;
         SetSmithState(&CShopSmithScene::StepRefusal);
         return;
     case smithy::kUnavailable: PlaySe(SE_WARNING); return;
@@ -562,28 +563,28 @@ void CShopSmithScene::StepBuyCounter(float /*seconds*/)
 {
     int32_t& step = m_work.step;
     CRShopSortData* row = CursorRow();
-    if (step == 0) step = kStepOpen;
-    if (step == kStepOpen) {
+    if (step == 0) step = smithscene::kStepOpen;
+    if (step == smithscene::kStepOpen) {
         m_confirm->SetItemInfo(row, nullptr);
         m_confirm->Open(row);
         m_confirm->SetVisible(true);
         if (m_listFrame) m_listFrame->SetTouchEnable(false);
         TouchOn(false);
-        step = kStepAppear;
+        step = smithscene::kStepAppear;
     }
-    if (step == kStepAppear) {
-        StepPanelOpening(*m_confirm, step, kStepWait);
+    if (step == smithscene::kStepAppear) {
+        StepPanelOpening(*m_confirm, step, smithscene::kStepWait);
         return;
     }
-    if (step == kStepWait) {
+    if (step == smithscene::kStepWait) {
         const bool finished = m_confirm->IsFinished();
         if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
-        step = kStepLeaveStart;
+        step = smithscene::kStepLeaveStart;
     }
-    if (step == kStepLeaveStart) {
+    if (step == smithscene::kStepLeaveStart) {
         m_confirm->Close();
-        step = kStepLeaving;
+        step = smithscene::kStepLeaving;
     }
     if (!m_confirm->IsCloseDone()) return;
     RefreshWindows();
@@ -605,28 +606,28 @@ void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& wind
 {
     int32_t& step = m_work.step;
     CRShopSortData* row = CursorRow();
-    if (step == 0) step = kStepOpen;
-    if (step == kStepOpen) {
+    if (step == 0) step = smithscene::kStepOpen;
+    if (step == smithscene::kStepOpen) {
         window.Fill(row, upgrade ? ToolKindOfSelection() : 0);
         window.Open(row);
         window.SetVisible(true);
-        step = kStepAppear;
+        step = smithscene::kStepAppear;
     }
-    if (step == kStepAppear) {
+    if (step == smithscene::kStepAppear) {
         if (list != nullptr) list->SetTouchEnable(false);
         TouchOn(false);
         if (!window.IsAppeared()) return;
         window.StopAppear();
-        step = kStepWait;
+        step = smithscene::kStepWait;
         return;
     }
-    if (step == kStepWait) {
+    if (step == smithscene::kStepWait) {
         const bool closed = window.IsClosed();
         if (!(window.IsBeforeDecision() && (Pressed() & pel::kPadCancel) != 0) && !closed) return;
         if (!closed) PlaySe(SE_CANCEL);
-        step = kStepLeaveStart;
+        step = smithscene::kStepLeaveStart;
     }
-    if (step == kStepLeaveStart) {
+    if (step == smithscene::kStepLeaveStart) {
         if (window.IsPurchaseComplete()) {
             if (!upgrade) m_narration->FirstTalk().messageId = kOrderNarration;
             SetSmithState(&CShopSmithScene::StepOrderPlaced);
@@ -635,7 +636,7 @@ void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& wind
         }
         if (upgrade) RefreshWindows();
         window.StartLeave();
-        step = kStepLeaving;
+        step = smithscene::kStepLeaving;
     }
     if (!window.IsLeft()) return;
     // Hidden, so that its buttons take no touch behind the list.
@@ -648,26 +649,26 @@ void CShopSmithScene::StepOrderConfirm(float seconds, CShopObjSmithConfirm& wind
 
 void CShopSmithScene::PlaceOrderPlates(const CRShopSortData* row)
 {
-    GameStateView& view = *GetGameStateView();
+    const ItemTableView& names = *GetItemTableView();
     const ShopParamRow* table = row != nullptr ? row->GetRow() : nullptr;
     const int32_t material = GetToolGradeMaterial(table, false);
     char16_t digits[16] = {};
     NumberToDigitText(table != nullptr ? table->Word(ShopParamRow::kPrice) : 0, digits, 16, 0);
     const std::u16string price = std::u16string(digits) + u"G";
-    if (tabIndex == kTabUpgrades) {
+    if (tabIndex == smithscene::kTabUpgrades) {
         const int32_t tool = smithy::LowestHeldTool(ToolKindOfSelection(), false);
-        SetPlate(0, view.GetToolNameMessage(tool != GameStateView::kNoTool ? tool : kNoToolName));
-        SetPlate(1, view.GetItemNameMessage(material));
+        SetPlate(0, names.GetToolNameMessage(tool != ToolView::kNoTool ? tool : smithscene::kNoToolName));
+        SetPlate(1, names.GetItemNameMessage(material));
         SetPlateText(2, price);
-        SetPlate(3, view.GetToolNameMessage(table != nullptr ? table->Word(ShopParamRow::kGoodsId) : 0));
-        if (tool != GameStateView::kNoTool) TakeOneTool(tool);
+        SetPlate(3, names.GetToolNameMessage(table != nullptr ? table->Word(ShopParamRow::kGoodsId) : 0));
+        if (tool != ToolView::kNoTool) TakeOneTool(tool);
     } else {
-        SetPlate(0, view.GetItemNameMessage(material));
+        SetPlate(0, names.GetItemNameMessage(material));
         SetPlateText(1, price);
         SetPlate(2, GetShopItemNameId(table));
     }
     // A row without material takes none.
-    if (material != GameStateView::kNoItem) smithy::TakeOneMaterial(material);
+    if (material != GameStateNone::kNoItem) smithy::TakeOneMaterial(material);
 }
 
 void CShopSmithScene::StepOrderPlaced(float /*seconds*/)
@@ -689,7 +690,7 @@ void CShopSmithScene::StepOrderPlaced(float /*seconds*/)
     if (step == 1) {
         // A talk read before its shade has settled must not hold the
         // shop open for ever.
-        if (m_narration->GetShade().color[3] <= kShadeDone && !m_narration->IsFinished()) return;
+        if (m_narration->GetShade().color[3] <= smithscene::kShadeDone && !m_narration->IsFinished()) return;
         RefreshHudItems();
         RefreshWindows();
         m_upgradeConfirm->ResetClips();
@@ -699,16 +700,16 @@ void CShopSmithScene::StepOrderPlaced(float /*seconds*/)
                  m_confirm.get()}) {
             ShowWindow(window, false);
         }
-        step = kStepHidden;
+        step = smithscene::kStepHidden;
         return;
     }
-    if (step == kStepHidden) {
+    if (step == smithscene::kStepHidden) {
         if (!m_narration->IsFinished()) return;
         m_narration->SetVisible(false);
-        step = kStepEnd;
+        step = smithscene::kStepEnd;
         return;
     }
-    if (step == kStepEnd) {
+    if (step == smithscene::kStepEnd) {
         SetSceneFlag(true);
         SetSmithState(&CShopSmithScene::StepLeave);
     }
@@ -741,7 +742,7 @@ void CShopSmithScene::StepLeave(float seconds)
     if (step == 1) {
         // A preview that never got a loader counts as finished.
         if (closeTalk && adv->IsOpen()) adv->Update(seconds);
-        if (shoppreview::AllFinished(m_previewLoaders)) step = kStepEnd;
+        if (shoppreview::AllFinished(m_previewLoaders)) step = smithscene::kStepEnd;
         return;
     }
     if (closeTalk && adv->IsOpen()) {

@@ -16,6 +16,7 @@
 #include "game/scenes/shop/cshopobjzakkawindow01.h"
 #include "game/scenes/shop/cshopobjzakkawindow02.h"
 #include "game/scenes/shop/cshopobjzakkawindow03.h"
+#include "game/scenes/shop/windowmodelpose.h"
 #include "game/scenes/shopkit/cruishopadv.h"
 #include "game/scenes/shopkit/cshopobjzakkamenu.h"
 #include "game/talk/cadvscene.h"
@@ -27,12 +28,15 @@
 #include "ui/crmenudata.h"
 #include "ui/cuimodel.h"
 #include "ui/cuishopmodel.h"
-#include "ui/gamestateview.h"
+#include "ui/gamestate/animalhouseview.h"
+#include "ui/gamestate/houseview.h"
+#include "ui/gamestate/rucksackview.h"
 #include "ui/items/citemdetailpanel.h"
 #include "ui/stockqueries.h"
 
 CShopWoodCutterScene* CShopWoodCutterScene::s_instance = nullptr;
 
+namespace woodcutterscene {
 namespace {
 
 constexpr int32_t kTabCounter = 0;
@@ -73,12 +77,8 @@ bool IsAnimalGoods(const ShopParamRow& row)
     return row.Word(ShopParamRow::kHandler) == kAnimalHandler && type >= kFirstAnimalType && type <= kLastAnimalType;
 }
 
-void AdvanceModel(CRUIBaseObj* window)
-{
-    if (window != nullptr && window->GetModel() != nullptr) window->GetModel()->UpdateAnim(0.0f);
-}
-
 } // namespace
+} // namespace woodcutterscene
 
 std::string GetWoodCutterPreviewName(int32_t index)
 {
@@ -164,14 +164,15 @@ void CShopWoodCutterScene::OnLoaded()
     m_orders = std::make_shared<CShopObj_wood_window_02>(this, first, nullptr, true);
     AddObject(m_orders);
     m_listFrame = AddListFrame(goodsList ? goodsList->GetValidCount() : 0);
-    BuildPurchasePanels(first, kCounterPrompt);
+    BuildPurchasePanels(first, woodcutterscene::kCounterPrompt);
     m_titleBar = BuildTopMenu();
     if (m_titleBar) AddObject(m_titleBar);
     SWoodWindow03Desc order;
     order.row = first;
     m_orderConfirm = std::make_shared<CShopObj_wood_window_03>(this, order);
     AddObject(m_orderConfirm);
-    const SClerkTalk firstTalk{kFirstBoxPlaceholder, static_cast<uint32_t>(kSpeaker), static_cast<uint32_t>(kPortrait)};
+    const SClerkTalk firstTalk{woodcutterscene::kFirstBoxPlaceholder, static_cast<uint32_t>(kSpeaker),
+                               static_cast<uint32_t>(kPortrait)};
     SShopAdvDesc firstBox;
     firstBox.talk = &firstTalk;
     firstBox.drawOverlay = true;
@@ -180,7 +181,7 @@ void CShopWoodCutterScene::OnLoaded()
     };
     m_firstBox = std::make_shared<CRUI_ShopAdv>(this, firstBox);
     AddObject(m_firstBox);
-    const SClerkTalk secondTalk{kSecondBoxPlaceholder, static_cast<uint32_t>(kSpeaker),
+    const SClerkTalk secondTalk{woodcutterscene::kSecondBoxPlaceholder, static_cast<uint32_t>(kSpeaker),
                                 static_cast<uint32_t>(kPortrait)};
     SShopAdvDesc secondBox;
     secondBox.talk = &secondTalk;
@@ -212,7 +213,7 @@ void CShopWoodCutterScene::StartPreviewLoads()
 
 std::shared_ptr<CShopObj_zakka_menu> CShopWoodCutterScene::BuildTopMenu()
 {
-    return MakeTitleBar(kTabs, kTabTexts, shopKind);
+    return MakeTitleBar(kTabs, woodcutterscene::kTabTexts, shopKind);
 }
 
 // --- the list and the tabs ----------------------------------------------------
@@ -238,7 +239,7 @@ void CShopWoodCutterScene::RebuildList()
     // 1., 3. to 5.
     CShopBaseScene::RebuildList();
     // 6.
-    const int pageRows = tabIndex == 1 || tabIndex == 2 ? kOrderRows : kCounterRows;
+    const int pageRows = tabIndex == 1 || tabIndex == 2 ? woodcutterscene::kOrderRows : woodcutterscene::kCounterRows;
     auto sorter = std::make_unique<CRUISortWoodCutter>(pageRows, &goods);
     // 7.
     sorter->Rebuild(tabIndex, 0, 0);
@@ -261,7 +262,7 @@ void CShopWoodCutterScene::RefreshTab(int32_t tab)
     // 1.
     if (m_titleBar) m_titleBar->SetSelect(tab);
     // 2.
-    if (tab == kTabCounter) {
+    if (tab == woodcutterscene::kTabCounter) {
         for (CRUIBaseObj* w : std::initializer_list<CRUIBaseObj*>{m_detail.get(), m_orders.get(), m_orderConfirm.get()}) {
             if (w != nullptr) w->SetVisible(false);
         }
@@ -270,9 +271,10 @@ void CShopWoodCutterScene::RefreshTab(int32_t tab)
         if (m_orders) m_orders->SetTouchEnable(false);
         if (m_listFrame) {
             m_listFrame->SetTouchEnable(true);
-            m_listFrame->SetItemPosition(0, kCounterListAt.x(), kCounterListAt.y(), kCounterListAt.z());
+            const Eigen::Vector3f& at = woodcutterscene::kCounterListAt;
+            m_listFrame->SetItemPosition(0, at.x(), at.y(), at.z());
         }
-    } else if (tab == kTabOrders) {
+    } else if (tab == woodcutterscene::kTabOrders) {
         if (m_detail) m_detail->SetVisible(true);
         if (m_orders) m_orders->SetVisible(true);
         if (m_listFrame) m_listFrame->SetVisible(false);
@@ -289,7 +291,7 @@ void CShopWoodCutterScene::RefreshTab(int32_t tab)
     // 5.
     for (CRUIBaseObj* window : std::initializer_list<CRUIBaseObj*>{m_detail.get(), m_listFrame.get(), m_orders.get(),
                                                                    m_orderConfirm.get(), m_itemPanel.get()}) {
-        AdvanceModel(window);
+        shopscene::PoseWindowModel(window);
     }
 }
 
@@ -336,9 +338,8 @@ int32_t CShopWoodCutterScene::CheckOrder(const CRShopSortData* row, bool withMat
     // 1.
     if (row == nullptr || row->GetRow() == nullptr) return kOrderPasses;
     const ShopParamRow& r = *row->GetRow();
-    const GameStateView* view = GetGameStateView();
     // 2.
-    if (withMaterials && view != nullptr && view->GetBuildingJobId() != 0) return kRefuseJobRunning;
+    if (withMaterials && GetHouseView()->GetBuildingJobId() != 0) return kRefuseJobRunning;
     // 3.
     if (row->m_variantRow && row->IsVariantTaken()) return kRefuseVariantTaken;
     // 4.
@@ -347,7 +348,7 @@ int32_t CShopWoodCutterScene::CheckOrder(const CRShopSortData* row, bool withMat
     if (withMaterials) {
         for (int i = 0; i < 2; ++i) {
             const int32_t item = GetToolGradeMaterial(&r, i == 1);
-            const uint32_t owned = item == GameStateView::kNoItem ? 0 : GetItemCountById(true, item, false, nullptr, 0);
+            const uint32_t owned = item == RucksackView::kNoItem ? 0 : GetItemCountById(true, item, false, nullptr, 0);
             const uint32_t needed =
                 static_cast<uint32_t>(r.Word(i == 0 ? ShopParamRow::kMaterial1Count : ShopParamRow::kMaterial2Count));
             if (owned < needed) return i == 0 ? kRefuseMaterialA : kRefuseMaterialB;
@@ -358,7 +359,9 @@ int32_t CShopWoodCutterScene::CheckOrder(const CRShopSortData* row, bool withMat
         return kRefuseUnavailable;
     }
     // 7.
-    if (IsAnimalGoods(r) && (view == nullptr || view->FindFreeAnimalSlot() == -1)) return kRefuseNoAnimalPlace;
+    if (woodcutterscene::IsAnimalGoods(r) && GetAnimalHouseView()->FindFreeAnimalSlot() == -1) {
+        return kRefuseNoAnimalPlace;
+    }
     return kOrderPasses;
 }
 
@@ -374,7 +377,7 @@ void CShopWoodCutterScene::TryOrder()
     CRShopSortData* row = CursorRow();
     if (row == nullptr) return;
     // 2.
-    const bool orders = tabIndex != kTabCounter;
+    const bool orders = tabIndex != woodcutterscene::kTabCounter;
     if (orders && m_orders && m_orders->GetRow(0) != nullptr) {
         m_orders->GetRow(0)->ClearNewMark();
         for (int i = 0; i < CShopObj_wood_window_02::kRows; ++i) m_orders->GetRow(i)->UpdateNewBadge();
@@ -387,10 +390,10 @@ void CShopWoodCutterScene::TryOrder()
     // 3.
     if (orders) {
         switch (CheckOrder(row, true)) {
-        case kRefuseJobRunning: Refuse(kJobRunningLine); return;
+        case kRefuseJobRunning: Refuse(woodcutterscene::kJobRunningLine); return;
         case kRefuseMaterialA:
-        case kRefuseMaterialB: Refuse(kMaterialShortLine); return;
-        case kRefuseVariantTaken: Refuse(kVariantTakenLine); return;
+        case kRefuseMaterialB: Refuse(woodcutterscene::kMaterialShortLine); return;
+        case kRefuseVariantTaken: Refuse(woodcutterscene::kVariantTakenLine); return;
         case kRefuseUnavailable: PlaySe(SE_WARNING); return;
         default: SetWoodState(&CShopWoodCutterScene::StepOrder); return;
         }
@@ -398,42 +401,43 @@ void CShopWoodCutterScene::TryOrder()
     // 4.
     switch (CheckOrder(row, false)) {
     case kRefuseUnavailable: PlaySe(SE_WARNING); return;
-    case kRefuseNoAnimalPlace: Refuse(kNoAnimalPlaceLine); return;
+    case kRefuseNoAnimalPlace: Refuse(woodcutterscene::kNoAnimalPlaceLine); return;
     default: break;
     }
     const ShopParamRow& r = *row->GetRow();
-    const bool single = r.Word(ShopParamRow::kLimited) != 0 || IsAnimalGoods(r);
+    const bool single = r.Word(ShopParamRow::kLimited) != 0 || woodcutterscene::IsAnimalGoods(r);
     SetWoodState(single ? &CShopWoodCutterScene::StepConfirm : &CShopWoodCutterScene::StepCount);
 }
 
 void CShopWoodCutterScene::ConsumeMaterial(int32_t item, int32_t count)
 {
-    GameStateView* view = GetGameStateView();
-    if (view == nullptr || item == GameStateView::kNoItem || count <= 0) return;
+    if (item == RucksackView::kNoItem || count <= 0) return;
+    HouseView* house = GetHouseView();
+    RucksackView* rucksack = GetRucksackView();
     int32_t left = count;
     // 1.
-    if (view->IsStoreBuilt(HouseStore::Shelf)) {
-        const int32_t stacks = view->GetStoreStackCount(HouseStore::Shelf);
+    if (house->IsStoreBuilt(HouseStore::Shelf)) {
+        const int32_t stacks = house->GetStoreStackCount(HouseStore::Shelf);
         for (int32_t i = 0; i < stacks && left >= 1; ++i) {
-            const StockSlot stack = view->GetStoreStack(HouseStore::Shelf, i);
+            const StockSlot stack = house->GetStoreStack(HouseStore::Shelf, i);
             if (stack.count <= 0 || stack.id != item) continue;
             const int32_t take = std::min(left, stack.count);
-            view->TakeStoreCount(HouseStore::Shelf, i, take);
+            house->TakeStoreCount(HouseStore::Shelf, i, take);
             left -= take;
         }
     }
     // 2.
-    const int32_t slots = view->GetRucksackSlotCount();
+    const int32_t slots = rucksack->GetRucksackSlotCount();
     for (int32_t i = 0; i < slots && left >= 1; ++i) {
-        const StockSlot slot = view->GetRucksackSlot(i);
-        if (slot.id == GameStateView::kNoItem || slot.id != item || slot.count <= 0) continue;
+        const StockSlot slot = rucksack->GetRucksackSlot(i);
+        if (slot.id == RucksackView::kNoItem || slot.id != item || slot.count <= 0) continue;
         if (left < slot.count) {
-            view->TakeRucksackCount(i, left);
+            rucksack->TakeRucksackCount(i, left);
             break;
         }
         left -= slot.count;
-        const bool held = i == view->GetRucksackSelectedIndex();
-        view->EmptyRucksackSlot(i);
+        const bool held = i == rucksack->GetRucksackSelectedIndex();
+        rucksack->EmptyRucksackSlot(i);
         if (held) {
             if (CPlayer* player = GetActivePlayer()) player->ResetToIdle();
         }
@@ -510,28 +514,28 @@ void CShopWoodCutterScene::StepCount(float /*seconds*/)
 void CShopWoodCutterScene::StepConfirm(float /*seconds*/)
 {
     CRShopSortData* row = CursorRow();
-    if (m_step == 0) m_step = kStepOpen;
-    if (m_step == kStepOpen) {
+    if (m_step == 0) m_step = woodcutterscene::kStepOpen;
+    if (m_step == woodcutterscene::kStepOpen) {
         m_confirm->SetItemInfo(row, nullptr);
         m_confirm->Open(row);
         m_confirm->SetVisible(true);
         if (m_listFrame) m_listFrame->SetTouchEnable(false);
         TouchObjects(false);
-        m_step = kStepAppear;
+        m_step = woodcutterscene::kStepAppear;
     }
-    if (m_step == kStepAppear) {
-        StepPanelOpening(*m_confirm, m_step, kStepWait);
+    if (m_step == woodcutterscene::kStepAppear) {
+        StepPanelOpening(*m_confirm, m_step, woodcutterscene::kStepWait);
         return;
     }
-    if (m_step == kStepWait) {
+    if (m_step == woodcutterscene::kStepWait) {
         const bool finished = m_confirm->IsFinished();
         if (!(m_confirm->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
-        m_step = kStepClose;
+        m_step = woodcutterscene::kStepClose;
     }
-    if (m_step == kStepClose) {
+    if (m_step == woodcutterscene::kStepClose) {
         m_confirm->Close();
-        m_step = kStepClosing;
+        m_step = woodcutterscene::kStepClosing;
         return;
     }
     if (!m_confirm->IsCloseDone()) return;
@@ -548,35 +552,35 @@ void CShopWoodCutterScene::StepOrder(float seconds)
 {
     CShopObj_wood_window_03* window = m_orderConfirm.get();
     CRShopSortData* row = CursorRow();
-    if (m_step == 0) m_step = kStepOpen;
-    if (m_step == kStepOpen) {
+    if (m_step == 0) m_step = woodcutterscene::kStepOpen;
+    if (m_step == woodcutterscene::kStepOpen) {
         window->SetItem(row);
         window->Open(row);
         window->SetVisible(true);
-        m_step = kStepAppear;
+        m_step = woodcutterscene::kStepAppear;
     }
-    if (m_step == kStepAppear) {
+    if (m_step == woodcutterscene::kStepAppear) {
         if (!window->IsOpenDone()) return;
         window->OnOpenDone();
         if (m_orders) m_orders->SetTouchEnable(false);
         TouchObjects(false);
-        m_step = kStepWait;
+        m_step = woodcutterscene::kStepWait;
         return;
     }
-    if (m_step == kStepWait) {
+    if (m_step == woodcutterscene::kStepWait) {
         const bool finished = window->IsFinished();
         if (!(window->IsBusy() && (Pressed() & pel::kPadCancel) != 0) && !finished) return;
         if (!finished) PlaySe(SE_CANCEL);
-        m_step = kStepClose;
+        m_step = woodcutterscene::kStepClose;
     }
-    if (m_step == kStepClose) {
+    if (m_step == woodcutterscene::kStepClose) {
         if (window->IsOrdered()) {
             SetWoodState(&CShopWoodCutterScene::StepPlaceOrder);
             StepPlaceOrder(seconds);
             return;
         }
         window->Close();
-        m_step = kStepClosing;
+        m_step = woodcutterscene::kStepClosing;
         return;
     }
     if (!window->IsCloseDone()) return;
@@ -594,14 +598,14 @@ bool CShopWoodCutterScene::SetFollowUp(int32_t previewWord)
     switch (previewWord) {
     case 0:
     case 1:
-        m_secondBox->FirstTalk().messageId = kFollowUpLine;
-        m_secondBox->SetSecondTalk({kFollowUpSecondLine, static_cast<uint32_t>(kSpeaker),
+        m_secondBox->FirstTalk().messageId = woodcutterscene::kFollowUpLine;
+        m_secondBox->SetSecondTalk({woodcutterscene::kFollowUpSecondLine, static_cast<uint32_t>(kSpeaker),
                                     static_cast<uint32_t>(kPortrait)});
         m_secondBox->SetContinue(true);
         return true;
     case 2: case 3: case 4: case 25: case 26: case 27:
     case 31: case 32: case 33: case 34: case 35: case 36:
-        m_secondBox->FirstTalk().messageId = kFollowUpLine;
+        m_secondBox->FirstTalk().messageId = woodcutterscene::kFollowUpLine;
         return true;
     default: return false;
     }
@@ -613,7 +617,7 @@ void CShopWoodCutterScene::StepPlaceOrder(float /*seconds*/)
     if (m_step == 0) {
         const CRShopSortData* row = window->GetRow();
         const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
-        if (m_firstBox) m_firstBox->FirstTalk().messageId = kOrderPlacedLine;
+        if (m_firstBox) m_firstBox->FirstTalk().messageId = woodcutterscene::kOrderPlacedLine;
         if (r != nullptr) {
             ConsumeMaterial(GetToolGradeMaterial(r, false), r->Word(ShopParamRow::kMaterial1Count));
             ConsumeMaterial(GetToolGradeMaterial(r, true), r->Word(ShopParamRow::kMaterial2Count));
@@ -622,29 +626,29 @@ void CShopWoodCutterScene::StepPlaceOrder(float /*seconds*/)
             m_firstBox->SetVisible(true);
             m_firstBox->ResetMessage();
         }
-        m_step = kStepFirstLine;
+        m_step = woodcutterscene::kStepFirstLine;
         return;
     }
-    if (m_step == kStepFirstLine) {
+    if (m_step == woodcutterscene::kStepFirstLine) {
         if (m_firstBox && !m_firstBox->IsFinished()) return;
         if (CMainScene* hud = CMainScene::GetInstance()) hud->RefreshItems();
         if (m_firstBox) m_firstBox->SetVisible(false);
         RefreshRows();
         const CRShopSortData* row = window->GetRow();
         const ShopParamRow* r = row != nullptr ? row->GetRow() : nullptr;
-        if (r != nullptr && SetFollowUp(r->Word(kWordPreview))) {
+        if (r != nullptr && SetFollowUp(r->Word(woodcutterscene::kWordPreview))) {
             m_secondBox->SetVisible(true);
             m_secondBox->ResetMessage();
-            m_step = kStepFollowUp;
+            m_step = woodcutterscene::kStepFollowUp;
             return;
         }
-        m_step = kStepEnd;
+        m_step = woodcutterscene::kStepEnd;
     }
-    if (m_step == kStepFollowUp || m_step == kStepFollowUp + 1) {
+    if (m_step == woodcutterscene::kStepFollowUp || m_step == woodcutterscene::kStepFollowUp + 1) {
         if (!m_secondBox->IsFinished()) return;
-        m_step = kStepEnd;
+        m_step = woodcutterscene::kStepEnd;
     }
-    if (m_step == kStepEnd) {
+    if (m_step == woodcutterscene::kStepEnd) {
         if (!window->IsCloseDone()) return;
         window->OnCloseDone();
         window->SetVisible(false);
@@ -686,7 +690,7 @@ void CShopWoodCutterScene::StepLeave(float seconds)
         m_step = 1;
     }
     if (m_step == 1) {
-        if (shoppreview::AllFinished(m_previewLoaders)) m_step = kStepEnd;
+        if (shoppreview::AllFinished(m_previewLoaders)) m_step = woodcutterscene::kStepEnd;
         if (closeTalk && adv->IsOpen()) adv->Update(seconds);
         return;
     }

@@ -3,7 +3,6 @@
 
 #include "rules/scenes/minigame/domesticanimalbody.h"
 #include "sys/sound/soundids.h"
-#include "sys/string/numbertext.h"
 
 namespace {
 
@@ -23,53 +22,14 @@ constexpr uint16_t kResultsVolume = 205;
 
 void Body::ComposeGoalText(char* out, std::size_t capacity) const
 {
-    if (capacity == 0) {
-        return;
-    }
-    char number[32] = {};
-    NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = 0;
-    out[0] = '\0';
-    // Composing stops at the first text that does not fit whole.
-    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextMessage)) &&
-        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
-        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kGoalTextEndMessage));
-    }
+    Minigame::ComposeNumberText(out, capacity, kGoalTextMessage, goal, kGoalTextEndMessage, &MessageBytes);
 }
 
 void Body::RunRulesMessage()
 {
     goalText.fill('\0');
     ComposeGoalText(goalText.data(), goalText.size());
-    bool notShown = true;
-    int32_t frames = 0;
-    SetDisplayControl(kDisplayWithWindow);
-    MessageWindow::HideFace(window);
-    UpdateWindow();
-    UpdateDisplay();
-    while (phase == kPhaseRulesMessage) {
-        NextFrame();
-        const int32_t before = MessageWindow::GetState(window);
-        const int32_t after = UpdateWindow();
-        if (after == MessageWindow::kClosed) {
-            if (notShown) {
-                MessageWindow::Open(window);
-            } else {
-                phase = kPhaseReadyCount;
-            }
-        } else {
-            if (after == MessageWindow::kOpen && before == MessageWindow::kOpening) {
-                MessageWindow::Print(window, goalText.data());
-                MessageWindow::DisableKeyContinue(window);
-                notShown = false;
-            }
-            if (++frames > kGoalMessageFrames) {
-                MessageWindow::EnableKeyContinue(window);
-                MessageWindow::Close(window);
-            }
-        }
-        UpdateDisplay();
-    }
+    Minigame::RunRulesMessage(*this, goalText.data(), kGoalMessageFrames, kPhaseReadyCount);
 }
 
 void Body::RunReadyCount()

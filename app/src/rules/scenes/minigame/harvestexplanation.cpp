@@ -1,7 +1,6 @@
 // The harvest minigame's explanation, demonstration, target text and start banner.
 #include "rules/scenes/minigame/harvestbody.h"
 #include "sys/sound/soundids.h"
-#include "sys/string/numbertext.h"
 
 using HvBody = Harvest::Implement;
 
@@ -195,20 +194,11 @@ void HvBody::RunDemonstration(Explanation& e)
 
 void HvBody::ComposeTargetText(char* out, std::size_t capacity) const
 {
-    if (capacity == 0) {
-        return;
-    }
-    char number[32] = {};
-    NumberToFullWidthDigits(target, number, sizeof number, 0);
-    std::size_t used = 0;
-    out[0] = '\0';
-    // Composing stops at the first piece that does not fit.
-    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kTargetMessage)) &&
-        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
-        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kTargetEndMessage));
-    }
+    Minigame::ComposeNumberText(out, capacity, kTargetMessage, target, kTargetEndMessage, &MessageBytes);
 }
 
+// Not Minigame::RunRulesMessage: here the count starts once the text is
+// printed, and the keys repeat meanwhile.
 void HvBody::ShowTarget()
 {
     targetText.fill('\0');

@@ -7,6 +7,7 @@
 #include "rules/runtime/handheld.h"
 #include "rules/runtime/handheldassets.h"
 #include "rules/runtime/handhelddma.h"
+#include "sys/string/numbertext.h"
 
 namespace Minigame {
 
@@ -71,6 +72,22 @@ bool AppendWholeCharacters(char* out, std::size_t capacity, std::size_t& used, s
     }
     out[used] = '\0';
     return whole;
+}
+
+void ComposeNumberText(char* out, std::size_t capacity, uint32_t head, int32_t value, uint32_t tail,
+                       std::string (*messageBytes)(uint32_t))
+{
+    if (capacity == 0) {
+        return;
+    }
+    char number[32] = {};
+    NumberToFullWidthDigits(value, number, sizeof number, 0);
+    std::size_t used = 0;
+    out[0] = '\0';
+    if (AppendWholeCharacters(out, capacity, used, messageBytes(head)) &&
+        AppendWholeCharacters(out, capacity, used, number)) {
+        AppendWholeCharacters(out, capacity, used, messageBytes(tail));
+    }
 }
 
 // SceneFade

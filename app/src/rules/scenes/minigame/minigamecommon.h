@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "rules/runtime/generalenvironment.h"
 #include "rules/runtime/handheldsound.h"
 #include "rules/runtime/hardwarefade.h"
+#include "rules/runtime/messagewindow.h"
 #include "rules/runtime/objfile.h"
 #include "rules/runtime/slotpool.h"
 #include "rules/runtime/spriteanim.h"
@@ -56,6 +58,12 @@ uint8_t Rand7();
 // Shift-JIS characters only, as long as each fits before the terminator;
 // false when one did not (the text then ends before it).
 bool AppendWholeCharacters(char* out, std::size_t capacity, std::size_t& used, std::string_view text);
+// Composes message `head`, `value` in full-width digits and message `tail`,
+// each as `messageBytes` gives it, into the terminated text `out`; composing
+// stops at the first piece that does not fit whole, and a message is read
+// only when its turn comes.
+void ComposeNumberText(char* out, std::size_t capacity, uint32_t head, int32_t value, uint32_t tail,
+                       std::string (*messageBytes)(uint32_t));
 
 // The one screen fade of a scene body: white, mosaic, the scenes' usual step (about
 // 30 frames). A fade starts only when the task is in no list; being in a
@@ -126,6 +134,43 @@ void FadeOutDrawing(Body& body)
     while (body.fade.IsRunning()) {
         body.NextFrame();
         body.UpdateWindow();
+        body.UpdateDisplay();
+    }
+}
+// A body's rules message, shown while the body stays at its rules-message
+// phase: the window, without a face, opens and prints `text`; more than
+// `frames` frames after it began to open it closes by itself, whatever the
+// keys, and once it is closed the body goes on to phase `next`.
+template <class Body>
+void RunRulesMessage(Body& body, const char* text, int32_t frames, int32_t next)
+{
+    body.SetDisplayControl(Body::kDisplayWithWindow);
+    MessageWindow::HideFace(body.window);
+    body.UpdateWindow();
+    body.UpdateDisplay();
+    bool notShown = true;
+    int32_t up = 0;
+    while (body.phase == Body::kPhaseRulesMessage) {
+        body.NextFrame();
+        const int32_t before = MessageWindow::GetState(body.window);
+        const int32_t after = body.UpdateWindow();
+        if (after == MessageWindow::kClosed) {
+            if (notShown) {
+                MessageWindow::Open(body.window);
+            } else {
+                body.phase = next;
+            }
+        } else {
+            if (after == MessageWindow::kOpen && before == MessageWindow::kOpening) {
+                MessageWindow::Print(body.window, text);
+                MessageWindow::DisableKeyContinue(body.window);
+                notShown = false;
+            }
+            if (++up > frames) {
+                MessageWindow::EnableKeyContinue(body.window);
+                MessageWindow::Close(body.window);
+            }
+        }
         body.UpdateDisplay();
     }
 }

@@ -1,7 +1,6 @@
 // The watering minigame's explanation and its scripted demonstrations.
 #include "rules/scenes/minigame/sprinklebody.h"
 #include "sys/sound/soundids.h"
-#include "sys/string/numbertext.h"
 
 // The explanation with its three demonstrations, and the rules message.
 
@@ -328,18 +327,7 @@ void Sprinkle::Implement::DemonstrationC(Explanation& e)
 
 void Sprinkle::Implement::ComposeRulesLine(char* out, std::size_t capacity) const
 {
-    if (capacity == 0) {
-        return;
-    }
-    char number[32] = {};
-    NumberToFullWidthDigits(goal, number, sizeof number, 0);
-    std::size_t used = 0;
-    out[0] = '\0';
-    // Composing stops at the first text that does not fit whole.
-    if (Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextMessage)) &&
-        Minigame::AppendWholeCharacters(out, capacity, used, number)) {
-        Minigame::AppendWholeCharacters(out, capacity, used, MessageBytes(kRulesTextEndMessage));
-    }
+    Minigame::ComposeNumberText(out, capacity, kRulesTextMessage, goal, kRulesTextEndMessage, &MessageBytes);
 }
 
 void Sprinkle::Implement::RunRulesMessage()
@@ -347,33 +335,5 @@ void Sprinkle::Implement::RunRulesMessage()
     rulesLine.fill('\0');
     ComposeRulesLine(rulesLine.data(), rulesLine.size());
     ClearMarks();
-    SetDisplayControl(kDisplayWithWindow);
-    MessageWindow::HideFace(window);
-    UpdateWindow();
-    UpdateDisplay();
-    bool toShow = true;
-    int32_t c = 0;
-    while (phase == kPhaseRulesMessage) {
-        NextFrame();
-        const int32_t s = MessageWindow::GetState(window);
-        const int32_t r = UpdateWindow();
-        if (r == MessageWindow::kClosed) {
-            if (toShow) {
-                MessageWindow::Open(window);
-            } else {
-                phase = kPhaseShowPlots;
-            }
-        } else {
-            if (r == MessageWindow::kOpen && s == MessageWindow::kOpening) {
-                MessageWindow::Print(window, rulesLine.data());
-                MessageWindow::DisableKeyContinue(window);
-                toShow = false;
-            }
-            if (++c > kSprinkleRulesFrames) {
-                MessageWindow::EnableKeyContinue(window);
-                MessageWindow::Close(window);
-            }
-        }
-        UpdateDisplay();
-    }
+    Minigame::RunRulesMessage(*this, rulesLine.data(), kSprinkleRulesFrames, kPhaseShowPlots);
 }
