@@ -113,6 +113,14 @@ class CheckAreas(unittest.TestCase):
             self.assertEqual(code, verdict, out)
         self.assertIn("app/src/ui/gamestate/someview.h: 41 virtual methods, over 40", out)
 
+    def test_a_caller_that_includes_a_doors_aggregate_fails(self):
+        self.tree.write("app/src/ui/gamestateview.h", "#pragma once\n")
+        self.tree.low_source = '#include "ui/gamestateview.h"\n' + self.tree.low_source
+        self.tree.build()
+        code, out = self.tree.check()
+        self.assertEqual(code, 1, out)
+        self.assertIn('app/src/low/low.cpp:1: includes the aggregate "ui/gamestateview.h"', out)
+
     def test_a_build_folder_without_archives_is_a_usage_error(self):
         os.makedirs(os.path.join(self.dir, "empty"))
         run = subprocess.run([sys.executable, CHECK, os.path.join(self.dir, "empty"), "--source", self.dir],
