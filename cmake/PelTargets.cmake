@@ -44,11 +44,18 @@ function(pel_add_pch_owners)
                             "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.h>")
 endfunction()
 # The fuzzers' coverage instrumentation is for the code they reach; test
-# code compiled with it takes a third longer and gains nothing.
-function(pel_drop_fuzz_coverage TARGET)
+# code compiled with it takes a third longer and gains nothing. The test
+# code keeps AddressSanitizer but not the undefined-behaviour checks, which
+# are for the code under test (the libraries keep every one): they take a
+# fifth of a test unit's compile time at -O0.
+function(pel_test_code_instrumentation TARGET)
   get_target_property(opts ${TARGET} COMPILE_OPTIONS)
   if(opts)
     list(REMOVE_ITEM opts -fsanitize=fuzzer-no-link)
+    if("-fsanitize=address,undefined" IN_LIST opts)
+      list(REMOVE_ITEM opts -fsanitize=address,undefined -fno-sanitize=object-size -fno-sanitize-recover=undefined)
+      list(APPEND opts -fsanitize=address)
+    endif()
     set_target_properties(${TARGET} PROPERTIES COMPILE_OPTIONS "${opts}")
   endif()
 endfunction()
@@ -83,7 +90,7 @@ function(pel_add_test_pch_owner)
   add_library(pel_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
   target_link_libraries(pel_test_pch PRIVATE Eigen3::Eigen GTest::gtest GTest::gmock)
   target_compile_options(pel_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
-  pel_drop_fuzz_coverage(pel_test_pch)
+  pel_test_code_instrumentation(pel_test_pch)
   pel_test_compiler(pel_test_pch)
   target_include_directories(pel_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_test_pch PRIVATE
@@ -94,7 +101,7 @@ function(pel_add_test_pch_owner)
   add_library(pel_game_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/pel_pch.cpp)
   target_link_libraries(pel_game_test_pch PRIVATE rules Eigen3::Eigen GTest::gtest GTest::gmock)
   target_compile_options(pel_game_test_pch PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage> -O0)
-  pel_drop_fuzz_coverage(pel_game_test_pch)
+  pel_test_code_instrumentation(pel_game_test_pch)
   pel_test_compiler(pel_game_test_pch)
   target_include_directories(pel_game_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch)
   target_precompile_headers(pel_game_test_pch PRIVATE
@@ -231,7 +238,7 @@ function(pel_add_tests NAME)
     endif()
   endforeach()
   pel_use_pch(${NAME} ${pch})
-  pel_drop_fuzz_coverage(${NAME})
+  pel_test_code_instrumentation(${NAME})
   pel_test_compiler(${NAME})
   # Test files share the heavy test-framework headers: the files of one
   # folder are compiled as one unit, which parses those headers once. A
